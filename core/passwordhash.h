@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+namespace vaduru {
+
+// Users' passwords are kept only in this form: PBKDF2-HMAC-SHA256 with a random salt,
+// stored as "pbkdf2-sha256$<iterations>$<salt base64>$<hash base64>".
+class PasswordHash {
+public:
+    static constexpr int kDefaultIterations = 60000;
+
+    static QString make(const QString &password, int iterations = kDefaultIterations);
+    static bool verify(const QString &password, const QString &stored);
+    static bool isHash(const QString &stored);
+};
+
+} // namespace vaduru

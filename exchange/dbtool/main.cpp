@@ -1,0 +1,194 @@
+// dud2-dbtool: writes an installation's settings file and creates the exchange database it names.
+//
+//   dud2-dbtool settings --file FILE (--sqlite PATH | --postgres HOST:PORT/DATABASE) [--program-folder DIR]
+//   dud2-dbtool create --settings FILE [--demo] [--replace] [--admin-user NAME]
+//
+// On PostgreSQL, create connects as the administrative role (default "postgres"; its password
+// from the environment variable DUD2_ADMIN_PASSWORD) and makes the two accounts of the terminal.
+
+#include "exchange/schemainstaller.h"
+#include "platform/config/installationsettings.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QTextStream>
+
+namespace {
+
+constexpr const char *kAlias = "KORD_CONT";
+constexpr const char *kOwnerAlias = "DUD2_OWNER";
+
+QTextStream &err()
+{
+    static QTextStream stream(stderr);
+    return stream;
+}
+
+QString optionOr(const QCommandLineParser &args, const QString &name, const QString &fallback)
+{
+    return args.isSet(name) ? args.value(name) : fallback;
+}
+
+QString randomSecret(int length)
+{
+    static const QString alphabet = QStringLiteral("ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789");
+    QString secret;
+    for (int i = 0; i < length; ++i)
+        secret += alphabet.at(QRandomGenerator::system()->bounded(int(alphabet.size())));
+    return secret;
+}
+
+int writeSettings(const QCommandLineParser &args)
+{
+    const QString path = args.value(QStringLiteral("file"));
+    if (path.isEmpty()) {
+        err() << "settings: --file is required\n";
+        return 2;
+    }
+    if (QFileInfo::exists(path)) {
+        err() << "settings: " << path << " exists already; it is left as it is\n";
+        return 0;
+    }
+    QString dataSource;
+    if (args.isSet(QStringLiteral("sqlite"))) {
+        dataSource = QStringLiteral("%1\\Backend=sqlite\n%1\\Path=%2").arg(QString::fromLatin1(kAlias), args.value(QStringLiteral("sqlite")));
+    } else if (args.isSet(QStringLiteral("postgres"))) {
+        const QString target = args.value(QStringLiteral("postgres"));   // HOST:PORT/DATABASE
+        const QString hostPort = target.section(u'/', 0, 0);
+        dataSource = QStringLiteral("%1\\Backend=postgres\n%1\\Host=%2\n%1\\Port=%3\n%1\\Database=%4")
+                         .arg(QString::fromLatin1(kAlias), hostPort.section(u':', 0, 0),
+                              hostPort.section(u':', 1, 1).isEmpty() ? QStringLiteral("5432") : hostPort.section(u':', 1, 1),
+                              target.section(u'/', 1));
+    } else {
+        err() << "settings: give --sqlite PATH or --postgres HOST:PORT/DATABASE\n";
+        return 2;
+    }
+    QString text = exchange::settingsTemplate();
+    text.replace(QLatin1String("@DATASOURCE@"), dataSource);
+    text.replace(QLatin1String("@BOOTSTRAP_PASSWORD@"), randomSecret(16));
+    text.replace(QLatin1String("@SCRAMBLER_KEY@"), QString::number(QRandomGenerator::system()->bounded(1, 9973)));
+    text.replace(QLatin1String("@PROGRAM_FOLDER@"), optionOr(args, QStringLiteral("program-folder"), QStringLiteral(".")));
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        err() << "settings: cannot write " << path << "\n";
+        return 1;
+    }
+    file.write(text.toUtf8());
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return 0;
+}
+
+void createDatabase(const config::InstallationSettings &settings, const config::DataSource &source, const QCommandLineParser &args)
+{
+    const bool replace = args.isSet(QStringLiteral("replace"));
+    config::InstallationSettings working = settings;
+    const QString ownerUser = optionOr(args, QStringLiteral("admin-user"), QStringLiteral("postgres"));
+    const QString ownerPassword = qEnvironmentVariable("DUD2_ADMIN_PASSWORD");
+
+    if (source.backend == config::Backend::Sqlite) {
+        if (replace)
+            QFile::remove(source.path);
+        QDir().mkpath(QFileInfo(source.path).absolutePath());
+        QFile file(source.path);
+        if (!file.open(QIODevice::WriteOnly))
+            throw db::DbError(db::ErrorNumber::LostDatabase, QStringLiteral("Cannot create %1").arg(source.path));
+        file.close();
+        working.setDataSource(QString::fromLatin1(kOwnerAlias), source);
+    } else {
+        config::DataSource server = source;
+        server.database = QStringLiteral("postgres");
+        working.setDataSource(QString::fromLatin1(kOwnerAlias), server);
+        config::InstallationSettings::setCurrent(working);
+        db::Connection maintenance;
+        maintenance.open(QString::fromLatin1(kOwnerAlias), ownerUser, ownerPassword);
+        if (replace)
+            maintenance.execute(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(source.database));
+        maintenance.execute(QStringLiteral("CREATE DATABASE \"%1\"").arg(source.database));
+        maintenance.close();
+        working.setDataSource(QString::fromLatin1(kOwnerAlias), source);
+    }
+    config::InstallationSettings::setCurrent(working);
+
+    db::Connection owner;
+    owner.open(QString::fromLatin1(kOwnerAlias), ownerUser, ownerPassword);
+    exchange::installSchema(owner);
+    const exchange::Accounts accounts{settings.bootstrapUser, settings.bootstrapPassword, settings.databaseAccount,
+                                      randomSecret(16)};
+    exchange::ensureAccounts(owner, accounts);
+    exchange::grantAccounts(owner, source.database, accounts);
+    const QString accountPassword = accounts.databasePassword;
+    exchange::storeDatabasePassword(owner, accountPassword, settings.scramblerKey, QDate::currentDate());
+    if (args.isSet(QStringLiteral("demo")))
+        exchange::installDemoData(owner);
+}
+
+bool isValidDatabaseName(const QString &name)
+{
+    return !name.isEmpty() && std::all_of(name.begin(), name.end(), [](QChar c) { return c.isLetterOrNumber() || c == u'_'; });
+}
+
+int create(const QCommandLineParser &args)
+{
+    const QString path = args.value(QStringLiteral("settings"));
+    if (path.isEmpty() || !QFileInfo::exists(path)) {
+        err() << "create: --settings must name an existing settings file\n";
+        return 2;
+    }
+    const config::InstallationSettings settings = config::InstallationSettings::fromFile(path);
+    const config::DataSource source = settings.dataSource(QString::fromLatin1(kAlias));
+    if (!source.isValid()) {
+        err() << "create: the settings file has no data source " << kAlias << "\n";
+        return 2;
+    }
+    if (source.backend == config::Backend::Postgres && !isValidDatabaseName(source.database)) {
+        err() << "create: not a valid database name: " << source.database << "\n";
+        return 2;
+    }
+    if (source.backend == config::Backend::Sqlite && QFileInfo::exists(source.path) && !args.isSet(QStringLiteral("replace"))) {
+        err() << "create: " << source.path << " exists already (use --replace to make it anew)\n";
+        return 1;
+    }
+    try {
+        createDatabase(settings, source, args);
+    } catch (const db::DbError &error) {
+        err() << "create: " << error.description() << " (" << error.number() << ")\n";
+        return 1;
+    }
+    QTextStream(stdout) << "created " << (source.backend == config::Backend::Sqlite ? source.path : source.database)
+                        << (args.isSet(QStringLiteral("demo")) ? " with the demo data\n" : "\n");
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("dud2-dbtool"));
+    QCommandLineParser args;
+    args.setApplicationDescription(QStringLiteral("Creates the settings and the database of a DUD2 installation."));
+    args.addHelpOption();
+    args.addPositionalArgument(QStringLiteral("command"), QStringLiteral("settings | create"));
+    args.addOptions({
+        {QStringLiteral("file"), QStringLiteral("Settings file to write."), QStringLiteral("path")},
+        {QStringLiteral("sqlite"), QStringLiteral("SQLite database file (relative to the settings file)."), QStringLiteral("path")},
+        {QStringLiteral("postgres"), QStringLiteral("PostgreSQL database as HOST:PORT/DATABASE."), QStringLiteral("target")},
+        {QStringLiteral("program-folder"), QStringLiteral("Program folder (relative to the settings file)."), QStringLiteral("path")},
+        {QStringLiteral("settings"), QStringLiteral("Settings file of the installation."), QStringLiteral("path")},
+        {QStringLiteral("demo"), QStringLiteral("Fill the new database with the demonstration data.")},
+        {QStringLiteral("replace"), QStringLiteral("Replace a database that exists already.")},
+        {QStringLiteral("admin-user"), QStringLiteral("PostgreSQL role that creates the database."), QStringLiteral("name")},
+    });
+    args.process(app);
+    const QString command = args.positionalArguments().value(0);
+    if (command == QLatin1String("settings"))
+        return writeSettings(args);
+    if (command == QLatin1String("create"))
+        return create(args);
+    args.showHelp(2);
+}

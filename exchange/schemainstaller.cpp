@@ -1,0 +1,196 @@
+#include "exchange/schemainstaller.h"
+
+#include "core/passwordhash.h"
+#include "platform/db/scrambler.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+namespace exchange {
+
+namespace {
+
+QString readResource(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        throw db::DbError(db::ErrorNumber::CommandFailed, QStringLiteral("Missing schema resource %1").arg(path));
+    return QString::fromUtf8(file.readAll());
+}
+
+// The scripts of one folder, in the order of their numbered names.
+QStringList scriptsIn(const QString &folder)
+{
+    QDir dir(QStringLiteral(":/") + folder);
+    QStringList paths;
+    for (const QString &name : dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
+        paths << dir.filePath(name);
+    return paths;
+}
+
+void runScript(db::Connection &connection, const QString &script)
+{
+    for (const QString &statement : splitStatements(script))
+        connection.execute(statement);
+}
+
+void runScriptsIn(db::Connection &connection, const QString &folder)
+{
+    for (const QString &path : scriptsIn(folder)) {
+        try {
+            runScript(connection, readResource(path));
+        } catch (const db::DbError &error) {
+            throw db::DbError(error.number(), QStringLiteral("%1: %2").arg(path, error.description()));
+        }
+    }
+}
+
+QString quotedIdentifier(const QString &name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$"));
+    if (!plain.match(name).hasMatch())
+        throw db::DbError(db::ErrorNumber::CommandFailed, QStringLiteral("Not a valid account or database name: %1").arg(name));
+    return QLatin1Char('"') + name + QLatin1Char('"');
+}
+
+QString quotedLiteral(QString text)
+{
+    text.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + text + QLatin1Char('\'');
+}
+
+void ensureRole(db::Connection &owner, const QString &role, const QString &password)
+{
+    // CREATE ROLE takes no bound parameters: the name is checked above, the password is quoted.
+    const QString name = quotedIdentifier(role);
+    owner.execute(QStringLiteral("DO $body$ BEGIN CREATE ROLE %1 LOGIN; EXCEPTION WHEN duplicate_object THEN NULL; END $body$")
+                      .arg(name));
+    owner.execute(QStringLiteral("ALTER ROLE %1 LOGIN PASSWORD %2").arg(name, quotedLiteral(password)));
+}
+
+} // namespace
+
+QStringList splitStatements(const QString &script)
+{
+    QStringList statements;
+    QString current;
+    const qsizetype n = script.size();
+    qsizetype i = 0;
+    auto flush = [&] {
+        const QString statement = current.trimmed();
+        if (!statement.isEmpty())
+            statements << statement;
+        current.clear();
+    };
+    while (i < n) {
+        const QChar c = script.at(i);
+        if (c == QLatin1Char('-') && i + 1 < n && script.at(i + 1) == QLatin1Char('-')) {
+            while (i < n && script.at(i) != QLatin1Char('\n'))
+                ++i;
+            continue;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            const qsizetype end = script.indexOf(c, i + 1);
+            const qsizetype stop = end < 0 ? n : end + 1;
+            current += script.mid(i, stop - i);
+            i = stop;
+            continue;
+        }
+        if (c == QLatin1Char('$')) {
+            static const QRegularExpression tag(QStringLiteral("\\G\\$[A-Za-z_]*\\$"));
+            const QRegularExpressionMatch match = tag.match(script, i);
+            if (match.hasMatch()) {
+                const QString delimiter = match.captured();
+                const qsizetype end = script.indexOf(delimiter, i + delimiter.size());
+                const qsizetype stop = end < 0 ? n : end + delimiter.size();
+                current += script.mid(i, stop - i);
+                i = stop;
+                continue;
+            }
+        }
+        if (c == QLatin1Char(';')) {
+            flush();
+            ++i;
+            continue;
+        }
+        current += c;
+        ++i;
+    }
+    flush();
+    return statements;
+}
+
+void installSchema(db::Connection &owner)
+{
+    runScriptsIn(owner, QStringLiteral("schema/common"));
+    if (owner.backend() == config::Backend::Postgres)
+        runScriptsIn(owner, QStringLiteral("schema/postgres"));
+}
+
+void ensureAccounts(db::Connection &server, const Accounts &accounts)
+{
+    if (server.backend() != config::Backend::Postgres)
+        return;
+    ensureRole(server, accounts.bootstrapUser, accounts.bootstrapPassword);
+    ensureRole(server, accounts.databaseAccount, accounts.databasePassword);
+}
+
+void grantAccounts(db::Connection &owner, const QString &databaseName, const Accounts &accounts)
+{
+    if (owner.backend() != config::Backend::Postgres)
+        return;
+    for (const QString &path : scriptsIn(QStringLiteral("schema/postgres/grants"))) {
+        QString script = readResource(path);
+        script.replace(QLatin1String("{database}"), quotedIdentifier(databaseName));
+        script.replace(QLatin1String("{bootstrap}"), quotedIdentifier(accounts.bootstrapUser));
+        script.replace(QLatin1String("{account}"), quotedIdentifier(accounts.databaseAccount));
+        runScript(owner, script);
+    }
+}
+
+void storeDatabasePassword(db::Connection &owner, const QString &password, int scramblerKey, const QDate &date)
+{
+    const QString padded = password.left(db::scrambler::kPositions).leftJustified(db::scrambler::kPositions, QLatin1Char(' '));
+    QStringList columns;
+    QStringList marks;
+    QVariantList values;
+    for (int position = 1; position <= db::scrambler::kPositions; ++position) {
+        columns << QStringLiteral("seg_clv%1").arg(position, 3, 10, QLatin1Char('0'));
+        marks << QStringLiteral("?");
+        values << db::scrambler::scrambled(padded.at(position - 1), position, date, scramblerKey);
+    }
+    columns << QStringLiteral("seg_fecdbu");
+    marks << QStringLiteral("?");
+    values << date;
+    db::Transaction work(owner);
+    owner.execute(QStringLiteral("DELETE FROM seg_clavedbu"));
+    owner.execute(QStringLiteral("INSERT INTO seg_clavedbu (%1) VALUES (%2)").arg(columns.join(u','), marks.join(u',')), values);
+    work.commit();
+}
+
+QList<DemoUser> demoUsers()
+{
+    return {
+        {QStringLiteral("OPER01"), QStringLiteral("Demo2026a"), QStringLiteral("operator of house 01")},
+        {QStringLiteral("ADMIN01"), QStringLiteral("Demo2026b"), QStringLiteral("house administrator of house 01")},
+        {QStringLiteral("OPER02"), QStringLiteral("Demo2026c"), QStringLiteral("operator of house 02")},
+        {QStringLiteral("ADMIN02"), QStringLiteral("Demo2026d"), QStringLiteral("house administrator of house 02")},
+        {QStringLiteral("BOLSA01"), QStringLiteral("Demo2026e"), QStringLiteral("exchange staff")},
+    };
+}
+
+void installDemoData(db::Connection &owner)
+{
+    runScriptsIn(owner, QStringLiteral("demo"));
+    for (const DemoUser &user : demoUsers())
+        owner.execute(QStringLiteral("UPDATE seg_usuario SET seg_clvhash = ? WHERE seg_codusu = ?"),
+                      {vaduru::PasswordHash::make(user.password), user.code});
+}
+
+QString settingsTemplate()
+{
+    return readResource(QStringLiteral(":/settings/dud2.ini.in"));
+}
+
+} // namespace exchange

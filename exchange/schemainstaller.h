@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/db/connection.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+namespace exchange {
+
+// The two accounts of the terminal as the database knows them.
+struct Accounts {
+    QString bootstrapUser;
+    QString bootstrapPassword;
+    QString databaseAccount;
+    QString databasePassword;
+};
+
+// Splits a script into statements at the semicolons outside quotes, comments and
+// PostgreSQL dollar-quoted bodies.
+QStringList splitStatements(const QString &script);
+
+// Runs every schema script in file order on a connection with the owner's rights:
+// the portable ones, then those of the connection's backend.
+void installSchema(db::Connection &owner);
+
+// PostgreSQL: creates the two roles when missing and sets their passwords (roles belong to the
+// whole server). SQLite has no accounts: nothing to do.
+void ensureAccounts(db::Connection &server, const Accounts &accounts);
+
+// PostgreSQL: grants each account the least it needs in one database.
+void grantAccounts(db::Connection &owner, const QString &databaseName, const Accounts &accounts);
+
+// Stores the database account's password as the terminal reads it back (table seg_clavedbu).
+void storeDatabasePassword(db::Connection &owner, const QString &password, int scramblerKey, const QDate &date);
+
+// The demonstration data: the demo scripts in file order, then the demo users' passwords.
+void installDemoData(db::Connection &owner);
+
+struct DemoUser {
+    QString code;
+    QString password;
+    QString role;   // what the README says of the user
+};
+QList<DemoUser> demoUsers();
+
+// The settings-file template with the defaults of an installation.
+QString settingsTemplate();
+
+} // namespace exchange

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QMap>
+#include <QString>
+
+namespace config {
+
+enum class Backend { Sqlite, Postgres };
+
+// Where one data-source alias leads: a database file, or a PostgreSQL database.
+struct DataSource {
+    Backend backend = Backend::Sqlite;
+    QString path;       // SQLite: the database file, absolute
+    QString host;       // PostgreSQL
+    int port = 5432;
+    QString database;
+    bool isValid() const { return backend == Backend::Sqlite ? !path.isEmpty() : !database.isEmpty(); }
+};
+
+// The settings of one installation of the terminal and the monitor: one INI file, beside the
+// program or named by DUD2_SETTINGS. Nothing secret has a built-in value here: the file that the
+// database tool writes holds the defaults.
+class InstallationSettings {
+public:
+    static constexpr const char *kEnvironmentVariable = "DUD2_SETTINGS";
+    static constexpr const char *kFileName = "dud2.ini";
+
+    InstallationSettings() = default;
+    static InstallationSettings fromFile(const QString &filePath);
+
+    // The settings in force for this process: the file named by DUD2_SETTINGS, else the one
+    // beside the program. Tests replace them with setCurrent().
+    static const InstallationSettings &current();
+    static void setCurrent(const InstallationSettings &settings);
+    static QString defaultFilePath();
+
+    void save(const QString &filePath) const;
+
+    DataSource dataSource(const QString &alias) const;
+    void setDataSource(const QString &alias, const DataSource &source);
+
+    QString filePath;           // the file these came from, empty when built in memory
+    QString bootstrapUser;      // the account that may only read the database account's password
+    QString bootstrapPassword;
+    QString databaseAccount;    // the account every other connection uses
+    QString localLogPassword;   // the password of log.kav
+    int scramblerKey = 0;       // key of the database account's stored password
+    QString programFolder;      // log.kav, tmp.kav and the help folder live here
+    int messagingTimeoutSeconds = 30;
+
+private:
+    QMap<QString, DataSource> m_sources;   // by upper-case alias
+};
+
+} // namespace config

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "platform/config/installationsettings.h"
+#include "platform/db/recordset.h"
+
+#include <QSqlDatabase>
+#include <QVariantList>
+
+struct sqlite3;
+
+namespace db {
+
+// One connection to the exchange's database, opened by data-source alias, user and password.
+// Every statement takes its values as bound parameters ("?" placeholders, in order); empty text
+// is bound as NULL and dates as dates. Failures throw DbError; a database that cannot be reached
+// is ErrorNumber::LostDatabase. The password is used to open and is not kept.
+class Connection {
+public:
+    Connection();
+    ~Connection();
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    void open(const QString &alias, const QString &user, const QString &password);
+    void close();
+    bool isOpen() const;
+    config::Backend backend() const { return m_backend; }
+    QString connectionName() const { return m_name; }
+
+    int execute(const QString &sql, const QVariantList &params = {});
+    Recordset openRecordset(const QString &sql, const QVariantList &params = {});
+    QVariant scalar(const QString &sql, const QVariantList &params = {});   // first column of the first row, or Null
+
+    void beginTrans();
+    void commitTrans();
+    void rollbackTrans();
+
+    // The value a parameter is bound as: empty text becomes NULL, dates take the backend's form.
+    static QVariant boundValue(const QVariant &value, config::Backend backend);
+
+private:
+    QSqlDatabase database() const;
+    void requireOpen() const;
+    DbError errorFrom(const class QSqlError &error) const;
+    void run(class QSqlQuery &query, const QString &sql, const QVariantList &params) const;
+    void openSqlite(const config::DataSource &source);
+    void openPostgres(const config::DataSource &source, const QString &user, const QString &password);
+
+    QString m_name;
+    config::Backend m_backend = config::Backend::Sqlite;
+};
+
+// A write that must be whole: rolled back on destruction unless committed.
+class Transaction {
+public:
+    explicit Transaction(Connection &connection);
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+    void commit();
+
+private:
+    Connection &m_connection;
+    bool m_done = false;
+};
+
+} // namespace db

@@ -1,0 +1,76 @@
+#include "platform/db/sqlitefunctions.h"
+#include "platform/db/scrambler.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <sqlite3.h>
+
+namespace db {
+
+namespace {
+
+QString textArgument(sqlite3_value *value)
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(value));
+    return text ? QString::fromUtf8(text) : QString();
+}
+
+void resultText(sqlite3_context *context, const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    sqlite3_result_text(context, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+
+// fqx_ahora(): the server's clock. A row in tqx_reloj pins it (tests and demonstrations);
+// otherwise it is the local time of the database host, to the second.
+void fqxAhora(sqlite3_context *context, int, sqlite3_value **)
+{
+    sqlite3 *handle = sqlite3_context_db_handle(context);
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare_v2(handle, "SELECT fijo FROM tqx_reloj WHERE fijo IS NOT NULL LIMIT 1", -1, &statement, nullptr) == SQLITE_OK
+        && sqlite3_step(statement) == SQLITE_ROW) {
+        const auto *pinned = reinterpret_cast<const char *>(sqlite3_column_text(statement, 0));
+        const QString text = QString::fromUtf8(pinned ? pinned : "");
+        sqlite3_finalize(statement);
+        resultText(context, text.left(19));
+        return;
+    }
+    sqlite3_finalize(statement);
+    resultText(context, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+}
+
+// fqx_desclave(numero, posicion, fecha, clave): one character of the database account's password.
+void fqxDesclave(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    const qint64 number = sqlite3_value_type(argv[0]) == SQLITE_NULL ? 0 : sqlite3_value_int64(argv[0]);
+    const int position = sqlite3_value_int(argv[1]);
+    const QDate date = QDate::fromString(textArgument(argv[2]).left(10), QStringLiteral("yyyy-MM-dd"));
+    const int key = sqlite3_value_int(argv[3]);
+    resultText(context, QString(scrambler::unscrambled(number, position, date, key)));
+}
+
+struct FunctionEntry {
+    const char *name;
+    int argumentCount;
+    bool deterministic;
+    void (*function)(sqlite3_context *, int, sqlite3_value **);
+};
+
+// One line per database function; the PL/pgSQL twin carries the same name.
+const FunctionEntry kFunctions[] = {
+    {"fqx_ahora", 0, false, fqxAhora},
+    {"fqx_desclave", 4, true, fqxDesclave},
+};
+
+} // namespace
+
+void registerSqliteFunctions(sqlite3 *handle)
+{
+    for (const FunctionEntry &entry : kFunctions) {
+        const int flags = SQLITE_UTF8 | (entry.deterministic ? SQLITE_DETERMINISTIC : 0);
+        sqlite3_create_function_v2(handle, entry.name, entry.argumentCount, flags, nullptr, entry.function, nullptr, nullptr, nullptr);
+    }
+}
+
+} // namespace db

@@ -1,0 +1,227 @@
+#include "platform/db/connection.h"
+#include "platform/db/scrambler.h"
+#include "tests/support/testdatabase.h"
+
+#include <QtTest>
+
+using testing::TestDatabase;
+
+class TestDb : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { qInfo("backend: %s", qPrintable(TestDatabase::backendName())); }
+    void init() { m_db = std::make_unique<TestDatabase>(); }
+    void cleanup() { m_db.reset(); }
+
+    void recordsetOutlivesItsConnection();
+    void fieldsByNameIgnoreCaseAndByPosition();
+    void nullIsNotEmptyText();
+    void cursorWalksAndRefusesOutsideTheRows();
+    void boundValuesAreStoredUnchanged();
+    void transactionRollsBackUnlessCommitted();
+    void unreachableDatabaseIsLostDatabase();
+    void accountsAreRealOnPostgres();
+    void serverClockCanBePinned();
+    void passwordFunctionMatchesItsTwin_data();
+    void passwordFunctionMatchesItsTwin();
+    void scriptsSplitOutsideQuotesAndBodies();
+
+private:
+    db::Connection &accountConnection()
+    {
+        m_connection.open(QString::fromLatin1(TestDatabase::kAlias), m_db->accounts().databaseAccount,
+                          m_db->accounts().databasePassword);
+        return m_connection;
+    }
+
+    std::unique_ptr<TestDatabase> m_db;
+    db::Connection m_connection;
+};
+
+void TestDb::recordsetOutlivesItsConnection()
+{
+    m_db->exec(QStringLiteral("CREATE TABLE t_probe (code VARCHAR(10), amount NUMERIC(12,2))"));
+    m_db->exec(QStringLiteral("INSERT INTO t_probe VALUES (?, ?)"), {QStringLiteral("A"), 12.5});
+    m_db->exec(QStringLiteral("INSERT INTO t_probe VALUES (?, ?)"), {QStringLiteral("B"), 3});
+    db::Recordset rs;
+    {
+        db::Connection connection;
+        connection.open(QString::fromLatin1(TestDatabase::kOwnerAlias), qEnvironmentVariable("DUD2_TEST_PG_USER", QStringLiteral("postgres")),
+                        qEnvironmentVariable("DUD2_TEST_PG_PASSWORD"));
+        rs = connection.openRecordset(QStringLiteral("SELECT code, amount FROM t_probe ORDER BY code"));
+    }
+    QCOMPARE(rs.recordCount(), 2);
+    QCOMPARE(rs.text(QStringLiteral("code")), QStringLiteral("A"));
+    QCOMPARE(rs.number(QStringLiteral("amount")), 12.5);
+    rs.moveNext();
+    QCOMPARE(rs.text(QStringLiteral("code")), QStringLiteral("B"));
+}
+
+void TestDb::fieldsByNameIgnoreCaseAndByPosition()
+{
+    const db::Recordset rs = m_db->query(QStringLiteral("SELECT 'x' AS Clave, 7 AS tqx_numses FROM dual"));
+    QCOMPARE(rs.text(QStringLiteral("CLAVE")), QStringLiteral("x"));
+    QCOMPARE(rs.text(QStringLiteral("clave")), QStringLiteral("x"));
+    QCOMPARE(rs.integer(QStringLiteral("TQX_NUMSES")), 7);
+    QCOMPARE(rs.value(1).toInt(), 7);
+    QVERIFY_THROWS_EXCEPTION(db::DbError, rs.value(QStringLiteral("nothing")));
+}
+
+void TestDb::nullIsNotEmptyText()
+{
+    m_db->exec(QStringLiteral("CREATE TABLE t_probe (id INTEGER, note VARCHAR(20))"));
+    m_db->exec(QStringLiteral("INSERT INTO t_probe VALUES (1, ?)"), {QString()});
+    m_db->exec(QStringLiteral("INSERT INTO t_probe VALUES (2, ?)"), {QStringLiteral("")});   // stored as Null
+    m_db->exec(QStringLiteral("INSERT INTO t_probe VALUES (3, ?)"), {QStringLiteral(" ")});
+    db::Recordset rs = m_db->query(QStringLiteral("SELECT id, note FROM t_probe ORDER BY id"));
+    QVERIFY(rs.isNull(QStringLiteral("note")));
+    QCOMPARE(rs.text(QStringLiteral("note")), QString());
+    rs.moveNext();
+    QVERIFY(rs.isNull(QStringLiteral("note")));
+    rs.moveNext();
+    QVERIFY(!rs.isNull(QStringLiteral("note")));
+    QCOMPARE(rs.text(QStringLiteral("note")), QStringLiteral(" "));
+}
+
+void TestDb::cursorWalksAndRefusesOutsideTheRows()
+{
+    db::Recordset rs = m_db->query(QStringLiteral("SELECT dummy FROM dual WHERE dummy = ?"), {QStringLiteral("none")});
+    QVERIFY(rs.eof());
+    QVERIFY(rs.bof());
+    QCOMPARE(rs.recordCount(), 0);
+    QVERIFY_THROWS_EXCEPTION(db::DbError, rs.value(0));
+    db::Recordset closed;
+    QVERIFY(!closed.isOpen());
+    try {
+        closed.eof();
+        QFAIL("a closed recordset must refuse");
+    } catch (const db::DbError &error) {
+        QCOMPARE(error.number(), db::ErrorNumber::ObjectClosed);
+    }
+}
+
+void TestDb::boundValuesAreStoredUnchanged()
+{
+    m_db->exec(QStringLiteral("CREATE TABLE t_probe (id INTEGER, note VARCHAR(100), day DATE)"));
+    m_db->exec(QStringLiteral("CREATE TABLE t_victim (id INTEGER)"));
+    const QString hostile = QStringLiteral("O'Brien\"; DROP TABLE t_victim; -- Ñ");
+    db::Connection &connection = accountConnection();
+    if (TestDatabase::backend() == config::Backend::Postgres)
+        m_db->exec(QStringLiteral("GRANT SELECT, INSERT ON t_probe TO \"%1\"").arg(m_db->accounts().databaseAccount));
+    connection.execute(QStringLiteral("INSERT INTO t_probe (id, note, day) VALUES (?, ?, ?)"), {1, hostile, QDate(2026, 2, 28)});
+    const db::Recordset rs = connection.openRecordset(QStringLiteral("SELECT note, day FROM t_probe WHERE note = ?"), {hostile});
+    QCOMPARE(rs.recordCount(), 1);
+    QCOMPARE(rs.text(QStringLiteral("note")), hostile);
+    QCOMPARE(rs.date(QStringLiteral("day")), QDate(2026, 2, 28));
+    QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM t_victim")).toInt(), 0);   // still there
+    const db::Recordset byDate = connection.openRecordset(QStringLiteral("SELECT id FROM t_probe WHERE day < ?"), {QDate(2026, 3, 1)});
+    QCOMPARE(byDate.recordCount(), 1);
+}
+
+void TestDb::transactionRollsBackUnlessCommitted()
+{
+    m_db->exec(QStringLiteral("CREATE TABLE t_probe (id INTEGER)"));
+    {
+        db::Transaction work(m_db->owner());
+        m_db->exec(QStringLiteral("INSERT INTO t_probe VALUES (1)"));
+    }
+    QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM t_probe")).toInt(), 0);
+    {
+        db::Transaction work(m_db->owner());
+        m_db->exec(QStringLiteral("INSERT INTO t_probe VALUES (2)"));
+        work.commit();
+    }
+    QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM t_probe")).toInt(), 1);
+}
+
+void TestDb::unreachableDatabaseIsLostDatabase()
+{
+    m_db->makeUnreachable();
+    db::Connection connection;
+    try {
+        connection.open(QString::fromLatin1(TestDatabase::kAlias), m_db->accounts().databaseAccount, m_db->accounts().databasePassword);
+        QFAIL("the open must fail");
+    } catch (const db::DbError &error) {
+        QCOMPARE(error.number(), -2147467259);
+        QVERIFY(error.isLostDatabase());
+    }
+    QVERIFY(!connection.isOpen());
+    try {
+        connection.open(QStringLiteral("NO_SUCH_ALIAS"), QString(), QString());
+        QFAIL("an unknown alias must fail");
+    } catch (const db::DbError &error) {
+        QCOMPARE(error.number(), db::ErrorNumber::LostDatabase);
+    }
+}
+
+void TestDb::accountsAreRealOnPostgres()
+{
+    if (TestDatabase::backend() != config::Backend::Postgres)
+        QSKIP("SQLite has no accounts");
+    const QString alias = QString::fromLatin1(TestDatabase::kAlias);
+    db::Connection bootstrap;
+    bootstrap.open(alias, m_db->accounts().bootstrapUser, m_db->accounts().bootstrapPassword);
+    QCOMPARE(bootstrap.openRecordset(QStringLiteral("SELECT seg_fecdbu FROM seg_clavedbu")).recordCount(), 1);
+    QVERIFY_THROWS_EXCEPTION(db::DbError, bootstrap.openRecordset(QStringLiteral("SELECT * FROM tqx_reloj")));
+    db::Connection &account = accountConnection();
+    QVERIFY_THROWS_EXCEPTION(db::DbError, account.openRecordset(QStringLiteral("SELECT * FROM seg_clavedbu")));
+    db::Connection refused;
+    try {
+        refused.open(alias, m_db->accounts().databaseAccount, QStringLiteral("wrong"));
+        QFAIL("a wrong password must be refused");
+    } catch (const db::DbError &error) {
+        QCOMPARE(error.number(), db::ErrorNumber::LoginFailed);
+    }
+}
+
+void TestDb::serverClockCanBePinned()
+{
+    m_db->exec(QStringLiteral("INSERT INTO tqx_reloj (fijo) VALUES (?)"), {QDateTime(QDate(2026, 12, 15), QTime(10, 0, 45))});
+    const db::Recordset rs = m_db->query(QStringLiteral("SELECT fqx_ahora() AS ahora FROM dual"));
+    QCOMPARE(rs.dateTime(QStringLiteral("ahora")), QDateTime(QDate(2026, 12, 15), QTime(10, 0, 45)));
+    m_db->exec(QStringLiteral("DELETE FROM tqx_reloj"));
+    const QDateTime now = m_db->query(QStringLiteral("SELECT fqx_ahora() AS ahora FROM dual")).dateTime(QStringLiteral("ahora"));
+    QVERIFY(qAbs(now.secsTo(QDateTime::currentDateTime())) < 120);
+}
+
+void TestDb::passwordFunctionMatchesItsTwin_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<int>("key");
+    QTest::newRow("plain") << QStringLiteral("Secreto99") << QDate(2026, 1, 31) << 4711;
+    QTest::newRow("blanks and accents") << QStringLiteral("a ñ b") << QDate(2025, 12, 1) << 0;
+    QTest::newRow("negative key, twenty characters") << QStringLiteral("ABCDEFGHIJKLMNOPQRST") << QDate(2024, 2, 29) << -17;
+}
+
+// Both backends undo the scrambler exactly as the program's own arithmetic does.
+void TestDb::passwordFunctionMatchesItsTwin()
+{
+    QFETCH(QString, password);
+    QFETCH(QDate, date);
+    QFETCH(int, key);
+    for (int position = 1; position <= password.size(); ++position) {
+        const int number = db::scrambler::scrambled(password.at(position - 1), position, date, key);
+        const QString character = m_db->scalar(QStringLiteral("SELECT fqx_desclave(?, ?, ?, ?) FROM dual"),
+                                               {number, position, date, key}).toString();
+        QCOMPARE(character, QString(password.at(position - 1)));
+    }
+    QCOMPARE(m_db->scalar(QStringLiteral("SELECT fqx_desclave(0, 1, ?, 5) FROM dual"), {date}).toString(), QStringLiteral(" "));
+    QCOMPARE(m_db->scalar(QStringLiteral("SELECT fqx_desclave(NULL, 1, ?, 5) FROM dual"), {date}).toString(), QStringLiteral(" "));
+}
+
+void TestDb::scriptsSplitOutsideQuotesAndBodies()
+{
+    const QStringList statements = exchange::splitStatements(QStringLiteral(
+        "CREATE TABLE a (x VARCHAR(3)); -- a comment; with a semicolon\n"
+        "INSERT INTO a VALUES ('x;y');\n"
+        "CREATE FUNCTION f() RETURNS int AS $$ BEGIN RETURN 1; END; $$ LANGUAGE plpgsql;\n"
+        "DO $body$ BEGIN NULL; END $body$"));
+    QCOMPARE(statements.size(), 4);
+    QCOMPARE(statements.at(1), QStringLiteral("INSERT INTO a VALUES ('x;y')"));
+    QVERIFY(statements.at(2).endsWith(QLatin1String("LANGUAGE plpgsql")));
+}
+
+QTEST_GUILESS_MAIN(TestDb)
+#include "tst_db.moc"

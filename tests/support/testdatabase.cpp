@@ -1,0 +1,136 @@
+#include "tests/support/testdatabase.h"
+
+#include <QAtomicInt>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QtTest>
+
+namespace testing {
+
+namespace {
+
+config::DataSource postgresServer()
+{
+    config::DataSource server;
+    server.backend = config::Backend::Postgres;
+    server.host = qEnvironmentVariable("DUD2_TEST_PG_HOST", QStringLiteral("127.0.0.1"));
+    server.port = qEnvironmentVariableIntValue("DUD2_TEST_PG_PORT");
+    if (server.port == 0)
+        server.port = 5432;
+    server.database = QStringLiteral("postgres");
+    return server;
+}
+
+QString serverUser() { return qEnvironmentVariable("DUD2_TEST_PG_USER", QStringLiteral("postgres")); }
+QString serverPassword() { return qEnvironmentVariable("DUD2_TEST_PG_PASSWORD"); }
+
+QString uniqueDatabaseName()
+{
+    static QAtomicInt counter;
+    return QStringLiteral("dud2t_%1_%2_%3")
+        .arg(QCoreApplication::applicationPid())
+        .arg(counter.fetchAndAddRelaxed(1))
+        .arg(QRandomGenerator::global()->bounded(1000000));
+}
+
+// Runs on the server's maintenance database, as the server role the run was given.
+template <typename Work> void onServer(config::InstallationSettings settings, Work work)
+{
+    settings.setDataSource(QString::fromLatin1(TestDatabase::kOwnerAlias), postgresServer());
+    config::InstallationSettings::setCurrent(settings);
+    db::Connection server;
+    server.open(QString::fromLatin1(TestDatabase::kOwnerAlias), serverUser(), serverPassword());
+    work(server);
+}
+
+} // namespace
+
+config::Backend TestDatabase::backend()
+{
+    return qEnvironmentVariable("DUD2_TEST_BACKEND").compare(QLatin1String("postgres"), Qt::CaseInsensitive) == 0
+               ? config::Backend::Postgres : config::Backend::Sqlite;
+}
+
+QString TestDatabase::backendName()
+{
+    return backend() == config::Backend::Postgres ? QStringLiteral("postgres") : QStringLiteral("sqlite");
+}
+
+TestDatabase::TestDatabase(bool withDemoData)
+{
+    m_accounts = {QStringLiteral("login"), QStringLiteral("boot-Test-1"), QStringLiteral("englclqiov"),
+                  QStringLiteral("cuenta-Test-2")};
+    m_settings.bootstrapUser = m_accounts.bootstrapUser;
+    m_settings.bootstrapPassword = m_accounts.bootstrapPassword;
+    m_settings.databaseAccount = m_accounts.databaseAccount;
+    m_settings.scramblerKey = kScramblerKey;
+    m_settings.localLogPassword = QStringLiteral("local-Test-3");
+    m_settings.programFolder = m_folder.path();
+
+    if (backend() == config::Backend::Sqlite) {
+        m_source.backend = config::Backend::Sqlite;
+        m_source.path = QDir(m_folder.path()).filePath(QStringLiteral("exchange.db"));
+        QFile file(m_source.path);
+        if (!file.open(QIODevice::WriteOnly))
+            qFatal("cannot create the test database file");
+    } else {
+        m_databaseName = uniqueDatabaseName();
+        m_source = postgresServer();
+        m_source.database = m_databaseName;
+        onServer(m_settings, [this](db::Connection &server) {
+            server.execute(QStringLiteral("CREATE DATABASE \"%1\"").arg(m_databaseName));
+            // Roles belong to the whole server and tests run side by side: one at a time.
+            server.execute(QStringLiteral("SELECT pg_advisory_lock(4711)"));
+            exchange::ensureAccounts(server, m_accounts);
+            server.execute(QStringLiteral("SELECT pg_advisory_unlock(4711)"));
+        });
+    }
+    m_settings.setDataSource(QString::fromLatin1(kAlias), m_source);
+    m_settings.setDataSource(QString::fromLatin1(kOwnerAlias), m_source);
+    config::InstallationSettings::setCurrent(m_settings);
+
+    m_owner.open(QString::fromLatin1(kOwnerAlias), serverUser(), serverPassword());
+    exchange::installSchema(m_owner);
+    exchange::grantAccounts(m_owner, m_databaseName, m_accounts);
+    exchange::storeDatabasePassword(m_owner, m_accounts.databasePassword, kScramblerKey, QDate::currentDate());
+    if (withDemoData)
+        exchange::installDemoData(m_owner);
+}
+
+TestDatabase::~TestDatabase()
+{
+    m_owner.close();
+    if (backend() == config::Backend::Postgres) {
+        try {
+            onServer(m_settings, [this](db::Connection &server) {
+                server.execute(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(m_databaseName));
+            });
+        } catch (const db::DbError &error) {
+            qWarning("could not drop the test database: %s", qPrintable(error.description()));
+        }
+    }
+    config::InstallationSettings::setCurrent(config::InstallationSettings());
+}
+
+void TestDatabase::makeUnreachable()
+{
+    config::DataSource nowhere = m_source;
+    if (nowhere.backend == config::Backend::Sqlite)
+        nowhere.path = QDir(m_folder.path()).filePath(QStringLiteral("missing/exchange.db"));
+    else
+        nowhere.port = 1;
+    config::InstallationSettings settings = config::InstallationSettings::current();
+    settings.setDataSource(QString::fromLatin1(kAlias), nowhere);
+    config::InstallationSettings::setCurrent(settings);
+}
+
+void TestDatabase::makeReachable()
+{
+    config::InstallationSettings settings = config::InstallationSettings::current();
+    settings.setDataSource(QString::fromLatin1(kAlias), m_source);
+    config::InstallationSettings::setCurrent(settings);
+}
+
+} // namespace testing
