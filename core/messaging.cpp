@@ -1,0 +1,136 @@
+#include "core/messaging.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLibrary>
+
+#include <memory>
+
+namespace vaduru {
+
+namespace {
+
+constexpr auto kLibraryName = "ruzoz2";
+
+using RecordCall = qint16 (*)(const char *, const qint32 *, const char *, qint32, qint32);
+using SessionCall = qint16 (*)(const char *, const qint32 *, const char *, qint32, qint32, qint32);
+using LinkCall = qint16 (*)(const char *, qint32);
+
+struct Binding {
+    QString overrideFile;
+    std::unique_ptr<QLibrary> library;
+    QHash<QByteArray, QFunctionPointer> functions;
+};
+
+Binding &binding()
+{
+    static Binding instance;
+    return instance;
+}
+
+// The library beside the program wins over one found on the search path.
+QLibrary *loadLibrary()
+{
+    Binding &state = binding();
+    if (state.library && state.library->isLoaded())
+        return state.library.get();
+    QStringList candidates;
+    if (!state.overrideFile.isEmpty()) {
+        candidates << state.overrideFile;
+    } else {
+        if (QCoreApplication::instance() != nullptr)
+            candidates << QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1StringView(kLibraryName));
+        candidates << QLatin1StringView(kLibraryName);
+    }
+    for (const QString &candidate : std::as_const(candidates)) {
+        auto library = std::make_unique<QLibrary>(candidate);
+        if (library->load()) {
+            state.library = std::move(library);
+            return state.library.get();
+        }
+    }
+    throw MessagingError(53, QStringLiteral("File not found: %1").arg(QLatin1StringView(kLibraryName)));
+}
+
+QFunctionPointer resolve(const char *name)
+{
+    Binding &state = binding();
+    const QByteArray key(name);
+    if (const auto found = state.functions.constFind(key); found != state.functions.constEnd())
+        return found.value();
+    QFunctionPointer function = loadLibrary()->resolve(name);
+    if (function == nullptr)
+        throw MessagingError(453, QStringLiteral("Can't find DLL entry point %1 in %2")
+                                      .arg(QLatin1StringView(name), QLatin1StringView(kLibraryName)));
+    state.functions.insert(key, function);
+    return function;
+}
+
+template <typename Call>
+Call bound(const char *name)
+{
+    return reinterpret_cast<Call>(resolve(name));
+}
+
+// The address travels as NUL-terminated 8-bit text.
+QByteArray address(const QString &servidor)
+{
+    return servidor.toLatin1();
+}
+
+qint16 sendRecord(const char *name, const FixedWidthRecord &registro, const QString &servidor, qint32 puerto,
+                  qint32 bandera)
+{
+    const RecordCall call = bound<RecordCall>(name);
+    return call(registro.bytes().constData(), registro.lengths().constData(), address(servidor).constData(), puerto,
+                bandera);
+}
+
+} // namespace
+
+MessagingError::MessagingError(qint32 number, const QString &description)
+    : std::runtime_error(description.toStdString()), m_number(number), m_description(description)
+{
+}
+
+qint16 enviar_datos(const RegistroSesion &registro, const QString &servidor, qint32 puerto, qint32 codigo,
+                    qint32 bandera)
+{
+    const SessionCall call = bound<SessionCall>("enviar_datos");
+    return call(registro.bytes().constData(), registro.lengths().constData(), address(servidor).constData(), puerto,
+                codigo, bandera);
+}
+
+qint16 enviar_orden(const RegistroOrden &registro, const QString &servidor, qint32 puerto, qint32 bandera)
+{
+    return sendRecord("enviar_orden", registro, servidor, puerto, bandera);
+}
+
+qint16 enviar_senal(const RegistroSenal &registro, const QString &servidor, qint32 puerto, qint32 bandera)
+{
+    return sendRecord("enviar_senal", registro, servidor, puerto, bandera);
+}
+
+qint16 enviar_subasta(const RegistroSubasta &registro, const QString &servidor, qint32 puerto, qint32 bandera)
+{
+    return sendRecord("enviar_subasta", registro, servidor, puerto, bandera);
+}
+
+qint16 esta_conectado(const QString &servidor, qint32 puerto)
+{
+    const LinkCall call = bound<LinkCall>("esta_conectado");
+    return call(address(servidor).constData(), puerto);
+}
+
+void setMessagingLibraryFile(const QString &fileName)
+{
+    Binding &state = binding();
+    state.functions.clear();
+    if (state.library)
+        state.library->unload();
+    state.library.reset();
+    state.overrideFile = fileName;
+}
+
+} // namespace vaduru

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "core/messagingrecords.h"
+
+#include <QString>
+#include <QtGlobal>
+
+#include <stdexcept>
+
+namespace vaduru {
+
+// A messaging function that cannot be called: the library is missing (53) or lacks the
+// function (453). The caller's error handler receives number and description.
+class MessagingError : public std::runtime_error {
+public:
+    MessagingError(qint32 number, const QString &description);
+    qint32 number() const { return m_number; }
+    QString description() const { return m_description; }
+
+private:
+    qint32 m_number;
+    QString m_description;
+};
+
+// The calls of the messaging library "ruzoz2". Each function is bound by name at its first
+// call, from the library beside the program or else through the system's search path. Calls
+// block until the server answers; the result is the server's reply code (1 accepted).
+// Throws MessagingError when the library or the function cannot be found.
+qint16 enviar_datos(const RegistroSesion &registro, const QString &servidor, qint32 puerto, qint32 codigo,
+                    qint32 bandera);
+qint16 enviar_orden(const RegistroOrden &registro, const QString &servidor, qint32 puerto, qint32 bandera);
+qint16 enviar_senal(const RegistroSenal &registro, const QString &servidor, qint32 puerto, qint32 bandera);
+qint16 enviar_subasta(const RegistroSubasta &registro, const QString &servidor, qint32 puerto, qint32 bandera);
+qint16 esta_conectado(const QString &servidor, qint32 puerto);
+
+// Tests: load the library from this file instead (empty: back to the usual search); forgets
+// the functions bound so far.
+void setMessagingLibraryFile(const QString &fileName);
+
+} // namespace vaduru
