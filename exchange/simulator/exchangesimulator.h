@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QFile>
+#include <QHash>
+#include <QHostAddress>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+class QTcpServer;
+class QTcpSocket;
+
+// The exchange's server as the terminal sees it: accepts the frames of ruzoz2 on its ports,
+// writes each to the journal and answers with the scripted reply code.
+class ExchangeSimulator : public QObject {
+    Q_OBJECT
+
+public:
+    struct Options {
+        QHostAddress host = QHostAddress::LocalHost;
+        QList<quint16> ports;        // session, order, repo auction port (0: any free port)
+        quint16 checkPort = 0;
+        QString journal;
+        std::optional<qint16> defaultReply = qint16(1);   // nullopt: never answer
+        QHash<QString, std::optional<qint16>> replies;    // "enviar_datos", "enviar_datos:30", "enviar_orden:34"
+    };
+
+    explicit ExchangeSimulator(Options options, QObject *parent = nullptr);
+
+    // Opens the journal and listens on every port; false with a message in errorText().
+    bool start();
+    QString errorText() const { return m_error; }
+    // The ports in use, session/order/auction first and the check port last.
+    QList<quint16> listeningPorts() const;
+
+private:
+    struct Frame;
+    void accept(QTcpServer *server);
+    void readFrames(QTcpSocket *socket);
+    std::optional<qint16> replyFor(const Frame &frame) const;
+    void writeJournal(const Frame &frame, quint16 port, std::optional<qint16> reply);
+
+    Options m_options;
+    QList<QTcpServer *> m_servers;
+    QFile m_journal;
+    QString m_error;
+};

@@ -1,0 +1,172 @@
+// exchange-sim: the exchange's server for tests and the demo.
+//   exchange-sim --host 127.0.0.1 --ports P0,P1,P2 --check-port PC --journal FILE
+//                [--reply N] [--reply-for KEY=N ...] [--no-reply]
+//   exchange-sim notify --from 127.0.0.1 --to HOST:PORT TEXT
+// KEY is a function name (enviar_datos), enviar_datos:CODE or enviar_orden:CODOPE; N may be
+// "none" for a server that never answers. Port 0 takes any free port; the ports in use are
+// printed as "listening P0,P1,P2 PC" once the server is up. SIGTERM and SIGINT stop it.
+#include "exchange/simulator/exchangesimulator.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <QUdpSocket>
+
+#include <csignal>
+#include <cstdio>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+int gSignalPipe[2] = {-1, -1};
+
+void onSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const auto written = ::write(gSignalPipe[1], &byte, 1);
+}
+
+// Quits the event loop on SIGTERM/SIGINT, outside the signal handler.
+void quitOnSignals(QCoreApplication &app)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, gSignalPipe) != 0)
+        return;
+    auto *notifier = new QSocketNotifier(gSignalPipe[0], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
+    struct sigaction action = {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+int fail(const QString &message)
+{
+    std::fprintf(stderr, "exchange-sim: %s\n", qPrintable(message));
+    return 2;
+}
+
+bool parseReply(const QString &text, std::optional<qint16> *reply)
+{
+    if (text == u"none") {
+        *reply = std::nullopt;
+        return true;
+    }
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    if (!ok || value < -32768 || value > 32767)
+        return false;
+    *reply = qint16(value);
+    return true;
+}
+
+bool parsePort(const QString &text, quint16 *port)
+{
+    bool ok = false;
+    const uint value = text.trimmed().toUInt(&ok);
+    if (!ok || value > 65535)
+        return false;
+    *port = quint16(value);
+    return true;
+}
+
+int notify(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.addOption({QStringLiteral("from"), QStringLiteral("source address"), QStringLiteral("address")});
+    parser.addOption({QStringLiteral("to"), QStringLiteral("destination"), QStringLiteral("host:port")});
+    parser.addPositionalArgument(QStringLiteral("text"), QStringLiteral("the notification"));
+    if (!parser.parse(arguments))
+        return fail(parser.errorText());
+    const QHostAddress from(parser.value(QStringLiteral("from")));
+    const QString to = parser.value(QStringLiteral("to"));
+    const int colon = int(to.lastIndexOf(u':'));
+    const QHostAddress host(to.left(colon));
+    quint16 port = 0;
+    if (from.isNull() || colon < 0 || host.isNull() || !parsePort(to.mid(colon + 1), &port) || port == 0
+        || parser.positionalArguments().size() != 1)
+        return fail(QStringLiteral("usage: exchange-sim notify --from ADDRESS --to HOST:PORT TEXT"));
+    QUdpSocket socket;
+    if (!socket.bind(from, 0))
+        return fail(QStringLiteral("cannot bind to %1: %2").arg(from.toString(), socket.errorString()));
+    const QByteArray payload = parser.positionalArguments().constFirst().toUtf8();
+    if (socket.writeDatagram(payload, host, port) != payload.size())
+        return fail(QStringLiteral("cannot send to %1: %2").arg(to, socket.errorString()));
+    return 0;
+}
+
+bool parseServerOptions(const QStringList &arguments, ExchangeSimulator::Options *options, QString *error)
+{
+    QCommandLineParser parser;
+    parser.addOption({QStringLiteral("host"), QStringLiteral("address to listen on"), QStringLiteral("address"),
+                      QStringLiteral("127.0.0.1")});
+    parser.addOption({QStringLiteral("ports"), QStringLiteral("session, order, auction ports"), QStringLiteral("P0,P1,P2")});
+    parser.addOption({QStringLiteral("check-port"), QStringLiteral("link check port"), QStringLiteral("port")});
+    parser.addOption({QStringLiteral("journal"), QStringLiteral("journal file"), QStringLiteral("file")});
+    parser.addOption({QStringLiteral("reply"), QStringLiteral("reply code"), QStringLiteral("N")});
+    parser.addOption({QStringLiteral("reply-for"), QStringLiteral("reply code for one kind"), QStringLiteral("KEY=N")});
+    parser.addOption({QStringLiteral("no-reply"), QStringLiteral("never answer")});
+    if (!parser.parse(arguments)) {
+        *error = parser.errorText();
+        return false;
+    }
+    options->host = QHostAddress(parser.value(QStringLiteral("host")));
+    const QStringList ports = parser.value(QStringLiteral("ports")).split(u',');
+    for (const QString &text : ports) {
+        quint16 port = 0;
+        if (!parsePort(text, &port)) {
+            *error = QStringLiteral("bad port %1").arg(text);
+            return false;
+        }
+        options->ports.append(port);
+    }
+    options->journal = parser.value(QStringLiteral("journal"));
+    if (options->host.isNull() || options->ports.size() != 3 || options->journal.isEmpty()
+        || !parsePort(parser.value(QStringLiteral("check-port")), &options->checkPort)) {
+        *error = QStringLiteral("usage: exchange-sim --host ADDRESS --ports P0,P1,P2 --check-port PC --journal FILE "
+                                "[--reply N] [--reply-for KEY=N ...] [--no-reply]");
+        return false;
+    }
+    if (parser.isSet(QStringLiteral("no-reply")))
+        options->defaultReply = std::nullopt;
+    if (parser.isSet(QStringLiteral("reply")) && !parseReply(parser.value(QStringLiteral("reply")), &options->defaultReply)) {
+        *error = QStringLiteral("bad reply %1").arg(parser.value(QStringLiteral("reply")));
+        return false;
+    }
+    for (const QString &rule : parser.values(QStringLiteral("reply-for"))) {
+        const int equals = int(rule.indexOf(u'='));
+        std::optional<qint16> reply;
+        if (equals <= 0 || !parseReply(rule.mid(equals + 1), &reply)) {
+            *error = QStringLiteral("bad --reply-for %1").arg(rule);
+            return false;
+        }
+        options->replies.insert(rule.left(equals), reply);
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QStringList arguments = app.arguments();
+    if (arguments.size() > 1 && arguments.at(1) == u"notify") {
+        arguments.removeAt(1);
+        return notify(arguments);
+    }
+    ExchangeSimulator::Options options;
+    QString error;
+    if (!parseServerOptions(arguments, &options, &error))
+        return fail(error);
+    ExchangeSimulator simulator(options);
+    if (!simulator.start())
+        return fail(simulator.errorText());
+    quitOnSignals(app);
+    const QList<quint16> ports = simulator.listeningPorts();
+    std::printf("listening %d,%d,%d %d\n", ports[0], ports[1], ports[2], ports[3]);
+    std::fflush(stdout);
+    return app.exec();
+}
