@@ -3,8 +3,11 @@
 #include "core/passwordhash.h"
 #include "platform/db/scrambler.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace exchange {
@@ -35,15 +38,20 @@ void runScript(db::Connection &connection, const QString &script)
         connection.execute(statement);
 }
 
-void runScriptsIn(db::Connection &connection, const QString &folder)
+void runScripts(db::Connection &connection, const QStringList &paths)
 {
-    for (const QString &path : scriptsIn(folder)) {
+    for (const QString &path : paths) {
         try {
             runScript(connection, readResource(path));
         } catch (const db::DbError &error) {
             throw db::DbError(error.number(), QStringLiteral("%1: %2").arg(path, error.description()));
         }
     }
+}
+
+void runScriptsIn(db::Connection &connection, const QString &folder)
+{
+    runScripts(connection, scriptsIn(folder));
 }
 
 QString quotedIdentifier(const QString &name)
@@ -123,9 +131,15 @@ QStringList splitStatements(const QString &script)
 
 void installSchema(db::Connection &owner)
 {
-    runScriptsIn(owner, QStringLiteral("schema/common"));
+    // One sequence by file name, the portable script first at an equal name: a view of a later
+    // portable script may then call a PostgreSQL function of an earlier number.
+    QStringList paths = scriptsIn(QStringLiteral("schema/common"));
     if (owner.backend() == config::Backend::Postgres)
-        runScriptsIn(owner, QStringLiteral("schema/postgres"));
+        paths << scriptsIn(QStringLiteral("schema/postgres"));
+    std::stable_sort(paths.begin(), paths.end(), [](const QString &a, const QString &b) {
+        return QFileInfo(a).fileName() < QFileInfo(b).fileName();
+    });
+    runScripts(owner, paths);
 }
 
 void ensureAccounts(db::Connection &server, const Accounts &accounts)

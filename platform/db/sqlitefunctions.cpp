@@ -22,22 +22,43 @@ void resultText(sqlite3_context *context, const QString &text)
     sqlite3_result_text(context, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
 }
 
-// fqx_ahora(): the server's clock. A row in tqx_reloj pins it (tests and demonstrations);
-// otherwise it is the local time of the database host, to the second.
-void fqxAhora(sqlite3_context *context, int, sqlite3_value **)
+// The server's clock as "yyyy-MM-dd HH:mm:ss". A row in tqx_reloj pins it (tests and
+// demonstrations); otherwise it is the local time of the database host, to the second.
+QString serverNow(sqlite3_context *context)
 {
     sqlite3 *handle = sqlite3_context_db_handle(context);
     sqlite3_stmt *statement = nullptr;
     if (sqlite3_prepare_v2(handle, "SELECT fijo FROM tqx_reloj WHERE fijo IS NOT NULL LIMIT 1", -1, &statement, nullptr) == SQLITE_OK
         && sqlite3_step(statement) == SQLITE_ROW) {
         const auto *pinned = reinterpret_cast<const char *>(sqlite3_column_text(statement, 0));
-        const QString text = QString::fromUtf8(pinned ? pinned : "");
+        QString text = QString::fromUtf8(pinned ? pinned : "").left(19);
         sqlite3_finalize(statement);
-        resultText(context, text.left(19));
-        return;
+        if (text.size() > 10)
+            text[10] = u' ';   // an ISO "T" separator reads as the blank
+        else if (text.size() == 10)
+            text += QStringLiteral(" 00:00:00");
+        return text;
     }
     sqlite3_finalize(statement);
-    resultText(context, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+// fqx_ahora(): the server's clock.
+void fqxAhora(sqlite3_context *context, int, sqlite3_value **)
+{
+    resultText(context, serverNow(context));
+}
+
+// fqx_hoy(): the server's date, "yyyy-MM-dd" as SQLite keeps dates.
+void fqxHoy(sqlite3_context *context, int, sqlite3_value **)
+{
+    resultText(context, serverNow(context).left(10));
+}
+
+// fqx_hora(): the server's time of day, "HH:mm:ss".
+void fqxHora(sqlite3_context *context, int, sqlite3_value **)
+{
+    resultText(context, serverNow(context).mid(11, 8));
 }
 
 // fqx_desclave(numero, posicion, fecha, clave): one character of the database account's password.
@@ -61,6 +82,8 @@ struct FunctionEntry {
 const FunctionEntry kFunctions[] = {
     {"fqx_ahora", 0, false, fqxAhora},
     {"fqx_desclave", 4, true, fqxDesclave},
+    {"fqx_hoy", 0, false, fqxHoy},
+    {"fqx_hora", 0, false, fqxHora},
 };
 
 } // namespace
