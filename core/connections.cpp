@@ -1,0 +1,246 @@
+#include "core/connections.h"
+#include "core/logging.h"
+#include "core/vaduru.h"
+
+#include "platform/config/installationsettings.h"
+#include "platform/db/scrambler.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/programexit.h"
+
+namespace vaduru {
+
+namespace {
+
+QString alias()
+{
+    return gBaseDatos.isEmpty() ? QString::fromLatin1(kBaseDatos) : gBaseDatos;
+}
+
+void openWithDatabaseAccount(db::Connection &connection)
+{
+    connection.open(alias(), gDbUsuario, gDbClave);
+}
+
+void markChainFailed()
+{
+    gError = QStringLiteral("S");
+}
+
+// The password query: the 20 stored numbers unscrambled inside the SELECT and joined.
+QString passwordQuery()
+{
+    QString sql = QStringLiteral("SELECT ");
+    for (int position = 1; position <= db::scrambler::kPositions; ++position) {
+        if (position > 1)
+            sql += QLatin1String(" || ");
+        sql += QStringLiteral("fqx_desclave(seg_clv%1, %2, seg_fecdbu, ?)")
+                   .arg(position, 3, 10, QLatin1Char('0'))
+                   .arg(position);
+    }
+    return sql + QLatin1String(" AS Clave FROM seg_clavedbu");
+}
+
+QString readDatabasePassword(db::Connection &bootstrap)
+{
+    const QVariantList keys(db::scrambler::kPositions, config::InstallationSettings::current().scramblerKey);
+    const db::Recordset rs = bootstrap.openRecordset(passwordQuery(), keys);
+    if (rs.eof())
+        return QString();
+    // A blank position is stored as 0, so trailing blanks are padding, not part of the password.
+    QString password = rs.text(QStringLiteral("Clave"));
+    while (password.endsWith(QLatin1Char(' ')))
+        password.chop(1);
+    return password;
+}
+
+void handleFailure(const db::DbError &error, const OpenerRules &rules)
+{
+    const bool lost = error.isLostDatabase();
+    if (rules.failureSetsError || (lost && rules.lostDatabase == LostDatabaseRule::GoOn))
+        markChainFailed();
+    if (!lost || rules.lostDatabase == LostDatabaseRule::ThroughErrorRoutine) {
+        WriteLogError(error.number(), error.description(), rules.origin, true);
+        return;
+    }
+    WriteLogLocal(error.number(), error.description(), rules.origin);
+    detail::showLostDatabase(true);
+    if (rules.afterLostDatabase)
+        rules.afterLostDatabase();
+    if (rules.lostDatabase == LostDatabaseRule::EndProgram)
+        ui::endProgram(1);
+}
+
+OpenerRules moduleConnectionRules(const QString &origin)
+{
+    return OpenerRules{origin, LostDatabaseRule::EndProgram, true, {}};
+}
+
+OpenerRules moduleRecordsetRules(const QString &origin)
+{
+    return OpenerRules{origin, LostDatabaseRule::EndProgram, false, {}};
+}
+
+} // namespace
+
+namespace detail {
+
+QString lostDatabaseText(bool withPeriod)
+{
+    QString text = QStringLiteral("No hay conexión con la base de datos. Contacte con el Administrador del sistema");
+    if (withPeriod)
+        text += QLatin1Char('.');
+    return text;
+}
+
+void showLostDatabase(bool withPeriod)
+{
+    ui::messageBox(lostDatabaseText(withPeriod), ui::Buttons::Ok, ui::Icon::Critical,
+                   QString::fromUtf8(kTituloErrorConexion));
+}
+
+void openLogConnection()
+{
+    if (gDbUsuario.isEmpty())
+        gDbUsuario = config::InstallationSettings::current().databaseAccount;
+    if (gDbClave.isEmpty()) {
+        gBaseDatos = QString::fromLatin1(kBaseDatos);
+        const auto &settings = config::InstallationSettings::current();
+        try {
+            gCnn.open(alias(), settings.bootstrapUser, settings.bootstrapPassword);
+            gDbClave = readDatabasePassword(gCnn);
+        } catch (...) {
+            gCnn.close();
+            throw;
+        }
+        gCnn.close();
+    }
+    openWithDatabaseAccount(gCnnLog);
+}
+
+} // namespace detail
+
+bool openConnection(db::Connection &connection, const OpenerRules &rules)
+{
+    try {
+        openWithDatabaseAccount(connection);
+        return true;
+    } catch (const db::DbError &error) {
+        handleFailure(error, rules);
+        return false;
+    }
+}
+
+bool openRecordset(db::Connection &connection, db::Recordset &recordset, const QString &sql,
+                   const QVariantList &params, const OpenerRules &rules)
+{
+    recordset = db::Recordset();
+    try {
+        recordset = connection.openRecordset(sql, params);
+        return true;
+    } catch (const db::DbError &error) {
+        handleFailure(error, rules);
+        return false;
+    }
+}
+
+bool Abrir_Conexion()
+{
+    return openConnection(gCnn, moduleConnectionRules(QStringLiteral("Abrir_Conexion")));
+}
+
+bool ConecPara()
+{
+    return openConnection(gCnnPara, moduleConnectionRules(QStringLiteral("ConecPara")));
+}
+
+bool Abrir_Conexion_ini()
+{
+    const QString origin = QStringLiteral("Abrir_Conexion_ini");
+    const auto &settings = config::InstallationSettings::current();
+    try {
+        gCnn.open(alias(), settings.bootstrapUser, settings.bootstrapPassword);
+        return true;
+    } catch (const db::DbError &error) {
+        markChainFailed();
+        if (error.isLostDatabase()) {
+            detail::showLostDatabase(true);
+            WriteLogLocal(error.number(), error.description(), origin);
+            ui::endProgram(1);
+            return false;
+        }
+        // This box shows the number as the workstation's number-to-text did: a blank in
+        // place of the sign of a non-negative number.
+        const QString number = error.number() >= 0 ? QLatin1Char(' ') + QString::number(error.number())
+                                                   : QString::number(error.number());
+        ui::messageBox(number + QLatin1Char(' ') + error.description(), ui::Buttons::Ok, ui::Icon::Critical,
+                       QString::fromUtf8(kTituloErrorSistema));
+        WriteLogLocal(error.number(), error.description(), origin);
+        return false;
+    }
+}
+
+bool ConexionLOG()
+{
+    try {
+        detail::openLogConnection();
+        return true;
+    } catch (const db::DbError &error) {
+        OpenerRules rules{QStringLiteral("ConexionLOG"), LostDatabaseRule::EndProgram, false, {}};
+        handleFailure(error, rules);
+        return false;
+    }
+}
+
+QString ClaveAdmin()
+{
+    try {
+        return readDatabasePassword(gCnn);
+    } catch (const db::DbError &error) {
+        WriteLogError(error.number(), error.description(), QStringLiteral("ClaveAdmin"), true);
+        return QString();
+    }
+}
+
+bool gOpenRS(db::Recordset &recordset, const QString &sql, const QVariantList &params)
+{
+    return openRecordset(gCnn, recordset, sql, params, moduleRecordsetRules(QStringLiteral("gOpenRS")));
+}
+
+bool gOpenRSHisto2(db::Recordset &recordset, const QString &sql, const QVariantList &params)
+{
+    return openRecordset(gCnnClave, recordset, sql, params, moduleRecordsetRules(QStringLiteral("gOpenRSHisto2")));
+}
+
+db::Recordset SelectHistoClave2(const QString &usuario)
+{
+    db::Recordset rs;
+    gOpenRSHisto2(rs,
+                  QStringLiteral("SELECT seg_codusu, seg_clvhash AS clave, seg_feccam FROM seg_histoclave "
+                                 "WHERE seg_codusu = ? ORDER BY seg_feccam DESC"),
+                  {usuario});
+    return rs;
+}
+
+WindowConnection::WindowConnection(QString caption, bool failureSetsError)
+    : m_caption(std::move(caption)), m_failureSetsError(failureSetsError)
+{
+}
+
+bool WindowConnection::ConecVentana()
+{
+    OpenerRules rules{m_caption, LostDatabaseRule::ThroughErrorRoutine, m_failureSetsError, {}};
+    return openConnection(m_connection, rules);
+}
+
+bool WindowConnection::gOpenRSVentana(db::Recordset &recordset, const QString &sql, const QVariantList &params)
+{
+    OpenerRules rules{m_caption, LostDatabaseRule::ThroughErrorRoutine, false, {}};
+    return openRecordset(m_connection, recordset, sql, params, rules);
+}
+
+void WindowConnection::Form_Unload()
+{
+    m_connection.close();
+}
+
+} // namespace vaduru

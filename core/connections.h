@@ -1,0 +1,82 @@
+#pragma once
+
+// The terminal's database connections and disconnected recordsets. Every opener reports its own
+// failures by the terminal's rules and answers whether it succeeded; none throws.
+
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+
+#include <QString>
+#include <QVariantList>
+
+#include <functional>
+
+namespace vaduru {
+
+// How an opener treats the unreachable database (error 0x80004005).
+enum class LostDatabaseRule {
+    EndProgram,        // local row, the lost-database message, the program ends
+    GoOn,              // local row, the lost-database message, the caller goes on
+    ThroughErrorRoutine,   // no branch of its own: the error routine decides (and ends the program)
+};
+
+// One opener's rules: the name it logs under, what a lost database does, and whether a failure
+// marks the running chain as failed (gError "S").
+struct OpenerRules {
+    QString origin;
+    LostDatabaseRule lostDatabase = LostDatabaseRule::EndProgram;
+    bool failureSetsError = true;
+    std::function<void()> afterLostDatabase;   // e.g. the sign-on's cancel command
+};
+
+// Opens a connection with the database account (or with the account given) under the rules.
+bool openConnection(db::Connection &connection, const OpenerRules &rules);
+// Opens a disconnected recordset on an open connection under the rules. On failure the
+// recordset is a new, closed one.
+bool openRecordset(db::Connection &connection, db::Recordset &recordset, const QString &sql,
+                   const QVariantList &params, const OpenerRules &rules);
+
+bool Abrir_Conexion();        // gCnn with the database account
+bool Abrir_Conexion_ini();    // gCnn with the bootstrap account
+bool ConecPara();             // gCnnPara with the database account
+bool ConexionLOG();           // gCnnLog, reading the database account's password first if needed
+
+// The database account's password, read on gCnn while it is open with the bootstrap account;
+// empty when the database holds none.
+QString ClaveAdmin();
+
+bool gOpenRS(db::Recordset &recordset, const QString &sql, const QVariantList &params = {});
+bool gOpenRSHisto2(db::Recordset &recordset, const QString &sql, const QVariantList &params = {});
+
+// The password history of a user, newest first: seg_codusu, clave (the stored salted hash), seg_feccam.
+db::Recordset SelectHistoClave2(const QString &usuario);
+
+// The connection a window owns: opened when the window loads, closed when it unloads.
+// Each window holds its own, so no two windows share a connection object.
+class WindowConnection {
+public:
+    // caption: the window's caption, under which failures are reported.
+    // failureSetsError: a failed open marks gError "S" (the voluntary password change does not).
+    explicit WindowConnection(QString caption, bool failureSetsError = true);
+
+    bool ConecVentana();
+    bool gOpenRSVentana(db::Recordset &recordset, const QString &sql, const QVariantList &params = {});
+    void Form_Unload();
+
+    db::Connection &connection() { return m_connection; }
+    bool isOpen() const { return m_connection.isOpen(); }
+
+private:
+    QString m_caption;
+    bool m_failureSetsError;
+    db::Connection m_connection;
+};
+
+namespace detail {
+// The parts the error routine shares with the openers.
+void openLogConnection();   // throws DbError
+QString lostDatabaseText(bool withPeriod);
+void showLostDatabase(bool withPeriod);
+} // namespace detail
+
+} // namespace vaduru

@@ -1,0 +1,424 @@
+#include "core/locallog.h"
+#include "core/connections.h"
+#include "core/logging.h"
+#include "core/passwordhash.h"
+#include "core/vaduru.h"
+
+#include "platform/config/installationsettings.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/programexit.h"
+
+#include <QAtomicInt>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QUrl>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace vaduru {
+
+namespace {
+
+constexpr const char *kStampFormat = "yyyy-MM-dd HH:mm:ss";
+
+const char *const kSchema[] = {
+    "CREATE TABLE tqx_log_cliente ("
+    " id INTEGER PRIMARY KEY AUTOINCREMENT,"
+    " tqx_tiplog VARCHAR(1),"
+    " tqx_feclog TIMESTAMP,"
+    " tqx_orilog VARCHAR(100),"
+    " tqx_idsuce INTEGER,"
+    " tqx_modulo VARCHAR(10),"
+    " tqx_acceso VARCHAR(10),"
+    " tqx_suceso VARCHAR(255),"
+    " tqx_codusu VARCHAR(30),"
+    " tqx_numipe VARCHAR(50),"
+    " tqx_logenv INTEGER NOT NULL DEFAULT 0,"
+    " tqx_codcas VARCHAR(10),"
+    " tqx_tipmer VARCHAR(10),"
+    " tqx_numses VARCHAR(10))",
+    "CREATE INDEX tqx_log_cliente_envio ON tqx_log_cliente (tqx_logenv, tqx_feclog)",
+    // The file's password, kept only as a salted hash.
+    "CREATE TABLE kav_acceso (clave VARCHAR(200) NOT NULL)",
+};
+
+QString nextName()
+{
+    static QAtomicInt counter;
+    return QStringLiteral("dud2-kav-%1").arg(counter.fetchAndAddRelaxed(1) + 1);
+}
+
+QSqlDatabase addFile(const QString &name, const QString &path, bool mayCreate)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    // The monitor may hold the file for a moment while it writes its own row.
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
+    db.setDatabaseName(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)
+                       + (mayCreate ? QLatin1String("?mode=rwc") : QLatin1String("?mode=rw")));
+    return db;
+}
+
+QString describe(const QSqlError &error)
+{
+    const QString text = error.databaseText().trimmed();
+    return text.isEmpty() ? error.driverText().trimmed() : text;
+}
+
+QVariant orNull(const QString &text)
+{
+    return text.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(text);
+}
+
+void runOn(QSqlQuery &query, const QString &sql, const QVariantList &params, qint32 number)
+{
+    bool ok = query.prepare(sql);
+    if (ok) {
+        for (const QVariant &param : params)
+            query.addBindValue(param);
+        ok = query.exec();
+    }
+    if (!ok)
+        throw db::DbError(number, describe(query.lastError()));
+}
+
+void showSystemError(const db::DbError &error)
+{
+    ui::messageBox(errorText(error.number(), error.description()), ui::Buttons::Ok, ui::Icon::Critical,
+                   QString::fromUtf8(kTituloErrorSistema));
+}
+
+// The file is replaced in one step, so that a crash or a full disk leaves the original intact.
+void replaceFile(const QString &replacement, const QString &target)
+{
+    if (std::rename(QFile::encodeName(replacement).constData(), QFile::encodeName(target).constData()) != 0) {
+        const int code = errno;
+        throw db::DbError(code, QString::fromLocal8Bit(std::strerror(code)) + QLatin1String(": ") + target);
+    }
+}
+
+QVariant sessionNumber(const QString &text)
+{
+    bool ok = false;
+    const int number = text.trimmed().toInt(&ok);
+    return ok ? QVariant(number) : QVariant(QMetaType(QMetaType::Int));
+}
+
+void forwardRow(const db::Recordset &rows)
+{
+    QString ip = rows.text(QStringLiteral("tqx_numipe"));
+    if (ip == QLatin1String("127.0.0.1"))   // written while the workstation had no address
+        ip = gIp;
+    gCnn.execute(QStringLiteral("INSERT INTO tqx_log_cliente (tqx_tiplog, tqx_feclog, tqx_orilog, tqx_idsuce, "
+                                "tqx_modulo, tqx_acceso, tqx_suceso, tqx_codusu, tqx_numipe, tqx_codcas, "
+                                "tqx_tipmer, tqx_numses, tqx_f_tran) "
+                                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, fqx_ahora())"),
+                 {rows.text(QStringLiteral("tqx_tiplog")), rows.dateTime(QStringLiteral("tqx_feclog")),
+                  rows.text(QStringLiteral("tqx_orilog")), rows.integer(QStringLiteral("tqx_idsuce")),
+                  rows.text(QStringLiteral("tqx_modulo")), rows.text(QStringLiteral("tqx_acceso")),
+                  rows.text(QStringLiteral("tqx_suceso")), rows.text(QStringLiteral("tqx_codusu")), ip,
+                  rows.text(QStringLiteral("tqx_codcas")), rows.text(QStringLiteral("tqx_tipmer")),
+                  sessionNumber(rows.text(QStringLiteral("tqx_numses")))});
+}
+
+QDate serverDate()
+{
+    const db::Recordset rs = gCnn.openRecordset(QStringLiteral("SELECT fqx_ahora() AS fecha FROM dual"));
+    return rs.eof() ? QDate::currentDate() : rs.date(QStringLiteral("fecha"));
+}
+
+} // namespace
+
+LocalLogFile::LocalLogFile() = default;
+
+LocalLogFile::~LocalLogFile()
+{
+    close();
+}
+
+void LocalLogFile::create(const QString &path, const QString &password)
+{
+    if (QFileInfo::exists(path))
+        throw db::DbError(db::ErrorNumber::CommandFailed, QStringLiteral("The file exists already: %1").arg(path));
+    // Built beside the target and renamed into place: there is never a half-made log file.
+    const QString building = path + QLatin1String(".new");
+    QFile::remove(building);
+    const QString name = nextName();
+    {
+        QSqlDatabase db = addFile(name, building, true);
+        if (!db.open()) {
+            const QString why = describe(db.lastError());
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name);
+            throw db::DbError(LocalLogError::FileNotFound, why);
+        }
+        try {
+            QSqlQuery query(db);
+            for (const char *statement : kSchema)
+                runOn(query, QString::fromLatin1(statement), {}, db::ErrorNumber::CommandFailed);
+            runOn(query, QStringLiteral("INSERT INTO kav_acceso (clave) VALUES (?)"), {PasswordHash::make(password)},
+                  db::ErrorNumber::CommandFailed);
+        } catch (...) {
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name);
+            QFile::remove(building);
+            throw;
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    replaceFile(building, path);
+}
+
+void LocalLogFile::open(const QString &path, const QString &password)
+{
+    close();
+    if (!QFileInfo(path).isFile())
+        throw db::DbError(LocalLogError::FileNotFound, QStringLiteral("Could not find file '%1'.").arg(path));
+    m_name = nextName();
+    QSqlDatabase db = addFile(m_name, path, false);
+    if (!db.open()) {
+        const QString why = describe(db.lastError());
+        db = QSqlDatabase();
+        close();
+        throw db::DbError(LocalLogError::FileNotFound, why);
+    }
+    QString stored;
+    {
+        QSqlQuery query(db);
+        if (!query.exec(QStringLiteral("SELECT clave FROM kav_acceso")) || !query.next()) {
+            query = QSqlQuery();
+            db = QSqlDatabase();
+            close();
+            throw db::DbError(LocalLogError::NotALogFile, QStringLiteral("Unrecognized database format '%1'.").arg(path));
+        }
+        stored = query.value(0).toString();
+    }
+    if (!PasswordHash::verify(password, stored)) {
+        db = QSqlDatabase();
+        close();
+        throw db::DbError(LocalLogError::WrongPassword, QStringLiteral("Not a valid password."));
+    }
+}
+
+void LocalLogFile::close()
+{
+    if (m_name.isEmpty())
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        if (db.isValid())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(m_name);
+    m_name.clear();
+}
+
+bool LocalLogFile::isOpen() const
+{
+    return !m_name.isEmpty() && QSqlDatabase::database(m_name, false).isOpen();
+}
+
+int LocalLogFile::execute(const QString &sql, const QVariantList &params)
+{
+    if (!isOpen())
+        throw db::DbError(db::ErrorNumber::ObjectClosed, QStringLiteral("Operation is not allowed when the object is closed."));
+    QSqlQuery query(QSqlDatabase::database(m_name, false));
+    runOn(query, sql, params, db::ErrorNumber::CommandFailed);
+    return query.numRowsAffected();
+}
+
+db::Recordset LocalLogFile::openRecordset(const QString &sql, const QVariantList &params)
+{
+    if (!isOpen())
+        throw db::DbError(db::ErrorNumber::ObjectClosed, QStringLiteral("Operation is not allowed when the object is closed."));
+    QSqlQuery query(QSqlDatabase::database(m_name, false));
+    query.setForwardOnly(true);
+    runOn(query, sql, params, db::ErrorNumber::CommandFailed);
+    QStringList names;
+    const QSqlRecord record = query.record();
+    for (int i = 0; i < record.count(); ++i)
+        names << record.fieldName(i);
+    QVector<db::Recordset::Row> rows;
+    while (query.next()) {
+        db::Recordset::Row row;
+        for (int i = 0; i < record.count(); ++i)
+            row << query.value(i);
+        rows << row;
+    }
+    return db::Recordset(names, rows);
+}
+
+QString LocalLogFile::dateTimeText(const QDateTime &stamp)
+{
+    return stamp.toString(QString::fromLatin1(kStampFormat));
+}
+
+qint64 LocalLogFile::insert(const LocalLogRow &row)
+{
+    if (!isOpen())
+        throw db::DbError(db::ErrorNumber::ObjectClosed, QStringLiteral("Operation is not allowed when the object is closed."));
+    QSqlQuery query(QSqlDatabase::database(m_name, false));
+    runOn(query,
+          QStringLiteral("INSERT INTO tqx_log_cliente (tqx_tiplog, tqx_feclog, tqx_orilog, tqx_idsuce, tqx_modulo, "
+                         "tqx_acceso, tqx_suceso, tqx_codusu, tqx_numipe, tqx_logenv, tqx_codcas, tqx_tipmer, "
+                         "tqx_numses) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?)"),
+          {orNull(row.tiplog), dateTimeText(row.feclog), orNull(row.orilog), row.idsuce, orNull(row.modulo),
+           orNull(row.acceso), orNull(row.suceso), orNull(row.codusu), orNull(row.numipe), orNull(row.codcas),
+           orNull(row.tipmer), orNull(row.numses)},
+          db::ErrorNumber::CommandFailed);
+    return query.lastInsertId().toLongLong();
+}
+
+void LocalLogFile::markSent(qint64 id)
+{
+    execute(QStringLiteral("UPDATE tqx_log_cliente SET tqx_logenv = -1 WHERE id = ?"), {id});
+}
+
+int LocalLogFile::purgeSentBefore(const QDate &date)
+{
+    return execute(QStringLiteral("DELETE FROM tqx_log_cliente WHERE tqx_feclog < ? AND tqx_logenv = -1"),
+                   {date.toString(QStringLiteral("yyyy-MM-dd"))});
+}
+
+db::Recordset LocalLogFile::unsentRows()
+{
+    return openRecordset(QStringLiteral("SELECT * FROM tqx_log_cliente WHERE tqx_logenv = 0 ORDER BY id"));
+}
+
+void LocalLogFile::compactInto(const QString &destination)
+{
+    if (QFileInfo::exists(destination))
+        throw db::DbError(db::ErrorNumber::CommandFailed, QStringLiteral("The file exists already: %1").arg(destination));
+    try {
+        execute(QStringLiteral("VACUUM INTO ?"), {destination});
+    } catch (...) {
+        QFile::remove(destination);
+        throw;
+    }
+}
+
+QString localLogPath()
+{
+    return QDir(config::InstallationSettings::current().programFolder).absoluteFilePath(QString::fromLatin1(kLogFileName));
+}
+
+QString compactLogPath()
+{
+    return QDir(config::InstallationSettings::current().programFolder).absoluteFilePath(QString::fromLatin1(kCompactFileName));
+}
+
+QString QuitaComillas(const QString &texto)
+{
+    const QString trimmed = texto.trimmed();
+    // A lone quote is no pair: it stays as it came.
+    if (trimmed.size() >= 2 && trimmed.startsWith(QLatin1Char('"')) && trimmed.endsWith(QLatin1Char('"')))
+        return trimmed.mid(1, trimmed.size() - 2);
+    return trimmed;
+}
+
+bool ExisteArchivo(const QString &path)
+{
+    QString file = QuitaComillas(path);
+    if (file.endsWith(QLatin1Char('\\')) || file.endsWith(QLatin1Char('/')))
+        file.chop(1);
+    if (file.isEmpty() || !QFileInfo(file).isFile())
+        return false;
+    QFile reader(file);
+    return reader.open(QIODevice::ReadOnly);
+}
+
+bool CompactarBase(const QString &source, const QString &destination)
+{
+    QCoreApplication::processEvents();   // lets the start-up window repaint its status
+    try {
+        LocalLogFile file;
+        file.open(source, config::InstallationSettings::current().localLogPassword);
+        file.compactInto(destination);
+        return true;
+    } catch (const db::DbError &error) {
+        showSystemError(error);
+        return false;
+    }
+}
+
+void EnvioLocLocal()
+{
+    if (!ConexionLocal())
+        return;
+    try {
+        const db::Recordset unsent = gCnnLocal.unsentRows();
+        db::Recordset rows = unsent;
+        if (!rows.isEmpty()) {
+            if (!Abrir_Conexion()) {
+                gCnnLocal.close();
+                return;
+            }
+            for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
+                forwardRow(rows);
+                // Marked right after its own insert, by its id: a failure further on leaves
+                // exactly the rows not yet forwarded unsent.
+                gCnnLocal.markSent(rows.integer(QStringLiteral("id")));
+            }
+            gCnn.close();
+        }
+        gCnnLocal.close();
+    } catch (const db::DbError &error) {
+        gCnn.close();
+        gCnnLocal.close();
+        WriteLogError(error.number(), error.description(), QStringLiteral("EnvioLocLocal"), true);
+    }
+}
+
+bool mantenimientoArchivoLocal(const std::function<void(const QString &)> &status, const QString &origen)
+{
+    const QString logPath = localLogPath();
+    const QString tmpPath = compactLogPath();
+    status(QStringLiteral("Revisando Archivo de registro de operaciones..."));
+    if (!ExisteArchivo(logPath)) {
+        ui::messageBox(QStringLiteral("Archivo de registro de operaciones no encontrado. Contacte al administrador del sistema"),
+                       ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Atención"));
+        ui::endProgram(1);
+        return false;
+    }
+    try {
+        if (QFileInfo::exists(tmpPath) && !QFile::remove(tmpPath))
+            throw db::DbError(db::ErrorNumber::CommandFailed, QStringLiteral("Cannot delete %1").arg(tmpPath));
+        status(QStringLiteral("Compactando archivo de registro de operaciones..."));
+        if (CompactarBase(logPath, tmpPath))
+            replaceFile(tmpPath, logPath);
+    } catch (const db::DbError &error) {
+        WriteLogError(error.number(), error.description(), origen, true);
+        return false;
+    }
+
+    status(QStringLiteral("Enviando registro de operaciones fuera de conexión..."));
+    EnvioLocLocal();
+
+    if (!Abrir_Conexion())
+        return false;
+    try {
+        const QDate today = serverDate();
+        status(QStringLiteral("Borrando Log de archivo de registro de operaciones..."));
+        if (!ConexionLocal())
+            return false;
+        gCnnLocal.purgeSentBefore(today);
+        gCnnLocal.close();
+    } catch (const db::DbError &error) {
+        gCnnLocal.close();
+        WriteLogError(error.number(), error.description(), origen, true);
+        return false;
+    }
+    status(QStringLiteral("Archivo de registro de operaciones OK..."));
+    return true;
+}
+
+} // namespace vaduru

@@ -1,0 +1,94 @@
+#pragma once
+
+// The local log file log.kav: an SQLite file beside the program holding the log rows that could
+// not reach the server, with their sent flag. Its password is checked against a salted hash kept
+// in the file. The terminal and the connection monitor both open it through LocalLogFile.
+
+#include "platform/db/dberror.h"
+#include "platform/db/recordset.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QVariantList>
+
+#include <functional>
+
+namespace vaduru {
+
+inline constexpr const char *kLogFileName = "log.kav";
+inline constexpr const char *kCompactFileName = "tmp.kav";
+
+// Error numbers of the local file, as the workstation's file engine gives them.
+namespace LocalLogError {
+constexpr qint32 FileNotFound = 3024;     // "Could not find file"
+constexpr qint32 WrongPassword = 3031;    // "Not a valid password."
+constexpr qint32 NotALogFile = 3343;      // "Unrecognized database format"
+} // namespace LocalLogError
+
+// One row of the local table. Rows are born unsent (tqx_logenv 0) and marked -1 once forwarded.
+struct LocalLogRow {
+    QString tiplog = QStringLiteral("3");
+    QDateTime feclog;   // the workstation's clock, to the second
+    QString orilog;
+    qint64 idsuce = 0;
+    QString modulo;
+    QString acceso;
+    QString suceso;
+    QString codusu;
+    QString numipe;
+    QString codcas;
+    QString tipmer;
+    QString numses;
+};
+
+class LocalLogFile {
+public:
+    LocalLogFile();
+    ~LocalLogFile();
+    LocalLogFile(const LocalLogFile &) = delete;
+    LocalLogFile &operator=(const LocalLogFile &) = delete;
+
+    // Makes an empty log file protected by the password; refuses to replace an existing file.
+    static void create(const QString &path, const QString &password);   // throws DbError
+
+    // Opens an existing file; a missing file, another kind of file or a wrong password fail.
+    void open(const QString &path, const QString &password);   // throws DbError
+    void close();
+    bool isOpen() const;
+
+    qint64 insert(const LocalLogRow &row);   // the new row's id
+    void markSent(qint64 id);
+    int purgeSentBefore(const QDate &date);   // sent rows stamped before that day
+    db::Recordset unsentRows();               // every column and "id", oldest first
+    void compactInto(const QString &destination);   // the destination must not exist
+
+    int execute(const QString &sql, const QVariantList &params = {});
+    db::Recordset openRecordset(const QString &sql, const QVariantList &params = {});
+
+    static QString dateTimeText(const QDateTime &stamp);   // the stored form, to the second
+
+private:
+    QString m_name;
+};
+
+// The connection of the terminal's local-log routines (ConexionLocal opens it).
+inline LocalLogFile gCnnLocal;
+
+// The program folder's files.
+QString localLogPath();
+QString compactLogPath();
+
+// The text trimmed, and one pair of surrounding double quotes removed.
+QString QuitaComillas(const QString &texto);
+// True when the path names a file that can be opened for reading.
+bool ExisteArchivo(const QString &path);
+// Compacts the log file at source into a new file at destination; shows a failure and answers false.
+bool CompactarBase(const QString &source, const QString &destination);
+// Forwards every unsent local row to the server's log and marks each one sent right after it.
+void EnvioLocLocal();
+
+// The start-up maintenance of the local log file. Each step's text goes to status; the answer
+// is false when the start must go no further (the program may also have been ended).
+bool mantenimientoArchivoLocal(const std::function<void(const QString &)> &status, const QString &origen);
+
+} // namespace vaduru

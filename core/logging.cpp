@@ -1,0 +1,240 @@
+#include "core/logging.h"
+#include "core/connections.h"
+#include "core/locallog.h"
+#include "core/vaduru.h"
+
+#include "platform/config/installationsettings.h"
+#include "platform/db/dberror.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/programexit.h"
+
+#include <QHash>
+
+namespace vaduru {
+
+namespace {
+
+constexpr qint32 kPortInUse = 10048;
+constexpr int kOriginWidth = 100;
+constexpr int kServerTextWidth = 550;
+constexpr int kLocalTextWidth = 255;
+
+EventBox *g_eventBox = nullptr;
+
+// The fixed rows of the event table: the code's own text and kind.
+const QHash<qint16, EventRow> &fixedEvents()
+{
+    static const QHash<qint16, EventRow> table = {
+        {1, {QStringLiteral("Ingreso al sistema"), QStringLiteral("1")}},
+        {2, {QStringLiteral("Salida del sistema"), QStringLiteral("1")}},
+        {3, {QStringLiteral("Nombre de usuario incorrecto al intentar ingresar al sistema"), QStringLiteral("2")}},
+        {4, {QStringLiteral("Clave de acceso incorrecta al intentar ingresar al sistema"), QStringLiteral("2")}},
+        {5, {QStringLiteral("Intento de ingresar al sistema fallido porque no tiene derechos de administrador"), QStringLiteral("2")}},
+        {6, {QStringLiteral("Salida del sistema por 3 intentos fallidos"), QStringLiteral("2")}},
+        {7, {QStringLiteral("Intento de ingresar al sistema fallido porque el usuario esta inactivo"), QStringLiteral("2")}},
+        {8, {QStringLiteral("La variable de configuración de Oracle no pudo ser actualizada"), QStringLiteral("3")}},
+        {9, {QStringLiteral("La configuración del simbolo decimal no pudo ser actualizada"), QStringLiteral("3")}},
+        {10, {QStringLiteral("La configuración del simbolo separador de miles no pudo ser actualizada"), QStringLiteral("3")}},
+        {11, {QStringLiteral("La configuración del formato de la fecha no pudo ser actualizada"), QStringLiteral("3")}},
+        {12, {QStringLiteral("Variable de Oracle NLSDATEFormat incorrecta"), QStringLiteral("2")}},
+        {13, {QStringLiteral("Simbolo separador de miles del sistema incorrecto"), QStringLiteral("2")}},
+        {14, {QStringLiteral("Simbolo decimal del sistema incorrecto"), QStringLiteral("2")}},
+        {15, {QStringLiteral("Formato de fecha del sistema incorrecta"), QStringLiteral("2")}},
+        {16, {QStringLiteral("El sistema no ha encontrado el validador de la versión activa. El sistema se cerrará"), QStringLiteral("3")}},
+        {17, {QStringLiteral("La variable de configuración de Oracle actualizada correctamente"), QStringLiteral("1")}},
+        {18, {QStringLiteral("Simbolo decimal actualizada correctamente"), QStringLiteral("1")}},
+        {19, {QStringLiteral("Simbolo separador de miles actualizada correctamente"), QStringLiteral("1")}},
+        {20, {QStringLiteral("Formato de fecha del sistema actualizada correctamente"), QStringLiteral("1")}},
+        {21, {QStringLiteral("Versión incorrecta. El sistema se cerrará."), QStringLiteral("3")}},
+        {22, {QStringLiteral("La dirección IP del servidor no encontrada. El sistema se cerrará."), QStringLiteral("3")}},
+        {23, {QStringLiteral("El tiempo de chequeo de conexion no encontrado. El sistema tomará valor por defecto 1000"), QStringLiteral("2")}},
+        {24, {QStringLiteral("El tiempo de chequeo de conexion es menor al mínimo. El sistema tomará valor mínimo 1000"), QStringLiteral("2")}},
+        {25, {QStringLiteral("El tiempo de chequeo de conexion es mayor al máximo. El sistema tomará valor máxim 60000"), QStringLiteral("2")}},
+        {26, {QStringLiteral("El puerto de chequeo de conexion no encontrado. El sistema tomará puerto por defecto 52125"), QStringLiteral("2")}},
+    };
+    return table;
+}
+
+// The rows that wrap the caller's text: what goes before it, what after, and the kind.
+struct ComposedEvent {
+    const char *before;
+    const char *after;
+    const char *tipo;
+};
+
+const QHash<qint16, ComposedEvent> &composedEvents()
+{
+    static const QHash<qint16, ComposedEvent> table = {
+        {1450, {"Mensaje del servidor: ", "", "2"}},
+        {1480, {"Clave de acceso del usuario ", " ha sido cambiada satisfactoriamente", "1"}},
+        {1481, {"El proceso de cambio de clave para el usuario ", " ha sido cancelado", "1"}},
+        {1520, {"En el proceso de cambio de clave el usuario ", " ingreso la nueva clave igual a la anterior", "2"}},
+        {1521, {"En el proceso de cambio de clave el usuario ", " ingreso una clave utilizada anteriormente", "2"}},
+        {1522, {"En el proceso de cambio de clave el usuario ", " cambio la clave satisfactoriamente", "1"}},
+        {1523, {"En el proceso de cambio de clave el usuario ", " cancelo el proceso y el sistema se cerro", "2"}},
+    };
+    return table;
+}
+
+QString orUnknown(const QString &value)
+{
+    return value.isEmpty() ? QStringLiteral("?") : value;
+}
+
+void insertServerRow(const QString &tipo, const QString &origen, qint64 idsuce, const QString &suceso)
+{
+    gCnnLog.execute(QStringLiteral("INSERT INTO tqx_log_cliente (tqx_tiplog, tqx_feclog, tqx_orilog, tqx_idsuce, "
+                                   "tqx_modulo, tqx_acceso, tqx_suceso, tqx_codusu, tqx_numipe, tqx_codcas, "
+                                   "tqx_tipmer, tqx_numses) VALUES (?, fqx_ahora(), ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                    {tipo, origen.left(kOriginWidth), idsuce, orUnknown(gModulo), orUnknown(gAcceso),
+                     suceso.left(kServerTextWidth), orUnknown(gUsuario), orUnknown(gIp), orUnknown(gCasa),
+                     orUnknown(gTipoMercado), qint32(gSesion)});
+}
+
+// Writes one server row on a log connection opened for it alone.
+void writeServerRow(const QString &tipo, const QString &origen, qint64 idsuce, const QString &suceso)
+{
+    try {
+        detail::openLogConnection();
+        insertServerRow(tipo, origen, idsuce, suceso);
+        gCnnLog.close();
+    } catch (...) {
+        gCnnLog.close();
+        throw;
+    }
+}
+
+void writeLocalRow(const QString &tipo, qint64 numero, const QString &texto, const QString &origen)
+{
+    LocalLogRow row;
+    row.tiplog = tipo;
+    row.feclog = QDateTime::currentDateTime();
+    row.orilog = origen.left(kOriginWidth);
+    row.idsuce = numero;
+    row.suceso = texto.left(kLocalTextWidth);
+    row.modulo = orUnknown(gModulo);
+    row.acceso = orUnknown(gAcceso);
+    row.codusu = orUnknown(gUsuario);
+    row.numipe = orUnknown(gIp);
+    row.codcas = orUnknown(gCasa);
+    row.tipmer = orUnknown(gTipoMercado);
+    row.numses = QString::number(gSesion);
+    if (!ConexionLocal())
+        return;
+    try {
+        gCnnLocal.insert(row);
+    } catch (const db::DbError &) {
+        // The local file is the last resort: a row it refuses is lost, as the caller expects.
+    }
+    gCnnLocal.close();
+}
+
+void showSystemError(qint32 numero, const QString &descripcion)
+{
+    ui::messageBox(errorText(numero, descripcion), ui::Buttons::Ok, ui::Icon::Critical,
+                   QString::fromUtf8(kTituloErrorSistema));
+}
+
+} // namespace
+
+QString errorText(qint32 numero, const QString &descripcion)
+{
+    return QString::number(numero) + QLatin1Char(' ') + descripcion;
+}
+
+EventRow eventFor(qint16 codigo, const QString &texto, const QString &tipo)
+{
+    if (codigo == 0)
+        return {texto, tipo};
+    if (const auto composed = composedEvents().constFind(codigo); composed != composedEvents().cend())
+        return {QString::fromUtf8(composed->before) + texto + QString::fromUtf8(composed->after),
+                QString::fromLatin1(composed->tipo)};
+    return fixedEvents().value(codigo, {QStringLiteral("Evento no registrado en el sistema"), QStringLiteral("2")});
+}
+
+void WriteLogEvento(qint16 codigo, const QString &origen, const QString &texto, const QString &tipo)
+{
+    const EventRow event = eventFor(codigo, texto, tipo);
+    try {
+        writeServerRow(event.tipo, origen, codigo, event.texto);
+    } catch (const db::DbError &error) {
+        if (texto == QLatin1String("Salir")) {
+            WriteLogLocal(codigo, texto, origen);
+            return;
+        }
+        // The event itself must survive too: it waits in the local file for the next start.
+        writeLocalRow(event.tipo, codigo, event.texto, origen);
+        WriteLogError(error.number(), error.description(), QStringLiteral("WriteLogEvento"), true);
+    }
+}
+
+// The row is written on a connection of its own (not through ConexionLOG's reporting), so a
+// log connection that fails here ends in this call's fallback and never starts a second report.
+void WriteLogError(qint32 numero, const QString &descripcion, const QString &origen, bool mostrar)
+{
+    try {
+        writeServerRow(QStringLiteral("3"), origen, numero, descripcion);
+    } catch (const db::DbError &failure) {
+        if (failure.isLostDatabase()) {
+            detail::showLostDatabase(true);
+            WriteLogLocal(numero, descripcion, origen);
+            ui::endProgram(1);
+            return;
+        }
+        showSystemError(numero, descripcion);
+        WriteLogLocal(numero, descripcion, origen);
+        return;
+    }
+    if (!mostrar || numero == kPortInUse)
+        return;
+    if (numero == db::ErrorNumber::LostDatabase) {
+        detail::showLostDatabase(false);
+        ui::endProgram(1);
+        return;
+    }
+    showSystemError(numero, descripcion);
+}
+
+void WriteLogLocal(qint32 numero, const QString &texto, const QString &origen)
+{
+    writeLocalRow(QStringLiteral("3"), numero, texto, origen);
+}
+
+bool ConexionLocal()
+{
+    try {
+        gCnnLocal.open(localLogPath(), config::InstallationSettings::current().localLogPassword);
+        return true;
+    } catch (const db::DbError &error) {
+        showSystemError(error.number(), error.description());
+        return false;
+    }
+}
+
+void attachEventBox(EventBox *box)
+{
+    g_eventBox = box;
+}
+
+void LogEventos(const QString &texto)
+{
+    if (!g_eventBox)
+        return;
+    try {
+        detail::openLogConnection();
+        const db::Recordset rs = gCnnLog.openRecordset(QStringLiteral("SELECT fqx_ahora() AS fecha FROM dual"));
+        gCnnLog.close();
+        if (rs.eof()) {
+            g_eventBox->setText(QStringLiteral("¡¡ Error !! No hay conexion con la base de datos"));
+            return;
+        }
+        const QDateTime now = rs.dateTime(QStringLiteral("fecha"));
+        g_eventBox->setText(now.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) + QLatin1String(" : ") + texto
+                            + QLatin1String("\r\n") + g_eventBox->text());
+    } catch (const db::DbError &error) {
+        gCnnLog.close();
+        WriteLogError(error.number(), error.description(), QStringLiteral("LogEventos"), true);
+    }
+}
+
+} // namespace vaduru
