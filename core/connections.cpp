@@ -215,7 +215,7 @@ db::Recordset SelectHistoClave2(const QString &usuario)
 {
     db::Recordset rs;
     gOpenRSHisto2(rs,
-                  QStringLiteral("SELECT seg_codusu, seg_clvhash AS clave, seg_feccam FROM seg_histoclave "
+                  QStringLiteral("SELECT seg_codusu, seg_clvhash AS clave, seg_idhist, seg_feccam FROM seg_histoclave "
                                  "WHERE seg_codusu = ? ORDER BY seg_feccam DESC"),
                   {usuario});
     return rs;

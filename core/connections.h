@@ -48,7 +48,8 @@ QString ClaveAdmin();
 bool gOpenRS(db::Recordset &recordset, const QString &sql, const QVariantList &params = {});
 bool gOpenRSHisto2(db::Recordset &recordset, const QString &sql, const QVariantList &params = {});
 
-// The password history of a user, newest first: seg_codusu, clave (the stored salted hash), seg_feccam.
+// The password history of a user, newest first: seg_codusu, clave (the stored salted hash),
+// seg_idhist (the row), seg_feccam.
 db::Recordset SelectHistoClave2(const QString &usuario);
 
 // The connection a window owns: opened when the window loads, closed when it unloads.

@@ -2,10 +2,12 @@
 //
 //   dud2-dbtool settings --file FILE (--sqlite PATH | --postgres HOST:PORT/DATABASE) [--program-folder DIR]
 //   dud2-dbtool create --settings FILE [--demo] [--replace] [--admin-user NAME]
+//   dud2-dbtool locallog --settings FILE
 //
 // On PostgreSQL, create connects as the administrative role (default "postgres"; its password
 // from the environment variable DUD2_ADMIN_PASSWORD) and makes the two accounts of the terminal.
 
+#include "core/locallog.h"
 #include "exchange/schemainstaller.h"
 #include "platform/config/installationsettings.h"
 
@@ -164,6 +166,32 @@ int create(const QCommandLineParser &args)
     return 0;
 }
 
+// The terminal never creates its local log file: the installation does, empty, in the program
+// folder and with the settings' password.
+int createLocalLog(const QCommandLineParser &args)
+{
+    const QString path = args.value(QStringLiteral("settings"));
+    if (path.isEmpty() || !QFileInfo::exists(path)) {
+        err() << "locallog: --settings must name an existing settings file\n";
+        return 2;
+    }
+    const config::InstallationSettings settings = config::InstallationSettings::fromFile(path);
+    const QString file = QDir(settings.programFolder).absoluteFilePath(QString::fromLatin1(vaduru::kLogFileName));
+    if (QFileInfo::exists(file)) {
+        err() << "locallog: " << file << " exists already; it is left as it is\n";
+        return 0;
+    }
+    QDir().mkpath(settings.programFolder);
+    try {
+        vaduru::LocalLogFile::create(file, settings.localLogPassword);
+    } catch (const db::DbError &error) {
+        err() << "locallog: " << error.description() << " (" << error.number() << ")\n";
+        return 1;
+    }
+    QTextStream(stdout) << "created " << file << "\n";
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -173,7 +201,7 @@ int main(int argc, char *argv[])
     QCommandLineParser args;
     args.setApplicationDescription(QStringLiteral("Creates the settings and the database of a DUD2 installation."));
     args.addHelpOption();
-    args.addPositionalArgument(QStringLiteral("command"), QStringLiteral("settings | create"));
+    args.addPositionalArgument(QStringLiteral("command"), QStringLiteral("settings | create | locallog"));
     args.addOptions({
         {QStringLiteral("file"), QStringLiteral("Settings file to write."), QStringLiteral("path")},
         {QStringLiteral("sqlite"), QStringLiteral("SQLite database file (relative to the settings file)."), QStringLiteral("path")},
@@ -190,5 +218,7 @@ int main(int argc, char *argv[])
         return writeSettings(args);
     if (command == QLatin1String("create"))
         return create(args);
+    if (command == QLatin1String("locallog"))
+        return createLocalLog(args);
     args.showHelp(2);
 }
