@@ -1,0 +1,26 @@
+#pragma once
+
+#include "core/vaduru.h"
+#include "tests/support/testdatabase.h"
+
+#include <QDateTime>
+
+// Puts the shared module back to the state of a program that has just started.
+inline void resetSession()
+{
+    using namespace vaduru;
+    for (QString *text : {&gSistema, &gBaseDatos, &gUsuario, &gCasa, &gModulo, &gAcceso, &gIp, &gTipoMercado,
+                          &gDbUsuario, &gDbClave, &gSql})
+        text->clear();
+    gError = QStringLiteral("N");
+    gSesion = 0;
+    for (db::Connection *connection : {&gCnn, &gCnnPara, &gCnnLog, &gCnnClave})
+        connection->close();
+}
+
+// Pins the server clock of the test database.
+inline void pinServerClock(testing::TestDatabase &database, const QDateTime &instant)
+{
+    database.exec(QStringLiteral("DELETE FROM tqx_reloj"));
+    database.exec(QStringLiteral("INSERT INTO tqx_reloj (fijo) VALUES (?)"), {instant});
+}
