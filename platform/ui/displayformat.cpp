@@ -1,0 +1,238 @@
+#include "platform/ui/displayformat.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QStringList>
+
+#include <cmath>
+
+namespace ui {
+
+namespace {
+
+bool isPlaceholder(QChar c)
+{
+    return c == u'0' || c == u'#';
+}
+
+struct NumberSection {
+    QString prefix;
+    QString suffix;
+    int minIntegerDigits = 0;
+    int minDecimals = 0;
+    int maxDecimals = 0;
+    bool grouping = false;
+};
+
+NumberSection parseSection(const QString &section)
+{
+    NumberSection parsed;
+    int first = -1;
+    int last = -1;
+    for (int i = 0; i < section.size(); ++i) {
+        const QChar c = section.at(i);
+        if (isPlaceholder(c) || ((c == u',' || c == u'.') && first >= 0)) {
+            if (first < 0)
+                first = i;
+            last = i;
+        }
+    }
+    if (first < 0) {   // no digits at all: the section is a literal text
+        parsed.prefix = section;
+        return parsed;
+    }
+    parsed.prefix = section.left(first);
+    parsed.suffix = section.mid(last + 1);
+    bool decimals = false;
+    for (int i = first; i <= last; ++i) {
+        const QChar c = section.at(i);
+        if (c == u'.') {
+            decimals = true;
+        } else if (c == u',') {
+            if (!decimals)
+                parsed.grouping = true;
+        } else if (decimals) {
+            ++parsed.maxDecimals;
+            if (c == u'0')
+                parsed.minDecimals = parsed.maxDecimals;
+        } else if (c == u'0') {
+            ++parsed.minIntegerDigits;
+        }
+    }
+    return parsed;
+}
+
+QString groupThousands(const QString &digits)
+{
+    QString grouped;
+    const int size = int(digits.size());
+    for (int i = 0; i < size; ++i) {
+        if (i > 0 && (size - i) % 3 == 0)
+            grouped += u',';
+        grouped += digits.at(i);
+    }
+    return grouped;
+}
+
+// |value| through one section; the sign is the caller's.
+QString applySection(double value, const NumberSection &section)
+{
+    QString fixed = QString::number(std::fabs(value), 'f', section.maxDecimals);
+    QString integerPart = fixed;
+    QString decimalPart;
+    const qsizetype point = fixed.indexOf(u'.');
+    if (point >= 0) {
+        integerPart = fixed.left(point);
+        decimalPart = fixed.mid(point + 1);
+    }
+    while (decimalPart.size() > section.minDecimals && decimalPart.endsWith(u'0'))
+        decimalPart.chop(1);
+    if (integerPart == u"0" && section.minIntegerDigits == 0)
+        integerPart.clear();
+    while (integerPart.size() < section.minIntegerDigits)
+        integerPart.prepend(u'0');
+    if (section.grouping)
+        integerPart = groupThousands(integerPart);
+    QString text = section.prefix + integerPart;
+    if (!decimalPart.isEmpty())
+        text += u'.' + decimalPart;
+    return text + section.suffix;
+}
+
+bool toNumber(const QVariant &value, double *number)
+{
+    if (value.isNull() || !value.isValid())
+        return false;
+    switch (value.typeId()) {
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Double: case QMetaType::Float: case QMetaType::Long: case QMetaType::Short:
+    case QMetaType::Bool:
+        *number = value.toDouble();
+        return true;
+    default: break;
+    }
+    bool ok = false;
+    *number = value.toString().trimmed().toDouble(&ok);   // C-locale text from the database
+    return ok;
+}
+
+QDateTime toDateTime(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QDate)
+        return QDateTime(value.toDate(), QTime(0, 0));
+    if (value.typeId() == QMetaType::QDateTime)
+        return value.toDateTime();
+    const QString text = value.toString().trimmed();
+    QDateTime parsed = QDateTime::fromString(text, Qt::ISODate);
+    if (!parsed.isValid())
+        parsed = QDateTime(QDate::fromString(text, Qt::ISODate), QTime(0, 0));
+    if (!parsed.isValid())
+        parsed = QDateTime(QDate::fromString(text, QStringLiteral("dd/MM/yyyy")), QTime(0, 0));
+    return parsed;
+}
+
+// "dd/mm/yy hh:nn" in the windows' notation to Qt's date-time notation.
+QString qtDateFormat(const QString &format)
+{
+    QString qt;
+    for (int i = 0; i < format.size(); ++i) {
+        const QChar c = format.at(i).toLower();
+        if (c == u'm')
+            qt += u'M';
+        else if (c == u'n')
+            qt += u'm';
+        else if (c == u'd' || c == u'y' || c == u'h' || c == u's')
+            qt += c;
+        else if (c.isLetter() || c == u'\'')
+            qt += u'\'' + QString(format.at(i)) + u'\'';
+        else
+            qt += format.at(i);
+    }
+    return qt;
+}
+
+} // namespace
+
+bool isDateFormat(const QString &format)
+{
+    const QString lower = format.toLower();
+    return lower.contains(QStringLiteral("dd")) || lower.contains(QStringLiteral("yy")) || lower.contains(QStringLiteral("hh"));
+}
+
+int formatDecimals(const QString &format)
+{
+    return parseSection(format.section(u';', 0, 0)).maxDecimals;
+}
+
+QString formatNumber(const QVariant &value, const QString &format)
+{
+    const QStringList sections = format.split(u';');
+    double number = 0;
+    if (!toNumber(value, &number)) {
+        if (value.isNull() || !value.isValid() || value.toString().trimmed().isEmpty())
+            return sections.size() > 3 ? sections.at(3) : QString();
+        return value.toString();   // not a number: shown as it is
+    }
+    const NumberSection positive = parseSection(sections.at(0));
+    const QString negativeText = sections.value(1);
+    const QString zeroText = sections.value(2);
+    // A value that rounds to zero at the shown decimals is zero.
+    const double scale = std::pow(10.0, positive.maxDecimals);
+    if (std::round(std::fabs(number) * scale) == 0.0) {
+        if (!zeroText.isEmpty())
+            return applySection(0, parseSection(zeroText));
+        return applySection(0, positive);
+    }
+    if (number < 0) {
+        if (!negativeText.isEmpty())
+            return applySection(number, parseSection(negativeText));
+        return u'-' + applySection(number, positive);
+    }
+    return applySection(number, positive);
+}
+
+QString formatDate(const QVariant &value, const QString &format)
+{
+    if (value.isNull() || !value.isValid())
+        return QString();
+    const QDateTime dateTime = toDateTime(value);
+    if (!dateTime.isValid())
+        return value.toString();
+    return QLocale::c().toString(dateTime, qtDateFormat(format));
+}
+
+QString formatValue(const QVariant &value, const QString &format)
+{
+    if (value.isNull() || !value.isValid())
+        return format.isEmpty() ? QString() : formatNumber(value, format);
+    if (format.isEmpty()) {
+        if (value.typeId() == QMetaType::QDate)
+            return value.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+        if (value.typeId() == QMetaType::Double)
+            return QString::number(value.toDouble(), 'g', 15);
+        return value.toString();
+    }
+    if (isDateFormat(format))
+        return formatDate(value, format);
+    return formatNumber(value, format);
+}
+
+QVariant parseNumber(const QString &text, bool *ok)
+{
+    QString plain = text.trimmed();
+    plain.remove(u',');
+    if (ok)
+        *ok = true;
+    if (plain.isEmpty() || plain == u"-" || plain == u".")
+        return QVariant();
+    bool converted = false;
+    const double number = plain.toDouble(&converted);
+    if (!converted) {
+        if (ok)
+            *ok = false;
+        return QVariant();
+    }
+    return number;
+}
+
+} // namespace ui

@@ -1,0 +1,534 @@
+#include "platform/ui/grid.h"
+
+#include "platform/ui/conversions.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace ui {
+
+// ---- GridColumn --------------------------------------------------------------------------
+
+GridModel::Column &GridColumn::settings() const
+{
+    return m_grid->m_model->column(m_field);
+}
+
+void GridColumn::changed() const
+{
+    m_grid->m_model->columnChanged(m_field);
+}
+
+QString GridColumn::key() const
+{
+    return m_grid->m_model->fieldNames().value(m_field);
+}
+
+QString GridColumn::caption() const
+{
+    return settings().caption;
+}
+
+GridColumn &GridColumn::setCaption(const QString &caption)
+{
+    settings().caption = caption;
+    changed();
+    return *this;
+}
+
+GridColumn &GridColumn::setWidth(int twips)
+{
+    m_grid->m_view->header()->resizeSection(m_field, twipsToPixels(twips));
+    return *this;
+}
+
+int GridColumn::width() const
+{
+    return pixelsToTwips(m_grid->m_view->header()->sectionSize(m_field));
+}
+
+GridColumn &GridColumn::setFormat(const QString &format)
+{
+    settings().format = format;
+    changed();
+    return *this;
+}
+
+QString GridColumn::format() const
+{
+    return settings().format;
+}
+
+GridColumn &GridColumn::setAlignment(Qt::Alignment alignment)
+{
+    settings().alignment = alignment | Qt::AlignVCenter;
+    changed();
+    return *this;
+}
+
+Qt::Alignment GridColumn::alignment() const
+{
+    return settings().alignment & Qt::AlignHorizontal_Mask;
+}
+
+GridColumn &GridColumn::setHeaderAlignment(Qt::Alignment alignment)
+{
+    settings().headerAlignment = alignment | Qt::AlignVCenter;
+    changed();
+    return *this;
+}
+
+GridColumn &GridColumn::setHeaderStyle(const QString &style)
+{
+    settings().headerStyle = style;
+    changed();
+    return *this;
+}
+
+GridColumn &GridColumn::setVisible(bool visible)
+{
+    m_grid->m_view->setColumnHidden(m_field, !visible);
+    m_grid->updateCaptionColumn();
+    return *this;
+}
+
+bool GridColumn::isVisible() const
+{
+    return !m_grid->m_view->isColumnHidden(m_field);
+}
+
+GridColumn &GridColumn::setPosition(int position)
+{
+    QHeaderView *header = m_grid->m_view->header();
+    const int target = std::clamp(position - 1, 0, header->count() - 1);
+    header->moveSection(header->visualIndex(m_field), target);
+    m_grid->updateCaptionColumn();
+    return *this;
+}
+
+int GridColumn::position() const
+{
+    return m_grid->m_view->header()->visualIndex(m_field) + 1;
+}
+
+GridColumn &GridColumn::setEditable(bool editable)
+{
+    settings().editable = editable;
+    changed();
+    return *this;
+}
+
+bool GridColumn::isEditable() const
+{
+    return settings().editable;
+}
+
+GridColumn &GridColumn::setCheckBox(bool checkBox)
+{
+    settings().checkBox = checkBox;
+    changed();
+    return *this;
+}
+
+bool GridColumn::isCheckBox() const
+{
+    return settings().checkBox;
+}
+
+// ---- Grid --------------------------------------------------------------------------------
+
+Grid::Grid(QWidget *parent)
+    : QWidget(parent), m_model(new GridModel(this)), m_view(new QTreeView(this)),
+      m_navigator(new QWidget(this)), m_navigatorLabel(new QLabel(m_navigator))
+{
+    m_view->setObjectName(QStringLiteral("view"));
+    m_view->setModel(m_model);
+    m_view->setUniformRowHeights(true);   // keeps long lists fast: no height per row
+    m_view->setRootIsDecorated(false);
+    m_view->setItemsExpandable(true);
+    m_view->setAlternatingRowColors(true);
+    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_view->setTabKeyNavigation(false);
+    m_view->setAllColumnsShowFocus(true);
+    m_view->setExpandsOnDoubleClick(false);
+    m_view->header()->setSectionsMovable(true);
+    m_view->header()->setSectionsClickable(true);
+    m_view->header()->setStretchLastSection(false);
+    m_view->installEventFilter(this);
+    setFocusProxy(m_view);
+
+    auto *navigatorLayout = new QHBoxLayout(m_navigator);
+    navigatorLayout->setContentsMargins(0, 0, 0, 0);
+    const auto addNavigatorButton = [this, navigatorLayout](const QString &name, Qt::ArrowType arrow,
+                                                            auto action) {
+        auto *button = new QToolButton(m_navigator);
+        button->setObjectName(name);
+        button->setArrowType(arrow);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setAutoRaise(true);
+        connect(button, &QToolButton::clicked, this, action);
+        navigatorLayout->addWidget(button);
+    };
+    addNavigatorButton(QStringLiteral("navigatorFirst"), Qt::UpArrow, [this] { moveFirst(); });
+    addNavigatorButton(QStringLiteral("navigatorPrevious"), Qt::LeftArrow,
+                       [this] { if (m_current > 0) setCurrentRow(std::min(m_current, rowCount()) - 1); });
+    navigatorLayout->addWidget(m_navigatorLabel);
+    addNavigatorButton(QStringLiteral("navigatorNext"), Qt::RightArrow,
+                       [this] { if (m_current + 1 < rowCount()) setCurrentRow(m_current + 1); });
+    addNavigatorButton(QStringLiteral("navigatorLast"), Qt::DownArrow,
+                       [this] { if (rowCount() > 0) setCurrentRow(rowCount() - 1); });
+    navigatorLayout->addStretch();
+    m_navigator->hide();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_view);
+    layout->addWidget(m_navigator);
+
+    m_model->setChangeGate([this](int record, int field) { return gateChange(record, field); });
+    connect(m_model, &GridModel::cellChanged, this, [this](int record, int field) {
+        if (m_model->positionOf(record) == m_current)
+            emit afterChange(field + 1);
+    });
+    connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &current) { followView(current); });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        // A new model reset makes a new selection model in no case, but drops the current index.
+        updateCaptionColumn();
+    });
+    connect(m_view, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
+        const int row = rowOfIndex(index);
+        if (row >= 0)
+            emit cellClicked(row, index.column() + 1);
+    });
+    connect(m_view, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
+        const int row = rowOfIndex(index);
+        if (row >= 0)
+            emit doubleClicked(row, index.column() + 1);
+    });
+    connect(m_view->header(), &QHeaderView::sectionClicked, this, [this](int logical) {
+        emit headerClicked(logical + 1);
+        if (!m_sortOnHeaderClick)
+            return;
+        const Qt::SortOrder order = m_model->sortField() == logical && m_model->sortOrder() == Qt::AscendingOrder
+                                        ? Qt::DescendingOrder : Qt::AscendingOrder;
+        sortBy(logical + 1, order);
+    });
+    connect(m_view->header(), &QHeaderView::sectionMoved, this, [this] { updateCaptionColumn(); });
+}
+
+void Grid::bind(const db::Recordset &recordset)
+{
+    ++m_generation;
+    m_syncing = true;
+    m_model->bind(recordset);
+    m_view->expandAll();
+    m_syncing = false;
+    m_current = -1;
+    if (rowCount() > 0)
+        setCurrentRow(0);
+    else
+        emit currentRowChanged(-1);
+    updateNavigator();
+}
+
+int Grid::columnCount() const
+{
+    return m_model->columnCount();
+}
+
+int Grid::requireField(const QString &field) const
+{
+    const int index = m_model->fieldIndex(field);
+    if (index < 0)
+        throw std::out_of_range("the grid has no column " + field.toStdString());
+    return index;
+}
+
+bool Grid::hasColumn(const QString &field) const
+{
+    return m_model->fieldIndex(field) >= 0;
+}
+
+GridColumn Grid::column(const QString &field)
+{
+    return GridColumn(this, requireField(field));
+}
+
+GridColumn Grid::column(int number)
+{
+    if (number < 1 || number > columnCount())
+        throw std::out_of_range("the grid has no column " + std::to_string(number));
+    return GridColumn(this, number - 1);
+}
+
+void Grid::addStyle(const QString &name, const QColor &text, const std::optional<QColor> &background, bool bold)
+{
+    m_model->setStyle(name, GridStyle{text, background, bold});
+}
+
+QString Grid::rowStyleName(int row) const
+{
+    return m_model->rowStyleName(m_model->recordAt(row));
+}
+
+void Grid::setBackgroundColor(const QColor &color)
+{
+    QPalette palette = m_view->palette();
+    palette.setColor(QPalette::Window, color);
+    m_view->setPalette(palette);
+    m_view->setAutoFillBackground(true);
+}
+
+void Grid::setEmptyAreaColor(const QColor &color)
+{
+    QPalette palette = m_view->viewport()->palette();
+    palette.setColor(QPalette::Window, color);
+    m_view->viewport()->setPalette(palette);
+}
+
+void Grid::setRowColors(const QColor &first, const QColor &second)
+{
+    QPalette palette = m_view->palette();
+    palette.setColor(QPalette::Base, first);
+    palette.setColor(QPalette::AlternateBase, second);
+    m_view->setPalette(palette);
+}
+
+bool Grid::setCurrentRow(int row)
+{
+    const int record = m_model->recordAt(row);
+    if (record < 0)
+        return false;
+    m_current = row;
+    showCurrent();
+    return true;
+}
+
+void Grid::showCurrent()
+{
+    m_syncing = true;
+    const int record = m_model->recordAt(m_current);
+    const int column = std::max(0, m_view->currentIndex().column());
+    if (record >= 0)
+        m_view->setCurrentIndex(m_model->indexOfRecord(record, column));
+    m_syncing = false;
+    updateNavigator();
+    emit currentRowChanged(m_current);
+}
+
+void Grid::followView(const QModelIndex &current)
+{
+    if (m_syncing)
+        return;
+    const int row = rowOfIndex(current);
+    if (row < 0 || row == m_current)
+        return;
+    m_current = row;
+    updateNavigator();
+    emit currentRowChanged(m_current);
+}
+
+void Grid::moveFirst()
+{
+    if (rowCount() > 0)
+        setCurrentRow(0);
+    else
+        m_current = -1;
+}
+
+bool Grid::moveNext()
+{
+    if (m_current + 1 < rowCount())
+        return setCurrentRow(m_current + 1);
+    m_current = rowCount();   // past the end, as a walk expects
+    updateNavigator();
+    return false;
+}
+
+qint64 Grid::bookmark() const
+{
+    const int record = m_model->recordAt(m_current);
+    return record < 0 ? -1 : (m_generation << 32) | record;
+}
+
+bool Grid::moveToBookmark(qint64 bookmark)
+{
+    if (bookmark < 0 || (bookmark >> 32) != m_generation)
+        return false;
+    const int position = m_model->positionOf(int(bookmark & 0xFFFFFFFF));
+    return position >= 0 && setCurrentRow(position);
+}
+
+int Grid::currentColumnPosition() const
+{
+    const QModelIndex current = m_view->currentIndex();
+    return current.isValid() ? m_view->header()->visualIndex(current.column()) + 1 : 0;
+}
+
+QVariant Grid::value(int row, int column) const
+{
+    const int record = m_model->recordAt(row);
+    if (record < 0 || column < 1 || column > columnCount())
+        return QVariant();
+    return m_model->value(record, column - 1);
+}
+
+QVariant Grid::value(int column) const
+{
+    return value(m_current, column);
+}
+
+QVariant Grid::value(const QString &field) const
+{
+    return value(m_current, requireField(field) + 1);
+}
+
+void Grid::setValue(const QString &field, const QVariant &value)
+{
+    const int record = m_model->recordAt(m_current);
+    if (record >= 0)
+        m_model->setValue(record, requireField(field), value);
+}
+
+bool Grid::removeRow(int row)
+{
+    if (!m_allowRemove)
+        return false;
+    const int record = m_model->recordAt(row);
+    if (record < 0)
+        return false;
+    m_syncing = true;
+    m_model->removeRecord(record);
+    m_syncing = false;
+    // The row that followed takes the removed row's place; past the last row the position is
+    // past the end.
+    if (m_current > row)
+        --m_current;
+    if (m_current >= 0 && m_current < rowCount())
+        showCurrent();
+    else
+        updateNavigator();
+    return true;
+}
+
+void Grid::sortBy(int column, Qt::SortOrder order)
+{
+    const int record = m_model->recordAt(m_current);
+    m_syncing = true;
+    m_model->sortBy(column - 1, order);
+    m_view->expandAll();
+    m_view->header()->setSortIndicatorShown(column > 0);
+    if (column > 0)
+        m_view->header()->setSortIndicator(column - 1, order);
+    m_syncing = false;
+    const int position = m_model->positionOf(record);
+    if (position >= 0)
+        setCurrentRow(position);
+}
+
+bool Grid::addGroup(const QString &field, const QString &captionPrefix)
+{
+    const int record = m_model->recordAt(m_current);
+    m_syncing = true;
+    const bool added = m_model->addGroup(field, captionPrefix);
+    m_view->setRootIsDecorated(!m_model->groupFields().isEmpty());
+    m_view->expandAll();
+    m_syncing = false;
+    if (m_model->positionOf(record) >= 0)
+        setCurrentRow(m_model->positionOf(record));
+    if (added)
+        emit groupsChanged();
+    return added;
+}
+
+void Grid::clearGroups()
+{
+    const int record = m_model->recordAt(m_current);
+    m_syncing = true;
+    m_model->clearGroups();
+    m_view->setRootIsDecorated(false);
+    m_syncing = false;
+    if (m_model->positionOf(record) >= 0)
+        setCurrentRow(m_model->positionOf(record));
+    emit groupsChanged();
+}
+
+void Grid::setTotal(const QString &field, TotalKind kind, const QString &format)
+{
+    m_model->setTotal(field, kind, format);
+}
+
+void Grid::setNavigatorVisible(bool visible)
+{
+    m_navigator->setVisible(visible);
+}
+
+void Grid::setNavigatorText(const QString &text)
+{
+    m_navigatorText = text;
+    updateNavigator();
+}
+
+QString Grid::navigatorText() const
+{
+    return m_navigatorLabel->text();
+}
+
+void Grid::updateNavigator()
+{
+    const QString before = m_navigatorText.section(u'|', 0, 0);
+    const QString between = m_navigatorText.section(u'|', 1, 1);
+    const int shown = m_current >= 0 && m_current < rowCount() ? m_current + 1 : 0;
+    m_navigatorLabel->setText(QStringLiteral("%1 %2 %3 %4").arg(before).arg(shown).arg(between).arg(rowCount()));
+}
+
+void Grid::updateCaptionColumn()
+{
+    QHeaderView *header = m_view->header();
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (!header->isSectionHidden(logical)) {
+            m_model->setCaptionColumn(logical);
+            return;
+        }
+    }
+}
+
+int Grid::rowOfIndex(const QModelIndex &index) const
+{
+    return m_model->positionOf(m_model->recordOf(index));
+}
+
+bool Grid::gateChange(int record, int field)
+{
+    // The window's check reads the changed cell's row as the current one.
+    const int position = m_model->positionOf(record);
+    if (position != m_current)
+        setCurrentRow(position);
+    bool cancel = false;
+    emit beforeChange(field + 1, &cancel);
+    return !cancel;
+}
+
+bool Grid::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_view && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (const int code = virtualKeyCode(key->key()))
+            emit keyDown(code, key->modifiers());
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace ui

@@ -1,0 +1,153 @@
+#pragma once
+
+#include "platform/db/recordset.h"
+#include "platform/ui/gridmodel.h"
+
+#include <QWidget>
+
+class QLabel;
+class QToolButton;
+class QTreeView;
+
+namespace ui {
+
+class Grid;
+
+// One column of a grid, found by field name (without regard to case) or by its 1-based field
+// position. Settings last until the next bind, which lays every column out afresh.
+class GridColumn {
+public:
+    GridColumn(Grid *grid, int field) : m_grid(grid), m_field(field) {}
+
+    int number() const { return m_field + 1; }
+    QString key() const;
+    QString caption() const;
+    GridColumn &setCaption(const QString &caption);
+    GridColumn &setWidth(int twips);
+    int width() const;   // twips
+    GridColumn &setFormat(const QString &format);
+    QString format() const;
+    GridColumn &setAlignment(Qt::Alignment alignment);
+    Qt::Alignment alignment() const;
+    GridColumn &setHeaderAlignment(Qt::Alignment alignment);
+    GridColumn &setHeaderStyle(const QString &style);
+    GridColumn &setVisible(bool visible);
+    bool isVisible() const;
+    // Moves the column to a 1-based place among all columns, hidden ones included; the columns
+    // from that place on move one place to the right.
+    GridColumn &setPosition(int position);
+    int position() const;
+    GridColumn &setEditable(bool editable);
+    bool isEditable() const;
+    GridColumn &setCheckBox(bool checkBox);
+    bool isCheckBox() const;
+
+private:
+    GridModel::Column &settings() const;
+    void changed() const;
+
+    Grid *m_grid;
+    int m_field;
+};
+
+// The list control of the windows: rows of a disconnected recordset in a view (no widget per
+// cell), with columns by field name, named row styles, check-box columns whose change the window
+// may refuse, sorting, grouping with totals, a current row and bookmarks, and a navigator.
+// Rows are counted 0-based in display order; columns by their 1-based field position.
+class Grid : public QWidget {
+    Q_OBJECT
+public:
+    explicit Grid(QWidget *parent = nullptr);
+
+    // Replaces the rows with the recordset's, in its order; the first row becomes current.
+    // Grouping and totals stay; column settings, sorting and the current row do not.
+    void bind(const db::Recordset &recordset);
+
+    int columnCount() const;
+    GridColumn column(const QString &field);   // throws std::out_of_range for an unknown field
+    GridColumn column(int number);             // 1-based field position; throws when out of range
+    bool hasColumn(const QString &field) const;
+
+    // Styles
+    void addStyle(const QString &name, const QColor &text, const std::optional<QColor> &background = {},
+                  bool bold = false);
+    const GridStyle *style(const QString &name) const { return m_model->style(name); }
+    void setRowFormat(std::function<QString(const GridRow &)> rule) { m_model->setRowFormat(std::move(rule)); }
+    QString rowStyleName(int row) const;
+    void setBackgroundColor(const QColor &color);
+    void setEmptyAreaColor(const QColor &color);
+    void setRowColors(const QColor &first, const QColor &second);
+
+    // Rows and the current row
+    int rowCount() const { return m_model->recordCount(); }
+    int currentRow() const { return m_current; }      // rowCount() once a walk passed the end
+    bool eof() const { return m_current >= rowCount(); }
+    bool setCurrentRow(int row);
+    void moveFirst();
+    bool moveNext();                                   // false once past the last row
+    qint64 bookmark() const;
+    bool moveToBookmark(qint64 bookmark);              // false when the row is gone
+    int currentColumnPosition() const;                 // 1-based display place; 0 without one
+    QVariant value(int column) const;                  // of the current row; Null past the end
+    QVariant value(const QString &field) const;
+    QVariant value(int row, int column) const;
+    void setValue(const QString &field, const QVariant &value);   // current row; raises no events
+
+    // Removal, once allowed: the next row takes the removed row's place.
+    void setAllowRemove(bool allow) { m_allowRemove = allow; }
+    bool allowRemove() const { return m_allowRemove; }
+    bool removeRow(int row);
+
+    // Sorting and grouping
+    void setSortOnHeaderClick(bool sort) { m_sortOnHeaderClick = sort; }
+    void sortBy(int column, Qt::SortOrder order = Qt::AscendingOrder);
+    bool addGroup(const QString &field, const QString &captionPrefix = QString());
+    void clearGroups();
+    QStringList groupFields() const { return m_model->groupFields(); }
+    void setTotal(const QString &field, TotalKind kind, const QString &format = QString());
+
+    // "Registro:|de" gives "Registro: 3 de 120".
+    void setNavigatorVisible(bool visible);
+    void setNavigatorText(const QString &text);
+    QString navigatorText() const;
+
+    QTreeView *view() const { return m_view; }
+    GridModel *model() const { return m_model; }
+
+signals:
+    void cellClicked(int row, int column);
+    void doubleClicked(int row, int column);
+    void headerClicked(int column);
+    void keyDown(int keyCode, Qt::KeyboardModifiers modifiers);
+    void beforeChange(int column, bool *cancel);
+    void afterChange(int column);
+    void currentRowChanged(int row);
+    void groupsChanged();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    friend class GridColumn;
+    int requireField(const QString &field) const;
+    void followView(const QModelIndex &current);
+    void showCurrent();
+    void updateNavigator();
+    void updateCaptionColumn();
+    void restoreColumnWidths();
+    int rowOfIndex(const QModelIndex &index) const;
+    bool gateChange(int record, int field);
+
+    GridModel *m_model;
+    QTreeView *m_view;
+    QWidget *m_navigator;
+    QLabel *m_navigatorLabel;
+    QString m_navigatorText = QStringLiteral("Registro:|de");
+    int m_current = -1;
+    bool m_allowRemove = false;
+    bool m_sortOnHeaderClick = true;
+    bool m_syncing = false;
+    qint64 m_generation = 0;
+};
+
+} // namespace ui

@@ -1,0 +1,168 @@
+#pragma once
+
+#include "platform/db/recordset.h"
+
+#include <QAbstractItemModel>
+#include <QColor>
+#include <QHash>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace ui {
+
+// A named format style of the grid: a text colour, an optional background, and bold type.
+struct GridStyle {
+    QColor text;
+    std::optional<QColor> background;
+    bool bold = false;
+};
+
+// The cells of one row as a row-format rule reads them: by 1-based field position or by name.
+class GridRow {
+public:
+    GridRow(const QHash<QString, int> *fieldIndex, const db::Recordset::Row *row)
+        : m_fieldIndex(fieldIndex), m_row(row) {}
+    QVariant value(int column) const { return m_row->value(column - 1); }
+    QVariant value(const QString &field) const;
+    QString text(int column) const { return value(column).toString(); }
+    QString text(const QString &field) const { return value(field).toString(); }
+
+private:
+    const QHash<QString, int> *m_fieldIndex;
+    const db::Recordset::Row *m_row;
+};
+
+enum class TotalKind { None, Count, Sum };
+
+// Rows of a bound recordset, grouped by up to four fields, with per-group totals. Row items are
+// the recordset's rows (records), addressed by their index in the bound recordset; group items
+// hold the rows that share a key. The model presents, it does not query: bind() replaces the
+// rows, and the only change it makes itself is a check-box cell, through a gate that can refuse.
+class GridModel : public QAbstractItemModel {
+    Q_OBJECT
+public:
+    static constexpr int MaxGroups = 4;
+    static constexpr int RecordRole = Qt::UserRole + 1;    // record index, -1 on a group row
+    static constexpr int RawValueRole = Qt::UserRole + 2;  // the unformatted value
+
+    struct Column {
+        QString caption;
+        QString format;
+        Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+        Qt::Alignment headerAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+        QString headerStyle;
+        bool editable = false;
+        bool checkBox = false;
+    };
+
+    explicit GridModel(QObject *parent = nullptr);
+    ~GridModel() override;
+
+    void bind(const db::Recordset &recordset);
+    const QStringList &fieldNames() const { return m_fields; }
+    int fieldIndex(const QString &name) const { return m_fieldIndex.value(name.toLower(), -1); }
+    Column &column(int field) { return m_columns[field]; }
+    const Column &column(int field) const { return m_columns.at(field); }
+    void columnChanged(int field);   // after a change of column(field)
+
+    // Styles and the rule that picks one per row (its name; empty or unknown: no style).
+    void setStyle(const QString &name, const GridStyle &style);
+    const GridStyle *style(const QString &name) const;
+    void setRowFormat(std::function<QString(const GridRow &)> rule);
+    QString rowStyleName(int record) const;
+
+    // Rows in display order (groups flattened, group rows left out).
+    int recordCount() const { return int(m_flat.size()); }
+    int recordAt(int position) const { return m_flat.value(position, -1); }
+    int positionOf(int record) const;
+    bool isAlive(int record) const { return record >= 0 && record < m_alive.size() && m_alive[record]; }
+    QVariant value(int record, int field) const { return m_rows.at(record).value(field); }
+    void setValue(int record, int field, const QVariant &value);
+    QModelIndex indexOfRecord(int record, int column = 0) const;
+    int recordOf(const QModelIndex &index) const;   // -1 for a group row
+    bool removeRecord(int record);
+
+    // Sorting applies inside each group; grouping and totals survive bind().
+    void sortBy(int field, Qt::SortOrder order);
+    int sortField() const { return m_sortField; }
+    Qt::SortOrder sortOrder() const { return m_sortOrder; }
+    bool addGroup(const QString &field, const QString &captionPrefix = QString());
+    void clearGroups();
+    QStringList groupFields() const;
+    void setTotal(const QString &field, TotalKind kind, const QString &format = QString());
+    void setCaptionColumn(int field);   // where a group row shows its caption
+
+    // Called before a check-box cell takes a new value; false keeps the old one.
+    using ChangeGate = std::function<bool(int record, int field)>;
+    void setChangeGate(ChangeGate gate) { m_gate = std::move(gate); }
+
+    QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override;
+    QModelIndex parent(const QModelIndex &child) const override;
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+signals:
+    void cellChanged(int record, int field);
+
+private:
+    struct Node;
+    struct Group {
+        QString field;
+        QString prefix;
+    };
+    struct Total {
+        TotalKind kind = TotalKind::None;
+        QString format;
+    };
+
+    void rebuild();
+    Node *newNode(Node *parent, int level);
+    Node *itemNode(const QModelIndex &index) const;   // the group an index names, or null
+    QModelIndex indexOfNode(const Node *node) const;
+    void computeTotals(Node *node);
+    QVariant groupData(const Node *node, int field, int role) const;
+    QVariant recordData(int record, int field, int role) const;
+    const GridStyle *rowStyle(int record) const;
+    bool lessThan(int a, int b) const;
+    int groupDepth() const { return int(m_groupIndexes.size()); }
+
+    QStringList m_fields;
+    QHash<QString, int> m_fieldIndex;
+    QVector<Column> m_columns;
+    QVector<db::Recordset::Row> m_rows;
+    QVector<bool> m_alive;
+
+    std::vector<std::unique_ptr<Node>> m_nodes;
+    Node *m_root = nullptr;
+    QVector<Node *> m_leafNode;
+    QVector<int> m_leafRow;
+    QVector<int> m_flat;
+    QVector<int> m_flatPos;
+
+    QHash<QString, GridStyle> m_styles;
+    std::function<QString(const GridRow &)> m_rowFormat;
+    mutable QVector<QString> m_styleCache;
+    mutable QVector<bool> m_styleKnown;
+
+    QVector<Group> m_groups;        // kept by field name across binds
+    QVector<int> m_groupIndexes;    // the groups' fields in the bound rows
+    QStringList m_groupPrefixes;
+    QHash<QString, Total> m_totals; // by lower-case field name, kept across binds
+    int m_sortField = -1;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    int m_captionField = 0;
+    ChangeGate m_gate;
+};
+
+int compareValues(const QVariant &a, const QVariant &b);
+
+} // namespace ui

@@ -1,0 +1,247 @@
+#include "platform/ui/inputfields.h"
+
+#include "platform/ui/conversions.h"
+#include "platform/ui/displayformat.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QValidator>
+
+#include <exception>
+
+namespace ui {
+
+// ---- InputField --------------------------------------------------------------------------
+
+InputField::InputField(QWidget *parent)
+    : QLineEdit(parent)
+{
+    // textChanged comes before textEdited for the operator's edits: the changed() handlers run
+    // while the flag still holds, and only then does the edit clear it.
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        if (!m_silent)
+            emit changed();
+    });
+    connect(this, &QLineEdit::textEdited, this, [this] { m_accepted = false; });
+}
+
+bool InputField::runCheck()
+{
+    if (m_accepted || !m_check)
+        return true;
+    try {
+        return m_check();
+    } catch (const std::exception &error) {
+        qWarning("check of %s failed: %s", qPrintable(objectName()), error.what());
+        return true;
+    } catch (...) {
+        qWarning("check of %s failed", qPrintable(objectName()));
+        return true;
+    }
+}
+
+void InputField::keyPressEvent(QKeyEvent *event)
+{
+    const int code = virtualKeyCode(event->key());
+    if (code != 0)
+        emit keyDown(code, event->modifiers());
+    const bool stopsHere = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter
+                           || event->key() == Qt::Key_Escape
+                           || (event->key() >= Qt::Key_F1 && event->key() <= Qt::Key_F24);
+    if (stopsHere) {
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void InputField::setTextSilently(const QString &text)
+{
+    m_silent = true;
+    setText(text);
+    m_silent = false;
+}
+
+// ---- NumberField -------------------------------------------------------------------------
+
+namespace {
+
+// Lets through what can become a number within the field's bounds and decimals.
+class NumberValidator : public QValidator {
+public:
+    explicit NumberValidator(NumberField *field) : QValidator(field), m_field(field) {}
+
+    State validate(QString &input, int &) const override
+    {
+        QString plain = input.trimmed();
+        plain.remove(u',');
+        if (plain.isEmpty())
+            return Acceptable;
+        if (plain == u"-")
+            return m_field->minValue() < 0 ? Intermediate : Invalid;
+        const int decimals = allowedDecimals();
+        const qsizetype point = plain.indexOf(u'.');
+        if (point >= 0 && (decimals == 0 || plain.size() - point - 1 > decimals))
+            return Invalid;
+        bool ok = false;
+        const double number = plain.toDouble(&ok);
+        if (!ok && plain != u".")
+            return Invalid;
+        if (number > m_field->maxValue() || number < m_field->minValue())
+            return Invalid;
+        return Acceptable;
+    }
+
+private:
+    int allowedDecimals() const
+    {
+        const QString format = m_field->editFormat().isEmpty() ? m_field->displayFormat()
+                                                              : m_field->editFormat();
+        return format.isEmpty() ? 15 : formatDecimals(format);
+    }
+
+    NumberField *m_field;
+};
+
+} // namespace
+
+NumberField::NumberField(QWidget *parent)
+    : InputField(parent)
+{
+    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setValidator(new NumberValidator(this));
+    connect(this, &QLineEdit::textEdited, this, [this] { takeTypedText(); });
+}
+
+void NumberField::setValue(const QVariant &value)
+{
+    QVariant number;
+    if (value.isValid() && !value.isNull()) {
+        bool ok = false;
+        number = value.typeId() == QMetaType::QString ? parseNumber(value.toString(), &ok)
+                                                      : QVariant(value.toDouble(&ok));
+        if (!ok)
+            number = QVariant();
+    }
+    m_value = number;
+    // One changed() for the program's write, whatever reformatting follows.
+    setTextSilently(QString());
+    showValue();
+    emit changed();
+}
+
+void NumberField::setDisplayFormat(const QString &format)
+{
+    m_displayFormat = format;
+    showValue();
+}
+
+void NumberField::setEditFormat(const QString &format)
+{
+    m_editFormat = format;
+    showValue();
+}
+
+void NumberField::setMaxValue(double value)
+{
+    m_maxValue = value;
+}
+
+void NumberField::setMinValue(double value)
+{
+    m_minValue = value;
+}
+
+void NumberField::focusInEvent(QFocusEvent *event)
+{
+    showValue();
+    InputField::focusInEvent(event);
+}
+
+void NumberField::focusOutEvent(QFocusEvent *event)
+{
+    InputField::focusOutEvent(event);
+    showValue();
+}
+
+void NumberField::showValue()
+{
+    const bool editing = hasFocus() && !isReadOnly();
+    const QString format = editing && !m_editFormat.isEmpty() ? m_editFormat : m_displayFormat;
+    QString shown;
+    if (m_value.isValid())
+        shown = format.isEmpty() ? QString::number(m_value.toDouble(), 'g', 15)
+                                 : formatNumber(m_value, format);
+    if (editing)
+        shown.remove(u',');   // the operator types plain digits; grouping shows once he leaves
+    if (shown != text())
+        setTextSilently(shown);
+}
+
+void NumberField::takeTypedText()
+{
+    bool ok = false;
+    const QVariant typed = parseNumber(text(), &ok);
+    m_value = ok ? typed : QVariant();
+}
+
+// ---- DateField ---------------------------------------------------------------------------
+
+DateField::DateField(QWidget *parent)
+    : InputField(parent)
+{
+    setMaxLength(10);
+}
+
+QDate DateField::date() const
+{
+    const QString typed = text().trimmed();
+    if (typed.isEmpty())
+        return QDate();
+    QDate parsed = QDate::fromString(typed, QStringLiteral("dd/MM/yyyy"));
+    if (!parsed.isValid())
+        parsed = QDate::fromString(typed, QStringLiteral("d/M/yyyy"));
+    return parsed;
+}
+
+void DateField::setDate(const QDate &date)
+{
+    setText(date.isValid() ? formatDate(date, m_format) : QString());
+}
+
+void DateField::setFormat(const QString &format)
+{
+    const QDate current = date();
+    m_format = format;
+    if (current.isValid())
+        setTextSilently(formatDate(current, m_format));
+}
+
+// ---- MaskField ---------------------------------------------------------------------------
+
+QString MaskField::clipText() const
+{
+    // QLineEdit::text() already leaves out the blanks of empty positions; drop the literals.
+    QString clipped;
+    const QString mask = inputMask().section(u';', 0, 0);
+    const QString shown = displayText();
+    int pos = 0;
+    for (int i = 0; i < mask.size() && pos < shown.size(); ++i) {
+        const QChar m = mask.at(i);
+        if (m == u'\\') {
+            ++i;
+            ++pos;
+            continue;
+        }
+        if (QStringLiteral("<>!").contains(m))
+            continue;
+        if (QStringLiteral("AaNnXx90Dd#HhBb").contains(m)) {
+            if (shown.at(pos) != u' ' && shown.at(pos) != u'_')
+                clipped += shown.at(pos);
+        }
+        ++pos;
+    }
+    return clipped;
+}
+
+} // namespace ui

@@ -1,0 +1,123 @@
+#pragma once
+
+#include <QDate>
+#include <QLineEdit>
+#include <QVariant>
+
+#include <functional>
+
+namespace ui {
+
+// An entry field. Besides its text it carries:
+// - a check that runs when the focus is about to leave it (see FocusGuard); the check returns
+//   false to refuse, and the focus then stays in the field;
+// - the accepted flag: while it is set the check does not run. The program sets it once a check
+//   has accepted the field; writes by the program keep it, and the operator's first edit clears
+//   it (after the changed() handlers of that edit have run, so they still see it set).
+// Key presses are reported by keyDown() with their Windows key code. Enter, Esc and the function
+// keys stop at the field once reported, so that each press reaches one handler only.
+class InputField : public QLineEdit {
+    Q_OBJECT
+public:
+    using Check = std::function<bool()>;
+
+    explicit InputField(QWidget *parent = nullptr);
+
+    void setCheck(Check check) { m_check = std::move(check); }
+    bool hasCheck() const { return bool(m_check); }
+    // Runs the check unless the flag is set. A check that throws lets the focus go: an error
+    // inside a check never locks the operator into a field.
+    bool runCheck();
+
+    bool isAccepted() const { return m_accepted; }
+    void setAccepted(bool accepted) { m_accepted = accepted; }
+
+signals:
+    void changed();
+    void keyDown(int keyCode, Qt::KeyboardModifiers modifiers);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    // Replaces the shown text without reporting a change (reformatting on focus in and out).
+    void setTextSilently(const QString &text);
+
+private:
+    Check m_check;
+    bool m_accepted = false;
+    bool m_silent = false;
+};
+
+// Plain text entry; maxLength() and readOnly come from QLineEdit.
+class TextField : public InputField {
+    Q_OBJECT
+public:
+    explicit TextField(QWidget *parent = nullptr) : InputField(parent) {}
+};
+
+// A number that may be Null. Empty text is Null, never 0. The display format shows while the
+// field does not have the focus, the edit format while the operator types in it.
+class NumberField : public InputField {
+    Q_OBJECT
+public:
+    explicit NumberField(QWidget *parent = nullptr);
+
+    QVariant value() const { return m_value; }   // Null: an invalid QVariant
+    bool isNull() const { return !m_value.isValid(); }
+    void setValue(const QVariant &value);        // Null, a number or numeric text
+    void clear() { setValue(QVariant()); }
+
+    QString displayFormat() const { return m_displayFormat; }
+    QString editFormat() const { return m_editFormat; }
+    void setDisplayFormat(const QString &format);
+    void setEditFormat(const QString &format);
+
+    double maxValue() const { return m_maxValue; }
+    double minValue() const { return m_minValue; }
+    void setMaxValue(double value);
+    void setMinValue(double value);
+
+protected:
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    void showValue();
+    void takeTypedText();
+
+    QVariant m_value;
+    QString m_displayFormat;
+    QString m_editFormat;
+    double m_maxValue = 1e15;
+    double m_minValue = -1e15;
+};
+
+// A date that may be empty, typed as "dd/mm/yyyy".
+class DateField : public InputField {
+    Q_OBJECT
+public:
+    explicit DateField(QWidget *parent = nullptr);
+
+    QDate date() const;                 // invalid while empty or not a date
+    bool isEmpty() const { return text().trimmed().isEmpty(); }
+    void setDate(const QDate &date);    // an invalid date empties the field
+    QString format() const { return m_format; }
+    void setFormat(const QString &format);
+
+private:
+    QString m_format = QStringLiteral("dd/mm/yyyy");
+};
+
+// Text typed through an input mask (QLineEdit's mask characters). text() gives the typed text
+// without the mask's literals; formattedText() gives it with them.
+class MaskField : public InputField {
+    Q_OBJECT
+public:
+    explicit MaskField(QWidget *parent = nullptr) : InputField(parent) {}
+
+    void setMask(const QString &mask) { setInputMask(mask); }
+    QString mask() const { return inputMask(); }
+    QString formattedText() const { return QLineEdit::displayText(); }
+    QString clipText() const;
+};
+
+} // namespace ui
