@@ -1,0 +1,166 @@
+#include "platform/ui/commandbar.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QToolButton>
+
+namespace ui {
+
+QString functionKeyName(int keyCode)
+{
+    if (keyCode >= 112 && keyCode <= 135)
+        return QStringLiteral("F%1").arg(keyCode - 111);
+    return QString();
+}
+
+CommandItem::CommandItem(CommandBar *bar, Kind kind, const QString &key, const QString &caption,
+                         const QVariant &tag)
+    : m_bar(bar), m_kind(kind), m_key(key), m_caption(caption), m_tag(tag)
+{
+}
+
+void CommandItem::setCaption(const QString &caption)
+{
+    m_caption = caption;
+    if (m_button)
+        m_button->setText(caption);
+}
+
+void CommandItem::setToolTip(const QString &toolTip)
+{
+    m_toolTip = toolTip;
+    if (m_widget)
+        m_widget->setToolTip(toolTip.isEmpty() ? m_caption : toolTip);
+}
+
+void CommandItem::setEnabled(bool enabled)
+{
+    m_enabled = enabled;
+    if (m_widget)
+        m_widget->setEnabled(enabled);
+}
+
+void CommandItem::setVisible(bool visible)
+{
+    m_visible = visible;
+    if (m_widget)
+        m_widget->setVisible(visible);
+}
+
+void CommandItem::setTextColor(const QColor &color)
+{
+    m_textColor = color;
+    applyColors();
+}
+
+void CommandItem::setHighlightColor(const QColor &color)
+{
+    m_highlightColor = color;
+    applyColors();
+}
+
+void CommandItem::applyColors()
+{
+    if (!m_button)
+        return;
+    QString sheet;
+    if (m_textColor.isValid())
+        sheet += QStringLiteral("QToolButton { color: %1; }").arg(m_textColor.name());
+    if (m_highlightColor.isValid())
+        sheet += QStringLiteral("QToolButton:hover { color: %1; }").arg(m_highlightColor.name());
+    m_button->setStyleSheet(sheet);
+}
+
+CommandBar::CommandBar(QWidget *parent)
+    : QWidget(parent), m_layout(new QHBoxLayout(this))
+{
+    m_layout->setContentsMargins(2, 2, 2, 2);
+    m_layout->setSpacing(2);
+    m_layout->addStretch();
+    setFocusPolicy(Qt::NoFocus);
+}
+
+CommandBar::~CommandBar() = default;
+
+CommandItem *CommandBar::append(std::unique_ptr<CommandItem> item)
+{
+    m_layout->insertWidget(m_layout->count() - 1, item->m_widget);
+    m_items.push_back(std::move(item));
+    return m_items.back().get();
+}
+
+CommandItem *CommandBar::addItem(const QString &key, const QString &caption, const QVariant &tag,
+                                 const QString &toolTip)
+{
+    std::unique_ptr<CommandItem> item(new CommandItem(this, CommandItem::Kind::Button, key, caption, tag));
+    auto *button = new QToolButton(this);
+    button->setObjectName(key);
+    button->setText(caption);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setAutoRaise(true);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    item->m_button = button;
+    item->m_widget = button;
+    item->setToolTip(toolTip);
+    CommandItem *raw = item.get();
+    connect(button, &QToolButton::clicked, this, [this, raw] { click(raw); });
+    return append(std::move(item));
+}
+
+CommandItem *CommandBar::addSeparator(const QString &key)
+{
+    std::unique_ptr<CommandItem> item(new CommandItem(this, CommandItem::Kind::Separator, key, QString(), QVariant()));
+    auto *line = new QFrame(this);
+    line->setFrameShape(QFrame::VLine);
+    line->setFrameShadow(QFrame::Sunken);
+    if (!key.isEmpty())
+        line->setObjectName(key);
+    item->m_widget = line;
+    return append(std::move(item));
+}
+
+CommandItem *CommandBar::addSpacer(const QString &key, int widthTwips)
+{
+    std::unique_ptr<CommandItem> item(new CommandItem(this, CommandItem::Kind::Spacer, key, QString(), QVariant()));
+    auto *space = new QWidget(this);
+    space->setFixedWidth(widthTwips / 15);
+    if (!key.isEmpty())
+        space->setObjectName(key);
+    item->m_widget = space;
+    return append(std::move(item));
+}
+
+CommandItem *CommandBar::item(const QString &key) const
+{
+    if (key.isEmpty())
+        return nullptr;
+    for (const auto &item : m_items)
+        if (item->key().compare(key, Qt::CaseInsensitive) == 0)
+            return item.get();
+    return nullptr;
+}
+
+bool CommandBar::runFunctionKey(int keyCode)
+{
+    CommandItem *found = item(functionKeyName(keyCode));
+    if (!found || found->kind() != CommandItem::Kind::Button || !found->isEnabled())
+        return false;
+    emit itemClicked(found);
+    return true;
+}
+
+void CommandBar::click(CommandItem *item)
+{
+    if (item && item->kind() == CommandItem::Kind::Button && item->isEnabled())
+        emit itemClicked(item);
+}
+
+void CommandBar::setBackgroundColor(const QColor &color)
+{
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, color);
+    setPalette(palette);
+    setAutoFillBackground(true);
+}
+
+} // namespace ui
