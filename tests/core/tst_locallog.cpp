@@ -1,0 +1,311 @@
+#include "core/connections.h"
+#include "core/locallog.h"
+#include "core/logging.h"
+#include "core/vaduru.h"
+#include "tests/core/sessionfixture.h"
+#include "tests/support/messagerecorder.h"
+#include "tests/support/testdatabase.h"
+
+#include <QFile>
+#include <QtTest>
+
+using namespace vaduru;
+using testing::TestDatabase;
+
+namespace {
+
+const QDateTime kServerNow(QDate(2026, 3, 9), QTime(10, 15, 30));
+
+LocalLogRow rowAt(const QDateTime &stamp, qint64 number, const QString &ip = QStringLiteral("10.0.0.9"))
+{
+    LocalLogRow row;
+    row.feclog = stamp;
+    row.idsuce = number;
+    row.orilog = QStringLiteral("ckav");
+    row.suceso = QStringLiteral("texto ") + QString::number(number);
+    row.modulo = row.acceso = row.codusu = row.codcas = row.tipmer = QStringLiteral("?");
+    row.numipe = ip;
+    row.numses = QStringLiteral("4");
+    return row;
+}
+
+} // namespace
+
+class TestLocalLog : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_db = std::make_unique<TestDatabase>();
+        resetSession();
+        gIp = QStringLiteral("192.168.5.5");
+        LocalLogFile::create(localLogPath(), password());
+        pinServerClock(*m_db, kServerNow);
+        m_messages = std::make_unique<testing::MessageRecorder>();
+    }
+    void cleanup()
+    {
+        m_messages.reset();
+        m_file.close();
+        gCnnLocal.close();
+        resetSession();
+        m_db.reset();
+    }
+
+    void quitaComillas_data();
+    void quitaComillas();
+    void existeArchivo();
+    void wrongPasswordIsRefused();
+    void creationRefusesAnExistingFile();
+    void compactionKeepsRowsAndPassword();
+    void forwardingSendsEachRowOnceAndReplacesLoopback();
+    void failureMidwayLeavesTheRestUnsent();
+    void emptyFileForwardsNothing();
+    void maintenancePurgesOnlyOldSentRows();
+    void maintenanceStopsWithoutLogFile();
+    void droppedDatabaseRowsAreForwardedAtNextStart();
+
+private:
+    QString password() const { return m_db->settings().localLogPassword; }
+    LocalLogFile &file()
+    {
+        if (!m_file.isOpen())
+            m_file.open(localLogPath(), password());
+        return m_file;
+    }
+    int count(const QString &sql) { return int(file().openRecordset(sql).recordCount()); }
+    db::Recordset serverRows()
+    {
+        return m_db->query(QStringLiteral("SELECT * FROM tqx_log_cliente ORDER BY tqx_idsuce"));
+    }
+    QStringList statusOfMaintenance(bool *ok)
+    {
+        QStringList texts;
+        m_file.close();
+        *ok = mantenimientoArchivoLocal([&texts](const QString &text) { texts << text; }, QStringLiteral("frmInicio"));
+        return texts;
+    }
+
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<testing::MessageRecorder> m_messages;
+    LocalLogFile m_file;
+};
+
+void TestLocalLog::quitaComillas_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("quoted with blanks") << "  \"/opt/kav/log.kav\"  " << "/opt/kav/log.kav";
+    QTest::newRow("inner quote kept") << "\"a\"b\"" << "a\"b";
+    QTest::newRow("unquoted trimmed") << "  /opt/x " << "/opt/x";
+    QTest::newRow("lone quote") << "\"" << "\"";
+    QTest::newRow("empty pair") << "\"\"" << "";
+    QTest::newRow("one side only") << "\"abc" << "\"abc";
+}
+
+void TestLocalLog::quitaComillas()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, result);
+    QCOMPARE(QuitaComillas(text), result);
+}
+
+void TestLocalLog::existeArchivo()
+{
+    const QString log = localLogPath();
+    QVERIFY(ExisteArchivo(log));
+    QVERIFY(ExisteArchivo(QLatin1Char('"') + log + QLatin1String("\"")));
+    QVERIFY(ExisteArchivo(log + QLatin1Char('\\')));
+    QVERIFY(!ExisteArchivo(m_db->programFolder()));
+    QVERIFY(!ExisteArchivo(compactLogPath()));
+    QVERIFY(!ExisteArchivo(QStringLiteral("\"")));
+}
+
+void TestLocalLog::wrongPasswordIsRefused()
+{
+    LocalLogFile other;
+    try {
+        other.open(localLogPath(), QStringLiteral("kelmaz5318"));
+        QFAIL("a wrong password opened the file");
+    } catch (const db::DbError &error) {
+        QCOMPARE(error.number(), LocalLogError::WrongPassword);
+        QCOMPARE(error.description(), QStringLiteral("Not a valid password."));
+    }
+    QVERIFY(!other.isOpen());
+
+    config::InstallationSettings settings = config::InstallationSettings::current();
+    settings.localLogPassword = QStringLiteral("otra");
+    config::InstallationSettings::setCurrent(settings);
+    QVERIFY(!ConexionLocal());
+    QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("3031 Not a valid password.")});
+    QCOMPARE(m_messages->last().title, QStringLiteral("Error de sistema"));
+    WriteLogLocal(1, QStringLiteral("perdida"), QStringLiteral("x"));   // lost after the box, never raised
+    QCOMPARE(m_messages->count(), 2);
+    QCOMPARE(count(QStringLiteral("SELECT * FROM tqx_log_cliente")), 0);
+}
+
+void TestLocalLog::creationRefusesAnExistingFile()
+{
+    file().insert(rowAt(kServerNow, 1));
+    m_file.close();
+    QVERIFY_THROWS_EXCEPTION(db::DbError, LocalLogFile::create(localLogPath(), QStringLiteral("nueva")));
+    QCOMPARE(count(QStringLiteral("SELECT * FROM tqx_log_cliente")), 1);
+}
+
+void TestLocalLog::compactionKeepsRowsAndPassword()
+{
+    for (int i = 1; i <= 50; ++i)
+        file().insert(rowAt(kServerNow, i));
+    file().execute(QStringLiteral("DELETE FROM tqx_log_cliente WHERE tqx_idsuce > 10"));
+    m_file.close();
+    QVERIFY(CompactarBase(localLogPath(), compactLogPath()));
+    LocalLogFile compacted;
+    compacted.open(compactLogPath(), password());
+    QCOMPARE(compacted.openRecordset(QStringLiteral("SELECT * FROM tqx_log_cliente")).recordCount(), 10);
+    compacted.close();
+
+    // The destination must not exist: the box shows and nothing is overwritten.
+    QVERIFY(!CompactarBase(localLogPath(), compactLogPath()));
+    QCOMPARE(m_messages->count(), 1);
+    QCOMPARE(m_messages->last().title, QStringLiteral("Error de sistema"));
+
+    // The maintenance deletes the leftover, compacts and puts the copy in place.
+    bool ok = false;
+    const QStringList status = statusOfMaintenance(&ok);
+    QVERIFY(ok);
+    QVERIFY(!QFile::exists(compactLogPath()));
+    QCOMPARE(count(QStringLiteral("SELECT * FROM tqx_log_cliente")), 10);
+    QCOMPARE(status, (QStringList{QStringLiteral("Revisando Archivo de registro de operaciones..."),
+                                  QStringLiteral("Compactando archivo de registro de operaciones..."),
+                                  QStringLiteral("Enviando registro de operaciones fuera de conexión..."),
+                                  QStringLiteral("Borrando Log de archivo de registro de operaciones..."),
+                                  QStringLiteral("Archivo de registro de operaciones OK...")}));
+}
+
+void TestLocalLog::forwardingSendsEachRowOnceAndReplacesLoopback()
+{
+    const QDateTime second(QDate(2026, 3, 8), QTime(23, 0, 5));
+    file().insert(rowAt(second, 1, QStringLiteral("127.0.0.1")));
+    file().insert(rowAt(second, 2));   // same second as the first
+    LocalLogRow quoted = rowAt(second.addSecs(1), 3);
+    quoted.suceso = QStringLiteral("it's");
+    file().insert(quoted);
+    m_file.close();
+
+    EnvioLocLocal();
+    EnvioLocLocal();   // nothing is left to send a second time
+    QCOMPARE(m_messages->count(), 0);
+    db::Recordset rs = serverRows();
+    QCOMPARE(rs.recordCount(), 3);
+    QCOMPARE(rs.text(QStringLiteral("tqx_numipe")), QStringLiteral("192.168.5.5"));
+    QCOMPARE(rs.dateTime(QStringLiteral("tqx_feclog")), second);
+    QCOMPARE(rs.integer(QStringLiteral("tqx_numses")), 4);
+    QCOMPARE(rs.dateTime(QStringLiteral("tqx_f_tran")), kServerNow);
+    rs.moveNext();
+    QCOMPARE(rs.text(QStringLiteral("tqx_numipe")), QStringLiteral("10.0.0.9"));
+    rs.moveNext();
+    QCOMPARE(rs.text(QStringLiteral("tqx_suceso")), QStringLiteral("it's"));
+    QCOMPARE(count(QStringLiteral("SELECT * FROM tqx_log_cliente WHERE tqx_logenv = -1")), 3);
+}
+
+void TestLocalLog::failureMidwayLeavesTheRestUnsent()
+{
+    const QDateTime second(QDate(2026, 3, 8), QTime(9, 0, 0));
+    file().insert(rowAt(second, 1));
+    LocalLogRow broken = rowAt(second, 2);
+    broken.tiplog.clear();   // the server's log refuses a row without its kind
+    file().insert(broken);
+    file().insert(rowAt(second, 3));
+    m_file.close();
+
+    EnvioLocLocal();
+    QCOMPARE(m_messages->count(), 1);
+    QCOMPARE(m_messages->last().title, QStringLiteral("Error de sistema"));
+    db::Recordset rs = m_db->query(QStringLiteral("SELECT tqx_orilog, tqx_idsuce FROM tqx_log_cliente ORDER BY tqx_idsuce"));
+    QStringList arrived;
+    for (; !rs.eof(); rs.moveNext())
+        arrived << rs.text(QStringLiteral("tqx_orilog"));
+    QCOMPARE(arrived.count(QStringLiteral("ckav")), 1);
+    QVERIFY(arrived.contains(QStringLiteral("EnvioLocLocal")));
+    const db::Recordset unsent = file().openRecordset(QStringLiteral("SELECT tqx_idsuce FROM tqx_log_cliente WHERE tqx_logenv = 0 ORDER BY id"));
+    QCOMPARE(unsent.recordCount(), 2);
+    QCOMPARE(count(QStringLiteral("SELECT * FROM tqx_log_cliente")), 3);
+}
+
+void TestLocalLog::emptyFileForwardsNothing()
+{
+    EnvioLocLocal();
+    QVERIFY(!gCnn.isOpen());
+    QVERIFY(gDbClave.isEmpty());   // the main connection was never opened
+    QCOMPARE(serverRows().recordCount(), 0);
+    QCOMPARE(m_messages->count(), 0);
+}
+
+void TestLocalLog::maintenancePurgesOnlyOldSentRows()
+{
+    const QDateTime yesterdayLate(kServerNow.date().addDays(-1), QTime(23, 59, 59));
+    const QDateTime todayEarly(kServerNow.date(), QTime(0, 0, 0));
+    const QDateTime lastYear = kServerNow.addYears(-1);
+    const qint64 sentYesterday = file().insert(rowAt(yesterdayLate, 1));
+    const qint64 sentToday = file().insert(rowAt(todayEarly, 2));
+    file().insert(rowAt(lastYear, 3));
+    file().markSent(sentYesterday);
+    file().markSent(sentToday);
+
+    bool ok = false;
+    statusOfMaintenance(&ok);
+    QVERIFY(ok);
+    QCOMPARE(m_messages->count(), 0);
+    const db::Recordset rest = file().openRecordset(QStringLiteral("SELECT tqx_idsuce, tqx_logenv FROM tqx_log_cliente ORDER BY id"));
+    // Today's sent row stays; last year's unsent row is forwarded first, so it is purged as well.
+    QCOMPARE(rest.recordCount(), 1);
+    QCOMPARE(rest.integer(QStringLiteral("tqx_idsuce")), 2);
+    db::Recordset server = serverRows();
+    QCOMPARE(server.recordCount(), 1);
+    QCOMPARE(server.integer(QStringLiteral("tqx_idsuce")), 3);
+}
+
+void TestLocalLog::maintenanceStopsWithoutLogFile()
+{
+    m_file.close();
+    QVERIFY(QFile::remove(localLogPath()));
+    bool ok = true;
+    QCOMPARE(statusOfMaintenance(&ok), QStringList{QStringLiteral("Revisando Archivo de registro de operaciones...")});
+    QVERIFY(!ok);
+    QCOMPARE(m_messages->texts(), QStringList{QStringLiteral(
+                                      "Archivo de registro de operaciones no encontrado. Contacte al administrador del sistema")});
+    QCOMPARE(m_messages->last().title, QStringLiteral("Atención"));
+    QCOMPARE(m_messages->programEnds(), 1);
+}
+
+void TestLocalLog::droppedDatabaseRowsAreForwardedAtNextStart()
+{
+    WriteLogEvento(0, QStringLiteral("frmLogin"), QStringLiteral("Ingreso"), QStringLiteral("1"));
+    m_db->makeUnreachable();
+    WriteLogError(3021, QStringLiteral("sin fila"), QStringLiteral("FrmOBRIX101000"), true);
+    WriteLogEvento(1450, QStringLiteral("FrmOBRIXMenu"), QStringLiteral("09"), QString());
+    QCOMPARE(m_messages->programEnds(), 2);
+    QCOMPARE(count(QStringLiteral("SELECT * FROM tqx_log_cliente WHERE tqx_logenv = 0")), 3);
+
+    // Next start, database back.
+    m_db->makeReachable();
+    m_messages->clear();
+    resetSession();
+    gIp = QStringLiteral("192.168.5.5");
+    bool ok = false;
+    statusOfMaintenance(&ok);
+    QVERIFY(ok);
+    QCOMPARE(m_messages->count(), 0);
+    db::Recordset rs = m_db->query(QStringLiteral("SELECT tqx_idsuce, tqx_suceso FROM tqx_log_cliente ORDER BY tqx_f_tran, tqx_idsuce"));
+    QStringList texts;
+    for (; !rs.eof(); rs.moveNext())
+        texts << rs.text(QStringLiteral("tqx_suceso"));
+    QCOMPARE(texts.size(), 4);
+    QVERIFY(texts.contains(QStringLiteral("sin fila")));
+    QVERIFY(texts.contains(QStringLiteral("Mensaje del servidor: 09")));
+    QCOMPARE(count(QStringLiteral("SELECT * FROM tqx_log_cliente WHERE tqx_logenv = 0")), 0);
+}
+
+QTEST_GUILESS_MAIN(TestLocalLog)
+#include "tst_locallog.moc"
