@@ -1,0 +1,165 @@
+#include "core/sharedroutines.h"
+
+#include "core/logging.h"
+#include "core/runtimeerrors.h"
+#include "core/vaduru.h"
+#include "platform/processes/processes.h"
+#include "platform/ui/messagebox.h"
+
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace vaduru {
+
+namespace {
+
+void report(const RuntimeError::Error &error, const QString &origen, const QString &detail = QString())
+{
+    const QString text = detail.isEmpty() ? error.text() : error.text() + QLatin1String(": ") + detail;
+    WriteLogError(error.numero, text, origen, true);
+}
+
+// The plain box of the routines that do not log: the number (a blank before a non-negative
+// one), a blank and the description.
+void showPlainError(qint32 numero, const QString &descripcion)
+{
+    const QString number = numero >= 0 ? QLatin1Char(' ') + QString::number(numero) : QString::number(numero);
+    ui::messageBox(number + QLatin1Char(' ') + descripcion, ui::Buttons::Ok, ui::Icon::None);
+}
+
+// Round half up by truncation, as the amounts have always been rounded.
+double roundedAt(double x, double scale)
+{
+    return std::trunc(x * scale + 0.5) / scale;
+}
+double cents(double x) { return roundedAt(x, 100.0); }
+double six(double x) { return roundedAt(x, 1000000.0); }
+double whole(double x) { return std::trunc(x + 0.5); }
+
+bool isNullOrEmpty(const QVariant &value)
+{
+    return !value.isValid() || value.isNull();
+}
+
+} // namespace
+
+qint16 OpenProceso(const QString &imagen)
+{
+    QString error;
+    const std::optional<QList<processes::Process>> all = processes::list(&error);
+    if (!all) {
+        report(RuntimeError::FileNotFound, QStringLiteral("OpenProceso"), error);
+        return 0;
+    }
+    const qsizetype count = processes::matching(*all, imagen, processes::currentUser()).size();
+    if (count > std::numeric_limits<qint16>::max()) {
+        report(RuntimeError::Overflow, QStringLiteral("OpenProceso"));
+        return 0;
+    }
+    return qint16(count);
+}
+
+bool KillProceso(const QString &imagen)
+{
+    QString error;
+    const std::optional<QList<processes::Process>> all = processes::list(&error);
+    if (!all) {
+        report(RuntimeError::FileNotFound, QStringLiteral("KillProceso"), error);
+        return false;
+    }
+    const std::optional<processes::Process> target =
+        processes::firstToEnd(*all, imagen, processes::currentUser(), processes::currentProcess());
+    if (!target)
+        return false;
+    switch (processes::end(target->pid, &error)) {
+    case processes::EndResult::Ended:
+    case processes::EndResult::AlreadyGone:
+        return true;
+    case processes::EndResult::Refused:
+        break;
+    }
+    report(RuntimeError::PermissionDenied, QStringLiteral("KillProceso"), error);
+    return false;
+}
+
+bool Es_multiplo(double monto, double multiplo)
+{
+    if (!(multiplo > 0))   // also a multiple that is not a number
+        return false;
+    const double m = six(multiplo);
+    if (m == 0) {
+        report(RuntimeError::DivisionByZero, QStringLiteral("Es_multiplo"));
+        return false;
+    }
+    const double amount = cents(monto);
+    const double n = whole(amount / m);
+    const double p = cents(cents(m * n));
+    if (!std::isfinite(amount) || !std::isfinite(n) || !std::isfinite(p)) {
+        report(RuntimeError::Overflow, QStringLiteral("Es_multiplo"));
+        return false;
+    }
+    return amount == p;
+}
+
+bool Es_multiplo(const QVariant &monto, const QVariant &multiplo)
+{
+    if (isNullOrEmpty(monto) || isNullOrEmpty(multiplo))
+        return false;
+    bool amountIsNumber = false;
+    bool multipleIsNumber = false;
+    const double amount = monto.toDouble(&amountIsNumber);
+    const double multiple = multiplo.toDouble(&multipleIsNumber);
+    if (!amountIsNumber || !multipleIsNumber) {
+        report(RuntimeError::TypeMismatch, QStringLiteral("Es_multiplo"));
+        return false;
+    }
+    return Es_multiplo(amount, multiple);
+}
+
+QVariant Nvl(const QVariant &valor, const QVariant &defecto)
+{
+    return isNullOrEmpty(valor) ? defecto : valor;
+}
+
+qint16 DiasNoHabiles(const QDate &fecha, qint16 dias)
+{
+    return DiasNoHabiles(gCnnGeneral, fecha, dias);
+}
+
+qint16 DiasNoHabiles(db::Connection &connection, const QDate &fecha, qint16 dias)
+{
+    if (dias <= 0)
+        return 0;
+    if (!fecha.isValid()) {
+        showPlainError(RuntimeError::InvalidUseOfNull.numero, RuntimeError::InvalidUseOfNull.text());
+        return 0;
+    }
+    static const QString holidayQuery = QStringLiteral(
+        "SELECT DISTINCT tmv_fecdia d1, tmv_fecmes m1, tmv_fecano a1 FROM tmv_d_feriados "
+        "WHERE tmv_fecdia = ? AND tmv_fecmes = ? AND tmv_fecano = ?");
+    int looked = 0;
+    int businessDays = 0;
+    try {
+        while (businessDays < dias) {
+            ++looked;
+            const QDate day = fecha.addDays(looked);
+            if (day.dayOfWeek() >= Qt::Saturday)
+                continue;
+            const db::Recordset holiday = connection.openRecordset(holidayQuery, {day.day(), day.month(), day.year()});
+            if (holiday.isEmpty())
+                ++businessDays;
+        }
+    } catch (const db::DbError &error) {
+        showPlainError(error.number(), error.description());
+        return 0;
+    }
+    const int passed = looked - dias;
+    if (passed > std::numeric_limits<qint16>::max()) {
+        showPlainError(RuntimeError::Overflow.numero, RuntimeError::Overflow.text());
+        return 0;
+    }
+    return qint16(passed);
+}
+
+} // namespace vaduru

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/db/connection.h"
+
+#include <QDate>
+#include <QString>
+#include <QVariant>
+#include <QtGlobal>
+
+namespace vaduru {
+
+// The number of this user's running processes with that image name ("Ckav.exe" finds "ckav";
+// case is ignored). 0 when the processes cannot be listed; the failure is reported.
+qint16 OpenProceso(const QString &imagen);
+
+// Ends this user's first running process with that image name, never the calling process.
+// True when one was ended or went away meanwhile; false when there is none (nothing reported)
+// or the end was refused (reported).
+bool KillProceso(const QString &imagen);
+
+// Whether the amount, to the cent, is a whole number of multiples (the multiple taken to six
+// decimals). False for a multiple of 0, below 0 or Null; a multiple that is 0 at six decimals
+// is reported as a division by zero.
+bool Es_multiplo(double monto, double multiplo);
+bool Es_multiplo(const QVariant &monto, const QVariant &multiplo);
+
+// The value, or the default when the value is Null or was never given (an invalid QVariant).
+// 0 and empty text are values.
+QVariant Nvl(const QVariant &valor, const QVariant &defecto);
+
+// The weekend days and holidays passed while counting that many business days after the date:
+// the count-th business day after fecha is fecha + dias + the result. Holidays are the rows of
+// tmv_d_feriados, read on gCnnGeneral (or on the connection given). A failure shows the error
+// and gives 0.
+qint16 DiasNoHabiles(const QDate &fecha, qint16 dias);
+qint16 DiasNoHabiles(db::Connection &connection, const QDate &fecha, qint16 dias);
+
+} // namespace vaduru

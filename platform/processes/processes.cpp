@@ -1,0 +1,161 @@
+#include "platform/processes/processes.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace processes {
+
+namespace {
+
+constexpr int kEndWaitMilliseconds = 2000;
+
+QByteArray readProcFile(qint64 pid, const char *name)
+{
+    QFile file(QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(name)));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The executable's name: from the link to it, else from the first argument of the command
+// line, else the kernel's short name.
+QString imageNameOf(qint64 pid, const QByteArray &shortName)
+{
+    QString target = QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget();
+    if (target.endsWith(QLatin1String(" (deleted)")))
+        target.chop(10);
+    if (!target.isEmpty())
+        return QFileInfo(target).fileName();
+    const QByteArray commandLine = readProcFile(pid, "cmdline");
+    const QByteArray first = commandLine.left(commandLine.indexOf('\0'));
+    if (!first.isEmpty())
+        return QFileInfo(QString::fromLocal8Bit(first)).fileName();
+    return QString::fromLocal8Bit(shortName);
+}
+
+// Name, state and real user from /proc/<pid>/status. False when the process has gone.
+bool readStatus(qint64 pid, Process *process, QByteArray *shortName)
+{
+    const QByteArray status = readProcFile(pid, "status");
+    if (status.isEmpty())
+        return false;
+    bool haveUid = false;
+    for (const QByteArray &line : status.split('\n')) {
+        const int colon = line.indexOf(':');
+        if (colon < 0)
+            continue;
+        const QByteArray field = line.left(colon);
+        const QByteArray rest = line.mid(colon + 1).trimmed();
+        if (field == "Name") {
+            *shortName = rest;
+        } else if (field == "State") {
+            process->finished = rest.startsWith('Z') || rest.startsWith('X');
+        } else if (field == "Uid") {
+            const QList<QByteArray> ids = rest.simplified().split(' ');
+            process->uid = ids.value(0).toUInt(&haveUid);
+        }
+    }
+    return haveUid;
+}
+
+bool isGoneOrFinished(qint64 pid)
+{
+    Process process;
+    QByteArray shortName;
+    return !readStatus(pid, &process, &shortName) || process.finished;
+}
+
+QString withoutExe(const QString &name)
+{
+    return name.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive) ? name.chopped(4) : name;
+}
+
+} // namespace
+
+std::optional<QList<Process>> list(QString *error)
+{
+    const QDir proc(QStringLiteral("/proc"));
+    if (!proc.exists()) {
+        *error = QStringLiteral("/proc is not available");
+        return std::nullopt;
+    }
+    QList<Process> result;
+    for (const QString &entry : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool isNumber = false;
+        const qint64 pid = entry.toLongLong(&isNumber);
+        if (!isNumber)
+            continue;
+        Process process;
+        process.pid = pid;
+        QByteArray shortName;
+        if (!readStatus(pid, &process, &shortName))
+            continue;   // it ended while we looked
+        process.imageName = imageNameOf(pid, shortName);
+        result.append(process);
+    }
+    std::sort(result.begin(), result.end(), [](const Process &a, const Process &b) { return a.pid < b.pid; });
+    return result;
+}
+
+bool imageNameMatches(const QString &imageName, const QString &wanted)
+{
+    return !wanted.isEmpty() && withoutExe(imageName).compare(withoutExe(wanted), Qt::CaseInsensitive) == 0;
+}
+
+QList<Process> matching(const QList<Process> &all, const QString &wanted, uint uid)
+{
+    QList<Process> result;
+    for (const Process &process : all) {
+        if (!process.finished && process.uid == uid && imageNameMatches(process.imageName, wanted))
+            result.append(process);
+    }
+    return result;
+}
+
+std::optional<Process> firstToEnd(const QList<Process> &all, const QString &wanted, uint uid, qint64 callerPid)
+{
+    for (const Process &process : matching(all, wanted, uid)) {
+        if (process.pid != callerPid)
+            return process;
+    }
+    return std::nullopt;
+}
+
+uint currentUser()
+{
+    return uint(::getuid());
+}
+
+qint64 currentProcess()
+{
+    return qint64(::getpid());
+}
+
+EndResult end(qint64 pid, QString *error)
+{
+    if (pid <= 0 || pid == currentProcess()) {
+        *error = QStringLiteral("a process does not end itself here");
+        return EndResult::Refused;
+    }
+    if (::kill(pid_t(pid), SIGKILL) != 0) {
+        if (errno == ESRCH)
+            return EndResult::AlreadyGone;
+        *error = QString::fromLocal8Bit(std::strerror(errno));
+        return EndResult::Refused;
+    }
+    QDeadlineTimer deadline(kEndWaitMilliseconds);
+    while (!isGoneOrFinished(pid) && !deadline.hasExpired())
+        QThread::msleep(10);
+    return EndResult::Ended;
+}
+
+} // namespace processes
