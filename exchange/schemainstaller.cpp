@@ -186,20 +186,26 @@ void storeDatabasePassword(db::Connection &owner, const QString &password, int s
 QList<DemoUser> demoUsers()
 {
     return {
-        {QStringLiteral("OPER01"), QStringLiteral("Demo2026a"), QStringLiteral("operator of house 01")},
-        {QStringLiteral("ADMIN01"), QStringLiteral("Demo2026b"), QStringLiteral("house administrator of house 01")},
-        {QStringLiteral("OPER02"), QStringLiteral("Demo2026c"), QStringLiteral("operator of house 02")},
-        {QStringLiteral("ADMIN02"), QStringLiteral("Demo2026d"), QStringLiteral("house administrator of house 02")},
-        {QStringLiteral("BOLSA01"), QStringLiteral("Demo2026e"), QStringLiteral("exchange staff")},
+        {QStringLiteral("OPER01"), QStringLiteral("Demo2026a"), QStringLiteral("operator of house 01 (module O, may deal)")},
+        {QStringLiteral("ADMIN01"), QStringLiteral("Demo2026b"), QStringLiteral("administrator of house 01 (module M)")},
+        {QStringLiteral("OPER02"), QStringLiteral("Demo2026c"), QStringLiteral("operator of house 02 (module O, may deal)")},
+        {QStringLiteral("ADMIN02"), QStringLiteral("Demo2026d"), QStringLiteral("administrator of house 02 (module M)")},
+        {QStringLiteral("BOLSA01"), QStringLiteral("Demo2026e"), QStringLiteral("exchange staff (house 00)")},
+        {QStringLiteral("CONS01"), QStringLiteral("Demo2026f"), QStringLiteral("consultation user of house 01 (read only)")},
+        {QStringLiteral("OPER03"), QStringLiteral("Demo2026g"), QStringLiteral("inactive operator of house 03 (refused at sign-on)")},
     };
 }
 
 void installDemoData(db::Connection &owner)
 {
     runScriptsIn(owner, QStringLiteral("demo"));
-    for (const DemoUser &user : demoUsers())
-        owner.execute(QStringLiteral("UPDATE seg_usuario SET seg_clvhash = ? WHERE seg_codusu = ?"),
-                      {vaduru::PasswordHash::make(user.password), user.code});
+    // Each password falls due its validity in days after the demonstration is created.
+    const QDate today = QDate::currentDate();
+    for (const DemoUser &user : demoUsers()) {
+        const int validDays = owner.scalar(QStringLiteral("SELECT seg_vigclv FROM seg_usuario WHERE seg_codusu = ?"), {user.code}).toInt();
+        owner.execute(QStringLiteral("UPDATE seg_usuario SET seg_clvhash = ?, seg_feccam = ? WHERE seg_codusu = ?"),
+                      {vaduru::PasswordHash::make(user.password), today.addDays(validDays), user.code});
+    }
 }
 
 QString settingsTemplate()
