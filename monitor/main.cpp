@@ -1,0 +1,24 @@
+// ckav: the connection monitor the terminal starts beside itself.
+
+#include "monitor/frmsemaforo.h"
+#include "platform/ui/messagebox.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("ckav"));
+    QApplication::setApplicationVersion(QStringLiteral(DUD2_VERSION));
+    // The window is hidden most of its life; the program ends when the window unloads.
+    QApplication::setQuitOnLastWindowClosed(false);
+    ui::installResponderFromEnvironment();
+
+    // The terminal passes one argument; blanks a shell split apart are put back.
+    const QStringList arguments = QApplication::arguments().mid(1);
+    semaforo::FrmSemaforo window;
+    QObject::connect(&window, &semaforo::FrmSemaforo::unloaded, &app, &QApplication::quit, Qt::QueuedConnection);
+    if (!window.Form_Load(arguments.join(QLatin1Char(' '))))
+        return 0;
+    return QApplication::exec();
+}
