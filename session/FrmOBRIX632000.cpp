@@ -1,0 +1,353 @@
+#include "session/FrmOBRIX632000.h"
+
+#include "core/connections.h"
+#include "core/logging.h"
+#include "core/marketparameters.h"
+#include "core/passwordhash.h"
+#include "core/vaduru.h"
+#include "platform/ui/containers.h"
+#include "platform/ui/conversions.h"
+#include "platform/ui/inputfields.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/windowregistry.h"
+#include "session/passwordrules.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedLayout>
+
+using namespace vaduru;
+
+namespace {
+
+constexpr int kPasswordWidth = 20;
+constexpr int kEscapeKey = 27;   // the Windows key code the fields report for Esc
+
+QString caption() { return QString::fromUtf8(FrmOBRIX632000::kCaption); }
+
+// A failure is reported through the error routine (which ends the program on a lost
+// database); a failed open leaves gError as it was.
+OpenerRules windowRules()
+{
+    return OpenerRules{caption(), LostDatabaseRule::ThroughErrorRoutine, false, {}};
+}
+
+const QString kUserQuery = QStringLiteral(
+    "SELECT a.seg_codusu, a.seg_nomusu, a.seg_codgrp, a.seg_codcas, a.seg_feccam, a.seg_vigclv, a.seg_estado, "
+    "a.seg_fecreg, a.seg_clvhash, a.seg_codacb, c.seg_nomgrp, b.tmv_nomcas, d.tqx_titex1, d.tqx_titex2, "
+    "d.tqx_repacc, d.tqx_negafp "
+    "FROM seg_usuario a "
+    "JOIN tmv_casas b ON a.seg_codcas = b.tmv_codcas "
+    "JOIN seg_grupo c ON a.seg_codgrp = c.seg_codgrp "
+    "JOIN tqx_habil_tiex d ON a.seg_codcas = d.tqx_codcas AND a.seg_codacb = d.tqx_codacb "
+    "WHERE a.seg_codusu = ?");
+
+ui::TextField *passwordField(QWidget *parent, const char *name)
+{
+    auto *field = new ui::TextField(parent);
+    field->setObjectName(QString::fromLatin1(name));
+    field->setMaxLength(kPasswordWidth);
+    field->setEchoMode(QLineEdit::Password);
+    return field;
+}
+
+QLabel *label(QWidget *parent, const char *name, const QString &text)
+{
+    auto *result = new QLabel(text, parent);
+    result->setObjectName(QString::fromLatin1(name));
+    return result;
+}
+
+ui::FlatButton *button(QWidget *parent, const char *name, const QString &text)
+{
+    auto *result = new ui::FlatButton(text, parent);
+    result->setObjectName(QString::fromLatin1(name));
+    result->setAutoDefault(false);
+    return result;
+}
+
+ui::Frame3D *frame(QWidget *parent, const char *name)
+{
+    auto *result = new ui::Frame3D(parent);
+    result->setObjectName(QString::fromLatin1(name));
+    return result;
+}
+
+void showRefusal(const PasswordRefusal &refusal)
+{
+    ui::messageBox(refusal.text, ui::Buttons::Ok, refusal.icon, refusal.title);
+}
+
+} // namespace
+
+FrmOBRIX632000::FrmOBRIX632000(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FrmOBRIX632000"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(caption());
+    buildControls();
+    connect(cmdAceptar1, &QPushButton::clicked, this, &FrmOBRIX632000::cmdAceptar1_Click);
+    connect(cmdCancelar1, &QPushButton::clicked, this, &FrmOBRIX632000::cmdCancelar1_Click);
+    connect(cmdAceptar2, &QPushButton::clicked, this, &FrmOBRIX632000::cmdAceptar2_Click);
+    connect(cmdCancelar2, &QPushButton::clicked, this, &FrmOBRIX632000::cmdCancelar2_Click);
+    connect(TDBClave1, &ui::InputField::keyDown, this, &FrmOBRIX632000::escapeFrom);
+    connect(TDBClave2, &ui::InputField::keyDown, this, &FrmOBRIX632000::escapeFrom);
+    ui::WindowRegistry::add(objectName(), this);
+}
+
+FrmOBRIX632000::~FrmOBRIX632000()
+{
+    ui::WindowRegistry::remove(objectName(), this);
+}
+
+void FrmOBRIX632000::buildControls()
+{
+    TDBConVer = frame(this, "TDBConVer");
+    Label3 = label(TDBConVer, "Label3", QStringLiteral("Clave Actual"));
+    TDBClave = passwordField(TDBConVer, "TDBClave");
+    lblUsuario = label(TDBConVer, "lblUsuario", QString());
+    cmdAceptar1 = button(TDBConVer, "cmdAceptar1", QStringLiteral("Aceptar"));
+    cmdCancelar1 = button(TDBConVer, "cmdCancelar1", QStringLiteral("Cancelar"));
+    Image2 = label(TDBConVer, "Image2", QString());
+    auto *first = new QGridLayout(TDBConVer);
+    first->addWidget(Image2, 0, 0, 2, 1);
+    first->addWidget(lblUsuario, 0, 1, 1, 2);
+    first->addWidget(Label3, 1, 1);
+    first->addWidget(TDBClave, 1, 2);
+    first->addWidget(cmdAceptar1, 2, 1);
+    first->addWidget(cmdCancelar1, 2, 2);
+
+    TDBConCam = frame(this, "TDBConCam");
+    Label1 = label(TDBConCam, "Label1", QStringLiteral("Nueva Clave"));
+    TDBClave1 = passwordField(TDBConCam, "TDBClave1");
+    Label5 = label(TDBConCam, "Label5", QStringLiteral("Confirmación"));
+    TDBClave2 = passwordField(TDBConCam, "TDBClave2");
+    cmdAceptar2 = button(TDBConCam, "cmdAceptar2", QStringLiteral("Aceptar"));
+    cmdCancelar2 = button(TDBConCam, "cmdCancelar2", QStringLiteral("Cancelar"));
+    Image1 = label(TDBConCam, "Image1", QString());
+    auto *second = new QGridLayout(TDBConCam);
+    second->addWidget(Image1, 0, 0, 2, 1);
+    second->addWidget(Label1, 0, 1);
+    second->addWidget(TDBClave1, 0, 2);
+    second->addWidget(Label5, 1, 1);
+    second->addWidget(TDBClave2, 1, 2);
+    second->addWidget(cmdAceptar2, 2, 1);
+    second->addWidget(cmdCancelar2, 2, 2);
+
+    // Both steps lie on the same place; exactly one is shown.
+    auto *steps = new QStackedLayout(this);
+    steps->addWidget(TDBConVer);
+    steps->addWidget(TDBConCam);
+
+    setTabOrder(TDBClave, cmdAceptar1);
+    setTabOrder(cmdAceptar1, cmdCancelar1);
+    setTabOrder(cmdCancelar1, TDBClave1);
+    setTabOrder(TDBClave1, TDBClave2);
+    setTabOrder(TDBClave2, cmdAceptar2);
+    setTabOrder(cmdAceptar2, cmdCancelar2);
+}
+
+void FrmOBRIX632000::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!m_loaded) {
+        m_loaded = true;
+        Form_Load();
+    }
+}
+
+void FrmOBRIX632000::Form_Load()
+{
+    ColoresVentana();
+    openConnection(gCnnClave, windowRules());
+    TDBConCam->hide();
+    TDBConVer->show();
+    cmdAceptar1->setDefault(true);
+    cmdAceptar2->setDefault(false);
+    TDBClave->setFocus();
+    placeUnderMainWindow();
+}
+
+void FrmOBRIX632000::ColoresVentana()
+{
+    lblUsuario->setText(gUsuario);
+    bool ok = false;
+    const QColor colour = ui::windowsColorFromText(gColorB1, &ok);
+    if (!ok)
+        return;
+    QPalette background = palette();
+    background.setColor(QPalette::Window, colour);
+    setPalette(background);
+    setAutoFillBackground(true);
+    for (ui::FlatButton *flat : {cmdAceptar1, cmdCancelar1, cmdAceptar2, cmdCancelar2})
+        flat->setColors(palette().color(QPalette::ButtonText), colour);
+    for (ui::Frame3D *step : {TDBConVer, TDBConCam})
+        step->setStyleSheet(QStringLiteral("ui--Frame3D { border: 2px solid %1; }").arg(colour.name()));
+}
+
+// Sits at the main window's left edge, right under it, keeping its own size.
+void FrmOBRIX632000::placeUnderMainWindow()
+{
+    const QWidget *menu = ui::WindowRegistry::window(QStringLiteral("FrmOBRIXMenu"));
+    if (!menu)
+        return;
+    const QRect outer = menu->frameGeometry();
+    move(outer.left(), outer.top() + outer.height());
+}
+
+void FrmOBRIX632000::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    placeUnderMainWindow();
+}
+
+db::Recordset FrmOBRIX632000::SelectUsuarioClave(const QString &usuario)
+{
+    db::Recordset recordset;
+    openRecordset(gCnnClave, recordset, kUserQuery, {usuario}, windowRules());
+    return recordset;
+}
+
+void FrmOBRIX632000::cmdAceptar1_Click()
+{
+    const QString actual = TDBClave->text();
+    if (actual.isEmpty()) {
+        refuseCurrentPassword();
+        return;
+    }
+    const db::Recordset usuario = SelectUsuarioClave(gUsuario);
+    if (!usuario.isOpen())
+        return;   // reported by the opener
+    if (usuario.eof() || !PasswordHash::verify(actual, usuario.text(QStringLiteral("seg_clvhash")))) {
+        refuseCurrentPassword();
+        return;
+    }
+    showSecondStep();
+}
+
+// Each refusal counts; the third ends the change, so that the window cannot be used to guess
+// the password of a session left open.
+void FrmOBRIX632000::refuseCurrentPassword()
+{
+    ++m_intentosFallidos;
+    showRefusal(wrongPasswordRefusal());
+    if (m_intentosFallidos >= kMaximoIntentos) {
+        WriteLogEvento(0, caption(),
+                       QStringLiteral("El usuario ") + gUsuario
+                           + QStringLiteral(" ingreso la clave actual incorrecta tres veces; se cerro el cambio de clave"),
+                       QStringLiteral("2"));
+        close();
+        return;
+    }
+    TDBClave->setFocus();
+}
+
+void FrmOBRIX632000::showSecondStep()
+{
+    TDBConVer->hide();
+    TDBConCam->show();
+    if (auto *steps = qobject_cast<QStackedLayout *>(layout()))
+        steps->setCurrentWidget(TDBConCam);
+    cmdAceptar1->setDefault(false);
+    cmdAceptar2->setDefault(true);
+    TDBClave1->setFocus();
+}
+
+void FrmOBRIX632000::cmdAceptar2_Click()
+{
+    const QString nueva = TDBClave1->text();
+    if (const auto refusal = checkNewPassword(nueva, TDBClave2->text())) {
+        showRefusal(*refusal);
+        (refusal->focus == PasswordField::Confirmation ? TDBClave2 : TDBClave1)->setFocus();
+        return;
+    }
+    const db::Recordset usuario = SelectUsuarioClave(gUsuario);
+    const db::Recordset historia = SelectHistoClave2(gUsuario);
+    // A query that failed has been reported; the change is refused rather than let through.
+    if (!usuario.isOpen() || !historia.isOpen())
+        return;
+    if (usuario.eof()) {
+        showRefusal(wrongPasswordRefusal());
+        TDBClave1->setFocus();
+        return;
+    }
+    if (PasswordHash::verify(nueva, usuario.text(QStringLiteral("seg_clvhash")))) {
+        WriteLogEvento(1520, caption(), gUsuario, QString());
+        showRefusal(sameAsCurrentRefusal());
+        return;
+    }
+    if (usedBefore(nueva, historia)) {
+        WriteLogEvento(1521, caption(), gUsuario, QString());
+        showRefusal(usedBeforeRefusal());
+        return;
+    }
+    if (!saveChange(usuario))
+        return;
+    WriteLogEvento(1480, caption(), gUsuario, QString());
+    ui::messageBox(QStringLiteral("Clave de Acceso ha sido cambiada satisfactoriamente"), ui::Buttons::Ok,
+                   ui::Icon::Information, QStringLiteral("Atención"));
+    close();
+}
+
+bool FrmOBRIX632000::saveChange(const db::Recordset &usuario)
+{
+    try {
+        saveNewPassword(gCnnClave, gUsuario, TDBClave1->text(), int(usuario.integer(QStringLiteral("seg_vigclv"))),
+                        MustChangeFlag::Keep);
+        return true;
+    } catch (const db::DbError &error) {
+        WriteLogError(error.number(), error.description(), caption(), true);
+        return false;
+    }
+}
+
+void FrmOBRIX632000::cmdCancelar1_Click()
+{
+    WriteLogEvento(1481, caption(), gUsuario, QString());
+    showChangeCancelled();
+    close();
+}
+
+void FrmOBRIX632000::cmdCancelar2_Click()
+{
+    close();
+    showChangeCancelled();
+}
+
+void FrmOBRIX632000::escapeFrom(int keyCode)
+{
+    if (keyCode == kEscapeKey)
+        close();
+}
+
+// Esc closes the window from the second step only; the first step has no keys of its own.
+void FrmOBRIX632000::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        if (TDBConCam->isVisible() && (focusWidget() == cmdAceptar2 || focusWidget() == cmdCancelar2))
+            close();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void FrmOBRIX632000::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    Form_Unload();
+    // The modal run ends with the window.
+    QDialog::done(QDialog::Rejected);
+}
+
+void FrmOBRIX632000::Form_Unload()
+{
+    if (m_unloaded)
+        return;
+    m_unloaded = true;
+    gCnnClave.close();
+}

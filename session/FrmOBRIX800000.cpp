@@ -1,0 +1,287 @@
+#include "session/FrmOBRIX800000.h"
+
+#include "core/connections.h"
+#include "core/logging.h"
+#include "core/passwordhash.h"
+#include "core/vaduru.h"
+#include "platform/ui/containers.h"
+#include "platform/ui/inputfields.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/programexit.h"
+#include "platform/ui/windowregistry.h"
+#include "session/frmMercado.h"
+#include "session/passwordrules.h"
+#include "session/sessionmessages.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace vaduru;
+
+namespace {
+
+constexpr int kPasswordWidth = 20;
+
+QString caption() { return QString::fromUtf8(FrmOBRIX800000::kCaption); }
+
+// The window's own openers: a lost database is reported and marks the chain failed, but the
+// program goes on so that the window can close in order.
+OpenerRules windowRules()
+{
+    return OpenerRules{caption(), LostDatabaseRule::GoOn, false, {}};
+}
+
+// The user row, found without an enablement row: a user who has none must still be able to
+// change the password the sign-on accepted.
+const QString kUserQuery = QStringLiteral(
+    "SELECT a.seg_codusu, a.seg_nomusu, a.seg_codgrp, a.seg_codcas, a.seg_feccam, a.seg_vigclv, a.seg_estado, "
+    "a.seg_fecreg, a.seg_clvhash, a.seg_codacb, c.seg_nomgrp, b.tmv_nomcas, d.tqx_titex1, d.tqx_titex2, "
+    "d.tqx_repacc, d.tqx_negafp, a.seg_camclv "
+    "FROM seg_usuario a "
+    "JOIN tmv_casas b ON a.seg_codcas = b.tmv_codcas "
+    "JOIN seg_grupo c ON a.seg_codgrp = c.seg_codgrp "
+    "LEFT JOIN tqx_habil_tiex d ON d.tqx_codusu = a.seg_codusu AND d.tqx_codcas = a.seg_codcas "
+    "WHERE a.seg_codusu = ?");
+
+ui::TextField *passwordField(QWidget *parent, const char *name)
+{
+    auto *field = new ui::TextField(parent);
+    field->setObjectName(QString::fromLatin1(name));
+    field->setMaxLength(kPasswordWidth);
+    field->setEchoMode(QLineEdit::Password);
+    return field;
+}
+
+void showRefusal(const PasswordRefusal &refusal)
+{
+    ui::messageBox(refusal.text, ui::Buttons::Ok, refusal.icon, refusal.title);
+}
+
+} // namespace
+
+FrmOBRIX800000::FrmOBRIX800000(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FrmOBRIX800000"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(caption());
+    buildControls();
+    connect(cmdAceptar, &QPushButton::clicked, this, &FrmOBRIX800000::cmdAceptar_Click);
+    connect(cmdCancelar, &QPushButton::clicked, this, &FrmOBRIX800000::CancelarCambioClave);
+    ui::WindowRegistry::add(objectName(), this);
+}
+
+FrmOBRIX800000::~FrmOBRIX800000()
+{
+    ui::WindowRegistry::remove(objectName(), this);
+}
+
+void FrmOBRIX800000::buildControls()
+{
+    TDBConCam = new ui::Frame3D(this);
+    TDBConCam->setObjectName(QStringLiteral("TDBConCam"));
+
+    Label2 = new QLabel(QStringLiteral("¡ ¡ ATENCION !!"), TDBConCam);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label3 = new QLabel(QStringLiteral("Para poder ingresar al sistema es necesario que cambie la clave de acceso, por favor "
+                                       "ingrese su nueva clave de acceso y su confirmación, luego presione el botón Aceptar "
+                                       "para validar el cambio de clave."),
+                        TDBConCam);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    Label3->setWordWrap(true);
+    Label1 = new QLabel(QStringLiteral("Nueva Clave"), TDBConCam);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    TDBClave1 = passwordField(TDBConCam, "TDBClave1");
+    Label5 = new QLabel(QStringLiteral("Confirmación"), TDBConCam);
+    Label5->setObjectName(QStringLiteral("Label5"));
+    TDBClave2 = passwordField(TDBConCam, "TDBClave2");
+    cmdAceptar = new QPushButton(QStringLiteral("Aceptar"), TDBConCam);
+    cmdAceptar->setObjectName(QStringLiteral("cmdAceptar"));
+    cmdAceptar->setDefault(true);
+    cmdCancelar = new QPushButton(QStringLiteral("Cancelar"), TDBConCam);
+    cmdCancelar->setObjectName(QStringLiteral("cmdCancelar"));
+    cmdCancelar->setAutoDefault(false);
+    Image1 = new QLabel(TDBConCam);
+    Image1->setObjectName(QStringLiteral("Image1"));
+
+    auto *grid = new QGridLayout(TDBConCam);
+    grid->addWidget(Image1, 0, 0, 2, 1);
+    grid->addWidget(Label2, 0, 1, 1, 3);
+    grid->addWidget(Label3, 1, 1, 1, 3);
+    grid->addWidget(Label1, 2, 1);
+    grid->addWidget(TDBClave1, 2, 2, 1, 2);
+    grid->addWidget(Label5, 3, 1);
+    grid->addWidget(TDBClave2, 3, 2, 1, 2);
+    grid->addWidget(cmdAceptar, 4, 2);
+    grid->addWidget(cmdCancelar, 4, 3);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(TDBConCam);
+
+    setTabOrder(TDBClave1, TDBClave2);
+    setTabOrder(TDBClave2, cmdAceptar);
+    setTabOrder(cmdAceptar, cmdCancelar);
+}
+
+void FrmOBRIX800000::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!m_loaded) {
+        m_loaded = true;
+        Form_Load();
+    }
+}
+
+// The window shows even when its connection failed; its queries then stop the change.
+void FrmOBRIX800000::Form_Load()
+{
+    openConnection(gCnnCambioClave, windowRules());
+    m_cambioPendiente = QStringLiteral("S");
+    TDBClave1->setFocus();
+}
+
+bool FrmOBRIX800000::openRecordset(db::Recordset &recordset, const QString &sql, const QString &usuario)
+{
+    if (!gCnnCambioClave.isOpen()) {
+        // The load could not open it: a lost database was reported then and marked the chain.
+        recordset = db::Recordset();
+        if (gError == QLatin1String("N"))
+            WriteLogError(db::ErrorNumber::ObjectClosed, QStringLiteral("La conexión no está abierta"), caption(), true);
+        return false;
+    }
+    return vaduru::openRecordset(gCnnCambioClave, recordset, sql, {usuario}, windowRules());
+}
+
+db::Recordset FrmOBRIX800000::SelectUsuario(const QString &usuario)
+{
+    db::Recordset recordset;
+    openRecordset(recordset, kUserQuery, usuario);
+    return recordset;
+}
+
+db::Recordset FrmOBRIX800000::SelectHistoClave2(const QString &usuario)
+{
+    db::Recordset recordset;
+    openRecordset(recordset, historyQuery(), usuario);
+    return recordset;
+}
+
+// After a lost database the change cannot go on: the window closes and the terminal ends.
+bool FrmOBRIX800000::stopOnFailedQuery()
+{
+    if (gError == QLatin1String("N"))
+        return false;
+    m_cambioPendiente = QStringLiteral("N");
+    close();
+    return true;
+}
+
+void FrmOBRIX800000::cmdAceptar_Click()
+{
+    const QString nueva = TDBClave1->text();
+    if (const auto refusal = checkNewPassword(nueva, TDBClave2->text())) {
+        showRefusal(*refusal);
+        (refusal->focus == PasswordField::Confirmation ? TDBClave2 : TDBClave1)->setFocus();
+        return;
+    }
+
+    const db::Recordset usuario = SelectUsuario(gUsuario);
+    if (stopOnFailedQuery())
+        return;
+    const db::Recordset historia = SelectHistoClave2(gUsuario);
+    if (stopOnFailedQuery())
+        return;
+    // A query that failed for another reason has been reported; the change is refused.
+    if (!usuario.isOpen() || !historia.isOpen())
+        return;
+
+    if (usuario.eof()) {
+        showRefusal(wrongPasswordRefusal());
+        return;
+    }
+    if (PasswordHash::verify(nueva, usuario.text(QStringLiteral("seg_clvhash")))) {
+        WriteLogEvento(1520, caption(), gUsuario, QString());
+        showRefusal(sameAsCurrentRefusal());
+        return;
+    }
+    if (usedBefore(nueva, historia)) {
+        WriteLogEvento(1521, caption(), gUsuario, QString());
+        showRefusal(usedBeforeRefusal());
+        return;
+    }
+    saveChange(usuario);
+}
+
+void FrmOBRIX800000::saveChange(const db::Recordset &usuario)
+{
+    try {
+        saveNewPassword(gCnnCambioClave, gUsuario, TDBClave1->text(), int(usuario.integer(QStringLiteral("seg_vigclv"))),
+                        MustChangeFlag::Clear);
+    } catch (const db::DbError &error) {
+        if (error.isLostDatabase()) {
+            WriteLogLocal(error.number(), error.description(), caption());
+            detail::showLostDatabase(true);
+            gError = QStringLiteral("S");
+            CancelarCambioClave();
+        } else {
+            WriteLogError(error.number(), error.description(), caption(), true);
+        }
+        return;
+    }
+    WriteLogEvento(1522, caption(), gUsuario, QString());
+    ui::messageBox(QStringLiteral("Clave de Acceso ha sido cambiada satisfactoriamente"), ui::Buttons::Ok,
+                   ui::Icon::Information, QStringLiteral("Atención"));
+    m_cambioPendiente = QStringLiteral("N");
+    close();
+}
+
+void FrmOBRIX800000::CancelarCambioClave()
+{
+    if (gError == QLatin1String("N")) {
+        WriteLogEvento(1523, caption(), gUsuario, QString());
+        showChangeCancelled();
+        gError = QStringLiteral("S");
+    }
+    close();
+}
+
+// The window has no keys of its own: Esc does not close it.
+void FrmOBRIX800000::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void FrmOBRIX800000::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    Form_Unload();
+}
+
+void FrmOBRIX800000::Form_Unload()
+{
+    if (m_unloaded)
+        return;
+    m_unloaded = true;
+    gCnnCambioClave.close();
+    if (m_cambioPendiente == QLatin1String("N") && gError == QLatin1String("N")) {
+        auto *mercado = new frmMercado;
+        mercado->show();
+        return;
+    }
+    endTerminal();
+}
+
+// The sign-on was accepted by the server, so leaving here signs the user off before the end.
+void FrmOBRIX800000::endTerminal()
+{
+    EnviarSalidaSistema(caption());
+    ui::endProgram(0);
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "platform/db/recordset.h"
+
+#include <QDialog>
+#include <QString>
+
+class QLabel;
+class QPushButton;
+
+namespace ui {
+class Frame3D;
+class TextField;
+}
+
+// The forced password change: shown instead of the market selection to a user whose password
+// must change or has fallen due. A saved change opens the market selection when the window
+// closes; any other close ends the terminal, signing the user off first.
+class FrmOBRIX800000 : public QDialog {
+    Q_OBJECT
+
+public:
+    static constexpr const char *kCaption = "Cambio de clave de acceso";
+
+    explicit FrmOBRIX800000(QWidget *parent = nullptr);
+    ~FrmOBRIX800000() override;
+
+    // The user and history queries of the change, on the window's own connection.
+    db::Recordset SelectUsuario(const QString &usuario);
+    db::Recordset SelectHistoClave2(const QString &usuario);
+
+    // "S" until the change has been saved.
+    QString CambioPendiente() const { return m_cambioPendiente; }
+
+    ui::Frame3D *TDBConCam = nullptr;
+    QLabel *Label1 = nullptr;
+    QLabel *Label2 = nullptr;
+    QLabel *Label3 = nullptr;
+    QLabel *Label5 = nullptr;
+    ui::TextField *TDBClave1 = nullptr;
+    ui::TextField *TDBClave2 = nullptr;
+    QPushButton *cmdAceptar = nullptr;
+    QPushButton *cmdCancelar = nullptr;
+    QLabel *Image1 = nullptr;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void buildControls();
+    void Form_Load();
+    void Form_Unload();
+    void cmdAceptar_Click();
+    void CancelarCambioClave();
+    bool openRecordset(db::Recordset &recordset, const QString &sql, const QString &usuario);
+    bool stopOnFailedQuery();
+    void saveChange(const db::Recordset &usuario);
+    void endTerminal();
+
+    QString m_cambioPendiente = QStringLiteral("S");
+    bool m_loaded = false;
+    bool m_unloaded = false;
+};

@@ -1,0 +1,366 @@
+#include "session/frmMercado.h"
+
+#include "core/connections.h"
+#include "core/logging.h"
+#include "core/messagingcodes.h"
+#include "core/replyhandling.h"
+#include "core/vaduru.h"
+#include "platform/ui/containers.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/programexit.h"
+#include "platform/ui/windowregistry.h"
+#include "session/sessionmessages.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHostAddress>
+#include <QHostInfo>
+#include <QLabel>
+#include <QNetworkDatagram>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QUdpSocket>
+
+using namespace vaduru;
+
+namespace {
+
+constexpr qint32 kPortInUse = 10048;
+constexpr int kMinuteMs = 60000;
+constexpr int kAdministratorClose = 9;
+
+QString origen() { return QString::fromUtf8(frmMercado::kOrigen); }
+QString portInUseText() { return QStringLiteral("Existe una Aplicación Activa ...Verifique"); }
+
+QString clockText(const QDateTime &hora)
+{
+    return QStringLiteral("Hora : ") + hora.toString(QStringLiteral("hh:mm"));
+}
+
+// The addresses the configured server may send from: its own text, or what its name resolves to.
+QList<QHostAddress> serverAddresses()
+{
+    const QHostAddress address(gIpServidor);
+    if (!address.isNull())
+        return {address};
+    return QHostInfo::fromName(gIpServidor).addresses();
+}
+
+bool fromServer(const QHostAddress &sender)
+{
+    const QList<QHostAddress> addresses = serverAddresses();
+    return std::any_of(addresses.begin(), addresses.end(), [&sender](const QHostAddress &address) {
+        return address.isEqual(sender, QHostAddress::ConvertV4MappedToIPv4 | QHostAddress::ConvertLocalHost);
+    });
+}
+
+// The administrator's order: the whole text is a number and its first two characters give 9.
+// A datagram of any other shape is not for this window and is ignored without an error.
+bool isAdministratorClose(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return false;
+    for (const QChar c : trimmed) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    bool ok = false;
+    const int code = text.left(2).trimmed().toInt(&ok);
+    return ok && code == kAdministratorClose;
+}
+
+QLabel *label(QWidget *parent, const char *name, const QString &text)
+{
+    auto *result = new QLabel(text, parent);
+    result->setObjectName(QString::fromLatin1(name));
+    return result;
+}
+
+ui::FlatButton *button(QWidget *parent, const char *name, const QString &text)
+{
+    auto *result = new ui::FlatButton(text, parent);
+    result->setObjectName(QString::fromLatin1(name));
+    return result;
+}
+
+} // namespace
+
+frmMercado::frmMercado(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmMercado"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QString::fromUtf8(kCaption));
+    buildControls();
+    socket = new QUdpSocket(this);
+    socket->setObjectName(QStringLiteral("socket"));
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    connect(ButtonMac1, &QPushButton::clicked, this, &frmMercado::ButtonMac1_Click);
+    connect(ButtonMac2, &QPushButton::clicked, this, &frmMercado::ButtonMac2_Click);
+    connect(ButtonMac3, &QPushButton::clicked, this, &frmMercado::ButtonMac3_Click);
+    connect(socket, &QUdpSocket::readyRead, this, &frmMercado::socket_DataArrival);
+    connect(Timer1, &QTimer::timeout, this, &frmMercado::Timer1_Timer);
+    ui::WindowRegistry::add(objectName(), this);
+}
+
+frmMercado::~frmMercado()
+{
+    ui::WindowRegistry::remove(objectName(), this);
+}
+
+void frmMercado::buildControls()
+{
+    Label1 = label(this, "Label1", QStringLiteral("Selección de Mercado"));
+    Label2 = label(this, "Label2", QStringLiteral("Selección de Mercado"));
+    lblFecha = label(this, "lblFecha", QStringLiteral("Fecha : "));
+    lblHora = label(this, "lblHora", QStringLiteral("Hora : "));
+    ButtonMac1 = button(this, "ButtonMac1", QStringLiteral("Primario - Secundario"));
+    ButtonMac2 = button(this, "ButtonMac2", QStringLiteral("Reportos"));
+    ButtonMac3 = button(this, "ButtonMac3", QStringLiteral("Salida del Sistema"));
+
+    auto *grid = new QGridLayout(this);
+    grid->addWidget(Label1, 0, 0, 1, 2);
+    grid->addWidget(Label2, 1, 0, 1, 2);
+    grid->addWidget(lblFecha, 2, 0);
+    grid->addWidget(lblHora, 2, 1);
+    grid->addWidget(ButtonMac1, 3, 0, 1, 2);
+    grid->addWidget(ButtonMac2, 4, 0, 1, 2);
+    grid->addWidget(ButtonMac3, 5, 0, 1, 2);
+}
+
+void frmMercado::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_loaded) {
+        m_loaded = true;
+        Form_Load();
+    }
+}
+
+void frmMercado::Form_Load()
+{
+    gSalir = true;
+    if (bindNotificationPort())
+        return;
+    if (socket->error() == QAbstractSocket::AddressInUseError) {
+        WriteLogError(kPortInUse, portInUseText(), origen(), true);
+        ui::messageBox(portInUseText(), ui::Buttons::Ok);
+        ui::endProgram(0);
+        return;
+    }
+    WriteLogError(qint32(socket->error()), socket->errorString(), origen(), true);
+}
+
+bool frmMercado::bindNotificationPort()
+{
+    if (socket->state() == QAbstractSocket::BoundState)
+        return true;
+    // Not shared: a second terminal on this workstation finds the port taken.
+    return socket->bind(QHostAddress::Any, quint16(gPuerto1), QAbstractSocket::DontShareAddress);
+}
+
+void frmMercado::closeNotificationPort()
+{
+    socket->close();
+}
+
+// The clock runs only while this is the active window; each activation realigns it.
+void frmMercado::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange || !m_loaded)
+        return;
+    if (isActiveWindow())
+        EstadoSesion();
+    else
+        Timer1->stop();
+}
+
+bool frmMercado::ConecMercado()
+{
+    return openConnection(gCnnMercado, OpenerRules{QStringLiteral("ConecMercado"), LostDatabaseRule::EndProgram, true, {}});
+}
+
+bool frmMercado::gOpenMercado(db::Recordset &recordset, const QString &sql)
+{
+    return openRecordset(gCnnMercado, recordset, sql, {},
+                         OpenerRules{QStringLiteral("gOpenMercado"), LostDatabaseRule::EndProgram, false, {}});
+}
+
+db::Recordset frmMercado::SelectHoraServer()
+{
+    db::Recordset recordset;
+    gOpenMercado(recordset, QStringLiteral("SELECT SUBSTR(CAST(fqx_ahora() AS VARCHAR(19)), 1, 10) AS fechaServidor, "
+                                           "SUBSTR(CAST(fqx_ahora() AS VARCHAR(19)), 12, 8) AS horaServidor FROM dual"));
+    return recordset;
+}
+
+void frmMercado::EstadoSesion()
+{
+    try {
+        if (ConecMercado()) {
+            const db::Recordset hora = SelectHoraServer();
+            if (hora.isOpen() && !hora.eof()) {
+                Timer1->stop();
+                const QDate fecha = hora.date(QStringLiteral("fechaServidor"));
+                const QTime tiempo = QTime::fromString(hora.text(QStringLiteral("horaServidor")), QStringLiteral("HH:mm:ss"));
+                gFechaServidor = fecha.startOfDay();
+                gHoraServidor = QDateTime(fecha, tiempo);
+                lblFecha->setText(QStringLiteral("Fecha : ") + fecha.toString(QStringLiteral("dd/MM/yyyy")));
+                showServerTime();
+                Timer1->start(kMinuteMs - 1000 * tiempo.second());
+            }
+        }
+    } catch (const db::DbError &error) {
+        WriteLogError(error.number(), error.description(), QStringLiteral("EstadoSesion"), true);
+    }
+    gCnnMercado.close();
+}
+
+void frmMercado::showServerTime()
+{
+    lblHora->setText(clockText(gHoraServidor));
+}
+
+// Each tick falls on a whole minute of the server's clock; the date label is not advanced.
+void frmMercado::Timer1_Timer()
+{
+    Timer1->setInterval(kMinuteMs);
+    const QDateTime next = gHoraServidor.addSecs(60);
+    gHoraServidor = QDateTime(next.date(), QTime(next.time().hour(), next.time().minute()));
+    showServerTime();
+}
+
+void frmMercado::ButtonMac1_Click()
+{
+    entrarMercado(QStringLiteral("O"), QStringLiteral("Mercado Primario-Secundario"));
+}
+
+void frmMercado::ButtonMac2_Click()
+{
+    if (gTipoOperador != QLatin1String("L")) {
+        ui::messageBox(QStringLiteral("Acceso a Mercado de Reportos no aplica para Operadores Remotos"), ui::Buttons::Ok,
+                       ui::Icon::Exclamation, QStringLiteral("Atención"));
+        return;
+    }
+    entrarMercado(QStringLiteral("R"), QStringLiteral("Mercado de Reporto"));
+}
+
+void frmMercado::entrarMercado(const QString &tipoMercado, const QString &nombre)
+{
+    gTipoMercado = tipoMercado;
+    gNomMercado = nombre;
+    const auto respuesta = enviarSesion(registroSesionUsuario(gTipoMercado), CodigoSesion::MarketEntry, origen());
+    // A refusal is logged and shown; the user stays here to choose again.
+    if (!respuesta || !handleReply(*respuesta, origen(), QStringLiteral("Ingreso al ") + gNomMercado))
+        return;
+    // The main window's listener takes the notification port next.
+    closeNotificationPort();
+    gSubastaActiva = false;
+    hide();
+    openMarketSession(this);
+    gSalir = false;
+}
+
+void frmMercado::ButtonMac3_Click()
+{
+    gTipoMercado.clear();
+    gSalir = true;
+    close();
+}
+
+void frmMercado::socket_DataArrival()
+{
+    // A box shown below lets the event loop run: datagrams that arrive meanwhile wait their turn.
+    if (m_readingDatagrams)
+        return;
+    m_readingDatagrams = true;
+    QPointer<frmMercado> self(this);
+    while (self && !m_unloaded && socket->hasPendingDatagrams()) {
+        const QNetworkDatagram datagram = socket->receiveDatagram();
+        if (fromServer(datagram.senderAddress()))
+            handleDatagram(datagram.data());
+    }
+    if (self)
+        m_readingDatagrams = false;
+}
+
+void frmMercado::handleDatagram(const QByteArray &datagram)
+{
+    if (!isAdministratorClose(QString::fromLatin1(datagram)))
+        return;
+    gSalir = false;
+    WriteLogEvento(1450, origen(), QStringLiteral("La Aplicación se cerrara por el Administrador"), QString());
+    ui::messageBox(QStringLiteral("La Aplicacion se cerrara por el Administrador ..."), ui::Buttons::Ok);
+    close();
+}
+
+void frmMercado::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    Form_Unload();
+}
+
+void frmMercado::Form_Unload()
+{
+    if (m_unloaded)
+        return;
+    m_unloaded = true;
+    Timer1->stop();
+    closeNotificationPort();
+    gCnnGeneral.close();
+    if (gSalir)
+        EnviarSalidaSistema(origen());
+}
+
+namespace {
+
+// Stands in for the main window of the market session until that window exists: it shows which
+// market was entered and hands the user back to the market selection when it closes.
+class MarketSessionPlaceholder : public QWidget {
+public:
+    explicit MarketSessionPlaceholder(frmMercado *selection)
+        : m_selection(selection)
+    {
+        setObjectName(QStringLiteral("FrmOBRIXMenu"));
+        setAttribute(Qt::WA_DeleteOnClose);
+        setWindowTitle(gNomMercado);
+        auto *layout = new QGridLayout(this);
+        layout->addWidget(label(this, "lblMercado", QStringLiteral("Ingreso al ") + gNomMercado), 0, 0);
+        auto *back = button(this, "cmdSalir", QStringLiteral("Salir"));
+        layout->addWidget(back, 1, 0);
+        connect(back, &QPushButton::clicked, this, &QWidget::close);
+        ui::WindowRegistry::add(objectName(), this);
+    }
+    ~MarketSessionPlaceholder() override { ui::WindowRegistry::remove(objectName(), this); }
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        event->accept();
+        gTipoMercado.clear();
+        if (m_selection) {
+            m_selection->bindNotificationPort();
+            m_selection->show();
+        }
+        gSalir = true;
+    }
+
+private:
+    QPointer<frmMercado> m_selection;
+};
+
+} // namespace
+
+namespace vaduru {
+
+void openMarketSession(frmMercado *selection)
+{
+    auto *session = new MarketSessionPlaceholder(selection);
+    session->show();
+}
+
+} // namespace vaduru

@@ -1,0 +1,57 @@
+#pragma once
+
+// The rules both password windows apply to a new password, and the stored form they keep:
+// a salted hash in seg_usuario.seg_clvhash and, for every replaced password, one row in
+// seg_histoclave with the replaced hash. Only the three newest history rows are kept.
+
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+#include "platform/ui/messagebox.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace vaduru {
+
+// Which of the two entry fields takes the focus after a refusal.
+enum class PasswordField { NewPassword, Confirmation };
+
+// A refusal of the password rules: the box to show and where the focus goes.
+struct PasswordRefusal {
+    QString text;
+    QString title;
+    ui::Icon icon = ui::Icon::Exclamation;
+    PasswordField focus = PasswordField::NewPassword;
+};
+
+// The rules that need no database, in their fixed order: both fields filled, equal (with
+// regard to case), at least eight characters, and at least one digit and one letter (A-Z, a-z;
+// other characters are allowed and count as neither). The first rule broken is returned.
+std::optional<PasswordRefusal> checkNewPassword(const QString &password, const QString &confirmation);
+
+// The refusals that follow the user and history queries.
+PasswordRefusal wrongPasswordRefusal();    // "Clave de acceso incorrecta"
+PasswordRefusal sameAsCurrentRefusal();    // the new password is the current one
+PasswordRefusal usedBeforeRefusal();       // the new password is one of the kept ones
+
+// Whether the password matches any hash of the history rows (column "clave").
+bool usedBefore(const QString &password, const db::Recordset &history);
+
+// The history query of one user (one bound parameter), newest first: seg_codusu, clave (the
+// kept hash), seg_feccam, seg_idhist.
+QString historyQuery();
+
+// How a saved change treats the must-change flag of the user row.
+enum class MustChangeFlag { Clear, Keep };
+
+// Stores a new password as one unit of work: the current hash moves into the history, the
+// history is cut to its three newest rows, and the user row takes the new hash and falls due
+// validityDays after the server's date. Throws DbError; nothing is kept when a step fails.
+void saveNewPassword(db::Connection &connection, const QString &user, const QString &password,
+                     int validityDays, MustChangeFlag flag);
+
+// The box both windows show when a change is cancelled.
+void showChangeCancelled();
+
+} // namespace vaduru

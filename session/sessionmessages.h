@@ -1,0 +1,26 @@
+#pragma once
+
+// The session messages that follow an accepted sign-on: the market entry and the sign-off.
+
+#include "core/messagingrecords.h"
+
+#include <QString>
+#include <QtGlobal>
+
+#include <optional>
+
+namespace vaduru {
+
+// The session record of the signed-on user, filled as at sign-on; tipmer is set only when given
+// (market entry and exit), otherwise it stays NUL.
+RegistroSesion registroSesionUsuario(const QString &tipmer = QString());
+
+// Sends one session record to the server's session port with the flag of its code. Empty when
+// the messaging library could not be called (reported under origen).
+std::optional<qint16> enviarSesion(const RegistroSesion &registro, qint32 codigo, const QString &origen);
+
+// Signs the user off (code 5, flag 0) and logs "Salida del sistema" under origen; a refusal is
+// only logged, never shown.
+void EnviarSalidaSistema(const QString &origen);
+
+} // namespace vaduru
