@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/connections.h"
 #include "core/vaduru.h"
 #include "tests/support/testdatabase.h"
 
@@ -16,6 +17,14 @@ inline void resetSession()
     gSesion = 0;
     for (db::Connection *connection : {&gCnn, &gCnnPara, &gCnnLog, &gCnnClave})
         connection->close();
+}
+
+// Reads the database account as the start-up does before anything else needs it.
+inline bool readDatabaseAccount()
+{
+    const bool ok = vaduru::ConexionLOG();
+    vaduru::gCnnLog.close();
+    return ok;
 }
 
 // Pins the server clock of the test database.

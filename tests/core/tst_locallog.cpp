@@ -43,6 +43,7 @@ private slots:
         LocalLogFile::create(localLogPath(), password());
         pinServerClock(*m_db, kServerNow);
         m_messages = std::make_unique<testing::MessageRecorder>();
+        QVERIFY(readDatabaseAccount());
     }
     void cleanup()
     {
@@ -235,11 +236,12 @@ void TestLocalLog::failureMidwayLeavesTheRestUnsent()
 
 void TestLocalLog::emptyFileForwardsNothing()
 {
+    // With nothing to send the server is not asked at all: its loss goes unnoticed.
+    m_db->makeUnreachable();
     EnvioLocLocal();
     QVERIFY(!gCnn.isOpen());
-    QVERIFY(gDbClave.isEmpty());   // the main connection was never opened
-    QCOMPARE(serverRows().recordCount(), 0);
     QCOMPARE(m_messages->count(), 0);
+    QCOMPARE(m_messages->programEnds(), 0);
 }
 
 void TestLocalLog::maintenancePurgesOnlyOldSentRows()
@@ -293,6 +295,7 @@ void TestLocalLog::droppedDatabaseRowsAreForwardedAtNextStart()
     m_messages->clear();
     resetSession();
     gIp = QStringLiteral("192.168.5.5");
+    QVERIFY(readDatabaseAccount());
     bool ok = false;
     statusOfMaintenance(&ok);
     QVERIFY(ok);

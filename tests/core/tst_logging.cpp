@@ -278,8 +278,7 @@ void TestLogging::passwordWithoutStoredRowIsEmpty()
 
 void TestLogging::lostDatabaseInModuleOpenerEndsProgram()
 {
-    QVERIFY(ConexionLOG());   // the account is known
-    gCnnLog.close();
+    QVERIFY(readDatabaseAccount());
     m_db->makeUnreachable();
     QVERIFY(!Abrir_Conexion());
     QCOMPARE(gError, QStringLiteral("S"));
@@ -294,8 +293,7 @@ void TestLogging::lostDatabaseInModuleOpenerEndsProgram()
 
 void TestLogging::failedQueryReportsAndReturnsClosedRecordset()
 {
-    QVERIFY(ConexionLOG());
-    gCnnLog.close();
+    QVERIFY(readDatabaseAccount());
     QVERIFY(Abrir_Conexion());
     db::Recordset rs = m_db->query(QStringLiteral("SELECT 1 AS uno FROM dual"));
     QVERIFY(!gOpenRS(rs, QStringLiteral("SELECT nada FROM tabla_que_no_existe")));
@@ -309,6 +307,7 @@ void TestLogging::failedQueryReportsAndReturnsClosedRecordset()
 
 void TestLogging::windowConnectionsAreIndependent()
 {
+    QVERIFY(readDatabaseAccount());
     WindowConnection detail(QStringLiteral("Detalle de ofertas"));
     WindowConnection issue(QStringLiteral("Detalle de emisión"));
     QVERIFY(detail.ConecVentana());
@@ -324,8 +323,7 @@ void TestLogging::windowConnectionsAreIndependent()
 
 void TestLogging::failedWindowConnectionMarksChainAndLaterQueriesFail()
 {
-    QVERIFY(ConexionLOG());
-    gCnnLog.close();
+    QVERIFY(readDatabaseAccount());
     // A wrong account password: the open fails without the database being lost.
     gDbClave = QStringLiteral("wrong");
     WindowConnection window(QStringLiteral("Mercado"));
@@ -349,8 +347,7 @@ void TestLogging::lookupsBindTheirValues()
                               "VALUES ('O''1', 'c', 'casa', 'L', 'S')"));
     m_db->exec(QStringLiteral("INSERT INTO tqx_habil_tiex (tqx_codcas, tqx_codusu, tqx_titex1, tqx_titex2, tqx_repacc, "
                               "tqx_negafp, tqx_opegar) VALUES ('O''1', 'D''ANGELO', 'S', 'N', 'S', 'N', 'S')"));
-    QVERIFY(ConexionLOG());
-    gCnnLog.close();
+    QVERIFY(readDatabaseAccount());
     QVERIFY(Abrir_Conexion());
     QCOMPARE(Selectparcas(QStringLiteral("O'1")).text(QStringLiteral("parcas")), QStringLiteral("S"));
     QCOMPARE(Selectparcas(QStringLiteral("' OR '1'='1")).recordCount(), 0);
