@@ -527,6 +527,10 @@ bool Grid::eventFilter(QObject *watched, QEvent *event)
         auto *key = static_cast<QKeyEvent *>(event);
         if (const int code = virtualKeyCode(key->key()))
             emit keyDown(code, key->modifiers());
+        // Esc and the function keys stop here once reported, so that one press reaches one
+        // handler; the view has no use for them.
+        if (key->key() == Qt::Key_Escape || (key->key() >= Qt::Key_F1 && key->key() <= Qt::Key_F24))
+            return true;
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -54,6 +54,7 @@ private:
 // cell), with columns by field name, named row styles, check-box columns whose change the window
 // may refuse, sorting, grouping with totals, a current row and bookmarks, and a navigator.
 // Rows are counted 0-based in display order; columns by their 1-based field position.
+// keyDown reports every key pressed in the list; Esc and the function keys stop there.
 class Grid : public QWidget {
     Q_OBJECT
 public:

@@ -16,13 +16,17 @@ namespace ui {
 InputField::InputField(QWidget *parent)
     : QLineEdit(parent)
 {
-    // textChanged comes before textEdited for the operator's edits: the changed() handlers run
-    // while the flag still holds, and only then does the edit clear it.
+    // QLineEdit reports the operator's edit (textEdited) just before the change (textChanged):
+    // the changed() handlers run while the flag still holds, and only then does the edit clear it.
+    connect(this, &QLineEdit::textEdited, this, [this] { m_operatorEdit = true; });
     connect(this, &QLineEdit::textChanged, this, [this] {
         if (!m_silent)
             emit changed();
+        if (m_operatorEdit) {
+            m_operatorEdit = false;
+            m_accepted = false;
+        }
     });
-    connect(this, &QLineEdit::textEdited, this, [this] { m_accepted = false; });
 }
 
 bool InputField::runCheck()

@@ -45,6 +45,7 @@ private:
     Check m_check;
     bool m_accepted = false;
     bool m_silent = false;
+    bool m_operatorEdit = false;
 };
 
 // Plain text entry; maxLength() and readOnly come from QLineEdit.
