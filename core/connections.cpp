@@ -153,6 +153,26 @@ bool ConecPara()
     return openConnection(gCnnPara, moduleConnectionRules(QStringLiteral("ConecPara")));
 }
 
+bool ConecEstadoSesion()
+{
+    return openConnection(gCnnEstadoSesion, moduleConnectionRules(QStringLiteral("ConecEstadoSesion")));
+}
+
+bool gOpenEstadoSesion(db::Recordset &recordset, const QString &sql, const QVariantList &params)
+{
+    return openRecordset(gCnnEstadoSesion, recordset, sql, params, moduleRecordsetRules(QStringLiteral("gOpenEstadoSesion")));
+}
+
+bool ConecMercado()
+{
+    return openConnection(gCnnMercado, moduleConnectionRules(QStringLiteral("ConecMercado")));
+}
+
+bool gOpenMercado(db::Recordset &recordset, const QString &sql, const QVariantList &params)
+{
+    return openRecordset(gCnnMercado, recordset, sql, params, moduleRecordsetRules(QStringLiteral("gOpenMercado")));
+}
+
 bool Abrir_Conexion_ini()
 {
     const QString origin = QStringLiteral("Abrir_Conexion_ini");

@@ -41,6 +41,13 @@ bool Abrir_Conexion_ini();    // gCnn with the bootstrap account
 bool ConecPara();             // gCnnPara with the database account
 bool ConexionLOG();           // gCnnLog, reading the database account's password first if needed
 
+// The main window's and the market selection's connections, opened around each of their
+// session and clock queries; same rules as Abrir_Conexion and gOpenRS under their own names.
+bool ConecEstadoSesion();
+bool gOpenEstadoSesion(db::Recordset &recordset, const QString &sql, const QVariantList &params = {});
+bool ConecMercado();
+bool gOpenMercado(db::Recordset &recordset, const QString &sql, const QVariantList &params = {});
+
 // The database account's password, read on gCnn while it is open with the bootstrap account;
 // empty when the database holds none.
 QString ClaveAdmin();
