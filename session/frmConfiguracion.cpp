@@ -1,0 +1,72 @@
+#include "session/frmConfiguracion.h"
+
+#include "core/vaduru.h"
+#include "platform/ui/windowregistry.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel *wrappedLabel(const QString &text, const QString &name, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setWordWrap(true);
+    return label;
+}
+
+} // namespace
+
+frmConfiguracion::frmConfiguracion(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmConfiguracion"));
+    setWindowTitle(QStringLiteral("Configuración del sistema"));
+    ui::WindowRegistry::add(QStringLiteral("frmConfiguracion"), this);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(wrappedLabel(
+        QStringLiteral("El sistema ha encontrado que la(s) siguiente(s) configuracion(es) deben estar definidas para que "
+                       "el sistema funcione correctamente. Presione el botón actualizar si desea efectuar los cambios en "
+                       "este momento o contacte al administrador del sistema para obtener ayuda acerca de este proceso."),
+        QStringLiteral("lblExplicacion"), this));
+    layout->addWidget(wrappedLabel(QStringLiteral("Configuración a cambiar:"), QStringLiteral("lblLista"), this));
+    Lista = new QListWidget(this);
+    Lista->setObjectName(QStringLiteral("Lista"));
+    layout->addWidget(Lista);
+    layout->addWidget(wrappedLabel(QStringLiteral("Si presiona el botón Salir el sistema no podrá continuar hasta que los "
+                                                  "cambios en la configuración se efectuen."),
+                                   QStringLiteral("lblAdvertencia"), this));
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    cmdOk = new QPushButton(QStringLiteral("Actualizar"), this);
+    cmdOk->setObjectName(QStringLiteral("cmdOk"));
+    cmdCancel = new QPushButton(QStringLiteral("Salir"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    buttons->addWidget(cmdOk);
+    buttons->addWidget(cmdCancel);
+    layout->addLayout(buttons);
+
+    connect(cmdOk, &QPushButton::clicked, this, &frmConfiguracion::cmdOk_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    resize(520, 320);
+}
+
+frmConfiguracion::~frmConfiguracion() = default;
+
+void frmConfiguracion::cmdOk_Click()
+{
+    m_respuesta = QStringLiteral("N");
+    accept();
+}
+
+void frmConfiguracion::done(int result)
+{
+    vaduru::gError = m_respuesta == QLatin1String("N") ? QStringLiteral("N") : QStringLiteral("S");
+    QDialog::done(result);
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class QListWidget;
+class QPushButton;
+
+// The settings dialog of the start-up: lists the workstation settings that are wrong and lets
+// the user have them corrected ("Actualizar") or leave the program ("Salir"). Its answer reaches
+// the start-up window through gError.
+class frmConfiguracion : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit frmConfiguracion(QWidget *parent = nullptr);
+    ~frmConfiguracion() override;
+
+    QListWidget *Lista = nullptr;
+    QPushButton *cmdOk = nullptr;
+    QPushButton *cmdCancel = nullptr;
+
+    // "S" from load, "N" once "Actualizar" was pressed.
+    QString respuesta() const { return m_respuesta; }
+
+protected:
+    // Every way out (the buttons, Esc, the close box) ends here: the answer goes to gError.
+    void done(int result) override;
+
+private:
+    void cmdOk_Click();
+
+    QString m_respuesta = QStringLiteral("S");
+};

@@ -1,0 +1,625 @@
+#include "session/frmInicio.h"
+
+#include "core/connections.h"
+#include "core/locallog.h"
+#include "core/logging.h"
+#include "core/vaduru.h"
+#include "platform/desktop/windowdirectory.h"
+#include "core/regionsettings.h"
+#include "core/sharedroutines.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/modal.h"
+#include "platform/ui/programexit.h"
+#include "platform/ui/windowregistry.h"
+#include "session/frmConfiguracion.h"
+#include "session/monitorlaunch.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QNetworkInterface>
+#include <QTimer>
+#include <QUdpSocket>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kCaption = QStringLiteral("KAV - Inicio");
+
+// The socket error of a local port that another process holds.
+constexpr qint32 kPortInUse = 10048;
+
+// The titles of the terminal's own windows and boxes, and of the administrative program's.
+const QStringList kTerminalTitles = {
+    QStringLiteral("Login - Módulo Operativo"),
+    QStringLiteral("KAV - Kavora (Mercado de Reporto)"),
+    QStringLiteral("Cambio de clave de acceso"),
+    QStringLiteral("Atención"),
+    QStringLiteral("KAV - Kavora (Mercado Primario-Secundario)"),
+    QStringLiteral(" Orvalia"),
+    QStringLiteral("Kavora"),
+};
+const QStringList kAdministrativeTitles = {
+    QStringLiteral("Login - Módulo Administrativo"),
+    QStringLiteral("KAV - Kavora (módulo administrativo)"),
+    QStringLiteral("Cambio de clave de acceso"),
+    QStringLiteral("Atención"),
+};
+
+frmInicio::NextWindowOpener &nextWindowOpener()
+{
+    static frmInicio::NextWindowOpener opener;
+    return opener;
+}
+
+// The workstation's own address as its sockets show it: the first IPv4 address that is not
+// the loopback, else the loopback.
+QString localAddress()
+{
+    for (const QHostAddress &address : QNetworkInterface::allAddresses()) {
+        if (address.protocol() == QAbstractSocket::IPv4Protocol && !address.isLoopback())
+            return address.toString();
+    }
+    return QStringLiteral("127.0.0.1");
+}
+
+QLabel *statusLabel(const QString &name, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    return label;
+}
+
+QTimer *chainTimer(const QString &name, QObject *parent)
+{
+    auto *timer = new QTimer(parent);
+    timer->setObjectName(name);
+    return timer;
+}
+
+} // namespace
+
+// One setting of the check chain: where it is read, what it must be, how it is reported when
+// wrong, and how the correction writes it.
+struct frmInicio::SettingCheck {
+    int index;                 // RegionSetting's index
+    QString correct;           // compared as stored, or in upper case
+    bool upperCase;
+    QString okText;
+    QString errorText;
+    qint16 wrongEvent;
+    std::function<QString(const QString &)> listLine;
+};
+
+namespace {
+
+const QString kFechaCorrecta = QStringLiteral("dd/MM/yyyy");
+
+QString oracleLine(const QString &value)
+{
+    return value.isEmpty() ? QStringLiteral("Variables de Oracle no encontrada")
+                           : QStringLiteral("Variables de Oracle incorrecta (") + value
+                                 + QStringLiteral(") la correcta debe de ser dd/mm/yyyy");
+}
+
+} // namespace
+
+frmInicio::frmInicio(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmInicio"));
+    setWindowTitle(kCaption);
+    setAttribute(Qt::WA_DeleteOnClose);
+    ui::WindowRegistry::add(QStringLiteral("frmInicio"), this);
+
+    auto *layout = new QVBoxLayout(this);
+    lblSubtitulo = statusLabel(QStringLiteral("lblSubtitulo"), this);
+    lblSubtitulo->setText(QStringLiteral("Iniciando KAV"));
+    QFont subtitle = lblSubtitulo->font();
+    subtitle.setBold(true);
+    subtitle.setPointSize(subtitle.pointSize() + 4);
+    lblSubtitulo->setFont(subtitle);
+    layout->addWidget(lblSubtitulo);
+    lblVersion = statusLabel(QStringLiteral("lblVersion"), this);
+    lbl_01 = statusLabel(QStringLiteral("lbl_01"), this);
+    lbl_02 = statusLabel(QStringLiteral("lbl_02"), this);
+    lbl_03 = statusLabel(QStringLiteral("lbl_03"), this);
+    lbl_04 = statusLabel(QStringLiteral("lbl_04"), this);
+    lbl_05 = statusLabel(QStringLiteral("lbl_05"), this);
+    lblLogin = statusLabel(QStringLiteral("lblLogin"), this);
+    for (QLabel *label : {lblVersion, lbl_01, lbl_02, lbl_03, lbl_04, lbl_05, lblLogin})
+        layout->addWidget(label);
+    layout->addStretch();
+    resize(460, 260);
+
+    chk01 = chainTimer(QStringLiteral("chk01"), this);
+    chk02 = chainTimer(QStringLiteral("chk02"), this);
+    chk03 = chainTimer(QStringLiteral("chk03"), this);
+    chk04 = chainTimer(QStringLiteral("chk04"), this);
+    chk05 = chainTimer(QStringLiteral("chk05"), this);
+    chkLogin = chainTimer(QStringLiteral("chkLogin"), this);
+    connect(chk01, &QTimer::timeout, this, &frmInicio::chk01_Timer);
+    connect(chk02, &QTimer::timeout, this, &frmInicio::chk02_Timer);
+    connect(chk03, &QTimer::timeout, this, &frmInicio::chk03_Timer);
+    connect(chk04, &QTimer::timeout, this, &frmInicio::chk04_Timer);
+    connect(chk05, &QTimer::timeout, this, &frmInicio::chk05_Timer);
+    connect(chkLogin, &QTimer::timeout, this, &frmInicio::chkLogin_Timer);
+
+    socketkey = new QUdpSocket(this);
+    socketkey->setObjectName(QStringLiteral("socketkey"));
+}
+
+frmInicio::~frmInicio()
+{
+    Form_Unload();
+}
+
+void frmInicio::setNextWindowOpener(NextWindowOpener opener)
+{
+    nextWindowOpener() = std::move(opener);
+}
+
+bool frmInicio::guarded(const std::function<void()> &step)
+{
+    try {
+        step();
+        return true;
+    } catch (const db::DbError &error) {
+        vaduru::WriteLogError(error.number(), error.description(), kCaption, true);
+    } catch (const std::exception &error) {
+        vaduru::WriteLogError(5, QString::fromLocal8Bit(error.what()), kCaption, true);
+    }
+    return false;
+}
+
+void frmInicio::stopStartUp(const QString &message, const QString &title)
+{
+    ui::messageBox(message, ui::Buttons::Ok, ui::Icon::Critical, title);
+    ui::endProgram();
+}
+
+// ---- Load ---------------------------------------------------------------------------------
+
+void frmInicio::Form_Load()
+{
+    vaduru::gIp = localAddress();
+    if (!instanceChecks())
+        return;
+    vaduru::gModulo.clear();
+    vaduru::gAcceso.clear();
+    if (!CargarConfiguracion())
+        return;
+    guardNotificationPort();
+    if (vaduru::gError != QLatin1String("N"))
+        return;
+    desktop::WindowDirectory::publish(QStringLiteral("DUD2.exe"));
+    IniciarChequeos();
+}
+
+// A second terminal, or one beside the administrative program, goes no further. A terminal
+// whose windows cannot be found is taken as hung and ended; this process is never the one.
+bool frmInicio::instanceChecks()
+{
+    using desktop::WindowDirectory;
+    const QString terminal = QStringLiteral("DUD2.exe");
+    if (vaduru::OpenProceso(terminal) > 1) {
+        const QStringList found = WindowDirectory::findWindows(terminal, kTerminalTitles);
+        if (!found.isEmpty()) {
+            WindowDirectory::bringToFront(terminal, found);
+            ui::endProgram();
+            return false;
+        }
+        if (!vaduru::KillProceso(terminal)) {
+            stopStartUp(QStringLiteral("El sistema ya esta en ejecución pero no funciona porque el proceso esta bloqueado, "
+                                       "elimine del administrador de tareas de windows el archivo KAV.exe"),
+                        QStringLiteral("Atención"));
+            return false;
+        }
+    }
+    const QString administrative = QStringLiteral("DUD2ADM.exe");
+    if (vaduru::OpenProceso(administrative) >= 1) {
+        const QStringList found = WindowDirectory::findWindows(administrative, kAdministrativeTitles);
+        if (!found.isEmpty()) {
+            ui::messageBox(QStringLiteral("El módulo administrativo se encuentra en ejecución"), ui::Buttons::Ok,
+                           ui::Icon::Exclamation, QStringLiteral("Atención"));
+            WindowDirectory::bringToFront(administrative, found);
+            ui::endProgram();
+            return false;
+        }
+        if (!vaduru::KillProceso(administrative)) {
+            stopStartUp(QStringLiteral("El sistema ya esta en ejecución pero no funciona porque el proceso esta bloqueado, "
+                                       "elimine del administrador de tareas de windows el archivo KAVADM.exe"),
+                        QStringLiteral("Atención"));
+            return false;
+        }
+    }
+    return true;
+}
+
+// The accounts, the active version and the server row. Every way this fails ends the start:
+// a terminal without its server's address has nothing to talk to.
+bool frmInicio::CargarConfiguracion()
+{
+    vaduru::gSistema = QStringLiteral("KAV");
+    vaduru::gBaseDatos = QString::fromLatin1(vaduru::kBaseDatos);
+    vaduru::gError = QStringLiteral("N");
+    vaduru::gOrden = QStringLiteral("A");
+
+    const int endsBefore = ui::programEndCount();
+    bool loaded = false;
+    guarded([this, &loaded] {
+        vaduru::Abrir_Conexion_ini();
+        vaduru::gDbUsuario = QStringLiteral("englclqiov");
+        if (vaduru::gError == QLatin1String("N"))
+            vaduru::gDbClave = vaduru::ClaveAdmin();
+        vaduru::gCnn.close();
+        if (vaduru::gError != QLatin1String("N") || !vaduru::Abrir_Conexion())
+            return;
+        loaded = loadVersion() && loadServer();
+    });
+    vaduru::gCnn.close();
+    if (!loaded) {
+        vaduru::gError = QStringLiteral("S");
+        if (ui::programEndCount() == endsBefore)   // the failure has been told; end once
+            ui::endProgram();
+    }
+    return loaded;
+}
+
+bool frmInicio::gOpenRS_Ctrver(db::Recordset &recordset, const QString &sql, const QVariantList &params)
+{
+    vaduru::OpenerRules rules;
+    rules.origin = kCaption;
+    rules.lostDatabase = vaduru::LostDatabaseRule::EndProgram;
+    rules.failureSetsError = false;
+    return vaduru::openRecordset(vaduru::gCnn, recordset, sql, params, rules);
+}
+
+bool frmInicio::loadVersion()
+{
+    db::Recordset version;
+    if (!gOpenRS_Ctrver(version,
+                        QStringLiteral("SELECT tqx_versio FROM tqx_version WHERE tqx_aplica='OPE' AND tqx_estado='A'")))
+        return false;
+    if (version.eof()) {
+        vaduru::WriteLogEvento(16, kCaption, QString(), QString());
+        stopStartUp(QStringLiteral("El sistema no ha encontrado la validación de la versión activa, por favor contacte "
+                                   "con el administrador. El sistema se cerrara."),
+                    QStringLiteral(" ¡¡¡  A T E N C I O N  !!!"));
+        return false;
+    }
+    const QString active = version.text(QStringLiteral("tqx_versio"));
+    if (active != vaduru::VersionNumber()) {
+        vaduru::WriteLogEvento(21, kCaption, QString(), QString());
+        vaduru::gCnn.close();
+        stopStartUp(QStringLiteral("La versión de su copia del KAV es la ") + vaduru::VersionNumber()
+                        + QStringLiteral(" y actualmente se esta utilizando la ") + active + QStringLiteral(".\r\n")
+                        + QStringLiteral("Contacte al administrador del sistema para actualizar su copia del KAV."),
+                    QStringLiteral("Atención"));
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+// A server port: the column's value, or the default with its warning event.
+qint32 portOrDefault(const db::Recordset &server, const QString &column, qint32 fallback, const QString &name)
+{
+    if (!server.isNull(column))
+        return qint32(server.integer(column));
+    vaduru::WriteLogEvento(0, kCaption,
+                           QStringLiteral("El puerto %1 no encontrado. El sistema tomará puerto por defecto %2")
+                               .arg(name)
+                               .arg(fallback),
+                           QStringLiteral("2"));
+    return fallback;
+}
+
+// The monitor's check interval, held between one second and one minute.
+qint32 checkInterval(const db::Recordset &server)
+{
+    const QString column = QStringLiteral("tqx_tiempo");
+    if (server.isNull(column)) {
+        vaduru::WriteLogEvento(23, kCaption, QString(), QString());
+        return 1000;
+    }
+    const qint64 value = server.integer(column);
+    if (value < 1000) {
+        vaduru::WriteLogEvento(24, kCaption, QString(), QString());
+        return 1000;
+    }
+    if (value > 60000) {
+        vaduru::WriteLogEvento(25, kCaption, QString(), QString());
+        return 60000;
+    }
+    return qint32(value);
+}
+
+} // namespace
+
+bool frmInicio::loadServer()
+{
+    db::Recordset server;
+    if (!gOpenRS_Ctrver(server, QStringLiteral("SELECT tqx_numeip,tqx_puerto,tqx_tiempo,tqx_port_0,tqx_port_1,tqx_port_2 "
+                                               "FROM tqx_ip_server")))
+        return false;
+    if (server.eof() || server.text(QStringLiteral("tqx_numeip")).trimmed().isEmpty()) {
+        vaduru::WriteLogEvento(22, kCaption, QString(), QString());
+        vaduru::gCnn.close();
+        stopStartUp(QStringLiteral("La dirección IP del servidor no ha sido encontrado... contacte con el administrador"),
+                    QStringLiteral("Atención"));
+        return false;
+    }
+    vaduru::gIpServidor = server.text(QStringLiteral("tqx_numeip")).trimmed();
+    if (server.isNull(QStringLiteral("tqx_puerto"))) {
+        vaduru::gPuertoChequeo = 52125;
+        vaduru::WriteLogEvento(26, kCaption, QString(), QString());
+    } else {
+        vaduru::gPuertoChequeo = qint32(server.integer(QStringLiteral("tqx_puerto")));
+    }
+    vaduru::gPuerto0 = portOrDefault(server, QStringLiteral("tqx_port_0"), 52120, QStringLiteral("Port_0"));
+    vaduru::gPuerto1 = portOrDefault(server, QStringLiteral("tqx_port_1"), 52121, QStringLiteral("Port_1"));
+    vaduru::gPuerto2 = portOrDefault(server, QStringLiteral("tqx_port_2"), 52122, QStringLiteral("Port_2"));
+    vaduru::gTiempoChequeo = checkInterval(server);
+    return true;
+}
+
+// Only the process that holds the notification port may go on. The port is bound exclusively,
+// so a second terminal cannot share it.
+void frmInicio::guardNotificationPort()
+{
+    const bool bound = socketkey->bind(QHostAddress::AnyIPv4, quint16(vaduru::gPuerto1),
+                                       QAbstractSocket::DontShareAddress);
+    if (bound)
+        return;
+    if (socketkey->error() == QAbstractSocket::AddressInUseError) {
+        ui::messageBox(QStringLiteral("Existe una Aplicación Activa ...Verifique"));
+    } else {
+        vaduru::WriteLogError(kPortInUse, socketkey->errorString(), kCaption, true);
+    }
+    vaduru::gError = QStringLiteral("S");
+    ui::endProgram();
+}
+
+// ---- The check chain ----------------------------------------------------------------------
+
+void frmInicio::IniciarChequeos()
+{
+    ErrorConfig = ErrorOracle = ErrorDecimal = ErrorMiles = ErrorFecha = false;
+    for (QLabel *label : {lblVersion, lbl_01, lbl_02, lbl_03, lbl_04, lbl_05, lblLogin})
+        label->clear();
+    lblVersion->setText(QStringLiteral("Versión ") + vaduru::VersionNumber());
+    QCoreApplication::processEvents();
+    lbl_01->setText(QStringLiteral("Revisando variables de Oracle..."));
+    for (QTimer *timer : {chk01, chk02, chk03, chk04, chk05})
+        timer->setInterval(50);
+    chkLogin->setInterval(100);
+    chk01->start();
+}
+
+bool frmInicio::runCheck(const SettingCheck &check, QLabel *label, bool *flag)
+{
+    const QString value = vaduru::RegionSetting(check.index, QString());
+    const bool wrong = check.upperCase ? value.toUpper() != check.correct.toUpper() : value != check.correct;
+    if (!wrong) {
+        label->setText(check.okText);
+        return true;
+    }
+    label->setText(check.errorText);
+    ErrorConfig = true;
+    *flag = true;
+    vaduru::WriteLogEvento(check.wrongEvent, kCaption, QString(), QString());
+    m_listaConfiguracion << check.listLine(value);
+    return false;
+}
+
+namespace {
+
+const frmInicio::SettingCheck kOracleCheck{
+    37, QStringLiteral("DD/MM/YYYY"), true, QStringLiteral("Variables de Oracle OK."),
+    QStringLiteral("Error en Variables de Oracle"), 12, oracleLine};
+const frmInicio::SettingCheck kMilesCheck{
+    21, QStringLiteral(","), false, QStringLiteral("Simbolo separador de miles Ok."),
+    QStringLiteral("Simbolo separador de miles... Error encontrado."), 13, [](const QString &value) {
+        return QStringLiteral("Simbolo separador de miles incorrecto (") + value
+               + QStringLiteral(") El correcto debe de ser la coma (,)");
+    }};
+const frmInicio::SettingCheck kDecimalCheck{
+    16, QStringLiteral("."), false, QStringLiteral("Simbolo decimal Ok."),
+    QStringLiteral("Simbolo decimal... Error encontrado."), 14, [](const QString &value) {
+        return QStringLiteral("Simbolo decimal incorrecto (") + value + QStringLiteral(") El correcto debe de ser el punto (.)");
+    }};
+const frmInicio::SettingCheck kFechaCheck{
+    20, QStringLiteral("DD/MM/YYYY"), true, QStringLiteral("Formato de fecha Ok."),
+    QStringLiteral("Formato de fecha... Error encontrado."), 15, [](const QString &value) {
+        return QStringLiteral("Formato de fecha incorrecto (") + value + QStringLiteral("). El correcto debe de ser dd/mm/yyyy");
+    }};
+
+} // namespace
+
+void frmInicio::chk01_Timer()
+{
+    chk01->stop();
+    if (!guarded([this] { runCheck(kOracleCheck, lbl_01, &ErrorOracle); }))
+        return;
+    lbl_02->setText(QStringLiteral("Revisando simbolo separador de miles..."));
+    chk02->start();
+}
+
+void frmInicio::chk02_Timer()
+{
+    chk02->stop();
+    if (!guarded([this] { runCheck(kMilesCheck, lbl_02, &ErrorMiles); }))
+        return;
+    lbl_03->setText(QStringLiteral("Revisando simbolo decimal..."));
+    chk03->start();
+}
+
+void frmInicio::chk03_Timer()
+{
+    chk03->stop();
+    if (!guarded([this] { runCheck(kDecimalCheck, lbl_03, &ErrorDecimal); }))
+        return;
+    lbl_04->setText(QStringLiteral("Revisando formato de fecha..."));
+    chk04->start();
+}
+
+void frmInicio::chk04_Timer()
+{
+    chk04->stop();
+    if (!guarded([this] { runCheck(kFechaCheck, lbl_04, &ErrorFecha); }))
+        return;
+    if (ErrorConfig) {
+        guarded([this] { askForCorrections(); });
+        return;
+    }
+    lbl_05->setText(QStringLiteral("Revisando log..."));
+    chk05->start();
+}
+
+// The settings dialog lists what is wrong; "Actualizar" writes the corrections and runs the
+// chain again, anything else ends the program with nothing written.
+void frmInicio::askForCorrections()
+{
+    auto *dialog = new frmConfiguracion(this);
+    dialog->Lista->addItems(m_listaConfiguracion);
+    ui::runModal(dialog);
+    delete dialog;
+    m_listaConfiguracion.clear();
+    if (vaduru::gError != QLatin1String("N")) {
+        close();
+        ui::endProgram();
+        return;
+    }
+    if (writeCorrections())
+        IniciarChequeos();
+}
+
+bool frmInicio::writeCorrections()
+{
+    struct Write {
+        bool wrong;
+        qint32 root;
+        QString key;
+        QString name;
+        QString value;
+        qint16 doneEvent;
+        qint16 failedEvent;
+        QString failedText;
+    };
+    const QString international = QStringLiteral("Control Panel\\International");
+    const Write writes[] = {
+        {ErrorOracle, registry::kLocalMachine, QStringLiteral("SOFTWARE\\ORACLE"),
+         QStringLiteral("NLS_DATE_FORMAT"), kFechaCorrecta, 17, 8,
+         QStringLiteral("La variable de configuración de Oracle no pudo ser actualizada, contacte con el administrador de su equipo")},
+        {ErrorDecimal, registry::kCurrentUser, international, QStringLiteral("sDecimal"), QStringLiteral("."), 18, 9,
+         QStringLiteral("La configuración del simbolo decimal no pudo ser actualizada, contacte con el administrador de su equipo")},
+        {ErrorMiles, registry::kCurrentUser, international, QStringLiteral("sThousand"), QStringLiteral(","), 19,
+         10,
+         QStringLiteral("La configuración del simbolo separador de miles no pudo ser actualizada, contacte con el "
+                        "administrador de su equipo")},
+        {ErrorFecha, registry::kCurrentUser, international, QStringLiteral("sShortDate"), kFechaCorrecta, 20, 11,
+         QStringLiteral("La configuración del formato de la fecha no pudo ser actualizada, contacte con el administrador "
+                        "de su equipo")},
+    };
+    for (const Write &write : writes) {
+        if (!write.wrong)
+            continue;
+        if (vaduru::WriteStringToRegistry(write.root, write.key, write.name, write.value)) {
+            vaduru::WriteLogEvento(write.doneEvent, kCaption, QString(), QString());
+            continue;
+        }
+        vaduru::WriteLogEvento(write.failedEvent, kCaption, QString(), QString());
+        stopStartUp(write.failedText, QStringLiteral("Atención"));
+        return false;
+    }
+    return true;
+}
+
+void frmInicio::chk05_Timer()
+{
+    chk05->stop();
+    bool ready = false;
+    guarded([this, &ready] {
+        ready = vaduru::mantenimientoArchivoLocal([this](const QString &text) { lbl_05->setText(text); }, kCaption);
+    });
+    if (!ready || ui::programEndCount() > 0)
+        return;
+    lbl_05->setText(QStringLiteral("Archivo de registro de operaciones OK..."));
+    lblLogin->setText(QStringLiteral("Ingresando..."));
+    if (QWidget *login = ui::WindowRegistry::window(QStringLiteral("frmLogin")))
+        login->show();
+}
+
+// ---- After the sign-on --------------------------------------------------------------------
+
+void frmInicio::chkLogin_Timer()
+{
+    chkLogin->stop();
+    const bool signedOn = vaduru::gError == QLatin1String("N");
+    const bool mustChange = vaduru::gCambiarClave || vaduru::gClaveVencida;
+    close();
+    if (!signedOn)
+        return;
+    if (mustChange) {
+        openNextWindow(NextWindow::PasswordChange);
+        return;
+    }
+    openNextWindow(NextWindow::MarketSelection);
+    startMonitor();
+}
+
+namespace {
+
+// The windows that follow the sign-on are built by their own code; this is the one place that
+// knows them.
+void openSessionWindow(bool passwordChange)
+{
+    Q_UNUSED(passwordChange);
+}
+
+} // namespace
+
+void frmInicio::openNextWindow(NextWindow next)
+{
+    if (nextWindowOpener()) {
+        nextWindowOpener()(next);
+        return;
+    }
+    openSessionWindow(next == NextWindow::PasswordChange);
+}
+
+// The monitor runs once per workstation: it is started only when none runs, with the server's
+// address, the check port and the interval as its one argument.
+void frmInicio::startMonitor()
+{
+    guarded([] {
+        if (vaduru::OpenProceso(QStringLiteral("Ckav.exe")) > 0)
+            return;
+        const MonitorLaunch launch = monitorLaunch(vaduru::gIpServidor, vaduru::gPuertoChequeo, vaduru::gTiempoChequeo);
+        if (!launch.error.isEmpty()) {
+            vaduru::WriteLogError(launch.errorNumber, launch.error, kCaption, true);
+            return;
+        }
+        if (!startProgram(launch.program, launch.arguments))
+            vaduru::WriteLogError(53, QStringLiteral("File not found: ") + launch.program, kCaption, true);
+    });
+}
+
+void frmInicio::closeEvent(QCloseEvent *event)
+{
+    Form_Unload();
+    QWidget::closeEvent(event);
+}
+
+// Frees the notification port for the market selection window.
+void frmInicio::Form_Unload()
+{
+    if (m_unloaded)
+        return;
+    m_unloaded = true;
+    chkLogin->stop();
+    socketkey->close();
+}

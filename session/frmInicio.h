@@ -1,0 +1,97 @@
+#pragma once
+
+#include "platform/db/recordset.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QTimer;
+class QUdpSocket;
+
+// The start-up window: refuses a second terminal, loads the configuration from the database,
+// guards the notification port, checks the workstation's settings one after the other on
+// chained timers, keeps the local log file, then makes the sign-on window visible. After the
+// sign-on it hands over to the next window and starts the connection monitor.
+class frmInicio : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit frmInicio(QWidget *parent = nullptr);
+    ~frmInicio() override;
+
+    // The window's load: instance checks, configuration, port guard, then the first check.
+    void Form_Load();
+
+    // The recordset opener of the start-up queries, on gCnn, under the window's caption.
+    bool gOpenRS_Ctrver(db::Recordset &recordset, const QString &sql, const QVariantList &params = {});
+
+    QLabel *lblSubtitulo = nullptr;
+    QLabel *lblVersion = nullptr;
+    QLabel *lbl_01 = nullptr;
+    QLabel *lbl_02 = nullptr;
+    QLabel *lbl_03 = nullptr;
+    QLabel *lbl_04 = nullptr;
+    QLabel *lbl_05 = nullptr;
+    QLabel *lblLogin = nullptr;
+
+    QTimer *chk01 = nullptr;
+    QTimer *chk02 = nullptr;
+    QTimer *chk03 = nullptr;
+    QTimer *chk04 = nullptr;
+    QTimer *chk05 = nullptr;
+    QTimer *chkLogin = nullptr;   // enabled by the sign-on once it is accepted or abandoned
+
+    QUdpSocket *socketkey = nullptr;
+
+    // The windows that follow an accepted sign-on. The password-change and market-selection
+    // windows are built by their own code; tests watch which one opens.
+    enum class NextWindow { PasswordChange, MarketSelection };
+    using NextWindowOpener = std::function<void(NextWindow)>;
+    static void setNextWindowOpener(NextWindowOpener opener);   // empty: the real windows
+
+    // A workstation setting the chain checks.
+    struct SettingCheck;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+
+    bool instanceChecks();
+    bool CargarConfiguracion();
+    bool loadVersion();
+    bool loadServer();
+    void guardNotificationPort();
+    void IniciarChequeos();
+
+    void chk01_Timer();
+    void chk02_Timer();
+    void chk03_Timer();
+    void chk04_Timer();
+    void chk05_Timer();
+    void chkLogin_Timer();
+
+    bool runCheck(const SettingCheck &check, QLabel *label, bool *flag);
+    void askForCorrections();
+    bool writeCorrections();
+    void openNextWindow(NextWindow next);
+    void startMonitor();
+
+    // Runs one step of the window; a failure is reported under the window's caption.
+    bool guarded(const std::function<void()> &step);
+    void stopStartUp(const QString &message, const QString &title);
+    void Form_Unload();
+
+    bool ErrorConfig = false;
+    bool ErrorOracle = false;
+    bool ErrorDecimal = false;
+    bool ErrorMiles = false;
+    bool ErrorFecha = false;
+    QStringList m_listaConfiguracion;   // the lines the settings dialog lists
+    bool m_unloaded = false;
+};

@@ -1,0 +1,413 @@
+#include "tests/session/startupfixture.h"
+
+#include "session/frmConfiguracion.h"
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QtTest>
+
+using startup::Workstation;
+
+class TestStartUp : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanStartReachesTheSignOn();
+    void serverRowDefaultsAndClamp_data();
+    void serverRowDefaultsAndClamp();
+    void configurationFailureEndsTheStart_data();
+    void configurationFailureEndsTheStart();
+    void secondTerminalIsRefusedByThePort();
+    void runningTerminalIsBroughtToFront();
+    void hungTerminalIsEndedAndTheStartGoesOn();
+    void wrongSettingsAreListed_data();
+    void wrongSettingsAreListed();
+    void actualizarCorrectsAndChecksAgain();
+    void salirEndsWithoutWriting();
+    void refusedCorrectionEndsTheProgram();
+    void missingLocalLogEndsTheStart();
+    void handOverAfterTheSignOn_data();
+    void handOverAfterTheSignOn();
+    void runningMonitorIsNotStartedAgain();
+    void malformedServerAddressStartsNoMonitor();
+};
+
+void TestStartUp::cleanStartReachesTheSignOn()
+{
+    Workstation station;
+    station.start();
+    QVERIFY(!Workstation::signOnVisible());   // hidden until the checks are done
+    station.waitForChain();
+    QVERIFY(Workstation::signOnVisible());
+    frmInicio *inicio = Workstation::inicio();
+    QCOMPARE(inicio->windowTitle(), QStringLiteral("KAV - Inicio"));
+    QCOMPARE(inicio->lblVersion->text(), QStringLiteral("Versión ") + vaduru::VersionNumber());
+    QCOMPARE(inicio->lbl_01->text(), QStringLiteral("Variables de Oracle OK."));
+    QCOMPARE(inicio->lbl_02->text(), QStringLiteral("Simbolo separador de miles Ok."));
+    QCOMPARE(inicio->lbl_03->text(), QStringLiteral("Simbolo decimal Ok."));
+    QCOMPARE(inicio->lbl_04->text(), QStringLiteral("Formato de fecha Ok."));
+    QCOMPARE(inicio->lbl_05->text(), QStringLiteral("Archivo de registro de operaciones OK..."));
+    QCOMPARE(inicio->lblLogin->text(), QStringLiteral("Ingresando..."));
+    QCOMPARE(station.recorder.count(), 0);
+    QCOMPARE(station.eventCodes(), QList<qint64>());
+
+    QCOMPARE(vaduru::gSistema, QStringLiteral("KAV"));
+    QCOMPARE(vaduru::gIpServidor, QStringLiteral("127.0.0.1"));
+    QCOMPARE(vaduru::gPuerto1, qint32(station.notificationPort));
+    QCOMPARE(vaduru::gPuertoChequeo, 52125);
+    QCOMPARE(vaduru::gTiempoChequeo, 5000);
+    QCOMPARE(vaduru::gDbUsuario, QStringLiteral("englclqiov"));
+    QVERIFY(!vaduru::gDbClave.isEmpty());
+    QVERIFY(vaduru::gCnn.isOpen());   // left open by the log maintenance for the sign-on
+
+    // The port is held alone: nobody else can bind it, address reuse or not.
+    QUdpSocket other;
+    QVERIFY(!other.bind(QHostAddress::AnyIPv4, station.notificationPort, QAbstractSocket::ShareAddress));
+}
+
+void TestStartUp::serverRowDefaultsAndClamp_data()
+{
+    QTest::addColumn<QVariant>("puerto");
+    QTest::addColumn<QVariant>("tiempo");
+    QTest::addColumn<QVariant>("port0");
+    QTest::addColumn<QVariant>("port2");
+    QTest::addColumn<int>("checkPort");
+    QTest::addColumn<int>("interval");
+    QTest::addColumn<int>("port0Taken");
+    QTest::addColumn<int>("port2Taken");
+    QTest::addColumn<QList<qint64>>("codes");
+    QTest::addColumn<QString>("text");
+
+    const QVariant null;
+    QTest::newRow("interval null") << QVariant(7000) << null << QVariant(1) << QVariant(2) << 7000 << 1000 << 1 << 2
+                                   << QList<qint64>{23}
+                                   << "El tiempo de chequeo de conexion no encontrado. El sistema tomará valor por defecto 1000";
+    QTest::newRow("interval 999") << QVariant(7000) << QVariant(999) << QVariant(1) << QVariant(2) << 7000 << 1000 << 1 << 2
+                                  << QList<qint64>{24}
+                                  << "El tiempo de chequeo de conexion es menor al mínimo. El sistema tomará valor mínimo 1000";
+    QTest::newRow("interval 60001") << QVariant(7000) << QVariant(60001) << QVariant(1) << QVariant(2) << 7000 << 60000 << 1
+                                    << 2 << QList<qint64>{25}
+                                    << "El tiempo de chequeo de conexion es mayor al máximo. El sistema tomará valor máxim 60000";
+    QTest::newRow("interval 1000 kept") << QVariant(7000) << QVariant(1000) << QVariant(1) << QVariant(2) << 7000 << 1000 << 1
+                                        << 2 << QList<qint64>{} << QString();
+    QTest::newRow("interval 60000 kept") << QVariant(7000) << QVariant(60000) << QVariant(1) << QVariant(2) << 7000 << 60000
+                                         << 1 << 2 << QList<qint64>{} << QString();
+    QTest::newRow("check port null") << null << QVariant(5000) << QVariant(1) << QVariant(2) << 52125 << 5000 << 1 << 2
+                                     << QList<qint64>{26}
+                                     << "El puerto de chequeo de conexion no encontrado. El sistema tomará puerto por defecto 52125";
+    QTest::newRow("port 0 null") << QVariant(7000) << QVariant(5000) << null << QVariant(2) << 7000 << 5000 << 52120 << 2
+                                 << QList<qint64>{0}
+                                 << "El puerto Port_0 no encontrado. El sistema tomará puerto por defecto 52120";
+    QTest::newRow("port 2 null") << QVariant(7000) << QVariant(5000) << QVariant(1) << null << 7000 << 5000 << 1 << 52122
+                                 << QList<qint64>{0}
+                                 << "El puerto Port_2 no encontrado. El sistema tomará puerto por defecto 52122";
+}
+
+void TestStartUp::serverRowDefaultsAndClamp()
+{
+    QFETCH(QVariant, puerto);
+    QFETCH(QVariant, tiempo);
+    QFETCH(QVariant, port0);
+    QFETCH(QVariant, port2);
+    Workstation station;
+    station.database.exec(QStringLiteral("UPDATE tqx_ip_server SET tqx_puerto = ?, tqx_tiempo = ?, tqx_port_0 = ?, "
+                                         "tqx_port_2 = ?"),
+                          {puerto, tiempo, port0, port2});
+    station.start();
+    station.waitForChain();
+    QVERIFY(Workstation::signOnVisible());
+    QTEST(int(vaduru::gPuertoChequeo), "checkPort");
+    QTEST(int(vaduru::gTiempoChequeo), "interval");
+    QTEST(int(vaduru::gPuerto0), "port0Taken");
+    QTEST(int(vaduru::gPuerto2), "port2Taken");
+    QTEST(station.eventCodes(), "codes");
+    QFETCH(QString, text);
+    if (!text.isEmpty()) {
+        const startup::LoggedEvent event = station.events().first();
+        QCOMPARE(event.text, text);
+        QCOMPARE(event.kind, QStringLiteral("2"));
+    }
+}
+
+void TestStartUp::configurationFailureEndsTheStart_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<qint64>("event");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("title");
+
+    QTest::newRow("no active version") << "UPDATE tqx_version SET tqx_estado = 'I'" << qint64(16)
+                                       << "El sistema no ha encontrado la validación de la versión activa, por favor contacte "
+                                          "con el administrador. El sistema se cerrara."
+                                       << " ¡¡¡  A T E N C I O N  !!!";
+    QTest::newRow("other version") << "UPDATE tqx_version SET tqx_versio = '1.9.4'" << qint64(21)
+                                   << "La versión de su copia del KAV es la " + vaduru::VersionNumber()
+                                          + " y actualmente se esta utilizando la 1.9.4.\r\nContacte al administrador del "
+                                            "sistema para actualizar su copia del KAV."
+                                   << "Atención";
+    const QString noServer = QStringLiteral("La dirección IP del servidor no ha sido encontrado... contacte con el administrador");
+    QTest::newRow("no server row") << "DELETE FROM tqx_ip_server" << qint64(22) << noServer << "Atención";
+    QTest::newRow("empty address") << "UPDATE tqx_ip_server SET tqx_numeip = NULL" << qint64(22) << noServer << "Atención";
+}
+
+void TestStartUp::configurationFailureEndsTheStart()
+{
+    QFETCH(QString, fixture);
+    Workstation station;
+    station.database.exec(fixture);
+    station.start();
+    station.waitForChain();
+    QCOMPARE(station.recorder.programEnds(), 1);
+    QVERIFY(!Workstation::signOnVisible());
+    QCOMPARE(station.recorder.count(), 1);
+    QTEST(station.recorder.last().text, "message");
+    QTEST(station.recorder.last().title, "title");
+    QCOMPARE(station.recorder.last().icon, ui::Icon::Critical);
+    QFETCH(qint64, event);
+    QCOMPARE(station.eventCodes(), QList<qint64>{event});
+    QCOMPARE(station.events().first().kind, QStringLiteral("3"));
+    QVERIFY(!vaduru::gCnn.isOpen());
+}
+
+void TestStartUp::secondTerminalIsRefusedByThePort()
+{
+    Workstation station;
+    QUdpSocket first;   // the terminal that got there first
+    QVERIFY(first.bind(QHostAddress::AnyIPv4, station.notificationPort, QAbstractSocket::DontShareAddress));
+    station.start();
+    station.waitForChain();
+    QCOMPARE(station.recorder.programEnds(), 1);
+    QCOMPARE(station.recorder.texts(), QStringList{QStringLiteral("Existe una Aplicación Activa ...Verifique")});
+    QCOMPARE(station.recorder.last().icon, ui::Icon::None);
+    QCOMPARE(vaduru::gError, QStringLiteral("S"));
+    QVERIFY(!Workstation::signOnVisible());
+}
+
+void TestStartUp::runningTerminalIsBroughtToFront()
+{
+    Workstation station;
+    startup::NamedProcess one(station.database.programFolder(), QStringLiteral("DUD2"));
+    QStringList asked;
+    QStringList raised;
+    desktop::WindowDirectory::setStand({[&](const QString &program, const QStringList &titles) {
+                                            asked = titles;
+                                            return program == QLatin1String("DUD2.exe")
+                                                       ? QStringList{QStringLiteral("Atención"), QStringLiteral("Kavora")}
+                                                       : QStringList();
+                                        },
+                                        [&](const QString &, const QStringList &titles) { raised = titles; }});
+    // This process counts as the second terminal only beside two others.
+    startup::NamedProcess two(station.database.programFolder(), QStringLiteral("dud2"));
+    station.start();
+    QCOMPARE(station.recorder.programEnds(), 1);
+    QCOMPARE(station.recorder.count(), 0);   // ends without a message
+    QCOMPARE(asked.first(), QStringLiteral("Login - Módulo Operativo"));
+    QCOMPARE(raised, (QStringList{QStringLiteral("Atención"), QStringLiteral("Kavora")}));
+    QCOMPARE(one.process.state(), QProcess::Running);
+    QCOMPARE(two.process.state(), QProcess::Running);
+}
+
+void TestStartUp::hungTerminalIsEndedAndTheStartGoesOn()
+{
+    Workstation station;
+    startup::NamedProcess one(station.database.programFolder(), QStringLiteral("DUD2"));
+    startup::NamedProcess two(station.database.programFolder(), QStringLiteral("DUD2"));
+    station.start();
+    station.waitForChain();
+    QVERIFY(Workstation::signOnVisible());
+    QCOMPARE(station.recorder.programEnds(), 0);
+    QTRY_VERIFY(one.process.state() == QProcess::NotRunning || two.process.state() == QProcess::NotRunning);
+    QVERIFY(one.process.state() == QProcess::Running || two.process.state() == QProcess::Running);   // only one
+}
+
+void TestStartUp::wrongSettingsAreListed_data()
+{
+    QTest::addColumn<QString>("oracle");
+    QTest::addColumn<QString>("thousands");
+    QTest::addColumn<QString>("decimal");
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QList<qint64>>("codes");
+
+    QTest::newRow("oracle in lower case passes") << "dd/mm/yyyy" << "," << "." << "DD/MM/YYYY" << QStringList{}
+                                                 << QList<qint64>{};
+    QTest::newRow("oracle missing") << "" << "," << "." << "dd/MM/yyyy"
+                                    << QStringList{QStringLiteral("Variables de Oracle no encontrada")} << QList<qint64>{12};
+    QTest::newRow("oracle wrong") << "yyyy-mm-dd" << "," << "." << "dd/MM/yyyy"
+                                  << QStringList{QStringLiteral(
+                                         "Variables de Oracle incorrecta (yyyy-mm-dd) la correcta debe de ser dd/mm/yyyy")}
+                                  << QList<qint64>{12};
+    QTest::newRow("separators swapped")
+        << "dd/MM/yyyy" << "." << "," << "dd/MM/yyyy"
+        << QStringList{QStringLiteral("Simbolo separador de miles incorrecto (.) El correcto debe de ser la coma (,)"),
+                       QStringLiteral("Simbolo decimal incorrecto (,) El correcto debe de ser el punto (.)")}
+        << QList<qint64>{13, 14};
+    QTest::newRow("short date") << "dd/MM/yyyy" << "," << "." << "M/d/yyyy"
+                                << QStringList{QStringLiteral(
+                                       "Formato de fecha incorrecto (M/d/yyyy). El correcto debe de ser dd/mm/yyyy")}
+                                << QList<qint64>{15};
+}
+
+void TestStartUp::wrongSettingsAreListed()
+{
+    QFETCH(QString, oracle);
+    QFETCH(QString, thousands);
+    QFETCH(QString, decimal);
+    QFETCH(QString, date);
+    QFETCH(QStringList, lines);
+    Workstation station;
+    Workstation::setRegional(oracle, thousands, decimal, date);
+    QStringList listed;
+    ui::setModalDriver([&](QDialog *dialog) {
+        auto *settings = qobject_cast<frmConfiguracion *>(dialog);
+        QVERIFY(settings);
+        for (int row = 0; row < settings->Lista->count(); ++row)
+            listed << settings->Lista->item(row)->text();
+        settings->cmdCancel->click();
+    });
+    station.start();
+    station.waitForChain();
+    QCOMPARE(listed, lines);
+    QTEST(station.eventCodes(), "codes");
+    QCOMPARE(Workstation::signOnVisible(), lines.isEmpty());
+    QCOMPARE(station.recorder.programEnds(), lines.isEmpty() ? 0 : 1);
+}
+
+void TestStartUp::actualizarCorrectsAndChecksAgain()
+{
+    Workstation station;
+    Workstation::setRegional(QStringLiteral("dd/MM/yyyy"), QStringLiteral("."), QStringLiteral(","), QStringLiteral("dd/MM/yyyy"));
+    int shown = 0;
+    ui::setModalDriver([&](QDialog *dialog) {
+        ++shown;
+        qobject_cast<frmConfiguracion *>(dialog)->cmdOk->click();
+    });
+    station.start();
+    station.waitForChain();
+    QVERIFY(Workstation::signOnVisible());
+    QCOMPARE(shown, 1);   // the second run of the chain found nothing wrong
+    QCOMPARE(vaduru::RegionSetting(16, QString()), QStringLiteral("."));
+    QCOMPARE(vaduru::RegionSetting(21, QString()), QStringLiteral(","));
+    // The decimal symbol is written before the thousands separator.
+    QCOMPARE(station.eventCodes(), (QList<qint64>{13, 14, 18, 19}));
+    QCOMPARE(vaduru::gError, QStringLiteral("N"));
+}
+
+void TestStartUp::salirEndsWithoutWriting()
+{
+    Workstation station;
+    Workstation::setRegional(QStringLiteral("dd/MM/yyyy"), QStringLiteral(","), QStringLiteral(","), QStringLiteral("dd/MM/yyyy"));
+    ui::setModalDriver([](QDialog *dialog) { dialog->close(); });   // the close box, as "Salir"
+    station.start();
+    station.waitForChain();
+    QCOMPARE(station.recorder.programEnds(), 1);
+    QCOMPARE(station.recorder.count(), 0);
+    QCOMPARE(vaduru::gError, QStringLiteral("S"));
+    QCOMPARE(vaduru::RegionSetting(16, QString()), QStringLiteral(","));
+    QCOMPARE(station.eventCodes(), QList<qint64>{14});
+    QVERIFY(!Workstation::signOnVisible());
+}
+
+void TestStartUp::refusedCorrectionEndsTheProgram()
+{
+    Workstation station;
+    Workstation::setRegional(QStringLiteral("MM/dd/yyyy"), QStringLiteral(","), QStringLiteral("."), QStringLiteral("dd/MM/yyyy"));
+    // The local machine's hive may not be written by this user.
+    QFile::setPermissions(registry::Locations::machineFile(), QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+    ui::setModalDriver([](QDialog *dialog) { qobject_cast<frmConfiguracion *>(dialog)->cmdOk->click(); });
+    station.start();
+    station.waitForChain();
+    QCOMPARE(station.recorder.programEnds(), 1);
+    QCOMPARE(station.recorder.texts(),
+             QStringList{QStringLiteral("La variable de configuración de Oracle no pudo ser actualizada, contacte con el "
+                                        "administrador de su equipo")});
+    QCOMPARE(station.recorder.last().title, QStringLiteral("Atención"));
+    QCOMPARE(station.eventCodes(), (QList<qint64>{12, 8}));
+    QCOMPARE(vaduru::RegionSetting(37, QString()), QStringLiteral("MM/dd/yyyy"));
+}
+
+void TestStartUp::missingLocalLogEndsTheStart()
+{
+    Workstation station;
+    QVERIFY(QFile::remove(vaduru::localLogPath()));
+    station.start();
+    station.waitForChain();
+    QCOMPARE(station.recorder.programEnds(), 1);
+    QCOMPARE(station.recorder.texts(),
+             QStringList{QStringLiteral(
+                 "Archivo de registro de operaciones no encontrado. Contacte al administrador del sistema")});
+    QVERIFY(!Workstation::signOnVisible());
+}
+
+void TestStartUp::handOverAfterTheSignOn_data()
+{
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<bool>("cambiar");
+    QTest::addColumn<bool>("vencida");
+    QTest::addColumn<QList<frmInicio::NextWindow>>("opened");
+    QTest::addColumn<bool>("monitor");
+
+    using Next = frmInicio::NextWindow;
+    QTest::newRow("signed on") << "N" << false << false << QList<Next>{Next::MarketSelection} << true;
+    QTest::newRow("must change") << "N" << true << false << QList<Next>{Next::PasswordChange} << false;
+    QTest::newRow("expired") << "N" << false << true << QList<Next>{Next::PasswordChange} << false;
+    QTest::newRow("abandoned") << "S" << false << false << QList<Next>{} << false;
+}
+
+void TestStartUp::handOverAfterTheSignOn()
+{
+    QFETCH(QString, error);
+    QFETCH(bool, cambiar);
+    QFETCH(bool, vencida);
+    Workstation station;
+    station.start();
+    station.waitForChain();
+    QVERIFY(Workstation::signOnVisible());
+    QPointer<frmInicio> inicio = Workstation::inicio();
+    vaduru::gError = error;
+    vaduru::gCambiarClave = cambiar;
+    vaduru::gClaveVencida = vencida;
+    inicio->chkLogin->start();
+    QTRY_VERIFY(inicio.isNull());
+    QTEST(station.opened, "opened");
+    QFETCH(bool, monitor);
+    QCOMPARE(station.started.size(), monitor ? 1 : 0);
+    if (monitor) {
+        QCOMPARE(QFileInfo(station.started.first().program).fileName(), QStringLiteral("ckav"));
+        QCOMPARE(station.started.first().arguments, QStringList{QStringLiteral("127.0.0.1,52125,5000")});
+    }
+    // The notification port is free again for the market selection.
+    QUdpSocket next;
+    QVERIFY(next.bind(QHostAddress::AnyIPv4, station.notificationPort, QAbstractSocket::DontShareAddress));
+}
+
+void TestStartUp::runningMonitorIsNotStartedAgain()
+{
+    Workstation station;
+    startup::NamedProcess monitor(station.database.programFolder(), QStringLiteral("CKAV"));
+    station.start();
+    station.waitForChain();
+    QPointer<frmInicio> inicio = Workstation::inicio();
+    inicio->chkLogin->start();
+    QTRY_VERIFY(inicio.isNull());
+    QCOMPARE(station.opened, QList<frmInicio::NextWindow>{frmInicio::NextWindow::MarketSelection});
+    QCOMPARE(station.started.size(), 0);
+}
+
+void TestStartUp::malformedServerAddressStartsNoMonitor()
+{
+    Workstation station;
+    station.database.exec(QStringLiteral("UPDATE tqx_ip_server SET tqx_numeip = '127.0.0.1;rm'"));
+    station.start();
+    station.waitForChain();
+    QPointer<frmInicio> inicio = Workstation::inicio();
+    inicio->chkLogin->start();
+    QTRY_VERIFY(inicio.isNull());
+    QCOMPARE(station.started.size(), 0);
+    QCOMPARE(station.recorder.count(), 1);
+    QVERIFY(station.recorder.last().text.contains(QStringLiteral("127.0.0.1;rm")));
+    QCOMPARE(station.recorder.last().title, QStringLiteral("Error de sistema"));
+}
+
+QTEST_MAIN(TestStartUp)
+#include "tst_startup.moc"
