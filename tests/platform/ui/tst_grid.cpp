@@ -1,0 +1,379 @@
+#include "platform/ui/grid.h"
+
+#include <QAbstractItemModelTester>
+#include <QHeaderView>
+#include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTest>
+#include <QTreeView>
+
+namespace {
+
+// Offers as a list window gets them: number, market, amount, mark (0/1), date.
+db::Recordset offers(const QVector<QVector<QVariant>> &rows)
+{
+    return db::Recordset({QStringLiteral("TQX_NUMORD"), QStringLiteral("TQX_CODMER"), QStringLiteral("TQX_VALNOM"),
+                          QStringLiteral("MARCA"), QStringLiteral("TQX_FECORD")},
+                         rows);
+}
+
+db::Recordset fiveOffers()
+{
+    const QDate day(2026, 12, 15);
+    return offers({{101, QStringLiteral("p"), 1500.5, 0, day},
+                   {102, QStringLiteral("1"), 200.0, 0, day},
+                   {103, QStringLiteral("p"), 300.25, 1, day.addDays(1)},
+                   {104, QStringLiteral("1"), QVariant(), 0, day},
+                   {105, QStringLiteral("p"), 10.0, 0, day}});
+}
+
+QList<int> numbersInOrder(const ui::Grid &grid)
+{
+    QList<int> numbers;
+    for (int row = 0; row < grid.rowCount(); ++row)
+        numbers.append(grid.value(row, 1).toInt());
+    return numbers;
+}
+
+// Clicks the check indicator of a cell as the operator would.
+void clickCheckBox(ui::Grid &grid, int row, int column)
+{
+    QTreeView *view = grid.view();
+    const QModelIndex index = grid.model()->indexOfRecord(grid.model()->recordAt(row), column - 1);
+    QStyleOptionViewItem option;
+    option.initFrom(view);
+    option.rect = view->visualRect(index);
+    option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    const QRect indicator = view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, indicator.center());
+}
+
+} // namespace
+
+class TestGrid : public QObject {
+    Q_OBJECT
+
+private slots:
+    void modelStaysConsistent();
+    void bindReplacesRowsAndFirstRowIsCurrent();
+    void columnsByNameOrNumber();
+    void positionsShiftFollowingColumns();
+    void rowStylesChosenPerRow();
+    void checkBoxChangeCanBeCancelled();
+    void groupsWithTotalsSurviveRebind();
+    void removalDuringWalk();
+    void bookmarks();
+    void headerClickSorts();
+    void navigatorAndEvents();
+};
+
+void TestGrid::modelStaysConsistent()
+{
+    ui::Grid grid;
+    QAbstractItemModelTester tester(grid.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    grid.bind(fiveOffers());
+    grid.setTotal(QStringLiteral("tqx_valnom"), ui::TotalKind::Sum, QStringLiteral("###,##0.00"));
+    QVERIFY(grid.addGroup(QStringLiteral("tqx_codmer")));
+    QVERIFY(grid.addGroup(QStringLiteral("tqx_fecord")));
+    grid.sortBy(3, Qt::DescendingOrder);
+    grid.setAllowRemove(true);
+    QVERIFY(grid.removeRow(0));
+    QVERIFY(grid.removeRow(grid.rowCount() - 1));
+    grid.clearGroups();
+    grid.bind(offers({}));
+    QCOMPARE(grid.rowCount(), 0);
+    QCOMPARE(grid.currentRow(), -1);
+}
+
+void TestGrid::bindReplacesRowsAndFirstRowIsCurrent()
+{
+    ui::Grid grid;
+    grid.bind(fiveOffers());
+    QCOMPARE(grid.rowCount(), 5);
+    QCOMPARE(grid.columnCount(), 5);
+    QCOMPARE(grid.currentRow(), 0);
+    QCOMPARE(grid.value(1).toInt(), 101);
+    QCOMPARE(grid.value(QStringLiteral("tqx_codmer")).toString(), QStringLiteral("p"));
+    QVERIFY(grid.value(3, 3).isNull());   // Null stays Null
+    grid.setCurrentRow(3);
+    grid.column(QStringLiteral("tqx_numord")).setCaption(QStringLiteral("No"));
+
+    grid.bind(offers({{201, QStringLiteral("2"), 5.0, 0, QDate(2026, 1, 2)}}));
+    QCOMPARE(grid.rowCount(), 1);
+    QCOMPARE(grid.currentRow(), 0);
+    QCOMPARE(grid.value(1).toInt(), 201);
+    // A bind lays the columns out afresh: one per field, named after it, shown, in query order.
+    QCOMPARE(grid.column(1).caption(), QStringLiteral("TQX_NUMORD"));
+    QCOMPARE(grid.column(1).position(), 1);
+}
+
+void TestGrid::columnsByNameOrNumber()
+{
+    ui::Grid grid;
+    grid.bind(fiveOffers());
+    ui::GridColumn amount = grid.column(QStringLiteral("tqx_valnom"));   // keys match without regard to case
+    amount.setCaption(QStringLiteral("Monto")).setWidth(1515).setFormat(QStringLiteral("###,###,##0.00"))
+        .setAlignment(Qt::AlignRight).setHeaderAlignment(Qt::AlignHCenter);
+    grid.column(QStringLiteral("TQX_FECORD")).setFormat(QStringLiteral("dd/mm/yy"));
+    grid.column(2).setVisible(false);
+
+    QCOMPARE(amount.number(), 3);
+    QCOMPARE(amount.width(), 1515);
+    QCOMPARE(grid.view()->header()->sectionSize(2), 101);
+    const QModelIndex first = grid.model()->index(0, 2);
+    QCOMPARE(first.data().toString(), QStringLiteral("1,500.50"));
+    QCOMPARE(first.data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    QCOMPARE(grid.model()->index(3, 2).data().toString(), QString());   // a Null cell stays empty
+    QCOMPARE(grid.model()->index(0, 4).data().toString(), QStringLiteral("15/12/26"));
+    QCOMPARE(grid.model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Monto"));
+    QVERIFY(!grid.column(2).isVisible());
+    QCOMPARE(grid.value(2).toString(), QStringLiteral("p"));   // hidden columns keep their values
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, grid.column(QStringLiteral("tqx_nada")));
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, grid.column(6));
+}
+
+void TestGrid::positionsShiftFollowingColumns()
+{
+    // Positions set in field order, then the third field moved to place 2 last: it ends second
+    // and the columns from there on stand one place to the right.
+    ui::Grid grid;
+    grid.bind(fiveOffers());
+    grid.column(QStringLiteral("tqx_fecord")).setPosition(1);
+    grid.column(QStringLiteral("tqx_numord")).setPosition(2);
+    grid.column(QStringLiteral("tqx_valnom")).setPosition(2);
+    QStringList shown;
+    QHeaderView *header = grid.view()->header();
+    for (int visual = 0; visual < header->count(); ++visual)
+        shown.append(grid.model()->fieldNames().at(header->logicalIndex(visual)));
+    QCOMPARE(shown, (QStringList{QStringLiteral("TQX_FECORD"), QStringLiteral("TQX_VALNOM"), QStringLiteral("TQX_NUMORD"),
+                                 QStringLiteral("TQX_CODMER"), QStringLiteral("MARCA")}));
+    QCOMPARE(grid.column(QStringLiteral("tqx_valnom")).position(), 2);
+}
+
+void TestGrid::rowStylesChosenPerRow()
+{
+    ui::Grid grid;
+    grid.addStyle(QStringLiteral("Estilo_F1"), Qt::blue);
+    grid.addStyle(QStringLiteral("Estilo_F1B9"), Qt::blue, QColor(Qt::yellow));
+    grid.addStyle(QStringLiteral("Titulos"), Qt::black, {}, true);
+    int calls = 0;
+    grid.setRowFormat([&calls](const ui::GridRow &row) {
+        ++calls;
+        return row.text(2) == u"p" ? QStringLiteral("Estilo_F1B9") : QStringLiteral("Estilo_F1");
+    });
+    grid.bind(fiveOffers());
+    grid.column(1).setHeaderStyle(QStringLiteral("Titulos"));
+    ui::GridModel *model = grid.model();
+    QCOMPARE(grid.rowStyleName(0), QStringLiteral("Estilo_F1B9"));
+    QCOMPARE(grid.rowStyleName(1), QStringLiteral("Estilo_F1"));
+    QCOMPARE(model->index(0, 3).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::blue));
+    QCOMPARE(model->index(0, 3).data(Qt::BackgroundRole).value<QColor>(), QColor(Qt::yellow));
+    QVERIFY(!model->index(1, 3).data(Qt::BackgroundRole).isValid());   // no background: the grid's
+    QVERIFY(model->headerData(0, Qt::Horizontal, Qt::FontRole).value<QFont>().bold());
+
+    // A row's style follows a change of its cells.
+    const int before = calls;
+    grid.setCurrentRow(1);
+    grid.setValue(QStringLiteral("tqx_codmer"), QStringLiteral("p"));
+    QCOMPARE(grid.rowStyleName(1), QStringLiteral("Estilo_F1B9"));
+    QVERIFY(calls > before);
+}
+
+void TestGrid::checkBoxChangeCanBeCancelled()
+{
+    ui::Grid grid;
+    grid.resize(600, 300);
+    grid.bind(fiveOffers());
+    grid.column(QStringLiteral("marca")).setCheckBox(true).setEditable(true).setPosition(1);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+
+    bool refuse = true;
+    QVariant seenInCheck;
+    int seenRow = -1;
+    connect(&grid, &ui::Grid::beforeChange, this, [&](int column, bool *cancel) {
+        QCOMPARE(column, 4);
+        seenInCheck = grid.value(column);   // the cell still holds its old value
+        seenRow = grid.currentRow();        // and its row is the current one
+        *cancel = refuse;
+    });
+    QSignalSpy after(&grid, &ui::Grid::afterChange);
+
+    clickCheckBox(grid, 2 - 1, 4);
+    QCOMPARE(seenInCheck.toInt(), 0);
+    QCOMPARE(seenRow, 1);
+    QCOMPARE(grid.value(1, 4).toInt(), 0);
+    QCOMPARE(after.count(), 0);
+
+    refuse = false;
+    clickCheckBox(grid, 1, 4);
+    QCOMPARE(grid.value(1, 4).toInt(), 1);
+    QCOMPARE(after.count(), 1);
+    QCOMPARE(after.at(0).at(0).toInt(), 4);
+    QCOMPARE(grid.currentRow(), 1);
+
+    // A column that is not editable does not change at all.
+    grid.column(QStringLiteral("marca")).setEditable(false);
+    clickCheckBox(grid, 0, 4);
+    QCOMPARE(grid.value(0, 4).toInt(), 0);
+}
+
+void TestGrid::groupsWithTotalsSurviveRebind()
+{
+    ui::Grid grid;
+    grid.bind(fiveOffers());
+    grid.column(QStringLiteral("tqx_codmer")).setCaption(QStringLiteral("M"));
+    grid.setTotal(QStringLiteral("tqx_numord"), ui::TotalKind::Count, QStringLiteral("#,###"));
+    grid.setTotal(QStringLiteral("tqx_valnom"), ui::TotalKind::Sum, QStringLiteral("##,###,###,##0.00"));
+    QSignalSpy groupsChanged(&grid, &ui::Grid::groupsChanged);
+    QVERIFY(grid.addGroup(QStringLiteral("tqx_codmer"), QStringLiteral("M: ")));
+    QCOMPARE(groupsChanged.count(), 1);
+
+    ui::GridModel *model = grid.model();
+    const auto groupRow = [model](int row, int column) { return model->index(row, column).data().toString(); };
+    QCOMPARE(model->rowCount(), 2);
+    QCOMPARE(groupRow(0, 0), QStringLiteral("M: 1 (2)"));   // groups ascending by key
+    QCOMPARE(groupRow(0, 2), QStringLiteral("200.00"));     // Null adds nothing
+    QCOMPARE(groupRow(1, 0), QStringLiteral("M: p (3)"));
+    QCOMPARE(groupRow(1, 2), QStringLiteral("1,810.75"));
+    // Rows are walked group by group.
+    QCOMPARE(numbersInOrder(grid), (QList<int>{102, 104, 101, 103, 105}));
+
+    grid.bind(offers({{301, QStringLiteral("p"), 7.0, 0, QDate()}, {302, QStringLiteral("p"), 3.0, 0, QDate()},
+                      {303, QStringLiteral("2"), 4000.0, 0, QDate()}}));
+    QCOMPARE(grid.groupFields(), QStringList{QStringLiteral("tqx_codmer")});
+    QCOMPARE(model->rowCount(), 2);
+    QCOMPARE(groupRow(0, 0), QStringLiteral("M: 2 (1)"));
+    QCOMPARE(groupRow(0, 2), QStringLiteral("4,000.00"));
+    QCOMPARE(groupRow(1, 0), QStringLiteral("M: p (2)"));
+    QCOMPARE(groupRow(1, 1), QString());   // a column without a total
+    QCOMPARE(groupRow(1, 2), QStringLiteral("10.00"));
+    QCOMPARE(grid.currentRow(), 0);
+    QCOMPARE(grid.value(1).toInt(), 303);
+
+    // The caption goes to the first shown column; at most four groups.
+    grid.column(1).setVisible(false);
+    QCOMPARE(groupRow(1, 1), QStringLiteral("M: p (2)"));
+    QVERIFY(grid.addGroup(QStringLiteral("tqx_numord")));
+    QVERIFY(grid.addGroup(QStringLiteral("tqx_valnom")));
+    QVERIFY(grid.addGroup(QStringLiteral("marca")));
+    QVERIFY(!grid.addGroup(QStringLiteral("tqx_fecord")));
+    QCOMPARE(grid.groupFields().size(), 4);
+    grid.clearGroups();
+    QCOMPARE(model->rowCount(), 3);
+}
+
+void TestGrid::removalDuringWalk()
+{
+    ui::Grid grid;
+    grid.bind(fiveOffers());
+    QVERIFY(!grid.removeRow(0));   // removal must be switched on first
+    QCOMPARE(grid.rowCount(), 5);
+    grid.setAllowRemove(true);
+
+    // Take every offer but the marked one, as the transfer walks and removes what it sent.
+    QList<int> sent;
+    grid.moveFirst();
+    while (!grid.eof()) {
+        if (grid.value(4).toInt() == 1) {
+            grid.moveNext();
+            continue;
+        }
+        const int row = grid.currentRow();
+        sent.append(grid.value(1).toInt());
+        QVERIFY(grid.removeRow(row));
+        QCOMPARE(grid.currentRow(), row);   // the same position, now the next offer (or past the end)
+    }
+    QCOMPARE(sent, (QList<int>{101, 102, 104, 105}));
+    QCOMPARE(numbersInOrder(grid), QList<int>{103});
+    QVERIFY(grid.eof());
+    QVERIFY(grid.value(1).isNull());
+
+    // Removing the last row leaves the position past the end.
+    grid.moveFirst();
+    QVERIFY(grid.removeRow(0));
+    QCOMPARE(grid.rowCount(), 0);
+    QVERIFY(grid.eof());
+}
+
+void TestGrid::bookmarks()
+{
+    ui::Grid grid;
+    grid.bind(fiveOffers());
+    grid.setAllowRemove(true);
+    grid.setCurrentRow(2);
+    const qint64 third = grid.bookmark();
+    grid.setCurrentRow(4);
+    const qint64 fifth = grid.bookmark();
+    grid.sortBy(1, Qt::DescendingOrder);
+    QVERIFY(grid.moveToBookmark(third));
+    QCOMPARE(grid.value(1).toInt(), 103);
+    QVERIFY(grid.removeRow(grid.currentRow()));
+    QVERIFY(!grid.moveToBookmark(third));   // the row is gone
+    QVERIFY(grid.moveToBookmark(fifth));
+    QCOMPARE(grid.value(1).toInt(), 105);
+    grid.bind(fiveOffers());
+    QVERIFY(!grid.moveToBookmark(fifth));   // a bookmark names a row of one bind only
+}
+
+void TestGrid::headerClickSorts()
+{
+    ui::Grid grid;
+    grid.resize(600, 300);
+    grid.bind(fiveOffers());
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    grid.setCurrentRow(0);   // offer 101
+    QSignalSpy headerClicks(&grid, &ui::Grid::headerClicked);
+    QHeaderView *header = grid.view()->header();
+    const QPoint amountHeader(header->sectionViewportPosition(2) + header->sectionSize(2) / 2, header->height() / 2);
+
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, amountHeader);
+    QCOMPARE(headerClicks.count(), 1);
+    QCOMPARE(headerClicks.at(0).at(0).toInt(), 3);
+    QCOMPARE(numbersInOrder(grid), (QList<int>{104, 105, 102, 103, 101}));   // numbers by value, Null first
+    QCOMPARE(grid.value(1).toInt(), 101);   // the current row stays with its offer
+
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, amountHeader);
+    QCOMPARE(numbersInOrder(grid), (QList<int>{101, 103, 102, 105, 104}));
+
+    grid.setSortOnHeaderClick(false);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, amountHeader);
+    QCOMPARE(numbersInOrder(grid), (QList<int>{101, 103, 102, 105, 104}));
+    QCOMPARE(headerClicks.count(), 3);
+}
+
+void TestGrid::navigatorAndEvents()
+{
+    ui::Grid grid;
+    grid.resize(600, 300);
+    grid.setNavigatorVisible(true);
+    grid.bind(fiveOffers());
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QCOMPARE(grid.navigatorText(), QStringLiteral("Registro: 1 de 5"));
+
+    QSignalSpy clicks(&grid, &ui::Grid::cellClicked);
+    QSignalSpy doubleClicks(&grid, &ui::Grid::doubleClicked);
+    QSignalSpy keys(&grid, &ui::Grid::keyDown);
+    const QRect cell = grid.view()->visualRect(grid.model()->index(2, 1));
+    QTest::mouseClick(grid.view()->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    QCOMPARE(clicks.count(), 1);
+    QCOMPARE(clicks.at(0).at(0).toInt(), 2);
+    QCOMPARE(clicks.at(0).at(1).toInt(), 2);
+    QCOMPARE(grid.currentRow(), 2);
+    QCOMPARE(grid.currentColumnPosition(), 2);
+    QCOMPARE(grid.navigatorText(), QStringLiteral("Registro: 3 de 5"));
+    QTest::mouseDClick(grid.view()->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    QCOMPARE(doubleClicks.count(), 1);
+
+    QTest::keyClick(grid.view(), Qt::Key_Down);
+    QCOMPARE(grid.currentRow(), 3);
+    QTest::keyClick(grid.view(), Qt::Key_F5);
+    QCOMPARE(keys.count(), 2);
+    QCOMPARE(keys.at(1).at(0).toInt(), 116);
+}
+
+QTEST_MAIN(TestGrid)
+#include "tst_grid.moc"
