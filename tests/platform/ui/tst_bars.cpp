@@ -1,0 +1,150 @@
+#include "platform/ui/commandbar.h"
+#include "platform/ui/containers.h"
+#include "platform/ui/menubar.h"
+#include "platform/ui/statusbar.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+class TestBars : public QObject {
+    Q_OBJECT
+
+private slots:
+    void functionKeysRunEnabledItems_data();
+    void functionKeysRunEnabledItems();
+    void clicksAndCaptions();
+    void statusPanelsByKey();
+    void menuItemsByKey();
+    void checkBoxReportsEveryChange();
+};
+
+namespace {
+
+// The agreed-price window's bar: lower-case keys, a disabled item, keyed spacers.
+void fillBar(ui::CommandBar &bar)
+{
+    bar.addItem(QStringLiteral("f2"), QStringLiteral("Ventas"), 1);
+    bar.addItem(QStringLiteral("f3"), QStringLiteral("Modificación"), 2);
+    bar.addSpacer(QStringLiteral("Espacio1"));
+    bar.addItem(QStringLiteral("f8"), QStringLiteral("Confirmar"), 5)->setEnabled(false);
+    bar.addSeparator(QStringLiteral("Separador"));
+    bar.addItem(QStringLiteral("Salir"), QStringLiteral("Salir  "), 9);
+}
+
+} // namespace
+
+void TestBars::functionKeysRunEnabledItems_data()
+{
+    QTest::addColumn<int>("keyCode");
+    QTest::addColumn<bool>("hideItem");
+    QTest::addColumn<int>("ranTag");   // 0: nothing runs
+    QTest::newRow("F2 runs f2") << 113 << false << 1;
+    QTest::newRow("hidden but enabled still runs") << 114 << true << 2;
+    QTest::newRow("disabled item does nothing") << 119 << false << 0;
+    QTest::newRow("unmapped F7") << 118 << false << 0;
+    QTest::newRow("F1 never") << 112 << false << 0;
+    QTest::newRow("not a function key") << 13 << false << 0;
+}
+
+void TestBars::functionKeysRunEnabledItems()
+{
+    QFETCH(int, keyCode);
+    QFETCH(bool, hideItem);
+    QFETCH(int, ranTag);
+    ui::CommandBar bar;
+    fillBar(bar);
+    if (hideItem)
+        bar.item(ui::functionKeyName(keyCode))->setVisible(false);
+    QSignalSpy clicked(&bar, &ui::CommandBar::itemClicked);
+    QCOMPARE(bar.runFunctionKey(keyCode), ranTag != 0);
+    QCOMPARE(clicked.count(), ranTag != 0 ? 1 : 0);
+    if (ranTag != 0)
+        QCOMPARE(clicked.at(0).at(0).value<ui::CommandItem *>()->value(), ranTag);
+}
+
+void TestBars::clicksAndCaptions()
+{
+    ui::CommandBar bar;
+    fillBar(bar);
+    bar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&bar));
+    QSignalSpy clicked(&bar, &ui::CommandBar::itemClicked);
+
+    ui::CommandItem *exit = bar.item(QStringLiteral("SALIR"));
+    QVERIFY(exit);
+    QCOMPARE(qobject_cast<QToolButton *>(exit->widget())->text(), QStringLiteral("Salir  "));
+    QTest::mouseClick(exit->widget(), Qt::LeftButton);
+    QCOMPARE(clicked.count(), 1);
+
+    ui::CommandItem *confirm = bar.item(QStringLiteral("F8"));
+    QTest::mouseClick(confirm->widget(), Qt::LeftButton);
+    QCOMPARE(clicked.count(), 1);   // disabled
+    confirm->setEnabled(true);
+    QVERIFY(bar.runFunctionKey(119));
+    QCOMPARE(clicked.count(), 2);
+
+    bar.item(QStringLiteral("espacio1"))->setVisible(false);
+    QVERIFY(!bar.item(QStringLiteral("Espacio1"))->widget()->isVisible());
+    QVERIFY(!bar.item(QString()));   // keyless items are not found by an empty key
+
+    exit->setTextColor(QColor(0x12, 0x34, 0x56));
+    exit->setHighlightColor(Qt::red);
+    QCOMPARE(exit->textColor(), QColor(0x12, 0x34, 0x56));
+    QVERIFY(exit->widget()->styleSheet().contains(QStringLiteral("#123456")));
+}
+
+void TestBars::statusPanelsByKey()
+{
+    ui::StatusBar status;
+    status.addPanel(QStringLiteral("Usuario"), QStringLiteral(" Usuario:"));
+    status.addPanel(QStringLiteral("Mercado"), QStringLiteral("Mercado:"))->hide();
+    status.setText(QStringLiteral("usuario"), QStringLiteral(" Usuario: ana  "));
+    QCOMPARE(status.text(QStringLiteral("Usuario")), QStringLiteral(" Usuario: ana  "));
+    status.show();
+    status.setPanelVisible(QStringLiteral("MERCADO"), true);
+    QVERIFY(status.panel(QStringLiteral("Mercado"))->isVisible());
+    status.setText(QStringLiteral("NoExiste"), QStringLiteral("x"));   // unknown keys change nothing
+    QCOMPARE(status.panelCount(), 2);
+}
+
+void TestBars::menuItemsByKey()
+{
+    ui::MenuBar menu;
+    menu.addMenu(QStringLiteral("Aplicaciones"), QStringLiteral("&Aplicaciones"));
+    menu.addItem(QStringLiteral("Aplicaciones"), QStringLiteral("Cruces_Primario"), QStringLiteral("Cruces Primario"));
+    menu.addSeparator(QStringLiteral("Aplicaciones"), QStringLiteral("Separador2"));
+    QSignalSpy clicked(&menu, &ui::MenuBar::itemClicked);
+
+    QVERIFY(menu.trigger(QStringLiteral("cruces_primario")));
+    QCOMPARE(clicked.count(), 1);
+    QCOMPARE(clicked.at(0).at(0).toString(), QStringLiteral("Cruces_Primario"));
+
+    // Every item of a hidden menu is out of reach, whatever its own state.
+    menu.setItemVisible(QStringLiteral("Aplicaciones"), false);
+    QVERIFY(menu.isItemVisible(QStringLiteral("Cruces_Primario")));
+    QVERIFY(!menu.isReachable(QStringLiteral("Cruces_Primario")));
+    QVERIFY(!menu.trigger(QStringLiteral("Cruces_Primario")));
+    QCOMPARE(clicked.count(), 1);
+
+    menu.setItemColors(QStringLiteral("Cruces_Primario"), Qt::gray, Qt::darkBlue);
+    QCOMPARE(menu.menu(QStringLiteral("Aplicaciones"))->palette().color(QPalette::Highlight), QColor(Qt::darkBlue));
+}
+
+void TestBars::checkBoxReportsEveryChange()
+{
+    ui::CheckBox box;
+    QSignalSpy changes(&box, &ui::CheckBox::changed);
+    box.setValue(1);
+    QCOMPARE(box.value(), 1);
+    box.show();
+    QTest::mouseClick(&box, Qt::LeftButton);
+    QCOMPARE(box.value(), 0);
+    box.setValue(0);   // no change of the value, no event
+    QCOMPARE(changes.count(), 2);
+}
+
+QTEST_MAIN(TestBars)
+#include "tst_bars.moc"
