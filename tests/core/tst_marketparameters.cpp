@@ -29,6 +29,7 @@ private slots:
     void builtInColoursOfEachFamily();
     void tableColoursOverrideWithAmpersand();
     void nullOrUnreadableColourRowIsSkipped();
+    void demonstrationDataLoadsWhole();
 
 private:
     void parameter(const QString &letter, const QString &code, const QVariant &nu1, const QVariant &nu2,
@@ -306,6 +307,20 @@ void TestMarketParameters::nullOrUnreadableColourRowIsSkipped()
     QCOMPARE(loggedErrors(), (QStringList{"LoadColores: No coinciden los tipos (tqx_para_color O B2: 255)",
                                           "LoadColores: No coinciden los tipos (tqx_para_color O B3: H123456789)",
                                           "LoadColores: Uso no válido de Null (tqx_para_color O B1)"}));
+}
+
+void TestMarketParameters::demonstrationDataLoadsWhole()
+{
+    m_db.reset();
+    m_db = std::make_unique<TestDatabase>(true);
+    for (const QString &family : {QStringLiteral("R"), QStringLiteral("O")}) {
+        LoadParametros(family);
+        LoadColores(family);
+    }
+    QCOMPARE(loggedErrors(), QStringList());
+    QCOMPARE(m_messages->count(), 0);
+    QCOMPARE(gParPC, QStringLiteral("S"));
+    QCOMPARE(gColorB2, QStringLiteral("&H808000"));
 }
 
 QTEST_GUILESS_MAIN(TestMarketParameters)
