@@ -61,6 +61,8 @@ private slots:
     void logConnectionReadsPasswordAndLeavesMainClosed();
     void passwordWithoutStoredRowIsEmpty();
     void lostDatabaseInModuleOpenerEndsProgram();
+    void openerRulesOnLostDatabase_data();
+    void openerRulesOnLostDatabase();
     void failedQueryReportsAndReturnsClosedRecordset();
     void windowConnectionsAreIndependent();
     void failedWindowConnectionMarksChainAndLaterQueriesFail();
@@ -289,6 +291,41 @@ void TestLogging::lostDatabaseInModuleOpenerEndsProgram()
     QCOMPARE(local.recordCount(), 1);
     QCOMPARE(local.text(QStringLiteral("tqx_orilog")), QStringLiteral("Abrir_Conexion"));
     QCOMPARE(local.integer(QStringLiteral("tqx_idsuce")), db::ErrorNumber::LostDatabase);
+}
+
+void TestLogging::openerRulesOnLostDatabase_data()
+{
+    QTest::addColumn<int>("rule");
+    QTest::addColumn<bool>("setsError");
+    QTest::addColumn<int>("programEnds");
+    QTest::addColumn<QString>("gErrorAfter");
+    QTest::newRow("module opener") << int(LostDatabaseRule::EndProgram) << true << 1 << "S";
+    QTest::newRow("password change goes on") << int(LostDatabaseRule::GoOn) << false << 0 << "S";
+    QTest::newRow("module recordset") << int(LostDatabaseRule::EndProgram) << false << 1 << "N";
+    // No branch of its own: the error routine meets the lost database itself and ends the program.
+    QTest::newRow("window") << int(LostDatabaseRule::ThroughErrorRoutine) << true << 1 << "S";
+}
+
+void TestLogging::openerRulesOnLostDatabase()
+{
+    QFETCH(int, rule);
+    QFETCH(bool, setsError);
+    QFETCH(int, programEnds);
+    QFETCH(QString, gErrorAfter);
+    QVERIFY(readDatabaseAccount());
+    m_db->makeUnreachable();
+    int cancelled = 0;
+    const OpenerRules rules{QStringLiteral("Ventana"), LostDatabaseRule(rule), setsError, [&cancelled] { ++cancelled; }};
+    db::Connection connection;
+    QVERIFY(!openConnection(connection, rules));
+    QCOMPARE(m_messages->texts(),
+             QStringList{QStringLiteral("No hay conexión con la base de datos. Contacte con el Administrador del sistema.")});
+    QCOMPARE(m_messages->programEnds(), programEnds);
+    QCOMPARE(gError, gErrorAfter);
+    QCOMPARE(cancelled, LostDatabaseRule(rule) == LostDatabaseRule::ThroughErrorRoutine ? 0 : 1);
+    db::Recordset local = localRows();
+    QCOMPARE(local.recordCount(), 1);
+    QCOMPARE(local.text(QStringLiteral("tqx_orilog")), QStringLiteral("Ventana"));
 }
 
 void TestLogging::failedQueryReportsAndReturnsClosedRecordset()
