@@ -53,8 +53,12 @@ QColor windowsColorFromText(const QString &text, bool *ok)
 {
     bool converted = false;
     // Colour numbers are stored as decimal text; system colours exceed a signed 32-bit value
-    // and some rows hold them negative, as a 32-bit Long would print them.
-    const qint64 value = text.trimmed().toLongLong(&converted);
+    // and some rows hold them negative, as a 32-bit Long would print them. Colours from the
+    // colour table come as "&H" and hexadecimal digits.
+    const QString trimmed = text.trimmed();
+    const bool hexadecimal = trimmed.startsWith(QLatin1String("&H"), Qt::CaseInsensitive);
+    const qint64 value = hexadecimal && trimmed.size() <= 10 ? trimmed.mid(2).toLongLong(&converted, 16)
+                                                             : trimmed.toLongLong(&converted);
     if (ok)
         *ok = converted && value >= -0x80000000LL && value <= 0xFFFFFFFFLL;
     if (!converted || value < -0x80000000LL || value > 0xFFFFFFFFLL)

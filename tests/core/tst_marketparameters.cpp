@@ -1,5 +1,6 @@
 #include "core/marketparameters.h"
 #include "core/vaduru.h"
+#include "platform/ui/conversions.h"
 #include "tests/core/sessionfixture.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/testdatabase.h"
@@ -278,6 +279,9 @@ void TestMarketParameters::tableColoursOverrideWithAmpersand()
     LoadColores(QStringLiteral("R"));
     QCOMPARE((QStringList{gColorB1, gColorB2, gColorB4, gColorF5, gColorB3}),
              (QStringList{"&HFF0000", "&H00FF00", "&H4", "", "16761024"}));
+    bool readable = false;
+    QCOMPARE(ui::windowsColorFromText(gColorB1, &readable), QColor(0, 0, 0xFF));   // 0xFF0000 is blue
+    QVERIFY(readable);
 
     LoadColores(QStringLiteral("O"));
     QCOMPARE((QStringList{gColorB1, gColorB2, gColorB4, gColorF5, gColorB3, gColorF6}),
