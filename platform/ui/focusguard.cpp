@@ -107,13 +107,19 @@ bool FocusGuard::checkCurrent()
         return true;
     QPointer<InputField> guardedField(field);
     QPointer<FocusGuard> self(this);
+    const bool wasActive = m_window->isActiveWindow();
     m_checking = true;
     const bool accepted = field->runCheck();
     if (!self)
         return false;   // the check closed and destroyed the window
     m_checking = false;
-    if (!accepted && guardedField && m_window && m_window->isVisible()) {
-        // A message box shown by the check took the focus for a while: give it back.
+    if (!m_window || !m_window->isVisible())
+        return accepted;
+    // A message box shown by the check took the activation and the focus for a while: give
+    // them back, whoever owned the box.
+    if (wasActive && !m_window->isActiveWindow())
+        m_window->activateWindow();
+    if (!accepted && guardedField) {
         if (QApplication::focusWidget() != guardedField)
             guardedField->setFocus(Qt::OtherFocusReason);
     }

@@ -6,6 +6,8 @@
 #include "tests/support/messagerecorder.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QTimer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeView>
@@ -28,6 +30,7 @@ private slots:
     void postedTabMovesFromControlThatHasFocus();
     void checkThatClosesWindowEndsMove();
     void clickOnCommandBarRunsNoCheck();
+    void realModalBoxInsideCheckKeepsFocus();
 
 private:
     std::unique_ptr<DemoOrderWindow> m_window;
@@ -199,6 +202,27 @@ void TestFocusGuard::clickOnCommandBarRunsNoCheck()
     QCOMPARE(m_window->accepts, 1);
     QCOMPARE(m_window->clientChecks, 0);
     QCOMPARE(QApplication::focusWidget(), m_window->CODCLI);
+}
+
+void TestFocusGuard::realModalBoxInsideCheckKeepsFocus()
+{
+    // A box that really runs modally takes the activation and the focus while it is open; when
+    // it closes the field has the focus again and no second check ran.
+    m_boxes.reset();
+    int shown = 0;
+    ui::setMessageResponder([&shown](const ui::MessageRequest &) {
+        ++shown;
+        QDialog box;
+        QTimer::singleShot(50, &box, &QDialog::accept);
+        box.exec();
+        return ui::Answer::Ok;
+    });
+    QTest::keyClicks(m_window->CODCLI, QStringLiteral("999"));
+    QTest::keyClick(m_window->CODCLI, Qt::Key_Tab);
+    ui::setMessageResponder({});
+    QTRY_COMPARE(QApplication::focusWidget(), m_window->CODCLI);
+    QCOMPARE(shown, 1);
+    QCOMPARE(m_window->clientChecks, 1);
 }
 
 QTEST_MAIN(TestFocusGuard)
