@@ -196,7 +196,7 @@ Grid::Grid(QWidget *parent)
     layout->addWidget(m_navigator);
 
     m_model->setChangeGate([this](int record, int field) { return gateChange(record, field); });
-    connect(m_model, &GridModel::cellChanged, this, [this](int record, int field) {
+    connect(m_model, &GridModel::cellEdited, this, [this](int record, int field) {
         if (m_model->positionOf(record) == m_current)
             emit afterChange(field + 1);
     });

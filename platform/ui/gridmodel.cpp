@@ -379,6 +379,7 @@ bool GridModel::setData(const QModelIndex &index, const QVariant &value, int rol
     else
         stored = checked ? 1 : 0;
     setValue(record, field, stored);
+    emit cellEdited(record, field);
     return true;
 }
 
@@ -390,7 +391,6 @@ void GridModel::setValue(int record, int field, const QVariant &value)
     m_styleKnown[record] = false;
     const QModelIndex first = indexOfRecord(record, 0);
     emit dataChanged(first, first.siblingAtColumn(columnCount() - 1));
-    emit cellChanged(record, field);
 }
 
 Qt::ItemFlags GridModel::flags(const QModelIndex &index) const

@@ -111,7 +111,8 @@ public:
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
 signals:
-    void cellChanged(int record, int field);
+    // A check-box cell changed by the operator, once the gate let it.
+    void cellEdited(int record, int field);
 
 private:
     struct Node;

@@ -20,8 +20,10 @@ InputField::InputField(QWidget *parent)
     // the changed() handlers run while the flag still holds, and only then does the edit clear it.
     connect(this, &QLineEdit::textEdited, this, [this] { m_operatorEdit = true; });
     connect(this, &QLineEdit::textChanged, this, [this] {
-        if (!m_silent)
+        if (!m_silent) {
+            takeText();
             emit changed();
+        }
         if (m_operatorEdit) {
             m_operatorEdit = false;
             m_accepted = false;
@@ -114,7 +116,6 @@ NumberField::NumberField(QWidget *parent)
 {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setValidator(new NumberValidator(this));
-    connect(this, &QLineEdit::textEdited, this, [this] { takeTypedText(); });
 }
 
 void NumberField::setValue(const QVariant &value)
@@ -182,7 +183,7 @@ void NumberField::showValue()
         setTextSilently(shown);
 }
 
-void NumberField::takeTypedText()
+void NumberField::takeText()
 {
     bool ok = false;
     const QVariant typed = parseNumber(text(), &ok);

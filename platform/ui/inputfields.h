@@ -38,6 +38,8 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    // Called on every reported change of the text, before changed() goes out.
+    virtual void takeText() {}
     // Replaces the shown text without reporting a change (reformatting on focus in and out).
     void setTextSilently(const QString &text);
 
@@ -83,7 +85,7 @@ protected:
 
 private:
     void showValue();
-    void takeTypedText();
+    void takeText() override;
 
     QVariant m_value;
     QString m_displayFormat;

@@ -213,6 +213,10 @@ void TestGrid::checkBoxChangeCanBeCancelled()
     QCOMPARE(after.at(0).at(0).toInt(), 4);
     QCOMPARE(grid.currentRow(), 1);
 
+    // The program's writes raise no change events.
+    grid.setValue(QStringLiteral("marca"), 0);
+    QCOMPARE(after.count(), 1);
+
     // A column that is not editable does not change at all.
     grid.column(QStringLiteral("marca")).setEditable(false);
     clickCheckBox(grid, 0, 4);

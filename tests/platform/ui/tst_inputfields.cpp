@@ -162,6 +162,14 @@ void TestInputFields::programWritesRaiseOneChange()
     QVERIFY(number.isAccepted());
     QCOMPARE(number.text(), QStringLiteral("25.00"));
 
+    // Text written straight into the field is its value by the time the change is reported.
+    QVariant seen;
+    connect(&number, &ui::InputField::changed, this, [&] { seen = number.value(); });
+    number.setText(QStringLiteral("1,234.5"));
+    QCOMPARE(seen.toDouble(), 1234.5);
+    number.setText(QString());
+    QVERIFY(!seen.isValid());
+
     ui::TextField text;
     QSignalSpy textChanges(&text, &ui::InputField::changed);
     text.setText(QStringLiteral("A"));
