@@ -78,6 +78,7 @@ private slots:
     void propertiesRoundTripThroughTheBag();
     void endingRemovesTheIcon();
     void settersReportTheirProperty();
+    void desktopWithoutTrayRefusesQuietly();
 
     void label3dDefaultsAndShadow();
     void label3dSizesToItsFace();
@@ -451,6 +452,21 @@ void TestTrayIcon::settersReportTheirProperty()
                                  u"BalloonText"_s, u"BalloonIcon"_s, u"DisabledBalloonTitle"_s,
                                  u"DisabledBalloonText"_s, u"DisabledBalloonIcon"_s, u"Visible"_s,
                                  u"Enabled"_s}));
+}
+
+void TestTrayIcon::desktopWithoutTrayRefusesQuietly()
+{
+    // The offscreen platform has no tray: the desktop backend must refuse, not fail.
+    Nuvik control(nullptr, std::make_unique<SystemTrayBackend>());
+    QVERIFY(!control.ExtendedMode());
+    control.setIcon(someIcon());
+    control.setToolTip(QString(100, u'x'));
+    QCOMPARE(control.ToolTip().size(), 63);
+    control.setVisible(true);
+    QVERIFY(control.Visible());
+    control.ShowBalloon();
+    control.setVisible(false);
+    QVERIFY(!control.Visible());
 }
 
 void TestTrayIcon::label3dDefaultsAndShadow()
