@@ -232,6 +232,7 @@ void Grid::bind(const db::Recordset &recordset)
     ++m_generation;
     m_syncing = true;
     m_model->bind(recordset);
+    m_view->header()->setSortIndicatorShown(false);   // the rows are in the recordset's order again
     m_view->expandAll();
     m_syncing = false;
     m_current = -1;
