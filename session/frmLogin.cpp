@@ -111,6 +111,10 @@ void frmLogin::Form_Load()
 
 void frmLogin::reject()
 {
+    if (m_unloaded) {   // closing after the hand-over or the cancel: just go
+        QDialog::reject();
+        return;
+    }
     cmdCancel_Click();
 }
 
@@ -276,9 +280,10 @@ bool frmLogin::copyUser(const db::Recordset &user)
     vaduru::gCtaCli = user.text(QStringLiteral("tmv_ctacli"));
     vaduru::gCtaCod = qint32(user.integer(QStringLiteral("tmv_ctacod")));
     vaduru::gCtaTcu = user.text(QStringLiteral("tmv_ctatcu"));
-    const QString modulo = required(user, QStringLiteral("Modulo"));
+    // A group without its module or access is told as such below, Null or empty alike.
+    const QString modulo = user.text(QStringLiteral("Modulo"));
     vaduru::gModulo = modulo == QLatin1String("A") ? QStringLiteral("M") : modulo;
-    vaduru::gAcceso = required(user, QStringLiteral("Acceso"));
+    vaduru::gAcceso = user.text(QStringLiteral("Acceso"));
     // Expiry is judged by the server's date, read with the user's row.
     const QDate vence = user.date(QStringLiteral("seg_feccam"));
     const QDate hoy = user.dateTime(QStringLiteral("ahora")).date();

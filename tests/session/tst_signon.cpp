@@ -1,0 +1,313 @@
+#include "tests/session/startupfixture.h"
+
+#include "tests/support/simulator.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+using startup::Workstation;
+
+namespace {
+
+const QString kPassword = QStringLiteral("Kavora2026");
+
+// A start with the exchange's simulator as the server, up to the visible sign-on.
+class SignOn {
+public:
+    explicit SignOn(const QStringList &simulatorArguments = {})
+        : simulator(simulatorArguments)
+    {
+        station.database.exec(QStringLiteral("UPDATE tqx_ip_server SET tqx_port_0 = ?"), {int(simulator.port(0))});
+        station.addUser(QStringLiteral("OPER01"), kPassword);
+    }
+
+    bool reachSignOn()
+    {
+        station.start();
+        station.waitForChain();
+        return Workstation::signOnVisible();
+    }
+
+    void attempt(const QString &user, const QString &password)
+    {
+        frmLogin *login = Workstation::login();
+        QVERIFY(login);
+        login->txtUserName->setText(user);
+        login->txtPassword->setText(password);
+        login->cmdOk->click();
+    }
+
+    Workstation station;
+    testing::Simulator simulator;
+};
+
+} // namespace
+
+class TestSignOn : public QObject {
+    Q_OBJECT
+
+private slots:
+    void acceptedSignOnSendsTheRecordAndHandsOver();
+    void refusalsKeepTheDialogOpen_data();
+    void refusalsKeepTheDialogOpen();
+    void thirdRefusalEndsTheSignOn();
+    void serverRefusalIsShownAndLogged();
+    void thirdServerRefusalEndsTheSignOnToo();
+    void passwordChangeIsDecidedByTheServerDate_data();
+    void passwordChangeIsDecidedByTheServerDate();
+    void administratorModuleIsSentAsMonitor();
+    void guaranteeWarning_data();
+    void guaranteeWarning();
+    void cancelAbandonsTheSignOn();
+};
+
+void TestSignOn::acceptedSignOnSendsTheRecordAndHandsOver()
+{
+    SignOn signOn;
+    QVERIFY(signOn.simulator.isRunning());
+    QVERIFY(signOn.reachSignOn());
+    QPointer<frmInicio> inicio = Workstation::inicio();
+    signOn.attempt(QStringLiteral("oper01"), kPassword);
+
+    const QList<testing::JournalEntry> journal = signOn.simulator.journal();
+    QCOMPARE(journal.size(), 1);
+    const testing::JournalEntry &entry = journal.first();
+    QCOMPARE(entry.function, QStringLiteral("enviar_datos"));
+    QCOMPARE(entry.port, int(signOn.simulator.port(0)));
+    QCOMPARE(entry.code, std::optional<int>(1));
+    QCOMPARE(entry.flag, std::optional<int>(1));
+    const QByteArray ip = vaduru::gIp.toLatin1();
+    QByteArray expected = QByteArray("OPER01").leftJustified(21, ' ') + ip.leftJustified(16, ' ')
+                          + QByteArray("OPER01").leftJustified(21, ' ') + QByteArray("01 ") + "OC" + QByteArray(1, '\0');
+    QCOMPARE(entry.record, expected);
+    QCOMPARE(entry.lengths, (QList<qint32>{6, qint32(ip.size()), 6, 2, 0, 0, 0}));
+
+    QCOMPARE(signOn.station.recorder.count(), 0);
+    const startup::LoggedEvent event = signOn.station.events().last();
+    QCOMPARE(event.code, qint64(0));
+    QCOMPARE(event.text, QStringLiteral("Ingreso al sistema"));
+    QCOMPARE(event.kind, QStringLiteral("1"));
+
+    QCOMPARE(vaduru::gUsuario, QStringLiteral("OPER01"));
+    QCOMPARE(vaduru::gOperador, QStringLiteral("OPER01"));
+    QCOMPARE(vaduru::gCasa, QStringLiteral("01"));
+    QCOMPARE(vaduru::gNomCortoCasa, QStringLiteral("VALPAC"));
+    QCOMPARE(vaduru::gCtaCod, 7);
+    QCOMPARE(vaduru::gParCas, QStringLiteral("S"));
+    QCOMPARE(vaduru::gTitex1 + vaduru::gTitex2 + vaduru::gRepAcc + vaduru::gNegAfp + vaduru::gOpeGar, QStringLiteral("SNSNS"));
+    QVERIFY(vaduru::gCnnGeneral.isOpen());
+    QVERIFY(!vaduru::gCnn.isOpen());
+    QTRY_VERIFY(!Workstation::login());
+
+    QTRY_VERIFY(inicio.isNull());
+    QCOMPARE(signOn.station.opened, QList<frmInicio::NextWindow>{frmInicio::NextWindow::MarketSelection});
+    QCOMPARE(signOn.station.started.size(), 1);
+}
+
+void TestSignOn::refusalsKeepTheDialogOpen_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<ui::Icon>("icon");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<qint64>("event");
+    QTest::addColumn<QString>("userLeft");
+    QTest::addColumn<QString>("passwordLeft");
+
+    const QString none;
+    QTest::newRow("unknown user") << "nadie" << kPassword << none << "Usuario No Existe ...Verifique" << ui::Icon::Critical
+                                  << "KAV" << qint64(3) << "" << kPassword;
+    QTest::newRow("wrong password") << "oper01" << "Kavora2027" << none << "Clave Incorrecta ...Verifique" << ui::Icon::None
+                                    << "" << qint64(4) << "oper01" << "";
+    QTest::newRow("trailing blank") << "oper01" << kPassword + " " << none << "Clave Incorrecta ...Verifique" << ui::Icon::None
+                                    << "" << qint64(4) << "oper01" << "";
+    QTest::newRow("no module") << "oper01" << kPassword << "UPDATE tqx_grupo_rol SET tqx_modulo = NULL"
+                               << "El usuario oper01 no tiene definido los parámetros de modulo de acceso...contacte con el "
+                                  "administrador"
+                               << ui::Icon::None << "" << qint64(6) << "oper01" << kPassword;
+    QTest::newRow("no access") << "Oper01" << kPassword << "UPDATE tqx_grupo_rol SET tqx_acceso = ''"
+                               << "El usuario Oper01 no tiene definido los parámetros de modulo de acceso...contacte con el "
+                                  "administrador"
+                               << ui::Icon::None << "" << qint64(6) << "Oper01" << kPassword;
+    QTest::newRow("inactive") << "oper01" << kPassword << "UPDATE seg_usuario SET seg_estado = 'I'"
+                              << "Usuario se encuentra inactivo" << ui::Icon::None << "" << qint64(7) << "" << "";
+}
+
+void TestSignOn::refusalsKeepTheDialogOpen()
+{
+    QFETCH(QString, fixture);
+    QFETCH(qint64, event);
+    SignOn signOn;
+    if (!fixture.isEmpty())
+        signOn.station.database.exec(fixture);
+    QVERIFY(signOn.reachSignOn());
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    signOn.attempt(user, password);
+
+    frmLogin *login = Workstation::login();
+    QVERIFY(login && login->isVisible());
+    QTEST(login->txtUserName->text(), "userLeft");
+    QTEST(login->txtPassword->text(), "passwordLeft");
+    QCOMPARE(vaduru::gError, QStringLiteral("S"));
+    QCOMPARE(signOn.station.recorder.count(), 1);
+    QTEST(signOn.station.recorder.last().text, "message");
+    QTEST(signOn.station.recorder.last().icon, "icon");
+    QFETCH(QString, title);   // empty: the program's own name
+    QCOMPARE(signOn.station.recorder.last().title, title.isEmpty() ? QCoreApplication::applicationName() : title);
+    QCOMPARE(signOn.station.eventCodes(), QList<qint64>{event});
+    QVERIFY(signOn.simulator.journal().isEmpty());
+    QCOMPARE(signOn.station.recorder.programEnds(), 0);
+}
+
+void TestSignOn::thirdRefusalEndsTheSignOn()
+{
+    SignOn signOn;
+    signOn.station.addUser(QStringLiteral("OPER09"), kPassword);
+    signOn.station.database.exec(QStringLiteral("UPDATE seg_usuario SET seg_estado = 'I' WHERE seg_codusu = 'OPER09'"));
+    QVERIFY(signOn.reachSignOn());
+    QPointer<frmInicio> inicio = Workstation::inicio();
+    signOn.attempt(QStringLiteral("nadie"), kPassword);
+    signOn.attempt(QStringLiteral("oper01"), QStringLiteral("otra"));
+    QVERIFY(Workstation::login());
+    signOn.attempt(QStringLiteral("oper09"), kPassword);
+
+    QCOMPARE(signOn.station.eventCodes(), (QList<qint64>{3, 4, 7, 6}));
+    QCOMPARE(signOn.station.events().last().text, QStringLiteral("Salida del sistema por 3 intentos fallidos"));
+    QVERIFY(!Workstation::login() || !Workstation::login()->isVisible());
+    QCOMPARE(inicio ? inicio->lblLogin->text() : QString(), QStringLiteral("Ingreso Cancelado."));
+    QTRY_VERIFY(inicio.isNull());   // no window remains: the program ends
+    QVERIFY(signOn.station.opened.isEmpty());
+    QVERIFY(signOn.station.started.isEmpty());
+    QVERIFY(!vaduru::gCnn.isOpen());
+}
+
+void TestSignOn::serverRefusalIsShownAndLogged()
+{
+    SignOn signOn({QStringLiteral("--reply-for"), QStringLiteral("enviar_datos:1=2")});
+    QVERIFY(signOn.reachSignOn());
+    signOn.attempt(QStringLiteral("oper01"), kPassword);
+
+    QCOMPARE(signOn.simulator.journal().size(), 1);
+    QCOMPARE(signOn.station.recorder.texts(), QStringList{QStringLiteral("El usuario no tiene sesiones disponibles")});
+    QCOMPARE(signOn.station.recorder.last().icon, ui::Icon::None);
+    const startup::LoggedEvent event = signOn.station.events().last();
+    QCOMPARE(event.code, qint64(0));
+    QCOMPARE(event.text, QStringLiteral("Ingreso al sistema :: ERR-2: El usuario no tiene sesiones disponibles"));
+    QCOMPARE(event.kind, QStringLiteral("2"));
+    frmLogin *login = Workstation::login();
+    QVERIFY(login && login->isVisible());
+    QCOMPARE(login->txtUserName->text(), QStringLiteral("oper01"));
+    QCOMPARE(login->txtPassword->text(), kPassword);
+    QVERIFY(signOn.station.opened.isEmpty());
+}
+
+void TestSignOn::thirdServerRefusalEndsTheSignOnToo()
+{
+    SignOn signOn({QStringLiteral("--reply-for"), QStringLiteral("enviar_datos:1=2")});
+    QVERIFY(signOn.reachSignOn());
+    for (int attempt = 0; attempt < 3; ++attempt)
+        signOn.attempt(QStringLiteral("oper01"), kPassword);
+    QCOMPARE(signOn.simulator.journal().size(), 3);
+    QTRY_VERIFY(!Workstation::login());
+    QCOMPARE(signOn.station.eventCodes().last(), qint64(6));
+    QVERIFY(signOn.station.opened.isEmpty());
+}
+
+void TestSignOn::passwordChangeIsDecidedByTheServerDate_data()
+{
+    QTest::addColumn<QDate>("falls");
+    QTest::addColumn<QString>("camclv");
+    QTest::addColumn<bool>("vencida");
+    QTest::addColumn<bool>("cambiar");
+
+    // The server's clock stands at 2031-03-10, whatever the workstation's says.
+    QTest::newRow("falls due on the server's day") << QDate(2031, 3, 10) << "N" << true << false;
+    QTest::newRow("fell due before") << QDate(2031, 3, 1) << "N" << true << false;
+    QTest::newRow("falls due tomorrow") << QDate(2031, 3, 11) << "N" << false << false;
+    QTest::newRow("must change") << QDate(2031, 6, 1) << "S" << false << true;
+}
+
+void TestSignOn::passwordChangeIsDecidedByTheServerDate()
+{
+    QFETCH(QDate, falls);
+    QFETCH(QString, camclv);
+    SignOn signOn;
+    signOn.station.database.exec(QStringLiteral("INSERT INTO tqx_reloj (fijo) VALUES (?)"),
+                                 {QDateTime(QDate(2031, 3, 10), QTime(9, 30))});
+    signOn.station.database.exec(QStringLiteral("UPDATE seg_usuario SET seg_feccam = ?, seg_camclv = ?"), {falls, camclv});
+    QVERIFY(signOn.reachSignOn());
+    QPointer<frmInicio> inicio = Workstation::inicio();
+    signOn.attempt(QStringLiteral("OPER01"), kPassword);
+    QTEST(vaduru::gClaveVencida, "vencida");
+    QTEST(vaduru::gCambiarClave, "cambiar");
+    QTRY_VERIFY(inicio.isNull());
+    const bool mustChange = vaduru::gClaveVencida || vaduru::gCambiarClave;
+    QCOMPARE(signOn.station.opened, QList<frmInicio::NextWindow>{mustChange ? frmInicio::NextWindow::PasswordChange
+                                                                             : frmInicio::NextWindow::MarketSelection});
+    QCOMPARE(signOn.station.started.size(), mustChange ? 0 : 1);
+}
+
+void TestSignOn::administratorModuleIsSentAsMonitor()
+{
+    SignOn signOn;
+    signOn.station.addUser(QStringLiteral("BOLSA01"), kPassword, QStringLiteral("A"), QStringLiteral("C"));
+    QVERIFY(signOn.reachSignOn());
+    signOn.attempt(QStringLiteral("bolsa01"), kPassword);
+    QCOMPARE(vaduru::gModulo, QStringLiteral("M"));
+    QCOMPARE(signOn.simulator.journal().size(), 1);
+    QCOMPARE(signOn.simulator.journal().first().record.mid(61, 3), QByteArray("MC\0", 3));
+}
+
+void TestSignOn::guaranteeWarning_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QString>("acceso");
+    QTest::addColumn<bool>("warned");
+
+    QTest::newRow("guarantee lapsed") << "UPDATE tqx_habil_tiex SET tqx_opegar = 'N'" << "C" << true;
+    QTest::newRow("no enablements") << "DELETE FROM tqx_habil_tiex" << "R" << true;
+    QTest::newRow("observer") << "UPDATE tqx_habil_tiex SET tqx_opegar = 'N'" << "O" << false;
+    QTest::newRow("guarantee in force") << "" << "C" << false;
+}
+
+void TestSignOn::guaranteeWarning()
+{
+    QFETCH(QString, fixture);
+    QFETCH(QString, acceso);
+    SignOn signOn;
+    signOn.station.database.exec(QStringLiteral("UPDATE tqx_grupo_rol SET tqx_acceso = ?"), {acceso});
+    if (!fixture.isEmpty())
+        signOn.station.database.exec(fixture);
+    QVERIFY(signOn.reachSignOn());
+    signOn.attempt(QStringLiteral("oper01"), kPassword);
+    QFETCH(bool, warned);
+    QCOMPARE(signOn.station.recorder.texts(),
+             warned ? QStringList{QStringLiteral("Garantía para operar vencida")} : QStringList());
+    if (warned) {
+        QCOMPARE(signOn.station.recorder.last().icon, ui::Icon::Exclamation);
+        QCOMPARE(signOn.station.recorder.last().title, QStringLiteral("Atención"));
+    }
+    QTRY_VERIFY(!Workstation::login());   // the sign-on goes on
+    QTRY_COMPARE(signOn.station.opened.size(), 1);
+}
+
+void TestSignOn::cancelAbandonsTheSignOn()
+{
+    SignOn signOn;
+    QVERIFY(signOn.reachSignOn());
+    QPointer<frmInicio> inicio = Workstation::inicio();
+    Workstation::login()->cmdCancel->click();
+    QCOMPARE(vaduru::gError, QStringLiteral("S"));
+    QVERIFY(!vaduru::gCnn.isOpen());
+    QCOMPARE(inicio->lblLogin->text(), QStringLiteral("Ingreso Cancelado."));
+    QTRY_VERIFY(inicio.isNull());
+    QVERIFY(signOn.station.opened.isEmpty());
+    QVERIFY(signOn.simulator.journal().isEmpty());
+}
+
+QTEST_MAIN(TestSignOn)
+#include "tst_signon.moc"
