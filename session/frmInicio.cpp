@@ -11,7 +11,9 @@
 #include "platform/ui/modal.h"
 #include "platform/ui/programexit.h"
 #include "platform/ui/windowregistry.h"
+#include "session/FrmOBRIX800000.h"
 #include "session/frmConfiguracion.h"
+#include "session/frmMercado.h"
 #include "session/monitorlaunch.h"
 
 #include <QCloseEvent>
@@ -560,15 +562,16 @@ void frmInicio::chkLogin_Timer()
     chkLogin->stop();
     const bool signedOn = vaduru::gError == QLatin1String("N");
     const bool mustChange = vaduru::gCambiarClave || vaduru::gClaveVencida;
-    close();
-    if (!signedOn)
-        return;
-    if (mustChange) {
+    // The port is freed before the next window binds it; the window itself closes after that
+    // window shows, so that the program never runs out of windows on the way.
+    Form_Unload();
+    if (signedOn && mustChange) {
         openNextWindow(NextWindow::PasswordChange);
-        return;
+    } else if (signedOn) {
+        openNextWindow(NextWindow::MarketSelection);
+        startMonitor();
     }
-    openNextWindow(NextWindow::MarketSelection);
-    startMonitor();
+    close();
 }
 
 namespace {
@@ -577,7 +580,13 @@ namespace {
 // knows them.
 void openSessionWindow(bool passwordChange)
 {
-    Q_UNUSED(passwordChange);
+    if (passwordChange) {
+        auto *window = new FrmOBRIX800000;
+        window->show();
+        return;
+    }
+    auto *window = new frmMercado;
+    window->show();
 }
 
 } // namespace
