@@ -316,51 +316,30 @@ void frmMercado::Form_Unload()
         EnviarSalidaSistema(origen());
 }
 
+namespace vaduru {
+
 namespace {
-
-// Stands in for the main window of the market session until that window exists: it shows which
-// market was entered and hands the user back to the market selection when it closes.
-class MarketSessionPlaceholder : public QWidget {
-public:
-    explicit MarketSessionPlaceholder(frmMercado *selection)
-        : m_selection(selection)
-    {
-        setObjectName(QStringLiteral("FrmOBRIXMenu"));
-        setAttribute(Qt::WA_DeleteOnClose);
-        setWindowTitle(gNomMercado);
-        auto *layout = new QGridLayout(this);
-        layout->addWidget(label(this, "lblMercado", QStringLiteral("Ingreso al ") + gNomMercado), 0, 0);
-        auto *back = button(this, "cmdSalir", QStringLiteral("Salir"));
-        layout->addWidget(back, 1, 0);
-        connect(back, &QPushButton::clicked, this, &QWidget::close);
-        ui::WindowRegistry::add(objectName(), this);
-    }
-    ~MarketSessionPlaceholder() override { ui::WindowRegistry::remove(objectName(), this); }
-
-protected:
-    void closeEvent(QCloseEvent *event) override
-    {
-        event->accept();
-        gTipoMercado.clear();
-        if (m_selection) {
-            m_selection->bindNotificationPort();
-            m_selection->show();
-        }
-        gSalir = true;
-    }
-
-private:
-    QPointer<frmMercado> m_selection;
-};
-
+MarketSessionOpener &marketSessionOpener()
+{
+    static MarketSessionOpener opener;
+    return opener;
+}
 } // namespace
 
-namespace vaduru {
+void setMarketSessionOpener(MarketSessionOpener opener)
+{
+    marketSessionOpener() = std::move(opener);
+}
 
 void openMarketSession(frmMercado *selection)
 {
-    auto *session = new MarketSessionPlaceholder(selection);
-    session->show();
+    if (marketSessionOpener()) {
+        marketSessionOpener()(selection);
+        return;
+    }
+    // No main window in this program: the user stays at the market selection.
+    if (selection)
+        selection->show();
 }
 
 } // namespace vaduru

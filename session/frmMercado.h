@@ -5,6 +5,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 class QLabel;
 class QTimer;
 class QUdpSocket;
@@ -73,6 +75,9 @@ private:
 };
 
 namespace vaduru {
-// Opens the main window of the market session chosen in the market selection.
+// Opens the main window of the market session chosen in the market selection, through the
+// opener the program installs (the main window lives in a library above this one).
 void openMarketSession(frmMercado *selection);
+using MarketSessionOpener = std::function<void(frmMercado *selection)>;
+void setMarketSessionOpener(MarketSessionOpener opener);
 } // namespace vaduru

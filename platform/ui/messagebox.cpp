@@ -95,10 +95,30 @@ Answer cancelAnswer(Buttons buttons)
     }
 }
 
+namespace {
+int &openBoxes()
+{
+    static int count = 0;
+    return count;
+}
+struct OpenBox {
+    OpenBox() { ++openBoxes(); }
+    ~OpenBox() { --openBoxes(); }
+    OpenBox(const OpenBox &) = delete;
+    OpenBox &operator=(const OpenBox &) = delete;
+};
+} // namespace
+
+int openMessageBoxCount()
+{
+    return openBoxes();
+}
+
 Answer messageBox(const QString &text, Buttons buttons, Icon icon, const QString &title, int defaultButton)
 {
     MessageRequest request{text, buttons, icon,
                            title.isEmpty() ? QCoreApplication::applicationName() : title, defaultButton};
+    const OpenBox open;
     if (responder())
         return responder()(request);
     return showRealBox(request);

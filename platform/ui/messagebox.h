@@ -24,6 +24,10 @@ struct MessageRequest {
 Answer messageBox(const QString &text, Buttons buttons = Buttons::Ok, Icon icon = Icon::None,
                   const QString &title = QString(), int defaultButton = 1);
 
+// How many message boxes are open now (nested boxes count each); 0 when none. Work that must not
+// run beneath an open box (the notification listener) waits while this is above 0.
+int openMessageBoxCount();
+
 // Tests: a responder answers in place of the user and sees what would have been shown.
 using MessageResponder = std::function<Answer(const MessageRequest &)>;
 void setMessageResponder(MessageResponder responder);   // empty: back to real boxes

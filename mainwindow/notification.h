@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QByteArray>
+#include <QtGlobal>
+
+#include <optional>
+
+namespace vaduru {
+
+// One notification of the exchange as the main window reads it: the code from the first two
+// characters and the trading session from the third.
+struct Notificacion {
+    qint16 CodigoNotificacion = 0;
+    int DigitoSesion = 0;   // 0 when the datagram has no third character or it is not a digit
+};
+
+// The longest datagram taken as a notification; anything longer is not one of the exchange's.
+inline constexpr int kLongestNotification = 16;
+
+// Decodes one datagram. Empty when it is not a notification at all: empty, longer than
+// kLongestNotification, or not a plain number (blanks around it and a sign are allowed).
+std::optional<Notificacion> decodeNotification(const QByteArray &datagram);
+
+} // namespace vaduru
