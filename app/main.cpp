@@ -1,7 +1,9 @@
 // The dealing terminal DUD2: it starts at the sign-on dialog, which opens the start-up window.
 
+#include "mainwindow/FrmOBRIXMenu.h"
 #include "platform/ui/messagebox.h"
 #include "session/frmLogin.h"
+#include "session/frmMercado.h"
 
 #include <QApplication>
 
@@ -12,6 +14,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(QStringLiteral(DUD2_VERSION));
     ui::installResponderFromEnvironment();
 
+    vaduru::setMarketSessionOpener(&FrmOBRIXMenu::openFor);
     auto *login = new frmLogin;
     login->Form_Load();
     return app.exec();
