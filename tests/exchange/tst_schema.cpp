@@ -4,6 +4,7 @@
 #include "tests/support/testdatabase.h"
 
 #include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -317,6 +318,14 @@ void TestSchema::dbtoolCreatesTheDemoDatabase()
         return tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0 ? QString() : QString::fromUtf8(tool.readAllStandardError());
     };
     QCOMPARE(run(settingsArgs), QString());
+    // Roles belong to the whole server: accounts of its own leave the other tests' accounts alone.
+    const QString bootstrapRole = QStringLiteral("login_tool_%1").arg(QCoreApplication::applicationPid());
+    const QString accountRole = QStringLiteral("cuenta_tool_%1").arg(QCoreApplication::applicationPid());
+    if (postgres) {
+        QSettings file(settingsFile, QSettings::IniFormat);
+        file.setValue(QStringLiteral("Bootstrap/User"), bootstrapRole);
+        file.setValue(QStringLiteral("Database/Account"), accountRole);
+    }
     const QStringList create = {QStringLiteral("create"), QStringLiteral("--settings"), settingsFile, QStringLiteral("--demo"),
                                 QStringLiteral("--admin-user"), qEnvironmentVariable("DUD2_TEST_PG_USER", QStringLiteral("postgres"))};
     QCOMPARE(run(create), QString());
@@ -331,6 +340,10 @@ void TestSchema::dbtoolCreatesTheDemoDatabase()
                    qEnvironmentVariable("DUD2_TEST_PG_PASSWORD"));
         users = owner.scalar(QStringLiteral("SELECT COUNT(*) FROM seg_usuario WHERE seg_clvhash IS NOT NULL")).toInt();
         if (postgres) {
+            db::Connection bootstrap;
+            bootstrap.open(QString::fromLatin1(TestDatabase::kAlias), settings.bootstrapUser, settings.bootstrapPassword);
+            QCOMPARE(bootstrap.openRecordset(QStringLiteral("SELECT seg_fecdbu FROM seg_clavedbu")).recordCount(), 1);
+            bootstrap.close();
             owner.close();
             config::DataSource server = settings.dataSource(QString::fromLatin1(TestDatabase::kAlias));
             server.database = QStringLiteral("postgres");
@@ -339,6 +352,7 @@ void TestSchema::dbtoolCreatesTheDemoDatabase()
             owner.open(QStringLiteral("SERVER"), qEnvironmentVariable("DUD2_TEST_PG_USER", QStringLiteral("postgres")),
                        qEnvironmentVariable("DUD2_TEST_PG_PASSWORD"));
             owner.execute(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(database));
+            owner.execute(QStringLiteral("DROP ROLE IF EXISTS \"%1\", \"%2\"").arg(bootstrapRole, accountRole));
         }
     }
     QCOMPARE(users, exchange::demoUsers().size());
