@@ -80,8 +80,11 @@ QStringList ask(const QString &peer, const QString &verb, const QStringList &tit
 {
     QLocalSocket socket;
     socket.connectToServer(peer);
-    if (!socket.waitForConnected(kAnswerTimeoutMs))
+    if (!socket.waitForConnected(kAnswerTimeoutMs)) {
+        if (socket.error() == QLocalSocket::ConnectionRefusedError)
+            QLocalServer::removeServer(peer);   // left behind by a program that ended
         return {};
+    }
     socket.write((QStringList{verb} + titles).join(QLatin1Char('\t')).toUtf8() + '\n');
     socket.flush();
     QByteArray reply;
