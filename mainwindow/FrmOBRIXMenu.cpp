@@ -579,7 +579,8 @@ void FrmOBRIXMenu::Form_Load()
         m_eventBox = std::make_unique<BlogBox>(blog);
         attachEventBox(m_eventBox.get());
         const int screenWidth = screen() ? screen()->geometry().width() : ui::twipsToPixels(kMinimumWidth);
-        setGeometry(0, 0, screenWidth, ui::twipsToPixels(kInitialHeight));
+        move(0, 0);
+        resize(screenWidth, ui::twipsToPixels(kInitialHeight));
         restorePosition();
         FechaServidor();
         EstadoSesion();
@@ -651,7 +652,8 @@ void FrmOBRIXMenu::Form_Resize()
     if (height < kMinimumHeight)
         height = kMinimumHeight;
     const int frameExtra = frameGeometry().height() - geometry().height();
-    setGeometry(0, 0, px(width), px(height) - frameExtra);
+    move(0, 0);
+    resize(px(width), px(height) - frameExtra);
     const bool repo = gTipoMercado == QLatin1String("R");
     SmartReportos->setVisible(repo);
     SmartPrimario->setVisible(!repo);
@@ -680,7 +682,7 @@ void FrmOBRIXMenu::restorePosition()
     const double height = saved ? QString::fromLatin1(saved->data).toDouble(&ok) : 0;
     // Only the height is the user's: the window always spans the top of the screen.
     if (ok && height > 0)
-        resize(width(), ui::twipsToPixels(int(height)));
+        resize(width(), ui::twipsToPixels(int(height)) - (frameGeometry().height() - geometry().height()));
 }
 
 void FrmOBRIXMenu::savePosition()
@@ -794,7 +796,8 @@ db::Recordset FrmOBRIXMenu::SelecDiaFeria(const QDate &dia)
 QDate FrmOBRIXMenu::DiaHabilDeOperacion(const QDate &dia)
 {
     QDate candidate = dia;
-    for (int pass = 0; pass < kBusinessDaySearchDays; ++pass) {
+    const QDate last = dia.addDays(kBusinessDaySearchDays);
+    while (candidate <= last) {
         if (candidate.dayOfWeek() == Qt::Sunday)
             candidate = candidate.addDays(1);
         else if (candidate.dayOfWeek() == Qt::Saturday)

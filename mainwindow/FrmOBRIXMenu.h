@@ -62,6 +62,9 @@ public:
     void EjecutarMenu(const QString &key);
     void CerrarVentanas();
 
+    // The tick of the one-minute server clock.
+    void Timer1_Timer();
+
     // Helpers of the menu commands, for the command table.
     // Writes the log line and shows the named window modeless unless it is loaded already.
     void showModelessOnce(const QString &name, const QString &logLine);
@@ -111,7 +114,6 @@ private:
     void savePosition();
     void restorePosition();
     void handBack();
-    void Timer1_Timer();
     void realignClock(const QString &horaServidor);
     void showServerTime();
     void showServerDate();
