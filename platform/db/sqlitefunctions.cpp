@@ -1,4 +1,5 @@
 #include "platform/db/sqlitefunctions.h"
+#include "platform/db/boardfunctions.h"
 #include "platform/db/scrambler.h"
 
 #include <QDateTime>
@@ -81,9 +82,11 @@ struct FunctionEntry {
 // One line per database function; the PL/pgSQL twin carries the same name.
 const FunctionEntry kFunctions[] = {
     {"fqx_ahora", 0, false, fqxAhora},
+    {"fqx_ajuste_total", 2, false, fqxAjusteTotal},
     {"fqx_desclave", 4, true, fqxDesclave},
     {"fqx_hoy", 0, false, fqxHoy},
     {"fqx_hora", 0, false, fqxHora},
+    {"fqx_tipo_ope", 3, false, fqxTipoOpe},
 };
 
 } // namespace

@@ -92,6 +92,13 @@ GridColumn &GridColumn::setHeaderStyle(const QString &style)
     return *this;
 }
 
+GridColumn &GridColumn::setCellStyle(const QString &style)
+{
+    settings().cellStyle = style;
+    changed();
+    return *this;
+}
+
 GridColumn &GridColumn::setVisible(bool visible)
 {
     m_grid->m_view->setColumnHidden(m_field, !visible);

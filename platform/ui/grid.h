@@ -31,6 +31,7 @@ public:
     Qt::Alignment alignment() const;
     GridColumn &setHeaderAlignment(Qt::Alignment alignment);
     GridColumn &setHeaderStyle(const QString &style);
+    GridColumn &setCellStyle(const QString &style);
     GridColumn &setVisible(bool visible);
     bool isVisible() const;
     // Moves the column to a 1-based place among all columns, hidden ones included; the columns
@@ -74,6 +75,7 @@ public:
                   bool bold = false);
     const GridStyle *style(const QString &name) const { return m_model->style(name); }
     void setRowFormat(std::function<QString(const GridRow &)> rule) { m_model->setRowFormat(std::move(rule)); }
+    void setCellFormat(std::function<QString(const GridRow &, int column)> rule) { m_model->setCellFormat(std::move(rule)); }
     QString rowStyleName(int row) const;
     void setBackgroundColor(const QColor &color);
     void setEmptyAreaColor(const QColor &color);

@@ -336,20 +336,27 @@ QVariant GridModel::recordData(int record, int field, int role) const
     case RecordRole:
         return record;
     case Qt::ForegroundRole:
+        if (const GridStyle *style = cellStyle(record, field); style && style->text.isValid())
+            return style->text;
         if (const GridStyle *style = rowStyle(record); style && style->text.isValid())
             return style->text;
         return QVariant();
     case Qt::BackgroundRole:
+        if (const GridStyle *style = cellStyle(record, field); style && style->background)
+            return *style->background;
         if (const GridStyle *style = rowStyle(record); style && style->background)
             return *style->background;
         return QVariant();
-    case Qt::FontRole:
-        if (const GridStyle *style = rowStyle(record); style && style->bold) {
+    case Qt::FontRole: {
+        const GridStyle *cell = cellStyle(record, field);
+        const GridStyle *row = rowStyle(record);
+        if ((cell && cell->bold) || (row && row->bold)) {
             QFont font;
             font.setBold(true);
             return font;
         }
         return QVariant();
+    }
     default:
         return QVariant();
     }
@@ -483,6 +490,30 @@ QString GridModel::rowStyleName(int record) const
 const GridStyle *GridModel::rowStyle(int record) const
 {
     return style(rowStyleName(record));
+}
+
+void GridModel::setCellFormat(std::function<QString(const GridRow &, int column)> rule)
+{
+    m_cellFormat = std::move(rule);
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+QString GridModel::cellStyleName(int record, int field) const
+{
+    if (record < 0 || record >= m_rows.size() || field < 0 || field >= m_columns.size())
+        return QString();
+    if (m_cellFormat) {
+        const QString chosen = m_cellFormat(GridRow(&m_fieldIndex, &m_rows[record]), field + 1);
+        if (!chosen.isEmpty())
+            return chosen;
+    }
+    return m_columns[field].cellStyle;
+}
+
+const GridStyle *GridModel::cellStyle(int record, int field) const
+{
+    return style(cellStyleName(record, field));
 }
 
 bool GridModel::removeRecord(int record)

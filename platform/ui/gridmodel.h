@@ -55,6 +55,7 @@ public:
         Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
         Qt::Alignment headerAlignment = Qt::AlignLeft | Qt::AlignVCenter;
         QString headerStyle;
+        QString cellStyle;   // the style of every cell of the column, under a cell rule's choice
         bool editable = false;
         bool checkBox = false;
     };
@@ -74,6 +75,11 @@ public:
     const GridStyle *style(const QString &name) const;
     void setRowFormat(std::function<QString(const GridRow &)> rule);
     QString rowStyleName(int record) const;
+    // A rule that picks a style for single cells (1-based field position; empty: the column's
+    // cell style). A cell style's colours stand over the row style's; what it leaves unset the
+    // row style gives.
+    void setCellFormat(std::function<QString(const GridRow &, int column)> rule);
+    QString cellStyleName(int record, int field) const;   // field 0-based
 
     // Rows in display order (groups flattened, group rows left out).
     int recordCount() const { return int(m_flat.size()); }
@@ -133,6 +139,7 @@ private:
     QVariant groupData(const Node *node, int field, int role) const;
     QVariant recordData(int record, int field, int role) const;
     const GridStyle *rowStyle(int record) const;
+    const GridStyle *cellStyle(int record, int field) const;
     bool lessThan(int a, int b) const;
     int groupDepth() const { return int(m_groupIndexes.size()); }
 
@@ -151,6 +158,7 @@ private:
 
     QHash<QString, GridStyle> m_styles;
     std::function<QString(const GridRow &)> m_rowFormat;
+    std::function<QString(const GridRow &, int)> m_cellFormat;
     mutable QVector<QString> m_styleCache;
     mutable QVector<bool> m_styleKnown;
 

@@ -1,0 +1,198 @@
+-- The order book as the market board reads it: the issuers, the agents, the orders, and the four
+-- board views that pair each side's price levels of one issue, term and modality.
+
+CREATE TABLE tmv_emisores (
+    tmv_codemi INTEGER NOT NULL PRIMARY KEY,
+    tmv_nomemi VARCHAR(100) NOT NULL,
+    tmv_estado VARCHAR(1) NOT NULL
+);
+
+-- tmv_tipope: "L" local operator, "R" remote.
+CREATE TABLE tmv_agentes (
+    tmv_codacb INTEGER NOT NULL PRIMARY KEY,
+    tmv_codcas VARCHAR(5) NOT NULL REFERENCES tmv_casas (tmv_codcas),
+    tmv_nomacb VARCHAR(100) NOT NULL,
+    tmv_tipope VARCHAR(1) NOT NULL
+);
+
+CREATE VIEW vqx_agentes_cb (tmv_codacb, tmv_codcas, tmv_nomacb, tmv_tipope) AS
+    SELECT tmv_codacb, tmv_codcas, tmv_nomacb, tmv_tipope FROM tmv_agentes;
+
+-- The unit to which the total of a secondary fixed-income level with several offers is adjusted.
+CREATE TABLE tqx_unidad_ajuste (
+    tqx_valorx VARCHAR(20) NOT NULL PRIMARY KEY,
+    tqx_unidad DECIMAL(18, 2) NOT NULL
+);
+
+-- One row per order. tqx_codmer: "p" primary fixed income, "1" primary shares, "s" secondary
+-- fixed income, "2" secondary shares, "r"/"R" repo. tqx_tipord "C" buy, "V" sell.
+-- tqx_estado "P" pending. tqx_valnom: shares or nominal value; tqx_monto: amount in money;
+-- repo orders carry their yield (tqx_rendim), repo term (tqx_plarep) and settlement days (tqx_plaliq).
+CREATE TABLE tqx_ordenes (
+    tqx_numord INTEGER NOT NULL,
+    tqx_fecord DATE NOT NULL,
+    tqx_hora VARCHAR(8),
+    tqx_estado VARCHAR(1) NOT NULL,
+    tqx_codmer VARCHAR(1) NOT NULL,
+    tqx_modneg VARCHAR(1) NOT NULL,
+    tqx_tipord VARCHAR(1) NOT NULL,
+    tqx_valorx VARCHAR(20) NOT NULL,
+    tqx_codemi INTEGER REFERENCES tmv_emisores (tmv_codemi),
+    tqx_rentax VARCHAR(1) NOT NULL,
+    tqx_codsec VARCHAR(2) NOT NULL,
+    tqx_plaord INTEGER,
+    tqx_tn_ord INTEGER DEFAULT 0,
+    tqx_valnom DECIMAL(18, 2),
+    tqx_monto DECIMAL(18, 2),
+    tqx_precio DECIMAL(18, 6),
+    tqx_rendim DECIMAL(10, 4),
+    tqx_plarep INTEGER,
+    tqx_plaliq INTEGER,
+    tqx_codcas VARCHAR(5) REFERENCES tmv_casas (tmv_codcas),
+    tqx_codacb INTEGER REFERENCES tmv_agentes (tmv_codacb),
+    tqx_tipope VARCHAR(1),
+    tqx_ctapro INTEGER DEFAULT 0,
+    tqx_codccp VARCHAR(5),
+    tqx_op_esp INTEGER DEFAULT 0,
+    tqx_conamo VARCHAR(1),
+    tqx_codclb VARCHAR(2),
+    tqx_f_vent DATE,
+    tqx_tasvig DECIMAL(10, 6),
+    tqx_period VARCHAR(2),
+    tqx_t_indv INTEGER DEFAULT 0,
+    tqx_no_mul INTEGER DEFAULT 0,
+    PRIMARY KEY (tqx_numord, tqx_fecord)
+);
+CREATE INDEX tqx_ordenes_libro ON tqx_ordenes (tqx_estado, tqx_codmer, tqx_valorx, tqx_tipord);
+
+-- Each side's price levels of the pending orders (one row per level, described by its earliest
+-- order), ranked within its issue, term, modality and all-or-none group: buy prices from the
+-- highest, sell prices from the lowest. The board pairs the levels of equal rank.
+CREATE VIEW vqx_niveles_cv AS
+SELECT n.*,
+       ROW_NUMBER() OVER (PARTITION BY n.tqx_tipord, n.tqx_codmer, n.tqx_plaord, n.tqx_valorx, n.tqx_tn_ord, n.tqx_modneg
+                          ORDER BY CASE WHEN n.tqx_tipord = 'C' THEN -n.tqx_precio ELSE n.tqx_precio END) AS tqx_rango
+FROM (
+    SELECT o.tqx_tipord, o.tqx_codmer, o.tqx_plaord, o.tqx_valorx, o.tqx_tn_ord, o.tqx_modneg, o.tqx_precio,
+           o.tqx_numord, o.tqx_fecord, o.tqx_rentax, o.tqx_codsec, o.tqx_codemi, o.tqx_ctapro,
+           o.tqx_f_vent, o.tqx_tasvig, o.tqx_period, o.tqx_t_indv, o.tqx_no_mul,
+           COUNT(*) OVER w AS tqx_canord,
+           SUM(o.tqx_valnom) OVER w AS tqx_valnom,
+           SUM(o.tqx_monto) OVER w AS tqx_monto,
+           ROW_NUMBER() OVER (PARTITION BY o.tqx_tipord, o.tqx_codmer, o.tqx_plaord, o.tqx_valorx, o.tqx_tn_ord,
+                                           o.tqx_modneg, o.tqx_precio
+                              ORDER BY o.tqx_fecord, o.tqx_hora, o.tqx_numord) AS tqx_primera
+    FROM tqx_ordenes o
+    WHERE o.tqx_estado = 'P' AND o.tqx_codmer IN ('p', '1', 's', '2')
+    WINDOW w AS (PARTITION BY o.tqx_tipord, o.tqx_codmer, o.tqx_plaord, o.tqx_valorx, o.tqx_tn_ord, o.tqx_modneg, o.tqx_precio)
+) n
+WHERE n.tqx_primera = 1;
+
+-- The operator's board of the primary and secondary markets: one row per pair of levels.
+CREATE VIEW vqx_ordenes_cv AS
+SELECT k.tqx_codmer, k.tqx_plaord, k.tqx_valorx, k.tqx_tn_ord, k.tqx_modneg,
+       c.tqx_canord AS tqx_canorc, c.tqx_valnom AS tqx_valnoc, c.tqx_monto AS tqx_montoc, c.tqx_precio AS tqx_precic,
+       v.tqx_precio AS tqx_preciv, v.tqx_monto AS tqx_montov, v.tqx_valnom AS tqx_valnov, v.tqx_canord AS tqx_canorv,
+       c.tqx_numord AS tqx_numorc, c.tqx_fecord AS tqx_fecorc, v.tqx_numord AS tqx_numorv, v.tqx_fecord AS tqx_fecorv,
+       v.tqx_f_vent, v.tqx_tasvig, v.tqx_period,
+       CASE WHEN k.tqx_codmer IN ('p', '1') THEN 'P' ELSE 'S' END AS tqx_merkav,
+       COALESCE(v.tqx_t_indv, c.tqx_t_indv) AS tqx_t_indv, COALESCE(v.tqx_no_mul, c.tqx_no_mul) AS tqx_no_mul,
+       c.tqx_ctapro AS tqx_ctaprc, v.tqx_ctapro AS tqx_ctaprv,
+       COALESCE(v.tqx_rentax, c.tqx_rentax) AS tqx_rentax, COALESCE(v.tqx_codsec, c.tqx_codsec) AS tqx_codsec,
+       COALESCE(v.tqx_codemi, c.tqx_codemi) AS tqx_codemi
+FROM (SELECT DISTINCT tqx_codmer, tqx_plaord, tqx_valorx, tqx_tn_ord, tqx_modneg, tqx_rango FROM vqx_niveles_cv) k
+LEFT JOIN vqx_niveles_cv c ON c.tqx_tipord = 'C' AND c.tqx_codmer = k.tqx_codmer AND c.tqx_plaord = k.tqx_plaord
+     AND c.tqx_valorx = k.tqx_valorx AND c.tqx_tn_ord = k.tqx_tn_ord AND c.tqx_modneg = k.tqx_modneg AND c.tqx_rango = k.tqx_rango
+LEFT JOIN vqx_niveles_cv v ON v.tqx_tipord = 'V' AND v.tqx_codmer = k.tqx_codmer AND v.tqx_plaord = k.tqx_plaord
+     AND v.tqx_valorx = k.tqx_valorx AND v.tqx_tn_ord = k.tqx_tn_ord AND v.tqx_modneg = k.tqx_modneg AND v.tqx_rango = k.tqx_rango;
+
+-- Each pending order of the primary and secondary markets ranked within its side and group, by
+-- price and then time: the administrator's board pairs single orders and shows their agents.
+CREATE VIEW vqx_ordenes_rango AS
+SELECT o.*,
+       ROW_NUMBER() OVER (PARTITION BY o.tqx_tipord, o.tqx_codmer, o.tqx_plaord, o.tqx_valorx, o.tqx_tn_ord, o.tqx_modneg
+                          ORDER BY CASE WHEN o.tqx_tipord = 'C' THEN -o.tqx_precio ELSE o.tqx_precio END,
+                                   o.tqx_fecord, o.tqx_hora, o.tqx_numord) AS tqx_rango
+FROM tqx_ordenes o
+WHERE o.tqx_estado = 'P';
+
+CREATE VIEW vqx_orden_adm AS
+SELECT k.tqx_codmer, k.tqx_plaord, k.tqx_valorx, k.tqx_tn_ord, k.tqx_modneg,
+       c.tqx_codacb AS tqx_codacc, c.tqx_valnom AS tqx_valnoc, c.tqx_monto AS tqx_montoc, c.tqx_precio AS tqx_precic,
+       v.tqx_precio AS tqx_preciv, v.tqx_monto AS tqx_montov, v.tqx_valnom AS tqx_valnov, v.tqx_codacb AS tqx_codacv,
+       c.tqx_numord AS tqx_numorc, c.tqx_fecord AS tqx_fecorc, v.tqx_numord AS tqx_numorv, v.tqx_fecord AS tqx_fecorv,
+       v.tqx_f_vent, v.tqx_tasvig, v.tqx_period,
+       CASE WHEN k.tqx_codmer IN ('p', '1') THEN 'P' ELSE 'S' END AS tqx_merkav,
+       COALESCE(v.tqx_t_indv, c.tqx_t_indv) AS tqx_t_indv, COALESCE(v.tqx_no_mul, c.tqx_no_mul) AS tqx_no_mul,
+       c.tqx_ctapro AS tqx_ctaprc, v.tqx_ctapro AS tqx_ctaprv,
+       COALESCE(v.tqx_rentax, c.tqx_rentax) AS tqx_rentax, COALESCE(v.tqx_codsec, c.tqx_codsec) AS tqx_codsec,
+       COALESCE(v.tqx_codemi, c.tqx_codemi) AS tqx_codemi
+FROM (SELECT DISTINCT tqx_codmer, tqx_plaord, tqx_valorx, tqx_tn_ord, tqx_modneg, tqx_rango FROM vqx_ordenes_rango
+      WHERE tqx_codmer IN ('p', '1', 's', '2')) k
+LEFT JOIN vqx_ordenes_rango c ON c.tqx_tipord = 'C' AND c.tqx_codmer = k.tqx_codmer AND c.tqx_plaord = k.tqx_plaord
+     AND c.tqx_valorx = k.tqx_valorx AND c.tqx_tn_ord = k.tqx_tn_ord AND c.tqx_modneg = k.tqx_modneg AND c.tqx_rango = k.tqx_rango
+LEFT JOIN vqx_ordenes_rango v ON v.tqx_tipord = 'V' AND v.tqx_codmer = k.tqx_codmer AND v.tqx_plaord = k.tqx_plaord
+     AND v.tqx_valorx = k.tqx_valorx AND v.tqx_tn_ord = k.tqx_tn_ord AND v.tqx_modneg = k.tqx_modneg AND v.tqx_rango = k.tqx_rango;
+
+-- Each side's repo levels (term, yield and settlement days) of one issue and modality, ranked:
+-- buy yields from the lowest, sell yields from the highest.
+CREATE VIEW vqx_niveles_rep AS
+SELECT n.*,
+       ROW_NUMBER() OVER (PARTITION BY n.tqx_tipord, n.tqx_codmer, n.tqx_modneg, n.tqx_valorx
+                          ORDER BY CASE WHEN n.tqx_tipord = 'V' THEN -n.tqx_rendim ELSE n.tqx_rendim END,
+                                   n.tqx_plarep, n.tqx_plaliq) AS tqx_rango
+FROM (
+    SELECT o.tqx_tipord, o.tqx_codmer, o.tqx_modneg, o.tqx_valorx, o.tqx_rendim, o.tqx_plarep, o.tqx_plaliq,
+           o.tqx_rentax, o.tqx_codsec, o.tqx_codemi, o.tqx_ctapro, o.tqx_t_indv,
+           COUNT(*) OVER w AS tqx_canord,
+           SUM(o.tqx_monto) OVER w AS tqx_monto,
+           ROW_NUMBER() OVER (PARTITION BY o.tqx_tipord, o.tqx_codmer, o.tqx_modneg, o.tqx_valorx, o.tqx_rendim,
+                                           o.tqx_plarep, o.tqx_plaliq
+                              ORDER BY o.tqx_fecord, o.tqx_hora, o.tqx_numord) AS tqx_primera
+    FROM tqx_ordenes o
+    WHERE o.tqx_estado = 'P' AND o.tqx_codmer IN ('r', 'R')
+    WINDOW w AS (PARTITION BY o.tqx_tipord, o.tqx_codmer, o.tqx_modneg, o.tqx_valorx, o.tqx_rendim, o.tqx_plarep, o.tqx_plaliq)
+) n
+WHERE n.tqx_primera = 1;
+
+-- The operator's repo board.
+CREATE VIEW vqx_orden_covt AS
+SELECT k.tqx_codmer, k.tqx_modneg, k.tqx_valorx,
+       c.tqx_canord AS tqx_canorc, c.tqx_monto AS tqx_valnoc, c.tqx_rendim AS tqx_rendic, c.tqx_plarep AS tqx_plaorc,
+       v.tqx_plarep AS tqx_plaorv, v.tqx_rendim AS tqx_rendiv, v.tqx_monto AS tqx_valnov, v.tqx_canord AS tqx_canorv,
+       COALESCE(v.tqx_t_indv, c.tqx_t_indv) AS tqx_t_indv,
+       COALESCE(v.tqx_rentax, c.tqx_rentax) AS tqx_rentax,
+       c.tqx_ctapro AS tqx_ctaprc, v.tqx_ctapro AS tqx_ctaprv,
+       c.tqx_plaliq AS tqx_plalic, v.tqx_plaliq AS tqx_plaliv,
+       COALESCE(v.tqx_codsec, c.tqx_codsec) AS tqx_codsec, COALESCE(v.tqx_codemi, c.tqx_codemi) AS tqx_codemi
+FROM (SELECT DISTINCT tqx_codmer, tqx_modneg, tqx_valorx, tqx_rango FROM vqx_niveles_rep) k
+LEFT JOIN vqx_niveles_rep c ON c.tqx_tipord = 'C' AND c.tqx_codmer = k.tqx_codmer AND c.tqx_modneg = k.tqx_modneg
+     AND c.tqx_valorx = k.tqx_valorx AND c.tqx_rango = k.tqx_rango
+LEFT JOIN vqx_niveles_rep v ON v.tqx_tipord = 'V' AND v.tqx_codmer = k.tqx_codmer AND v.tqx_modneg = k.tqx_modneg
+     AND v.tqx_valorx = k.tqx_valorx AND v.tqx_rango = k.tqx_rango;
+
+-- Each pending repo order ranked within its side, issue and modality.
+CREATE VIEW vqx_ordenes_rango_rep AS
+SELECT o.*,
+       ROW_NUMBER() OVER (PARTITION BY o.tqx_tipord, o.tqx_codmer, o.tqx_modneg, o.tqx_valorx
+                          ORDER BY CASE WHEN o.tqx_tipord = 'V' THEN -o.tqx_rendim ELSE o.tqx_rendim END,
+                                   o.tqx_plarep, o.tqx_plaliq, o.tqx_fecord, o.tqx_hora, o.tqx_numord) AS tqx_rango
+FROM tqx_ordenes o
+WHERE o.tqx_estado = 'P' AND o.tqx_codmer IN ('r', 'R');
+
+-- The administrator's repo board: single orders with their agents, numbers and dates.
+CREATE VIEW vqx_orden_mcmv AS
+SELECT k.tqx_codmer, k.tqx_modneg, k.tqx_valorx,
+       c.tqx_codacb AS tqx_codacc, c.tqx_monto AS tqx_valnoc, c.tqx_rendim AS tqx_rendic, c.tqx_plarep AS tqx_plaorc,
+       v.tqx_plarep AS tqx_plaorv, v.tqx_rendim AS tqx_rendiv, v.tqx_monto AS tqx_valnov, v.tqx_codacb AS tqx_codacv,
+       COALESCE(v.tqx_t_indv, c.tqx_t_indv) AS tqx_t_indv,
+       v.tqx_fecord AS tqx_fecorv, v.tqx_numord AS tqx_numorv, c.tqx_fecord AS tqx_fecorc, c.tqx_numord AS tqx_numorc,
+       COALESCE(v.tqx_rentax, c.tqx_rentax) AS tqx_rentax,
+       c.tqx_ctapro AS tqx_ctaprc, v.tqx_ctapro AS tqx_ctaprv,
+       c.tqx_plaliq AS tqx_plalic, v.tqx_plaliq AS tqx_plaliv,
+       COALESCE(v.tqx_codsec, c.tqx_codsec) AS tqx_codsec, COALESCE(v.tqx_codemi, c.tqx_codemi) AS tqx_codemi
+FROM (SELECT DISTINCT tqx_codmer, tqx_modneg, tqx_valorx, tqx_rango FROM vqx_ordenes_rango_rep) k
+LEFT JOIN vqx_ordenes_rango_rep c ON c.tqx_tipord = 'C' AND c.tqx_codmer = k.tqx_codmer AND c.tqx_modneg = k.tqx_modneg
+     AND c.tqx_valorx = k.tqx_valorx AND c.tqx_rango = k.tqx_rango
+LEFT JOIN vqx_ordenes_rango_rep v ON v.tqx_tipord = 'V' AND v.tqx_codmer = k.tqx_codmer AND v.tqx_modneg = k.tqx_modneg
+     AND v.tqx_valorx = k.tqx_valorx AND v.tqx_rango = k.tqx_rango;

@@ -1,0 +1,593 @@
+#include "market/FrmOBRIX101000.h"
+
+#include "core/marketparameters.h"
+#include "core/vaduru.h"
+#include "core/windowsloaded.h"
+#include "lookups/clListaValores.h"
+#include "market/listwindow.h"
+#include "platform/ui/commandbar.h"
+#include "platform/ui/conversions.h"
+#include "platform/ui/focusguard.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/inputfields.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/windowregistry.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTreeView>
+
+using namespace vaduru;
+
+namespace {
+
+QString text(const char *utf8) { return QString::fromUtf8(utf8); }
+int px(int twips) { return ui::twipsToPixels(twips); }
+
+FrmOBRIX101000::WindowOpener &windowOpener()
+{
+    static FrmOBRIX101000::WindowOpener opener;
+    return opener;
+}
+
+// One column of the board's layout; the visible ones in display order come first.
+struct ColumnLayout {
+    const char *field;
+    const char *caption;   // UTF-8
+    int width;             // twips
+    const char *format;
+    Qt::Alignment alignment;
+    const char *headerStyle;
+    bool visible;
+    const char *cellStyle = "";
+};
+
+constexpr Qt::Alignment kLeft = Qt::AlignLeft;
+constexpr Qt::Alignment kCentre = Qt::AlignHCenter;
+constexpr Qt::Alignment kRight = Qt::AlignRight;
+
+QList<ColumnLayout> primaryAndSecondaryLayout(bool administrator)
+{
+    const ColumnLayout buyCount = administrator
+        ? ColumnLayout{"TQX_CODACC", "Agte", 500, "0##", kCentre, "Titulos-Compras", true}
+        : ColumnLayout{"TQX_CANORC", "#Ofs", 500, "##0", kCentre, "Titulos-Compras1", true};
+    const ColumnLayout sellCount = administrator
+        ? ColumnLayout{"TQX_CODACV", "Agte", 500, "0##", kCentre, "Titulos-Ventas", true}
+        : ColumnLayout{"TQX_CANORV", "#Ofs ", 500, "##0", kCentre, "Titulos-Ventas1", true};
+    return {
+        {"TQX_MERKAV", "M", 225, "", kCentre, "Titulos", true},
+        {"TQX_PLAORD", "T +", 435, "##0", kCentre, "Titulos", true},
+        {"TQX_VALORX", "Emision", 1455, "", kLeft, "Titulos1", true},
+        {"L1", "", 25, "", kCentre, "Division", true, "Nuevo7"},
+        buyCount,
+        {"TQX_TIPOPC", "Ope.", 500, "", kCentre, "Titulos-Compras", true},
+        {"TQX_VALNOC", "#Acc", 1020, "###,###,###", kRight, "Titulos-Compras", true},
+        {"TQX_MONTOC", "Monto", 1545, "###,###,##0.00", kRight, "Titulos-Compras", true},
+        {"TQX_PRECOM", "Precio", 1245, "###,##0.000000", kRight, "Titulos-Compras", true},
+        {"L2", "", 25, "", kCentre, "Division", true, "Nuevo7"},
+        {"TQX_PREVEN", "Precio", 1245, "###,##0.000000", kRight, "Titulos-Ventas", true},
+        {"TQX_MONTOV", "Monto", 1545, "###,###,##0.00", kRight, "Titulos-Ventas", true},
+        {"TQX_VALNOV", "#Acc", 1020, "###,###,###", kRight, "Titulos-Ventas", true},
+        {"TQX_TIPOPV", "OPe.", 500, "", kCentre, "Titulos-Ventas", true},
+        sellCount,
+        {"TQX_CODMER", "M", 250, "", kCentre, "Titulos", false},
+        {"TQX_MODNEG", "M.Negocia", 1000, "", kRight, "Titulos-Compras", false},
+        {"TQX_TN_ORD", "tn_orv", 800, "", kRight, "Titulos-Ventas", false},
+        {"TQX_T_INDV", "t_indv", 800, "", kRight, "Titulos-Ventas", false},
+        {"TQX_NUMORC", "No.Orden", 800, "", kRight, "Titulos-Compras", false},
+        {"TQX_FECORC", "F.Orden", 900, "dd/mm/yyyy", kCentre, "Titulos-Compras", false},
+        {"TQX_NUMORV", "No.Orden", 800, "", kRight, "Titulos-Ventas", false},
+        {"TQX_FECORV", "F.Orden", 900, "dd/mm/yyyy", kCentre, "Titulos-Ventas", false},
+        {"TQX_F_VENT", "F_VENT", 900, "dd/mm/yyyy", kCentre, "Titulos-Ventas", false},
+        {"TQX_TASVIG", "Tasvig", 800, "##0.000000", kRight, "", false},
+        {"TQX_PERIOD", "Pago", 650, "##0", kRight, "", false},
+        {"TQX_NO_MUL", "no_mul", 800, "", kRight, "Titulos-Ventas", false},
+        {"TQX_CTAPRC", "ctaprc", 800, "", kRight, "Titulos-Ventas", false},
+        {"TQX_CTAPRV", "ctaprv", 800, "", kRight, "Titulos-Ventas", false},
+    };
+}
+
+QList<ColumnLayout> repoLayout(bool administrator)
+{
+    const ColumnLayout buyCount = administrator
+        ? ColumnLayout{"tqx_codacc", "Agte", 685, "0##", kCentre, "Titulos-Compras", true}
+        : ColumnLayout{"tqx_canorc", "#Ofs", 685, "##0", kCentre, "Titulos-Compras1", true};
+    const ColumnLayout sellCount = administrator
+        ? ColumnLayout{"tqx_codacv", "Agte", 685, "0##", kCentre, "Titulos-Ventas", true}
+        : ColumnLayout{"tqx_canorv", "#Ofs ", 685, "##0", kCentre, "Titulos-Ventas1", true};
+    QList<ColumnLayout> layout = {
+        {"tqx_valorx", "Emision", 1455, "", kLeft, "Titulos1", true},
+        {"L1", "", 25, "", kCentre, "Division", true, "Nuevo7"},
+        {"TQX_PLALIC", "T +", 350, "##0", kCentre, "Titulos-Compras", true},
+        buyCount,
+        {"tqx_valnoc", "Monto", 1300, "###,###,##0.00", kRight, "Titulos-Compras", true},
+        {"TQX_RENCOM", "Rdto.", 700, "##0.00", kRight, "Titulos-Compras", true},
+        {"TQX_PLACOM", "Plazo", 600, "##0", kCentre, "Titulos-Compras", true},
+        {"L2", "", 25, "", kCentre, "Division", true, "Nuevo7"},
+        {"TQX_PLAVEN", "Plazo", 600, "##0", kCentre, "Titulos-Ventas", true},
+        {"TQX_RENVEN", "Rdto.", 700, "##0.00", kRight, "Titulos-Ventas", true},
+        {"tqx_valnov", "Monto", 1300, "###,###,##0.00", kRight, "Titulos-Ventas", true},
+        sellCount,
+        {"TQX_PLALIV", "T +", 350, "##0", kCentre, "Titulos-Ventas", true},
+        {"tqx_codmer", "M", 250, "", kCentre, "Titulos", false},
+        {"tqx_modneg", "M.Negocia", 1000, "", kRight, "Titulos-Compras", false},
+        {"TQX_T_INDV", "t_indv", 800, "", kRight, "Titulos-Ventas", false},
+        {"tqx_rentax", "R", 250, "", kCentre, "Titulos", false},
+        {"TQX_CTAPRC", "ctaprc", 800, "", kRight, "Titulos-Ventas", false},
+        {"TQX_CTAPRV", "ctaprv", 800, "", kRight, "Titulos-Ventas", false},
+    };
+    if (administrator) {
+        layout << ColumnLayout{"TQX_NUMCOM", "No.Orden", 800, "", kRight, "Titulos-Compras", false}
+               << ColumnLayout{"tqx_fecorc", "F.Orden", 900, "dd/mm/yyyy", kCentre, "Titulos-Compras", false}
+               << ColumnLayout{"TQX_NUMVEN", "No.Orden", 800, "", kRight, "Titulos-Ventas", false}
+               << ColumnLayout{"tqx_fecorv", "F.Orden", 900, "dd/mm/yyyy", kCentre, "Titulos-Ventas", false};
+    }
+    return layout;
+}
+
+bool isOne(const ui::GridRow &row, int column) { return row.value(column).isValid() && row.value(column).toInt() == 1; }
+
+// Command values of the bar's items.
+enum Command { SecondaryOrRepoBuy = 1, PrimaryOrRepoCross = 2, BuyAdministration = 3, SellAdministration = 4, Close = 9 };
+
+const QStringList kFunctionKeys = {QStringLiteral("F2"), QStringLiteral("F3"), QStringLiteral("F4"), QStringLiteral("F6")};
+
+} // namespace
+
+FrmOBRIX101000::FrmOBRIX101000(QWidget *parent)
+    : QWidget(parent), m_connection(gNomMercado + QStringLiteral(" - ") + QString::fromUtf8(kCaption))
+{
+    setObjectName(QStringLiteral("FrmOBRIX101000"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QString::fromUtf8(kCaption));
+    setFixedWidth(px(kWidth));
+    setMinimumHeight(px(kMinimumHeight));
+    resize(px(kWidth), px(kMinimumHeight));
+    buildControls();
+    m_focusGuard = new ui::FocusGuard(this);
+    ui::WindowRegistry::add(objectName(), this);
+}
+
+FrmOBRIX101000::~FrmOBRIX101000()
+{
+    ui::WindowRegistry::remove(objectName(), this);
+}
+
+void FrmOBRIX101000::setWindowOpener(WindowOpener opener)
+{
+    windowOpener() = std::move(opener);
+}
+
+void FrmOBRIX101000::buildControls()
+{
+    auto combo = [this](const char *name, int left) {
+        auto *list = new QComboBox(this);
+        list->setObjectName(QString::fromLatin1(name));
+        list->setGeometry(px(left), px(60), px(1600), px(315));
+        list->installEventFilter(this);
+        return list;
+    };
+    MERCADO = combo("MERCADO", 120);
+    RENTA = combo("RENTA", 1860);
+    TITULO = combo("TITULO", 3600);
+    auto hidden = [this](const char *name) {
+        auto *field = new ui::NumberField(this);
+        field->setObjectName(QString::fromLatin1(name));
+        field->setValue(0);
+        field->hide();
+        connect(field, &ui::InputField::keyDown, this, [this](int keyCode, Qt::KeyboardModifiers) { ManejoTeclas(keyCode); });
+        return field;
+    };
+    MER = hidden("MER");
+    REN = hidden("REN");
+    TIT = hidden("TIT");
+    EMISOR = new ui::NumberField(this);
+    EMISOR->setObjectName(QStringLiteral("EMISOR"));
+    EMISOR->setDisplayFormat(QStringLiteral("##0;;0"));
+    EMISOR->setGeometry(px(5340), px(60), px(900), px(315));
+    EMISOR->setCheck([this] {
+        FillGrid();
+        return true;
+    });
+    connect(EMISOR, &ui::InputField::keyDown, this, [this](int keyCode, Qt::KeyboardModifiers) {
+        if (keyCode == listwindow::kF9)
+            ListaEmisores();
+        else
+            ManejoTeclas(keyCode);
+    });
+
+    Picture1 = new QFrame(this);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    Picture1->setGeometry(0, px(450), px(kWidth), px(285));
+    Label5 = new QLabel(QStringLiteral("C O M P R A S"), Picture1);
+    Label5->setObjectName(QStringLiteral("Label5"));
+    Label5->setGeometry(px(3300), px(15), px(2000), px(255));
+    Label6 = new QLabel(QStringLiteral("V E N T A S"), Picture1);
+    Label6->setObjectName(QStringLiteral("Label6"));
+    Label6->setGeometry(px(7200), px(15), px(2000), px(255));
+
+    GEXConsulta = new ui::Grid(this);
+    GEXConsulta->setObjectName(QStringLiteral("GEXConsulta"));
+    GEXConsulta->setNavigatorVisible(false);
+    GEXConsulta->setSortOnHeaderClick(false);
+    GEXConsulta->move(0, px(750));
+    GEXConsulta->setRowFormat([this](const ui::GridRow &row) { return FormatoFila(row); });
+    GEXConsulta->setCellFormat([this](const ui::GridRow &row, int column) { return cellStyle(row, column); });
+    connect(GEXConsulta, &ui::Grid::keyDown, this, [this](int keyCode, Qt::KeyboardModifiers) { ManejoTeclas(keyCode); });
+
+    connect(MERCADO, &QComboBox::currentIndexChanged, this, [this] { MERCADO_Click(); });
+    connect(RENTA, &QComboBox::currentIndexChanged, this, [this] { RENTA_Click(); });
+    connect(TITULO, &QComboBox::currentIndexChanged, this, [this] { TITULO_Click(); });
+    buildCommandBar();
+}
+
+void FrmOBRIX101000::buildCommandBar()
+{
+    SUIComandos = new ui::CommandBar(this);
+    SUIComandos->setObjectName(QStringLiteral("SUIComandos"));
+    SUIComandos->addItem(QStringLiteral("F2"), QStringLiteral(" Compra/Venta Secundario"), SecondaryOrRepoBuy);
+    SUIComandos->addSeparator();
+    SUIComandos->addItem(QStringLiteral("F3"), QStringLiteral(" Venta Primario"), PrimaryOrRepoCross);
+    SUIComandos->addSeparator();
+    SUIComandos->addItem(QStringLiteral("F4"), text("Admón Compras"), BuyAdministration);
+    SUIComandos->addSeparator();
+    SUIComandos->addItem(QStringLiteral("F6"), text(" Admón Ventas"), SellAdministration);
+    SUIComandos->addSpacer();
+    SUIComandos->addItem(QStringLiteral("5"), QStringLiteral("Salir  "), Close, QStringLiteral("Salir"));
+    for (const QString &key : kFunctionKeys)
+        SUIComandos->item(key)->setEnabled(false);
+    connect(SUIComandos, &ui::CommandBar::itemClicked, this, [this](ui::CommandItem *item) {
+        listwindow::trapped(caption(), [&] { SUIComandos_ItemClick(item); });
+    });
+}
+
+// ---- loading -------------------------------------------------------------------------------
+
+void FrmOBRIX101000::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    Form_Load();
+}
+
+void FrmOBRIX101000::Form_Load()
+{
+    listwindow::trapped(caption(), [this] { CargarEstilos(); });
+    listwindow::trapped(caption(), [this] {
+        placeUnderMainWindow();
+        Cargando = true;
+        ColoresTitulos();
+        setWindowTitle(gNomMercado + QStringLiteral(" - ") + QString::fromUtf8(kCaption));
+        m_connection.ConecVentana();
+        fillFilterLists();
+        Cargando = false;
+        GEXConsulta->view()->setToolTip(gModulo == QLatin1String("O") ? QStringLiteral("Doble Click Contra oferta")
+                                                                      : QString());
+        FillGrid();
+    });
+}
+
+void FrmOBRIX101000::CargarEstilos()
+{
+    listwindow::colourWindow(*this);
+    listwindow::paintBackground(*Picture1, listwindow::colourOf(gColorB3));
+    listwindow::colourCommandBar(*SUIComandos, kFunctionKeys);
+    listwindow::colourGrid(*GEXConsulta);
+    if (gTipoMercado == QLatin1String("R")) {
+        listwindow::defineStyles(*GEXConsulta, {QStringLiteral("Estilo_F1"), QStringLiteral("Estilo_F1B9"),
+                                                QStringLiteral("Nuevo7")});
+        return;
+    }
+    QStringList styles;
+    for (const char *number : {"1", "2", "3", "4", "6"})
+        styles << QStringLiteral("Estilo_F%1").arg(QLatin1String(number))
+               << QStringLiteral("Estilo_F%1B9").arg(QLatin1String(number));
+    styles << QStringLiteral("Nuevo7") << QStringLiteral("EsOperadorRemoto");
+    listwindow::defineStyles(*GEXConsulta, styles);
+}
+
+// The header styles: the issue and offer-count headers, whose cells open a detail, stand out.
+void FrmOBRIX101000::ColoresTitulos()
+{
+    const QColor black(Qt::black);
+    GEXConsulta->addStyle(QStringLiteral("Titulos"), black);
+    GEXConsulta->addStyle(QStringLiteral("Titulos1"), black, std::nullopt, true);
+    const QColor buy = listwindow::colourOf(gColorB5);
+    const QColor sell = listwindow::colourOf(gColorB6);
+    GEXConsulta->addStyle(QStringLiteral("Titulos-Compras"), black, buy);
+    GEXConsulta->addStyle(QStringLiteral("Titulos-Compras1"), black, buy, true);
+    GEXConsulta->addStyle(QStringLiteral("Titulos-Ventas"), black, sell);
+    GEXConsulta->addStyle(QStringLiteral("Titulos-Ventas1"), black, sell, true);
+    GEXConsulta->addStyle(QStringLiteral("Division"), QColor(), listwindow::colourOf(gColorB3));
+}
+
+void FrmOBRIX101000::placeUnderMainWindow()
+{
+    if (QWidget *menu = ui::WindowRegistry::window(QStringLiteral("FrmOBRIXMenu"))) {
+        const QRect main = menu->frameGeometry();
+        move(main.left(), main.top() + main.height());
+    }
+    const QRect board = frameGeometry();
+    if (QWidget *auctionSoon = ui::WindowRegistry::window(QStringLiteral("FrmObrix210000")))
+        auctionSoon->move(board.left(), board.top() + board.height());
+    if (QWidget *auctions = ui::WindowRegistry::window(QStringLiteral("FrmObrix230000"))) {
+        const QWidget *menu = ui::WindowRegistry::window(QStringLiteral("FrmOBRIXMenu"));
+        const int top = menu ? menu->frameGeometry().top() + menu->frameGeometry().height() : board.top();
+        auctions->move(board.left() + board.width(), top);
+    }
+}
+
+void FrmOBRIX101000::fillFilterLists()
+{
+    const bool repo = gTipoMercado == QLatin1String("R");
+    if (repo)
+        MERCADO->addItem(QStringLiteral("Reportos"));
+    else
+        MERCADO->addItems({QStringLiteral("Todos"), QStringLiteral("Primario"), QStringLiteral("Secundario")});
+    gLado = repo ? QStringLiteral("C") : QStringLiteral("V");
+    MERCADO->setCurrentIndex(0);
+    setCommandRights();
+    RENTA->addItems({QStringLiteral("Todos"), QStringLiteral("Fija"), QStringLiteral("Variable")});
+    RENTA->setCurrentIndex(0);
+    TITULO->addItems({QStringLiteral("Todos"), QStringLiteral("Publico"), QStringLiteral("Privado")});
+    TITULO->setCurrentIndex(0);
+}
+
+void FrmOBRIX101000::setCommandRights()
+{
+    const auto item = [this](const char *key) { return SUIComandos->item(QString::fromLatin1(key)); };
+    if (gAcceso != QLatin1String("C")) {
+        for (const QString &key : kFunctionKeys)
+            SUIComandos->item(key)->setVisible(false);
+        return;
+    }
+    const bool operatorModule = gModulo == QLatin1String("O");
+    const bool primary = gEstadoPrimario == QLatin1String("A");
+    if (gTipoMercado == QLatin1String("R")) {
+        item("F2")->setCaption(QStringLiteral("Compras/Ventas"));
+        item("F3")->setCaption(QStringLiteral("Cruzada"));
+        item("F2")->setEnabled(primary && operatorModule);
+        item("F3")->setEnabled(primary && operatorModule);
+        item("F4")->setEnabled(primary);
+        item("F6")->setEnabled(primary);
+        return;
+    }
+    const bool secondary = gEstadoSecundario == QLatin1String("A");
+    item("F2")->setEnabled(secondary && operatorModule);
+    item("F3")->setEnabled(primary);
+    item("F4")->setEnabled(primary || secondary);
+    item("F6")->setEnabled(primary || secondary);
+}
+
+// ---- the order book ------------------------------------------------------------------------
+
+vaduru::BoardFilters FrmOBRIX101000::filters() const
+{
+    BoardFilters result;
+    result.tipoMercado = gTipoMercado;
+    result.modulo = gModulo;
+    result.sesion = gSesion;
+    result.mer = MER->value().toInt();
+    result.ren = REN->value().toInt();
+    result.tit = TIT->value().toInt();
+    result.emisor = EMISOR->isNull() ? 0 : EMISOR->value().toLongLong();
+    return result;
+}
+
+bool FrmOBRIX101000::SelectOrdenes(db::Recordset &rows)
+{
+    const BoardQuery query = boardQuery(filters());
+    return m_connection.gOpenRSVentana(rows, query.sql, query.values);
+}
+
+void FrmOBRIX101000::FillGrid()
+{
+    if (Cargando)
+        return;
+    listwindow::refreshGrid(*GEXConsulta, [this](db::Recordset &rows) { return SelectOrdenes(rows); },
+                            [this] { FormatoGrid(); }, caption());
+}
+
+void FrmOBRIX101000::FormatoGrid()
+{
+    const bool administrator = gModulo != QLatin1String("O");
+    const QList<ColumnLayout> layout = gTipoMercado == QLatin1String("R") ? repoLayout(administrator)
+                                                                          : primaryAndSecondaryLayout(administrator);
+    for (int number = 1; number <= GEXConsulta->columnCount(); ++number)
+        GEXConsulta->column(number).setHeaderAlignment(Qt::AlignHCenter);
+    int position = 0;
+    for (const ColumnLayout &entry : layout) {
+        ui::GridColumn column = GEXConsulta->column(QString::fromLatin1(entry.field));
+        column.setCaption(text(entry.caption))
+            .setWidth(entry.width)
+            .setAlignment(entry.alignment)
+            .setHeaderStyle(QString::fromLatin1(entry.headerStyle))
+            .setCellStyle(QString::fromLatin1(entry.cellStyle))
+            .setEditable(false)
+            .setVisible(entry.visible);
+        if (*entry.format)
+            column.setFormat(QString::fromLatin1(entry.format));
+        column.setPosition(++position);
+    }
+}
+
+// The row's style by market and modality: the primary market compares the modality without
+// regard to case, the secondary exactly.
+QString FrmOBRIX101000::FormatoFila(const ui::GridRow &row) const
+{
+    if (gTipoMercado == QLatin1String("R"))
+        return QStringLiteral("Estilo_F1");
+    const QString m = row.text(5);
+    const QString c = row.text(1);
+    const bool primary = c == QLatin1String("p") || c == QLatin1String("1");
+    const bool secondary = c == QLatin1String("s") || c == QLatin1String("2");
+    if (primary && m.toUpper() == QLatin1String("N"))
+        return QStringLiteral("Estilo_F1");
+    if (primary && m.toUpper() == QLatin1String("R"))
+        return QStringLiteral("Estilo_F3");
+    if (secondary && m == QLatin1String("R"))
+        return QStringLiteral("Estilo_F4");
+    if (secondary && m == QLatin1String("N"))
+        return isOne(row, 4) ? QStringLiteral("Estilo_F6") : QStringLiteral("Estilo_F2");
+    return QString();
+}
+
+// The own-account variant on each side's cells, and the remote operators' cells.
+QString FrmOBRIX101000::cellStyle(const ui::GridRow &row, int column) const
+{
+    if (gTipoMercado == QLatin1String("R")) {
+        const bool operatorView = gModulo == QLatin1String("O");
+        const int buyFlag = operatorView ? 16 : 20;
+        const int sellFlag = operatorView ? 17 : 21;
+        if ((column >= 4 && column <= 7 && isOne(row, buyFlag)) || (column >= 8 && column <= 11 && isOne(row, sellFlag)))
+            return QStringLiteral("Estilo_F1B9");
+        return QString();
+    }
+    if (column == 28 || column == 29)
+        return row.text(column) == QLatin1String("R") ? QStringLiteral("EsOperadorRemoto") : QString();
+    const QString rowStyle = FormatoFila(row);
+    if (rowStyle.isEmpty())
+        return QString();
+    if ((column >= 6 && column <= 9 && isOne(row, 26)) || (column >= 10 && column <= 13 && isOne(row, 27)))
+        return rowStyle + QStringLiteral("B9");
+    return QString();
+}
+
+// ---- filters, issuer list, commands and keys -----------------------------------------------
+
+void FrmOBRIX101000::MERCADO_Click()
+{
+    if (gTipoMercado != QLatin1String("O"))
+        return;
+    const QString chosen = MERCADO->currentText();
+    MER->setValue(chosen == QLatin1String("Primario") ? 1 : chosen == QLatin1String("Secundario") ? 2 : 0);
+    FillGrid();
+}
+
+void FrmOBRIX101000::RENTA_Click()
+{
+    const QString chosen = RENTA->currentText();
+    REN->setValue(chosen == QLatin1String("Fija") ? 1 : chosen == QLatin1String("Variable") ? 2 : 0);
+    FillGrid();
+}
+
+void FrmOBRIX101000::TITULO_Click()
+{
+    const QString chosen = TITULO->currentText();
+    TIT->setValue(chosen == QLatin1String("Publico") ? 1 : chosen == QLatin1String("Privado") ? 2 : 0);
+    FillGrid();
+}
+
+void FrmOBRIX101000::ListaEmisores()
+{
+    gListaValores = std::make_unique<clListaValores>();
+    if (!gListaValores->CargarLista(valuelists::activeIssuers(), text("Código"), QStringLiteral("Nombre"),
+                                    QStringLiteral("Lista de Valores de Emisores"))) {
+        gListaValores.reset();
+        showValueListNotFound();
+        return;
+    }
+    if (!gListaValores->CodIte.isEmpty())
+        EMISOR->setValue(gListaValores->CodIte);
+    gListaValores.reset();
+}
+
+void FrmOBRIX101000::SUIComandos_ItemClick(ui::CommandItem *item)
+{
+    const bool repo = gTipoMercado == QLatin1String("R");
+    const bool repoActive = repo && gEstadoPrimario == QLatin1String("A");
+    const auto guaranteeExpired = [] {
+        ui::messageBox(text("Garantía para operar vencida"), ui::Buttons::Ok);
+    };
+    const auto open = [this](const char *window, const QString &tipord = QString()) {
+        if (windowOpener())
+            windowOpener()(QString::fromLatin1(window), this, tipord);
+    };
+    switch (item->value()) {
+    case SecondaryOrRepoBuy:
+    case PrimaryOrRepoCross: {
+        const bool buy = item->value() == SecondaryOrRepoBuy;
+        const bool administrator = gAcceso == QLatin1String("C") && gModulo == QLatin1String("M");
+        if (repoActive) {
+            if (gOpeGar == QLatin1String("N"))
+                return guaranteeExpired();
+            AccionOrden = QStringLiteral("I");
+            CodigoOpcion = QStringLiteral("1010002");
+            return open("FrmObrix110000", buy ? QStringLiteral("C") : QStringLiteral("*"));
+        }
+        const QString &session = buy ? gEstadoSecundario : gEstadoPrimario;
+        if (repo || session != QLatin1String("A") || gTipoMercado != QLatin1String("O"))
+            return;
+        // The administrator may enter a primary sale without a guarantee in force.
+        if (gOpeGar == QLatin1String("N") && (buy || !administrator))
+            return guaranteeExpired();
+        AccionOrden = QStringLiteral("I");
+        CodigoOpcion = QStringLiteral("1010002");
+        return open(buy ? "FrmOBRIX110200" : "FrmOBRIX110100");
+    }
+    case BuyAdministration:
+        gLado = QStringLiteral("C");
+        return open("FrmOBRIX120100");
+    case SellAdministration:
+        gLado = QStringLiteral("V");
+        return open("FrmOBRIX120100");
+    case Close:
+        close();
+        return;
+    default:
+        return;
+    }
+}
+
+void FrmOBRIX101000::ManejoTeclas(int keyCode)
+{
+    listwindow::trapped(caption(), [&] {
+        listwindow::ManejoTeclas(keyCode, {SUIComandos, kFunctionKeys, [this] { m_focusGuard->moveFocus(true); },
+                                           [this] { FillGrid(); }, [this] { close(); }});
+    });
+}
+
+// ---- window events -------------------------------------------------------------------------
+
+void FrmOBRIX101000::keyPressEvent(QKeyEvent *event)
+{
+    if (const int code = ui::virtualKeyCode(event->key())) {
+        ManejoTeclas(code);
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool FrmOBRIX101000::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool list = watched == MERCADO || watched == RENTA || watched == TITULO;
+    if (list && event->type() == QEvent::KeyPress) {
+        const int code = ui::virtualKeyCode(static_cast<QKeyEvent *>(event)->key());
+        if (code == listwindow::kEnter || code == listwindow::kEscape || code == listwindow::kF5
+            || !ui::functionKeyName(code).isEmpty()) {
+            ManejoTeclas(code);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void FrmOBRIX101000::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const int barHeight = px(420);
+    SUIComandos->setGeometry(0, height() - barHeight, width(), barHeight);
+    GEXConsulta->resize(width(), std::max(1, SUIComandos->y() - GEXConsulta->y()));
+}
+
+void FrmOBRIX101000::closeEvent(QCloseEvent *event)
+{
+    m_connection.Form_Unload();
+    ui::WindowRegistry::remove(objectName(), this);
+    QWidget::closeEvent(event);
+}

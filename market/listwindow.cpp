@@ -1,0 +1,181 @@
+#include "market/listwindow.h"
+
+#include "core/logging.h"
+#include "core/marketparameters.h"
+#include "core/runtimeerrors.h"
+#include "platform/db/dberror.h"
+#include "platform/ui/commandbar.h"
+#include "platform/ui/conversions.h"
+#include "platform/ui/grid.h"
+
+#include <QWidget>
+
+#include <stdexcept>
+
+namespace vaduru::listwindow {
+
+namespace {
+
+// A run-time error with its number, as the error routine logs it.
+struct RuntimeFailure : std::runtime_error {
+    explicit RuntimeFailure(const RuntimeError::Error &failure) : std::runtime_error(failure.descripcion), error(failure) {}
+    RuntimeError::Error error;
+};
+
+const QString *textColourParameter(QChar code)
+{
+    switch (code.unicode()) {
+    case '1': return &gColorF1;
+    case '2': return &gColorF2;
+    case '3': return &gColorF3;
+    case '4': return &gColorF4;
+    case '5': return &gColorF5;
+    case '6': return &gColorF6;
+    case 'X': return &gColorFX;
+    case 'C': return &gColorFC;
+    case 'G': return &gColorFG;
+    case 'P': return &gColorFP;
+    default: return nullptr;
+    }
+}
+
+// "Estilo_F<n>", "Estilo_F<n>B9", "Estilo_F<n>B4": text F<n>, background none, B9 or B4.
+ui::GridStyle namedStyle(const QString &name)
+{
+    if (name == QLatin1String("Nuevo7"))
+        return {QColor(), colourOf(gColorB3), false};
+    if (name == QLatin1String("EsOperadorRemoto"))
+        return {colourOf(gColorRemotoTexto), colourOf(gColorRemotoFondo), false};
+    const QString prefix = QStringLiteral("Estilo_F");
+    const QString *text = name.startsWith(prefix) && name.size() > prefix.size()
+                              ? textColourParameter(name.at(prefix.size()))
+                              : nullptr;
+    if (!text)
+        throw std::invalid_argument("unknown grid style");
+    const QString variant = name.mid(prefix.size() + 1);
+    ui::GridStyle style{colourOf(*text), std::nullopt, false};
+    if (variant == QLatin1String("B9"))
+        style.background = colourOf(gColorB9);
+    else if (variant == QLatin1String("B4"))
+        style.background = colourOf(gColorB4);
+    else if (!variant.isEmpty())
+        throw std::invalid_argument("unknown grid style");
+    return style;
+}
+
+} // namespace
+
+QColor colourOf(const QString &parameter)
+{
+    bool ok = false;
+    const QColor colour = ui::windowsColorFromText(parameter, &ok);
+    if (!ok)
+        throw RuntimeFailure(RuntimeError::TypeMismatch);
+    return colour;
+}
+
+void paintBackground(QWidget &widget, const QColor &colour)
+{
+    QPalette palette = widget.palette();
+    palette.setColor(QPalette::Window, colour);
+    widget.setPalette(palette);
+    widget.setAutoFillBackground(true);
+}
+
+void colourWindow(QWidget &window)
+{
+    paintBackground(window, colourOf(gColorB1));
+}
+
+void colourCommandBar(ui::CommandBar &bar, const QStringList &itemKeys)
+{
+    bar.setBackgroundColor(colourOf(gColorB1));
+    const QColor text = colourOf(gColorFB);
+    const QColor highlight = colourOf(gColorHB);
+    for (const QString &key : itemKeys) {
+        if (ui::CommandItem *item = bar.item(key)) {
+            item->setTextColor(text);
+            item->setHighlightColor(highlight);
+        }
+    }
+}
+
+void colourGrid(ui::Grid &grid)
+{
+    const QColor background = colourOf(gColorB1);
+    grid.setBackgroundColor(background);
+    grid.setEmptyAreaColor(background);
+    grid.setRowColors(colourOf(gColorR1), colourOf(gColorR2));
+}
+
+void defineStyles(ui::Grid &grid, const QStringList &styleNames)
+{
+    for (const QString &name : styleNames) {
+        const ui::GridStyle style = namedStyle(name);
+        grid.addStyle(name, style.text, style.background, style.bold);
+    }
+}
+
+bool trapped(const QString &origin, const std::function<void()> &step)
+{
+    try {
+        step();
+        return true;
+    } catch (const db::DbError &error) {
+        WriteLogError(error.number(), error.description(), origin, true);
+    } catch (const RuntimeFailure &failure) {
+        WriteLogError(failure.error.numero, failure.error.text(), origin, true);
+    } catch (const std::exception &failure) {
+        WriteLogError(0, QString::fromLocal8Bit(failure.what()), origin, true);
+    }
+    return false;
+}
+
+bool refreshGrid(ui::Grid &grid, const std::function<bool(db::Recordset &)> &query,
+                 const std::function<void()> &layout, const QString &origin)
+{
+    bool bound = false;
+    const bool ran = trapped(origin, [&] {
+        db::Recordset rows;
+        if (!query(rows))
+            return;
+        grid.bind(rows);
+        bound = true;
+        layout();
+    });
+    return ran && bound;
+}
+
+void ManejoTeclasLista(int keyCode, const ListKeys &keys)
+{
+    const std::function<void()> *action = keyCode == kEnter    ? &keys.enter
+                                          : keyCode == kF5     ? &keys.f5
+                                          : keyCode == kEscape ? &keys.escape
+                                                               : nullptr;
+    if (action && *action)
+        (*action)();
+}
+
+void ManejoTeclas(int keyCode, const CommandKeys &keys)
+{
+    if (keyCode == kEnter) {
+        if (keys.enter)
+            keys.enter();
+        return;
+    }
+    if (keyCode == kEscape) {
+        if (keys.close)
+            keys.close();
+        return;
+    }
+    if (keyCode == kF5) {
+        if (keys.refresh)
+            keys.refresh();
+        return;
+    }
+    const QString name = ui::functionKeyName(keyCode);
+    if (keys.bar && !name.isEmpty() && keys.functionKeys.contains(name, Qt::CaseInsensitive))
+        keys.bar->runFunctionKey(keyCode);
+}
+
+} // namespace vaduru::listwindow

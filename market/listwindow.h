@@ -1,0 +1,76 @@
+#pragma once
+
+// What the list windows share: the named format styles their rows take, the colours of the
+// window, its grid and its command bar, the refresh of the grid, and the list key handlers.
+
+#include "core/connections.h"
+#include "platform/db/recordset.h"
+
+#include <QColor>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QWidget;
+
+namespace ui {
+class CommandBar;
+class Grid;
+} // namespace ui
+
+namespace vaduru::listwindow {
+
+// A colour parameter converted; throws RuntimeError::TypeMismatch for text that is no colour.
+QColor colourOf(const QString &parameter);
+
+// The window, panel or label takes the colour as its background.
+void paintBackground(QWidget &widget, const QColor &colour);
+
+// B1 on the window; B1, FB and HB on the command bar and the listed items; B1, R1 and R2 on the grid.
+void colourWindow(QWidget &window);
+void colourCommandBar(ui::CommandBar &bar, const QStringList &itemKeys);
+void colourGrid(ui::Grid &grid);
+
+// Creates the named styles ("Estilo_F1", "Estilo_F2B9", "Nuevo7", "EsOperadorRemoto", ...) from
+// the colour parameters, in the order given; throws at the first colour that does not convert,
+// leaving the styles before it in place.
+void defineStyles(ui::Grid &grid, const QStringList &styleNames);
+
+// Runs a step of a window; a failure goes to the error routine under the origin and the step
+// ends there. False when it failed.
+bool trapped(const QString &origin, const std::function<void()> &step);
+
+// The common steps of FillGrid: the window's query, the bind and the layout. A query that fails
+// (reported by the window's opener) binds nothing: the grid keeps its last rows.
+bool refreshGrid(ui::Grid &grid, const std::function<bool(db::Recordset &)> &query,
+                 const std::function<void()> &layout, const QString &origin);
+
+// Windows key codes the list windows act on.
+inline constexpr int kEnter = 13;
+inline constexpr int kEscape = 27;
+inline constexpr int kF5 = 116;
+inline constexpr int kF9 = 120;
+
+// The list key handler: Enter, F5 and Esc run the window's actions (an empty one does nothing);
+// every other key is ignored.
+struct ListKeys {
+    std::function<void()> enter;
+    std::function<void()> f5;
+    std::function<void()> escape;
+};
+void ManejoTeclasLista(int keyCode, const ListKeys &keys);
+
+// The key handler of the command-bar windows: Esc closes, F5 refreshes, the window's function
+// keys run the command item of the same name while it is enabled; Enter only where the window
+// gives an action for it.
+struct CommandKeys {
+    ui::CommandBar *bar = nullptr;
+    QStringList functionKeys;       // "F2", "F3", ...
+    std::function<void()> enter;    // empty: Enter is not handled
+    std::function<void()> refresh;
+    std::function<void()> close;
+};
+void ManejoTeclas(int keyCode, const CommandKeys &keys);
+
+} // namespace vaduru::listwindow
