@@ -17,6 +17,7 @@ private slots:
     void serverRowDefaultsAndClamp();
     void configurationFailureEndsTheStart_data();
     void configurationFailureEndsTheStart();
+    void unreadableServerRowEndsTheStart();
     void secondTerminalIsRefusedByThePort();
     void runningTerminalIsBroughtToFront();
     void hungTerminalIsEndedAndTheStartGoesOn();
@@ -167,6 +168,23 @@ void TestStartUp::configurationFailureEndsTheStart()
     QCOMPARE(station.eventCodes(), QList<qint64>{event});
     QCOMPARE(station.events().first().kind, QStringLiteral("3"));
     QVERIFY(!vaduru::gCnn.isOpen());
+}
+
+void TestStartUp::unreadableServerRowEndsTheStart()
+{
+    Workstation station;
+    station.database.exec(QStringLiteral("DROP TABLE tqx_ip_server"));
+    station.start();
+    station.waitForChain();
+    // Told once, under the window's caption, and the start goes no further without an address.
+    QCOMPARE(station.recorder.count(), 1);
+    QCOMPARE(station.recorder.last().title, QStringLiteral("Error de sistema"));
+    QCOMPARE(station.recorder.programEnds(), 1);
+    QVERIFY(!Workstation::signOnVisible());
+    const db::Recordset row = station.database.query(
+        QStringLiteral("SELECT tqx_orilog FROM tqx_log_cliente WHERE tqx_tiplog = '3'"));
+    QCOMPARE(row.recordCount(), 1);
+    QCOMPARE(row.text(QStringLiteral("tqx_orilog")), QStringLiteral("KAV - Inicio"));
 }
 
 void TestStartUp::secondTerminalIsRefusedByThePort()
