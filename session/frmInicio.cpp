@@ -29,9 +29,6 @@ namespace {
 
 const QString kCaption = QStringLiteral("KAV - Inicio");
 
-// The socket error of a local port that another process holds.
-constexpr qint32 kPortInUse = 10048;
-
 // The titles of the terminal's own windows and boxes, and of the administrative program's.
 const QStringList kTerminalTitles = {
     QStringLiteral("Login - Módulo Operativo"),
@@ -82,8 +79,8 @@ QTimer *chainTimer(const QString &name, QObject *parent)
 
 } // namespace
 
-// One setting of the check chain: where it is read, what it must be, how it is reported when
-// wrong, and how the correction writes it.
+// One setting of the check chain: where it is read, what it must be, and how it is reported
+// when wrong.
 struct frmInicio::SettingCheck {
     int index;                 // RegionSetting's index
     QString correct;           // compared as stored, or in upper case
@@ -379,7 +376,9 @@ void frmInicio::guardNotificationPort()
     if (socketkey->error() == QAbstractSocket::AddressInUseError) {
         ui::messageBox(QStringLiteral("Existe una Aplicación Activa ...Verifique"));
     } else {
-        vaduru::WriteLogError(kPortInUse, socketkey->errorString(), kCaption, true);
+        // Any other failure is told (with the socket layer's own number): without the guard
+        // the start cannot tell whether it is alone, so it goes no further.
+        vaduru::WriteLogError(qint32(socketkey->error()), socketkey->errorString(), kCaption, true);
     }
     vaduru::gError = QStringLiteral("S");
     ui::endProgram();
