@@ -252,6 +252,8 @@ void FrmOBRIXMenu::setHelpOpener(HelpOpener opener)
 const std::map<QString, FrmOBRIXMenu::Command, std::less<>> &FrmOBRIXMenu::commandTable()
 {
     static const std::map<QString, Command, std::less<>> table = {
+        {QStringLiteral("Ofertas"),
+         [](FrmOBRIXMenu &m) { m.showModelessOnce(QStringLiteral("FrmOBRIX101000"), QStringLiteral("Ingreso a pantalla de pizarra de ofertas")); }},
         {QStringLiteral("Abrir_Todas"), [](FrmOBRIXMenu &m) { m.abrirTodas(); }},
         {QStringLiteral("Cerrar_Todas"), [](FrmOBRIXMenu &m) { m.cerrarTodas(); }},
         {QStringLiteral("Actualizar_Todas"), [](FrmOBRIXMenu &m) { m.actualizarTodas(); }},
@@ -1083,11 +1085,15 @@ void FrmOBRIXMenu::reloadKeepingPosition()
     if (!window)
         return;
     const ui::Grid *grid = listGrid(window);
-    const std::optional<qint64> bookmark =
-        grid && grid->rowCount() > 0 && !grid->eof() ? std::optional<qint64>(grid->bookmark()) : std::nullopt;
+    const bool hadRow = grid && grid->rowCount() > 0 && !grid->eof();
+    const qint64 bookmark = hadRow ? grid->bookmark() : -1;
+    const int row = hadRow ? grid->currentRow() : -1;
     refreshLoaded(name);
-    if (ui::Grid *after = listGrid(loadedWindow(name)); after && bookmark)
-        after->moveToBookmark(*bookmark);
+    // A reload binds new rows, on which the old bookmark may no longer hold: the row at the same
+    // place is then the one the user was on.
+    ui::Grid *after = listGrid(loadedWindow(name));
+    if (after && hadRow && !after->moveToBookmark(bookmark) && row < after->rowCount())
+        after->setCurrentRow(row);
 }
 
 void FrmOBRIXMenu::administratorClose(int code)

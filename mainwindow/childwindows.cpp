@@ -1,5 +1,6 @@
 #include "mainwindow/childwindows.h"
 
+#include "market/FrmOBRIX101000.h"
 #include "platform/ui/windowregistry.h"
 #include "session/FrmOBRIX632000.h"
 #include "session/frmAcerca.h"
@@ -14,6 +15,7 @@ namespace {
 QList<ChildWindow> table()
 {
     return {
+        childWindow<FrmOBRIX101000>("FrmOBRIX101000"),
         childWindow<frmAcerca>("frmAcerca"),
         childWindow<FrmOBRIX632000>("FrmOBRIX632000"),
     };

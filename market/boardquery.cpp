@@ -4,6 +4,9 @@ namespace vaduru {
 
 namespace {
 
+// Rows sort as the exchange's database always sorted them: empty values after the others in an
+// ascending key, before them in a descending one, on every backend.
+
 // Each field's position is read by the row formats and the hand-off: the order binds.
 const char *const kOperatorColumns =
     "SELECT TQX_CODMER, TQX_PLAORD, TQX_VALORX, TQX_TN_ORD, TQX_MODNEG, TQX_CANORC, TQX_VALNOC, "
@@ -38,8 +41,9 @@ const char *const kAdministratorColumns =
     "WHERE a.TQX_CODMER NOT IN ('r', 'R') ";
 
 const char *const kOrdering =
-    "ORDER BY tqx_rentax, tqx_valorx, tqx_plaord, tqx_codmer, UPPER(tqx_modneg), tqx_tn_ord, tqx_preciv, "
-    "tqx_precic DESC, tqx_fecorv, tqx_numorv";
+    "ORDER BY tqx_rentax NULLS LAST, tqx_valorx NULLS LAST, tqx_plaord NULLS LAST, tqx_codmer NULLS LAST, "
+    "UPPER(tqx_modneg) NULLS LAST, tqx_tn_ord NULLS LAST, tqx_preciv NULLS LAST, tqx_precic DESC NULLS FIRST, "
+    "tqx_fecorv NULLS LAST, tqx_numorv NULLS LAST";
 
 const char *const kRepoOperatorColumns =
     "SELECT tqx_codmer, tqx_modneg, tqx_valorx, tqx_canorc, tqx_valnoc, tqx_rendic AS TQX_RENCOM, "
@@ -66,7 +70,9 @@ const char *const kRepoAdministratorColumns =
     "CASE WHEN tqx_valnov IS NULL THEN NULL ELSE tqx_plaliv END AS TQX_PLALIV "
     "FROM VQX_ORDEN_MCMV WHERE TQX_CODMER = ? ";
 
-const char *const kRepoOrdering = "ORDER BY tqx_plaorv, tqx_plaorc, tqx_valorx, tqx_rendiv DESC, tqx_rendic";
+const char *const kRepoOrdering =
+    "ORDER BY tqx_plaorv NULLS LAST, tqx_plaorc NULLS LAST, tqx_valorx NULLS LAST, tqx_rendiv DESC NULLS FIRST, "
+    "tqx_rendic NULLS LAST";
 
 // The filters of both families; the administrator's primary and secondary query names its view.
 void appendFilters(BoardQuery &query, const BoardFilters &filters, const QString &prefix)
@@ -99,7 +105,7 @@ BoardQuery boardQuery(const BoardFilters &filters)
         appendFilters(query, filters, QString());
         query.sql += QString::fromLatin1(kRepoOrdering);
         if (!operatorView)
-            query.sql += QStringLiteral(", tqx_numorv, tqx_numorc");
+            query.sql += QStringLiteral(", tqx_numorv NULLS LAST, tqx_numorc NULLS LAST");
         return query;
     }
     const QString prefix = operatorView ? QString() : QStringLiteral("a.");
