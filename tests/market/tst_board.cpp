@@ -111,7 +111,7 @@ private:
             const int record = grid->model()->recordAt(row);
             QStringList cells;
             for (int column : repo ? QList<int>{1, 3, 2, 4, 11} : QList<int>{1, 3, 2, 5, 6, 13})
-                cells << grid->value(row, column).toString();
+                cells << (grid->value(row, column).isNull() ? QString() : grid->value(row, column).toString());
             cells << grid->model()->rowStyleName(record);
             result << cells.join(QLatin1Char('|'));
         }
