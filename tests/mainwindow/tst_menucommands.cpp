@@ -1,0 +1,198 @@
+// The main window's menu commands and the closing of the session's windows.
+
+#include "tests/mainwindow/mainwindowfixture.h"
+
+#include "core/windowsloaded.h"
+#include "platform/config/installationsettings.h"
+#include "platform/ui/modal.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPlainTextEdit>
+
+using namespace testing;
+using namespace vaduru;
+
+namespace {
+
+bool loaded(const QString &name)
+{
+    return IsLoaded(name) > 0;
+}
+
+int lines(const FrmOBRIXMenu *window, const QString &text)
+{
+    return int(window->blog->toPlainText().count(QStringLiteral(" : ") + text + QLatin1Char('\n')));
+}
+
+void touch(const QString &path)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+}
+
+} // namespace
+
+class TestMenuCommands : public QObject {
+    Q_OBJECT
+
+private slots:
+    void openCloseAndRefreshTheMarketWindows();
+    void closeWindowsByMarketFamily_data();
+    void closeWindowsByMarketFamily();
+    void help_data();
+    void help();
+    void modalWindowsOfTheMenu();
+    void refreshOfTheSessionBar();
+    void unknownKeyDoesNothing();
+};
+
+void TestMenuCommands::openCloseAndRefreshTheMarketWindows()
+{
+    MarketSession fixture;
+    FrmOBRIXMenu *menu = fixture.open();
+    menu->openModeless(QStringLiteral("FrmOBRIX120100"));
+    menu->EjecutarMenu(QStringLiteral("Abrir_Todas"));
+    menu->EjecutarMenu(QStringLiteral("Abrir_Todas"));
+    QCOMPARE(lines(menu, QStringLiteral("Ejecución de Abrir Todas")), 2);
+    for (const char *name : {"FrmOBRIX101000", "FrmObrix210000", "FrmObrix230000"}) {
+        QVERIFY2(loaded(QString::fromLatin1(name)), name);
+        QCOMPARE(gCalls[QString::fromLatin1(name)].created, 1);
+    }
+    QVERIFY(!loaded(QStringLiteral("FrmObrix250000")));
+
+    menu->EjecutarMenu(QStringLiteral("Actualizar_Todas"));
+    QCOMPARE(lines(menu, QStringLiteral("Ejecución de Actualizar Todas")), 1);
+    QCOMPARE(gCalls[QStringLiteral("FrmOBRIX101000")].FillGrid, 1);
+    QCOMPARE(gCalls[QStringLiteral("FrmObrix210000")].FillGrid, 1);
+    QCOMPARE(gCalls[QStringLiteral("FrmObrix230000")].ActualizarPuja, 1);
+    QCOMPARE(gCalls[QStringLiteral("FrmObrix230000")].FillGrid, 0);
+    QCOMPARE(gCalls[QStringLiteral("FrmObrix250000")].created, 0);
+    QCOMPARE(gCalls[QStringLiteral("FrmOBRIX120100")].FillGrid, 0);
+
+    menu->EjecutarMenu(QStringLiteral("Cerrar_Todas"));
+    QCOMPARE(lines(menu, QStringLiteral("Ejecución de Cerrar Todas")), 1);
+    for (const char *name : {"FrmOBRIX101000", "FrmObrix210000", "FrmObrix230000"})
+        QVERIFY2(!loaded(QString::fromLatin1(name)), name);
+    QVERIFY(loaded(QStringLiteral("FrmOBRIX120100")));
+    QCOMPARE(fixture.messages->count(), 0);
+}
+
+void TestMenuCommands::closeWindowsByMarketFamily_data()
+{
+    QTest::addColumn<QString>("mercado");
+    QTest::addColumn<QStringList>("closed");
+    QTest::addColumn<QStringList>("kept");
+    const QStringList both = {"frmListaValores", "FrmOBRIXEmisiones", "FrmObrix120000", "FrmOBRIX120100"};
+    const QStringList lists = {"FrmOBRIX101000", "FrmObrix210000", "frmOBRIX610000b"};
+    QTest::newRow("primary and secondary")
+        << "O" << both + QStringList{"FrmOBRIX110100", "FrmOBRIX110200", "FrmObrix270000"}
+        << lists + QStringList{"FrmObrix110000", "FrmObrix130000", "FrmObrix520000"};
+    QTest::newRow("repo") << "R" << both + QStringList{"FrmObrix110000", "FrmObrix130000", "FrmObrix520000"}
+                          << lists + QStringList{"FrmOBRIX110100", "FrmOBRIX110200", "FrmObrix270000"};
+}
+
+void TestMenuCommands::closeWindowsByMarketFamily()
+{
+    QFETCH(QString, mercado);
+    QFETCH(QStringList, closed);
+    QFETCH(QStringList, kept);
+    MarketSession fixture(mercado);
+    FrmOBRIXMenu *menu = fixture.open();
+    for (const QString &name : closed + kept)
+        menu->openModeless(name);
+    menu->CerrarVentanas();
+    for (const QString &name : closed)
+        QVERIFY2(!loaded(name), qPrintable(name));
+    for (const QString &name : kept)
+        QVERIFY2(loaded(name), qPrintable(name));
+    QVERIFY(fixture.window);
+}
+
+void TestMenuCommands::help_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<QString>("opened");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("html help") << QStringList{"help/index.html", "dud2.pdf"} << true << "help/index.html" << "";
+    QTest::newRow("html help, no browser") << QStringList{"help/index.html"} << false << "help/index.html" << "";
+    QTest::newRow("pdf") << QStringList{"dud2.pdf"} << true << "dud2.pdf" << "";
+    QTest::newRow("pdf without a reader") << QStringList{"dud2.pdf"} << false << "dud2.pdf"
+                                          << "No se encontro programa para leer PDF";
+    QTest::newRow("no help") << QStringList{} << true << "" << "Archivo de ayuda no encontrado.";
+}
+
+void TestMenuCommands::help()
+{
+    QFETCH(QStringList, files);
+    QFETCH(bool, opens);
+    QFETCH(QString, opened);
+    QFETCH(QString, message);
+    MarketSession fixture;
+    const QDir folder(config::InstallationSettings::current().programFolder);
+    for (const QString &file : files)
+        touch(folder.filePath(file));
+    QStringList asked;
+    FrmOBRIXMenu::setHelpOpener([&](const QString &file) {
+        asked << file;
+        return opens;
+    });
+    FrmOBRIXMenu *menu = fixture.open();
+    menu->EjecutarMenu(QStringLiteral("Ayuda_Contenido"));
+    FrmOBRIXMenu::setHelpOpener({});
+    QCOMPARE(lines(menu, QStringLiteral("Llamado a ayuda de KAV")), 1);
+    QCOMPARE(asked, opened.isEmpty() ? QStringList{} : QStringList{folder.filePath(opened)});
+    if (message.isEmpty()) {
+        QCOMPARE(fixture.messages->count(), 0);
+    } else {
+        QCOMPARE(fixture.messages->texts(), QStringList{message});
+        QCOMPARE(fixture.messages->last().icon, ui::Icon::Exclamation);
+        QCOMPARE(fixture.messages->last().title, QStringLiteral("Atención"));
+        QCOMPARE(lines(menu, message), 1);
+    }
+}
+
+void TestMenuCommands::modalWindowsOfTheMenu()
+{
+    MarketSession fixture;
+    setChildWindowsForTesting({});   // the real about box and password change
+    FrmOBRIXMenu *menu = fixture.open();
+    QStringList shown;
+    ui::setModalDriver([&](QDialog *dialog) {
+        shown << dialog->objectName();
+        QVERIFY(dialog->parentWidget() == menu);
+        dialog->reject();
+    });
+    menu->EjecutarMenu(QStringLiteral("Acerca_Kav"));
+    menu->EjecutarMenu(QStringLiteral("Cambio_Clave"));
+    ui::setModalDriver({});
+    QCOMPARE(shown, (QStringList{QStringLiteral("frmAcerca"), QStringLiteral("FrmOBRIX632000")}));
+    QCOMPARE(lines(menu, QStringLiteral("Ingreso a Información KAV")), 1);
+    QCOMPARE(lines(menu, QStringLiteral("Ingreso a cambio de clave")), 1);
+}
+
+void TestMenuCommands::refreshOfTheSessionBar()
+{
+    MarketSession fixture;
+    FrmOBRIXMenu *menu = fixture.open();
+    fixture.session("S", 1, QStringLiteral("D"), 60, 20);
+    menu->EjecutarMenu(QStringLiteral("Actualizar_Estado"));
+    QCOMPARE(lines(menu, QStringLiteral("Ejecución de Actualizar Estado")), 1);
+    QCOMPARE(menu->SmartSecundario->text(QStringLiteral("Estado")), QStringLiteral("Estado : Detenida"));
+}
+
+void TestMenuCommands::unknownKeyDoesNothing()
+{
+    MarketSession fixture;
+    FrmOBRIXMenu *menu = fixture.open();
+    const QString before = menu->blog->toPlainText();
+    menu->EjecutarMenu(QStringLiteral("No_Existe"));
+    menu->EjecutarMenu(QStringLiteral("Cruces_Primario"));   // its window is not in this terminal yet
+    QCOMPARE(menu->blog->toPlainText(), before);
+    QCOMPARE(fixture.messages->count(), 0);
+}
+
+QTEST_MAIN(TestMenuCommands)
+#include "tst_menucommands.moc"
