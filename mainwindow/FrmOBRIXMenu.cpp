@@ -493,9 +493,9 @@ void FrmOBRIXMenu::buildSessionBars()
             bar->addPanel(QStringLiteral("Titulo"), text("E S T A D O S   D E   S E S I Ó N"), 3000);
         bar->addPanel(QStringLiteral("Sesion"), QString::fromLatin1(title), 1500);
         bar->addPanel(QStringLiteral("Estado"), text("Estado de Sesión:"), 2600);
-        bar->addPanel(QStringLiteral("Duracion"), text("Duración:"), 1800);
+        bar->addPanel(QStringLiteral("Duracion"), text("Duración:"), 2100);
         bar->addPanel(QStringLiteral("Inicio"), QStringLiteral("Hora inicio :"), 1800);
-        bar->addPanel(QStringLiteral("Transcurrido"), QStringLiteral("Tiempo transcurrido :"), 3000);
+        bar->addPanel(QStringLiteral("Transcurrido"), QStringLiteral("Tiempo transcurrido :"), 3700);
         bar->setPanelVisible(QStringLiteral("Inicio"), false);
         bar->hide();
         return bar;
@@ -656,18 +656,21 @@ void FrmOBRIXMenu::Form_Resize()
     const int frameExtra = frameGeometry().height() - geometry().height();
     move(0, 0);
     resize(px(width), px(height) - frameExtra);
+    // The bar's font may need more than its 270 twips: the bars then start below it.
+    const int menuHeight = std::max(px(kMenuBarHeight), SmartMenuBar->sizeHint().height());
+    const int barsTop = std::max(px(kBarsTop), menuHeight);
     const bool repo = gTipoMercado == QLatin1String("R");
     SmartReportos->setVisible(repo);
     SmartPrimario->setVisible(!repo);
     SmartSecundario->setVisible(!repo);
     if (repo) {
-        SmartReportos->setGeometry(0, px(kBarsTop), px(screenWidth - 100), px(kBarHeight));
+        SmartReportos->setGeometry(0, barsTop, px(screenWidth - 100), px(kBarHeight));
     } else {
         const int half = screenWidth / 2 - 100;
-        SmartPrimario->setGeometry(0, px(kBarsTop), px(half), px(kBarHeight));
-        SmartSecundario->setGeometry(px(half + 50), px(kBarsTop), px(half), px(kBarHeight));
+        SmartPrimario->setGeometry(0, barsTop, px(half), px(kBarHeight));
+        SmartSecundario->setGeometry(px(half + 50), barsTop, px(half), px(kBarHeight));
     }
-    SmartMenuBar->setGeometry(0, 0, px(width), px(kMenuBarHeight));
+    SmartMenuBar->setGeometry(0, 0, px(width), menuHeight);
     const int logHeight = height - (kBarHeight + kBarHeight + kMenuBarHeight) - kBarHeight - 200;
     blog->setGeometry(0, px(kLogTop), px(screenWidth - 100), px(std::max(logHeight, 0)));
     SmartStatusBar->setGeometry(0, geometry().height() - px(kBarHeight), px(width), px(kBarHeight));
