@@ -5,6 +5,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <csignal>
+#include <sys/prctl.h>
+
 namespace testing {
 
 namespace {
@@ -29,6 +32,8 @@ Simulator::Simulator(const QStringList &arguments)
                     m_dir.filePath(QStringLiteral("journal.jsonl"))};
     all << arguments;
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // A test that crashes must not leave its simulator behind, holding the test runner's output open.
+    m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     m_process.start(program(), all);
     if (!m_process.waitForStarted(10000))
         return;
