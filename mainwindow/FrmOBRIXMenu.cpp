@@ -1,5 +1,7 @@
 #include "mainwindow/FrmOBRIXMenu.h"
 
+#include "core/serveraddress.h"
+
 #include "core/connections.h"
 #include "core/logging.h"
 #include "core/marketparameters.h"
@@ -164,20 +166,6 @@ void paintBar(ui::StatusBar *bar, const Session &session)
     bar->setText(QStringLiteral("Inicio"), running ? QStringLiteral("Hora Inicio : ") + session.inicio : QString());
     bar->setText(QStringLiteral("Transcurrido"),
                  running ? elapsedText(session.transcurrido, session.duracion) : QString());
-}
-
-// The addresses the configured server may send from: its own text, or what its name resolves to.
-bool fromServer(const QHostAddress &sender)
-{
-    QList<QHostAddress> addresses;
-    const QHostAddress address(gIpServidor);
-    if (!address.isNull())
-        addresses.append(address);
-    else if (!gIpServidor.isEmpty())
-        addresses = QHostInfo::fromName(gIpServidor).addresses();
-    return std::any_of(addresses.begin(), addresses.end(), [&sender](const QHostAddress &candidate) {
-        return candidate.isEqual(sender, QHostAddress::ConvertV4MappedToIPv4);
-    });
 }
 
 bool ruleA() { return (gAcceso == QLatin1String("C") || gModulo != QLatin1String("M")) && gAcceso != QLatin1String("O"); }
@@ -985,7 +973,7 @@ void FrmOBRIXMenu::socket_DataArrival()
 {
     while (socket->hasPendingDatagrams()) {
         const QNetworkDatagram datagram = socket->receiveDatagram(kLongestNotification + 1);
-        if (fromServer(datagram.senderAddress()))
+        if (isFromServer(datagram.senderAddress()))
             m_pending.append(datagram.data());
     }
     handlePending();

@@ -1,5 +1,7 @@
 #include "session/frmMercado.h"
 
+#include "core/serveraddress.h"
+
 #include "core/connections.h"
 #include "core/logging.h"
 #include "core/messagingcodes.h"
@@ -36,23 +38,6 @@ QString portInUseText() { return QStringLiteral("Existe una Aplicación Activa .
 QString clockText(const QDateTime &hora)
 {
     return QStringLiteral("Hora : ") + hora.toString(QStringLiteral("hh:mm"));
-}
-
-// The addresses the configured server may send from: its own text, or what its name resolves to.
-QList<QHostAddress> serverAddresses()
-{
-    const QHostAddress address(gIpServidor);
-    if (!address.isNull())
-        return {address};
-    return QHostInfo::fromName(gIpServidor).addresses();
-}
-
-bool fromServer(const QHostAddress &sender)
-{
-    const QList<QHostAddress> addresses = serverAddresses();
-    return std::any_of(addresses.begin(), addresses.end(), [&sender](const QHostAddress &address) {
-        return address.isEqual(sender, QHostAddress::ConvertV4MappedToIPv4 | QHostAddress::ConvertLocalHost);
-    });
 }
 
 // The administrator's order: the whole text is a number and its first two characters give 9.
@@ -281,7 +266,7 @@ void frmMercado::socket_DataArrival()
     QPointer<frmMercado> self(this);
     while (self && !m_unloaded && socket->hasPendingDatagrams()) {
         const QNetworkDatagram datagram = socket->receiveDatagram();
-        if (fromServer(datagram.senderAddress()))
+        if (isFromServer(datagram.senderAddress()))
             handleDatagram(datagram.data());
     }
     if (self)
