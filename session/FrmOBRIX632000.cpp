@@ -23,7 +23,6 @@ using namespace vaduru;
 
 namespace {
 
-constexpr int kPasswordWidth = 20;
 constexpr int kEscapeKey = 27;   // the Windows key code the fields report for Esc
 
 QString caption() { return QString::fromUtf8(FrmOBRIX632000::kCaption); }
@@ -44,15 +43,6 @@ const QString kUserQuery = QStringLiteral(
     "JOIN seg_grupo c ON a.seg_codgrp = c.seg_codgrp "
     "JOIN tqx_habil_tiex d ON a.seg_codcas = d.tqx_codcas AND a.seg_codacb = d.tqx_codacb "
     "WHERE a.seg_codusu = ?");
-
-ui::TextField *passwordField(QWidget *parent, const char *name)
-{
-    auto *field = new ui::TextField(parent);
-    field->setObjectName(QString::fromLatin1(name));
-    field->setMaxLength(kPasswordWidth);
-    field->setEchoMode(QLineEdit::Password);
-    return field;
-}
 
 QLabel *label(QWidget *parent, const char *name, const QString &text)
 {
@@ -108,7 +98,7 @@ void FrmOBRIX632000::buildControls()
 {
     TDBConVer = frame(this, "TDBConVer");
     Label3 = label(TDBConVer, "Label3", QStringLiteral("Clave Actual"));
-    TDBClave = passwordField(TDBConVer, "TDBClave");
+    TDBClave = makePasswordField(TDBConVer, "TDBClave");
     lblUsuario = label(TDBConVer, "lblUsuario", QString());
     cmdAceptar1 = button(TDBConVer, "cmdAceptar1", QStringLiteral("Aceptar"));
     cmdCancelar1 = button(TDBConVer, "cmdCancelar1", QStringLiteral("Cancelar"));
@@ -123,9 +113,9 @@ void FrmOBRIX632000::buildControls()
 
     TDBConCam = frame(this, "TDBConCam");
     Label1 = label(TDBConCam, "Label1", QStringLiteral("Nueva Clave"));
-    TDBClave1 = passwordField(TDBConCam, "TDBClave1");
+    TDBClave1 = makePasswordField(TDBConCam, "TDBClave1");
     Label5 = label(TDBConCam, "Label5", QStringLiteral("Confirmación"));
-    TDBClave2 = passwordField(TDBConCam, "TDBClave2");
+    TDBClave2 = makePasswordField(TDBConCam, "TDBClave2");
     cmdAceptar2 = button(TDBConCam, "cmdAceptar2", QStringLiteral("Aceptar"));
     cmdCancelar2 = button(TDBConCam, "cmdCancelar2", QStringLiteral("Cancelar"));
     Image1 = label(TDBConCam, "Image1", QString());

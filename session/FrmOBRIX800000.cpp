@@ -24,7 +24,6 @@ using namespace vaduru;
 
 namespace {
 
-constexpr int kPasswordWidth = 20;
 
 QString caption() { return QString::fromUtf8(FrmOBRIX800000::kCaption); }
 
@@ -46,15 +45,6 @@ const QString kUserQuery = QStringLiteral(
     "JOIN seg_grupo c ON a.seg_codgrp = c.seg_codgrp "
     "LEFT JOIN tqx_habil_tiex d ON d.tqx_codusu = a.seg_codusu AND d.tqx_codcas = a.seg_codcas "
     "WHERE a.seg_codusu = ?");
-
-ui::TextField *passwordField(QWidget *parent, const char *name)
-{
-    auto *field = new ui::TextField(parent);
-    field->setObjectName(QString::fromLatin1(name));
-    field->setMaxLength(kPasswordWidth);
-    field->setEchoMode(QLineEdit::Password);
-    return field;
-}
 
 void showRefusal(const PasswordRefusal &refusal)
 {
@@ -95,10 +85,10 @@ void FrmOBRIX800000::buildControls()
     Label3->setWordWrap(true);
     Label1 = new QLabel(QStringLiteral("Nueva Clave"), TDBConCam);
     Label1->setObjectName(QStringLiteral("Label1"));
-    TDBClave1 = passwordField(TDBConCam, "TDBClave1");
+    TDBClave1 = makePasswordField(TDBConCam, "TDBClave1");
     Label5 = new QLabel(QStringLiteral("Confirmación"), TDBConCam);
     Label5->setObjectName(QStringLiteral("Label5"));
-    TDBClave2 = passwordField(TDBConCam, "TDBClave2");
+    TDBClave2 = makePasswordField(TDBConCam, "TDBClave2");
     cmdAceptar = new QPushButton(QStringLiteral("Aceptar"), TDBConCam);
     cmdAceptar->setObjectName(QStringLiteral("cmdAceptar"));
     cmdAceptar->setDefault(true);

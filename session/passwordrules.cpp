@@ -1,6 +1,7 @@
 #include "session/passwordrules.h"
 
 #include "core/passwordhash.h"
+#include "platform/ui/inputfields.h"
 
 #include <QDateTime>
 
@@ -115,6 +116,16 @@ void showChangeCancelled()
 {
     ui::messageBox(QStringLiteral("Proceso de cambio de clave se ha cancelado"), ui::Buttons::Ok, ui::Icon::Exclamation,
                    kAtencion);
+}
+
+ui::TextField *makePasswordField(QWidget *parent, const char *objectName)
+{
+    constexpr int kPasswordWidth = 20;
+    auto *field = new ui::TextField(parent);
+    field->setObjectName(QString::fromLatin1(objectName));
+    field->setMaxLength(kPasswordWidth);
+    field->setEchoMode(QLineEdit::Password);
+    return field;
 }
 
 } // namespace vaduru

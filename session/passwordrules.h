@@ -10,6 +10,9 @@
 
 #include <QString>
 
+class QWidget;
+namespace ui { class TextField; }
+
 #include <optional>
 
 namespace vaduru {
@@ -53,5 +56,8 @@ void saveNewPassword(db::Connection &connection, const QString &user, const QStr
 
 // The box both windows show when a change is cancelled.
 void showChangeCancelled();
+
+// A masked entry field for a password of at most 20 characters, as both password windows use.
+ui::TextField *makePasswordField(QWidget *parent, const char *objectName);
 
 } // namespace vaduru

@@ -60,20 +60,20 @@ QString oneLine(QString text)
 Answer showRealBox(const MessageRequest &request)
 {
     QMessageBox box(qtIcon(request.icon), request.title, request.text, QMessageBox::NoButton, QApplication::activeWindow());
-    const QList<ButtonSpec> specs = buttonsOf(request.buttons);
-    for (const ButtonSpec &spec : specs)
-        box.addButton(spec.standard);
-    const int defaultIndex = qBound(1, request.defaultButton, int(specs.size())) - 1;
-    box.setDefaultButton(specs.at(defaultIndex).standard);
+    const QList<ButtonSpec> choices = buttonsOf(request.buttons);
+    for (const ButtonSpec &choice : choices)
+        box.addButton(choice.standard);
+    const int defaultIndex = qBound(1, request.defaultButton, int(choices.size())) - 1;
+    box.setDefaultButton(choices.at(defaultIndex).standard);
     const QMessageBox::StandardButton escape = QMessageBox::StandardButton(
         cancelAnswer(request.buttons) == Answer::Cancel && request.buttons != Buttons::Ok ? QMessageBox::Cancel
-                                                                                         : specs.last().standard);
+                                                                                         : choices.last().standard);
     box.setEscapeButton(escape);
     box.exec();
     const auto pressed = box.standardButton(box.clickedButton());
-    for (const ButtonSpec &spec : specs)
-        if (spec.standard == pressed)
-            return spec.answer;
+    for (const ButtonSpec &choice : choices)
+        if (choice.standard == pressed)
+            return choice.answer;
     return cancelAnswer(request.buttons);
 }
 
@@ -81,8 +81,8 @@ Answer showRealBox(const MessageRequest &request)
 
 Answer defaultAnswer(const MessageRequest &request)
 {
-    const QList<ButtonSpec> specs = buttonsOf(request.buttons);
-    return specs.at(qBound(1, request.defaultButton, int(specs.size())) - 1).answer;
+    const QList<ButtonSpec> choices = buttonsOf(request.buttons);
+    return choices.at(qBound(1, request.defaultButton, int(choices.size())) - 1).answer;
 }
 
 Answer cancelAnswer(Buttons buttons)
