@@ -67,7 +67,7 @@ CREATE INDEX tqx_ordenes_libro ON tqx_ordenes (tqx_estado, tqx_codmer, tqx_valor
 
 -- Each side's price levels of the pending orders (one row per level, described by its earliest
 -- order), ranked within its issue, term, modality and all-or-none group: buy prices from the
--- highest, sell prices from the lowest. The board pairs the levels of equal rank.
+-- highest, sell prices from the lowest. The board views pair the levels of equal rank in one pass.
 CREATE VIEW vqx_niveles_cv AS
 SELECT n.*,
        ROW_NUMBER() OVER (PARTITION BY n.tqx_tipord, n.tqx_codmer, n.tqx_plaord, n.tqx_valorx, n.tqx_tn_ord, n.tqx_modneg
@@ -90,21 +90,36 @@ WHERE n.tqx_primera = 1;
 
 -- The operator's board of the primary and secondary markets: one row per pair of levels.
 CREATE VIEW vqx_ordenes_cv AS
-SELECT k.tqx_codmer, k.tqx_plaord, k.tqx_valorx, k.tqx_tn_ord, k.tqx_modneg,
-       c.tqx_canord AS tqx_canorc, c.tqx_valnom AS tqx_valnoc, c.tqx_monto AS tqx_montoc, c.tqx_precio AS tqx_precic,
-       v.tqx_precio AS tqx_preciv, v.tqx_monto AS tqx_montov, v.tqx_valnom AS tqx_valnov, v.tqx_canord AS tqx_canorv,
-       c.tqx_numord AS tqx_numorc, c.tqx_fecord AS tqx_fecorc, v.tqx_numord AS tqx_numorv, v.tqx_fecord AS tqx_fecorv,
-       v.tqx_f_vent, v.tqx_tasvig, v.tqx_period,
-       CASE WHEN k.tqx_codmer IN ('p', '1') THEN 'P' ELSE 'S' END AS tqx_merkav,
-       COALESCE(v.tqx_t_indv, c.tqx_t_indv) AS tqx_t_indv, COALESCE(v.tqx_no_mul, c.tqx_no_mul) AS tqx_no_mul,
-       c.tqx_ctapro AS tqx_ctaprc, v.tqx_ctapro AS tqx_ctaprv,
-       COALESCE(v.tqx_rentax, c.tqx_rentax) AS tqx_rentax, COALESCE(v.tqx_codsec, c.tqx_codsec) AS tqx_codsec,
-       COALESCE(v.tqx_codemi, c.tqx_codemi) AS tqx_codemi
-FROM (SELECT DISTINCT tqx_codmer, tqx_plaord, tqx_valorx, tqx_tn_ord, tqx_modneg, tqx_rango FROM vqx_niveles_cv) k
-LEFT JOIN vqx_niveles_cv c ON c.tqx_tipord = 'C' AND c.tqx_codmer = k.tqx_codmer AND c.tqx_plaord = k.tqx_plaord
-     AND c.tqx_valorx = k.tqx_valorx AND c.tqx_tn_ord = k.tqx_tn_ord AND c.tqx_modneg = k.tqx_modneg AND c.tqx_rango = k.tqx_rango
-LEFT JOIN vqx_niveles_cv v ON v.tqx_tipord = 'V' AND v.tqx_codmer = k.tqx_codmer AND v.tqx_plaord = k.tqx_plaord
-     AND v.tqx_valorx = k.tqx_valorx AND v.tqx_tn_ord = k.tqx_tn_ord AND v.tqx_modneg = k.tqx_modneg AND v.tqx_rango = k.tqx_rango;
+SELECT tqx_codmer,
+       tqx_plaord,
+       tqx_valorx,
+       tqx_tn_ord,
+       tqx_modneg,
+       MAX(CASE WHEN tqx_tipord = 'C' THEN tqx_canord END) AS tqx_canorc,
+       MAX(CASE WHEN tqx_tipord = 'C' THEN tqx_valnom END) AS tqx_valnoc,
+       MAX(CASE WHEN tqx_tipord = 'C' THEN tqx_monto END) AS tqx_montoc,
+       MAX(CASE WHEN tqx_tipord = 'C' THEN tqx_precio END) AS tqx_precic,
+       MAX(CASE WHEN tqx_tipord = 'V' THEN tqx_precio END) AS tqx_preciv,
+       MAX(CASE WHEN tqx_tipord = 'V' THEN tqx_monto END) AS tqx_montov,
+       MAX(CASE WHEN tqx_tipord = 'V' THEN tqx_valnom END) AS tqx_valnov,
+       MAX(CASE WHEN tqx_tipord = 'V' THEN tqx_canord END) AS tqx_canorv,
+       MAX(CASE WHEN tqx_tipord = 'C' THEN tqx_numord END) AS tqx_numorc,
+       MAX(CASE WHEN tqx_tipord = 'C' THEN tqx_fecord END) AS tqx_fecorc,
+       MAX(CASE WHEN tqx_tipord = 'V' THEN tqx_numord END) AS tqx_numorv,
+       MAX(CASE WHEN tqx_tipord = 'V' THEN tqx_fecord END) AS tqx_fecorv,
+       MAX(CASE WHEN tqx_tipord = 'V' THEN tqx_f_vent END) AS tqx_f_vent,
+       MAX(CASE WHEN tqx_tipord = 'V' THEN tqx_tasvig END) AS tqx_tasvig,
+       MAX(CASE WHEN tqx_tipord = 'V' THEN tqx_period END) AS tqx_period,
+       CASE WHEN tqx_codmer IN ('p', '1') THEN 'P' ELSE 'S' END AS tqx_merkav,
+       COALESCE(MAX(CASE WHEN tqx_tipord = 'V' THEN tqx_t_indv END), MAX(CASE WHEN tqx_tipord = 'C' THEN tqx_t_indv END)) AS tqx_t_indv,
+       COALESCE(MAX(CASE WHEN tqx_tipord = 'V' THEN tqx_no_mul END), MAX(CASE WHEN tqx_tipord = 'C' THEN tqx_no_mul END)) AS tqx_no_mul,
+       MAX(CASE WHEN tqx_tipord = 'C' THEN tqx_ctapro END) AS tqx_ctaprc,
+       MAX(CASE WHEN tqx_tipord = 'V' THEN tqx_ctapro END) AS tqx_ctaprv,
+       COALESCE(MAX(CASE WHEN tqx_tipord = 'V' THEN tqx_rentax END), MAX(CASE WHEN tqx_tipord = 'C' THEN tqx_rentax END)) AS tqx_rentax,
+       COALESCE(MAX(CASE WHEN tqx_tipord = 'V' THEN tqx_codsec END), MAX(CASE WHEN tqx_tipord = 'C' THEN tqx_codsec END)) AS tqx_codsec,
+       COALESCE(MAX(CASE WHEN tqx_tipord = 'V' THEN tqx_codemi END), MAX(CASE WHEN tqx_tipord = 'C' THEN tqx_codemi END)) AS tqx_codemi
+FROM vqx_niveles_cv
+GROUP BY tqx_codmer, tqx_plaord, tqx_valorx, tqx_tn_ord, tqx_modneg, tqx_rango;
 
 -- Each pending order of the primary and secondary markets ranked within its side and group, by
 -- price and then time: the administrator's board pairs single orders and shows their agents.
@@ -117,22 +132,37 @@ FROM tqx_ordenes o
 WHERE o.tqx_estado = 'P';
 
 CREATE VIEW vqx_orden_adm AS
-SELECT k.tqx_codmer, k.tqx_plaord, k.tqx_valorx, k.tqx_tn_ord, k.tqx_modneg,
-       c.tqx_codacb AS tqx_codacc, c.tqx_valnom AS tqx_valnoc, c.tqx_monto AS tqx_montoc, c.tqx_precio AS tqx_precic,
-       v.tqx_precio AS tqx_preciv, v.tqx_monto AS tqx_montov, v.tqx_valnom AS tqx_valnov, v.tqx_codacb AS tqx_codacv,
-       c.tqx_numord AS tqx_numorc, c.tqx_fecord AS tqx_fecorc, v.tqx_numord AS tqx_numorv, v.tqx_fecord AS tqx_fecorv,
-       v.tqx_f_vent, v.tqx_tasvig, v.tqx_period,
-       CASE WHEN k.tqx_codmer IN ('p', '1') THEN 'P' ELSE 'S' END AS tqx_merkav,
-       COALESCE(v.tqx_t_indv, c.tqx_t_indv) AS tqx_t_indv, COALESCE(v.tqx_no_mul, c.tqx_no_mul) AS tqx_no_mul,
-       c.tqx_ctapro AS tqx_ctaprc, v.tqx_ctapro AS tqx_ctaprv,
-       COALESCE(v.tqx_rentax, c.tqx_rentax) AS tqx_rentax, COALESCE(v.tqx_codsec, c.tqx_codsec) AS tqx_codsec,
-       COALESCE(v.tqx_codemi, c.tqx_codemi) AS tqx_codemi
-FROM (SELECT DISTINCT tqx_codmer, tqx_plaord, tqx_valorx, tqx_tn_ord, tqx_modneg, tqx_rango FROM vqx_ordenes_rango
-      WHERE tqx_codmer IN ('p', '1', 's', '2')) k
-LEFT JOIN vqx_ordenes_rango c ON c.tqx_tipord = 'C' AND c.tqx_codmer = k.tqx_codmer AND c.tqx_plaord = k.tqx_plaord
-     AND c.tqx_valorx = k.tqx_valorx AND c.tqx_tn_ord = k.tqx_tn_ord AND c.tqx_modneg = k.tqx_modneg AND c.tqx_rango = k.tqx_rango
-LEFT JOIN vqx_ordenes_rango v ON v.tqx_tipord = 'V' AND v.tqx_codmer = k.tqx_codmer AND v.tqx_plaord = k.tqx_plaord
-     AND v.tqx_valorx = k.tqx_valorx AND v.tqx_tn_ord = k.tqx_tn_ord AND v.tqx_modneg = k.tqx_modneg AND v.tqx_rango = k.tqx_rango;
+SELECT tqx_codmer,
+       tqx_plaord,
+       tqx_valorx,
+       tqx_tn_ord,
+       tqx_modneg,
+       MAX(CASE WHEN tqx_tipord = 'C' THEN tqx_codacb END) AS tqx_codacc,
+       MAX(CASE WHEN tqx_tipord = 'C' THEN tqx_valnom END) AS tqx_valnoc,
+       MAX(CASE WHEN tqx_tipord = 'C' THEN tqx_monto END) AS tqx_montoc,
+       MAX(CASE WHEN tqx_tipord = 'C' THEN tqx_precio END) AS tqx_precic,
+       MAX(CASE WHEN tqx_tipord = 'V' THEN tqx_precio END) AS tqx_preciv,
+       MAX(CASE WHEN tqx_tipord = 'V' THEN tqx_monto END) AS tqx_montov,
+       MAX(CASE WHEN tqx_tipord = 'V' THEN tqx_valnom END) AS tqx_valnov,
+       MAX(CASE WHEN tqx_tipord = 'V' THEN tqx_codacb END) AS tqx_codacv,
+       MAX(CASE WHEN tqx_tipord = 'C' THEN tqx_numord END) AS tqx_numorc,
+       MAX(CASE WHEN tqx_tipord = 'C' THEN tqx_fecord END) AS tqx_fecorc,
+       MAX(CASE WHEN tqx_tipord = 'V' THEN tqx_numord END) AS tqx_numorv,
+       MAX(CASE WHEN tqx_tipord = 'V' THEN tqx_fecord END) AS tqx_fecorv,
+       MAX(CASE WHEN tqx_tipord = 'V' THEN tqx_f_vent END) AS tqx_f_vent,
+       MAX(CASE WHEN tqx_tipord = 'V' THEN tqx_tasvig END) AS tqx_tasvig,
+       MAX(CASE WHEN tqx_tipord = 'V' THEN tqx_period END) AS tqx_period,
+       CASE WHEN tqx_codmer IN ('p', '1') THEN 'P' ELSE 'S' END AS tqx_merkav,
+       COALESCE(MAX(CASE WHEN tqx_tipord = 'V' THEN tqx_t_indv END), MAX(CASE WHEN tqx_tipord = 'C' THEN tqx_t_indv END)) AS tqx_t_indv,
+       COALESCE(MAX(CASE WHEN tqx_tipord = 'V' THEN tqx_no_mul END), MAX(CASE WHEN tqx_tipord = 'C' THEN tqx_no_mul END)) AS tqx_no_mul,
+       MAX(CASE WHEN tqx_tipord = 'C' THEN tqx_ctapro END) AS tqx_ctaprc,
+       MAX(CASE WHEN tqx_tipord = 'V' THEN tqx_ctapro END) AS tqx_ctaprv,
+       COALESCE(MAX(CASE WHEN tqx_tipord = 'V' THEN tqx_rentax END), MAX(CASE WHEN tqx_tipord = 'C' THEN tqx_rentax END)) AS tqx_rentax,
+       COALESCE(MAX(CASE WHEN tqx_tipord = 'V' THEN tqx_codsec END), MAX(CASE WHEN tqx_tipord = 'C' THEN tqx_codsec END)) AS tqx_codsec,
+       COALESCE(MAX(CASE WHEN tqx_tipord = 'V' THEN tqx_codemi END), MAX(CASE WHEN tqx_tipord = 'C' THEN tqx_codemi END)) AS tqx_codemi
+FROM vqx_ordenes_rango
+WHERE tqx_codmer IN ('p', '1', 's', '2')
+GROUP BY tqx_codmer, tqx_plaord, tqx_valorx, tqx_tn_ord, tqx_modneg, tqx_rango;
 
 -- Each side's repo levels (term, yield and settlement days) of one issue and modality, ranked:
 -- buy yields from the lowest, sell yields from the highest.
@@ -157,19 +187,27 @@ WHERE n.tqx_primera = 1;
 
 -- The operator's repo board.
 CREATE VIEW vqx_orden_covt AS
-SELECT k.tqx_codmer, k.tqx_modneg, k.tqx_valorx,
-       c.tqx_canord AS tqx_canorc, c.tqx_monto AS tqx_valnoc, c.tqx_rendim AS tqx_rendic, c.tqx_plarep AS tqx_plaorc,
-       v.tqx_plarep AS tqx_plaorv, v.tqx_rendim AS tqx_rendiv, v.tqx_monto AS tqx_valnov, v.tqx_canord AS tqx_canorv,
-       COALESCE(v.tqx_t_indv, c.tqx_t_indv) AS tqx_t_indv,
-       COALESCE(v.tqx_rentax, c.tqx_rentax) AS tqx_rentax,
-       c.tqx_ctapro AS tqx_ctaprc, v.tqx_ctapro AS tqx_ctaprv,
-       c.tqx_plaliq AS tqx_plalic, v.tqx_plaliq AS tqx_plaliv,
-       COALESCE(v.tqx_codsec, c.tqx_codsec) AS tqx_codsec, COALESCE(v.tqx_codemi, c.tqx_codemi) AS tqx_codemi
-FROM (SELECT DISTINCT tqx_codmer, tqx_modneg, tqx_valorx, tqx_rango FROM vqx_niveles_rep) k
-LEFT JOIN vqx_niveles_rep c ON c.tqx_tipord = 'C' AND c.tqx_codmer = k.tqx_codmer AND c.tqx_modneg = k.tqx_modneg
-     AND c.tqx_valorx = k.tqx_valorx AND c.tqx_rango = k.tqx_rango
-LEFT JOIN vqx_niveles_rep v ON v.tqx_tipord = 'V' AND v.tqx_codmer = k.tqx_codmer AND v.tqx_modneg = k.tqx_modneg
-     AND v.tqx_valorx = k.tqx_valorx AND v.tqx_rango = k.tqx_rango;
+SELECT tqx_codmer,
+       tqx_modneg,
+       tqx_valorx,
+       MAX(CASE WHEN tqx_tipord = 'C' THEN tqx_canord END) AS tqx_canorc,
+       MAX(CASE WHEN tqx_tipord = 'C' THEN tqx_monto END) AS tqx_valnoc,
+       MAX(CASE WHEN tqx_tipord = 'C' THEN tqx_rendim END) AS tqx_rendic,
+       MAX(CASE WHEN tqx_tipord = 'C' THEN tqx_plarep END) AS tqx_plaorc,
+       MAX(CASE WHEN tqx_tipord = 'V' THEN tqx_plarep END) AS tqx_plaorv,
+       MAX(CASE WHEN tqx_tipord = 'V' THEN tqx_rendim END) AS tqx_rendiv,
+       MAX(CASE WHEN tqx_tipord = 'V' THEN tqx_monto END) AS tqx_valnov,
+       MAX(CASE WHEN tqx_tipord = 'V' THEN tqx_canord END) AS tqx_canorv,
+       COALESCE(MAX(CASE WHEN tqx_tipord = 'V' THEN tqx_t_indv END), MAX(CASE WHEN tqx_tipord = 'C' THEN tqx_t_indv END)) AS tqx_t_indv,
+       COALESCE(MAX(CASE WHEN tqx_tipord = 'V' THEN tqx_rentax END), MAX(CASE WHEN tqx_tipord = 'C' THEN tqx_rentax END)) AS tqx_rentax,
+       MAX(CASE WHEN tqx_tipord = 'C' THEN tqx_ctapro END) AS tqx_ctaprc,
+       MAX(CASE WHEN tqx_tipord = 'V' THEN tqx_ctapro END) AS tqx_ctaprv,
+       MAX(CASE WHEN tqx_tipord = 'C' THEN tqx_plaliq END) AS tqx_plalic,
+       MAX(CASE WHEN tqx_tipord = 'V' THEN tqx_plaliq END) AS tqx_plaliv,
+       COALESCE(MAX(CASE WHEN tqx_tipord = 'V' THEN tqx_codsec END), MAX(CASE WHEN tqx_tipord = 'C' THEN tqx_codsec END)) AS tqx_codsec,
+       COALESCE(MAX(CASE WHEN tqx_tipord = 'V' THEN tqx_codemi END), MAX(CASE WHEN tqx_tipord = 'C' THEN tqx_codemi END)) AS tqx_codemi
+FROM vqx_niveles_rep
+GROUP BY tqx_codmer, tqx_modneg, tqx_valorx, tqx_rango;
 
 -- Each pending repo order ranked within its side, issue and modality.
 CREATE VIEW vqx_ordenes_rango_rep AS
@@ -182,17 +220,28 @@ WHERE o.tqx_estado = 'P' AND o.tqx_codmer IN ('r', 'R');
 
 -- The administrator's repo board: single orders with their agents, numbers and dates.
 CREATE VIEW vqx_orden_mcmv AS
-SELECT k.tqx_codmer, k.tqx_modneg, k.tqx_valorx,
-       c.tqx_codacb AS tqx_codacc, c.tqx_monto AS tqx_valnoc, c.tqx_rendim AS tqx_rendic, c.tqx_plarep AS tqx_plaorc,
-       v.tqx_plarep AS tqx_plaorv, v.tqx_rendim AS tqx_rendiv, v.tqx_monto AS tqx_valnov, v.tqx_codacb AS tqx_codacv,
-       COALESCE(v.tqx_t_indv, c.tqx_t_indv) AS tqx_t_indv,
-       v.tqx_fecord AS tqx_fecorv, v.tqx_numord AS tqx_numorv, c.tqx_fecord AS tqx_fecorc, c.tqx_numord AS tqx_numorc,
-       COALESCE(v.tqx_rentax, c.tqx_rentax) AS tqx_rentax,
-       c.tqx_ctapro AS tqx_ctaprc, v.tqx_ctapro AS tqx_ctaprv,
-       c.tqx_plaliq AS tqx_plalic, v.tqx_plaliq AS tqx_plaliv,
-       COALESCE(v.tqx_codsec, c.tqx_codsec) AS tqx_codsec, COALESCE(v.tqx_codemi, c.tqx_codemi) AS tqx_codemi
-FROM (SELECT DISTINCT tqx_codmer, tqx_modneg, tqx_valorx, tqx_rango FROM vqx_ordenes_rango_rep) k
-LEFT JOIN vqx_ordenes_rango_rep c ON c.tqx_tipord = 'C' AND c.tqx_codmer = k.tqx_codmer AND c.tqx_modneg = k.tqx_modneg
-     AND c.tqx_valorx = k.tqx_valorx AND c.tqx_rango = k.tqx_rango
-LEFT JOIN vqx_ordenes_rango_rep v ON v.tqx_tipord = 'V' AND v.tqx_codmer = k.tqx_codmer AND v.tqx_modneg = k.tqx_modneg
-     AND v.tqx_valorx = k.tqx_valorx AND v.tqx_rango = k.tqx_rango;
+SELECT tqx_codmer,
+       tqx_modneg,
+       tqx_valorx,
+       MAX(CASE WHEN tqx_tipord = 'C' THEN tqx_codacb END) AS tqx_codacc,
+       MAX(CASE WHEN tqx_tipord = 'C' THEN tqx_monto END) AS tqx_valnoc,
+       MAX(CASE WHEN tqx_tipord = 'C' THEN tqx_rendim END) AS tqx_rendic,
+       MAX(CASE WHEN tqx_tipord = 'C' THEN tqx_plarep END) AS tqx_plaorc,
+       MAX(CASE WHEN tqx_tipord = 'V' THEN tqx_plarep END) AS tqx_plaorv,
+       MAX(CASE WHEN tqx_tipord = 'V' THEN tqx_rendim END) AS tqx_rendiv,
+       MAX(CASE WHEN tqx_tipord = 'V' THEN tqx_monto END) AS tqx_valnov,
+       MAX(CASE WHEN tqx_tipord = 'V' THEN tqx_codacb END) AS tqx_codacv,
+       COALESCE(MAX(CASE WHEN tqx_tipord = 'V' THEN tqx_t_indv END), MAX(CASE WHEN tqx_tipord = 'C' THEN tqx_t_indv END)) AS tqx_t_indv,
+       MAX(CASE WHEN tqx_tipord = 'V' THEN tqx_fecord END) AS tqx_fecorv,
+       MAX(CASE WHEN tqx_tipord = 'V' THEN tqx_numord END) AS tqx_numorv,
+       MAX(CASE WHEN tqx_tipord = 'C' THEN tqx_fecord END) AS tqx_fecorc,
+       MAX(CASE WHEN tqx_tipord = 'C' THEN tqx_numord END) AS tqx_numorc,
+       COALESCE(MAX(CASE WHEN tqx_tipord = 'V' THEN tqx_rentax END), MAX(CASE WHEN tqx_tipord = 'C' THEN tqx_rentax END)) AS tqx_rentax,
+       MAX(CASE WHEN tqx_tipord = 'C' THEN tqx_ctapro END) AS tqx_ctaprc,
+       MAX(CASE WHEN tqx_tipord = 'V' THEN tqx_ctapro END) AS tqx_ctaprv,
+       MAX(CASE WHEN tqx_tipord = 'C' THEN tqx_plaliq END) AS tqx_plalic,
+       MAX(CASE WHEN tqx_tipord = 'V' THEN tqx_plaliq END) AS tqx_plaliv,
+       COALESCE(MAX(CASE WHEN tqx_tipord = 'V' THEN tqx_codsec END), MAX(CASE WHEN tqx_tipord = 'C' THEN tqx_codsec END)) AS tqx_codsec,
+       COALESCE(MAX(CASE WHEN tqx_tipord = 'V' THEN tqx_codemi END), MAX(CASE WHEN tqx_tipord = 'C' THEN tqx_codemi END)) AS tqx_codemi
+FROM vqx_ordenes_rango_rep
+GROUP BY tqx_codmer, tqx_modneg, tqx_valorx, tqx_rango;
