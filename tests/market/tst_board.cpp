@@ -270,6 +270,14 @@ void TestBoard::operatorLayoutAndCellStyles()
         QCOMPARE(cellStyle(6, column), QStringLiteral("Estilo_F4B9"));
     QCOMPARE(cellStyle(3, 28), QStringLiteral("EsOperadorRemoto"));
     QCOMPARE(grid->style(QStringLiteral("Estilo_F4B9"))->background, std::optional<QColor>(ui::windowsColor(gColorB9.toUInt())));
+    // What the grid paints: a cell style's colours over the row's; what it leaves unset, the row's.
+    ui::GridModel *model = grid->model();
+    const QModelIndex ownAccount = model->indexOfRecord(model->recordAt(1), 6);
+    QCOMPARE(model->data(ownAccount, Qt::ForegroundRole).value<QColor>(), ui::windowsColor(gColorF2.toUInt()));
+    QCOMPARE(model->data(ownAccount, Qt::BackgroundRole).value<QColor>(), ui::windowsColor(gColorB9.toUInt()));
+    const QModelIndex divider = model->indexOfRecord(model->recordAt(1), 18);
+    QCOMPARE(model->data(divider, Qt::ForegroundRole).value<QColor>(), ui::windowsColor(gColorF2.toUInt()));
+    QCOMPARE(model->data(divider, Qt::BackgroundRole).value<QColor>(), ui::windowsColor(gColorB3.toUInt()));
 }
 
 void TestBoard::zeroPricesAndYields()
