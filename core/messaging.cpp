@@ -1,5 +1,7 @@
 #include "core/messaging.h"
 
+#include "platform/config/installationsettings.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -29,12 +31,24 @@ Binding &binding()
     return instance;
 }
 
+// The library reads its reply time limit from the environment; the installation's setting
+// gives it unless the environment names one already (tests shorten it that way).
+void passReplyTimeLimit()
+{
+    if (qEnvironmentVariableIsSet("DUD2_MESSAGING_TIMEOUT_MS"))
+        return;
+    const int seconds = config::InstallationSettings::current().messagingTimeoutSeconds;
+    if (seconds > 0)
+        qputenv("DUD2_MESSAGING_TIMEOUT_MS", QByteArray::number(qint64(seconds) * 1000));
+}
+
 // The library beside the program wins over one found on the search path.
 QLibrary *loadLibrary()
 {
     Binding &state = binding();
     if (state.library && state.library->isLoaded())
         return state.library.get();
+    passReplyTimeLimit();
     QStringList candidates;
     if (!state.overrideFile.isEmpty()) {
         candidates << state.overrideFile;
