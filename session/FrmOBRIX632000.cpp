@@ -66,11 +66,6 @@ ui::Frame3D *frame(QWidget *parent, const char *name)
     return result;
 }
 
-void showRefusal(const PasswordRefusal &refusal)
-{
-    ui::messageBox(refusal.text, ui::Buttons::Ok, refusal.icon, refusal.title);
-}
-
 } // namespace
 
 FrmOBRIX632000::FrmOBRIX632000(QWidget *parent)
@@ -224,7 +219,7 @@ void FrmOBRIX632000::cmdAceptar1_Click()
 void FrmOBRIX632000::refuseCurrentPassword()
 {
     ++m_intentosFallidos;
-    showRefusal(wrongPasswordRefusal());
+    showPasswordRefusal(wrongPasswordRefusal());
     if (m_intentosFallidos >= kMaximoIntentos) {
         WriteLogEvento(0, caption(),
                        QStringLiteral("El usuario ") + gUsuario
@@ -251,7 +246,7 @@ void FrmOBRIX632000::cmdAceptar2_Click()
 {
     const QString nueva = TDBClave1->text();
     if (const auto refusal = checkNewPassword(nueva, TDBClave2->text())) {
-        showRefusal(*refusal);
+        showPasswordRefusal(*refusal);
         (refusal->focus == PasswordField::Confirmation ? TDBClave2 : TDBClave1)->setFocus();
         return;
     }
@@ -261,18 +256,18 @@ void FrmOBRIX632000::cmdAceptar2_Click()
     if (!usuario.isOpen() || !historia.isOpen())
         return;
     if (usuario.eof()) {
-        showRefusal(wrongPasswordRefusal());
+        showPasswordRefusal(wrongPasswordRefusal());
         TDBClave1->setFocus();
         return;
     }
     if (PasswordHash::verify(nueva, usuario.text(QStringLiteral("seg_clvhash")))) {
         WriteLogEvento(1520, caption(), gUsuario, QString());
-        showRefusal(sameAsCurrentRefusal());
+        showPasswordRefusal(sameAsCurrentRefusal());
         return;
     }
     if (usedBefore(nueva, historia)) {
         WriteLogEvento(1521, caption(), gUsuario, QString());
-        showRefusal(usedBeforeRefusal());
+        showPasswordRefusal(usedBeforeRefusal());
         return;
     }
     if (!saveChange(usuario))

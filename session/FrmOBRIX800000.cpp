@@ -46,11 +46,6 @@ const QString kUserQuery = QStringLiteral(
     "LEFT JOIN tqx_habil_tiex d ON d.tqx_codusu = a.seg_codusu AND d.tqx_codcas = a.seg_codcas "
     "WHERE a.seg_codusu = ?");
 
-void showRefusal(const PasswordRefusal &refusal)
-{
-    ui::messageBox(refusal.text, ui::Buttons::Ok, refusal.icon, refusal.title);
-}
-
 } // namespace
 
 FrmOBRIX800000::FrmOBRIX800000(QWidget *parent)
@@ -174,7 +169,7 @@ void FrmOBRIX800000::cmdAceptar_Click()
 {
     const QString nueva = TDBClave1->text();
     if (const auto refusal = checkNewPassword(nueva, TDBClave2->text())) {
-        showRefusal(*refusal);
+        showPasswordRefusal(*refusal);
         (refusal->focus == PasswordField::Confirmation ? TDBClave2 : TDBClave1)->setFocus();
         return;
     }
@@ -190,17 +185,17 @@ void FrmOBRIX800000::cmdAceptar_Click()
         return;
 
     if (usuario.eof()) {
-        showRefusal(wrongPasswordRefusal());
+        showPasswordRefusal(wrongPasswordRefusal());
         return;
     }
     if (PasswordHash::verify(nueva, usuario.text(QStringLiteral("seg_clvhash")))) {
         WriteLogEvento(1520, caption(), gUsuario, QString());
-        showRefusal(sameAsCurrentRefusal());
+        showPasswordRefusal(sameAsCurrentRefusal());
         return;
     }
     if (usedBefore(nueva, historia)) {
         WriteLogEvento(1521, caption(), gUsuario, QString());
-        showRefusal(usedBeforeRefusal());
+        showPasswordRefusal(usedBeforeRefusal());
         return;
     }
     saveChange(usuario);

@@ -118,6 +118,11 @@ void showChangeCancelled()
                    kAtencion);
 }
 
+void showPasswordRefusal(const PasswordRefusal &refusal)
+{
+    ui::messageBox(refusal.text, ui::Buttons::Ok, refusal.icon, refusal.title);
+}
+
 ui::TextField *makePasswordField(QWidget *parent, const char *objectName)
 {
     constexpr int kPasswordWidth = 20;

@@ -57,6 +57,9 @@ void saveNewPassword(db::Connection &connection, const QString &user, const QStr
 // The box both windows show when a change is cancelled.
 void showChangeCancelled();
 
+// Shows a refusal as its box: the text under its title, with its icon and an OK button.
+void showPasswordRefusal(const PasswordRefusal &refusal);
+
 // A masked entry field for a password of at most 20 characters, as both password windows use.
 ui::TextField *makePasswordField(QWidget *parent, const char *objectName);
 
