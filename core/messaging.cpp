@@ -103,11 +103,6 @@ qint16 sendRecord(const char *name, const FixedWidthRecord &registro, const QStr
 
 } // namespace
 
-MessagingError::MessagingError(qint32 number, const QString &description)
-    : std::runtime_error(description.toStdString()), m_number(number), m_description(description)
-{
-}
-
 qint16 enviar_datos(const RegistroSesion &registro, const QString &servidor, qint32 puerto, qint32 codigo,
                     qint32 bandera)
 {

@@ -1,25 +1,18 @@
 #pragma once
 
 #include "core/messagingrecords.h"
+#include "platform/base/failure.h"
 
 #include <QString>
 #include <QtGlobal>
-
-#include <stdexcept>
 
 namespace vaduru {
 
 // A messaging function that cannot be called: the library is missing (53) or lacks the
 // function (453). The caller's error handler receives number and description.
-class MessagingError : public std::runtime_error {
+class MessagingError : public ui::Failure {
 public:
-    MessagingError(qint32 number, const QString &description);
-    qint32 number() const { return m_number; }
-    QString description() const { return m_description; }
-
-private:
-    qint32 m_number;
-    QString m_description;
+    using ui::Failure::Failure;
 };
 
 // The calls of the messaging library "ruzoz2". Each function is bound by name at its first

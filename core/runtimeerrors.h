@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/base/failure.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -21,3 +23,13 @@ inline constexpr Error InvalidUseOfNull{94, "Uso no válido de Null"};
 inline constexpr Error TypeMismatch{13, "No coinciden los tipos"};
 
 } // namespace vaduru::RuntimeError
+
+namespace vaduru {
+
+// A run-time error raised by the terminal's own code, with its number and text.
+class RuntimeFailure : public ui::Failure {
+public:
+    explicit RuntimeFailure(const RuntimeError::Error &error) : ui::Failure(error.numero, error.text()) {}
+};
+
+} // namespace vaduru

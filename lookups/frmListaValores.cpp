@@ -1,6 +1,7 @@
 #include "lookups/frmListaValores.h"
 
 #include "core/logging.h"
+#include "core/trap.h"
 #include "core/marketparameters.h"
 #include "core/vaduru.h"
 #include "lookups/clListaValores.h"
@@ -176,13 +177,7 @@ void frmListaValores::openConnection()
 
 void frmListaValores::trap(const std::function<void()> &step)
 {
-    try {
-        step();
-    } catch (const db::DbError &error) {
-        WriteLogError(error.number(), error.description(), windowTitle(), true);
-    } catch (const std::exception &error) {
-        WriteLogError(0, QString::fromLocal8Bit(error.what()), windowTitle(), true);
-    }
+    trapped(windowTitle(), step);
 }
 
 void frmListaValores::resizeEvent(QResizeEvent *event)

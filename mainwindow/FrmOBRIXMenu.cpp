@@ -7,6 +7,7 @@
 #include "core/marketparameters.h"
 #include "core/messagingcodes.h"
 #include "core/replyhandling.h"
+#include "core/trap.h"
 #include "core/vaduru.h"
 #include "mainwindow/childwindows.h"
 #include "mainwindow/notification.h"
@@ -65,16 +66,6 @@ constexpr int kBusinessDaySearchDays = 366;
 QString text(const char *utf8) { return QString::fromUtf8(utf8); }
 
 QString portInUseText() { return QStringLiteral("Existe una Aplicación Activa ...Verifique"); }
-
-// The error routine's number and description of a failure that reached a handler.
-void reportFailure(const std::exception &failure, const QString &origin)
-{
-    if (const auto *dbError = dynamic_cast<const db::DbError *>(&failure)) {
-        WriteLogError(dbError->number(), dbError->description(), origin, true);
-        return;
-    }
-    WriteLogError(0, QString::fromLocal8Bit(failure.what()), origin, true);
-}
 
 // The event box as LogEventos sees it.
 class BlogBox : public EventBox {
@@ -268,7 +259,7 @@ void FrmOBRIXMenu::EjecutarMenu(const QString &key)
     try {
         command->second(*this);
     } catch (const std::exception &failure) {
-        reportFailure(failure, windowTitle());
+        reportFailure(windowTitle(), failure);
     }
 }
 
@@ -387,7 +378,7 @@ void FrmOBRIXMenu::CerrarVentanas()
         for (const QString &name : names)
             unloadWindow(name);
     } catch (const std::exception &failure) {
-        reportFailure(failure, windowTitle());
+        reportFailure(windowTitle(), failure);
     }
 }
 
@@ -548,7 +539,7 @@ void FrmOBRIXMenu::ConfigurarMenu()
             show("Consulta", ruleD());
         }
     } catch (const std::exception &failure) {
-        reportFailure(failure, text("Configuración de Menú"));
+        reportFailure(text("Configuración de Menú"), failure);
     }
 }
 
@@ -586,7 +577,7 @@ void FrmOBRIXMenu::Form_Load()
         else if (gTipoMercado == QLatin1String("R"))
             LogEventos(QStringLiteral("Ingreso a Mercado de Reportos"));
     } catch (const std::exception &failure) {
-        reportFailure(failure, windowTitle());
+        reportFailure(windowTitle(), failure);
     }
 }
 
@@ -711,7 +702,7 @@ void FrmOBRIXMenu::Form_Unload()
         for (const char *name : {"frmOBRIX610000b", "FrmObrix210000", "FrmObrix230000", "FrmObrix250000", "FrmOBRIX101000"})
             unloadWindow(QString::fromLatin1(name));
     } catch (const std::exception &failure) {
-        reportFailure(failure, windowTitle());
+        reportFailure(windowTitle(), failure);
     }
     if (!SalidaNormal) {
         attachEventBox(nullptr);
@@ -722,12 +713,12 @@ void FrmOBRIXMenu::Form_Unload()
     try {
         sendMarketExit();
     } catch (const std::exception &failure) {
-        reportFailure(failure, windowTitle());
+        reportFailure(windowTitle(), failure);
     }
     try {
         savePosition();
     } catch (const std::exception &failure) {
-        reportFailure(failure, windowTitle());
+        reportFailure(windowTitle(), failure);
     }
     attachEventBox(nullptr);
     handBack();
@@ -963,7 +954,7 @@ void FrmOBRIXMenu::Timer1_Timer()
             advance(gEstadoSecundario, gTranscurridoSecundario, gDuracionSecundario, SmartSecundario);
         }
     } catch (const std::exception &failure) {
-        reportFailure(failure, windowTitle());
+        reportFailure(windowTitle(), failure);
     }
 }
 
@@ -1037,7 +1028,7 @@ void FrmOBRIXMenu::handleNotification(const QByteArray &datagram)
             break;
         }
     } catch (const std::exception &failure) {
-        reportFailure(failure, windowTitle());
+        reportFailure(windowTitle(), failure);
     }
 }
 

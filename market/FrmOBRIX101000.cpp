@@ -240,7 +240,7 @@ void FrmOBRIX101000::buildCommandBar()
     for (const QString &key : kFunctionKeys)
         SUIComandos->item(key)->setEnabled(false);
     connect(SUIComandos, &ui::CommandBar::itemClicked, this, [this](ui::CommandItem *item) {
-        listwindow::trapped(caption(), [&] { SUIComandos_ItemClick(item); });
+        trapped(caption(), [&] { SUIComandos_ItemClick(item); });
     });
 }
 
@@ -257,8 +257,8 @@ void FrmOBRIX101000::showEvent(QShowEvent *event)
 
 void FrmOBRIX101000::Form_Load()
 {
-    listwindow::trapped(caption(), [this] { CargarEstilos(); });
-    listwindow::trapped(caption(), [this] {
+    trapped(caption(), [this] { CargarEstilos(); });
+    trapped(caption(), [this] {
         placeUnderMainWindow();
         Cargando = true;
         ColoresTitulos();
@@ -546,7 +546,7 @@ void FrmOBRIX101000::SUIComandos_ItemClick(ui::CommandItem *item)
 
 void FrmOBRIX101000::ManejoTeclas(int keyCode)
 {
-    listwindow::trapped(caption(), [&] {
+    trapped(caption(), [&] {
         listwindow::ManejoTeclas(keyCode, {SUIComandos, kFunctionKeys, [this] { m_focusGuard->moveFocus(true); },
                                            [this] { FillGrid(); }, [this] { close(); }});
     });

@@ -3,6 +3,7 @@
 #include "core/logging.h"
 #include "core/marketparameters.h"
 #include "core/runtimeerrors.h"
+#include "core/trap.h"
 #include "platform/db/dberror.h"
 #include "platform/ui/commandbar.h"
 #include "platform/ui/conversions.h"
@@ -15,12 +16,6 @@
 namespace vaduru::listwindow {
 
 namespace {
-
-// A run-time error with its number, as the error routine logs it.
-struct RuntimeFailure : std::runtime_error {
-    explicit RuntimeFailure(const RuntimeError::Error &failure) : std::runtime_error(failure.descripcion), error(failure) {}
-    RuntimeError::Error error;
-};
 
 const QString *textColourParameter(QChar code)
 {
@@ -116,26 +111,11 @@ void defineStyles(ui::Grid &grid, const QStringList &styleNames)
     }
 }
 
-bool trapped(const QString &origin, const std::function<void()> &step)
-{
-    try {
-        step();
-        return true;
-    } catch (const db::DbError &error) {
-        WriteLogError(error.number(), error.description(), origin, true);
-    } catch (const RuntimeFailure &failure) {
-        WriteLogError(failure.error.numero, failure.error.text(), origin, true);
-    } catch (const std::exception &failure) {
-        WriteLogError(0, QString::fromLocal8Bit(failure.what()), origin, true);
-    }
-    return false;
-}
-
 bool refreshGrid(ui::Grid &grid, const std::function<bool(db::Recordset &)> &query,
                  const std::function<void()> &layout, const QString &origin)
 {
     bool bound = false;
-    const bool ran = trapped(origin, [&] {
+    const bool ran = vaduru::trapped(origin, [&] {
         db::Recordset rows;
         if (!query(rows))
             return;

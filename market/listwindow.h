@@ -4,6 +4,7 @@
 // window, its grid and its command bar, the refresh of the grid, and the list key handlers.
 
 #include "core/connections.h"
+#include "core/trap.h"
 #include "platform/db/recordset.h"
 
 #include <QColor>
@@ -36,10 +37,6 @@ void colourGrid(ui::Grid &grid);
 // the colour parameters, in the order given; throws at the first colour that does not convert,
 // leaving the styles before it in place.
 void defineStyles(ui::Grid &grid, const QStringList &styleNames);
-
-// Runs a step of a window; a failure goes to the error routine under the origin and the step
-// ends there. False when it failed.
-bool trapped(const QString &origin, const std::function<void()> &step);
 
 // The common steps of FillGrid: the window's query, the bind and the layout. A query that fails
 // (reported by the window's opener) binds nothing: the grid keeps its last rows.

@@ -3,6 +3,7 @@
 #include "core/connections.h"
 #include "core/locallog.h"
 #include "core/logging.h"
+#include "core/trap.h"
 #include "core/vaduru.h"
 #include "platform/desktop/windowdirectory.h"
 #include "core/regionsettings.h"
@@ -161,15 +162,7 @@ void frmInicio::setNextWindowOpener(NextWindowOpener opener)
 
 bool frmInicio::guarded(const std::function<void()> &step)
 {
-    try {
-        step();
-        return true;
-    } catch (const db::DbError &error) {
-        vaduru::WriteLogError(error.number(), error.description(), kCaption, true);
-    } catch (const std::exception &error) {
-        vaduru::WriteLogError(5, QString::fromLocal8Bit(error.what()), kCaption, true);
-    }
-    return false;
+    return vaduru::trapped(kCaption, step);
 }
 
 void frmInicio::stopStartUp(const QString &message, const QString &title)

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "platform/base/failure.h"
+
 #include <QString>
-#include <stdexcept>
 
 namespace db {
 
@@ -17,16 +18,10 @@ constexpr qint32 FieldNotFound = 3265;            // no field of that name or po
 } // namespace ErrorNumber
 
 // A database failure: the number and the description a handler passes to the error routine.
-class DbError : public std::runtime_error {
+class DbError : public ui::Failure {
 public:
-    DbError(qint32 number, const QString &description);
-    qint32 number() const { return m_number; }
-    QString description() const { return m_description; }
-    bool isLostDatabase() const { return m_number == ErrorNumber::LostDatabase; }
-
-private:
-    qint32 m_number;
-    QString m_description;
+    using ui::Failure::Failure;
+    bool isLostDatabase() const { return number() == ErrorNumber::LostDatabase; }
 };
 
 } // namespace db
