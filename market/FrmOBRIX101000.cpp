@@ -21,6 +21,7 @@
 #include <QTreeView>
 
 using namespace vaduru;
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -33,97 +34,85 @@ FrmOBRIX101000::WindowOpener &windowOpener()
     return opener;
 }
 
-// One column of the board's layout; the visible ones in display order come first.
-struct ColumnLayout {
-    const char *field;
-    const char *caption;   // UTF-8
-    int width;             // twips
-    const char *format;
-    Qt::Alignment alignment;
-    const char *headerStyle;
-    bool visible;
-    const char *cellStyle = "";
-};
-
 constexpr Qt::Alignment kLeft = Qt::AlignLeft;
 constexpr Qt::Alignment kCentre = Qt::AlignHCenter;
 constexpr Qt::Alignment kRight = Qt::AlignRight;
 
-QList<ColumnLayout> primaryAndSecondaryLayout(bool administrator)
+QList<ui::ColumnLayout> primaryAndSecondaryLayout(bool administrator)
 {
-    const ColumnLayout buyCount = administrator
-        ? ColumnLayout{"TQX_CODACC", "Agte", 500, "0##", kCentre, "Titulos-Compras", true}
-        : ColumnLayout{"TQX_CANORC", "#Ofs", 500, "##0", kCentre, "Titulos-Compras1", true};
-    const ColumnLayout sellCount = administrator
-        ? ColumnLayout{"TQX_CODACV", "Agte", 500, "0##", kCentre, "Titulos-Ventas", true}
-        : ColumnLayout{"TQX_CANORV", "#Ofs ", 500, "##0", kCentre, "Titulos-Ventas1", true};
+    const ui::ColumnLayout buyCount = administrator
+        ? ui::ColumnLayout{u"TQX_CODACC"_s, u"Agte"_s, 500, u"0##"_s, kCentre, u"Titulos-Compras"_s, true}
+        : ui::ColumnLayout{u"TQX_CANORC"_s, u"#Ofs"_s, 500, u"##0"_s, kCentre, u"Titulos-Compras1"_s, true};
+    const ui::ColumnLayout sellCount = administrator
+        ? ui::ColumnLayout{u"TQX_CODACV"_s, u"Agte"_s, 500, u"0##"_s, kCentre, u"Titulos-Ventas"_s, true}
+        : ui::ColumnLayout{u"TQX_CANORV"_s, u"#Ofs "_s, 500, u"##0"_s, kCentre, u"Titulos-Ventas1"_s, true};
     return {
-        {"TQX_MERKAV", "M", 225, "", kCentre, "Titulos", true},
-        {"TQX_PLAORD", "T +", 435, "##0", kCentre, "Titulos", true},
-        {"TQX_VALORX", "Emision", 1455, "", kLeft, "Titulos1", true},
-        {"L1", "", 25, "", kCentre, "Division", true, "Nuevo7"},
+        {u"TQX_MERKAV"_s, u"M"_s, 225, QString(), kCentre, u"Titulos"_s, true},
+        {u"TQX_PLAORD"_s, u"T +"_s, 435, u"##0"_s, kCentre, u"Titulos"_s, true},
+        {u"TQX_VALORX"_s, u"Emision"_s, 1455, QString(), kLeft, u"Titulos1"_s, true},
+        {u"L1"_s, QString(), 25, QString(), kCentre, u"Division"_s, true, u"Nuevo7"_s},
         buyCount,
-        {"TQX_TIPOPC", "Ope.", 500, "", kCentre, "Titulos-Compras", true},
-        {"TQX_VALNOC", "#Acc", 1020, "###,###,###", kRight, "Titulos-Compras", true},
-        {"TQX_MONTOC", "Monto", 1545, "###,###,##0.00", kRight, "Titulos-Compras", true},
-        {"TQX_PRECOM", "Precio", 1245, "###,##0.000000", kRight, "Titulos-Compras", true},
-        {"L2", "", 25, "", kCentre, "Division", true, "Nuevo7"},
-        {"TQX_PREVEN", "Precio", 1245, "###,##0.000000", kRight, "Titulos-Ventas", true},
-        {"TQX_MONTOV", "Monto", 1545, "###,###,##0.00", kRight, "Titulos-Ventas", true},
-        {"TQX_VALNOV", "#Acc", 1020, "###,###,###", kRight, "Titulos-Ventas", true},
-        {"TQX_TIPOPV", "OPe.", 500, "", kCentre, "Titulos-Ventas", true},
+        {u"TQX_TIPOPC"_s, u"Ope."_s, 500, QString(), kCentre, u"Titulos-Compras"_s, true},
+        {u"TQX_VALNOC"_s, u"#Acc"_s, 1020, u"###,###,###"_s, kRight, u"Titulos-Compras"_s, true},
+        {u"TQX_MONTOC"_s, u"Monto"_s, 1545, u"###,###,##0.00"_s, kRight, u"Titulos-Compras"_s, true},
+        {u"TQX_PRECOM"_s, u"Precio"_s, 1245, u"###,##0.000000"_s, kRight, u"Titulos-Compras"_s, true},
+        {u"L2"_s, QString(), 25, QString(), kCentre, u"Division"_s, true, u"Nuevo7"_s},
+        {u"TQX_PREVEN"_s, u"Precio"_s, 1245, u"###,##0.000000"_s, kRight, u"Titulos-Ventas"_s, true},
+        {u"TQX_MONTOV"_s, u"Monto"_s, 1545, u"###,###,##0.00"_s, kRight, u"Titulos-Ventas"_s, true},
+        {u"TQX_VALNOV"_s, u"#Acc"_s, 1020, u"###,###,###"_s, kRight, u"Titulos-Ventas"_s, true},
+        {u"TQX_TIPOPV"_s, u"OPe."_s, 500, QString(), kCentre, u"Titulos-Ventas"_s, true},
         sellCount,
-        {"TQX_CODMER", "M", 250, "", kCentre, "Titulos", false},
-        {"TQX_MODNEG", "M.Negocia", 1000, "", kRight, "Titulos-Compras", false},
-        {"TQX_TN_ORD", "tn_orv", 800, "", kRight, "Titulos-Ventas", false},
-        {"TQX_T_INDV", "t_indv", 800, "", kRight, "Titulos-Ventas", false},
-        {"TQX_NUMORC", "No.Orden", 800, "", kRight, "Titulos-Compras", false},
-        {"TQX_FECORC", "F.Orden", 900, "dd/mm/yyyy", kCentre, "Titulos-Compras", false},
-        {"TQX_NUMORV", "No.Orden", 800, "", kRight, "Titulos-Ventas", false},
-        {"TQX_FECORV", "F.Orden", 900, "dd/mm/yyyy", kCentre, "Titulos-Ventas", false},
-        {"TQX_F_VENT", "F_VENT", 900, "dd/mm/yyyy", kCentre, "Titulos-Ventas", false},
-        {"TQX_TASVIG", "Tasvig", 800, "##0.000000", kRight, "", false},
-        {"TQX_PERIOD", "Pago", 650, "##0", kRight, "", false},
-        {"TQX_NO_MUL", "no_mul", 800, "", kRight, "Titulos-Ventas", false},
-        {"TQX_CTAPRC", "ctaprc", 800, "", kRight, "Titulos-Ventas", false},
-        {"TQX_CTAPRV", "ctaprv", 800, "", kRight, "Titulos-Ventas", false},
+        {u"TQX_CODMER"_s, u"M"_s, 250, QString(), kCentre, u"Titulos"_s, false},
+        {u"TQX_MODNEG"_s, u"M.Negocia"_s, 1000, QString(), kRight, u"Titulos-Compras"_s, false},
+        {u"TQX_TN_ORD"_s, u"tn_orv"_s, 800, QString(), kRight, u"Titulos-Ventas"_s, false},
+        {u"TQX_T_INDV"_s, u"t_indv"_s, 800, QString(), kRight, u"Titulos-Ventas"_s, false},
+        {u"TQX_NUMORC"_s, u"No.Orden"_s, 800, QString(), kRight, u"Titulos-Compras"_s, false},
+        {u"TQX_FECORC"_s, u"F.Orden"_s, 900, u"dd/mm/yyyy"_s, kCentre, u"Titulos-Compras"_s, false},
+        {u"TQX_NUMORV"_s, u"No.Orden"_s, 800, QString(), kRight, u"Titulos-Ventas"_s, false},
+        {u"TQX_FECORV"_s, u"F.Orden"_s, 900, u"dd/mm/yyyy"_s, kCentre, u"Titulos-Ventas"_s, false},
+        {u"TQX_F_VENT"_s, u"F_VENT"_s, 900, u"dd/mm/yyyy"_s, kCentre, u"Titulos-Ventas"_s, false},
+        {u"TQX_TASVIG"_s, u"Tasvig"_s, 800, u"##0.000000"_s, kRight, QString(), false},
+        {u"TQX_PERIOD"_s, u"Pago"_s, 650, u"##0"_s, kRight, QString(), false},
+        {u"TQX_NO_MUL"_s, u"no_mul"_s, 800, QString(), kRight, u"Titulos-Ventas"_s, false},
+        {u"TQX_CTAPRC"_s, u"ctaprc"_s, 800, QString(), kRight, u"Titulos-Ventas"_s, false},
+        {u"TQX_CTAPRV"_s, u"ctaprv"_s, 800, QString(), kRight, u"Titulos-Ventas"_s, false},
     };
 }
 
-QList<ColumnLayout> repoLayout(bool administrator)
+QList<ui::ColumnLayout> repoLayout(bool administrator)
 {
-    const ColumnLayout buyCount = administrator
-        ? ColumnLayout{"tqx_codacc", "Agte", 685, "0##", kCentre, "Titulos-Compras", true}
-        : ColumnLayout{"tqx_canorc", "#Ofs", 685, "##0", kCentre, "Titulos-Compras1", true};
-    const ColumnLayout sellCount = administrator
-        ? ColumnLayout{"tqx_codacv", "Agte", 685, "0##", kCentre, "Titulos-Ventas", true}
-        : ColumnLayout{"tqx_canorv", "#Ofs ", 685, "##0", kCentre, "Titulos-Ventas1", true};
-    QList<ColumnLayout> layout = {
-        {"tqx_valorx", "Emision", 1455, "", kLeft, "Titulos1", true},
-        {"L1", "", 25, "", kCentre, "Division", true, "Nuevo7"},
-        {"TQX_PLALIC", "T +", 350, "##0", kCentre, "Titulos-Compras", true},
+    const ui::ColumnLayout buyCount = administrator
+        ? ui::ColumnLayout{u"tqx_codacc"_s, u"Agte"_s, 685, u"0##"_s, kCentre, u"Titulos-Compras"_s, true}
+        : ui::ColumnLayout{u"tqx_canorc"_s, u"#Ofs"_s, 685, u"##0"_s, kCentre, u"Titulos-Compras1"_s, true};
+    const ui::ColumnLayout sellCount = administrator
+        ? ui::ColumnLayout{u"tqx_codacv"_s, u"Agte"_s, 685, u"0##"_s, kCentre, u"Titulos-Ventas"_s, true}
+        : ui::ColumnLayout{u"tqx_canorv"_s, u"#Ofs "_s, 685, u"##0"_s, kCentre, u"Titulos-Ventas1"_s, true};
+    QList<ui::ColumnLayout> layout = {
+        {u"tqx_valorx"_s, u"Emision"_s, 1455, QString(), kLeft, u"Titulos1"_s, true},
+        {u"L1"_s, QString(), 25, QString(), kCentre, u"Division"_s, true, u"Nuevo7"_s},
+        {u"TQX_PLALIC"_s, u"T +"_s, 350, u"##0"_s, kCentre, u"Titulos-Compras"_s, true},
         buyCount,
-        {"tqx_valnoc", "Monto", 1300, "###,###,##0.00", kRight, "Titulos-Compras", true},
-        {"TQX_RENCOM", "Rdto.", 700, "##0.00", kRight, "Titulos-Compras", true},
-        {"TQX_PLACOM", "Plazo", 600, "##0", kCentre, "Titulos-Compras", true},
-        {"L2", "", 25, "", kCentre, "Division", true, "Nuevo7"},
-        {"TQX_PLAVEN", "Plazo", 600, "##0", kCentre, "Titulos-Ventas", true},
-        {"TQX_RENVEN", "Rdto.", 700, "##0.00", kRight, "Titulos-Ventas", true},
-        {"tqx_valnov", "Monto", 1300, "###,###,##0.00", kRight, "Titulos-Ventas", true},
+        {u"tqx_valnoc"_s, u"Monto"_s, 1300, u"###,###,##0.00"_s, kRight, u"Titulos-Compras"_s, true},
+        {u"TQX_RENCOM"_s, u"Rdto."_s, 700, u"##0.00"_s, kRight, u"Titulos-Compras"_s, true},
+        {u"TQX_PLACOM"_s, u"Plazo"_s, 600, u"##0"_s, kCentre, u"Titulos-Compras"_s, true},
+        {u"L2"_s, QString(), 25, QString(), kCentre, u"Division"_s, true, u"Nuevo7"_s},
+        {u"TQX_PLAVEN"_s, u"Plazo"_s, 600, u"##0"_s, kCentre, u"Titulos-Ventas"_s, true},
+        {u"TQX_RENVEN"_s, u"Rdto."_s, 700, u"##0.00"_s, kRight, u"Titulos-Ventas"_s, true},
+        {u"tqx_valnov"_s, u"Monto"_s, 1300, u"###,###,##0.00"_s, kRight, u"Titulos-Ventas"_s, true},
         sellCount,
-        {"TQX_PLALIV", "T +", 350, "##0", kCentre, "Titulos-Ventas", true},
-        {"tqx_codmer", "M", 250, "", kCentre, "Titulos", false},
-        {"tqx_modneg", "M.Negocia", 1000, "", kRight, "Titulos-Compras", false},
-        {"TQX_T_INDV", "t_indv", 800, "", kRight, "Titulos-Ventas", false},
-        {"tqx_rentax", "R", 250, "", kCentre, "Titulos", false},
-        {"TQX_CTAPRC", "ctaprc", 800, "", kRight, "Titulos-Ventas", false},
-        {"TQX_CTAPRV", "ctaprv", 800, "", kRight, "Titulos-Ventas", false},
+        {u"TQX_PLALIV"_s, u"T +"_s, 350, u"##0"_s, kCentre, u"Titulos-Ventas"_s, true},
+        {u"tqx_codmer"_s, u"M"_s, 250, QString(), kCentre, u"Titulos"_s, false},
+        {u"tqx_modneg"_s, u"M.Negocia"_s, 1000, QString(), kRight, u"Titulos-Compras"_s, false},
+        {u"TQX_T_INDV"_s, u"t_indv"_s, 800, QString(), kRight, u"Titulos-Ventas"_s, false},
+        {u"tqx_rentax"_s, u"R"_s, 250, QString(), kCentre, u"Titulos"_s, false},
+        {u"TQX_CTAPRC"_s, u"ctaprc"_s, 800, QString(), kRight, u"Titulos-Ventas"_s, false},
+        {u"TQX_CTAPRV"_s, u"ctaprv"_s, 800, QString(), kRight, u"Titulos-Ventas"_s, false},
     };
     if (administrator) {
-        layout << ColumnLayout{"TQX_NUMCOM", "No.Orden", 800, "", kRight, "Titulos-Compras", false}
-               << ColumnLayout{"tqx_fecorc", "F.Orden", 900, "dd/mm/yyyy", kCentre, "Titulos-Compras", false}
-               << ColumnLayout{"TQX_NUMVEN", "No.Orden", 800, "", kRight, "Titulos-Ventas", false}
-               << ColumnLayout{"tqx_fecorv", "F.Orden", 900, "dd/mm/yyyy", kCentre, "Titulos-Ventas", false};
+        layout << ui::ColumnLayout{u"TQX_NUMCOM"_s, u"No.Orden"_s, 800, QString(), kRight, u"Titulos-Compras"_s, false}
+               << ui::ColumnLayout{u"tqx_fecorc"_s, u"F.Orden"_s, 900, u"dd/mm/yyyy"_s, kCentre, u"Titulos-Compras"_s, false}
+               << ui::ColumnLayout{u"TQX_NUMVEN"_s, u"No.Orden"_s, 800, QString(), kRight, u"Titulos-Ventas"_s, false}
+               << ui::ColumnLayout{u"tqx_fecorv"_s, u"F.Orden"_s, 900, u"dd/mm/yyyy"_s, kCentre, u"Titulos-Ventas"_s, false};
     }
     return layout;
 }
@@ -396,24 +385,8 @@ void FrmOBRIX101000::FillGrid()
 void FrmOBRIX101000::FormatoGrid()
 {
     const bool administrator = gModulo != QLatin1String("O");
-    const QList<ColumnLayout> layout = gTipoMercado == QLatin1String("R") ? repoLayout(administrator)
-                                                                          : primaryAndSecondaryLayout(administrator);
-    for (int number = 1; number <= GEXConsulta->columnCount(); ++number)
-        GEXConsulta->column(number).setHeaderAlignment(Qt::AlignHCenter);
-    int position = 0;
-    for (const ColumnLayout &entry : layout) {
-        ui::GridColumn column = GEXConsulta->column(QString::fromLatin1(entry.field));
-        column.setCaption(text(entry.caption))
-            .setWidth(entry.width)
-            .setAlignment(entry.alignment)
-            .setHeaderStyle(QString::fromLatin1(entry.headerStyle))
-            .setCellStyle(QString::fromLatin1(entry.cellStyle))
-            .setEditable(false)
-            .setVisible(entry.visible);
-        if (*entry.format)
-            column.setFormat(QString::fromLatin1(entry.format));
-        column.setPosition(++position);
-    }
+    GEXConsulta->applyColumns(gTipoMercado == QLatin1String("R") ? repoLayout(administrator)
+                                                                 : primaryAndSecondaryLayout(administrator));
 }
 
 // The row's style by market and modality: the primary market compares the modality without

@@ -263,6 +263,26 @@ int Grid::requireField(const QString &field) const
     return index;
 }
 
+void Grid::applyColumns(const QList<ColumnLayout> &layout)
+{
+    for (int number = 1; number <= columnCount(); ++number)
+        column(number).setHeaderAlignment(Qt::AlignHCenter);
+    int position = 0;
+    for (const ColumnLayout &entry : layout) {
+        GridColumn laidOut = column(entry.field);
+        laidOut.setCaption(entry.caption)
+            .setWidth(entry.width)
+            .setAlignment(entry.alignment)
+            .setHeaderStyle(entry.headerStyle)
+            .setCellStyle(entry.cellStyle)
+            .setEditable(false)
+            .setVisible(entry.visible);
+        if (!entry.format.isEmpty())
+            laidOut.setFormat(entry.format);
+        laidOut.setPosition(++position);
+    }
+}
+
 bool Grid::hasColumn(const QString &field) const
 {
     return m_model->fieldIndex(field) >= 0;

@@ -13,6 +13,27 @@ namespace ui {
 
 class Grid;
 
+// How a window lays one column out after each bind: the field it shows and its settings.
+struct ColumnLayout {
+    ColumnLayout(QString field_, QString caption_, int width_, QString format_ = {},
+                 Qt::Alignment alignment_ = Qt::AlignLeft, QString headerStyle_ = {}, bool visible_ = true,
+                 QString cellStyle_ = {})
+        : field(std::move(field_)), caption(std::move(caption_)), width(width_), format(std::move(format_)),
+          alignment(alignment_), headerStyle(std::move(headerStyle_)), visible(visible_),
+          cellStyle(std::move(cellStyle_))
+    {
+    }
+
+    QString field;
+    QString caption;
+    int width = 0;                 // twips
+    QString format;                // empty: the column keeps its format
+    Qt::Alignment alignment = Qt::AlignLeft;
+    QString headerStyle;
+    bool visible = true;
+    QString cellStyle;
+};
+
 // One column of a grid, found by field name (without regard to case) or by its 1-based field
 // position. Settings last until the next bind, which lays every column out afresh.
 class GridColumn {
@@ -69,6 +90,10 @@ public:
     GridColumn column(const QString &field);   // throws std::out_of_range for an unknown field
     GridColumn column(int number);             // 1-based field position; throws when out of range
     bool hasColumn(const QString &field) const;
+    // Lays the listed columns out in the list's order (the first at place 1) with their
+    // settings, read-only, headers centred; columns not listed keep theirs and follow them.
+    // Throws std::out_of_range for a field the rows do not have.
+    void applyColumns(const QList<ColumnLayout> &layout);
 
     // Styles
     void addStyle(const QString &name, const QColor &text, const std::optional<QColor> &background = {},
