@@ -1,9 +1,8 @@
 // The dealing terminal DUD2: it starts at the sign-on dialog, which opens the start-up window.
 
-#include "mainwindow/FrmOBRIXMenu.h"
+#include "mainwindow/terminalwindows.h"
 #include "platform/ui/messagebox.h"
 #include "session/frmLogin.h"
-#include "session/frmMercado.h"
 
 #include <QApplication>
 
@@ -14,8 +13,8 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(QStringLiteral(DUD2_VERSION));
     ui::installResponderFromEnvironment();
 
-    vaduru::setMarketSessionOpener(&FrmOBRIXMenu::openFor);
+    vaduru::installTerminalWindows();
     auto *login = new frmLogin;
-    login->Form_Load();
+    login->loadWindow();
     return app.exec();
 }
