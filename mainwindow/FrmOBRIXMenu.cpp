@@ -445,6 +445,7 @@ void FrmOBRIXMenu::Form_Activate()
 void FrmOBRIXMenu::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    applySavedHeight();
     Form_Resize();
 }
 
@@ -494,9 +495,30 @@ void FrmOBRIXMenu::restorePosition()
     const auto saved = key->value(QStringLiteral("Height"));
     bool ok = false;
     const double height = saved ? QString::fromLatin1(saved->data).toDouble(&ok) : 0;
-    // Only the height is the user's: the window always spans the top of the screen.
-    if (ok && height > 0)
-        resize(width(), ui::twipsToPixels(int(height)) - (frameGeometry().height() - geometry().height()));
+    // Only the height is the user's: the window always spans the top of the screen. The saved
+    // height is the frame's; until the window manager has framed the window its frame is not
+    // known, so the height is applied (again) once it is.
+    if (ok && height > 0) {
+        m_savedFrameHeight = ui::twipsToPixels(int(height));
+        resize(width(), m_savedFrameHeight - (frameGeometry().height() - geometry().height()));
+        applySavedHeight();
+    }
+}
+
+void FrmOBRIXMenu::applySavedHeight()
+{
+    const int frameExtra = frameGeometry().height() - geometry().height();
+    if (m_savedFrameHeight <= 0 || frameExtra <= 0)
+        return;
+    const int frameHeight = m_savedFrameHeight;
+    m_savedFrameHeight = 0;
+    resize(width(), frameHeight - frameExtra);
+}
+
+void FrmOBRIXMenu::moveEvent(QMoveEvent *event)
+{
+    WindowBase::moveEvent(event);
+    applySavedHeight();
 }
 
 void FrmOBRIXMenu::savePosition()

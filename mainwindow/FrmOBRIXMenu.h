@@ -95,6 +95,7 @@ public:
 protected:
     void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
     void Form_Load() override;
     void Form_Unload() override;
 
@@ -113,6 +114,7 @@ private:
     void sendMarketExit();
     void savePosition();
     void restorePosition();
+    void applySavedHeight();
     void handBack();
     void realignClock(const QString &horaServidor);
     void showServerTime();
@@ -135,4 +137,5 @@ private:
     QPointer<frmMercado> m_selection;
     std::unique_ptr<vaduru::EventBox> m_eventBox;
     vaduru::NotificationListener *m_listener = nullptr;
+    int m_savedFrameHeight = 0;   // pixels, waiting for the window's frame
 };

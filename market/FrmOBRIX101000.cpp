@@ -11,6 +11,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/inputfields.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/placement.h"
 #include "platform/ui/windowregistry.h"
 #include "windowbase/childwindows.h"
 
@@ -270,17 +271,13 @@ void FrmOBRIX101000::ColoresTitulos()
 
 void FrmOBRIX101000::placeUnderMainWindow()
 {
-    if (QWidget *menu = ui::WindowRegistry::window(QStringLiteral("FrmOBRIXMenu"))) {
-        const QRect main = menu->frameGeometry();
-        move(main.left(), main.top() + main.height());
-    }
-    const QRect board = frameGeometry();
-    if (QWidget *auctionSoon = ui::WindowRegistry::window(QStringLiteral("FrmObrix210000")))
-        auctionSoon->move(board.left(), board.top() + board.height());
+    const QWidget *menu = ui::WindowRegistry::window(QStringLiteral("FrmOBRIXMenu"));
+    ui::placeFrameBelow(this, menu);
+    ui::placeFrameBelow(ui::WindowRegistry::window(QStringLiteral("FrmObrix210000")), this);
     if (QWidget *auctions = ui::WindowRegistry::window(QStringLiteral("FrmObrix230000"))) {
-        const QWidget *menu = ui::WindowRegistry::window(QStringLiteral("FrmOBRIXMenu"));
+        const QRect board = frameGeometry();
         const int top = menu ? menu->frameGeometry().top() + menu->frameGeometry().height() : board.top();
-        auctions->move(board.left() + board.width(), top);
+        ui::placeFrameAt(auctions, board.left() + board.width(), top);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "session/FrmOBRIX632000.h"
 
+#include "platform/ui/placement.h"
 #include "windowbase/widgethelpers.h"
 
 #include "core/connections.h"
@@ -157,8 +158,7 @@ void FrmOBRIX632000::placeUnderMainWindow()
     const QWidget *menu = ui::WindowRegistry::window(QStringLiteral("FrmOBRIXMenu"));
     if (!menu)
         return;
-    const QRect outer = menu->frameGeometry();
-    move(outer.left(), outer.top() + outer.height());
+    ui::placeFrameBelow(this, menu);
 }
 
 void FrmOBRIX632000::resizeEvent(QResizeEvent *event)
