@@ -4,8 +4,8 @@
 
 #include "platform/config/installationsettings.h"
 #include "platform/db/scrambler.h"
-#include "platform/ui/messagebox.h"
-#include "platform/ui/programexit.h"
+#include "platform/base/messagebox.h"
+#include "platform/base/programexit.h"
 
 namespace vaduru {
 

@@ -5,8 +5,8 @@
 #include "core/vaduru.h"
 
 #include "platform/config/installationsettings.h"
-#include "platform/ui/messagebox.h"
-#include "platform/ui/programexit.h"
+#include "platform/base/messagebox.h"
+#include "platform/base/programexit.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>

@@ -4,7 +4,7 @@
 #include "core/runtimeerrors.h"
 #include "core/vaduru.h"
 #include "platform/processes/processes.h"
-#include "platform/ui/messagebox.h"
+#include "platform/base/messagebox.h"
 
 #include <cmath>
 #include <limits>

@@ -8,8 +8,8 @@
 #include "core/replyhandling.h"
 #include "core/vaduru.h"
 #include "platform/ui/containers.h"
-#include "platform/ui/messagebox.h"
-#include "platform/ui/programexit.h"
+#include "platform/base/messagebox.h"
+#include "platform/base/programexit.h"
 #include "platform/ui/windowregistry.h"
 #include "session/sessionmessages.h"
 

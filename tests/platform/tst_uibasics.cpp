@@ -1,6 +1,6 @@
-#include "platform/ui/messagebox.h"
+#include "platform/base/messagebox.h"
 #include "platform/ui/modal.h"
-#include "platform/ui/programexit.h"
+#include "platform/base/programexit.h"
 #include "platform/ui/windowregistry.h"
 #include "tests/support/messagerecorder.h"
 
