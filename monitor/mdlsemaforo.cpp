@@ -1,10 +1,10 @@
 #include "monitor/mdlsemaforo.h"
 
 #include "core/locallog.h"
+#include "platform/base/messagebox.h"
 #include "platform/config/installationsettings.h"
 #include "platform/db/dberror.h"
 #include "platform/processes/processes.h"
-#include "platform/base/messagebox.h"
 
 #include <QDateTime>
 #include <QLocale>
