@@ -1,5 +1,7 @@
 #include "session/FrmOBRIX632000.h"
 
+#include "windowbase/widgethelpers.h"
+
 #include "core/connections.h"
 #include "core/logging.h"
 #include "core/marketparameters.h"
@@ -44,17 +46,9 @@ const QString kUserQuery = QStringLiteral(
     "JOIN tqx_habil_tiex d ON a.seg_codcas = d.tqx_codcas AND a.seg_codacb = d.tqx_codacb "
     "WHERE a.seg_codusu = ?");
 
-QLabel *label(QWidget *parent, const char *name, const QString &text)
-{
-    auto *result = new QLabel(text, parent);
-    result->setObjectName(QString::fromLatin1(name));
-    return result;
-}
-
 ui::FlatButton *button(QWidget *parent, const char *name, const QString &text)
 {
-    auto *result = new ui::FlatButton(text, parent);
-    result->setObjectName(QString::fromLatin1(name));
+    ui::FlatButton *result = ui::namedFlatButton(parent, name, text);
     result->setAutoDefault(false);
     return result;
 }
@@ -69,10 +63,8 @@ ui::Frame3D *frame(QWidget *parent, const char *name)
 } // namespace
 
 FrmOBRIX632000::FrmOBRIX632000(QWidget *parent)
-    : QDialog(parent)
+    : WindowBase(kName, parent)
 {
-    setObjectName(QStringLiteral("FrmOBRIX632000"));
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(caption());
     buildControls();
     connect(cmdAceptar1, &QPushButton::clicked, this, &FrmOBRIX632000::cmdAceptar1_Click);
@@ -81,23 +73,17 @@ FrmOBRIX632000::FrmOBRIX632000(QWidget *parent)
     connect(cmdCancelar2, &QPushButton::clicked, this, &FrmOBRIX632000::cmdCancelar2_Click);
     connect(TDBClave1, &ui::InputField::keyDown, this, &FrmOBRIX632000::escapeFrom);
     connect(TDBClave2, &ui::InputField::keyDown, this, &FrmOBRIX632000::escapeFrom);
-    ui::WindowRegistry::add(objectName(), this);
-}
-
-FrmOBRIX632000::~FrmOBRIX632000()
-{
-    ui::WindowRegistry::remove(objectName(), this);
 }
 
 void FrmOBRIX632000::buildControls()
 {
     TDBConVer = frame(this, "TDBConVer");
-    Label3 = label(TDBConVer, "Label3", QStringLiteral("Clave Actual"));
+    Label3 = ui::namedLabel(TDBConVer, "Label3", QStringLiteral("Clave Actual"));
     TDBClave = makePasswordField(TDBConVer, "TDBClave");
-    lblUsuario = label(TDBConVer, "lblUsuario", QString());
+    lblUsuario = ui::namedLabel(TDBConVer, "lblUsuario", QString());
     cmdAceptar1 = button(TDBConVer, "cmdAceptar1", QStringLiteral("Aceptar"));
     cmdCancelar1 = button(TDBConVer, "cmdCancelar1", QStringLiteral("Cancelar"));
-    Image2 = label(TDBConVer, "Image2", QString());
+    Image2 = ui::namedLabel(TDBConVer, "Image2", QString());
     auto *first = new QGridLayout(TDBConVer);
     first->addWidget(Image2, 0, 0, 2, 1);
     first->addWidget(lblUsuario, 0, 1, 1, 2);
@@ -107,13 +93,13 @@ void FrmOBRIX632000::buildControls()
     first->addWidget(cmdCancelar1, 2, 2);
 
     TDBConCam = frame(this, "TDBConCam");
-    Label1 = label(TDBConCam, "Label1", QStringLiteral("Nueva Clave"));
+    Label1 = ui::namedLabel(TDBConCam, "Label1", QStringLiteral("Nueva Clave"));
     TDBClave1 = makePasswordField(TDBConCam, "TDBClave1");
-    Label5 = label(TDBConCam, "Label5", QStringLiteral("Confirmación"));
+    Label5 = ui::namedLabel(TDBConCam, "Label5", QStringLiteral("Confirmación"));
     TDBClave2 = makePasswordField(TDBConCam, "TDBClave2");
     cmdAceptar2 = button(TDBConCam, "cmdAceptar2", QStringLiteral("Aceptar"));
     cmdCancelar2 = button(TDBConCam, "cmdCancelar2", QStringLiteral("Cancelar"));
-    Image1 = label(TDBConCam, "Image1", QString());
+    Image1 = ui::namedLabel(TDBConCam, "Image1", QString());
     auto *second = new QGridLayout(TDBConCam);
     second->addWidget(Image1, 0, 0, 2, 1);
     second->addWidget(Label1, 0, 1);
@@ -134,15 +120,6 @@ void FrmOBRIX632000::buildControls()
     setTabOrder(TDBClave1, TDBClave2);
     setTabOrder(TDBClave2, cmdAceptar2);
     setTabOrder(cmdAceptar2, cmdCancelar2);
-}
-
-void FrmOBRIX632000::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!m_loaded) {
-        m_loaded = true;
-        Form_Load();
-    }
 }
 
 void FrmOBRIX632000::Form_Load()
@@ -310,29 +287,16 @@ void FrmOBRIX632000::escapeFrom(int keyCode)
 }
 
 // Esc closes the window from the second step only; the first step has no keys of its own.
-void FrmOBRIX632000::keyPressEvent(QKeyEvent *event)
+bool FrmOBRIX632000::ManejoTeclas(int keyCode, Qt::KeyboardModifiers)
 {
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        if (TDBConCam->isVisible() && (focusWidget() == cmdAceptar2 || focusWidget() == cmdCancelar2))
-            close();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-void FrmOBRIX632000::closeEvent(QCloseEvent *event)
-{
-    event->accept();
-    Form_Unload();
-    // The modal run ends with the window.
-    QDialog::done(QDialog::Rejected);
+    if (keyCode != kEscapeKey)
+        return false;
+    if (TDBConCam->isVisible() && (focusWidget() == cmdAceptar2 || focusWidget() == cmdCancelar2))
+        close();
+    return true;
 }
 
 void FrmOBRIX632000::Form_Unload()
 {
-    if (m_unloaded)
-        return;
-    m_unloaded = true;
     gCnnClave.close();
 }

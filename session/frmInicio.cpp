@@ -16,6 +16,8 @@
 #include "session/frmConfiguracion.h"
 #include "session/frmMercado.h"
 #include "session/monitorlaunch.h"
+#include "windowbase/childwindows.h"
+#include "windowbase/widgethelpers.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -46,12 +48,6 @@ const QStringList kAdministrativeTitles = {
     QStringLiteral("Cambio de clave de acceso"),
     QStringLiteral("Atención"),
 };
-
-frmInicio::NextWindowOpener &nextWindowOpener()
-{
-    static frmInicio::NextWindowOpener opener;
-    return opener;
-}
 
 // The workstation's own address as its sockets show it: the first IPv4 address that is not
 // the loopback, else the loopback.
@@ -106,12 +102,9 @@ QString oracleLine(const QString &value)
 } // namespace
 
 frmInicio::frmInicio(QWidget *parent)
-    : QWidget(parent)
+    : WindowBase(kName, parent)
 {
-    setObjectName(QStringLiteral("frmInicio"));
     setWindowTitle(kCaption);
-    setAttribute(Qt::WA_DeleteOnClose);
-    ui::WindowRegistry::add(QStringLiteral("frmInicio"), this);
 
     auto *layout = new QVBoxLayout(this);
     lblSubtitulo = statusLabel(QStringLiteral("lblSubtitulo"), this);
@@ -153,11 +146,6 @@ frmInicio::frmInicio(QWidget *parent)
 frmInicio::~frmInicio()
 {
     Form_Unload();
-}
-
-void frmInicio::setNextWindowOpener(NextWindowOpener opener)
-{
-    nextWindowOpener() = std::move(opener);
 }
 
 bool frmInicio::guarded(const std::function<void()> &step)
@@ -367,7 +355,7 @@ void frmInicio::guardNotificationPort()
     if (bound)
         return;
     if (socketkey->error() == QAbstractSocket::AddressInUseError) {
-        ui::messageBox(QStringLiteral("Existe una Aplicación Activa ...Verifique"));
+        ui::messageBox(vaduru::portInUseText());
     } else {
         // Any other failure is told (with the socket layer's own number): without the guard
         // the start cannot tell whether it is alone, so it goes no further.
@@ -558,38 +546,17 @@ void frmInicio::chkLogin_Timer()
     // window shows, so that the program never runs out of windows on the way.
     Form_Unload();
     if (signedOn && mustChange) {
-        openNextWindow(NextWindow::PasswordChange);
+        openNextWindow(FrmOBRIX800000::kName);
     } else if (signedOn) {
-        openNextWindow(NextWindow::MarketSelection);
+        openNextWindow(frmMercado::kName);
         startMonitor();
     }
     close();
 }
 
-namespace {
-
-// The windows that follow the sign-on are built by their own code; this is the one place that
-// knows them.
-void openSessionWindow(bool passwordChange)
+void frmInicio::openNextWindow(const char *name)
 {
-    if (passwordChange) {
-        auto *window = new FrmOBRIX800000;
-        window->show();
-        return;
-    }
-    auto *window = new frmMercado;
-    window->show();
-}
-
-} // namespace
-
-void frmInicio::openNextWindow(NextWindow next)
-{
-    if (nextWindowOpener()) {
-        nextWindowOpener()(next);
-        return;
-    }
-    openSessionWindow(next == NextWindow::PasswordChange);
+    vaduru::openChildWindow(QString::fromLatin1(name));
 }
 
 // The monitor runs once per workstation: it is started only when none runs, with the server's
@@ -609,18 +576,9 @@ void frmInicio::startMonitor()
     });
 }
 
-void frmInicio::closeEvent(QCloseEvent *event)
-{
-    Form_Unload();
-    QWidget::closeEvent(event);
-}
-
 // Frees the notification port for the market selection window.
 void frmInicio::Form_Unload()
 {
-    if (m_unloaded)
-        return;
-    m_unloaded = true;
     chkLogin->stop();
     socketkey->close();
 }

@@ -3,6 +3,7 @@
 #include "tests/mainwindow/mainwindowfixture.h"
 
 #include "core/windowsloaded.h"
+#include "mainwindow/terminalwindows.h"
 #include "platform/config/installationsettings.h"
 #include "platform/ui/modal.h"
 
@@ -157,7 +158,7 @@ void TestMenuCommands::help()
 void TestMenuCommands::modalWindowsOfTheMenu()
 {
     MarketSession fixture;
-    setChildWindowsForTesting({});   // the real about box and password change
+    setChildWindowsForTesting(terminalWindows());   // the real about box and password change
     FrmOBRIXMenu *menu = fixture.open();
     QStringList shown;
     ui::setModalDriver([&](QDialog *dialog) {

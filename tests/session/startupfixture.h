@@ -13,7 +13,10 @@
 #include "platform/ui/windowregistry.h"
 #include "session/frmInicio.h"
 #include "session/frmLogin.h"
+#include "session/FrmOBRIX800000.h"
+#include "session/frmMercado.h"
 #include "session/monitorlaunch.h"
+#include "windowbase/childwindows.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/testdatabase.h"
 
@@ -41,6 +44,9 @@ struct LoggedEvent {
     QString kind;
 };
 
+// The windows that follow an accepted sign-on, as the stand-ins record their opening.
+enum class NextWindow { PasswordChange, MarketSelection };
+
 struct StartedProgram {
     QString program;
     QStringList arguments;
@@ -62,7 +68,17 @@ public:
         database.exec(QStringLiteral("INSERT INTO tqx_ip_server (tqx_numeip, tqx_puerto, tqx_tiempo, tqx_port_0, tqx_port_1, "
                                      "tqx_port_2) VALUES ('127.0.0.1', 52125, 5000, 52120, ?, 52122)"),
                       {int(notificationPort)});
-        frmInicio::setNextWindowOpener([this](frmInicio::NextWindow next) { opened << next; });
+        const auto standIn = [this](const char *name, NextWindow next) {
+            vaduru::ChildWindow entry;
+            entry.name = QString::fromLatin1(name);
+            entry.create = [this, next](QWidget *) -> QWidget * {
+                opened << next;
+                return nullptr;
+            };
+            return entry;
+        };
+        vaduru::setChildWindowsForTesting({standIn(FrmOBRIX800000::kName, NextWindow::PasswordChange),
+                                           standIn(frmMercado::kName, NextWindow::MarketSelection)});
         setProgramStarter([this](const QString &program, const QStringList &arguments) {
             started << StartedProgram{program, arguments};
             return true;
@@ -75,7 +91,7 @@ public:
     {
         for (const QString &name : {QStringLiteral("frmLogin"), QStringLiteral("frmInicio")})
             delete ui::WindowRegistry::window(name);
-        frmInicio::setNextWindowOpener({});
+        vaduru::setChildWindowsForTesting({});
         setProgramStarter({});
         desktop::WindowDirectory::setStand({});
         ui::setModalDriver({});
@@ -113,7 +129,7 @@ public:
     frmLogin *start()
     {
         auto *login = new frmLogin;
-        login->Form_Load();
+        login->loadWindow();
         return login;
     }
 
@@ -180,7 +196,7 @@ public:
     testing::TestDatabase database;
     testing::MessageRecorder recorder;
     quint16 notificationPort = 0;
-    QList<frmInicio::NextWindow> opened;
+    QList<NextWindow> opened;
     QList<StartedProgram> started;
 };
 

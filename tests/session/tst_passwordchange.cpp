@@ -1,6 +1,7 @@
 #include "session/FrmOBRIX632000.h"
 #include "session/FrmOBRIX800000.h"
 #include "session/frmMercado.h"
+#include "windowbase/childwindows.h"
 #include "tests/session/signedonuser.h"
 
 #include "platform/ui/inputfields.h"
@@ -29,8 +30,16 @@ class TestPasswordChange : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { m_user = std::make_unique<SignedOnUser>(); }
-    void cleanup() { m_user.reset(); }
+    void init()
+    {
+        m_user = std::make_unique<SignedOnUser>();
+        setChildWindowsForTesting({childWindow<frmMercado>()});
+    }
+    void cleanup()
+    {
+        setChildWindowsForTesting({});
+        m_user.reset();
+    }
 
     void forcedChangeRefusesByTheRules_data();
     void forcedChangeRefusesByTheRules();

@@ -101,7 +101,7 @@ void TestSignOn::acceptedSignOnSendsTheRecordAndHandsOver()
     QTRY_VERIFY(!Workstation::login());
 
     QTRY_VERIFY(inicio.isNull());
-    QCOMPARE(signOn.station.opened, QList<frmInicio::NextWindow>{frmInicio::NextWindow::MarketSelection});
+    QCOMPARE(signOn.station.opened, QList<startup::NextWindow>{startup::NextWindow::MarketSelection});
     QCOMPARE(signOn.station.started.size(), 1);
 }
 
@@ -246,8 +246,8 @@ void TestSignOn::passwordChangeIsDecidedByTheServerDate()
     QTEST(vaduru::gCambiarClave, "cambiar");
     QTRY_VERIFY(inicio.isNull());
     const bool mustChange = vaduru::gClaveVencida || vaduru::gCambiarClave;
-    QCOMPARE(signOn.station.opened, QList<frmInicio::NextWindow>{mustChange ? frmInicio::NextWindow::PasswordChange
-                                                                             : frmInicio::NextWindow::MarketSelection});
+    QCOMPARE(signOn.station.opened, QList<startup::NextWindow>{mustChange ? startup::NextWindow::PasswordChange
+                                                                             : startup::NextWindow::MarketSelection});
     QCOMPARE(signOn.station.started.size(), mustChange ? 0 : 1);
 }
 

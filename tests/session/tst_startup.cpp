@@ -362,10 +362,10 @@ void TestStartUp::handOverAfterTheSignOn_data()
     QTest::addColumn<QString>("error");
     QTest::addColumn<bool>("cambiar");
     QTest::addColumn<bool>("vencida");
-    QTest::addColumn<QList<frmInicio::NextWindow>>("opened");
+    QTest::addColumn<QList<startup::NextWindow>>("opened");
     QTest::addColumn<bool>("monitor");
 
-    using Next = frmInicio::NextWindow;
+    using Next = startup::NextWindow;
     QTest::newRow("signed on") << "N" << false << false << QList<Next>{Next::MarketSelection} << true;
     QTest::newRow("must change") << "N" << true << false << QList<Next>{Next::PasswordChange} << false;
     QTest::newRow("expired") << "N" << false << true << QList<Next>{Next::PasswordChange} << false;
@@ -408,7 +408,7 @@ void TestStartUp::runningMonitorIsNotStartedAgain()
     QPointer<frmInicio> inicio = Workstation::inicio();
     inicio->chkLogin->start();
     QTRY_VERIFY(inicio.isNull());
-    QCOMPARE(station.opened, QList<frmInicio::NextWindow>{frmInicio::NextWindow::MarketSelection});
+    QCOMPARE(station.opened, QList<startup::NextWindow>{startup::NextWindow::MarketSelection});
     QCOMPARE(station.started.size(), 0);
 }
 
