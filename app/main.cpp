@@ -1,7 +1,8 @@
 // The dealing terminal DUD2: it starts at the sign-on dialog, which opens the start-up window.
 
 #include "mainwindow/terminalwindows.h"
-#include "platform/ui/messagebox.h"
+#include "platform/base/messagebox.h"
+#include "platform/ui/widgetmessagebox.h"
 #include "session/frmLogin.h"
 
 #include <QApplication>
@@ -11,7 +12,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("DUD2"));
     QApplication::setApplicationVersion(QStringLiteral(DUD2_VERSION));
-    ui::installResponderFromEnvironment();
+    ui::installWidgetMessageBoxes();
+    ui::installResponderFromEnvironment();   // end-to-end runs answer in place of the user
 
     vaduru::installTerminalWindows();
     auto *login = new frmLogin;

@@ -4,7 +4,7 @@
 #include "core/runtimeerrors.h"
 #include "core/vaduru.h"
 #include "platform/db/dberror.h"
-#include "platform/ui/messagebox.h"
+#include "platform/base/messagebox.h"
 
 #include <limits>
 

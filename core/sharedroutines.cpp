@@ -3,8 +3,8 @@
 #include "core/logging.h"
 #include "core/runtimeerrors.h"
 #include "core/vaduru.h"
+#include "platform/base/messagebox.h"
 #include "platform/processes/processes.h"
-#include "platform/ui/messagebox.h"
 
 #include <cmath>
 #include <limits>

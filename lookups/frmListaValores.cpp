@@ -9,7 +9,7 @@
 #include "platform/ui/conversions.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputfields.h"
-#include "platform/ui/messagebox.h"
+#include "platform/base/messagebox.h"
 #include "platform/ui/windowregistry.h"
 
 #include <QApplication>

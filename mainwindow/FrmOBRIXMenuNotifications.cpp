@@ -11,7 +11,7 @@
 #include "mainwindow/notification.h"
 #include "platform/ui/commandbar.h"
 #include "platform/ui/grid.h"
-#include "platform/ui/messagebox.h"
+#include "platform/base/messagebox.h"
 #include "session/frmMercado.h"
 #include "windowbase/childwindows.h"
 

@@ -10,7 +10,7 @@
 #include "platform/ui/focusguard.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputfields.h"
-#include "platform/ui/messagebox.h"
+#include "platform/base/messagebox.h"
 #include "platform/ui/placement.h"
 #include "platform/ui/windowregistry.h"
 #include "windowbase/childwindows.h"

@@ -11,7 +11,7 @@
 #include "platform/ui/containers.h"
 #include "platform/ui/conversions.h"
 #include "platform/ui/inputfields.h"
-#include "platform/ui/messagebox.h"
+#include "platform/base/messagebox.h"
 #include "platform/ui/windowregistry.h"
 #include "session/passwordrules.h"
 

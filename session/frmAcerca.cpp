@@ -4,7 +4,7 @@
 
 #include "core/vaduru.h"
 #include "platform/ui/containers.h"
-#include "platform/ui/messagebox.h"
+#include "platform/base/messagebox.h"
 #include "platform/ui/windowregistry.h"
 
 #include <QGridLayout>

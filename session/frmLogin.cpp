@@ -8,8 +8,8 @@
 #include "core/passwordhash.h"
 #include "core/vaduru.h"
 #include "platform/ui/conversions.h"
-#include "platform/ui/messagebox.h"
-#include "platform/ui/programexit.h"
+#include "platform/base/messagebox.h"
+#include "platform/base/programexit.h"
 #include "platform/ui/windowregistry.h"
 #include "session/frmInicio.h"
 

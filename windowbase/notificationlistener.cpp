@@ -1,7 +1,7 @@
 #include "windowbase/notificationlistener.h"
 
 #include "core/serveraddress.h"
-#include "platform/ui/messagebox.h"
+#include "platform/base/messagebox.h"
 
 #include <QNetworkDatagram>
 #include <QPointer>

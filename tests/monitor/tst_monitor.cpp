@@ -64,13 +64,13 @@ struct Fixture {
         if (!window) {
             auto backend = std::make_unique<nuvik::RecordingTrayBackend>(true);
             calls = backend->log();
-            Servicios servicios;
-            servicios.bandeja = std::move(backend);
-            servicios.puertoGuardia = guardPort;
-            servicios.estaConectado = link ? link : [this](const QString &, qint32) -> qint16 {
+            Services services;
+            services.tray = std::move(backend);
+            services.guardPort = guardPort;
+            services.linkCheck = link ? link : [this](const QString &, qint32) -> qint16 {
                 return replies.isEmpty() ? lastReply : (lastReply = replies.takeFirst());
             };
-            window = std::make_unique<FrmSemaforo>(std::move(servicios));
+            window = std::make_unique<FrmSemaforo>(std::move(services));
         }
         return *window;
     }
