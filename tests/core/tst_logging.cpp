@@ -13,6 +13,7 @@
 
 using namespace vaduru;
 using testing::TestDatabase;
+using testing::resetSession;
 
 namespace {
 
@@ -36,7 +37,7 @@ private slots:
         m_db = std::make_unique<TestDatabase>();
         resetSession();
         LocalLogFile::create(localLogPath(), m_db->settings().localLogPassword);
-        pinServerClock(*m_db, kServerNow);
+        m_db->pinServerClock(kServerNow);
         m_messages = std::make_unique<testing::MessageRecorder>();
     }
     void cleanup()

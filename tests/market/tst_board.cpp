@@ -7,6 +7,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/inputfields.h"
 #include "tests/support/messagerecorder.h"
+#include "tests/support/terminalstate.h"
 #include "tests/support/testdatabase.h"
 
 #include <QComboBox>
@@ -158,6 +159,7 @@ void TestBoard::cleanup()
     FrmOBRIX101000::setWindowOpener({});
     ui::setModalDriver({});
     m_messages.reset();
+    testing::resetSession();
     m_db.reset();
 }
 

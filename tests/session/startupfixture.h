@@ -15,6 +15,7 @@
 #include "session/frmLogin.h"
 #include "session/monitorlaunch.h"
 #include "tests/support/messagerecorder.h"
+#include "tests/support/terminalstate.h"
 #include "tests/support/testdatabase.h"
 
 #include <QDir>
@@ -86,16 +87,7 @@ public:
 
     static void resetSession()
     {
-        using namespace vaduru;
-        for (QString *text : {&gSistema, &gBaseDatos, &gUsuario, &gCasa, &gModulo, &gAcceso, &gIp, &gDbUsuario, &gDbClave,
-                              &gIpServidor, &gOpeGar})
-            text->clear();
-        gError = QStringLiteral("N");
-        gCambiarClave = gClaveVencida = false;
-        gIntentos = 0;
-        gPuerto0 = gPuerto1 = gPuerto2 = gPuertoChequeo = gTiempoChequeo = 0;
-        for (db::Connection *connection : {&gCnn, &gCnnLog, &gCnnGeneral})
-            connection->close();
+        testing::resetSession();
         ui::resetProgramEndCount();
     }
 

@@ -99,6 +99,12 @@ TestDatabase::TestDatabase(bool withDemoData)
         exchange::installDemoData(m_owner);
 }
 
+void TestDatabase::pinServerClock(const QDateTime &instant)
+{
+    exec(QStringLiteral("DELETE FROM tqx_reloj"));
+    exec(QStringLiteral("INSERT INTO tqx_reloj (fijo) VALUES (?)"), {instant});
+}
+
 TestDatabase::~TestDatabase()
 {
     m_owner.close();

@@ -4,6 +4,7 @@
 #include "platform/config/installationsettings.h"
 #include "platform/db/connection.h"
 
+#include <QDateTime>
 #include <QTemporaryDir>
 
 namespace testing {
@@ -36,6 +37,9 @@ public:
     int exec(const QString &sql, const QVariantList &params = {}) { return m_owner.execute(sql, params); }
     db::Recordset query(const QString &sql, const QVariantList &params = {}) { return m_owner.openRecordset(sql, params); }
     QVariant scalar(const QString &sql, const QVariantList &params = {}) { return m_owner.scalar(sql, params); }
+
+    // The server's clock shows this instant from now on, whatever the time of the run.
+    void pinServerClock(const QDateTime &instant);
 
     // The data source leads nowhere from now on (new connections fail as with a lost database),
     // and back again.
