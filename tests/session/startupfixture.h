@@ -49,8 +49,9 @@ struct StartedProgram {
 
 class Workstation {
 public:
-    Workstation()
-        : database(false)
+    explicit Workstation(const QString &databaseAccount = QString::fromLatin1(
+                             config::InstallationSettings::kDefaultDatabaseAccount))
+        : database(false, databaseAccount)
     {
         resetSession();
         qputenv("DUD2_REGISTRY_MACHINE", QDir(database.programFolder()).filePath(QStringLiteral("machine.reg")).toLocal8Bit());
