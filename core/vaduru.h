@@ -18,7 +18,7 @@ inline constexpr const char *kBaseDatos = "KORD_CONT";
 // Identity of the program and of the signed-on user.
 inline QString gSistema;
 inline QString gBaseDatos;
-inline QString gError;          // "N" no failure, "S" a step of the running chain failed
+inline QString gError = QStringLiteral("N");   // "N" no failure, "S" a step of the running chain failed
 inline QString gUsuario;
 inline QString gOperador;
 inline QString gCasa;

@@ -37,6 +37,8 @@ OpenerRules windowRules()
     return OpenerRules{caption(), LostDatabaseRule::ThroughErrorRoutine, false, {}};
 }
 
+// The user row, found with or without an enablement row: as in the forced change, a user who has
+// none must still be able to change the password the sign-on accepted.
 const QString kUserQuery = QStringLiteral(
     "SELECT a.seg_codusu, a.seg_nomusu, a.seg_codgrp, a.seg_codcas, a.seg_feccam, a.seg_vigclv, a.seg_estado, "
     "a.seg_fecreg, a.seg_clvhash, a.seg_codacb, c.seg_nomgrp, b.tmv_nomcas, d.tqx_titex1, d.tqx_titex2, "
@@ -44,7 +46,7 @@ const QString kUserQuery = QStringLiteral(
     "FROM seg_usuario a "
     "JOIN tmv_casas b ON a.seg_codcas = b.tmv_codcas "
     "JOIN seg_grupo c ON a.seg_codgrp = c.seg_codgrp "
-    "JOIN tqx_habil_tiex d ON a.seg_codcas = d.tqx_codcas AND a.seg_codacb = d.tqx_codacb "
+    "LEFT JOIN tqx_habil_tiex d ON a.seg_codcas = d.tqx_codcas AND a.seg_codacb = d.tqx_codacb "
     "WHERE a.seg_codusu = ?");
 
 ui::FlatButton *button(QWidget *parent, const char *name, const QString &text)

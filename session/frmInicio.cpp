@@ -5,6 +5,7 @@
 #include "core/logging.h"
 #include "core/trap.h"
 #include "core/vaduru.h"
+#include "platform/config/installationsettings.h"
 #include "platform/desktop/windowdirectory.h"
 #include "core/regionsettings.h"
 #include "core/sharedroutines.h"
@@ -230,7 +231,7 @@ bool frmInicio::CargarConfiguracion()
     bool loaded = false;
     guarded([this, &loaded] {
         vaduru::Abrir_Conexion_ini();
-        vaduru::gDbUsuario = QStringLiteral("englclqiov");
+        vaduru::gDbUsuario = config::InstallationSettings::current().databaseAccount;
         if (vaduru::gError == QLatin1String("N"))
             vaduru::gDbClave = vaduru::ClaveAdmin();
         vaduru::gCnn.close();

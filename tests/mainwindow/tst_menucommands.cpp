@@ -16,11 +16,6 @@ using namespace vaduru;
 
 namespace {
 
-bool loaded(const QString &name)
-{
-    return IsLoaded(name) > 0;
-}
-
 int lines(const FrmOBRIXMenu *window, const QString &text)
 {
     return int(window->blog->toPlainText().count(QStringLiteral(" : ") + text + QLatin1Char('\n')));
@@ -58,10 +53,10 @@ void TestMenuCommands::openCloseAndRefreshTheMarketWindows()
     menu->EjecutarMenu(QStringLiteral("Abrir_Todas"));
     QCOMPARE(lines(menu, QStringLiteral("Ejecución de Abrir Todas")), 2);
     for (const char *name : {"FrmOBRIX101000", "FrmObrix210000", "FrmObrix230000"}) {
-        QVERIFY2(loaded(QString::fromLatin1(name)), name);
+        QVERIFY2(isLoaded(QString::fromLatin1(name)), name);
         QCOMPARE(gCalls[QString::fromLatin1(name)].created, 1);
     }
-    QVERIFY(!loaded(QStringLiteral("FrmObrix250000")));
+    QVERIFY(!isLoaded(QStringLiteral("FrmObrix250000")));
 
     menu->EjecutarMenu(QStringLiteral("Actualizar_Todas"));
     QCOMPARE(lines(menu, QStringLiteral("Ejecución de Actualizar Todas")), 1);
@@ -75,8 +70,8 @@ void TestMenuCommands::openCloseAndRefreshTheMarketWindows()
     menu->EjecutarMenu(QStringLiteral("Cerrar_Todas"));
     QCOMPARE(lines(menu, QStringLiteral("Ejecución de Cerrar Todas")), 1);
     for (const char *name : {"FrmOBRIX101000", "FrmObrix210000", "FrmObrix230000"})
-        QVERIFY2(!loaded(QString::fromLatin1(name)), name);
-    QVERIFY(loaded(QStringLiteral("FrmOBRIX120100")));
+        QVERIFY2(!isLoaded(QString::fromLatin1(name)), name);
+    QVERIFY(isLoaded(QStringLiteral("FrmOBRIX120100")));
     QCOMPARE(fixture.messages->count(), 0);
 }
 
@@ -105,9 +100,9 @@ void TestMenuCommands::closeWindowsByMarketFamily()
         menu->openModeless(name);
     menu->CerrarVentanas();
     for (const QString &name : closed)
-        QVERIFY2(!loaded(name), qPrintable(name));
+        QVERIFY2(!isLoaded(name), qPrintable(name));
     for (const QString &name : kept)
-        QVERIFY2(loaded(name), qPrintable(name));
+        QVERIFY2(isLoaded(name), qPrintable(name));
     QVERIFY(fixture.window);
 }
 

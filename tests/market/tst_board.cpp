@@ -8,6 +8,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/inputfields.h"
 #include "tests/support/messagerecorder.h"
+#include "tests/support/terminalstate.h"
 #include "tests/support/testdatabase.h"
 
 #include <QComboBox>
@@ -159,6 +160,7 @@ void TestBoard::cleanup()
     setChildWindowsForTesting({});
     ui::setModalDriver({});
     m_messages.reset();
+    testing::resetSession();
     m_db.reset();
 }
 

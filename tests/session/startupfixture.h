@@ -18,6 +18,7 @@
 #include "session/monitorlaunch.h"
 #include "windowbase/childwindows.h"
 #include "tests/support/messagerecorder.h"
+#include "tests/support/terminalstate.h"
 #include "tests/support/testdatabase.h"
 
 #include <QDir>
@@ -54,8 +55,9 @@ struct StartedProgram {
 
 class Workstation {
 public:
-    Workstation()
-        : database(false)
+    explicit Workstation(const QString &databaseAccount = QString::fromLatin1(
+                             config::InstallationSettings::kDefaultDatabaseAccount))
+        : database(false, databaseAccount)
     {
         resetSession();
         qputenv("DUD2_REGISTRY_MACHINE", QDir(database.programFolder()).filePath(QStringLiteral("machine.reg")).toLocal8Bit());
@@ -102,16 +104,7 @@ public:
 
     static void resetSession()
     {
-        using namespace vaduru;
-        for (QString *text : {&gSistema, &gBaseDatos, &gUsuario, &gCasa, &gModulo, &gAcceso, &gIp, &gDbUsuario, &gDbClave,
-                              &gIpServidor, &gOpeGar})
-            text->clear();
-        gError = QStringLiteral("N");
-        gCambiarClave = gClaveVencida = false;
-        gIntentos = 0;
-        gPuerto0 = gPuerto1 = gPuerto2 = gPuertoChequeo = gTiempoChequeo = 0;
-        for (db::Connection *connection : {&gCnn, &gCnnLog, &gCnnGeneral})
-            connection->close();
+        testing::resetSession();
         ui::resetProgramEndCount();
     }
 

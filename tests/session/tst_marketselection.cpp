@@ -98,7 +98,7 @@ void TestMarketSelection::clockAlignsToTheServersMinute()
     QFETCH(int, firstTick);
     QFETCH(QString, afterTick);
     start();
-    m_user->pinServerClock(QDateTime(testing::kServerDate, serverTime));
+    m_user->database->pinServerClock(QDateTime(testing::kServerDate, serverTime));
 
     const auto window = openSelection();
     window->EstadoSesion();
@@ -147,6 +147,7 @@ void TestMarketSelection::marketEntrySendsTheRecord()
     QFETCH(QByteArray, tipmer);
     QFETCH(QString, event);
     start();
+    gSubastaActiva = true;   // as an auction window of an earlier market session left it
     const auto window = openSelection();
     QVERIFY(!portIsFree());
     QVERIFY(gSalir);

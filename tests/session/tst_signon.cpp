@@ -236,8 +236,7 @@ void TestSignOn::passwordChangeIsDecidedByTheServerDate()
     QFETCH(QDate, falls);
     QFETCH(QString, camclv);
     SignOn signOn;
-    signOn.station.database.exec(QStringLiteral("INSERT INTO tqx_reloj (fijo) VALUES (?)"),
-                                 {QDateTime(QDate(2031, 3, 10), QTime(9, 30))});
+    signOn.station.database.pinServerClock(QDateTime(QDate(2031, 3, 10), QTime(9, 30)));
     signOn.station.database.exec(QStringLiteral("UPDATE seg_usuario SET seg_feccam = ?, seg_camclv = ?"), {falls, camclv});
     QVERIFY(signOn.reachSignOn());
     QPointer<frmInicio> inicio = Workstation::inicio();

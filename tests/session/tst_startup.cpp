@@ -4,6 +4,7 @@
 
 #include <QListWidget>
 #include <QPushButton>
+#include <QSettings>
 #include <QtTest>
 
 using startup::Workstation;
@@ -13,6 +14,8 @@ class TestStartUp : public QObject {
 
 private slots:
     void cleanStartReachesTheSignOn();
+    void databaseAccountComesFromTheSettingsFile_data();
+    void databaseAccountComesFromTheSettingsFile();
     void serverRowDefaultsAndClamp_data();
     void serverRowDefaultsAndClamp();
     void configurationFailureEndsTheStart_data();
@@ -64,6 +67,33 @@ void TestStartUp::cleanStartReachesTheSignOn()
     // The port is held alone: nobody else can bind it, address reuse or not.
     QUdpSocket other;
     QVERIFY(!other.bind(QHostAddress::AnyIPv4, station.notificationPort, QAbstractSocket::ShareAddress));
+}
+
+void TestStartUp::databaseAccountComesFromTheSettingsFile_data()
+{
+    QTest::addColumn<QString>("named");
+    QTest::addColumn<QString>("used");
+    QTest::newRow("another account") << "operacion-Otra-4" << "operacion-Otra-4";
+    QTest::newRow("none named") << QString() << "englclqiov";
+}
+
+void TestStartUp::databaseAccountComesFromTheSettingsFile()
+{
+    QFETCH(QString, named);
+    QFETCH(QString, used);
+    Workstation station(used);
+    const QString file = QDir(station.database.programFolder()).filePath(QStringLiteral("dud2.ini"));
+    station.database.settings().save(file);
+    if (named.isEmpty())
+        QSettings(file, QSettings::IniFormat).remove(QStringLiteral("Database/Account"));
+    config::InstallationSettings::setCurrent(config::InstallationSettings::fromFile(file));
+
+    station.start();
+    station.waitForChain();
+    QVERIFY(Workstation::signOnVisible());
+    QCOMPARE(vaduru::gDbUsuario, used);
+    QVERIFY(!vaduru::gDbClave.isEmpty());
+    QCOMPARE(station.recorder.count(), 0);
 }
 
 void TestStartUp::serverRowDefaultsAndClamp_data()
