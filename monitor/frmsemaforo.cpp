@@ -178,8 +178,8 @@ bool FrmSemaforo::Form_Load(const QString &commandLine)
     Image1->show();
     Image4->hide();
     Label1->setText(QStringLiteral("Estado de la conexión: Conectado"));
-    Label2->setText(QStringLiteral("Frecuencia de chequeo: ") + QString::number(roundHalfToEven(gTiempoChequeo / 1000.0))
-                    + QStringLiteral(" Seg."));
+    const qint64 seconds = roundHalfToEven(gTiempoChequeo / 1000.0);
+    Label2->setText(QStringLiteral("Frecuencia de chequeo: ") + QString::number(seconds) + QStringLiteral(" Seg."));
     setWindowState(Qt::WindowNoState);
     hide();
 

@@ -26,44 +26,42 @@ private slots:
     void modalDriverDrivesTheDialog();
 };
 
-void TestUiBasics::recorderAnswersAndRecords()
-{
-    testing::MessageRecorder recorder;
-    recorder.answerNext(ui::Answer::Yes);
-    QCOMPARE(ui::messageBox(QStringLiteral("¿Continuar?"), ui::Buttons::YesNo, ui::Icon::Question, QStringLiteral("Título"), 2),
-             ui::Answer::Yes);
-    // Queue empty: the default button answers (No, the second button).
-    QCOMPARE(ui::messageBox(QStringLiteral("¿Otra vez?"), ui::Buttons::YesNo, ui::Icon::Question, QString(), 2), ui::Answer::No);
-    QCOMPARE(recorder.count(), 2);
-    QCOMPARE(recorder.shown().at(0).title, QStringLiteral("Título"));
-    QCOMPARE(recorder.shown().at(0).icon, ui::Icon::Question);
-    QCOMPARE(recorder.last().text, QStringLiteral("¿Otra vez?"));
-}
-
-void TestUiBasics::environmentResponderReadsAnswersAndWritesLog()
-{
-    QTemporaryDir dir;
-    const QString answers = dir.filePath(QStringLiteral("answers.txt"));
-    const QString log = dir.filePath(QStringLiteral("boxes.log"));
-    QFile file(answers);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("No\n");
-    file.close();
-    qputenv("DUD2_MSGBOX_ANSWERS", answers.toLocal8Bit());
-    qputenv("DUD2_MSGBOX_LOG", log.toLocal8Bit());
-    ui::installResponderFromEnvironment();
-    QCOMPARE(ui::messageBox(QStringLiteral("uno\ndos"), ui::Buttons::YesNo, ui::Icon::Question, QStringLiteral("T")), ui::Answer::No);
-    QCOMPARE(ui::messageBox(QStringLiteral("fin"), ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("E")), ui::Answer::Ok);
-    ui::setMessageResponder({});
-    qunsetenv("DUD2_MSGBOX_ANSWERS");
-    qunsetenv("DUD2_MSGBOX_LOG");
-    QFile written(log);
-    QVERIFY(written.open(QIODevice::ReadOnly | QIODevice::Text));
-    const QStringList lines = QString::fromUtf8(written.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    QCOMPARE(lines, (QStringList{QStringLiteral("uno\\ndos\tT\tQuestion\tYesNo\tNo"), QStringLiteral("fin\tE\tCritical\tOk\tOk")}));
-}
-
 namespace {
+
+// The responder of end-to-end runs, installed from an answers file while it lives.
+class EnvironmentResponder {
+public:
+    explicit EnvironmentResponder(const QByteArray &answers)
+    {
+        QFile file(m_dir.filePath(QStringLiteral("answers.txt")));
+        m_installed = file.open(QIODevice::WriteOnly) && file.write(answers) == answers.size();
+        file.close();
+        qputenv("DUD2_MSGBOX_ANSWERS", file.fileName().toLocal8Bit());
+        qputenv("DUD2_MSGBOX_LOG", logPath().toLocal8Bit());
+        ui::installResponderFromEnvironment();
+    }
+    ~EnvironmentResponder()
+    {
+        ui::setMessageResponder({});
+        qunsetenv("DUD2_MSGBOX_ANSWERS");
+        qunsetenv("DUD2_MSGBOX_LOG");
+    }
+    bool installed() const { return m_installed; }
+    bool readLog(QStringList *lines) const
+    {
+        QFile written(logPath());
+        if (!written.open(QIODevice::ReadOnly | QIODevice::Text))
+            return false;
+        *lines = QString::fromUtf8(written.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        return true;
+    }
+
+private:
+    QString logPath() const { return m_dir.filePath(QStringLiteral("boxes.log")); }
+
+    QTemporaryDir m_dir;
+    bool m_installed = false;
+};
 
 // Real boxes over a shown window, for one test.
 struct RealBoxes {
@@ -87,6 +85,31 @@ struct RealBoxes {
 };
 
 } // namespace
+
+void TestUiBasics::recorderAnswersAndRecords()
+{
+    testing::MessageRecorder recorder;
+    recorder.answerNext(ui::Answer::Yes);
+    QCOMPARE(ui::messageBox(QStringLiteral("¿Continuar?"), ui::Buttons::YesNo, ui::Icon::Question, QStringLiteral("Título"), 2),
+             ui::Answer::Yes);
+    // Queue empty: the default button answers (No, the second button).
+    QCOMPARE(ui::messageBox(QStringLiteral("¿Otra vez?"), ui::Buttons::YesNo, ui::Icon::Question, QString(), 2), ui::Answer::No);
+    QCOMPARE(recorder.count(), 2);
+    QCOMPARE(recorder.shown().at(0).title, QStringLiteral("Título"));
+    QCOMPARE(recorder.shown().at(0).icon, ui::Icon::Question);
+    QCOMPARE(recorder.last().text, QStringLiteral("¿Otra vez?"));
+}
+
+void TestUiBasics::environmentResponderReadsAnswersAndWritesLog()
+{
+    EnvironmentResponder environment("No\n");
+    QVERIFY(environment.installed());
+    QCOMPARE(ui::messageBox(QStringLiteral("uno\ndos"), ui::Buttons::YesNo, ui::Icon::Question, QStringLiteral("T")), ui::Answer::No);
+    QCOMPARE(ui::messageBox(QStringLiteral("fin"), ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("E")), ui::Answer::Ok);
+    QStringList lines;
+    QVERIFY(environment.readLog(&lines));
+    QCOMPARE(lines, (QStringList{QStringLiteral("uno\\ndos\tT\tQuestion\tYesNo\tNo"), QStringLiteral("fin\tE\tCritical\tOk\tOk")}));
+}
 
 void TestUiBasics::realBoxClosedByCodeGivesTheAnswer()
 {
@@ -149,29 +172,16 @@ void TestUiBasics::respondersSeeABoxClosedByCode()
     }
 
     // End-to-end runs: "Wait" in the answers file, and the log says who closed the box.
-    QTemporaryDir dir;
-    const QString answers = dir.filePath(QStringLiteral("answers.txt"));
-    const QString log = dir.filePath(QStringLiteral("boxes.log"));
-    QFile file(answers);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("Wait\nNo\n");
-    file.close();
-    qputenv("DUD2_MSGBOX_ANSWERS", answers.toLocal8Bit());
-    qputenv("DUD2_MSGBOX_LOG", log.toLocal8Bit());
-    ui::installResponderFromEnvironment();
+    EnvironmentResponder environment("Wait\nNo\n");
+    QVERIFY(environment.installed());
     QTimer::singleShot(0, [] { ui::closeOpenMessageBox(ui::Answer::Yes); });
-    const ui::Answer byCode = ui::messageBox(QStringLiteral("¿Confirma?"), ui::Buttons::YesNo, ui::Icon::Question,
-                                             QStringLiteral("T"), 2);
-    const ui::Answer scripted = ui::messageBox(QStringLiteral("¿Otra?"), ui::Buttons::YesNo, ui::Icon::Question,
-                                               QStringLiteral("T"));
-    ui::setMessageResponder({});
-    qunsetenv("DUD2_MSGBOX_ANSWERS");
-    qunsetenv("DUD2_MSGBOX_LOG");
-    QCOMPARE(byCode, ui::Answer::Yes);
-    QCOMPARE(scripted, ui::Answer::No);
-    QFile written(log);
-    QVERIFY(written.open(QIODevice::ReadOnly | QIODevice::Text));
-    const QStringList lines = QString::fromUtf8(written.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(ui::messageBox(QStringLiteral("¿Confirma?"), ui::Buttons::YesNo, ui::Icon::Question,
+                            QStringLiteral("T"), 2),
+             ui::Answer::Yes);
+    QCOMPARE(ui::messageBox(QStringLiteral("¿Otra?"), ui::Buttons::YesNo, ui::Icon::Question, QStringLiteral("T")),
+             ui::Answer::No);
+    QStringList lines;
+    QVERIFY(environment.readLog(&lines));
     QCOMPARE(lines, (QStringList{QStringLiteral("¿Confirma?\tT\tQuestion\tYesNo\tYes\tcode"),
                                  QStringLiteral("¿Otra?\tT\tQuestion\tYesNo\tNo")}));
 }
