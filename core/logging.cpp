@@ -14,7 +14,6 @@ namespace vaduru {
 
 namespace {
 
-constexpr qint32 kPortInUse = 10048;
 constexpr int kOriginWidth = 100;
 constexpr int kServerTextWidth = 550;
 constexpr int kLocalTextWidth = 255;

@@ -3,6 +3,8 @@
 // The monitor's module: its globals, the checks of its command line and of the running
 // programs, and its writer of rows into the terminal's local log file.
 
+#include "core/logging.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -13,7 +15,7 @@ namespace semaforo {
 
 inline constexpr const char *kTitle = "Conexión KAV";   // title of every box, origin of every row
 inline constexpr quint16 kGuardPort = 3501;              // single-instance guard
-inline constexpr qint32 kPortInUseError = 10048;
+inline constexpr qint32 kPortInUseError = vaduru::kPortInUse;
 inline constexpr const char *kTerminalImage = "DUD2.exe";
 inline constexpr const char *kAdministrativeImage = "DUD2ADM.exe";
 

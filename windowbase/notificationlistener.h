@@ -49,7 +49,4 @@ private:
     bool m_closed = false;
 };
 
-// The number the error routine gives a notification port another program holds.
-inline constexpr qint32 kPortInUse = 10048;
-
 } // namespace vaduru
