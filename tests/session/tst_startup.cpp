@@ -73,7 +73,7 @@ void TestStartUp::databaseAccountComesFromTheSettingsFile_data()
 {
     QTest::addColumn<QString>("named");
     QTest::addColumn<QString>("used");
-    QTest::newRow("another account") << "operacion-Otra-4" << "operacion-Otra-4";
+    QTest::newRow("another account") << "operacion_otra4" << "operacion_otra4";
     QTest::newRow("none named") << QString() << "englclqiov";
 }
 
@@ -81,6 +81,10 @@ void TestStartUp::databaseAccountComesFromTheSettingsFile()
 {
     QFETCH(QString, named);
     QFETCH(QString, used);
+    // On a server the accounts are the server's, shared by every test that runs beside this one:
+    // the default account is no test's own to create.
+    if (named.isEmpty() && qgetenv("DUD2_TEST_BACKEND") == "postgres")
+        QSKIP("the default account is shared by the whole server");
     Workstation station(used);
     const QString file = QDir(station.database.programFolder()).filePath(QStringLiteral("dud2.ini"));
     station.database.settings().save(file);
