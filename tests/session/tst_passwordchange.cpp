@@ -62,6 +62,7 @@ private slots:
     void voluntarySecondStepRefusesKnownPasswords();
     void voluntaryCancelOnEachStep();
     void escapeClosesOnlyTheSecondStep();
+    void enterPressesTheDefaultButtonOfEachWindow();
 
 private:
     QPointer<FrmOBRIX800000> openForced()
@@ -500,6 +501,39 @@ void TestPasswordChange::escapeClosesOnlyTheSecondStep()
     QTRY_VERIFY(window.isNull());
     QCOMPARE(m_user->messages->count(), 0);
     QVERIFY(m_user->events(1481).isEmpty());
+}
+
+// Enter typed in a field presses the window's default button: the forced change's Aceptar, then
+// the voluntary change's first and second step's Aceptar in turn.
+void TestPasswordChange::enterPressesTheDefaultButtonOfEachWindow()
+{
+    const auto forced = openForced();
+    forced->TDBClave1->setFocus();
+    QTest::keyClicks(forced->TDBClave1, kNueva);
+    QTest::keyClick(forced->TDBClave1, Qt::Key_Return);
+    QCOMPARE(m_user->messages->texts(), QStringList{QStringLiteral("No ha definido la confirmación de la clave de acceso")});
+    QCOMPARE(forced->focusWidget(), forced->TDBClave2);
+    QTest::keyClicks(forced->TDBClave2, kNueva);
+    QTest::keyClick(forced->TDBClave2, Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(m_user->messages->last().text, QStringLiteral("Clave de Acceso ha sido cambiada satisfactoriamente"));
+    QTRY_VERIFY(forced.isNull());
+
+    m_user->messages.reset();   // the old recorder leaves before the new one takes the boxes
+    m_user->messages = std::make_unique<testing::MessageRecorder>();
+    const auto voluntary = openVoluntary();
+    QCOMPARE(voluntary->focusWidget(), voluntary->TDBClave);
+    QTest::keyClicks(voluntary->TDBClave, kNueva);   // the forced change saved it
+    QTest::keyClick(voluntary->TDBClave, Qt::Key_Return);
+    QVERIFY(voluntary->TDBConCam->isVisible());
+    QCOMPARE(voluntary->focusWidget(), voluntary->TDBClave1);
+    QTest::keyClicks(voluntary->TDBClave1, QStringLiteral("Otra2026x"));
+    QTest::keyClick(voluntary->TDBClave1, Qt::Key_Tab);
+    QCOMPARE(voluntary->focusWidget(), voluntary->TDBClave2);
+    QTest::keyClicks(voluntary->TDBClave2, QStringLiteral("Otra2026x"));
+    QTest::keyClick(voluntary->TDBClave2, Qt::Key_Return);
+    QCOMPARE(m_user->messages->texts(), QStringList{QStringLiteral("Clave de Acceso ha sido cambiada satisfactoriamente")});
+    QTRY_VERIFY(voluntary.isNull());
+    QVERIFY(currentPasswordIs(QStringLiteral("Otra2026x")));
 }
 
 QTEST_MAIN(TestPasswordChange)
