@@ -63,6 +63,7 @@ private slots:
     void voluntaryCancelOnEachStep();
     void escapeClosesOnlyTheSecondStep();
     void enterPressesTheDefaultButtonOfEachWindow();
+    void voluntaryStepsShowWhole();
 
 private:
     QPointer<FrmOBRIX800000> openForced()
@@ -534,6 +535,46 @@ void TestPasswordChange::enterPressesTheDefaultButtonOfEachWindow()
     QCOMPARE(m_user->messages->texts(), QStringList{QStringLiteral("Clave de Acceso ha sido cambiada satisfactoriamente")});
     QTRY_VERIFY(voluntary.isNull());
     QVERIFY(currentPasswordIs(QStringLiteral("Otra2026x")));
+}
+
+namespace {
+
+// Every control of the step lies inside its frame and the frame inside the window.
+void verifyStepShowsWhole(FrmOBRIX632000 *window, QWidget *step, const char *name)
+{
+    const QString dir = qEnvironmentVariable("DUD2_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        window->grab().save(dir + QStringLiteral("/FrmOBRIX632000-%1.png").arg(QString::fromLatin1(name)));
+    QVERIFY(step->isVisible());
+    QVERIFY(window->rect().contains(step->geometry()));
+    for (QWidget *control : step->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (!control->isVisibleTo(step))
+            continue;
+        QVERIFY2(step->rect().contains(control->geometry()), qPrintable(control->objectName()));
+        QVERIFY2(control->height() >= control->minimumSizeHint().height(), qPrintable(control->objectName()));
+        if (auto *label = qobject_cast<QLabel *>(control))
+            QVERIFY2(label->contentsRect().width() >= label->fontMetrics().horizontalAdvance(label->text()),
+                     qPrintable(control->objectName()));
+    }
+}
+
+} // namespace
+
+void TestPasswordChange::voluntaryStepsShowWhole()
+{
+    const auto window = openVoluntary();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    // The caption fits the title bar: the window is wider than its text.
+    QVERIFY(window->width() >= QFontMetrics(QApplication::font("QMdiSubWindowTitleBar"))
+                                       .horizontalAdvance(window->windowTitle()) + 120);
+    verifyStepShowsWhole(window, window->TDBConVer, "first");
+    window->TDBClave->setText(testing::kPassword);
+    window->cmdAceptar1->click();
+    QVERIFY(!window->TDBConVer->isVisible());
+    verifyStepShowsWhole(window, window->TDBConCam, "second");
+    for (ui::TextField *field : {window->TDBClave1, window->TDBClave2})
+        QVERIFY(field->isVisible() && field->width() >= 100);
+    window->close();
 }
 
 QTEST_MAIN(TestPasswordChange)
