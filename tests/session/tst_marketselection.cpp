@@ -235,7 +235,8 @@ void TestMarketSelection::comesBackWhereItWasWithOneTitle()
     // Label2 is the shadow of Label1: the same title, in the same place, under it.
     QCOMPARE(window->Label2->text(), window->Label1->text());
     QCOMPARE(window->Label2->geometry(), window->Label1->geometry());
-    QVERIFY(window->Label2->palette().color(QPalette::WindowText) != window->Label1->palette().color(QPalette::WindowText));
+    const auto textColour = [](const QLabel *label) { return label->palette().color(QPalette::WindowText); };
+    QVERIFY(textColour(window->Label2) != textColour(window->Label1));
     QVERIFY(window->lblFecha->y() >= window->Label1->geometry().bottom());
 
     window->ButtonMac1->click();

@@ -512,7 +512,8 @@ void TestPasswordChange::enterPressesTheDefaultButtonOfEachWindow()
     forced->TDBClave1->setFocus();
     QTest::keyClicks(forced->TDBClave1, kNueva);
     QTest::keyClick(forced->TDBClave1, Qt::Key_Return);
-    QCOMPARE(m_user->messages->texts(), QStringList{QStringLiteral("No ha definido la confirmación de la clave de acceso")});
+    QCOMPARE(m_user->messages->texts(),
+             QStringList{QStringLiteral("No ha definido la confirmación de la clave de acceso")});
     QCOMPARE(forced->focusWidget(), forced->TDBClave2);
     QTest::keyClicks(forced->TDBClave2, kNueva);
     QTest::keyClick(forced->TDBClave2, Qt::Key_Enter, Qt::KeypadModifier);
@@ -532,7 +533,8 @@ void TestPasswordChange::enterPressesTheDefaultButtonOfEachWindow()
     QCOMPARE(voluntary->focusWidget(), voluntary->TDBClave2);
     QTest::keyClicks(voluntary->TDBClave2, QStringLiteral("Otra2026x"));
     QTest::keyClick(voluntary->TDBClave2, Qt::Key_Return);
-    QCOMPARE(m_user->messages->texts(), QStringList{QStringLiteral("Clave de Acceso ha sido cambiada satisfactoriamente")});
+    QCOMPARE(m_user->messages->texts(),
+             QStringList{QStringLiteral("Clave de Acceso ha sido cambiada satisfactoriamente")});
     QTRY_VERIFY(voluntary.isNull());
     QVERIFY(currentPasswordIs(QStringLiteral("Otra2026x")));
 }

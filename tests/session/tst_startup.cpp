@@ -462,7 +462,8 @@ void TestStartUp::malformedServerAddressStartsNoMonitor()
 void TestStartUp::settingsDialogShowsEveryLineWhole()
 {
     frmConfiguracion dialog;
-    dialog.Lista->addItems({QStringLiteral("Simbolo separador de miles incorrecto (.) El correcto debe de ser la coma (,)"),
+    dialog.Lista->addItems({QStringLiteral("Simbolo separador de miles incorrecto (.) El correcto debe de ser la "
+                                           "coma (,)"),
                             QStringLiteral("Simbolo decimal incorrecto (,) El correcto debe de ser el punto (.)"),
                             QStringLiteral("Variables de Oracle no encontrada")});
     dialog.show();
@@ -471,7 +472,8 @@ void TestStartUp::settingsDialogShowsEveryLineWhole()
     QVERIFY(!dialog.Lista->verticalScrollBar()->isVisible());
     const QRect viewport = dialog.Lista->viewport()->rect();
     for (int row = 0; row < dialog.Lista->count(); ++row)
-        QVERIFY2(viewport.contains(dialog.Lista->visualItemRect(dialog.Lista->item(row))), qPrintable(QString::number(row)));
+        QVERIFY2(viewport.contains(dialog.Lista->visualItemRect(dialog.Lista->item(row))),
+                 qPrintable(QString::number(row)));
 }
 
 QTEST_MAIN(TestStartUp)
