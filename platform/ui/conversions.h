@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QString>
 
+class QKeyEvent;
+
 namespace ui {
 
 // Colours come from the database as Windows colour numbers: 0x00BBGGRR, or a system colour
@@ -19,7 +21,13 @@ int twipsToPixels(int twips);
 int pixelsToTwips(int pixels);
 
 // Windows virtual-key code of a Qt key (Enter 13, Esc 27, arrows 37-40, F1 112 ... F12 123,
-// digits and letters as their upper-case character); 0 for a key without one.
-int virtualKeyCode(int qtKey);
+// digits and letters as their upper-case character); 0 for a key without one. The keypad has
+// codes of its own (digits 96-105, * 106, + 107, - 109, decimal 110, / 111), told apart by the
+// keypad modifier that Qt sets on its keys: pass the event's modifiers, or the event itself.
+int virtualKeyCode(int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+int virtualKeyCode(const QKeyEvent *event);
+
+// The shift state a Windows key handler gets beside the key code: 1 Shift, 2 Ctrl, 4 Alt.
+int shiftState(Qt::KeyboardModifiers modifiers);
 
 } // namespace ui

@@ -48,7 +48,7 @@ bool InputField::runCheck()
 
 void InputField::keyPressEvent(QKeyEvent *event)
 {
-    const int code = virtualKeyCode(event->key());
+    const int code = virtualKeyCode(event);
     if (code != 0)
         emit keyDown(code, event->modifiers());
     const bool stopsHere = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter
@@ -179,8 +179,13 @@ void NumberField::showValue()
                                  : formatNumber(m_value, format);
     if (editing)
         shown.remove(u',');   // the operator types plain digits; grouping shows once he leaves
-    if (shown != text())
-        setTextSilently(shown);
+    if (shown == text())
+        return;
+    // Text selected whole (a cell's editor opening, say) stays selected, so typing replaces it.
+    const bool wholeSelected = !text().isEmpty() && selectedText() == text();
+    setTextSilently(shown);
+    if (wholeSelected)
+        selectAll();
 }
 
 void NumberField::takeText()
