@@ -138,6 +138,11 @@ int virtualKeyCode(const QKeyEvent *event)
     return virtualKeyCode(event->key(), event->modifiers());
 }
 
+bool isWindowKey(int qtKey)
+{
+    return qtKey == Qt::Key_Escape || (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24);
+}
+
 int shiftState(Qt::KeyboardModifiers modifiers)
 {
     return (modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0)

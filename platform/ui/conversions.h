@@ -27,6 +27,10 @@ int pixelsToTwips(int pixels);
 int virtualKeyCode(int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 int virtualKeyCode(const QKeyEvent *event);
 
+// Esc and the function keys: a list or an entry field reports them to its window and lets them
+// go no further, so that one press reaches one handler.
+bool isWindowKey(int qtKey);
+
 // The shift state a Windows key handler gets beside the key code: 1 Shift, 2 Ctrl, 4 Alt.
 int shiftState(Qt::KeyboardModifiers modifiers);
 

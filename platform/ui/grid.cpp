@@ -735,7 +735,7 @@ bool Grid::eventFilter(QObject *watched, QEvent *event)
             emit keyDown(code, key->modifiers());
         // Esc and the function keys stop here once reported, so that one press reaches one
         // handler; the view has no use for them.
-        if (key->key() == Qt::Key_Escape || (key->key() >= Qt::Key_F1 && key->key() <= Qt::Key_F24))
+        if (isWindowKey(key->key()))
             return true;
     }
     return QWidget::eventFilter(watched, event);

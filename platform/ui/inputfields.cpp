@@ -57,8 +57,7 @@ void InputField::keyPressEvent(QKeyEvent *event)
     if (code != 0)
         emit keyDown(code, event->modifiers());
     const bool stopsHere = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter
-                           || event->key() == Qt::Key_Escape
-                           || (event->key() >= Qt::Key_F1 && event->key() <= Qt::Key_F24);
+                           || isWindowKey(event->key());
     if (stopsHere) {
         event->accept();
         return;
