@@ -187,6 +187,8 @@ Grid::Grid(QWidget *parent)
     m_view->header()->setSectionsMovable(true);
     m_view->header()->setSectionsClickable(true);
     m_view->header()->setStretchLastSection(false);
+    // Columns keep the widths the windows give them, down to the thin dividers of the board.
+    m_view->header()->setMinimumSectionSize(1);
     m_view->installEventFilter(this);
     setFocusProxy(m_view);
 

@@ -203,7 +203,8 @@ void TestGridActions::groupByBox_data()
                                         << QStringList{kMarket, kNumber, kAmount, kMark} << 4;
     QTest::newRow("a column once only") << QStringList{market, market} << QStringList{kMarket} << 1;
     QTest::newRow("let go off the box") << QStringList{QStringLiteral("miss ") + kMarket} << QStringList{} << 0;
-    QTest::newRow("along the header moves the column") << QStringList{QStringLiteral("slide ") + kMarket} << QStringList{} << 0;
+    QTest::newRow("along the header moves the column")
+        << QStringList{QStringLiteral("slide ") + kMarket} << QStringList{} << 0;
     QTest::newRow("chip off the box ungroups") << QStringList{market, number, QStringLiteral("off 1")}
                                                << QStringList{kNumber} << 3;
     QTest::newRow("chip back onto the header ungroups") << QStringList{market, QStringLiteral("back 1")}

@@ -161,7 +161,8 @@ void TestItemViews::treeMouseAndKeys()
     QCOMPARE(ui::TreeView::key(root), QStringLiteral("Clientes"));
     QVERIFY(ui::TreeView::key(second).isEmpty());
     QVERIFY(!tree.node(QString()));
-    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, tree.addNode(root, QStringLiteral("Clientes"), QStringLiteral("x")));
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                             tree.addNode(root, QStringLiteral("Clientes"), QStringLiteral("x")));
     QCOMPARE(tree.nodeCount(), 3);
 }
 
