@@ -284,15 +284,20 @@ void FrmOBRIX101000::CargarEstilos()
 // stand out by their underline.
 void FrmOBRIX101000::ColoresTitulos()
 {
-    const QColor black(Qt::black);
-    GEXConsulta->addStyle(QStringLiteral("Titulos"), {.text = black, .bold = true});
-    GEXConsulta->addStyle(QStringLiteral("Titulos1"), {.text = black, .bold = true, .underline = true});
-    const QColor buy = listwindow::colourOf(gColorB5);
-    const QColor sell = listwindow::colourOf(gColorB6);
-    GEXConsulta->addStyle(QStringLiteral("Titulos-Compras"), {.text = black, .background = buy, .bold = true});
-    GEXConsulta->addStyle(QStringLiteral("Titulos-Compras1"), {black, buy, true, true});
-    GEXConsulta->addStyle(QStringLiteral("Titulos-Ventas"), {.text = black, .background = sell, .bold = true});
-    GEXConsulta->addStyle(QStringLiteral("Titulos-Ventas1"), {black, sell, true, true});
+    const ui::GridStyle title{.text = Qt::black, .bold = true};
+    const auto on = [](const QString &colour) {
+        return ui::GridStyle{.text = Qt::black, .background = listwindow::colourOf(colour), .bold = true};
+    };
+    const auto underlined = [](ui::GridStyle style) {
+        style.underline = true;
+        return style;
+    };
+    GEXConsulta->addStyle(QStringLiteral("Titulos"), title);
+    GEXConsulta->addStyle(QStringLiteral("Titulos1"), underlined(title));
+    GEXConsulta->addStyle(QStringLiteral("Titulos-Compras"), on(gColorB5));
+    GEXConsulta->addStyle(QStringLiteral("Titulos-Compras1"), underlined(on(gColorB5)));
+    GEXConsulta->addStyle(QStringLiteral("Titulos-Ventas"), on(gColorB6));
+    GEXConsulta->addStyle(QStringLiteral("Titulos-Ventas1"), underlined(on(gColorB6)));
     GEXConsulta->addStyle(QStringLiteral("Division"), QColor(), listwindow::colourOf(gColorB3));
 }
 
@@ -388,7 +393,8 @@ void FrmOBRIX101000::FormatoGrid()
     const bool administrator = gModulo != QLatin1String("O");
     const bool repo = gTipoMercado == QLatin1String("R");
     GEXConsulta->applyColumns(repo ? repoLayout(administrator) : primaryAndSecondaryLayout(administrator));
-    // Each side's columns, from the divider on, under the header group of its side.
+    // Each side's columns, from the divider on, under a header group in its side's colour; the
+    // band above the grid names the sides.
     const QString buyFirst = repo ? u"TQX_PLALIC"_s : (administrator ? u"TQX_CODACC"_s : u"TQX_CANORC"_s);
     const QString sellLast = repo ? u"TQX_PLALIV"_s : (administrator ? u"TQX_CODACV"_s : u"TQX_CANORV"_s);
     GEXConsulta->setHeaderGroups(
