@@ -259,8 +259,8 @@ Grid::Grid(QWidget *parent)
         updateHeaderGroups();
     });
     connect(m_model, &QAbstractItemModel::headerDataChanged, this, [this] {
-        if (m_groupBox->isVisible())
-            showGroupsInBox();
+        if (!m_groupBox->isHidden())
+            showGroupsInBox();   // a caption changed: the chips show captions
     });
     connect(m_header, &GridHeader::groupDragMoved, this, &Grid::groupDragMoved);
     connect(m_header, &GridHeader::groupDragDropped, this, &Grid::groupDragDropped);

@@ -510,8 +510,14 @@ void TestGridActions::editorDroppedUnwrittenByRebind()
     QTest::mouseDClick(grid.view()->viewport(), Qt::LeftButton, Qt::NoModifier, cellPoint(grid, 0, kAmount));
     QTRY_VERIFY(grid.cellEditor());
     QTest::keyClicks(grid.cellEditor(), QStringLiteral("42"));
-    grid.bind(offers());   // a notification's refresh
-    grid.column(kAmount).setEditable(true);
+    // F5 in the cell is the window's: it reloads the list.
+    connect(&grid, &ui::Grid::keyDown, this, [&grid](int keyCode) {
+        if (keyCode == 116) {
+            grid.bind(offers());
+            grid.column(kAmount).setEditable(true);
+        }
+    });
+    QTest::keyClick(grid.cellEditor(), Qt::Key_F5);
     QTRY_VERIFY(!grid.cellEditor());
     QCOMPARE(before.count(), 0);
     QCOMPARE(grid.value(0, 3).toDouble(), 1500.5);
