@@ -2,6 +2,7 @@
 #include "platform/ui/displayformat.h"
 #include "platform/ui/focusguard.h"
 #include "platform/ui/inputfields.h"
+#include "tests/platform/ui/keynames.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -13,28 +14,10 @@
 
 namespace {
 
-// Keys as the calendar cases write them: "Alt+Down", "F4", "Right", "PgDown", "Enter", "Esc", "Del".
-QKeyCombination keyOf(const QString &name)
-{
-    static const QHash<QString, QKeyCombination> keys = {
-        {QStringLiteral("Alt+Down"), QKeyCombination(Qt::AltModifier, Qt::Key_Down)},
-        {QStringLiteral("F4"), QKeyCombination(Qt::Key_F4)},
-        {QStringLiteral("Left"), QKeyCombination(Qt::Key_Left)},
-        {QStringLiteral("Right"), QKeyCombination(Qt::Key_Right)},
-        {QStringLiteral("Down"), QKeyCombination(Qt::Key_Down)},
-        {QStringLiteral("PgDown"), QKeyCombination(Qt::Key_PageDown)},
-        {QStringLiteral("Enter"), QKeyCombination(Qt::Key_Return)},
-        {QStringLiteral("Esc"), QKeyCombination(Qt::Key_Escape)},
-        {QStringLiteral("Del"), QKeyCombination(Qt::Key_Delete)},
-    };
-    return keys.value(name);
-}
-
 // Sends a key where the operator's key would go: to the widget that has the focus.
 void press(const QString &name)
 {
-    const QKeyCombination key = keyOf(name);
-    QTest::keyClick(QApplication::focusWidget(), key.key(), key.keyboardModifiers());
+    testkeys::press(QApplication::focusWidget(), name);
 }
 
 const QDate kDay(2026, 12, 15);
@@ -470,7 +453,7 @@ void TestInputFields::pickedDayGoesThroughTheCheck()
 
     press(QStringLiteral("F4"));
     for (int week = 0; week < 2; ++week)
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);   // back two weeks: 01/12/2026
+        press(QStringLiteral("Up"));   // back two weeks: 01/12/2026
     press(QStringLiteral("Enter"));
     QCOMPARE(maturity->text(), QStringLiteral("01/12/2026"));
     QVERIFY(!maturity->isAccepted());
@@ -480,7 +463,7 @@ void TestInputFields::pickedDayGoesThroughTheCheck()
     QCOMPARE(record, kDay);
 
     press(QStringLiteral("F4"));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+    press(QStringLiteral("PgDown"));
     press(QStringLiteral("Enter"));
     QTRY_VERIFY(maturity->hasFocus());
     QTest::keyClick(maturity, Qt::Key_Tab);

@@ -3,6 +3,7 @@
 
 #include "platform/ui/reportlist.h"
 #include "platform/ui/treeview.h"
+#include "tests/platform/ui/keynames.h"
 
 #include <QHeaderView>
 #include <QPainter>
@@ -38,29 +39,10 @@ void loadClients(ui::TreeView &tree, const QStringList &clients)
     root->setExpanded(true);
 }
 
-QKeyCombination keyOf(const QString &name)
-{
-    static const QHash<QString, QKeyCombination> keys = {
-        {QStringLiteral("Down"), QKeyCombination(Qt::Key_Down)},
-        {QStringLiteral("Up"), QKeyCombination(Qt::Key_Up)},
-        {QStringLiteral("End"), QKeyCombination(Qt::Key_End)},
-        {QStringLiteral("Home"), QKeyCombination(Qt::Key_Home)},
-        {QStringLiteral("Left"), QKeyCombination(Qt::Key_Left)},
-        {QStringLiteral("Right"), QKeyCombination(Qt::Key_Right)},
-        {QStringLiteral("PgDown"), QKeyCombination(Qt::Key_PageDown)},
-        {QStringLiteral("Pad-"), QKeyCombination(Qt::KeypadModifier, Qt::Key_Minus)},
-        {QStringLiteral("Pad+"), QKeyCombination(Qt::KeypadModifier, Qt::Key_Plus)},
-        {QStringLiteral("Enter"), QKeyCombination(Qt::Key_Return)},
-        {QStringLiteral("Esc"), QKeyCombination(Qt::Key_Escape)},
-        {QStringLiteral("F10"), QKeyCombination(Qt::Key_F10)},
-    };
-    return keys.value(name);
-}
-
 void press(QWidget *widget, const QStringList &names)
 {
     for (const QString &name : names)
-        QTest::keyClick(widget, keyOf(name).key(), keyOf(name).keyboardModifiers());
+        testkeys::press(widget, name);
 }
 
 QStringList reported(const QSignalSpy &keys)
