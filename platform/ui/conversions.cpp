@@ -143,6 +143,13 @@ bool isWindowKey(int qtKey)
     return qtKey == Qt::Key_Escape || (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24);
 }
 
+bool reportKey(const QKeyEvent *event, const std::function<void(int, Qt::KeyboardModifiers)> &report)
+{
+    if (const int code = virtualKeyCode(event))
+        report(code, event->modifiers());
+    return isWindowKey(event->key());
+}
+
 int shiftState(Qt::KeyboardModifiers modifiers)
 {
     return (modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0)

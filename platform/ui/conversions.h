@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QString>
 
+#include <functional>
+
 class QKeyEvent;
 
 namespace ui {
@@ -30,6 +32,9 @@ int virtualKeyCode(const QKeyEvent *event);
 // Esc and the function keys: a list or an entry field reports them to its window and lets them
 // go no further, so that one press reaches one handler.
 bool isWindowKey(int qtKey);
+// What a list does with a key press first: reports its Windows key code (when it has one);
+// true when the key is a window key and stops there.
+bool reportKey(const QKeyEvent *event, const std::function<void(int, Qt::KeyboardModifiers)> &report);
 
 // The shift state a Windows key handler gets beside the key code: 1 Shift, 2 Ctrl, 4 Alt.
 int shiftState(Qt::KeyboardModifiers modifiers);

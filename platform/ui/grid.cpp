@@ -732,12 +732,10 @@ bool Grid::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
         return pressOutsideEditor(watched, event) || QWidget::eventFilter(watched, event);
     if (watched == m_view && event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (const int code = virtualKeyCode(key))
-            emit keyDown(code, key->modifiers());
         // Esc and the function keys stop here once reported, so that one press reaches one
         // handler; the view has no use for them.
-        if (isWindowKey(key->key()))
+        if (reportKey(static_cast<QKeyEvent *>(event),
+                      [this](int code, Qt::KeyboardModifiers modifiers) { emit keyDown(code, modifiers); }))
             return true;
     }
     return QWidget::eventFilter(watched, event);

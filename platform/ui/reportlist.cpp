@@ -114,9 +114,7 @@ void ReportList::sortOnHeader(int column)
 
 void ReportList::keyPressEvent(QKeyEvent *event)
 {
-    if (const int code = virtualKeyCode(event))
-        emit keyDown(code, event->modifiers());
-    if (isWindowKey(event->key())) {
+    if (reportKey(event, [this](int code, Qt::KeyboardModifiers modifiers) { emit keyDown(code, modifiers); })) {
         event->accept();
         return;
     }

@@ -122,9 +122,7 @@ void TreeView::setSelectedNode(QTreeWidgetItem *node)
 
 void TreeView::keyPressEvent(QKeyEvent *event)
 {
-    if (const int code = virtualKeyCode(event))
-        emit keyDown(code, event->modifiers());
-    if (isWindowKey(event->key())) {
+    if (reportKey(event, [this](int code, Qt::KeyboardModifiers modifiers) { emit keyDown(code, modifiers); })) {
         event->accept();
         return;
     }
