@@ -429,11 +429,6 @@ bool GridModel::changeCell(int record, int field, const QVariant &value)
     return true;
 }
 
-bool GridModel::isTypedColumn(int field) const
-{
-    return field >= 0 && field < m_columns.size() && m_columns[field].editable && !m_columns[field].checkBox;
-}
-
 // A column is typed as a number when its display format is one, or else when its values are.
 bool GridModel::isNumericColumn(int field) const
 {

@@ -88,7 +88,6 @@ public:
     // dropGroups: the new rows come ungrouped; otherwise the groups whose field the new rows
     // have stay, and the others go.
     void bind(const db::Recordset &recordset, bool dropGroups = false);
-    qint64 generation() const { return m_generation; }   // counts binds
     const QStringList &fieldNames() const { return m_fields; }
     int fieldIndex(const QString &name) const { return m_fieldIndex.value(name.toLower(), -1); }
     Column &column(int field) { return m_columns[field]; }
@@ -126,14 +125,13 @@ public:
     // All groups at once, in one change: false, with the groups unchanged, for more than four,
     // a field twice or a field the rows do not have.
     bool setGroups(const QList<GridGroup> &groups);
-    QList<GridGroup> groups() const { return m_groups; }
     void clearGroups();
     QStringList groupFields() const;
     void setTotal(const QString &field, TotalKind kind, const QString &format = QString());
     void setCaptionColumn(int field);   // where a group row shows its caption
 
-    // Header groups, kept by field name across binds; membership() gives, per field, the index of
-    // the group over it or -1, as the grid finds it from the shown order of the columns.
+    // Header groups, kept by field name across binds. Which group stands over which field (-1:
+    // none) the grid finds from the shown order of the columns and sets as their membership.
     void setHeaderGroups(const QList<HeaderGroup> &groups);
     const QList<HeaderGroup> &headerGroups() const { return m_headerGroups; }
     void setHeaderGroupMembership(const QVector<int> &groupOfField);
@@ -146,8 +144,7 @@ public:
     using ChangeGate = std::function<bool(int record, int field)>;
     void setChangeGate(ChangeGate gate) { m_gate = std::move(gate); }
     QVariant pendingValue() const { return m_pending; }
-    bool isTypedColumn(int field) const;   // editable and not a check box
-    bool isNumericColumn(int field) const;
+    bool isNumericColumn(int field) const;   // typed as a number: by its format, else its values
 
     QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override;
     QModelIndex parent(const QModelIndex &child) const override;
