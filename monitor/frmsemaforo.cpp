@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QCursor>
 #include <QGroupBox>
 #include <QHostAddress>
@@ -16,8 +17,8 @@
 #include <QNetworkInterface>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
-#include <QUdpSocket>
 
 namespace semaforo {
 
@@ -79,7 +80,8 @@ QString direccionLocal()
 
 FrmSemaforo::FrmSemaforo(Servicios servicios, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      m_servicios(std::move(servicios)), m_verde(semaforo(true)), m_rojo(semaforo(false))
+      m_servicios(std::move(servicios)), m_guard(m_servicios.guardFile), m_verde(semaforo(true)),
+      m_rojo(semaforo(false))
 {
     setObjectName(QStringLiteral("FrmSemaforo"));
     setWindowTitle(QStringLiteral("Estado de conexion DUD2"));
@@ -116,12 +118,12 @@ FrmSemaforo::FrmSemaforo(Servicios servicios, QWidget *parent)
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setGeometry(px(3720), px(2640), px(1215), px(375));
+    cmdOK->setDefault(true);   // Enter presses it (keyPressEvent)
+    fitStateTexts();
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1000);
-    socket = new QUdpSocket(this);
-    socket->setObjectName(QStringLiteral("socket"));
 
     Nuvik1 = new nuvik::Nuvik(this, std::move(m_servicios.bandeja));
     Nuvik1->setObjectName(QStringLiteral("Nuvik1"));
@@ -160,9 +162,15 @@ bool FrmSemaforo::Form_Load(const QString &lineaDeComandos)
         return false;
     }
 
-    if (!socket->bind(QHostAddress::AnyIPv4, m_servicios.puertoGuardia, QAbstractSocket::DontShareAddress)) {
-        const bool enUso = socket->error() == QAbstractSocket::AddressInUseError;
-        errorDeCarga(enUso ? kErrorPuertoEnUso : qint32(socket->error()), socket->errorString());
+    QString guardError;
+    switch (m_guard.acquire(&guardError)) {
+    case SingleInstanceGuard::Result::Acquired:
+        break;
+    case SingleInstanceGuard::Result::HeldByAnother:
+        errorDeCarga(kErrorPuertoEnUso, guardError);
+        return false;
+    case SingleInstanceGuard::Result::Failed:
+        errorDeCarga(kErrorArchivoGuardia, guardError);
         return false;
     }
 
@@ -185,6 +193,7 @@ bool FrmSemaforo::Form_Load(const QString &lineaDeComandos)
                     + QStringLiteral(" Seg."));
     setWindowState(Qt::WindowNoState);
     hide();
+    centreOnScreen();
 
     Nuvik1->setIcon(m_verde);
     Nuvik1->setToolTip(kConectado);
@@ -261,6 +270,7 @@ void FrmSemaforo::entrarConectado(const QString &globo)
     Image1->show();
     Image4->hide();
     Label1->setText(QStringLiteral("Estado de la conexión: Conectado"));
+    setWindowIcon(m_verde);
     Nuvik1->setIcon(m_verde);
     Nuvik1->setToolTip(kConectado);
     Nuvik1->setVisible(true);
@@ -278,6 +288,7 @@ void FrmSemaforo::entrarPerdido()
     Image1->hide();
     Image4->show();
     Label1->setText(QStringLiteral("Estado de la conexión: Sin conexión"));
+    setWindowIcon(m_rojo);
     Nuvik1->setIcon(m_rojo);
     Nuvik1->setToolTip(kSinConexion);
     Nuvik1->setVisible(true);
@@ -310,9 +321,39 @@ void FrmSemaforo::unload()
     m_unloaded = true;
     Timer1->stop();
     hide();
-    socket->close();
+    m_guard.release();
     Nuvik1->setVisible(false);   // the tray icon goes with the window
     emit unloaded();
+}
+
+// The longest state text must show whole in the workstation's font: the texts start where
+// the form puts them, or further left (never over the picture) when they would be cut at the
+// frame's edge.
+void FrmSemaforo::fitStateTexts()
+{
+    const QFontMetrics metrics(Label1->font());
+    const int longest = qMax(metrics.horizontalAdvance(QStringLiteral("Estado de la conexión: Sin conexión")),
+                             metrics.horizontalAdvance(QStringLiteral("Frecuencia de chequeo: 60 Seg.")));
+    const int margin = 8;
+    const int right = Frame1->width() - margin;
+    const int left = qMax(Image1->geometry().right() + margin, qMin(px(1800), right - longest));
+    for (QLabel *label : {Label1, Label2})
+        label->setGeometry(left, label->y(), right - left, label->height());
+}
+
+void FrmSemaforo::centreOnScreen()
+{
+    if (const QScreen *screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void FrmSemaforo::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        cmdOK->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void FrmSemaforo::closeEvent(QCloseEvent *event)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "monitor/mdlsemaforo.h"
+#include "monitor/singleinstanceguard.h"
 #include "trayicon/traybackend.h"
 
 #include <QString>
@@ -14,7 +15,6 @@ class QLabel;
 class QMenu;
 class QPushButton;
 class QTimer;
-class QUdpSocket;
 
 namespace nuvik {
 class Nuvik;
@@ -26,7 +26,7 @@ namespace semaforo {
 struct Servicios {
     std::function<qint16(const QString &servidor, qint32 puerto)> estaConectado;   // empty: ruzoz2
     std::unique_ptr<nuvik::TrayBackend> bandeja;                                   // empty: the desktop's
-    quint16 puertoGuardia = kPuertoGuardia;
+    QString guardFile;                                                             // empty: the user's runtime folder
 };
 
 // The monitor's window: the state of the link to the exchange's server, checked at every tick,
@@ -53,7 +53,6 @@ public:
     QLabel *Label2;
     QPushButton *cmdOK;
     QTimer *Timer1;
-    QUdpSocket *socket;
     nuvik::Nuvik *Nuvik1;
     QMenu *mnupopup;
     QAction *mnuAbrir;
@@ -63,6 +62,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void rechazar(const QString &mensaje);
@@ -73,8 +73,11 @@ private:
     void entrarConectado(const QString &globo);
     void entrarPerdido();
     void unload();
+    void fitStateTexts();
+    void centreOnScreen();
 
     Servicios m_servicios;
+    SingleInstanceGuard m_guard;
     QIcon m_verde;
     QIcon m_rojo;
     bool m_unloaded = false;
