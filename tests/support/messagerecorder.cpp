@@ -8,7 +8,10 @@ MessageRecorder::MessageRecorder()
         m_shown.append(request);
         return m_answers.isEmpty() ? ui::defaultAnswer(request) : m_answers.takeFirst();
     });
-    ui::setProgramEnder([this](int) { ++m_programEnds; });
+    ui::setProgramEnder([this](int exitCode) {
+        ++m_programEnds;
+        m_exitCodes.append(exitCode);
+    });
 }
 
 MessageRecorder::~MessageRecorder()

@@ -22,11 +22,13 @@ public:
     QStringList texts() const;
     void clear() { m_shown.clear(); }
     int programEnds() const { return m_programEnds; }
+    const QList<int> &exitCodes() const { return m_exitCodes; }   // of each request to end
 
 private:
     QList<ui::Answer> m_answers;
     QList<ui::MessageRequest> m_shown;
     int m_programEnds = 0;
+    QList<int> m_exitCodes;
 };
 
 } // namespace testing
