@@ -382,8 +382,10 @@ void TestEndToEnd::signOff()
     QVERIFY2(m_desktop.waitForNoWindow(kMarketSelection, kWindowMs), situation("the market selection stayed open").constData());
 }
 
-// Where the windows stand. The rules for the board below the main window and for the main
-// window's saved size are checked here; the places themselves are reported above.
+// Where the windows stand against each other: the place for the rules of their placement (the
+// board's frame below the main window's frame; the main window of the second session as high
+// as the first). Until that placement is mended, only that each window is on the screen is
+// checked here; the places themselves are reported above.
 void TestEndToEnd::checkWindowPlacement(const WindowPlace &mainWindow, const WindowPlace &board,
                                         const WindowPlace &mainWindowAgain)
 {
