@@ -1,9 +1,9 @@
 // The dealing terminal DUD2: it starts at the sign-on dialog, which opens the start-up window.
 
-#include "mainwindow/FrmOBRIXMenu.h"
-#include "platform/ui/messagebox.h"
+#include "mainwindow/terminalwindows.h"
+#include "platform/base/messagebox.h"
+#include "platform/ui/widgetmessagebox.h"
 #include "session/frmLogin.h"
-#include "session/frmMercado.h"
 
 #include <QApplication>
 
@@ -12,10 +12,11 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("DUD2"));
     QApplication::setApplicationVersion(QStringLiteral(DUD2_VERSION));
-    ui::installResponderFromEnvironment();
+    ui::installWidgetMessageBoxes();
+    ui::installResponderFromEnvironment();   // end-to-end runs answer in place of the user
 
-    vaduru::setMarketSessionOpener(&FrmOBRIXMenu::openFor);
+    vaduru::installTerminalWindows();
     auto *login = new frmLogin;
-    login->Form_Load();
+    login->loadWindow();
     return app.exec();
 }

@@ -2,10 +2,10 @@
 #include "core/logging.h"
 #include "core/vaduru.h"
 
+#include "platform/base/messagebox.h"
+#include "platform/base/programexit.h"
 #include "platform/config/installationsettings.h"
 #include "platform/db/scrambler.h"
-#include "platform/ui/messagebox.h"
-#include "platform/ui/programexit.h"
 
 namespace vaduru {
 

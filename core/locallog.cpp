@@ -4,9 +4,9 @@
 #include "core/passwordhash.h"
 #include "core/vaduru.h"
 
+#include "platform/base/messagebox.h"
+#include "platform/base/programexit.h"
 #include "platform/config/installationsettings.h"
-#include "platform/ui/messagebox.h"
-#include "platform/ui/programexit.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>

@@ -3,10 +3,10 @@
 #include "core/locallog.h"
 #include "core/vaduru.h"
 
+#include "platform/base/messagebox.h"
+#include "platform/base/programexit.h"
 #include "platform/config/installationsettings.h"
 #include "platform/db/dberror.h"
-#include "platform/ui/messagebox.h"
-#include "platform/ui/programexit.h"
 
 #include <QHash>
 
@@ -14,7 +14,6 @@ namespace vaduru {
 
 namespace {
 
-constexpr qint32 kPortInUse = 10048;
 constexpr int kOriginWidth = 100;
 constexpr int kServerTextWidth = 550;
 constexpr int kLocalTextWidth = 255;

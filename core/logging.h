@@ -11,6 +11,10 @@ namespace vaduru {
 // server cannot take is kept in the local log file and the failure is reported.
 void WriteLogEvento(qint16 codigo, const QString &origen, const QString &texto, const QString &tipo);
 
+// The number the error routine gives a socket port that another program holds; it is kept
+// silent, since whoever binds the port tells the user itself.
+inline constexpr qint32 kPortInUse = 10048;
+
 // The one error routine: writes an error row and tells the user. A lost
 // database ends the program (ui::endProgram); 10048 is kept silent. When the
 // server cannot take the row it goes to the local log file.

@@ -3,7 +3,7 @@
 #include "core/logging.h"
 #include "core/messaging.h"
 #include "core/messagingcodes.h"
-#include "platform/ui/messagebox.h"
+#include "platform/base/messagebox.h"
 
 namespace vaduru {
 

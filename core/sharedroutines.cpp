@@ -3,8 +3,8 @@
 #include "core/logging.h"
 #include "core/runtimeerrors.h"
 #include "core/vaduru.h"
+#include "platform/base/messagebox.h"
 #include "platform/processes/processes.h"
-#include "platform/ui/messagebox.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,12 +23,6 @@ void report(const RuntimeError::Error &error, const QString &origen, const QStri
 
 // The plain box of the routines that do not log: the number (a blank before a non-negative
 // one), a blank and the description.
-void showPlainError(qint32 numero, const QString &descripcion)
-{
-    const QString number = numero >= 0 ? QLatin1Char(' ') + QString::number(numero) : QString::number(numero);
-    ui::messageBox(number + QLatin1Char(' ') + descripcion, ui::Buttons::Ok, ui::Icon::None);
-}
-
 // Round half up by truncation, as the amounts have always been rounded.
 double roundedAt(double x, double scale)
 {
@@ -147,46 +141,6 @@ bool Es_multiplo(const QVariant &monto, const QVariant &multiplo)
 QVariant Nvl(const QVariant &valor, const QVariant &defecto)
 {
     return isNullOrEmpty(valor) ? defecto : valor;
-}
-
-qint16 DiasNoHabiles(const QDate &fecha, qint16 dias)
-{
-    return DiasNoHabiles(gCnnGeneral, fecha, dias);
-}
-
-qint16 DiasNoHabiles(db::Connection &connection, const QDate &fecha, qint16 dias)
-{
-    if (dias <= 0)
-        return 0;
-    if (!fecha.isValid()) {
-        showPlainError(RuntimeError::InvalidUseOfNull.numero, RuntimeError::InvalidUseOfNull.text());
-        return 0;
-    }
-    static const QString holidayQuery = QStringLiteral(
-        "SELECT DISTINCT tmv_fecdia d1, tmv_fecmes m1, tmv_fecano a1 FROM tmv_d_feriados "
-        "WHERE tmv_fecdia = ? AND tmv_fecmes = ? AND tmv_fecano = ?");
-    int looked = 0;
-    int businessDays = 0;
-    try {
-        while (businessDays < dias) {
-            ++looked;
-            const QDate day = fecha.addDays(looked);
-            if (day.dayOfWeek() >= Qt::Saturday)
-                continue;
-            const db::Recordset holiday = connection.openRecordset(holidayQuery, {day.day(), day.month(), day.year()});
-            if (holiday.isEmpty())
-                ++businessDays;
-        }
-    } catch (const db::DbError &error) {
-        showPlainError(error.number(), error.description());
-        return 0;
-    }
-    const int passed = looked - dias;
-    if (passed > std::numeric_limits<qint16>::max()) {
-        showPlainError(RuntimeError::Overflow.numero, RuntimeError::Overflow.text());
-        return 0;
-    }
-    return qint16(passed);
 }
 
 } // namespace vaduru

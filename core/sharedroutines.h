@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/businessdays.h"
+
 #include "platform/db/connection.h"
 
 #include <QDate>
@@ -30,12 +32,5 @@ bool Es_multiplo(const QVariant &monto, const QVariant &multiplo);
 // The value, or the default when the value is Null or was never given (an invalid QVariant).
 // 0 and empty text are values.
 QVariant Nvl(const QVariant &valor, const QVariant &defecto);
-
-// The weekend days and holidays passed while counting that many business days after the date:
-// the count-th business day after fecha is fecha + dias + the result. Holidays are the rows of
-// tmv_d_feriados, read on gCnnGeneral (or on the connection given). A failure shows the error
-// and gives 0.
-qint16 DiasNoHabiles(const QDate &fecha, qint16 dias);
-qint16 DiasNoHabiles(db::Connection &connection, const QDate &fecha, qint16 dias);
 
 } // namespace vaduru

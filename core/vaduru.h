@@ -18,7 +18,7 @@ inline constexpr const char *kBaseDatos = "KORD_CONT";
 // Identity of the program and of the signed-on user.
 inline QString gSistema;
 inline QString gBaseDatos;
-inline QString gError;          // "N" no failure, "S" a step of the running chain failed
+inline QString gError = QStringLiteral("N");   // "N" no failure, "S" a step of the running chain failed
 inline QString gUsuario;
 inline QString gOperador;
 inline QString gCasa;
@@ -91,6 +91,34 @@ inline QString CodigoOpcion;
 inline double gRendimientoOferta = 0;
 inline qint16 gPlazoLiqOferta = 0;
 inline QString gCodigoLlamador;
+
+// The chosen offer a window hands to the order window it opens; each field primes the order
+// window's field of the same name. Order numbers are 32-bit.
+struct OfertaSeleccionadaBlock {
+    QString CODMER;
+    QString MODNEG;
+    qint16 PLAORD = 0;
+    QString VALORX;   // title code followed by series
+    double PRECIO = 0;
+    double VALNOM = 0;
+    qint16 OP_ESP = 0;
+    QString CODCCP;
+    QString CONAMO;
+    QString FECVEN;
+    qint32 NUMORD = 0;
+    QString FECORD;
+    QString TIPORD;   // "C" buy, "V" sell, "*" cross
+    QString F_VENT;
+    qint16 TN_ORD = 0;
+    qint16 TN_IND = 0;
+    qint16 T_INDV = 0;
+    qint16 NO_MUL = 0;
+    double TASVIG = 0;
+    QString PERIOD;
+    qint16 PLALIQ = 0;
+    QString TIPTAS;   // the rate type of an order, for the issue detail
+};
+inline OfertaSeleccionadaBlock OfertaSeleccionada;
 inline QString gModoDetalle;
 inline qint16 gTopEmisiones = 0;
 inline qint16 gLeftEmisiones = 0;

@@ -8,8 +8,8 @@
 
 namespace vaduru {
 
-// The 1-based position of the named window among the loaded windows, 0 when it is not loaded.
-// Asking never loads the window.
+// The 1-based position of the named window among the loaded windows in the order they were
+// loaded, 0 when it is not loaded. Asking never loads the window.
 qint16 IsLoaded(const QString &windowName);
 
 } // namespace vaduru

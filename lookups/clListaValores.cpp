@@ -4,7 +4,7 @@
 #include "lookups/frmListaValores.h"
 #include "platform/db/connection.h"
 #include "platform/db/dberror.h"
-#include "platform/ui/messagebox.h"
+#include "platform/base/messagebox.h"
 #include "platform/ui/modal.h"
 
 #include <stdexcept>

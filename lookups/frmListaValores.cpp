@@ -9,7 +9,7 @@
 #include "platform/ui/conversions.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputfields.h"
-#include "platform/ui/messagebox.h"
+#include "platform/base/messagebox.h"
 #include "platform/ui/windowregistry.h"
 
 #include <QApplication>
@@ -31,9 +31,9 @@ int px(double twips) { return ui::twipsToPixels(int(twips)); }
 
 } // namespace
 
-frmListaValores::frmListaValores(clListaValores *target, QWidget *parent) : QDialog(parent), m_target(target)
+frmListaValores::frmListaValores(clListaValores *target, QWidget *parent) 
+    : WindowBase(kName, parent, WindowLifetime::Kept), m_target(target)
 {
-    setObjectName(QStringLiteral("frmListaValores"));
     setMinimumSize(px(kMinimumWidth), px(kMinimumHeight));
     resize(px(kMinimumWidth), px(kMinimumHeight));
 
@@ -69,15 +69,9 @@ frmListaValores::frmListaValores(clListaValores *target, QWidget *parent) : QDia
     connect(GridEX1, &ui::Grid::doubleClicked, this, [this](int, int) { trap([this] { SeleccionarItem(); }); });
     connect(cmdCancelar, &QPushButton::clicked, this, &QDialog::reject);
 
-    ui::WindowRegistry::add(objectName(), this);
     trap([this] { ColoresLista(); });
     QApplication::restoreOverrideCursor();
     openConnection();
-}
-
-frmListaValores::~frmListaValores()
-{
-    ui::WindowRegistry::remove(objectName(), this);
 }
 
 QString frmListaValores::listQuery(const ValueListQuery &lookup, bool search)

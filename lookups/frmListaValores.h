@@ -1,5 +1,7 @@
 #pragma once
 
+#include "windowbase/windowbase.h"
+
 #include "lookups/valuelistcatalogue.h"
 #include "core/connections.h"
 #include "platform/db/recordset.h"
@@ -22,9 +24,10 @@ class clListaValores;
 
 // The dialog of the value list: the rows of one lookup, a search that narrows them, and the
 // choice that goes back into the value list that opened it.
-class frmListaValores : public QDialog {
+class frmListaValores : public vaduru::WindowBase<QDialog> {
     Q_OBJECT
 public:
+    static constexpr const char *kName = "frmListaValores";
     static constexpr int kCodeWidth = 1200;          // twips
     static constexpr int kDescriptionWidth = 4755;
     static constexpr int kMinimumWidth = 6450;
@@ -32,7 +35,6 @@ public:
 
     // target: the value list that receives the choice.
     explicit frmListaValores(clListaValores *target, QWidget *parent = nullptr);
-    ~frmListaValores() override;
 
     // The lookup's select; with search, the two contains-tests bound after the condition's values.
     static QString listQuery(const ValueListQuery &lookup, bool search);

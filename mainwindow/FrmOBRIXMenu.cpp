@@ -1,7 +1,5 @@
 #include "mainwindow/FrmOBRIXMenu.h"
 
-#include "core/serveraddress.h"
-
 #include "core/connections.h"
 #include "core/logging.h"
 #include "core/marketparameters.h"
@@ -10,30 +8,26 @@
 #include "core/trap.h"
 #include "core/vaduru.h"
 #include "mainwindow/HelpWindow.h"
-#include "mainwindow/childwindows.h"
 #include "mainwindow/notification.h"
 #include "platform/config/installationsettings.h"
 #include "platform/registry/registry.h"
-#include "platform/ui/commandbar.h"
 #include "platform/ui/conversions.h"
-#include "platform/ui/grid.h"
 #include "platform/ui/menubar.h"
-#include "platform/ui/messagebox.h"
-#include "platform/ui/modal.h"
-#include "platform/ui/programexit.h"
+#include "platform/base/messagebox.h"
+#include "platform/base/programexit.h"
 #include "platform/ui/statusbar.h"
-#include "platform/ui/windowregistry.h"
 #include "session/frmMercado.h"
+#include "market/FrmOBRIX101000.h"
+#include "session/FrmOBRIX632000.h"
+#include "session/frmAcerca.h"
 #include "session/sessionmessages.h"
+#include "windowbase/childwindows.h"
+#include "windowbase/notificationlistener.h"
+#include "windowbase/widgethelpers.h"
 
-#include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QHostAddress>
-#include <QHostInfo>
-#include <QLabel>
-#include <QNetworkDatagram>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTimer>
@@ -41,16 +35,11 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <exception>
 #include <map>
 
 using namespace vaduru;
 
 namespace {
-
-constexpr qint32 kPortInUse = 10048;
-constexpr int kMinuteMs = 60000;
-constexpr int kRetryMs = 200;
 
 // Layout in twips.
 constexpr int kInitialHeight = 2268;
@@ -61,12 +50,7 @@ constexpr int kLogTop = 690;
 constexpr int kMinimumWidth = 12404;
 constexpr int kMinimumHeight = 2340;
 
-// A year of days: the next business day is searched no further.
-constexpr int kBusinessDaySearchDays = 366;
-
 QString text(const char *utf8) { return QString::fromUtf8(utf8); }
-
-QString portInUseText() { return QStringLiteral("Existe una Aplicación Activa ...Verifique"); }
 
 // The event box as LogEventos sees it.
 class BlogBox : public EventBox {
@@ -85,80 +69,6 @@ public:
 private:
     QPointer<QPlainTextEdit> m_box;
 };
-
-// At least three digits with leading zeros, as the bars write minutes.
-QString minutes3(int value)
-{
-    const QString digits = QString::number(std::abs(value)).rightJustified(3, QLatin1Char('0'));
-    return value < 0 ? QStringLiteral("-") + digits : digits;
-}
-
-QString elapsedText(int elapsed, int duration)
-{
-    return QStringLiteral("Tiempo transcurrido : ") + minutes3(std::max(elapsed, 0)) + QStringLiteral("/") +
-           minutes3(duration) + QStringLiteral(" min. ");
-}
-
-qint16 toShort(qint64 value)
-{
-    return qint16(std::clamp<qint64>(value, -32768, 32767));
-}
-
-// One session's values as the bars show them.
-struct Session {
-    QString estado = QStringLiteral("I");
-    qint16 duracion = 0;
-    QString inicio = QStringLiteral("00:00:00");
-    qint16 transcurrido = 0;
-};
-
-Session sessionFromRow(const db::Recordset &row)
-{
-    Session session;
-    const QString estado = row.text(QStringLiteral("tqx_estado"));
-    session.estado = estado.isEmpty() ? QStringLiteral("I") : estado;
-    // A length, a deduction or an elapsed time the server has not filled in counts as 0.
-    session.duracion = toShort(row.integer(QStringLiteral("tqx_parase")) - row.integer(QStringLiteral("tqx_tiedet")));
-    const qint64 elapsed = row.integer(QStringLiteral("tqx_tietra"));
-    session.transcurrido = elapsed <= session.duracion ? toShort(elapsed) : session.duracion;
-    const QString inicio = row.text(QStringLiteral("tqx_horini"));
-    session.inicio = inicio.isEmpty() ? QStringLiteral("00:00:00") : inicio;
-    return session;
-}
-
-struct StateLook {
-    const char *estado;
-    const char *picture;
-    QColor colour;
-};
-
-StateLook lookOf(const QString &estado)
-{
-    if (estado == QLatin1String("A"))
-        return {"Estado : En Proceso", "Activa", QColor(0, 128, 0)};
-    if (estado == QLatin1String("D"))
-        return {"Estado : Detenida", "Detenida", QColor(192, 96, 0)};
-    if (estado == QLatin1String("C"))
-        return {"Estado : Finalizada", "Finalizada", QColor(160, 0, 0)};
-    if (estado == QLatin1String("F"))
-        return {"Estado : Cerrada", "Cerrada", QColor(96, 96, 96)};
-    return {"Estado : No Iniciada", "Inactiva", QColor(96, 96, 96)};
-}
-
-void paintBar(ui::StatusBar *bar, const Session &session)
-{
-    const StateLook look = lookOf(session.estado);
-    bar->setText(QStringLiteral("Estado"), text(look.estado));
-    if (QLabel *panel = bar->panel(QStringLiteral("Estado")))
-        panel->setProperty("picture", QString::fromLatin1(look.picture));
-    bar->setPanelColors(QStringLiteral("Estado"), look.colour);
-    const bool running = session.estado == QLatin1String("A") || session.estado == QLatin1String("D");
-    bar->setText(QStringLiteral("Duracion"),
-                 running ? text("Duración : ") + minutes3(session.duracion) + QStringLiteral(" min.") : QString());
-    bar->setText(QStringLiteral("Inicio"), running ? QStringLiteral("Hora Inicio : ") + session.inicio : QString());
-    bar->setText(QStringLiteral("Transcurrido"),
-                 running ? elapsedText(session.transcurrido, session.duracion) : QString());
-}
 
 bool ruleA() { return (gAcceso == QLatin1String("C") || gModulo != QLatin1String("M")) && gAcceso != QLatin1String("O"); }
 bool ruleB() { return gAcceso != QLatin1String("O") && gModulo == QLatin1String("O"); }
@@ -192,37 +102,22 @@ bool openHelpFile(const QString &file, QWidget *owner)
 } // namespace
 
 FrmOBRIXMenu::FrmOBRIXMenu(frmMercado *selection, QWidget *parent)
-    : QWidget(parent)
-    , m_selection(selection)
+    : WindowBase(kName, parent), m_selection(selection)
 {
-    setObjectName(QStringLiteral("FrmOBRIXMenu"));
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(text(kCaptionInicial));
     buildControls();
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
-    socket = new QUdpSocket(this);
-    socket->setObjectName(QStringLiteral("socket"));
-    m_pendingRetry = new QTimer(this);
-    m_pendingRetry->setSingleShot(true);
-    m_pendingRetry->setInterval(kRetryMs);
+    m_listener = new NotificationListener([this](const QByteArray &datagram) { socket_DataArrival(datagram); },
+                                          kLongestNotification + 1, this);
+    socket = m_listener->socket();
     connect(Timer1, &QTimer::timeout, this, &FrmOBRIXMenu::Timer1_Timer);
-    connect(socket, &QUdpSocket::readyRead, this, &FrmOBRIXMenu::socket_DataArrival);
-    connect(m_pendingRetry, &QTimer::timeout, this, &FrmOBRIXMenu::handlePending);
     connect(SmartMenuBar, &ui::MenuBar::itemClicked, this, &FrmOBRIXMenu::EjecutarMenu);
-    ui::WindowRegistry::add(objectName(), this);
 }
 
 FrmOBRIXMenu::~FrmOBRIXMenu()
 {
     attachEventBox(nullptr);
-    ui::WindowRegistry::remove(objectName(), this);
-}
-
-void FrmOBRIXMenu::openFor(frmMercado *selection)
-{
-    auto *window = new FrmOBRIXMenu(selection);
-    window->show();
 }
 
 void FrmOBRIXMenu::setHelpOpener(HelpOpener opener)
@@ -236,21 +131,21 @@ const std::map<QString, FrmOBRIXMenu::Command, std::less<>> &FrmOBRIXMenu::comma
 {
     static const std::map<QString, Command, std::less<>> table = {
         {QStringLiteral("Ofertas"),
-         [](FrmOBRIXMenu &m) { m.showModelessOnce(QStringLiteral("FrmOBRIX101000"), QStringLiteral("Ingreso a pantalla de pizarra de ofertas")); }},
-        {QStringLiteral("Abrir_Todas"), [](FrmOBRIXMenu &m) { m.abrirTodas(); }},
-        {QStringLiteral("Cerrar_Todas"), [](FrmOBRIXMenu &m) { m.cerrarTodas(); }},
-        {QStringLiteral("Actualizar_Todas"), [](FrmOBRIXMenu &m) { m.actualizarTodas(); }},
+         [](FrmOBRIXMenu &m) { m.showModelessOnce(QString::fromLatin1(FrmOBRIX101000::kName), QStringLiteral("Ingreso a pantalla de pizarra de ofertas")); }},
+        {QStringLiteral("Abrir_Todas"), [](FrmOBRIXMenu &m) { m.openAll(); }},
+        {QStringLiteral("Cerrar_Todas"), [](FrmOBRIXMenu &m) { m.closeAll(); }},
+        {QStringLiteral("Actualizar_Todas"), [](FrmOBRIXMenu &m) { m.refreshAll(); }},
         {QStringLiteral("Actualizar_Estado"),
          [](FrmOBRIXMenu &m) {
              LogEventos(text("Ejecución de Actualizar Estado"));
              m.EstadoSesion();
          }},
         {QStringLiteral("Cambio_Clave"),
-         [](FrmOBRIXMenu &m) { m.showModalOnce(QStringLiteral("FrmOBRIX632000"), QStringLiteral("Ingreso a cambio de clave")); }},
-        {QStringLiteral("Ayuda_Contenido"), [](FrmOBRIXMenu &m) { m.ayuda(); }},
+         [](FrmOBRIXMenu &m) { m.showModalOnce(QString::fromLatin1(FrmOBRIX632000::kName), QStringLiteral("Ingreso a cambio de clave")); }},
+        {QStringLiteral("Ayuda_Contenido"), [](FrmOBRIXMenu &m) { m.showHelp(); }},
         {QStringLiteral("Acerca_Kav"),
-         [](FrmOBRIXMenu &m) { m.showModalOnce(QStringLiteral("frmAcerca"), text("Ingreso a Información KAV")); }},
-        {QStringLiteral("Salida"), [](FrmOBRIXMenu &m) { m.salida(); }},
+         [](FrmOBRIXMenu &m) { m.showModalOnce(QString::fromLatin1(frmAcerca::kName), text("Ingreso a Información KAV")); }},
+        {QStringLiteral("Salida"), [](FrmOBRIXMenu &m) { m.leaveMarket(); }},
     };
     return table;
 }
@@ -260,23 +155,15 @@ void FrmOBRIXMenu::EjecutarMenu(const QString &key)
     const auto command = commandTable().find(key);
     if (command == commandTable().end())
         return;
-    try {
-        command->second(*this);
-    } catch (const std::exception &failure) {
-        reportFailure(windowTitle(), failure);
-    }
+    trapped(windowTitle(), [&] { command->second(*this); });
 }
 
 QWidget *FrmOBRIXMenu::openModeless(const QString &name)
 {
-    if (QWidget *loaded = loadedWindow(name))
-        return loaded;
     const ChildWindow *entry = findChildWindow(name);
-    if (!entry)
-        return nullptr;
-    QWidget *window = entry->create(nullptr);
-    window->show();
-    return window;
+    if (!loadedWindow(name) && entry && entry->modal)
+        return nullptr;   // a dialog is never opened modeless
+    return openChildWindow(name);
 }
 
 void FrmOBRIXMenu::showModelessOnce(const QString &name, const QString &logLine)
@@ -289,22 +176,16 @@ void FrmOBRIXMenu::showModelessOnce(const QString &name, const QString &logLine)
 
 void FrmOBRIXMenu::showModalOnce(const QString &name, const QString &logLine)
 {
-    const ChildWindow *entry = findChildWindow(name);
-    if (loadedWindow(name) || !entry)
+    if (loadedWindow(name) || !findChildWindow(name))
         return;
     LogEventos(logLine);
-    QWidget *window = entry->create(this);
-    if (auto *dialog = qobject_cast<QDialog *>(window)) {
-        ui::runModal(dialog);
-        return;
-    }
-    window->show();
+    openChildWindow(name, this);
 }
 
-void FrmOBRIXMenu::abrirTodas()
+void FrmOBRIXMenu::openAll()
 {
     LogEventos(text("Ejecución de Abrir Todas"));
-    for (const char *name : {"FrmOBRIX101000", "FrmObrix210000", "FrmObrix230000"})
+    for (const char *name : {FrmOBRIX101000::kName, "FrmObrix210000", "FrmObrix230000"})
         openModeless(QString::fromLatin1(name));
     if (QWidget *auctions = loadedWindow(QStringLiteral("FrmObrix230000"))) {
         auctions->activateWindow();
@@ -312,35 +193,30 @@ void FrmOBRIXMenu::abrirTodas()
     }
 }
 
-void FrmOBRIXMenu::cerrarTodas()
+void FrmOBRIXMenu::closeAll()
 {
     LogEventos(text("Ejecución de Cerrar Todas"));
-    for (const char *name : {"FrmObrix210000", "FrmObrix230000", "FrmObrix250000", "FrmOBRIX101000"})
+    for (const char *name : {"FrmObrix210000", "FrmObrix230000", "FrmObrix250000", FrmOBRIX101000::kName})
         unloadWindow(QString::fromLatin1(name));
 }
 
-void FrmOBRIXMenu::actualizarTodas()
+void FrmOBRIXMenu::refreshAll()
 {
     LogEventos(text("Ejecución de Actualizar Todas"));
     const struct {
         const char *name;
         ChildWindow::Refresh ChildWindow::*refresh;
     } refreshes[] = {
-        {"FrmOBRIX101000", &ChildWindow::FillGrid},
+        {FrmOBRIX101000::kName, &ChildWindow::FillGrid},
         {"FrmObrix210000", &ChildWindow::FillGrid},
         {"FrmObrix230000", &ChildWindow::ActualizarPuja},
         {"FrmObrix250000", &ChildWindow::ActualizarGrid},
     };
-    for (const auto &refresh : refreshes) {
-        const QString name = QString::fromLatin1(refresh.name);
-        QWidget *window = loadedWindow(name);
-        const ChildWindow *entry = findChildWindow(name);
-        if (window && entry && entry->*refresh.refresh)
-            (entry->*refresh.refresh)(window);
-    }
+    for (const auto &refresh : refreshes)
+        refreshLoaded(QString::fromLatin1(refresh.name), refresh.refresh);
 }
 
-void FrmOBRIXMenu::ayuda()
+void FrmOBRIXMenu::showHelp()
 {
     LogEventos(QStringLiteral("Llamado a ayuda de KAV"));
     const QDir folder(config::InstallationSettings::current().programFolder);
@@ -360,7 +236,7 @@ void FrmOBRIXMenu::ayuda()
     ui::messageBox(failure, ui::Buttons::Ok, ui::Icon::Exclamation, text("Atención"));
 }
 
-void FrmOBRIXMenu::salida()
+void FrmOBRIXMenu::leaveMarket()
 {
     LogEventos(gTipoMercado == QLatin1String("R") ? QStringLiteral("Salida de Mercado de Reportos")
                                                   : QStringLiteral("Salida de Mercado Primario-Secundario"));
@@ -465,43 +341,6 @@ void FrmOBRIXMenu::buildMenu()
     }
 }
 
-void FrmOBRIXMenu::buildSessionBars()
-{
-    auto makeBar = [this](const char *name, const char *title) {
-        auto *bar = new ui::StatusBar(this);
-        bar->setObjectName(QString::fromLatin1(name));
-        if (QByteArray(name) == "SmartSecundario")
-            bar->addPanel(QStringLiteral("Espacio"), QString(), 150);
-        if (QByteArray(name) == "SmartReportos")
-            bar->addPanel(QStringLiteral("Titulo"), text("E S T A D O S   D E   S E S I Ó N"), 3000);
-        bar->addPanel(QStringLiteral("Sesion"), QString::fromLatin1(title), 1500);
-        bar->addPanel(QStringLiteral("Estado"), text("Estado de Sesión:"), 2600);
-        bar->addPanel(QStringLiteral("Duracion"), text("Duración:"), 2100);
-        bar->addPanel(QStringLiteral("Inicio"), QStringLiteral("Hora inicio :"), 1800);
-        bar->addPanel(QStringLiteral("Transcurrido"), QStringLiteral("Tiempo transcurrido :"), 3700);
-        bar->setPanelVisible(QStringLiteral("Inicio"), false);
-        bar->hide();
-        return bar;
-    };
-    SmartPrimario = makeBar("SmartPrimario", "PRIMARIO");
-    SmartSecundario = makeBar("SmartSecundario", "SECUNDARIO");
-    SmartReportos = makeBar("SmartReportos", "REPORTOS");
-}
-
-void FrmOBRIXMenu::buildStatusBar()
-{
-    SmartStatusBar = new ui::StatusBar(this);
-    SmartStatusBar->setObjectName(QStringLiteral("SmartStatusBar"));
-    SmartStatusBar->addPanel(QStringLiteral("Usuario"), QStringLiteral(" Usuario:"), 2000);
-    SmartStatusBar->addPanel(QStringLiteral("Casa"), QStringLiteral(" Casa:"), 3000);
-    SmartStatusBar->addPanel(QStringLiteral("Mercado"), QStringLiteral("Mercado:"), 3000);
-    SmartStatusBar->setPanelVisible(QStringLiteral("Mercado"), false);
-    SmartStatusBar->addPanel(QStringLiteral("Separador1"), QString(), 0);
-    SmartStatusBar->addPanel(QStringLiteral("Version"), text(" KAV Versión:"), 2200);
-    SmartStatusBar->addPanel(QStringLiteral("Fecha"), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")), 1300);
-    SmartStatusBar->addPanel(QStringLiteral("Servidor"), QStringLiteral(" Hora Servidor: "), 2000);
-}
-
 void FrmOBRIXMenu::ConfigurarMenu()
 {
     try {
@@ -549,15 +388,6 @@ void FrmOBRIXMenu::ConfigurarMenu()
 
 // ---- load, activation, layout, unload ------------------------------------------------------
 
-void FrmOBRIXMenu::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (m_loaded)
-        return;
-    m_loaded = true;
-    Form_Load();
-}
-
 void FrmOBRIXMenu::Form_Load()
 {
     try {
@@ -588,14 +418,14 @@ void FrmOBRIXMenu::Form_Load()
 bool FrmOBRIXMenu::bindNotificationPort()
 {
     // Not shared: while this window holds the port, no other program hears the notifications.
-    if (socket->bind(QHostAddress::Any, quint16(gPuerto1), QAbstractSocket::DontShareAddress))
+    if (m_listener->bind(quint16(gPuerto1)))
         return true;
-    if (socket->error() == QAbstractSocket::AddressInUseError) {
+    if (m_listener->error() == QAbstractSocket::AddressInUseError) {
         WriteLogError(kPortInUse, portInUseText(), windowTitle(), true);
         ui::messageBox(portInUseText(), ui::Buttons::Ok);
     } else {
         // A window that cannot hear the exchange must not stay open as if it could.
-        WriteLogError(qint32(socket->error()), socket->errorString(), windowTitle(), true);
+        WriteLogError(qint32(m_listener->error()), m_listener->errorString(), windowTitle(), true);
     }
     gError = QStringLiteral("S");
     return false;
@@ -610,7 +440,7 @@ void FrmOBRIXMenu::changeEvent(QEvent *event)
 
 void FrmOBRIXMenu::Form_Activate()
 {
-    if (gError != QLatin1String("S") || m_unloaded)
+    if (gError != QLatin1String("S") || isWindowUnloaded())
         return;
     close();
     ui::endProgram(0);
@@ -619,6 +449,7 @@ void FrmOBRIXMenu::Form_Activate()
 void FrmOBRIXMenu::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    applySavedHeight();
     Form_Resize();
 }
 
@@ -668,9 +499,30 @@ void FrmOBRIXMenu::restorePosition()
     const auto saved = key->value(QStringLiteral("Height"));
     bool ok = false;
     const double height = saved ? QString::fromLatin1(saved->data).toDouble(&ok) : 0;
-    // Only the height is the user's: the window always spans the top of the screen.
-    if (ok && height > 0)
-        resize(width(), ui::twipsToPixels(int(height)) - (frameGeometry().height() - geometry().height()));
+    // Only the height is the user's: the window always spans the top of the screen. The saved
+    // height is the frame's; until the window manager has framed the window its frame is not
+    // known, so the height is applied (again) once it is.
+    if (ok && height > 0) {
+        m_savedFrameHeight = ui::twipsToPixels(int(height));
+        resize(width(), m_savedFrameHeight - (frameGeometry().height() - geometry().height()));
+        applySavedHeight();
+    }
+}
+
+void FrmOBRIXMenu::applySavedHeight()
+{
+    const int frameExtra = frameGeometry().height() - geometry().height();
+    if (m_savedFrameHeight <= 0 || frameExtra <= 0)
+        return;
+    const int frameHeight = m_savedFrameHeight;
+    m_savedFrameHeight = 0;
+    resize(width(), frameHeight - frameExtra);
+}
+
+void FrmOBRIXMenu::moveEvent(QMoveEvent *event)
+{
+    WindowBase::moveEvent(event);
+    applySavedHeight();
 }
 
 void FrmOBRIXMenu::savePosition()
@@ -688,42 +540,23 @@ void FrmOBRIXMenu::savePosition()
                                       QString::number(float(ui::pixelsToTwips(pixels))).toLatin1()});
 }
 
-void FrmOBRIXMenu::closeEvent(QCloseEvent *event)
-{
-    event->accept();
-    Form_Unload();
-}
-
 void FrmOBRIXMenu::Form_Unload()
 {
-    if (m_unloaded)
-        return;
-    m_unloaded = true;
-    try {
-        socket->close();
+    trapped(windowTitle(), [this] {
+        m_listener->close();
         Timer1->stop();
-        m_pendingRetry->stop();
-        for (const char *name : {"frmOBRIX610000b", "FrmObrix210000", "FrmObrix230000", "FrmObrix250000", "FrmOBRIX101000"})
+        for (const char *name :
+             {"frmOBRIX610000b", "FrmObrix210000", "FrmObrix230000", "FrmObrix250000", FrmOBRIX101000::kName})
             unloadWindow(QString::fromLatin1(name));
-    } catch (const std::exception &failure) {
-        reportFailure(windowTitle(), failure);
-    }
+    });
     if (!SalidaNormal) {
         attachEventBox(nullptr);
         return;
     }
     // Whatever fails in the exit's own steps, the user gets back to the market selection with
     // its listener and its sign-off.
-    try {
-        sendMarketExit();
-    } catch (const std::exception &failure) {
-        reportFailure(windowTitle(), failure);
-    }
-    try {
-        savePosition();
-    } catch (const std::exception &failure) {
-        reportFailure(windowTitle(), failure);
-    }
+    trapped(windowTitle(), [this] { sendMarketExit(); });
+    trapped(windowTitle(), [this] { savePosition(); });
     attachEventBox(nullptr);
     handBack();
 }
@@ -745,392 +578,3 @@ void FrmOBRIXMenu::handBack()
     gSalir = true;
 }
 
-// ---- sessions, date and clock --------------------------------------------------------------
-
-db::Recordset FrmOBRIXMenu::SelectHoraServer()
-{
-    db::Recordset recordset;
-    gOpenEstadoSesion(recordset, QStringLiteral("SELECT fqx_hoy() AS fechaServidor, fqx_hora() AS horaServidor FROM dual"));
-    return recordset;
-}
-
-db::Recordset FrmOBRIXMenu::SelectSesiones()
-{
-    // Repo: the first row is the session the terminal follows, the latest one that has started
-    // (or the first of the day while none has). Primary and secondary: a later row of the same
-    // market overwrites an earlier one, so the latest session of each market comes last.
-    const bool repo = gTipoMercado == QLatin1String("R");
-    const QString sql =
-        QStringLiteral("SELECT tqx_parmer, tqx_estado, tqx_numses, COALESCE(tqx_parase, 0) AS tqx_parase, tqx_horini, "
-                       "tqx_tietra, horaservidor AS horaServidor, tqx_tiedet FROM vqx_sesiones ") +
-        (repo ? QStringLiteral("WHERE tqx_parmer = ? ORDER BY CASE WHEN tqx_estado IS NULL THEN 1 ELSE 0 END, "
-                               "CASE WHEN tqx_estado IS NULL THEN tqx_numses ELSE -tqx_numses END")
-              : QStringLiteral("WHERE tqx_parmer <> ? ORDER BY tqx_parmer, tqx_numses"));
-    db::Recordset recordset;
-    gOpenEstadoSesion(recordset, sql, {QStringLiteral("R")});
-    return recordset;
-}
-
-db::Recordset FrmOBRIXMenu::SelecDiaFeria(const QDate &dia)
-{
-    db::Recordset recordset;
-    gOpenEstadoSesion(recordset,
-                      QStringLiteral("SELECT tmv_fecdia, tmv_fecmes, tmv_fecano FROM tmv_d_feriados "
-                                     "WHERE tmv_fecdia = ? AND tmv_fecmes = ? AND tmv_fecano = ?"),
-                      {dia.day(), dia.month(), dia.year()});
-    return recordset;
-}
-
-QDate FrmOBRIXMenu::DiaHabilDeOperacion(const QDate &dia)
-{
-    QDate candidate = dia;
-    const QDate last = dia.addDays(kBusinessDaySearchDays);
-    while (candidate <= last) {
-        if (candidate.dayOfWeek() == Qt::Sunday)
-            candidate = candidate.addDays(1);
-        else if (candidate.dayOfWeek() == Qt::Saturday)
-            candidate = candidate.addDays(2);
-        const db::Recordset feria = SelecDiaFeria(candidate);
-        if (!feria.isOpen())
-            return QDate();   // the opener reported it; no answer is better than a wrong one
-        if (feria.eof())
-            return candidate;
-        candidate = candidate.addDays(1);
-    }
-    WriteLogError(5, text("No hay día hábil en el año que sigue al ") + dia.toString(QStringLiteral("dd/MM/yyyy")),
-                  QStringLiteral("DiaHabilDeOperacion"), true);
-    return QDate();
-}
-
-void FrmOBRIXMenu::FechaServidor()
-{
-    try {
-        if (ConecEstadoSesion()) {
-            const db::Recordset hora = SelectHoraServer();
-            if (hora.isOpen() && !hora.eof()) {
-                gFechaServidor = hora.date(QStringLiteral("fechaServidor")).startOfDay();
-                showServerDate();
-            }
-        }
-    } catch (const db::DbError &error) {
-        WriteLogError(error.number(), error.description(), QStringLiteral("FechaServidor"), true);
-    }
-    gCnnEstadoSesion.close();
-}
-
-void FrmOBRIXMenu::HoraServidor()
-{
-    try {
-        if (ConecEstadoSesion()) {
-            const db::Recordset hora = SelectHoraServer();
-            if (hora.isOpen() && !hora.eof())
-                realignClock(hora.text(QStringLiteral("horaServidor")));
-        }
-    } catch (const db::DbError &error) {
-        WriteLogError(error.number(), error.description(), QStringLiteral("HoraServidor"), true);
-    }
-    gCnnEstadoSesion.close();
-}
-
-void FrmOBRIXMenu::EstadoSesion()
-{
-    try {
-        if (!ConecEstadoSesion()) {
-            gCnnEstadoSesion.close();
-            return;
-        }
-        db::Recordset sesiones = SelectSesiones();
-        if (!sesiones.isOpen()) {
-            gCnnEstadoSesion.close();
-            return;
-        }
-        const bool clockRunning = Timer1->isActive();
-        const auto realignFromServer = [this] {
-            const db::Recordset hora = SelectHoraServer();
-            if (hora.isOpen() && !hora.eof())
-                realignClock(hora.text(QStringLiteral("horaServidor")));
-        };
-        gDiasHabil = 0;
-        gSesion = 1;
-        if (gTipoMercado == QLatin1String("R")) {
-            Session repo;
-            if (sesiones.eof()) {
-                if (clockRunning)
-                    realignFromServer();
-            } else {
-                gSesion = sesiones.isNull(QStringLiteral("tqx_numses")) ? 1 : toShort(sesiones.integer(QStringLiteral("tqx_numses")));
-                repo = sessionFromRow(sesiones);
-            }
-            gEstadoPrimario = repo.estado;
-            gDuracionPrimario = repo.duracion;
-            gInicioPrimario = repo.inicio;
-            gTranscurridoPrimario = repo.transcurrido;
-            if (repo.estado == QLatin1String("F")) {
-                const QDate hoy = gFechaServidor.date();
-                const QDate habil = DiaHabilDeOperacion(hoy.addDays(1));
-                gDiasHabil = habil.isValid() ? toShort(hoy.daysTo(habil)) : 0;
-            }
-            if (!sesiones.eof() && clockRunning)
-                realignClock(sesiones.text(QStringLiteral("horaServidor")));
-            const QString title = SmartReportos->text(QStringLiteral("Sesion")).left(8);
-            SmartReportos->setText(QStringLiteral("Sesion"), gSesion == 2 ? title + QStringLiteral("    2") : title);
-            paintBar(SmartReportos, repo);
-        } else {
-            Session primario;
-            Session secundario;
-            if (sesiones.eof() && clockRunning)
-                realignFromServer();
-            QString lastHora;
-            while (!sesiones.eof()) {
-                const QString mercado = sesiones.text(QStringLiteral("tqx_parmer"));
-                if (mercado == QLatin1String("P"))
-                    primario = sessionFromRow(sesiones);
-                else if (mercado == QLatin1String("S"))
-                    secundario = sessionFromRow(sesiones);
-                lastHora = sesiones.text(QStringLiteral("horaServidor"));
-                sesiones.moveNext();
-            }
-            if (!lastHora.isEmpty() && clockRunning)
-                realignClock(lastHora);
-            gEstadoPrimario = primario.estado;
-            gDuracionPrimario = primario.duracion;
-            gInicioPrimario = primario.inicio;
-            gTranscurridoPrimario = primario.transcurrido;
-            gEstadoSecundario = secundario.estado;
-            gDuracionSecundario = secundario.duracion;
-            gInicioSecundario = secundario.inicio;
-            gTranscurridoSecundario = secundario.transcurrido;
-            paintBar(SmartPrimario, primario);
-            paintBar(SmartSecundario, secundario);
-        }
-    } catch (const db::DbError &error) {
-        WriteLogError(error.number(), error.description(), QStringLiteral("EstadoSesion"), true);
-    }
-    gCnnEstadoSesion.close();
-}
-
-// The next tick falls on the next whole minute of the server's clock.
-void FrmOBRIXMenu::realignClock(const QString &horaServidor)
-{
-    const QTime time = QTime::fromString(horaServidor.left(8), QStringLiteral("HH:mm:ss"));
-    if (!time.isValid())
-        return;
-    Timer1->stop();
-    const QDate date = gFechaServidor.isValid() ? gFechaServidor.date() : QDate(1899, 12, 30);
-    gHoraServidor = QDateTime(date, QTime(time.hour(), time.minute()));
-    showServerTime();
-    Timer1->start(kMinuteMs - 1000 * time.second());
-}
-
-void FrmOBRIXMenu::showServerTime()
-{
-    SmartStatusBar->setText(QStringLiteral("Servidor"),
-                            QStringLiteral(" Hora Servidor: ") + gHoraServidor.toString(QStringLiteral("hh:mm")));
-}
-
-void FrmOBRIXMenu::showServerDate()
-{
-    SmartStatusBar->setText(QStringLiteral("Fecha"), gFechaServidor.date().toString(QStringLiteral("dd/MM/yyyy")));
-}
-
-void FrmOBRIXMenu::Timer1_Timer()
-{
-    try {
-        Timer1->setInterval(kMinuteMs);
-        const QDateTime next = gHoraServidor.addSecs(60);
-        // Past midnight the server's date moves on with the clock.
-        if (next.date() != gHoraServidor.date() && gFechaServidor.isValid()) {
-            gFechaServidor = gFechaServidor.addDays(1);
-            showServerDate();
-        }
-        gHoraServidor = QDateTime(next.date(), QTime(next.time().hour(), next.time().minute()));
-        showServerTime();
-        const auto advance = [](const QString &estado, qint16 &transcurrido, qint16 duracion, ui::StatusBar *bar) {
-            if (estado != QLatin1String("A") || transcurrido >= duracion)
-                return;
-            ++transcurrido;
-            bar->setText(QStringLiteral("Transcurrido"), elapsedText(transcurrido, duracion));
-        };
-        if (gTipoMercado == QLatin1String("R")) {
-            advance(gEstadoPrimario, gTranscurridoPrimario, gDuracionPrimario, SmartReportos);
-        } else {
-            advance(gEstadoPrimario, gTranscurridoPrimario, gDuracionPrimario, SmartPrimario);
-            advance(gEstadoSecundario, gTranscurridoSecundario, gDuracionSecundario, SmartSecundario);
-        }
-    } catch (const std::exception &failure) {
-        reportFailure(windowTitle(), failure);
-    }
-}
-
-// ---- the listener --------------------------------------------------------------------------
-
-void FrmOBRIXMenu::socket_DataArrival()
-{
-    while (socket->hasPendingDatagrams()) {
-        const QNetworkDatagram datagram = socket->receiveDatagram(kLongestNotification + 1);
-        if (isFromServer(datagram.senderAddress()))
-            m_pending.append(datagram.data());
-    }
-    handlePending();
-}
-
-void FrmOBRIXMenu::handlePending()
-{
-    // Beneath an open box or a running handler the datagrams wait: a close order must not
-    // destroy a window whose handler is still on the way.
-    if (m_handling || ui::openMessageBoxCount() > 0) {
-        if (!m_pending.isEmpty() && !m_handling)
-            m_pendingRetry->start();
-        return;
-    }
-    m_handling = true;
-    const QPointer<FrmOBRIXMenu> self(this);
-    while (self && !m_unloaded && !m_pending.isEmpty())
-        handleNotification(m_pending.takeFirst());
-    if (self)
-        m_handling = false;
-}
-
-void FrmOBRIXMenu::handleNotification(const QByteArray &datagram)
-{
-    const std::optional<Notificacion> notificacion = decodeNotification(datagram);
-    if (!notificacion)
-        return;
-    try {
-        switch (notificacion->CodigoNotificacion) {
-        case 1:
-            refreshLoaded(QStringLiteral("FrmOBRIX101000"));
-            refreshLoaded(QStringLiteral("FrmOBRIX120100"));
-            break;
-        case 2:
-            refreshLoaded(QStringLiteral("FrmObrix210000"));
-            break;
-        case 5:
-            LoadParametros(gTipoMercado);
-            break;
-        case 7:
-            reloadKeepingPosition();
-            break;
-        case 8:
-            if (gModulo == QLatin1String("O"))
-                administratorClose(8);
-            break;
-        case 9:
-            administratorClose(9);
-            break;
-        case 12:
-        case 13:
-        case 14:
-        case 15:
-        case 16:
-            sessionEvent(notificacion->CodigoNotificacion, notificacion->DigitoSesion);
-            break;
-        case 17:
-            dayClose();
-            break;
-        default:
-            break;
-        }
-    } catch (const std::exception &failure) {
-        reportFailure(windowTitle(), failure);
-    }
-}
-
-// FillGrid of a window that is loaded; a window that is not loaded is left alone.
-void FrmOBRIXMenu::refreshLoaded(const QString &name)
-{
-    QWidget *window = loadedWindow(name);
-    const ChildWindow *entry = findChildWindow(name);
-    if (window && entry && entry->FillGrid)
-        entry->FillGrid(window);
-}
-
-namespace {
-
-ui::Grid *listGrid(QWidget *window)
-{
-    return window ? window->findChild<ui::Grid *>(QStringLiteral("GEXConsulta")) : nullptr;
-}
-
-void moveToFirstRow(QWidget *window)
-{
-    if (ui::Grid *grid = listGrid(window))
-        grid->moveFirst();
-}
-
-} // namespace
-
-void FrmOBRIXMenu::reloadKeepingPosition()
-{
-    QString name;
-    if (gTipoMercado == QLatin1String("R"))
-        name = loadedWindow(QStringLiteral("FrmObrix130000")) ? QStringLiteral("FrmObrix130000") : QStringLiteral("FrmObrix520000");
-    else if (gTipoMercado == QLatin1String("O"))
-        name = QStringLiteral("FrmObrix270000");
-    QWidget *window = loadedWindow(name);
-    if (!window)
-        return;
-    const ui::Grid *grid = listGrid(window);
-    const bool hadRow = grid && grid->rowCount() > 0 && !grid->eof();
-    const qint64 bookmark = hadRow ? grid->bookmark() : -1;
-    const int row = hadRow ? grid->currentRow() : -1;
-    refreshLoaded(name);
-    // A reload binds new rows, on which the old bookmark may no longer hold: the row at the same
-    // place is then the one the user was on.
-    ui::Grid *after = listGrid(loadedWindow(name));
-    if (after && hadRow && !after->moveToBookmark(bookmark) && row < after->rowCount())
-        after->setCurrentRow(row);
-}
-
-void FrmOBRIXMenu::administratorClose(int code)
-{
-    SalidaNormal = false;
-    const QString reason = code == 8 ? QStringLiteral("El Usuario ha sido bloqueado por el Administrador")
-                                     : QStringLiteral("La Aplicacion se cerrara por el Administrador");
-    WriteLogEvento(1450, windowTitle(), reason, QString());
-    ui::messageBox(reason + QStringLiteral(" ..."), ui::Buttons::Ok);
-    CerrarVentanas();
-    close();
-    if (m_selection)
-        m_selection->close();
-}
-
-void FrmOBRIXMenu::dayClose()
-{
-    EstadoSesion();
-    if (gTipoMercado == QLatin1String("R")) {
-        if (QWidget *offers = loadedWindow(QStringLiteral("FrmObrix130000"))) {
-            if (auto *bar = offers->findChild<ui::CommandBar *>(QStringLiteral("SUIComandos")))
-                for (const char *key : {"F2", "F4", "F6", "F8", "F12"})
-                    if (ui::CommandItem *item = bar->item(QString::fromLatin1(key)))
-                        item->setEnabled(true);
-            refreshLoaded(QStringLiteral("FrmObrix130000"));
-            moveToFirstRow(loadedWindow(QStringLiteral("FrmObrix130000")));
-        } else if (loadedWindow(QStringLiteral("FrmObrix520000"))) {
-            refreshLoaded(QStringLiteral("FrmObrix520000"));
-            moveToFirstRow(loadedWindow(QStringLiteral("FrmObrix520000")));
-        }
-    } else if (loadedWindow(QStringLiteral("FrmOBRIX101000"))) {
-        refreshLoaded(QStringLiteral("FrmOBRIX101000"));
-        moveToFirstRow(loadedWindow(QStringLiteral("FrmOBRIX101000")));
-    }
-    ui::messageBox(text("Se ha realizado el cierre del día"), ui::Buttons::Ok, ui::Icon::Information, text("Atención"));
-}
-
-// The rules every session event shares: the own market's event re-reads the sessions, another
-// market's only the clock; a digit of no market is no event.
-void FrmOBRIXMenu::sessionEvent(int code, int digit)
-{
-    const bool repo = gTipoMercado == QLatin1String("R");
-    const bool ownMarket = repo ? (digit == 3 || digit == 4) : (digit == 1 || digit == 2);
-    const bool otherMarket = repo ? (digit == 1 || digit == 2) : (digit == 3 || digit == 4);
-    if (otherMarket) {
-        HoraServidor();
-        return;
-    }
-    if (!ownMarket)
-        return;
-    EstadoSesion();
-    if (code == 12)
-        LoadParametros(gTipoMercado);
-}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/recordset.h"
+#include "windowbase/windowbase.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -20,7 +21,8 @@ class frmMercado;
 
 namespace vaduru {
 class EventBox;
-}
+class NotificationListener;
+} // namespace vaduru
 
 namespace ui {
 class MenuBar;
@@ -32,10 +34,15 @@ class StatusBar;
 // status bar with the server's date and clock. It listens to the exchange's notifications on the
 // notification port while it is open and hands that port back to the market selection when it
 // closes in order.
-class FrmOBRIXMenu : public QWidget {
+//
+// Its code lies in three files: the window with its menu and commands (FrmOBRIXMenu.cpp), the
+// handling of the exchange's notifications (FrmOBRIXMenuNotifications.cpp), and the server's
+// clock and the trading sessions (FrmOBRIXMenuSessions.cpp).
+class FrmOBRIXMenu : public vaduru::WindowBase<QWidget> {
     Q_OBJECT
 
 public:
+    static constexpr const char *kName = "FrmOBRIXMenu";
     static constexpr const char *kCaptionInicial = "KAV - Kavora";
     static constexpr const char *kUserSettingsKey = "Software\\VB and VBA Program Settings\\KAV\\FrmOBRIXMenu";
 
@@ -43,19 +50,14 @@ public:
     explicit FrmOBRIXMenu(frmMercado *selection = nullptr, QWidget *parent = nullptr);
     ~FrmOBRIXMenu() override;
 
-    // Opens the main window for the market just entered in the market selection; the program
-    // installs it as the market selection's way into a market session.
-    static void openFor(frmMercado *selection);
-
     void ConfigurarMenu();
     void EstadoSesion();
     void FechaServidor();
     void HoraServidor();
     db::Recordset SelectSesiones();
     db::Recordset SelectHoraServer();
-    db::Recordset SelecDiaFeria(const QDate &dia);
-    // The first business day on or after the date; an invalid date when none is found within
-    // a year (reported).
+    // The first business day on or after the date, on the window's session connection; an
+    // invalid date when none is found within a year (reported).
     QDate DiaHabilDeOperacion(const QDate &dia);
 
     // The menu's item-click: runs the command of the key; a key without a command does nothing.
@@ -84,7 +86,7 @@ public:
     QPlainTextEdit *blog = nullptr;
     ui::StatusBar *SmartStatusBar = nullptr;
     QTimer *Timer1 = nullptr;
-    QUdpSocket *socket = nullptr;
+    QUdpSocket *socket = nullptr;   // the listener's
 
     // Tests: how the help is opened (HTML in the help window, a PDF by the desktop's reader);
     // answers whether it opened.
@@ -92,10 +94,11 @@ public:
     static void setHelpOpener(HelpOpener opener);
 
 protected:
-    void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void Form_Load() override;
+    void Form_Unload() override;
 
 private:
     // The menu's commands by item key: adding a command is one line of this table.
@@ -106,32 +109,27 @@ private:
     void buildMenu();
     void buildStatusBar();
     void buildSessionBars();
-    void Form_Load();
     bool bindNotificationPort();
     void Form_Activate();
     void Form_Resize();
-    void Form_Unload();
     void sendMarketExit();
     void savePosition();
     void restorePosition();
+    void applySavedHeight();
     void handBack();
     void realignClock(const QString &horaServidor);
     void showServerTime();
     void showServerDate();
 
     // Commands that need no later window.
-    void abrirTodas();
-    void cerrarTodas();
-    void actualizarTodas();
-    void ayuda();
-    void salida();
+    void openAll();
+    void closeAll();
+    void refreshAll();
+    void showHelp();
+    void leaveMarket();
 
-    // The listener: datagrams from the server wait in order and are handled one at a time,
-    // never beneath an open message box or while one is still being handled.
-    void socket_DataArrival();
-    void handlePending();
-    void handleNotification(const QByteArray &datagram);
-    void refreshLoaded(const QString &name);
+    // One notification of the exchange, as the listener hands them over one at a time.
+    void socket_DataArrival(const QByteArray &datagram);
     void reloadKeepingPosition();
     void administratorClose(int code);
     void dayClose();
@@ -139,9 +137,6 @@ private:
 
     QPointer<frmMercado> m_selection;
     std::unique_ptr<vaduru::EventBox> m_eventBox;
-    QList<QByteArray> m_pending;
-    QTimer *m_pendingRetry = nullptr;
-    bool m_handling = false;
-    bool m_loaded = false;
-    bool m_unloaded = false;
+    vaduru::NotificationListener *m_listener = nullptr;
+    int m_savedFrameHeight = 0;   // pixels, waiting for the window's frame
 };

@@ -4,14 +4,16 @@
 #include "core/vaduru.h"
 #include "core/windowsloaded.h"
 #include "lookups/clListaValores.h"
-#include "market/listwindow.h"
+#include "windowbase/listwindow.h"
 #include "platform/ui/commandbar.h"
 #include "platform/ui/conversions.h"
 #include "platform/ui/focusguard.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputfields.h"
-#include "platform/ui/messagebox.h"
+#include "platform/base/messagebox.h"
+#include "platform/ui/placement.h"
 #include "platform/ui/windowregistry.h"
+#include "windowbase/childwindows.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -27,12 +29,6 @@ namespace {
 
 QString text(const char *utf8) { return QString::fromUtf8(utf8); }
 int px(int twips) { return ui::twipsToPixels(twips); }
-
-FrmOBRIX101000::WindowOpener &windowOpener()
-{
-    static FrmOBRIX101000::WindowOpener opener;
-    return opener;
-}
 
 constexpr Qt::Alignment kLeft = Qt::AlignLeft;
 constexpr Qt::Alignment kCentre = Qt::AlignHCenter;
@@ -127,27 +123,14 @@ const QStringList kFunctionKeys = {QStringLiteral("F2"), QStringLiteral("F3"), Q
 } // namespace
 
 FrmOBRIX101000::FrmOBRIX101000(QWidget *parent)
-    : QWidget(parent), m_connection(gNomMercado + QStringLiteral(" - ") + QString::fromUtf8(kCaption))
+    : WindowBase(kName, parent)
 {
-    setObjectName(QStringLiteral("FrmOBRIX101000"));
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QString::fromUtf8(kCaption));
     setFixedWidth(px(kWidth));
     setMinimumHeight(px(kMinimumHeight));
     resize(px(kWidth), px(kMinimumHeight));
     buildControls();
     m_focusGuard = new ui::FocusGuard(this);
-    ui::WindowRegistry::add(objectName(), this);
-}
-
-FrmOBRIX101000::~FrmOBRIX101000()
-{
-    ui::WindowRegistry::remove(objectName(), this);
-}
-
-void FrmOBRIX101000::setWindowOpener(WindowOpener opener)
-{
-    windowOpener() = std::move(opener);
 }
 
 void FrmOBRIX101000::buildControls()
@@ -167,7 +150,7 @@ void FrmOBRIX101000::buildControls()
         field->setObjectName(QString::fromLatin1(name));
         field->setValue(0);
         field->hide();
-        connect(field, &ui::InputField::keyDown, this, [this](int keyCode, Qt::KeyboardModifiers) { ManejoTeclas(keyCode); });
+        connect(field, &ui::InputField::keyDown, this, [this](int keyCode, Qt::KeyboardModifiers) { ManejoTeclas(keyCode, {}); });
         return field;
     };
     MER = hidden("MER");
@@ -185,7 +168,7 @@ void FrmOBRIX101000::buildControls()
         if (keyCode == listwindow::kF9)
             ListaEmisores();
         else
-            ManejoTeclas(keyCode);
+            ManejoTeclas(keyCode, {});
     });
 
     Picture1 = new QFrame(this);
@@ -205,7 +188,7 @@ void FrmOBRIX101000::buildControls()
     GEXConsulta->move(0, px(750));
     GEXConsulta->setRowFormat([this](const ui::GridRow &row) { return FormatoFila(row); });
     GEXConsulta->setCellFormat([this](const ui::GridRow &row, int column) { return cellStyle(row, column); });
-    connect(GEXConsulta, &ui::Grid::keyDown, this, [this](int keyCode, Qt::KeyboardModifiers) { ManejoTeclas(keyCode); });
+    connect(GEXConsulta, &ui::Grid::keyDown, this, [this](int keyCode, Qt::KeyboardModifiers) { ManejoTeclas(keyCode, {}); });
 
     connect(MERCADO, &QComboBox::currentIndexChanged, this, [this] { MERCADO_Click(); });
     connect(RENTA, &QComboBox::currentIndexChanged, this, [this] { RENTA_Click(); });
@@ -235,15 +218,6 @@ void FrmOBRIX101000::buildCommandBar()
 
 // ---- loading -------------------------------------------------------------------------------
 
-void FrmOBRIX101000::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (m_loaded)
-        return;
-    m_loaded = true;
-    Form_Load();
-}
-
 void FrmOBRIX101000::Form_Load()
 {
     trapped(caption(), [this] { CargarEstilos(); });
@@ -252,7 +226,7 @@ void FrmOBRIX101000::Form_Load()
         Cargando = true;
         ColoresTitulos();
         setWindowTitle(gNomMercado + QStringLiteral(" - ") + QString::fromUtf8(kCaption));
-        m_connection.ConecVentana();
+        connection().ConecVentana();
         fillFilterLists();
         Cargando = false;
         GEXConsulta->view()->setToolTip(gModulo == QLatin1String("O") ? QStringLiteral("Doble Click Contra oferta")
@@ -297,17 +271,13 @@ void FrmOBRIX101000::ColoresTitulos()
 
 void FrmOBRIX101000::placeUnderMainWindow()
 {
-    if (QWidget *menu = ui::WindowRegistry::window(QStringLiteral("FrmOBRIXMenu"))) {
-        const QRect main = menu->frameGeometry();
-        move(main.left(), main.top() + main.height());
-    }
-    const QRect board = frameGeometry();
-    if (QWidget *auctionSoon = ui::WindowRegistry::window(QStringLiteral("FrmObrix210000")))
-        auctionSoon->move(board.left(), board.top() + board.height());
+    const QWidget *menu = ui::WindowRegistry::window(QStringLiteral("FrmOBRIXMenu"));
+    ui::placeFrameBelow(this, menu);
+    ui::placeFrameBelow(ui::WindowRegistry::window(QStringLiteral("FrmObrix210000")), this);
     if (QWidget *auctions = ui::WindowRegistry::window(QStringLiteral("FrmObrix230000"))) {
-        const QWidget *menu = ui::WindowRegistry::window(QStringLiteral("FrmOBRIXMenu"));
+        const QRect board = frameGeometry();
         const int top = menu ? menu->frameGeometry().top() + menu->frameGeometry().height() : board.top();
-        auctions->move(board.left() + board.width(), top);
+        ui::placeFrameAt(auctions, board.left() + board.width(), top);
     }
 }
 
@@ -371,7 +341,7 @@ vaduru::BoardFilters FrmOBRIX101000::filters() const
 bool FrmOBRIX101000::SelectOrdenes(db::Recordset &rows)
 {
     const BoardQuery query = boardQuery(filters());
-    return m_connection.gOpenRSVentana(rows, query.sql, query.values);
+    return connection().gOpenRSVentana(rows, query.sql, query.values);
 }
 
 void FrmOBRIX101000::FillGrid()
@@ -477,9 +447,11 @@ void FrmOBRIX101000::SUIComandos_ItemClick(ui::CommandItem *item)
     const auto guaranteeExpired = [] {
         ui::messageBox(text("Garantía para operar vencida"), ui::Buttons::Ok);
     };
+    // The order and administration windows are modal and owned by the board; a repo order
+    // learns its side from the chosen offer's block.
     const auto open = [this](const char *window, const QString &tipord = QString()) {
-        if (windowOpener())
-            windowOpener()(QString::fromLatin1(window), this, tipord);
+        OfertaSeleccionada.TIPORD = tipord;
+        openChildWindow(QString::fromLatin1(window), this);
     };
     switch (item->value()) {
     case SecondaryOrRepoBuy:
@@ -517,24 +489,16 @@ void FrmOBRIX101000::SUIComandos_ItemClick(ui::CommandItem *item)
     }
 }
 
-void FrmOBRIX101000::ManejoTeclas(int keyCode)
+bool FrmOBRIX101000::ManejoTeclas(int keyCode, Qt::KeyboardModifiers)
 {
     trapped(caption(), [&] {
         listwindow::ManejoTeclas(keyCode, {SUIComandos, kFunctionKeys, [this] { m_focusGuard->moveFocus(true); },
                                            [this] { FillGrid(); }, [this] { close(); }});
     });
+    return true;   // the list's keys stop here, handled or not
 }
 
 // ---- window events -------------------------------------------------------------------------
-
-void FrmOBRIX101000::keyPressEvent(QKeyEvent *event)
-{
-    if (const int code = ui::virtualKeyCode(event->key())) {
-        ManejoTeclas(code);
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
 
 bool FrmOBRIX101000::eventFilter(QObject *watched, QEvent *event)
 {
@@ -543,7 +507,7 @@ bool FrmOBRIX101000::eventFilter(QObject *watched, QEvent *event)
         const int code = ui::virtualKeyCode(static_cast<QKeyEvent *>(event)->key());
         if (code == listwindow::kEnter || code == listwindow::kEscape || code == listwindow::kF5
             || !ui::functionKeyName(code).isEmpty()) {
-            ManejoTeclas(code);
+            ManejoTeclas(code, {});
             return true;
         }
     }
@@ -558,9 +522,3 @@ void FrmOBRIX101000::resizeEvent(QResizeEvent *event)
     GEXConsulta->resize(width(), std::max(1, SUIComandos->y() - GEXConsulta->y()));
 }
 
-void FrmOBRIX101000::closeEvent(QCloseEvent *event)
-{
-    m_connection.Form_Unload();
-    ui::WindowRegistry::remove(objectName(), this);
-    QWidget::closeEvent(event);
-}

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "windowbase/windowbase.h"
+
 #include "core/connections.h"
 #include "market/boardquery.h"
 
 #include <QWidget>
-
-#include <functional>
 
 class QComboBox;
 class QFrame;
@@ -25,23 +25,18 @@ class NumberField;
 // filters by market, income type, title type and issuer, and the commands that open the order
 // windows and the offer administration. One board at a time; the main window refreshes it
 // through FillGrid.
-class FrmOBRIX101000 : public QWidget {
+class FrmOBRIX101000 : public vaduru::WindowBase<QWidget> {
     Q_OBJECT
 public:
+    static constexpr const char *kName = "FrmOBRIX101000";
     static constexpr const char *kCaption = "KAV - Estado de Mercado";
     static constexpr int kWidth = 11895;          // twips
     static constexpr int kMinimumHeight = 5025;
 
     explicit FrmOBRIX101000(QWidget *parent = nullptr);
-    ~FrmOBRIX101000() override;
 
     // Reloads the order book with the current filters; does nothing while the board loads.
     void FillGrid();
-
-    // How the board opens the order and administration windows (they are modal and owned by the
-    // board); tipord is the side a repo order starts with ("C" buy, "*" cross), empty otherwise.
-    using WindowOpener = std::function<void(const QString &window, QWidget *owner, const QString &tipord)>;
-    static void setWindowOpener(WindowOpener opener);
 
     bool Cargando = false;
 
@@ -59,16 +54,14 @@ public:
     QLabel *Label6 = nullptr;
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    void Form_Load() override;
     void resizeEvent(QResizeEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
+    bool ManejoTeclas(int keyCode, Qt::KeyboardModifiers shift) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildControls();
     void buildCommandBar();
-    void Form_Load();
     void CargarEstilos();
     void ColoresTitulos();
     void placeUnderMainWindow();
@@ -79,7 +72,6 @@ private:
     QString cellStyle(const ui::GridRow &row, int column) const;
     bool SelectOrdenes(db::Recordset &rows);
     void ListaEmisores();
-    void ManejoTeclas(int keyCode);
     void SUIComandos_ItemClick(ui::CommandItem *item);
     void MERCADO_Click();
     void RENTA_Click();
@@ -87,7 +79,5 @@ private:
     vaduru::BoardFilters filters() const;
     QString caption() const { return windowTitle(); }
 
-    vaduru::WindowConnection m_connection;
     ui::FocusGuard *m_focusGuard = nullptr;
-    bool m_loaded = false;
 };

@@ -3,7 +3,8 @@
 #include "core/locallog.h"
 #include "core/messaging.h"
 #include "monitor/mdlsemaforo.h"
-#include "platform/ui/programexit.h"
+#include "platform/base/programexit.h"
+#include "platform/ui/conversions.h"
 #include "trayicon/nuvik.h"
 
 #include <QAction>
@@ -24,17 +25,12 @@ namespace semaforo {
 
 namespace {
 
-constexpr int px(int twips)
-{
-    return twips / 15;
-}
-
-const QString kConectado = QStringLiteral("KAV Conectado");
-const QString kSinConexion = QStringLiteral("KAV Sin conexion");
-const QString kTituloGlobo = QStringLiteral("Conexion KAV");
+const QString kConnected = QStringLiteral("KAV Conectado");
+const QString kNoConnection = QStringLiteral("KAV Sin conexion");
+const QString kBalloonTitle = QStringLiteral("Conexion KAV");
 
 // A 32 x 32 traffic light with one lamp lit.
-QPixmap semaforo(bool verde)
+QPixmap trafficLight(bool green)
 {
     QPixmap pixmap(32, 32);
     pixmap.fill(Qt::transparent);
@@ -43,12 +39,12 @@ QPixmap semaforo(bool verde)
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(0x30, 0x30, 0x30));
     painter.drawRoundedRect(9, 0, 14, 32, 4, 4);
-    const QColor apagada(0x60, 0x60, 0x60);
-    painter.setBrush(verde ? apagada : QColor(0xE0, 0x10, 0x10));
+    const QColor unlit(0x60, 0x60, 0x60);
+    painter.setBrush(green ? unlit : QColor(0xE0, 0x10, 0x10));
     painter.drawEllipse(11, 2, 10, 10);
-    painter.setBrush(apagada);
+    painter.setBrush(unlit);
     painter.drawEllipse(11, 11, 10, 10);
-    painter.setBrush(verde ? QColor(0x10, 0xD0, 0x10) : apagada);
+    painter.setBrush(green ? QColor(0x10, 0xD0, 0x10) : unlit);
     painter.drawEllipse(11, 20, 10, 10);
     return pixmap;
 }
@@ -67,57 +63,57 @@ QPixmap logo()
     return pixmap;
 }
 
-QString direccionLocal()
+QString localAddress()
 {
-    const QList<QHostAddress> direcciones = QNetworkInterface::allAddresses();
-    for (const QHostAddress &direccion : direcciones)
-        if (direccion.protocol() == QAbstractSocket::IPv4Protocol && !direccion.isLoopback())
-            return direccion.toString();
+    const QList<QHostAddress> addresses = QNetworkInterface::allAddresses();
+    for (const QHostAddress &address : addresses)
+        if (address.protocol() == QAbstractSocket::IPv4Protocol && !address.isLoopback())
+            return address.toString();
     return QString();
 }
 
 } // namespace
 
-FrmSemaforo::FrmSemaforo(Servicios servicios, QWidget *parent)
+FrmSemaforo::FrmSemaforo(Services services, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      m_servicios(std::move(servicios)), m_guard(m_servicios.guardFile), m_verde(semaforo(true)),
-      m_rojo(semaforo(false))
+      m_services(std::move(services)), m_guard(m_services.guardFile), m_green(trafficLight(true)),
+      m_red(trafficLight(false))
 {
     setObjectName(QStringLiteral("FrmSemaforo"));
     setWindowTitle(QStringLiteral("Estado de conexion DUD2"));
-    setWindowIcon(m_verde);
-    setFixedSize(px(5115), px(3390));
+    setWindowIcon(m_green);
+    setFixedSize(ui::sizeFromTwips(5115, 3390));
 
     Picture2 = new QLabel(this);
     Picture2->setObjectName(QStringLiteral("Picture2"));
-    Picture2->setGeometry(0, 0, px(1815), px(735));
+    Picture2->setGeometry(ui::rectFromTwips(0, 0, 1815, 735));
     Picture2->setPixmap(logo());
     Label4 = new QLabel(QStringLiteral("KAV Kavora"), this);
     Label4->setObjectName(QStringLiteral("Label4"));
-    Label4->setGeometry(px(1920), px(240), px(3255), px(255));
+    Label4->setGeometry(ui::rectFromTwips(1920, 240, 3255, 255));
 
     Frame1 = new QGroupBox(QStringLiteral("Conexión"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
-    Frame1->setGeometry(px(120), px(960), px(4935), px(1575));
+    Frame1->setGeometry(ui::rectFromTwips(120, 960, 4935, 1575));
     Image1 = new QLabel(Frame1);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(px(480), px(480), 32, 32);
-    Image1->setPixmap(semaforo(true));
+    Image1->setGeometry(QRect(ui::twipsToPixels(480), ui::twipsToPixels(480), 32, 32));
+    Image1->setPixmap(trafficLight(true));
     Image4 = new QLabel(Frame1);
     Image4->setObjectName(QStringLiteral("Image4"));
-    Image4->setGeometry(px(480), px(480), 32, 32);
-    Image4->setPixmap(semaforo(false));
+    Image4->setGeometry(QRect(ui::twipsToPixels(480), ui::twipsToPixels(480), 32, 32));
+    Image4->setPixmap(trafficLight(false));
     Image4->hide();
     Label1 = new QLabel(QStringLiteral("Estado de la conexión:"), Frame1);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(px(1800), px(480), px(2775) + 40, px(255));
+    Label1->setGeometry(ui::rectFromTwips(1800, 480, 2775, 255));
     Label2 = new QLabel(QStringLiteral("Frecuencia de chequeo: "), Frame1);
     Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setGeometry(px(1800), px(840), px(2895), px(375));
+    Label2->setGeometry(ui::rectFromTwips(1800, 840, 2895, 375));
 
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setGeometry(px(3720), px(2640), px(1215), px(375));
+    cmdOK->setGeometry(ui::rectFromTwips(3720, 2640, 1215, 375));
     cmdOK->setDefault(true);   // Enter presses it (keyPressEvent)
     fitStateTexts();
 
@@ -125,7 +121,7 @@ FrmSemaforo::FrmSemaforo(Servicios servicios, QWidget *parent)
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1000);
 
-    Nuvik1 = new nuvik::Nuvik(this, std::move(m_servicios.bandeja));
+    Nuvik1 = new nuvik::Nuvik(this, std::move(m_services.tray));
     Nuvik1->setObjectName(QStringLiteral("Nuvik1"));
     Nuvik1->initNewProperties();
 
@@ -135,11 +131,11 @@ FrmSemaforo::FrmSemaforo(Servicios servicios, QWidget *parent)
     mnuAbrir->setObjectName(QStringLiteral("mnuAbrir"));
 
     connect(Timer1, &QTimer::timeout, this, &FrmSemaforo::Timer1_Timer);
-    connect(cmdOK, &QPushButton::clicked, this, &FrmSemaforo::ocultarVentana);
-    connect(mnuAbrir, &QAction::triggered, this, &FrmSemaforo::mostrarVentana);
+    connect(cmdOK, &QPushButton::clicked, this, &FrmSemaforo::hideWindow);
+    connect(mnuAbrir, &QAction::triggered, this, &FrmSemaforo::showWindow);
     connect(Nuvik1, &nuvik::Nuvik::DblClick, this, [this](int button) {
         if (button == 1)
-            mostrarVentana();
+            showWindow();
     });
     connect(Nuvik1, &nuvik::Nuvik::Click, this, [this](int button) {
         if (button == 2)
@@ -149,16 +145,16 @@ FrmSemaforo::FrmSemaforo(Servicios servicios, QWidget *parent)
 
 FrmSemaforo::~FrmSemaforo() = default;
 
-bool FrmSemaforo::Form_Load(const QString &lineaDeComandos)
+bool FrmSemaforo::Form_Load(const QString &commandLine)
 {
     gExisteLog = false;
-    gIp = direccionLocal();
+    gIp = localAddress();
     gExisteLog = vaduru::ExisteArchivo(vaduru::localLogPath());
 
-    const bool administrativo = ProcesoActivo(QString::fromLatin1(kAdministrativo));
-    const bool terminal = ProcesoActivo(QString::fromLatin1(kTerminal));
-    if (!administrativo && !terminal) {
-        rechazar(QStringLiteral("Esta aplicación solo puede ser ejecutada desde el KAV"));
+    const bool administrative = ProcesoActivo(QString::fromLatin1(kAdministrativeImage));
+    const bool terminal = ProcesoActivo(QString::fromLatin1(kTerminalImage));
+    if (!administrative && !terminal) {
+        refuse(QStringLiteral("Esta aplicación solo puede ser ejecutada desde el KAV"));
         return false;
     }
 
@@ -167,21 +163,21 @@ bool FrmSemaforo::Form_Load(const QString &lineaDeComandos)
     case SingleInstanceGuard::Result::Acquired:
         break;
     case SingleInstanceGuard::Result::HeldByAnother:
-        errorDeCarga(kErrorPuertoEnUso, guardError);
+        loadError(kPortInUseError, guardError);
         return false;
     case SingleInstanceGuard::Result::Failed:
-        errorDeCarga(kErrorArchivoGuardia, guardError);
+        loadError(kGuardFileError, guardError);
         return false;
     }
 
-    const Lectura lectura = leerParametros(lineaDeComandos);
-    if (!lectura.parametros) {
-        rechazar(lectura.rechazo);
+    const CommandLineReading reading = readCommandLine(commandLine);
+    if (!reading.parameters) {
+        refuse(reading.refusal);
         return false;
     }
-    gIpServidor = lectura.parametros->servidor;
-    gPuertoChequeo = lectura.parametros->puerto;
-    gTiempoChequeo = lectura.parametros->intervalo;
+    gIpServidor = reading.parameters->server;
+    gPuertoChequeo = reading.parameters->port;
+    gTiempoChequeo = reading.parameters->interval;
 
     Timer1->setInterval(gTiempoChequeo);
     Timer1->start();
@@ -189,125 +185,125 @@ bool FrmSemaforo::Form_Load(const QString &lineaDeComandos)
     Image1->show();
     Image4->hide();
     Label1->setText(QStringLiteral("Estado de la conexión: Conectado"));
-    Label2->setText(QStringLiteral("Frecuencia de chequeo: ") + QString::number(redondear(gTiempoChequeo / 1000.0))
-                    + QStringLiteral(" Seg."));
+    const qint64 seconds = roundHalfToEven(gTiempoChequeo / 1000.0);
+    Label2->setText(QStringLiteral("Frecuencia de chequeo: ") + QString::number(seconds) + QStringLiteral(" Seg."));
     setWindowState(Qt::WindowNoState);
     hide();
     centreOnScreen();
 
-    Nuvik1->setIcon(m_verde);
-    Nuvik1->setToolTip(kConectado);
+    Nuvik1->setIcon(m_green);
+    Nuvik1->setToolTip(kConnected);
     Nuvik1->setVisible(true);
     Nuvik1->setBalloonIcon(nuvik::NII::Info);
-    Nuvik1->setBalloonTitle(kTituloGlobo);
+    Nuvik1->setBalloonTitle(kBalloonTitle);
     Nuvik1->setBalloonText(QStringLiteral("Se ha establecido la conexion con el servidor"));
     Nuvik1->ShowBalloon(1000);
     return true;
 }
 
-void FrmSemaforo::rechazar(const QString &mensaje)
+void FrmSemaforo::refuse(const QString &message)
 {
-    mostrarError(mensaje);
+    showError(message);
     if (gExisteLog)
-        WriteLogLocal(0, mensaje, titulo(), QStringLiteral("2"));
+        WriteLogLocal(0, message, title(), QStringLiteral("2"));
     unload();
 }
 
-void FrmSemaforo::errorDeCarga(qint32 numero, const QString &descripcion)
+void FrmSemaforo::loadError(qint32 number, const QString &description)
 {
-    mostrarError(numero == kErrorPuertoEnUso ? QStringLiteral("Existe una Aplicación Activa ...Verifique")
-                                             : QString::number(numero) + QLatin1Char(' ') + descripcion);
+    showError(number == kPortInUseError ? QStringLiteral("Existe una Aplicación Activa ...Verifique")
+                                             : QString::number(number) + QLatin1Char(' ') + description);
     if (gExisteLog)
-        WriteLogLocal(numero, descripcion, titulo(), QStringLiteral("3"));
+        WriteLogLocal(number, description, title(), QStringLiteral("3"));
     ui::endProgram(1);
     // Where the program goes on (tests), nothing of this window may run any more.
     Timer1->stop();
     m_unloaded = true;
 }
 
-void FrmSemaforo::errorDeManejador(qint32 numero, const QString &descripcion)
+void FrmSemaforo::handlerError(qint32 number, const QString &description)
 {
     // An error at every tick must not stack one box on the next: while a box is open, later
     // errors are only logged.
-    if (!m_cajaAbierta) {
-        m_cajaAbierta = true;
-        mostrarError(QString::number(numero) + QLatin1Char(' ') + descripcion);
-        m_cajaAbierta = false;
+    if (!m_boxOpen) {
+        m_boxOpen = true;
+        showError(QString::number(number) + QLatin1Char(' ') + description);
+        m_boxOpen = false;
     }
     if (gExisteLog)
-        WriteLogLocal(numero, descripcion, titulo(), QStringLiteral("3"));
+        WriteLogLocal(number, description, title(), QStringLiteral("3"));
 }
 
 void FrmSemaforo::Timer1_Timer()
 {
     if (m_unloaded)
         return;
-    const bool administrativo = ProcesoActivo(QString::fromLatin1(kAdministrativo));
-    const bool terminal = ProcesoActivo(QString::fromLatin1(kTerminal));
-    if (!administrativo && !terminal) {
+    const bool administrative = ProcesoActivo(QString::fromLatin1(kAdministrativeImage));
+    const bool terminal = ProcesoActivo(QString::fromLatin1(kTerminalImage));
+    if (!administrative && !terminal) {
         unload();
         return;
     }
-    qint16 resultado = 0;
+    qint16 result = 0;
     try {
-        resultado = m_servicios.estaConectado ? m_servicios.estaConectado(gIpServidor, gPuertoChequeo)
+        result = m_services.linkCheck ? m_services.linkCheck(gIpServidor, gPuertoChequeo)
                                               : vaduru::esta_conectado(gIpServidor, gPuertoChequeo);
     } catch (const vaduru::MessagingError &error) {
-        errorDeManejador(error.number(), error.description());
+        handlerError(error.number(), error.description());
         return;
     }
     if (m_unloaded)   // the tick may have waited behind a box of an earlier one
         return;
-    const QString estado = Nuvik1->ToolTip();
-    if (resultado == 1 && estado == kSinConexion)
-        entrarConectado(QStringLiteral("Se ha restablecido la conexion con el servidor"));
-    else if (resultado != 1 && estado == kConectado)
-        entrarPerdido();
+    const QString state = Nuvik1->ToolTip();
+    if (result == 1 && state == kNoConnection)
+        enterConnected(QStringLiteral("Se ha restablecido la conexion con el servidor"));
+    else if (result != 1 && state == kConnected)
+        enterLost();
 }
 
-void FrmSemaforo::entrarConectado(const QString &globo)
+void FrmSemaforo::enterConnected(const QString &balloon)
 {
     Image1->show();
     Image4->hide();
     Label1->setText(QStringLiteral("Estado de la conexión: Conectado"));
-    setWindowIcon(m_verde);
-    Nuvik1->setIcon(m_verde);
-    Nuvik1->setToolTip(kConectado);
+    setWindowIcon(m_green);
+    Nuvik1->setIcon(m_green);
+    Nuvik1->setToolTip(kConnected);
     Nuvik1->setVisible(true);
     Nuvik1->setBalloonIcon(nuvik::NII::Info);
-    Nuvik1->setBalloonTitle(kTituloGlobo);
-    Nuvik1->setBalloonText(globo);
+    Nuvik1->setBalloonTitle(kBalloonTitle);
+    Nuvik1->setBalloonText(balloon);
     Nuvik1->ShowBalloon(1000);
     if (gExisteLog)
-        WriteLogLocal(0, globo, titulo(), QStringLiteral("2"));
+        WriteLogLocal(0, balloon, title(), QStringLiteral("2"));
 }
 
-void FrmSemaforo::entrarPerdido()
+void FrmSemaforo::enterLost()
 {
-    const QString globo = QStringLiteral("Se ha perdido la conexion con el servidor");
+    const QString balloon = QStringLiteral("Se ha perdido la conexion con el servidor");
     Image1->hide();
     Image4->show();
     Label1->setText(QStringLiteral("Estado de la conexión: Sin conexión"));
-    setWindowIcon(m_rojo);
-    Nuvik1->setIcon(m_rojo);
-    Nuvik1->setToolTip(kSinConexion);
+    setWindowIcon(m_red);
+    Nuvik1->setIcon(m_red);
+    Nuvik1->setToolTip(kNoConnection);
     Nuvik1->setVisible(true);
     Nuvik1->setBalloonIcon(nuvik::NII::Error);
-    Nuvik1->setBalloonTitle(kTituloGlobo);
-    Nuvik1->setBalloonText(globo);
+    Nuvik1->setBalloonTitle(kBalloonTitle);
+    Nuvik1->setBalloonText(balloon);
     Nuvik1->ShowBalloon(1000);
     if (gExisteLog)
-        WriteLogLocal(0, globo, titulo(), QStringLiteral("3"));
+        WriteLogLocal(0, balloon, title(), QStringLiteral("3"));
 }
 
-void FrmSemaforo::mostrarVentana()
+void FrmSemaforo::showWindow()
 {
     showNormal();
     raise();
     activateWindow();
 }
 
-void FrmSemaforo::ocultarVentana()
+void FrmSemaforo::hideWindow()
 {
     activateWindow();
     setWindowState(Qt::WindowNoState);
@@ -336,7 +332,7 @@ void FrmSemaforo::fitStateTexts()
                              metrics.horizontalAdvance(QStringLiteral("Frecuencia de chequeo: 60 Seg.")));
     const int margin = 8;
     const int right = Frame1->width() - margin;
-    const int left = qMax(Image1->geometry().right() + margin, qMin(px(1800), right - longest));
+    const int left = qMax(Image1->geometry().right() + margin, qMin(Label1->x(), right - longest));
     for (QLabel *label : {Label1, Label2})
         label->setGeometry(left, label->y(), right - left, label->height());
 }

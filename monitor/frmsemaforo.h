@@ -23,10 +23,10 @@ class Nuvik;
 namespace semaforo {
 
 // What the window needs from outside; tests replace each part.
-struct Servicios {
-    std::function<qint16(const QString &servidor, qint32 puerto)> estaConectado;   // empty: ruzoz2
-    std::unique_ptr<nuvik::TrayBackend> bandeja;                                   // empty: the desktop's
-    QString guardFile;                                                             // empty: the user's runtime folder
+struct Services {
+    std::function<qint16(const QString &server, qint32 port)> linkCheck;   // empty: ruzoz2's esta_conectado
+    std::unique_ptr<nuvik::TrayBackend> tray;                              // empty: the desktop's
+    QString guardFile;                                                     // empty: the user's runtime folder
 };
 
 // The monitor's window: the state of the link to the exchange's server, checked at every tick,
@@ -35,11 +35,11 @@ struct Servicios {
 class FrmSemaforo : public QWidget {
     Q_OBJECT
 public:
-    explicit FrmSemaforo(Servicios servicios = {}, QWidget *parent = nullptr);
+    explicit FrmSemaforo(Services services = {}, QWidget *parent = nullptr);
     ~FrmSemaforo() override;
 
     // The start-up checks; false when the monitor refused or ended.
-    bool Form_Load(const QString &lineaDeComandos);
+    bool Form_Load(const QString &commandLine);
     // One check of the link (a tick of Timer1).
     void Timer1_Timer();
     bool isUnloaded() const { return m_unloaded; }
@@ -65,23 +65,23 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void rechazar(const QString &mensaje);
-    void errorDeCarga(qint32 numero, const QString &descripcion);
-    void errorDeManejador(qint32 numero, const QString &descripcion);
-    void mostrarVentana();
-    void ocultarVentana();
-    void entrarConectado(const QString &globo);
-    void entrarPerdido();
+    void refuse(const QString &message);
+    void loadError(qint32 number, const QString &description);
+    void handlerError(qint32 number, const QString &description);
+    void showWindow();
+    void hideWindow();
+    void enterConnected(const QString &balloon);
+    void enterLost();
     void unload();
     void fitStateTexts();
     void centreOnScreen();
 
-    Servicios m_servicios;
+    Services m_services;
     SingleInstanceGuard m_guard;
-    QIcon m_verde;
-    QIcon m_rojo;
+    QIcon m_green;
+    QIcon m_red;
     bool m_unloaded = false;
-    bool m_cajaAbierta = false;
+    bool m_boxOpen = false;
 };
 
 } // namespace semaforo

@@ -1,7 +1,8 @@
 // ckav: the connection monitor the terminal starts beside itself.
 
 #include "monitor/frmsemaforo.h"
-#include "platform/ui/messagebox.h"
+#include "platform/base/messagebox.h"
+#include "platform/ui/widgetmessagebox.h"
 
 #include <QApplication>
 
@@ -12,7 +13,8 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(QStringLiteral(DUD2_VERSION));
     // The window is hidden most of its life; the program ends when the window unloads.
     QApplication::setQuitOnLastWindowClosed(false);
-    ui::installResponderFromEnvironment();
+    ui::installWidgetMessageBoxes();
+    ui::installResponderFromEnvironment();   // end-to-end runs answer in place of the user
 
     // The terminal passes one argument; blanks a shell split apart are put back.
     const QStringList arguments = QApplication::arguments().mid(1);

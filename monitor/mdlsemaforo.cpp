@@ -1,10 +1,10 @@
 #include "monitor/mdlsemaforo.h"
 
 #include "core/locallog.h"
+#include "platform/base/messagebox.h"
 #include "platform/config/installationsettings.h"
 #include "platform/db/dberror.h"
 #include "platform/processes/processes.h"
-#include "platform/ui/messagebox.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -16,7 +16,7 @@ namespace semaforo {
 namespace {
 
 // Reported when the process list cannot be read, as the workstation's run-time numbers it.
-constexpr qint32 kErrorListaProcesos = 70;
+constexpr qint32 kProcessListError = 70;
 
 ProcessSource &processSource()
 {
@@ -24,7 +24,7 @@ ProcessSource &processSource()
     return source;
 }
 
-std::optional<QStringList> procNames(QString *error)
+std::optional<QStringList> runningImageNames(QString *error)
 {
     const std::optional<QList<processes::Process>> all = processes::table().list(error);
     if (!all)
@@ -36,52 +36,52 @@ std::optional<QStringList> procNames(QString *error)
     return names;
 }
 
-bool esNumerico(const QString &texto, double *valor)
+bool isNumeric(const QString &text, double *value)
 {
     bool ok = false;
-    const double numero = QLocale::c().toDouble(texto.trimmed(), &ok);
-    if (ok && valor)
-        *valor = numero;
-    return ok && std::isfinite(numero);
+    const double number = QLocale::c().toDouble(text.trimmed(), &ok);
+    if (ok && value)
+        *value = number;
+    return ok && std::isfinite(number);
 }
 
-bool esEntero(const QString &parte, int *valor)
+bool readAddressPart(const QString &part, int *value)
 {
-    if (parte.isEmpty() || parte.size() > 3)
+    if (part.isEmpty() || part.size() > 3)
         return false;
-    for (QChar c : parte)
+    for (QChar c : part)
         if (!c.isDigit() || c.unicode() > '9')
             return false;
-    *valor = parte.toInt();
+    *value = part.toInt();
     return true;
 }
 
 } // namespace
 
-QString titulo()
+QString title()
 {
-    return QString::fromUtf8(kTitulo);
+    return QString::fromUtf8(kTitle);
 }
 
-void mostrarError(const QString &texto)
+void showError(const QString &text)
 {
-    ui::messageBox(texto, ui::Buttons::Ok, ui::Icon::Critical, titulo());
+    ui::messageBox(text, ui::Buttons::Ok, ui::Icon::Critical, title());
 }
 
-bool IpValida(const QString &texto)
+bool IpValida(const QString &text)
 {
-    if (!texto.contains(QLatin1Char('.')))
+    if (!text.contains(QLatin1Char('.')))
         return false;
-    const QStringList partes = texto.split(QLatin1Char('.'));
-    if (partes.size() != 4)
+    const QStringList parts = text.split(QLatin1Char('.'));
+    if (parts.size() != 4)
         return false;
     for (int i = 0; i < 4; ++i) {
-        int valor = 0;
-        if (!esEntero(partes.at(i), &valor))
+        int value = 0;
+        if (!readAddressPart(parts.at(i), &value))
             return false;
-        const int menor = i == 0 ? 1 : 0;
-        const int mayor = i == 0 ? 254 : 255;
-        if (valor < menor || valor > mayor)
+        const int lowest = i == 0 ? 1 : 0;
+        const int highest = i == 0 ? 254 : 255;
+        if (value < lowest || value > highest)
             return false;
     }
     return true;
@@ -92,77 +92,77 @@ void setProcessSource(ProcessSource source)
     processSource() = std::move(source);
 }
 
-bool ProcesoActivo(const QString &imagen)
+bool ProcesoActivo(const QString &imageName)
 {
     QString error;
-    const std::optional<QStringList> nombres = processSource() ? processSource()(&error) : procNames(&error);
-    if (!nombres) {
-        mostrarError(QString::number(kErrorListaProcesos) + QLatin1Char(' ') + error);
+    const std::optional<QStringList> names = processSource() ? processSource()(&error) : runningImageNames(&error);
+    if (!names) {
+        showError(QString::number(kProcessListError) + QLatin1Char(' ') + error);
         if (gExisteLog)
-            WriteLogLocal(kErrorListaProcesos, error, titulo(), QStringLiteral("3"));
+            WriteLogLocal(kProcessListError, error, title(), QStringLiteral("3"));
         return false;
     }
-    for (const QString &nombre : *nombres)
-        if (processes::imageNameMatches(nombre, imagen))
+    for (const QString &name : *names)
+        if (processes::imageNameMatches(name, imageName))
             return true;
     return false;
 }
 
-qint64 redondear(double valor)
+qint64 roundHalfToEven(double value)
 {
-    return qint64(std::nearbyint(valor));   // the default rounding mode takes halves to even
+    return qint64(std::nearbyint(value));   // the default rounding mode takes halves to even
 }
 
-Lectura leerParametros(const QString &lineaDeComandos)
+CommandLineReading readCommandLine(const QString &commandLine)
 {
-    if (lineaDeComandos.isEmpty())
+    if (commandLine.isEmpty())
         return {std::nullopt, QStringLiteral("Esta aplicación requiere parámetros")};
-    const QStringList partes = lineaDeComandos.split(QLatin1Char(','));
-    if (partes.size() != 3)
+    const QStringList parts = commandLine.split(QLatin1Char(','));
+    if (parts.size() != 3)
         return {std::nullopt, QStringLiteral("Número de parámetros invalido")};
-    double puerto = 0;
-    double intervalo = 0;
-    const bool ipValida = IpValida(partes.at(0));
-    const bool puertoNumerico = esNumerico(partes.at(1), &puerto);
-    const bool intervaloNumerico = esNumerico(partes.at(2), &intervalo);
-    if (!ipValida || !puertoNumerico || !intervaloNumerico)
+    double port = 0;
+    double interval = 0;
+    const bool addressValid = IpValida(parts.at(0));
+    const bool portNumeric = isNumeric(parts.at(1), &port);
+    const bool intervalNumeric = isNumeric(parts.at(2), &interval);
+    if (!addressValid || !portNumeric || !intervalNumeric)
         return {std::nullopt, QStringLiteral("Valores invalidos")};
     // A port exists from 1 to 65535; a larger number could never be checked.
-    if (redondear(puerto) < 1 || redondear(puerto) > 65535 || intervalo < 1000 || intervalo > 60000)
+    if (roundHalfToEven(port) < 1 || roundHalfToEven(port) > 65535 || interval < 1000 || interval > 60000)
         return {std::nullopt, QStringLiteral("Valores fuera de rango")};
-    return {Parametros{partes.at(0), qint32(redondear(puerto)), qint32(redondear(intervalo))}, QString()};
+    return {Parameters{parts.at(0), qint32(roundHalfToEven(port)), qint32(roundHalfToEven(interval))}, QString()};
 }
 
-void WriteLogLocal(qint32 numero, const QString &texto, const QString &origen, const QString &tipo)
+void WriteLogLocal(qint32 number, const QString &text, const QString &origin, const QString &type)
 {
     const config::InstallationSettings &settings = config::InstallationSettings::current();
-    vaduru::LocalLogFile archivo;
+    vaduru::LocalLogFile file;
     try {
-        archivo.open(vaduru::localLogPath(), settings.localLogPassword);
+        file.open(vaduru::localLogPath(), settings.localLogPassword);
     } catch (const db::DbError &error) {
-        mostrarError(QString::number(error.number()) + QLatin1Char(' ') + error.description());
+        showError(QString::number(error.number()) + QLatin1Char(' ') + error.description());
         return;
     }
-    const QString desconocido = QStringLiteral("?");
+    const QString unknown = QStringLiteral("?");
     vaduru::LocalLogRow row;
-    row.tiplog = tipo;
+    row.tiplog = type;
     row.feclog = QDateTime::currentDateTime();
-    row.orilog = origen;
-    row.idsuce = numero;
-    row.modulo = desconocido;
-    row.acceso = desconocido;
-    row.suceso = texto.left(100);
-    row.codusu = desconocido;
-    row.numipe = gIp.isEmpty() ? desconocido : gIp;
-    row.codcas = desconocido;
-    row.tipmer = desconocido;
+    row.orilog = origin;
+    row.idsuce = number;
+    row.modulo = unknown;
+    row.acceso = unknown;
+    row.suceso = text.left(100);
+    row.codusu = unknown;
+    row.numipe = gIp.isEmpty() ? unknown : gIp;
+    row.codcas = unknown;
+    row.tipmer = unknown;
     row.numses = QStringLiteral("0");
     try {
-        archivo.insert(row);
+        file.insert(row);
     } catch (const db::DbError &) {
         // A row that cannot be written is lost: the writer never stops the monitor.
     }
-    archivo.close();
+    file.close();
 }
 
 } // namespace semaforo

@@ -1,5 +1,8 @@
 #include "session/FrmOBRIX632000.h"
 
+#include "platform/ui/placement.h"
+#include "windowbase/widgethelpers.h"
+
 #include "core/connections.h"
 #include "core/logging.h"
 #include "core/marketparameters.h"
@@ -8,7 +11,7 @@
 #include "platform/ui/containers.h"
 #include "platform/ui/conversions.h"
 #include "platform/ui/inputfields.h"
-#include "platform/ui/messagebox.h"
+#include "platform/base/messagebox.h"
 #include "platform/ui/windowregistry.h"
 #include "session/passwordrules.h"
 
@@ -34,6 +37,8 @@ OpenerRules windowRules()
     return OpenerRules{caption(), LostDatabaseRule::ThroughErrorRoutine, false, {}};
 }
 
+// The user row, found with or without an enablement row: as in the forced change, a user who has
+// none must still be able to change the password the sign-on accepted.
 const QString kUserQuery = QStringLiteral(
     "SELECT a.seg_codusu, a.seg_nomusu, a.seg_codgrp, a.seg_codcas, a.seg_feccam, a.seg_vigclv, a.seg_estado, "
     "a.seg_fecreg, a.seg_clvhash, a.seg_codacb, c.seg_nomgrp, b.tmv_nomcas, d.tqx_titex1, d.tqx_titex2, "
@@ -41,20 +46,12 @@ const QString kUserQuery = QStringLiteral(
     "FROM seg_usuario a "
     "JOIN tmv_casas b ON a.seg_codcas = b.tmv_codcas "
     "JOIN seg_grupo c ON a.seg_codgrp = c.seg_codgrp "
-    "JOIN tqx_habil_tiex d ON a.seg_codcas = d.tqx_codcas AND a.seg_codacb = d.tqx_codacb "
+    "LEFT JOIN tqx_habil_tiex d ON a.seg_codcas = d.tqx_codcas AND a.seg_codacb = d.tqx_codacb "
     "WHERE a.seg_codusu = ?");
-
-QLabel *label(QWidget *parent, const char *name, const QString &text)
-{
-    auto *result = new QLabel(text, parent);
-    result->setObjectName(QString::fromLatin1(name));
-    return result;
-}
 
 ui::FlatButton *button(QWidget *parent, const char *name, const QString &text)
 {
-    auto *result = new ui::FlatButton(text, parent);
-    result->setObjectName(QString::fromLatin1(name));
+    ui::FlatButton *result = ui::namedFlatButton(parent, name, text);
     result->setAutoDefault(false);
     return result;
 }
@@ -69,10 +66,8 @@ ui::Frame3D *frame(QWidget *parent, const char *name)
 } // namespace
 
 FrmOBRIX632000::FrmOBRIX632000(QWidget *parent)
-    : QDialog(parent)
+    : WindowBase(kName, parent)
 {
-    setObjectName(QStringLiteral("FrmOBRIX632000"));
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(caption());
     buildControls();
     connect(cmdAceptar1, &QPushButton::clicked, this, &FrmOBRIX632000::cmdAceptar1_Click);
@@ -81,23 +76,17 @@ FrmOBRIX632000::FrmOBRIX632000(QWidget *parent)
     connect(cmdCancelar2, &QPushButton::clicked, this, &FrmOBRIX632000::cmdCancelar2_Click);
     connect(TDBClave1, &ui::InputField::keyDown, this, &FrmOBRIX632000::escapeFrom);
     connect(TDBClave2, &ui::InputField::keyDown, this, &FrmOBRIX632000::escapeFrom);
-    ui::WindowRegistry::add(objectName(), this);
-}
-
-FrmOBRIX632000::~FrmOBRIX632000()
-{
-    ui::WindowRegistry::remove(objectName(), this);
 }
 
 void FrmOBRIX632000::buildControls()
 {
     TDBConVer = frame(this, "TDBConVer");
-    Label3 = label(TDBConVer, "Label3", QStringLiteral("Clave Actual"));
+    Label3 = ui::namedLabel(TDBConVer, "Label3", QStringLiteral("Clave Actual"));
     TDBClave = makePasswordField(TDBConVer, "TDBClave");
-    lblUsuario = label(TDBConVer, "lblUsuario", QString());
+    lblUsuario = ui::namedLabel(TDBConVer, "lblUsuario", QString());
     cmdAceptar1 = button(TDBConVer, "cmdAceptar1", QStringLiteral("Aceptar"));
     cmdCancelar1 = button(TDBConVer, "cmdCancelar1", QStringLiteral("Cancelar"));
-    Image2 = label(TDBConVer, "Image2", QString());
+    Image2 = ui::namedLabel(TDBConVer, "Image2", QString());
     auto *first = new QGridLayout(TDBConVer);
     first->addWidget(Image2, 0, 0, 2, 1);
     first->addWidget(lblUsuario, 0, 1, 1, 2);
@@ -107,13 +96,13 @@ void FrmOBRIX632000::buildControls()
     first->addWidget(cmdCancelar1, 2, 2);
 
     TDBConCam = frame(this, "TDBConCam");
-    Label1 = label(TDBConCam, "Label1", QStringLiteral("Nueva Clave"));
+    Label1 = ui::namedLabel(TDBConCam, "Label1", QStringLiteral("Nueva Clave"));
     TDBClave1 = makePasswordField(TDBConCam, "TDBClave1");
-    Label5 = label(TDBConCam, "Label5", QStringLiteral("Confirmación"));
+    Label5 = ui::namedLabel(TDBConCam, "Label5", QStringLiteral("Confirmación"));
     TDBClave2 = makePasswordField(TDBConCam, "TDBClave2");
     cmdAceptar2 = button(TDBConCam, "cmdAceptar2", QStringLiteral("Aceptar"));
     cmdCancelar2 = button(TDBConCam, "cmdCancelar2", QStringLiteral("Cancelar"));
-    Image1 = label(TDBConCam, "Image1", QString());
+    Image1 = ui::namedLabel(TDBConCam, "Image1", QString());
     auto *second = new QGridLayout(TDBConCam);
     second->addWidget(Image1, 0, 0, 2, 1);
     second->addWidget(Label1, 0, 1);
@@ -134,15 +123,6 @@ void FrmOBRIX632000::buildControls()
     setTabOrder(TDBClave1, TDBClave2);
     setTabOrder(TDBClave2, cmdAceptar2);
     setTabOrder(cmdAceptar2, cmdCancelar2);
-}
-
-void FrmOBRIX632000::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!m_loaded) {
-        m_loaded = true;
-        Form_Load();
-    }
 }
 
 void FrmOBRIX632000::Form_Load()
@@ -180,8 +160,7 @@ void FrmOBRIX632000::placeUnderMainWindow()
     const QWidget *menu = ui::WindowRegistry::window(QStringLiteral("FrmOBRIXMenu"));
     if (!menu)
         return;
-    const QRect outer = menu->frameGeometry();
-    move(outer.left(), outer.top() + outer.height());
+    ui::placeFrameBelow(this, menu);
 }
 
 void FrmOBRIX632000::resizeEvent(QResizeEvent *event)
@@ -310,29 +289,16 @@ void FrmOBRIX632000::escapeFrom(int keyCode)
 }
 
 // Esc closes the window from the second step only; the first step has no keys of its own.
-void FrmOBRIX632000::keyPressEvent(QKeyEvent *event)
+bool FrmOBRIX632000::ManejoTeclas(int keyCode, Qt::KeyboardModifiers)
 {
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        if (TDBConCam->isVisible() && (focusWidget() == cmdAceptar2 || focusWidget() == cmdCancelar2))
-            close();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-void FrmOBRIX632000::closeEvent(QCloseEvent *event)
-{
-    event->accept();
-    Form_Unload();
-    // The modal run ends with the window.
-    QDialog::done(QDialog::Rejected);
+    if (keyCode != kEscapeKey)
+        return false;
+    if (TDBConCam->isVisible() && (focusWidget() == cmdAceptar2 || focusWidget() == cmdCancelar2))
+        close();
+    return true;
 }
 
 void FrmOBRIX632000::Form_Unload()
 {
-    if (m_unloaded)
-        return;
-    m_unloaded = true;
     gCnnClave.close();
 }

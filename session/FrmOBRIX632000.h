@@ -1,5 +1,7 @@
 #pragma once
 
+#include "windowbase/windowbase.h"
+
 #include "platform/db/recordset.h"
 
 #include <QDialog>
@@ -16,15 +18,15 @@ class TextField;
 // The voluntary password change, opened modally from the main window: the user first proves
 // the current password, then types the new one twice. Three wrong current passwords end the
 // change.
-class FrmOBRIX632000 : public QDialog {
+class FrmOBRIX632000 : public vaduru::WindowBase<QDialog> {
     Q_OBJECT
 
 public:
+    static constexpr const char *kName = "FrmOBRIX632000";
     static constexpr const char *kCaption = "KAV -Cambio de Clave de Acceso";
     static constexpr int kMaximoIntentos = 3;
 
     explicit FrmOBRIX632000(QWidget *parent = nullptr);
-    ~FrmOBRIX632000() override;
 
     // The user row with its house, group and the enablement of its house and agent.
     db::Recordset SelectUsuarioClave(const QString &usuario);
@@ -46,15 +48,13 @@ public:
     QLabel *Image1 = nullptr;
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    void Form_Unload() override;
+    void Form_Load() override;
     void resizeEvent(QResizeEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
+    bool ManejoTeclas(int keyCode, Qt::KeyboardModifiers shift) override;
 
 private:
     void buildControls();
-    void Form_Load();
-    void Form_Unload();
     void ColoresVentana();
     void placeUnderMainWindow();
     void cmdAceptar1_Click();
@@ -67,6 +67,4 @@ private:
     bool saveChange(const db::Recordset &usuario);
 
     int m_intentosFallidos = 0;
-    bool m_loaded = false;
-    bool m_unloaded = false;
 };

@@ -6,10 +6,11 @@
 #include "core/vaduru.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/inputfields.h"
-#include "platform/ui/messagebox.h"
-#include "platform/ui/programexit.h"
+#include "platform/base/messagebox.h"
+#include "platform/base/programexit.h"
 #include "platform/ui/windowregistry.h"
 #include "session/frmMercado.h"
+#include "windowbase/childwindows.h"
 #include "session/passwordrules.h"
 #include "session/sessionmessages.h"
 
@@ -23,6 +24,8 @@
 using namespace vaduru;
 
 namespace {
+
+constexpr int kEscapeKey = 27;
 
 
 QString caption() { return QString::fromUtf8(FrmOBRIX800000::kCaption); }
@@ -49,20 +52,12 @@ const QString kUserQuery = QStringLiteral(
 } // namespace
 
 FrmOBRIX800000::FrmOBRIX800000(QWidget *parent)
-    : QDialog(parent)
+    : WindowBase(kName, parent)
 {
-    setObjectName(QStringLiteral("FrmOBRIX800000"));
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(caption());
     buildControls();
     connect(cmdAceptar, &QPushButton::clicked, this, &FrmOBRIX800000::cmdAceptar_Click);
     connect(cmdCancelar, &QPushButton::clicked, this, &FrmOBRIX800000::CancelarCambioClave);
-    ui::WindowRegistry::add(objectName(), this);
-}
-
-FrmOBRIX800000::~FrmOBRIX800000()
-{
-    ui::WindowRegistry::remove(objectName(), this);
 }
 
 void FrmOBRIX800000::buildControls()
@@ -110,15 +105,6 @@ void FrmOBRIX800000::buildControls()
     setTabOrder(TDBClave1, TDBClave2);
     setTabOrder(TDBClave2, cmdAceptar);
     setTabOrder(cmdAceptar, cmdCancelar);
-}
-
-void FrmOBRIX800000::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!m_loaded) {
-        m_loaded = true;
-        Form_Load();
-    }
 }
 
 // The window shows even when its connection failed; its queries then stop the change.
@@ -235,30 +221,16 @@ void FrmOBRIX800000::CancelarCambioClave()
 }
 
 // The window has no keys of its own: Esc does not close it.
-void FrmOBRIX800000::keyPressEvent(QKeyEvent *event)
+bool FrmOBRIX800000::ManejoTeclas(int keyCode, Qt::KeyboardModifiers)
 {
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-void FrmOBRIX800000::closeEvent(QCloseEvent *event)
-{
-    event->accept();
-    Form_Unload();
+    return keyCode == kEscapeKey;
 }
 
 void FrmOBRIX800000::Form_Unload()
 {
-    if (m_unloaded)
-        return;
-    m_unloaded = true;
     gCnnCambioClave.close();
     if (m_cambioPendiente == QLatin1String("N") && gError == QLatin1String("N")) {
-        auto *mercado = new frmMercado;
-        mercado->show();
+        openChildWindow(QString::fromLatin1(frmMercado::kName));
         return;
     }
     endTerminal();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "windowbase/windowbase.h"
+
 #include "platform/db/recordset.h"
 
 #include <QDialog>
@@ -16,14 +18,14 @@ class TextField;
 // The forced password change: shown instead of the market selection to a user whose password
 // must change or has fallen due. A saved change opens the market selection when the window
 // closes; any other close ends the terminal, signing the user off first.
-class FrmOBRIX800000 : public QDialog {
+class FrmOBRIX800000 : public vaduru::WindowBase<QDialog> {
     Q_OBJECT
 
 public:
+    static constexpr const char *kName = "FrmOBRIX800000";
     static constexpr const char *kCaption = "Cambio de clave de acceso";
 
     explicit FrmOBRIX800000(QWidget *parent = nullptr);
-    ~FrmOBRIX800000() override;
 
     // The user and history queries of the change, on the window's own connection.
     db::Recordset SelectUsuario(const QString &usuario);
@@ -44,14 +46,12 @@ public:
     QLabel *Image1 = nullptr;
 
 protected:
-    void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
+    void Form_Unload() override;
+    void Form_Load() override;
+    bool ManejoTeclas(int keyCode, Qt::KeyboardModifiers shift) override;
 
 private:
     void buildControls();
-    void Form_Load();
-    void Form_Unload();
     void cmdAceptar_Click();
     void CancelarCambioClave();
     bool openRecordset(db::Recordset &recordset, const QString &sql, const QString &usuario);
@@ -60,6 +60,4 @@ private:
     void endTerminal();
 
     QString m_cambioPendiente = QStringLiteral("S");
-    bool m_loaded = false;
-    bool m_unloaded = false;
 };

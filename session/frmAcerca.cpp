@@ -1,8 +1,10 @@
 #include "session/frmAcerca.h"
 
+#include "windowbase/widgethelpers.h"
+
 #include "core/vaduru.h"
 #include "platform/ui/containers.h"
-#include "platform/ui/messagebox.h"
+#include "platform/base/messagebox.h"
 #include "platform/ui/windowregistry.h"
 
 #include <QGridLayout>
@@ -12,13 +14,6 @@
 using namespace vaduru;
 
 namespace {
-
-QLabel *label(QWidget *parent, const char *name)
-{
-    auto *result = new QLabel(parent);
-    result->setObjectName(QString::fromLatin1(name));
-    return result;
-}
 
 QString trimmedEnd(QString text)
 {
@@ -30,30 +25,22 @@ QString trimmedEnd(QString text)
 } // namespace
 
 frmAcerca::frmAcerca(QWidget *parent)
-    : QDialog(parent)
+    : WindowBase(kName, parent)
 {
-    setObjectName(QStringLiteral("frmAcerca"));
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Acerca de KAV"));
     buildControls();
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(cmdInfoSistema, &QPushButton::clicked, this, &frmAcerca::StartSysInfo);
-    ui::WindowRegistry::add(objectName(), this);
-    Form_Load();
-}
-
-frmAcerca::~frmAcerca()
-{
-    ui::WindowRegistry::remove(objectName(), this);
+    loadWindow();
 }
 
 void frmAcerca::buildControls()
 {
-    lblTitulo = label(this, "lblTitulo");
+    lblTitulo = ui::namedLabel(this, "lblTitulo");
     lblTitulo->setText(QStringLiteral("KAV"));
-    lblSubtitulo = label(this, "lblSubtitulo");
-    lblVersion = label(this, "lblVersion");
-    lblAutoriza = label(this, "lblAutoriza");
+    lblSubtitulo = ui::namedLabel(this, "lblSubtitulo");
+    lblVersion = ui::namedLabel(this, "lblVersion");
+    lblAutoriza = ui::namedLabel(this, "lblAutoriza");
     cmdOK = new ui::FlatButton(QStringLiteral("Ok"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setDefault(true);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "windowbase/windowbase.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -9,12 +11,12 @@ class FlatButton;
 }
 
 // The about box: the module the user works in, the program's version and the user's house.
-class frmAcerca : public QDialog {
+class frmAcerca : public vaduru::WindowBase<QDialog> {
     Q_OBJECT
 
 public:
+    static constexpr const char *kName = "frmAcerca";
     explicit frmAcerca(QWidget *parent = nullptr);
-    ~frmAcerca() override;
 
     // Would start the workstation's system information program; this platform has none.
     void StartSysInfo();
@@ -26,7 +28,9 @@ public:
     ui::FlatButton *cmdOK = nullptr;
     ui::FlatButton *cmdInfoSistema = nullptr;
 
+protected:
+    void Form_Load() override;
+
 private:
     void buildControls();
-    void Form_Load();
 };

@@ -22,11 +22,9 @@ QLabel *wrappedLabel(const QString &text, const QString &name, QWidget *parent)
 } // namespace
 
 frmConfiguracion::frmConfiguracion(QWidget *parent)
-    : QDialog(parent)
+    : WindowBase(kName, parent, vaduru::WindowLifetime::Kept)
 {
-    setObjectName(QStringLiteral("frmConfiguracion"));
     setWindowTitle(QStringLiteral("Configuración del sistema"));
-    ui::WindowRegistry::add(QStringLiteral("frmConfiguracion"), this);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(wrappedLabel(
@@ -56,8 +54,6 @@ frmConfiguracion::frmConfiguracion(QWidget *parent)
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     resize(520, 320);
 }
-
-frmConfiguracion::~frmConfiguracion() = default;
 
 void frmConfiguracion::cmdOk_Click()
 {

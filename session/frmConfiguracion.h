@@ -1,5 +1,7 @@
 #pragma once
 
+#include "windowbase/windowbase.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -9,12 +11,12 @@ class QPushButton;
 // The settings dialog of the start-up: lists the workstation settings that are wrong and lets
 // the user have them corrected ("Actualizar") or leave the program ("Salir"). Its answer reaches
 // the start-up window through gError.
-class frmConfiguracion : public QDialog {
+class frmConfiguracion : public vaduru::WindowBase<QDialog> {
     Q_OBJECT
 
 public:
+    static constexpr const char *kName = "frmConfiguracion";
     explicit frmConfiguracion(QWidget *parent = nullptr);
-    ~frmConfiguracion() override;
 
     QListWidget *Lista = nullptr;
     QPushButton *cmdOk = nullptr;

@@ -5,18 +5,21 @@
 #include "core/logging.h"
 #include "core/trap.h"
 #include "core/vaduru.h"
+#include "platform/config/installationsettings.h"
 #include "platform/desktop/windowdirectory.h"
 #include "core/regionsettings.h"
 #include "core/sharedroutines.h"
-#include "platform/ui/messagebox.h"
+#include "platform/base/messagebox.h"
 #include "platform/ui/modal.h"
-#include "platform/ui/programexit.h"
+#include "platform/base/programexit.h"
 #include "platform/ui/windowregistry.h"
 #include "session/FrmOBRIX800000.h"
 #include "session/frmConfiguracion.h"
 #include "session/frmMercado.h"
 #include "session/monitorlaunch.h"
 #include "session/otherinstances.h"
+#include "windowbase/childwindows.h"
+#include "windowbase/widgethelpers.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -48,12 +51,6 @@ const QStringList kAdministrativeTitles = {
     QStringLiteral("Cambio de clave de acceso"),
     QStringLiteral("Atención"),
 };
-
-frmInicio::NextWindowOpener &nextWindowOpener()
-{
-    static frmInicio::NextWindowOpener opener;
-    return opener;
-}
 
 // The workstation's own address as its sockets show it: the first IPv4 address that is not
 // the loopback, else the loopback.
@@ -108,12 +105,9 @@ QString oracleLine(const QString &value)
 } // namespace
 
 frmInicio::frmInicio(QWidget *parent)
-    : QWidget(parent)
+    : WindowBase(kName, parent)
 {
-    setObjectName(QStringLiteral("frmInicio"));
     setWindowTitle(kCaption);
-    setAttribute(Qt::WA_DeleteOnClose);
-    ui::WindowRegistry::add(QStringLiteral("frmInicio"), this);
 
     auto *layout = new QVBoxLayout(this);
     lblSubtitulo = statusLabel(QStringLiteral("lblSubtitulo"), this);
@@ -155,11 +149,6 @@ frmInicio::frmInicio(QWidget *parent)
 frmInicio::~frmInicio()
 {
     Form_Unload();
-}
-
-void frmInicio::setNextWindowOpener(NextWindowOpener opener)
-{
-    nextWindowOpener() = std::move(opener);
 }
 
 bool frmInicio::guarded(const std::function<void()> &step)
@@ -250,7 +239,7 @@ bool frmInicio::CargarConfiguracion()
     bool loaded = false;
     guarded([this, &loaded] {
         vaduru::Abrir_Conexion_ini();
-        vaduru::gDbUsuario = QStringLiteral("englclqiov");
+        vaduru::gDbUsuario = config::InstallationSettings::current().databaseAccount;
         if (vaduru::gError == QLatin1String("N"))
             vaduru::gDbClave = vaduru::ClaveAdmin();
         vaduru::gCnn.close();
@@ -375,7 +364,7 @@ void frmInicio::guardNotificationPort()
     if (bound)
         return;
     if (socketkey->error() == QAbstractSocket::AddressInUseError) {
-        ui::messageBox(QStringLiteral("Existe una Aplicación Activa ...Verifique"));
+        ui::messageBox(vaduru::portInUseText());
     } else {
         // Any other failure is told (with the socket layer's own number): without the guard
         // the start cannot tell whether it is alone, so it goes no further.
@@ -566,38 +555,17 @@ void frmInicio::chkLogin_Timer()
     // window shows, so that the program never runs out of windows on the way.
     Form_Unload();
     if (signedOn && mustChange) {
-        openNextWindow(NextWindow::PasswordChange);
+        openNextWindow(FrmOBRIX800000::kName);
     } else if (signedOn) {
-        openNextWindow(NextWindow::MarketSelection);
+        openNextWindow(frmMercado::kName);
         startMonitor();
     }
     close();
 }
 
-namespace {
-
-// The windows that follow the sign-on are built by their own code; this is the one place that
-// knows them.
-void openSessionWindow(bool passwordChange)
+void frmInicio::openNextWindow(const char *name)
 {
-    if (passwordChange) {
-        auto *window = new FrmOBRIX800000;
-        window->show();
-        return;
-    }
-    auto *window = new frmMercado;
-    window->show();
-}
-
-} // namespace
-
-void frmInicio::openNextWindow(NextWindow next)
-{
-    if (nextWindowOpener()) {
-        nextWindowOpener()(next);
-        return;
-    }
-    openSessionWindow(next == NextWindow::PasswordChange);
+    vaduru::openChildWindow(QString::fromLatin1(name));
 }
 
 // The monitor runs once per desktop session: it is started only when none of this session
@@ -617,18 +585,9 @@ void frmInicio::startMonitor()
     });
 }
 
-void frmInicio::closeEvent(QCloseEvent *event)
-{
-    Form_Unload();
-    QWidget::closeEvent(event);
-}
-
 // Frees the notification port for the market selection window.
 void frmInicio::Form_Unload()
 {
-    if (m_unloaded)
-        return;
-    m_unloaded = true;
     chkLogin->stop();
     socketkey->close();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "windowbase/windowbase.h"
+
 #include "platform/db/recordset.h"
 
 #include <QString>
@@ -17,15 +19,13 @@ class QUdpSocket;
 // guards the notification port, checks the workstation's settings one after the other on
 // chained timers, keeps the local log file, then makes the sign-on window visible. After the
 // sign-on it hands over to the next window and starts the connection monitor.
-class frmInicio : public QWidget {
+class frmInicio : public vaduru::WindowBase<QWidget> {
     Q_OBJECT
 
 public:
+    static constexpr const char *kName = "frmInicio";
     explicit frmInicio(QWidget *parent = nullptr);
     ~frmInicio() override;
-
-    // The window's load: instance checks, configuration, port guard, then the first check.
-    void Form_Load();
 
     // The recordset opener of the start-up queries, on gCnn, under the window's caption.
     bool gOpenRS_Ctrver(db::Recordset &recordset, const QString &sql, const QVariantList &params = {});
@@ -48,17 +48,13 @@ public:
 
     QUdpSocket *socketkey = nullptr;
 
-    // The windows that follow an accepted sign-on. The password-change and market-selection
-    // windows are built by their own code; tests watch which one opens.
-    enum class NextWindow { PasswordChange, MarketSelection };
-    using NextWindowOpener = std::function<void(NextWindow)>;
-    static void setNextWindowOpener(NextWindowOpener opener);   // empty: the real windows
-
     // A workstation setting the chain checks.
     struct SettingCheck;
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
+    void Form_Unload() override;
+    // The window's load: instance checks, configuration, port guard, then the first check.
+    void Form_Load() override;
 
 private:
 
@@ -79,13 +75,13 @@ private:
     bool runCheck(const SettingCheck &check, QLabel *label, bool *flag);
     void askForCorrections();
     bool writeCorrections();
-    void openNextWindow(NextWindow next);
+    // The window that follows the sign-on, opened by its name.
+    void openNextWindow(const char *name);
     void startMonitor();
 
     // Runs one step of the window; a failure is reported under the window's caption.
     bool guarded(const std::function<void()> &step);
     void stopStartUp(const QString &message, const QString &title);
-    void Form_Unload();
 
     bool ErrorConfig = false;
     bool ErrorOracle = false;
@@ -93,5 +89,4 @@ private:
     bool ErrorMiles = false;
     bool ErrorFecha = false;
     QStringList m_listaConfiguracion;   // the lines the settings dialog lists
-    bool m_unloaded = false;
 };

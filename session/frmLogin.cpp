@@ -8,8 +8,8 @@
 #include "core/passwordhash.h"
 #include "core/vaduru.h"
 #include "platform/ui/conversions.h"
-#include "platform/ui/messagebox.h"
-#include "platform/ui/programexit.h"
+#include "platform/base/messagebox.h"
+#include "platform/base/programexit.h"
 #include "platform/ui/windowregistry.h"
 #include "session/frmInicio.h"
 
@@ -53,12 +53,9 @@ QString required(const db::Recordset &user, const QString &column)
 } // namespace
 
 frmLogin::frmLogin(QWidget *parent)
-    : QDialog(parent)
+    : WindowBase(kName, parent)
 {
-    setObjectName(QStringLiteral("frmLogin"));
     setWindowTitle(kCaption);
-    setAttribute(Qt::WA_DeleteOnClose);
-    ui::WindowRegistry::add(QStringLiteral("frmLogin"), this);
 
     auto *layout = new QVBoxLayout(this);
     lblTitulo = new QLabel(QStringLiteral("Login KAV Operativo"), this);
@@ -97,8 +94,6 @@ frmLogin::frmLogin(QWidget *parent)
     resize(360, 170);
 }
 
-frmLogin::~frmLogin() = default;
-
 void frmLogin::Form_Load()
 {
     if (const QScreen *screen = this->screen()) {
@@ -107,13 +102,13 @@ void frmLogin::Form_Load()
     }
     vaduru::gIntentos = 0;
     auto *inicio = new frmInicio;
+    // Showing the start-up window loads it: its checks start there.
     inicio->show();
-    inicio->Form_Load();
 }
 
 void frmLogin::reject()
 {
-    if (m_unloaded) {   // closing after the hand-over or the cancel: just go
+    if (m_handedOver) {   // closing after the hand-over or the cancel: just go
         QDialog::reject();
         return;
     }
@@ -148,7 +143,7 @@ void frmLogin::cmdOk_Click()
         vaduru::WriteLogError(error.number(), error.description(), kCaption, true);
     }
     // Every refusal counts, the server's included, so that guessing ends at the third.
-    if (refused && !m_unloaded && vaduru::gIntentos >= kMaxIntentos) {
+    if (refused && !m_handedOver && vaduru::gIntentos >= kMaxIntentos) {
         vaduru::WriteLogEvento(6, kCaption, QString(), QString());
         cmdCancel_Click();
         ui::endProgram(kExitAfterRefusals);
@@ -203,7 +198,7 @@ void frmLogin::handOver()
     rules.lostDatabase = vaduru::LostDatabaseRule::EndProgram;
     rules.failureSetsError = true;
     vaduru::openConnection(vaduru::gCnnGeneral, rules);
-    m_unloaded = true;
+    m_handedOver = true;
     close();
     vaduru::gCnn.close();
     if (!chainOk()) {
@@ -329,11 +324,11 @@ bool frmLogin::gOpenLogin(db::Recordset &recordset, const QString &sql, const QV
 
 void frmLogin::cmdCancel_Click()
 {
-    if (m_unloaded)
+    if (m_handedOver)
         return;
     fail();
     vaduru::gCnn.close();
     signalStartUp(QStringLiteral("Ingreso Cancelado."));
-    m_unloaded = true;
+    m_handedOver = true;
     close();
 }

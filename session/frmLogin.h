@@ -1,5 +1,7 @@
 #pragma once
 
+#include "windowbase/windowbase.h"
+
 #include "platform/db/recordset.h"
 
 #include <QDialog>
@@ -12,15 +14,13 @@ class QPushButton;
 // The sign-on dialog, the terminal's first window. Loading it opens the start-up window, whose
 // checks end by making this dialog visible. An accepted sign-on is announced to the exchange
 // and handed back to the start-up window; three refused attempts end the program.
-class frmLogin : public QDialog {
+class frmLogin : public vaduru::WindowBase<QDialog> {
     Q_OBJECT
 
 public:
+    static constexpr const char *kName = "frmLogin";
     explicit frmLogin(QWidget *parent = nullptr);
-    ~frmLogin() override;
 
-    // Places the dialog, resets the attempts and opens the start-up window; stays hidden.
-    void Form_Load();
 
     // Checks the typed user against the database and loads the user's globals; the outcome is
     // gError ("N" accepted, "S" refused).
@@ -38,6 +38,8 @@ public:
     QPushButton *cmdCancel = nullptr;
 
 protected:
+    // Places the dialog, resets the attempts and opens the start-up window; stays hidden.
+    void Form_Load() override;
     void reject() override;   // Esc: as "Cancelar"
 
 private:
@@ -46,5 +48,6 @@ private:
     void loadEnablements();
     void handOver();
     void signalStartUp(const QString &status);
-    bool m_unloaded = false;
+
+    bool m_handedOver = false;   // handed back to the start-up, or cancelled
 };

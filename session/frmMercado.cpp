@@ -8,18 +8,18 @@
 #include "core/replyhandling.h"
 #include "core/vaduru.h"
 #include "platform/ui/containers.h"
-#include "platform/ui/messagebox.h"
-#include "platform/ui/programexit.h"
-#include "platform/ui/windowregistry.h"
+#include "platform/base/messagebox.h"
+#include "platform/base/programexit.h"
 #include "session/sessionmessages.h"
+#include "windowbase/childwindows.h"
+#include "windowbase/notificationlistener.h"
+#include "windowbase/widgethelpers.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHostAddress>
 #include <QHostInfo>
 #include <QLabel>
-#include <QNetworkDatagram>
-#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QUdpSocket>
@@ -28,12 +28,11 @@ using namespace vaduru;
 
 namespace {
 
-constexpr qint32 kPortInUse = 10048;
 constexpr int kMinuteMs = 60000;
 constexpr int kAdministratorClose = 9;
+constexpr qint64 kLongestDatagram = 64;
 
 QString origen() { return QString::fromUtf8(frmMercado::kOrigen); }
-QString portInUseText() { return QStringLiteral("Existe una Aplicación Activa ...Verifique"); }
 
 QString clockText(const QDateTime &hora)
 {
@@ -56,55 +55,34 @@ bool isAdministratorClose(const QString &text)
     return ok && code == kAdministratorClose;
 }
 
-QLabel *label(QWidget *parent, const char *name, const QString &text)
-{
-    auto *result = new QLabel(text, parent);
-    result->setObjectName(QString::fromLatin1(name));
-    return result;
-}
-
-ui::FlatButton *button(QWidget *parent, const char *name, const QString &text)
-{
-    auto *result = new ui::FlatButton(text, parent);
-    result->setObjectName(QString::fromLatin1(name));
-    return result;
-}
-
 } // namespace
 
 frmMercado::frmMercado(QWidget *parent)
-    : QWidget(parent)
+    : WindowBase(kName, parent)
 {
-    setObjectName(QStringLiteral("frmMercado"));
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QString::fromUtf8(kCaption));
     buildControls();
-    socket = new QUdpSocket(this);
-    socket->setObjectName(QStringLiteral("socket"));
+    // A datagram of the administrator's order is short; anything longer is not one.
+    m_listener = new NotificationListener([this](const QByteArray &datagram) { socket_DataArrival(datagram); },
+                                          kLongestDatagram, this);
+    socket = m_listener->socket();
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     connect(ButtonMac1, &QPushButton::clicked, this, &frmMercado::ButtonMac1_Click);
     connect(ButtonMac2, &QPushButton::clicked, this, &frmMercado::ButtonMac2_Click);
     connect(ButtonMac3, &QPushButton::clicked, this, &frmMercado::ButtonMac3_Click);
-    connect(socket, &QUdpSocket::readyRead, this, &frmMercado::socket_DataArrival);
     connect(Timer1, &QTimer::timeout, this, &frmMercado::Timer1_Timer);
-    ui::WindowRegistry::add(objectName(), this);
-}
-
-frmMercado::~frmMercado()
-{
-    ui::WindowRegistry::remove(objectName(), this);
 }
 
 void frmMercado::buildControls()
 {
-    Label1 = label(this, "Label1", QStringLiteral("Selección de Mercado"));
-    Label2 = label(this, "Label2", QStringLiteral("Selección de Mercado"));
-    lblFecha = label(this, "lblFecha", QStringLiteral("Fecha : "));
-    lblHora = label(this, "lblHora", QStringLiteral("Hora : "));
-    ButtonMac1 = button(this, "ButtonMac1", QStringLiteral("Primario - Secundario"));
-    ButtonMac2 = button(this, "ButtonMac2", QStringLiteral("Reportos"));
-    ButtonMac3 = button(this, "ButtonMac3", QStringLiteral("Salida del Sistema"));
+    Label1 = ui::namedLabel(this, "Label1", QStringLiteral("Selección de Mercado"));
+    Label2 = ui::namedLabel(this, "Label2", QStringLiteral("Selección de Mercado"));
+    lblFecha = ui::namedLabel(this, "lblFecha", QStringLiteral("Fecha : "));
+    lblHora = ui::namedLabel(this, "lblHora", QStringLiteral("Hora : "));
+    ButtonMac1 = ui::namedFlatButton(this, "ButtonMac1", QStringLiteral("Primario - Secundario"));
+    ButtonMac2 = ui::namedFlatButton(this, "ButtonMac2", QStringLiteral("Reportos"));
+    ButtonMac3 = ui::namedFlatButton(this, "ButtonMac3", QStringLiteral("Salida del Sistema"));
 
     auto *grid = new QGridLayout(this);
     grid->addWidget(Label1, 0, 0, 1, 2);
@@ -116,63 +94,41 @@ void frmMercado::buildControls()
     grid->addWidget(ButtonMac3, 5, 0, 1, 2);
 }
 
-void frmMercado::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (!m_loaded) {
-        m_loaded = true;
-        Form_Load();
-    }
-}
-
 void frmMercado::Form_Load()
 {
     gSalir = true;
     if (bindNotificationPort())
         return;
-    if (socket->error() == QAbstractSocket::AddressInUseError) {
+    if (m_listener->error() == QAbstractSocket::AddressInUseError) {
         WriteLogError(kPortInUse, portInUseText(), origen(), true);
         ui::messageBox(portInUseText(), ui::Buttons::Ok);
         ui::endProgram(0);
         return;
     }
-    WriteLogError(qint32(socket->error()), socket->errorString(), origen(), true);
+    WriteLogError(qint32(m_listener->error()), m_listener->errorString(), origen(), true);
 }
 
 bool frmMercado::bindNotificationPort()
 {
-    if (socket->state() == QAbstractSocket::BoundState)
-        return true;
     // Not shared: a second terminal on this workstation finds the port taken.
-    return socket->bind(QHostAddress::Any, quint16(gPuerto1), QAbstractSocket::DontShareAddress);
+    return m_listener->bind(quint16(gPuerto1));
 }
 
 void frmMercado::closeNotificationPort()
 {
-    socket->close();
+    m_listener->close();
 }
 
 // The clock runs only while this is the active window; each activation realigns it.
 void frmMercado::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() != QEvent::ActivationChange || !m_loaded)
+    if (event->type() != QEvent::ActivationChange || !isWindowLoaded())
         return;
     if (isActiveWindow())
         EstadoSesion();
     else
         Timer1->stop();
-}
-
-bool frmMercado::ConecMercado()
-{
-    return openConnection(gCnnMercado, OpenerRules{QStringLiteral("ConecMercado"), LostDatabaseRule::EndProgram, true, {}});
-}
-
-bool frmMercado::gOpenMercado(db::Recordset &recordset, const QString &sql)
-{
-    return openRecordset(gCnnMercado, recordset, sql, {},
-                         OpenerRules{QStringLiteral("gOpenMercado"), LostDatabaseRule::EndProgram, false, {}});
 }
 
 db::Recordset frmMercado::SelectHoraServer()
@@ -246,7 +202,9 @@ void frmMercado::entrarMercado(const QString &tipoMercado, const QString &nombre
     closeNotificationPort();
     gSubastaActiva = false;
     hide();
-    openMarketSession(this);
+    // Without a market session window in this program the user stays here.
+    if (!openChildWindow(QString::fromLatin1(kMarketSessionWindow)))
+        show();
     gSalir = false;
 }
 
@@ -257,23 +215,7 @@ void frmMercado::ButtonMac3_Click()
     close();
 }
 
-void frmMercado::socket_DataArrival()
-{
-    // A box shown below lets the event loop run: datagrams that arrive meanwhile wait their turn.
-    if (m_readingDatagrams)
-        return;
-    m_readingDatagrams = true;
-    QPointer<frmMercado> self(this);
-    while (self && !m_unloaded && socket->hasPendingDatagrams()) {
-        const QNetworkDatagram datagram = socket->receiveDatagram();
-        if (isFromServer(datagram.senderAddress()))
-            handleDatagram(datagram.data());
-    }
-    if (self)
-        m_readingDatagrams = false;
-}
-
-void frmMercado::handleDatagram(const QByteArray &datagram)
+void frmMercado::socket_DataArrival(const QByteArray &datagram)
 {
     if (!isAdministratorClose(QString::fromLatin1(datagram)))
         return;
@@ -283,48 +225,11 @@ void frmMercado::handleDatagram(const QByteArray &datagram)
     close();
 }
 
-void frmMercado::closeEvent(QCloseEvent *event)
-{
-    event->accept();
-    Form_Unload();
-}
-
 void frmMercado::Form_Unload()
 {
-    if (m_unloaded)
-        return;
-    m_unloaded = true;
     Timer1->stop();
     closeNotificationPort();
     gCnnGeneral.close();
     if (gSalir)
         EnviarSalidaSistema(origen());
 }
-
-namespace vaduru {
-
-namespace {
-MarketSessionOpener &marketSessionOpener()
-{
-    static MarketSessionOpener opener;
-    return opener;
-}
-} // namespace
-
-void setMarketSessionOpener(MarketSessionOpener opener)
-{
-    marketSessionOpener() = std::move(opener);
-}
-
-void openMarketSession(frmMercado *selection)
-{
-    if (marketSessionOpener()) {
-        marketSessionOpener()(selection);
-        return;
-    }
-    // No main window in this program: the user stays at the market selection.
-    if (selection)
-        selection->show();
-}
-
-} // namespace vaduru

@@ -6,7 +6,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
-#include "platform/ui/messagebox.h"
+#include "platform/base/messagebox.h"
 
 #include <QString>
 

@@ -1,5 +1,6 @@
 #include "trayicon/allgemein.h"
 
+#include "platform/ui/conversions.h"
 #include "trayicon/nuvik.h"
 
 #include <QDialogButtonBox>
@@ -8,15 +9,6 @@
 #include <QPushButton>
 
 namespace nuvik {
-
-namespace {
-
-constexpr int px(int twips)
-{
-    return twips / 15;
-}
-
-} // namespace
 
 Allgemein::Allgemein(QWidget *parent)
     : QDialog(parent)
@@ -33,8 +25,8 @@ Allgemein::Allgemein(QWidget *parent)
     txtDisabledToolTip = addField(QStringLiteral("DisabledToolTip:"), 3000, 2070, 2320, "txtDisabledToolTip");
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Apply, this);
-    buttons->setGeometry(px(90), px(3495), px(5925) - px(180), 32);
-    setFixedSize(px(5925), px(3495) + 40);
+    buttons->setGeometry(QRect(ui::twipsToPixels(90), ui::twipsToPixels(3495), ui::twipsToPixels(5925 - 180), 32));
+    setFixedSize(ui::twipsToPixels(5925), ui::twipsToPixels(3495) + 40);
     connect(buttons, &QDialogButtonBox::accepted, this, [this] {
         ApplyChanges();
         accept();
@@ -46,10 +38,10 @@ Allgemein::Allgemein(QWidget *parent)
 QLineEdit *Allgemein::addField(const QString &label, int leftTwips, int labelTopTwips, int boxTopTwips, const char *name)
 {
     auto *caption = new QLabel(label, this);
-    caption->setGeometry(px(leftTwips), px(labelTopTwips), px(2700), px(240));
+    caption->setGeometry(ui::rectFromTwips(leftTwips, labelTopTwips, 2700, 240));
     auto *box = new QLineEdit(this);
     box->setObjectName(QString::fromLatin1(name));
-    box->setGeometry(px(leftTwips), px(boxTopTwips), px(2700), px(330));
+    box->setGeometry(ui::rectFromTwips(leftTwips, boxTopTwips, 2700, 330));
     caption->setBuddy(box);
     connect(box, &QLineEdit::textEdited, this, [this] { m_changed = true; });
     return box;

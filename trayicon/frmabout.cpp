@@ -1,5 +1,6 @@
 #include "trayicon/frmabout.h"
 
+#include "platform/ui/conversions.h"
 #include "trayicon/label3d.h"
 
 #include <QApplication>
@@ -23,11 +24,6 @@ frmAbout::UrlOpener &urlOpener()
 {
     static frmAbout::UrlOpener opener;
     return opener;
-}
-
-constexpr int px(int twips)
-{
-    return twips / 15;
 }
 
 QPixmap logo()
@@ -64,7 +60,7 @@ frmAbout::frmAbout(QWidget *parent)
       Label5(new QLabel(this)), Label2(new QLabel(this)), Command1(new QPushButton(QStringLiteral("&OK"), this))
 {
     setWindowTitle(QStringLiteral("Info zu Nuvik ActiveX (Freeware)"));
-    setFixedSize(px(5655), px(3465));
+    setFixedSize(ui::sizeFromTwips(5655, 3465));
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
@@ -73,7 +69,7 @@ frmAbout::frmAbout(QWidget *parent)
 
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setPixmap(logo());
-    Image1->setGeometry(px(240), px(240), 64, 64);
+    Image1->setGeometry(QRect(ui::twipsToPixels(240), ui::twipsToPixels(240), 64, 64));
     Image1->setMouseTracking(true);
 
     Label3D1->setObjectName(QStringLiteral("Label3D1"));
@@ -84,7 +80,7 @@ frmAbout::frmAbout(QWidget *parent)
     Label3D1->setFaceColor(0x00FF00);
     Label3D1->setShadowColor(0x000000);
     Label3D1->setBackColor(0xFFFFFF);
-    Label3D1->move(px(1440), px(240));
+    Label3D1->move(ui::twipsToPixels(1440), ui::twipsToPixels(240));
 
     Label3D2->setObjectName(QStringLiteral("Label3D2"));
     Label3D2->setCaption(QString::fromUtf8(kNotice));
@@ -94,14 +90,14 @@ frmAbout::frmAbout(QWidget *parent)
     Label3D2->setFaceColor(0x0000C0);
     Label3D2->setShadowColor(0x000000);
     Label3D2->setBackColor(0xFFFFFF);
-    Label3D2->move(px(240), px(1440));
+    Label3D2->move(ui::twipsToPixels(240), ui::twipsToPixels(1440));
 
     Label5->setObjectName(QStringLiteral("Label5"));
     Label5->setText(QString::fromUtf8(kWebAddress));
-    Label5->move(px(240), px(2280));
+    Label5->move(ui::twipsToPixels(240), ui::twipsToPixels(2280));
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setText(QString::fromUtf8(kMailAddress));
-    Label2->move(px(240), px(2640));
+    Label2->move(ui::twipsToPixels(240), ui::twipsToPixels(2640));
     for (QLabel *link : {Label5, Label2}) {
         link->setMouseTracking(true);
         link->setCursor(Qt::PointingHandCursor);
@@ -110,7 +106,7 @@ frmAbout::frmAbout(QWidget *parent)
     }
 
     Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setGeometry(px(4200), px(2880), px(1215), px(375));
+    Command1->setGeometry(ui::rectFromTwips(4200, 2880, 1215, 375));
     connect(Command1, &QPushButton::clicked, this, &QDialog::accept);
 
     for (QWidget *dragHandle : std::initializer_list<QWidget *>{Image1, Label3D1->face(), Label3D2->face()})

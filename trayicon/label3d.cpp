@@ -1,5 +1,7 @@
 #include "trayicon/label3d.h"
 
+#include "platform/ui/conversions.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
@@ -9,13 +11,6 @@
 namespace nuvik {
 
 namespace {
-
-constexpr int kTwipsPerPixel = 15;
-
-int fromTwips(double twips)
-{
-    return int(twips / kTwipsPerPixel + 0.5);
-}
 
 int buttonNumber(Qt::MouseButton button)
 {
@@ -37,17 +32,7 @@ int shiftState(Qt::KeyboardModifiers modifiers)
 
 QColor Label3D::toColor(quint32 colour)
 {
-    if (colour & 0x80000000u) {
-        const QPalette palette = QApplication::palette();
-        switch (colour & 0xFF) {
-        case 0x05: return palette.color(QPalette::Base);         // window background
-        case 0x08: return palette.color(QPalette::Text);         // window text
-        case 0x0F: return palette.color(QPalette::Button);       // button face
-        case 0x12: return palette.color(QPalette::ButtonText);   // button text
-        default: return palette.color(QPalette::Window);
-        }
-    }
-    return QColor(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
+    return ui::windowsColor(colour);
 }
 
 Label3D::Label3D(QWidget *parent)
@@ -68,7 +53,7 @@ Label3D::Label3D(QWidget *parent)
     // The offset is font size squared over two, in twips, taken once from the starting font.
     m_face->move(1, 1);
     const double size = m_face->font().pointSizeF() > 0 ? m_face->font().pointSizeF() : 8.0;
-    const int offset = fromTwips(size * size / 2);
+    const int offset = ui::twipsToPixels(qRound(size * size / 2));
     m_shadow->move(m_face->x() + offset, m_face->y() + offset);
     fitToFace();
 }
@@ -90,7 +75,7 @@ void Label3D::fitToFace()
     if (m_fitting)
         return;
     m_fitting = true;
-    resize(m_face->width() + fromTwips(200), m_face->height() + fromTwips(100));
+    resize(m_face->size() + ui::sizeFromTwips(200, 100));
     m_fitting = false;
 }
 
@@ -167,7 +152,7 @@ bool Label3D::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_face && event->type() == QEvent::MouseButtonPress) {
         auto *mouse = static_cast<QMouseEvent *>(event);
         emit MouseDown(buttonNumber(mouse->button()), shiftState(mouse->modifiers()),
-                       mouse->position().x() * kTwipsPerPixel, mouse->position().y() * kTwipsPerPixel);
+                       mouse->position().x() * ui::TwipsPerPixel, mouse->position().y() * ui::TwipsPerPixel);
     }
     return QWidget::eventFilter(watched, event);
 }

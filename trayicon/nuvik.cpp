@@ -1,5 +1,6 @@
 #include "trayicon/nuvik.h"
 
+#include "platform/ui/conversions.h"
 #include "platform/ui/modal.h"
 #include "trayicon/ctrlpopupmenu.h"
 #include "trayicon/frmabout.h"
@@ -276,7 +277,7 @@ QWidget *Nuvik::createPicture(QWidget *parent) const
 {
     auto *picture = new QLabel(parent);
     picture->setPixmap(controlPicture());
-    picture->setFixedSize(3495 / 15, 1320 / 15);
+    picture->setFixedSize(ui::sizeFromTwips(3495, 1320));
     picture->setFocusPolicy(Qt::NoFocus);
     return picture;
 }

@@ -73,7 +73,9 @@ InstallationSettings InstallationSettings::fromFile(const QString &path)
 
     result.bootstrapUser = file.value(Key::bootstrapUser).toString();
     result.bootstrapPassword = file.value(Key::bootstrapPassword).toString();
-    result.databaseAccount = file.value(Key::databaseAccount).toString();
+    const QString account = file.value(Key::databaseAccount).toString();
+    if (!account.isEmpty())
+        result.databaseAccount = account;
     result.scramblerKey = file.value(Key::scramblerKey, 0).toInt();
     result.localLogPassword = file.value(Key::localLogPassword).toString();
     result.programFolder = resolvedAgainst(baseFolder, file.value(Key::programFolder, QStringLiteral(".")).toString());

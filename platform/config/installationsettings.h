@@ -24,6 +24,8 @@ class InstallationSettings {
 public:
     static constexpr const char *kEnvironmentVariable = "DUD2_SETTINGS";
     static constexpr const char *kFileName = "dud2.ini";
+    // The account the terminal works with where the file names none (an account name, no secret).
+    static constexpr const char *kDefaultDatabaseAccount = "englclqiov";
 
     InstallationSettings() = default;
     static InstallationSettings fromFile(const QString &filePath);
@@ -42,7 +44,7 @@ public:
     QString filePath;           // the file these came from, empty when built in memory
     QString bootstrapUser;      // the account that may only read the database account's password
     QString bootstrapPassword;
-    QString databaseAccount;    // the account every other connection uses
+    QString databaseAccount = QString::fromLatin1(kDefaultDatabaseAccount);   // every other connection uses it
     QString localLogPassword;   // the password of log.kav
     int scramblerKey = 0;       // key of the database account's stored password
     QString programFolder;      // log.kav, tmp.kav and the help folder live here

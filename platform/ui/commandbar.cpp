@@ -1,5 +1,7 @@
 #include "platform/ui/commandbar.h"
 
+#include "platform/ui/conversions.h"
+
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QToolButton>
@@ -123,7 +125,7 @@ CommandItem *CommandBar::addSpacer(const QString &key, int widthTwips)
 {
     std::unique_ptr<CommandItem> item(new CommandItem(this, CommandItem::Kind::Spacer, key, QString(), QVariant()));
     auto *space = new QWidget(this);
-    space->setFixedWidth(widthTwips / 15);
+    space->setFixedWidth(twipsToPixels(widthTwips));
     if (!key.isEmpty())
         space->setObjectName(key);
     item->m_widget = space;

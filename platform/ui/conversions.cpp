@@ -77,6 +77,16 @@ int pixelsToTwips(int pixels)
     return pixels * TwipsPerPixel;
 }
 
+QRect rectFromTwips(int left, int top, int width, int height)
+{
+    return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
+}
+
+QSize sizeFromTwips(int width, int height)
+{
+    return QSize(twipsToPixels(width), twipsToPixels(height));
+}
+
 int virtualKeyCode(int qtKey)
 {
     if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24)

@@ -1,31 +1,32 @@
 #include "platform/ui/modal.h"
 
+#include "platform/base/modaldriver.h"
+
 #include <QPointer>
 #include <QTimer>
 
 namespace ui {
 
-namespace {
-ModalDriver &driver()
-{
-    static ModalDriver instance;
-    return instance;
-}
-} // namespace
-
 int runModal(QDialog *dialog)
 {
-    if (driver()) {
+    if (const ModalWindowDriver driver = modalWindowDriver()) {
         QPointer<QDialog> guarded(dialog);
-        ModalDriver current = driver();
-        QTimer::singleShot(0, dialog, [guarded, current] {
+        QTimer::singleShot(0, dialog, [guarded, driver] {
             if (guarded)
-                current(guarded.data());
+                driver(guarded.data());
         });
     }
     return dialog->exec();
 }
 
-void setModalDriver(ModalDriver newDriver) { driver() = std::move(newDriver); }
+void setModalDriver(ModalDriver driver)
+{
+    if (!driver) {
+        setModalWindowDriver({});
+        return;
+    }
+    // Only dialogs reach the driver: runModal is the one place that hands it a window.
+    setModalWindowDriver([driver = std::move(driver)](QObject *window) { driver(static_cast<QDialog *>(window)); });
+}
 
 } // namespace ui

@@ -1,33 +1,60 @@
 #include "platform/ui/windowregistry.h"
 
-#include <QHash>
+#include <QList>
 
 namespace ui {
 
 namespace {
-QHash<QString, QPointer<QWidget>> &windows()
+
+struct LoadedWindow {
+    QString name;
+    QPointer<QWidget> window;
+};
+
+// In the order the windows were loaded: a window's position in this list is what IsLoaded
+// reports, so a window that leaves moves the later ones up.
+QList<LoadedWindow> &windows()
 {
-    static QHash<QString, QPointer<QWidget>> instance;
+    static QList<LoadedWindow> instance;
     return instance;
 }
-QString keyOf(const QString &name) { return name.toLower(); }
+
+bool sameName(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+// A widget announces its destruction before its guards are cleared, so the one going is named.
+void forgetDestroyedWindows(const QObject *going = nullptr)
+{
+    windows().removeIf([going](const LoadedWindow &entry) { return entry.window.isNull() || entry.window.data() == going; });
+}
+
+qsizetype indexOf(const QString &name)
+{
+    forgetDestroyedWindows();
+    for (qsizetype index = 0; index < windows().size(); ++index)
+        if (sameName(windows().at(index).name, name))
+            return index;
+    return -1;
+}
+
 } // namespace
 
 void WindowRegistry::add(const QString &name, QWidget *window)
 {
-    windows().insert(keyOf(name), window);
-    QObject::connect(window, &QObject::destroyed, window, [key = keyOf(name), window] {
-        auto it = windows().find(key);
-        if (it != windows().end() && (it->isNull() || it->data() == window))
-            windows().erase(it);
-    });
+    const qsizetype index = indexOf(name);
+    if (index >= 0) {
+        if (windows().at(index).window == window)
+            return;   // registered once already: it keeps its place
+        windows().removeAt(index);
+    }
+    windows().append({name, window});
+    QObject::connect(window, &QObject::destroyed, window, [window] { forgetDestroyedWindows(window); });
 }
 
 void WindowRegistry::remove(const QString &name, const QWidget *window)
 {
-    auto it = windows().find(keyOf(name));
-    if (it != windows().end() && (!window || it->data() == window))
-        windows().erase(it);
+    const qsizetype index = indexOf(name);
+    if (index >= 0 && (!window || windows().at(index).window == window))
+        windows().removeAt(index);
 }
 
 bool WindowRegistry::isLoaded(const QString &name)
@@ -37,22 +64,16 @@ bool WindowRegistry::isLoaded(const QString &name)
 
 QWidget *WindowRegistry::window(const QString &name)
 {
-    auto it = windows().find(keyOf(name));
-    if (it == windows().end())
-        return nullptr;
-    if (it->isNull()) {
-        windows().erase(it);
-        return nullptr;
-    }
-    return it->data();
+    const qsizetype index = indexOf(name);
+    return index < 0 ? nullptr : windows().at(index).window.data();
 }
 
 QStringList WindowRegistry::loadedNames()
 {
+    forgetDestroyedWindows();
     QStringList names;
-    for (auto it = windows().cbegin(); it != windows().cend(); ++it)
-        if (!it->isNull())
-            names << (*it)->objectName();
+    for (const LoadedWindow &entry : windows())
+        names << entry.name;
     return names;
 }
 

@@ -11,6 +11,7 @@
 
 using namespace vaduru;
 using testing::TestDatabase;
+using testing::resetSession;
 
 namespace {
 
@@ -41,7 +42,7 @@ private slots:
         resetSession();
         gIp = QStringLiteral("192.168.5.5");
         LocalLogFile::create(localLogPath(), password());
-        pinServerClock(*m_db, kServerNow);
+        m_db->pinServerClock(kServerNow);
         m_messages = std::make_unique<testing::MessageRecorder>();
         QVERIFY(readDatabaseAccount());
     }

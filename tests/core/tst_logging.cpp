@@ -13,6 +13,7 @@
 
 using namespace vaduru;
 using testing::TestDatabase;
+using testing::resetSession;
 
 namespace {
 
@@ -36,7 +37,7 @@ private slots:
         m_db = std::make_unique<TestDatabase>();
         resetSession();
         LocalLogFile::create(localLogPath(), m_db->settings().localLogPassword);
-        pinServerClock(*m_db, kServerNow);
+        m_db->pinServerClock(kServerNow);
         m_messages = std::make_unique<testing::MessageRecorder>();
     }
     void cleanup()
@@ -71,6 +72,7 @@ private slots:
 
     void eventBoxShowsNewestLineOnTop();
     void isLoadedGivesPositionWithoutLoading();
+    void isLoadedCountsInLoadOrder();
 
 private:
     db::Recordset serverRows()
@@ -434,6 +436,39 @@ void TestLogging::isLoadedGivesPositionWithoutLoading()
     QCOMPARE(IsLoaded(QStringLiteral("FrmOBRIX101000")), qint16(1));
     ui::WindowRegistry::remove(board.objectName(), &board);
     QCOMPARE(IsLoaded(QStringLiteral("FrmOBRIX101000")), qint16(0));
+}
+
+void TestLogging::isLoadedCountsInLoadOrder()
+{
+    const auto load = [](const char *name) {
+        auto window = std::make_unique<QWidget>();
+        window->setObjectName(QString::fromLatin1(name));
+        ui::WindowRegistry::add(window->objectName(), window.get());
+        return window;
+    };
+    const auto positions = [] {
+        QList<qint16> result;
+        for (const char *name : {"FrmOBRIXMenu", "FrmOBRIX101000", "FrmObrix210000", "FrmObrix230000", "FrmObrix250000"})
+            result << IsLoaded(QString::fromLatin1(name));
+        return result;
+    };
+    std::unique_ptr<QWidget> menu = load("FrmOBRIXMenu");
+    std::unique_ptr<QWidget> closed = load("FrmObrix250000");
+    std::unique_ptr<QWidget> board = load("FrmOBRIX101000");
+    std::unique_ptr<QWidget> auctions = load("FrmObrix230000");
+    QCOMPARE(positions(), (QList<qint16>{1, 3, 0, 4, 2}));
+    QCOMPARE(IsLoaded(QStringLiteral("frmobrix230000")), qint16(4));
+
+    closed.reset();
+    QCOMPARE(positions(), (QList<qint16>{1, 2, 0, 3, 0}));
+    ui::WindowRegistry::remove(menu->objectName(), menu.get());
+    QCOMPARE(positions(), (QList<qint16>{0, 1, 0, 2, 0}));
+
+    std::unique_ptr<QWidget> soon = load("FrmObrix210000");
+    closed = load("FrmObrix250000");
+    QCOMPARE(positions(), (QList<qint16>{0, 1, 3, 2, 4}));
+    ui::WindowRegistry::add(board->objectName(), board.get());   // registering again keeps the place
+    QCOMPARE(positions(), (QList<qint16>{0, 1, 3, 2, 4}));
 }
 
 QTEST_MAIN(TestLogging)

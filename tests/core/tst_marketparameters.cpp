@@ -9,6 +9,7 @@
 
 using namespace vaduru;
 using testing::TestDatabase;
+using testing::resetSession;
 
 class TestMarketParameters : public QObject {
     Q_OBJECT

@@ -10,6 +10,7 @@
 
 using namespace vaduru;
 using testing::TestDatabase;
+using testing::resetSession;
 
 class TestReplyHandling : public QObject {
     Q_OBJECT
@@ -20,7 +21,7 @@ private slots:
         m_db = std::make_unique<TestDatabase>();
         resetSession();
         LocalLogFile::create(localLogPath(), m_db->settings().localLogPassword);
-        pinServerClock(*m_db, QDateTime(QDate(2026, 3, 9), QTime(10, 15, 30)));
+        m_db->pinServerClock(QDateTime(QDate(2026, 3, 9), QTime(10, 15, 30)));
         gUsuario = QStringLiteral("OPER1");
         m_messages = std::make_unique<testing::MessageRecorder>();
     }

@@ -15,6 +15,7 @@
 
 using namespace vaduru;
 using testing::TestDatabase;
+using testing::resetSession;
 
 namespace {
 

@@ -143,7 +143,7 @@ void TestSchema::sessionsViewFollowsTheServerDay()
     QCOMPARE(account.openRecordset(sql.arg(QStringLiteral("="))).recordCount(), 1);
 
     const QDate day(2027, 3, 1);
-    m_db->exec(QStringLiteral("INSERT INTO tqx_reloj (fijo) VALUES (?)"), {QDateTime(day, QTime(14, 5, 9))});
+    m_db->pinServerClock(QDateTime(day, QTime(14, 5, 9)));
     m_db->exec(QStringLiteral("INSERT INTO tqx_sesion (tqx_fecses, tqx_parmer, tqx_numses, tqx_estado, tqx_parase, tqx_horini, "
                               "tqx_tietra, tqx_tiedet) VALUES (?, 'R', 2, 'D', 90, '13:00:00', 65, 10)"),
                {day});

@@ -5,6 +5,7 @@
 #include "platform/ui/inputfields.h"
 #include "platform/ui/modal.h"
 #include "tests/support/messagerecorder.h"
+#include "tests/support/terminalstate.h"
 #include "tests/support/testdatabase.h"
 
 #include <QPushButton>
@@ -69,6 +70,7 @@ void TestValueList::cleanup()
     ui::setModalDriver({});
     gListaValores.reset();
     m_messages.reset();
+    testing::resetSession();
     m_db.reset();
 }
 

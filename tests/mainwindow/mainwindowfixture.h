@@ -5,7 +5,7 @@
 // that the main window opens, refreshes and closes by name.
 
 #include "mainwindow/FrmOBRIXMenu.h"
-#include "mainwindow/childwindows.h"
+#include "windowbase/childwindows.h"
 #include "platform/registry/registry.h"
 #include "platform/ui/statusbar.h"
 #include "session/frmMercado.h"

@@ -223,7 +223,7 @@ void TestMainWindow::daysToNextBusinessDay()
     QFETCH(QList<QDate>, feriados);
     QFETCH(int, dias);
     MarketSession fixture(QStringLiteral("R"));
-    fixture.pinServerClock(QDateTime(dia, QTime(17, 0)));
+    fixture.database->pinServerClock(QDateTime(dia, QTime(17, 0)));
     fixture.session("R", 1, estado, 120, 120, 0, dia);
     for (const QDate &feriado : feriados)
         fixture.database->exec(QStringLiteral("INSERT INTO tmv_d_feriados (tmv_fecdia, tmv_fecmes, tmv_fecano) VALUES (?, ?, ?)"),
@@ -279,14 +279,14 @@ void TestMainWindow::loadSetsUpStatusBarAndClock()
 void TestMainWindow::clockTicksOnWholeServerMinutes()
 {
     MarketSession fixture(QStringLiteral("R"));
-    fixture.pinServerClock(QDateTime(kServerDate, QTime(10, 16, 0)));
+    fixture.database->pinServerClock(QDateTime(kServerDate, QTime(10, 16, 0)));
     FrmOBRIXMenu *window = fixture.open();
     QCOMPARE(window->Timer1->interval(), 60000);
     window->Timer1_Timer();
     QCOMPARE(bar(window->SmartStatusBar, "Servidor"), QStringLiteral(" Hora Servidor: 10:17"));
     QCOMPARE(window->Timer1->interval(), 60000);
     // A refresh of the sessions realigns the running clock from the server.
-    fixture.pinServerClock(QDateTime(kServerDate, QTime(10, 20, 59)));
+    fixture.database->pinServerClock(QDateTime(kServerDate, QTime(10, 20, 59)));
     window->EstadoSesion();
     QCOMPARE(bar(window->SmartStatusBar, "Servidor"), QStringLiteral(" Hora Servidor: 10:20"));
     QCOMPARE(window->Timer1->interval(), 1000);
@@ -295,7 +295,7 @@ void TestMainWindow::clockTicksOnWholeServerMinutes()
 void TestMainWindow::clockPastMidnightMovesTheDate()
 {
     MarketSession fixture;
-    fixture.pinServerClock(QDateTime(kServerDate, QTime(23, 59, 30)));
+    fixture.database->pinServerClock(QDateTime(kServerDate, QTime(23, 59, 30)));
     FrmOBRIXMenu *window = fixture.open();
     window->Timer1_Timer();
     QCOMPARE(bar(window->SmartStatusBar, "Servidor"), QStringLiteral(" Hora Servidor: 00:00"));

@@ -3,6 +3,7 @@
 #include "tests/mainwindow/mainwindowfixture.h"
 
 #include "core/windowsloaded.h"
+#include "mainwindow/terminalwindows.h"
 #include "platform/config/installationsettings.h"
 #include "platform/ui/modal.h"
 
@@ -14,11 +15,6 @@ using namespace testing;
 using namespace vaduru;
 
 namespace {
-
-bool loaded(const QString &name)
-{
-    return IsLoaded(name) > 0;
-}
 
 int lines(const FrmOBRIXMenu *window, const QString &text)
 {
@@ -57,10 +53,10 @@ void TestMenuCommands::openCloseAndRefreshTheMarketWindows()
     menu->EjecutarMenu(QStringLiteral("Abrir_Todas"));
     QCOMPARE(lines(menu, QStringLiteral("Ejecución de Abrir Todas")), 2);
     for (const char *name : {"FrmOBRIX101000", "FrmObrix210000", "FrmObrix230000"}) {
-        QVERIFY2(loaded(QString::fromLatin1(name)), name);
+        QVERIFY2(isLoaded(QString::fromLatin1(name)), name);
         QCOMPARE(gCalls[QString::fromLatin1(name)].created, 1);
     }
-    QVERIFY(!loaded(QStringLiteral("FrmObrix250000")));
+    QVERIFY(!isLoaded(QStringLiteral("FrmObrix250000")));
 
     menu->EjecutarMenu(QStringLiteral("Actualizar_Todas"));
     QCOMPARE(lines(menu, QStringLiteral("Ejecución de Actualizar Todas")), 1);
@@ -74,8 +70,8 @@ void TestMenuCommands::openCloseAndRefreshTheMarketWindows()
     menu->EjecutarMenu(QStringLiteral("Cerrar_Todas"));
     QCOMPARE(lines(menu, QStringLiteral("Ejecución de Cerrar Todas")), 1);
     for (const char *name : {"FrmOBRIX101000", "FrmObrix210000", "FrmObrix230000"})
-        QVERIFY2(!loaded(QString::fromLatin1(name)), name);
-    QVERIFY(loaded(QStringLiteral("FrmOBRIX120100")));
+        QVERIFY2(!isLoaded(QString::fromLatin1(name)), name);
+    QVERIFY(isLoaded(QStringLiteral("FrmOBRIX120100")));
     QCOMPARE(fixture.messages->count(), 0);
 }
 
@@ -104,9 +100,9 @@ void TestMenuCommands::closeWindowsByMarketFamily()
         menu->openModeless(name);
     menu->CerrarVentanas();
     for (const QString &name : closed)
-        QVERIFY2(!loaded(name), qPrintable(name));
+        QVERIFY2(!isLoaded(name), qPrintable(name));
     for (const QString &name : kept)
-        QVERIFY2(loaded(name), qPrintable(name));
+        QVERIFY2(isLoaded(name), qPrintable(name));
     QVERIFY(fixture.window);
 }
 
@@ -157,7 +153,7 @@ void TestMenuCommands::help()
 void TestMenuCommands::modalWindowsOfTheMenu()
 {
     MarketSession fixture;
-    setChildWindowsForTesting({});   // the real about box and password change
+    setChildWindowsForTesting(terminalWindows());   // the real about box and password change
     FrmOBRIXMenu *menu = fixture.open();
     QStringList shown;
     ui::setModalDriver([&](QDialog *dialog) {

@@ -3,7 +3,6 @@
 #include "tests/mainwindow/mainwindowfixture.h"
 
 #include "core/marketparameters.h"
-#include "core/windowsloaded.h"
 #include "platform/ui/commandbar.h"
 #include "platform/ui/grid.h"
 
@@ -30,11 +29,6 @@ void sendMarkerAndWait()
     gParPC = QStringLiteral("X");
     send("05");
     QTRY_COMPARE(gParPC, QStringLiteral("S"));
-}
-
-bool loaded(const char *name)
-{
-    return IsLoaded(QString::fromLatin1(name)) > 0;
 }
 
 } // namespace
@@ -92,7 +86,7 @@ void TestNotifications::refreshesReachOnlyLoadedWindows()
     QCOMPARE(gCalls[QStringLiteral("FrmObrix210000")].FillGrid, nextToAuction);
     // A window that is not loaded is never loaded to be refreshed.
     QCOMPARE(gCalls[QStringLiteral("FrmOBRIX120100")].created, 0);
-    QVERIFY(!loaded("FrmOBRIX120100"));
+    QVERIFY(!isLoaded("FrmOBRIX120100"));
     QCOMPARE(fixture.messages->count(), 0);
 }
 
@@ -163,7 +157,7 @@ void TestNotifications::administratorCloseUnderAnOpenBox()
             if (!arrived.wait(10000))
                 shown << QStringLiteral("never arrived");
             // Beneath the open box nothing has been closed yet.
-            if (!orderWindow || !loaded("FrmOBRIX110100") || !loaded("FrmOBRIXMenu"))
+            if (!orderWindow || !isLoaded("FrmOBRIX110100") || !isLoaded("FrmOBRIXMenu"))
                 shown << QStringLiteral("closed under the box");
         }
         return ui::Answer::Yes;
@@ -179,7 +173,7 @@ void TestNotifications::administratorCloseUnderAnOpenBox()
     QTRY_VERIFY(!fixture.selection);
     QVERIFY(!orderWindow);
     for (const char *name : {"FrmOBRIXMenu", "frmMercado", "FrmOBRIX101000", "FrmOBRIX110100"})
-        QVERIFY2(!loaded(name), name);
+        QVERIFY2(!isLoaded(name), name);
     QCOMPARE(shown, (QStringList{QStringLiteral("¿Envía la orden?"),
                                  QStringLiteral("La Aplicacion se cerrara por el Administrador ...")}));
     // No market exit, no sign-off: the administrator ended the session.
@@ -273,7 +267,7 @@ void TestNotifications::sessionEventsReloadOwnSessionsOnly()
     FrmOBRIXMenu *menu = fixture.open();
     QCOMPARE(menu->SmartPrimario->text(QStringLiteral("Estado")), QStringLiteral("Estado : No Iniciada"));
     fixture.database->exec(QStringLiteral("UPDATE tqx_sesion SET tqx_estado = 'A'"));
-    fixture.pinServerClock(QDateTime(kServerDate, QTime(11, 40, 5)));
+    fixture.database->pinServerClock(QDateTime(kServerDate, QTime(11, 40, 5)));
 
     // Without a session digit, and with another market's digit, the bars stay as they were.
     send("12");

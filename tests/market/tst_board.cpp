@@ -1,12 +1,14 @@
 #include "core/marketparameters.h"
 #include "core/vaduru.h"
 #include "market/FrmOBRIX101000.h"
+#include "windowbase/childwindows.h"
 #include "platform/ui/commandbar.h"
 #include "platform/ui/conversions.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputfields.h"
 #include "tests/support/messagerecorder.h"
+#include "tests/support/terminalstate.h"
 #include "tests/support/testdatabase.h"
 
 #include <QComboBox>
@@ -155,9 +157,10 @@ void TestBoard::init()
 void TestBoard::cleanup()
 {
     delete m_board;
-    FrmOBRIX101000::setWindowOpener({});
+    setChildWindowsForTesting({});
     ui::setModalDriver({});
     m_messages.reset();
+    testing::resetSession();
     m_db.reset();
 }
 
@@ -389,9 +392,20 @@ void TestBoard::commandRights()
 void TestBoard::functionKeysRunOnlyEnabledItems()
 {
     QStringList opened;
-    FrmOBRIX101000::setWindowOpener([&](const QString &window, QWidget *, const QString &tipord) {
-        opened << window + QLatin1Char(' ') + tipord + QLatin1Char(' ') + AccionOrden + CodigoOpcion;
-    });
+    // Stand-ins of the order and administration windows record how the board asked for them.
+    QList<ChildWindow> standIns;
+    for (const char *name : {"FrmOBRIX110100", "FrmOBRIX110200", "FrmOBRIX120100", "FrmObrix110000"}) {
+        ChildWindow entry;
+        entry.name = QString::fromLatin1(name);
+        entry.modal = true;
+        entry.create = [&opened, window = entry.name](QWidget *owner) -> QWidget * {
+            const bool ownedByBoard = owner && owner->objectName() == QLatin1String(FrmOBRIX101000::kName);
+            opened << (ownedByBoard ? QString() : QStringLiteral("(not owned by the board) ")) + window + QLatin1Char(' ') + OfertaSeleccionada.TIPORD + QLatin1Char(' ') + AccionOrden + CodigoOpcion;
+            return nullptr;
+        };
+        standIns << entry;
+    }
+    setChildWindowsForTesting(standIns);
     gEstadoPrimario = QStringLiteral("C");
     openBoard();
     QWidget *grid = m_board->GEXConsulta->view();

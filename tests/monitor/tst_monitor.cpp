@@ -66,13 +66,13 @@ struct Fixture {
         if (!window) {
             auto backend = std::make_unique<nuvik::RecordingTrayBackend>(true);
             calls = backend->log();
-            Servicios servicios;
-            servicios.bandeja = std::move(backend);
-            servicios.guardFile = guardFile;
-            servicios.estaConectado = link ? link : [this](const QString &, qint32) -> qint16 {
+            Services services;
+            services.tray = std::move(backend);
+            services.guardFile = guardFile;
+            services.linkCheck = link ? link : [this](const QString &, qint32) -> qint16 {
                 return replies.isEmpty() ? lastReply : (lastReply = replies.takeFirst());
             };
-            window = std::make_unique<FrmSemaforo>(std::move(servicios));
+            window = std::make_unique<FrmSemaforo>(std::move(services));
         }
         return *window;
     }
@@ -561,9 +561,8 @@ void TestMonitor::windowShowsTheStateWholeAndAnswersEnter()
 
     w.Nuvik1->handleTrayMouse(nuvik::WM_LBUTTONDBLCLK);
     QVERIFY(w.isVisible());
-    const QRect screen = w.screen()->availableGeometry();
     // Centred to within the frame's width, which is not known before the window first shows.
-    const QPoint offCentre = w.frameGeometry().center() - screen.center();
+    const QPoint offCentre = w.frameGeometry().center() - w.screen()->availableGeometry().center();
     QVERIFY2(qAbs(offCentre.x()) <= 8 && qAbs(offCentre.y()) <= 8, qPrintable(QString::number(offCentre.manhattanLength())));
     QTest::keyClick(&w, Qt::Key_Return);
     QVERIFY(!w.isVisible());

@@ -177,7 +177,7 @@ void TestDb::accountsAreRealOnPostgres()
 
 void TestDb::serverClockCanBePinned()
 {
-    m_db->exec(QStringLiteral("INSERT INTO tqx_reloj (fijo) VALUES (?)"), {QDateTime(QDate(2026, 12, 15), QTime(10, 0, 45))});
+    m_db->pinServerClock(QDateTime(QDate(2026, 12, 15), QTime(10, 0, 45)));
     const db::Recordset rs = m_db->query(QStringLiteral("SELECT fqx_ahora() AS ahora FROM dual"));
     QCOMPARE(rs.dateTime(QStringLiteral("ahora")), QDateTime(QDate(2026, 12, 15), QTime(10, 0, 45)));
     m_db->exec(QStringLiteral("DELETE FROM tqx_reloj"));

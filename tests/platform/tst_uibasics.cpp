@@ -1,10 +1,14 @@
-#include "platform/ui/messagebox.h"
+#include "platform/base/messagebox.h"
+#include "platform/base/programexit.h"
 #include "platform/ui/modal.h"
-#include "platform/ui/programexit.h"
+#include "platform/ui/widgetmessagebox.h"
 #include "platform/ui/windowregistry.h"
 #include "tests/support/messagerecorder.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QMessageBox>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -14,10 +18,73 @@ class TestUiBasics : public QObject {
 private slots:
     void recorderAnswersAndRecords();
     void environmentResponderReadsAnswersAndWritesLog();
+    void realBoxClosedByCodeGivesTheAnswer();
+    void codeClosesTheInnermostBoxOnly();
+    void respondersSeeABoxClosedByCode();
     void registryKnowsLoadedWindowsOnly();
     void programEndIsReplaceable();
     void modalDriverDrivesTheDialog();
 };
+
+namespace {
+
+// The responder of end-to-end runs, installed from an answers file while it lives.
+class EnvironmentResponder {
+public:
+    explicit EnvironmentResponder(const QByteArray &answers)
+    {
+        QFile file(m_dir.filePath(QStringLiteral("answers.txt")));
+        m_installed = file.open(QIODevice::WriteOnly) && file.write(answers) == answers.size();
+        file.close();
+        qputenv("DUD2_MSGBOX_ANSWERS", file.fileName().toLocal8Bit());
+        qputenv("DUD2_MSGBOX_LOG", logPath().toLocal8Bit());
+        ui::installResponderFromEnvironment();
+    }
+    ~EnvironmentResponder()
+    {
+        ui::setMessageResponder({});
+        qunsetenv("DUD2_MSGBOX_ANSWERS");
+        qunsetenv("DUD2_MSGBOX_LOG");
+    }
+    bool installed() const { return m_installed; }
+    bool readLog(QStringList *lines) const
+    {
+        QFile written(logPath());
+        if (!written.open(QIODevice::ReadOnly | QIODevice::Text))
+            return false;
+        *lines = QString::fromUtf8(written.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        return true;
+    }
+
+private:
+    QString logPath() const { return m_dir.filePath(QStringLiteral("boxes.log")); }
+
+    QTemporaryDir m_dir;
+    bool m_installed = false;
+};
+
+// Real boxes over a shown window, for one test.
+struct RealBoxes {
+    RealBoxes()
+    {
+        ui::installWidgetMessageBoxes();
+        beneath->show();
+        beneath->activateWindow();
+    }
+    ~RealBoxes()
+    {
+        ui::setMessagePresenter({});
+        delete beneath.data();
+    }
+    static QString shownText()
+    {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        return box && box->isVisible() ? box->text() : QString();
+    }
+    QPointer<QWidget> beneath = new QWidget;
+};
+
+} // namespace
 
 void TestUiBasics::recorderAnswersAndRecords()
 {
@@ -35,25 +102,88 @@ void TestUiBasics::recorderAnswersAndRecords()
 
 void TestUiBasics::environmentResponderReadsAnswersAndWritesLog()
 {
-    QTemporaryDir dir;
-    const QString answers = dir.filePath(QStringLiteral("answers.txt"));
-    const QString log = dir.filePath(QStringLiteral("boxes.log"));
-    QFile file(answers);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("No\n");
-    file.close();
-    qputenv("DUD2_MSGBOX_ANSWERS", answers.toLocal8Bit());
-    qputenv("DUD2_MSGBOX_LOG", log.toLocal8Bit());
-    ui::installResponderFromEnvironment();
+    EnvironmentResponder environment("No\n");
+    QVERIFY(environment.installed());
     QCOMPARE(ui::messageBox(QStringLiteral("uno\ndos"), ui::Buttons::YesNo, ui::Icon::Question, QStringLiteral("T")), ui::Answer::No);
     QCOMPARE(ui::messageBox(QStringLiteral("fin"), ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("E")), ui::Answer::Ok);
-    ui::setMessageResponder({});
-    qunsetenv("DUD2_MSGBOX_ANSWERS");
-    qunsetenv("DUD2_MSGBOX_LOG");
-    QFile written(log);
-    QVERIFY(written.open(QIODevice::ReadOnly | QIODevice::Text));
-    const QStringList lines = QString::fromUtf8(written.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QStringList lines;
+    QVERIFY(environment.readLog(&lines));
     QCOMPARE(lines, (QStringList{QStringLiteral("uno\\ndos\tT\tQuestion\tYesNo\tNo"), QStringLiteral("fin\tE\tCritical\tOk\tOk")}));
+}
+
+void TestUiBasics::realBoxClosedByCodeGivesTheAnswer()
+{
+    RealBoxes boxes;
+    QString shownWhenClosed;
+    int openWhenClosed = 0;
+    bool closed = false;
+    QTimer::singleShot(0, [&] {
+        shownWhenClosed = RealBoxes::shownText();
+        openWhenClosed = ui::openMessageBoxCount();
+        closed = ui::closeOpenMessageBox(ui::Answer::Yes);
+    });
+    // The user would have had No as the default button.
+    QCOMPARE(ui::messageBox(QStringLiteral("¿Confirma la puja?"), ui::Buttons::YesNo, ui::Icon::Question,
+                            QStringLiteral("Subasta"), 2),
+             ui::Answer::Yes);
+    QCOMPARE(shownWhenClosed, QStringLiteral("¿Confirma la puja?"));
+    QCOMPARE(openWhenClosed, 1);
+    QVERIFY(closed);
+    QCOMPARE(ui::openMessageBoxCount(), 0);
+    QVERIFY(!ui::closeOpenMessageBox(ui::Answer::No));   // nothing open any more
+    QVERIFY(boxes.beneath && boxes.beneath->isVisible());   // only the box went
+    QTRY_COMPARE(QApplication::activeModalWidget(), nullptr);
+}
+
+void TestUiBasics::codeClosesTheInnermostBoxOnly()
+{
+    RealBoxes boxes;
+    QStringList shownInner;
+    ui::Answer inner = ui::Answer::Ok;
+    QTimer::singleShot(0, [&] {
+        QTimer::singleShot(0, [&] {
+            shownInner << RealBoxes::shownText();
+            ui::closeOpenMessageBox(ui::Answer::No);
+        });
+        // A second box opens over the first; code closes the one on top, then the first.
+        inner = ui::messageBox(QStringLiteral("interior"), ui::Buttons::YesNoCancel);
+        shownInner << RealBoxes::shownText();
+        ui::closeOpenMessageBox(ui::Answer::Retry);
+    });
+    QCOMPARE(ui::messageBox(QStringLiteral("exterior"), ui::Buttons::RetryCancel), ui::Answer::Retry);
+    QCOMPARE(inner, ui::Answer::No);
+    QCOMPARE(shownInner, (QStringList{QStringLiteral("interior"), QStringLiteral("exterior")}));
+    QCOMPARE(ui::openMessageBoxCount(), 0);
+}
+
+void TestUiBasics::respondersSeeABoxClosedByCode()
+{
+    // The recorder leaves the box open until code closes it.
+    {
+        testing::MessageRecorder recorder;
+        recorder.leaveOpenNext();
+        QTimer::singleShot(0, [] { ui::closeOpenMessageBox(ui::Answer::Cancel); });
+        QCOMPARE(ui::messageBox(QStringLiteral("¿Enviar?"), ui::Buttons::OkCancel), ui::Answer::Cancel);
+        QCOMPARE(ui::messageBox(QStringLiteral("Enviado")), ui::Answer::Ok);
+        QCOMPARE(recorder.count(), 2);
+        QVERIFY(recorder.closedByCode(0));
+        QCOMPARE(recorder.answer(0), ui::Answer::Cancel);
+        QVERIFY(!recorder.closedByCode(1));
+    }
+
+    // End-to-end runs: "Wait" in the answers file, and the log says who closed the box.
+    EnvironmentResponder environment("Wait\nNo\n");
+    QVERIFY(environment.installed());
+    QTimer::singleShot(0, [] { ui::closeOpenMessageBox(ui::Answer::Yes); });
+    QCOMPARE(ui::messageBox(QStringLiteral("¿Confirma?"), ui::Buttons::YesNo, ui::Icon::Question,
+                            QStringLiteral("T"), 2),
+             ui::Answer::Yes);
+    QCOMPARE(ui::messageBox(QStringLiteral("¿Otra?"), ui::Buttons::YesNo, ui::Icon::Question, QStringLiteral("T")),
+             ui::Answer::No);
+    QStringList lines;
+    QVERIFY(environment.readLog(&lines));
+    QCOMPARE(lines, (QStringList{QStringLiteral("¿Confirma?\tT\tQuestion\tYesNo\tYes\tcode"),
+                                 QStringLiteral("¿Otra?\tT\tQuestion\tYesNo\tNo")}));
 }
 
 void TestUiBasics::registryKnowsLoadedWindowsOnly()

@@ -11,6 +11,7 @@
 #include "platform/ui/windowregistry.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/simulator.h"
+#include "tests/support/terminalstate.h"
 #include "tests/support/testdatabase.h"
 
 #include <QApplication>
@@ -44,7 +45,7 @@ public:
         using namespace vaduru;
         resetSession();
         LocalLogFile::create(localLogPath(), database->settings().localLogPassword);
-        pinServerClock(QDateTime(kServerDate, QTime(10, 15, 42)));
+        database->pinServerClock(QDateTime(kServerDate, QTime(10, 15, 42)));
         exec("INSERT INTO tmv_casas (tmv_codcas, tmv_nomcor, tmv_nomcas, tmv_tipope) VALUES ('01', 'CASA1', 'Casa Uno  ', 'L')");
         exec("INSERT INTO seg_grupo (seg_codgrp, seg_nomgrp) VALUES ('OPECAS', 'Operadores')");
         exec("INSERT INTO tqx_grupo_rol (tqx_codgrp, tqx_modulo, tqx_acceso) VALUES ('OPECAS', 'O', 'C')");
@@ -87,26 +88,7 @@ public:
         resetSession();
     }
 
-    static void resetSession()
-    {
-        using namespace vaduru;
-        for (QString *text : {&gSistema, &gBaseDatos, &gUsuario, &gOperador, &gCasa, &gNomCasa, &gModulo, &gAcceso,
-                              &gTipoOperador, &gIp, &gTipoMercado, &gNomMercado, &gDbUsuario, &gDbClave, &gIpServidor})
-            text->clear();
-        gError = QStringLiteral("N");
-        gSalir = false;
-        gSubastaActiva = true;
-        for (db::Connection *connection : {&gCnn, &gCnnLog, &gCnnGeneral, &gCnnMercado, &gCnnCambioClave, &gCnnClave})
-            connection->close();
-    }
-
     void exec(const char *sql) { database->exec(QString::fromUtf8(sql)); }
-
-    void pinServerClock(const QDateTime &instant)
-    {
-        database->exec(QStringLiteral("DELETE FROM tqx_reloj"));
-        database->exec(QStringLiteral("INSERT INTO tqx_reloj (fijo) VALUES (?)"), {instant});
-    }
 
     // The event rows written with this code, oldest first.
     db::Recordset events(int code)

@@ -13,9 +13,13 @@
 #include "platform/ui/windowregistry.h"
 #include "session/frmInicio.h"
 #include "session/frmLogin.h"
+#include "session/FrmOBRIX800000.h"
+#include "session/frmMercado.h"
 #include "session/monitorlaunch.h"
+#include "windowbase/childwindows.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/processtable.h"
+#include "tests/support/terminalstate.h"
 #include "tests/support/testdatabase.h"
 
 #include <QDir>
@@ -44,6 +48,9 @@ struct LoggedEvent {
     QString kind;
 };
 
+// The windows that follow an accepted sign-on, as the stand-ins record their opening.
+enum class NextWindow { PasswordChange, MarketSelection };
+
 struct StartedProgram {
     QString program;
     QStringList arguments;
@@ -51,8 +58,9 @@ struct StartedProgram {
 
 class Workstation {
 public:
-    Workstation()
-        : database(false)
+    explicit Workstation(const QString &databaseAccount = QString::fromLatin1(
+                             config::InstallationSettings::kDefaultDatabaseAccount))
+        : database(false, databaseAccount)
     {
         // The start-up's own files (its window-directory entry) stay in a folder of the test's.
         m_savedRuntimeFolder = qgetenv("XDG_RUNTIME_DIR");
@@ -68,7 +76,17 @@ public:
         database.exec(QStringLiteral("INSERT INTO tqx_ip_server (tqx_numeip, tqx_puerto, tqx_tiempo, tqx_port_0, tqx_port_1, "
                                      "tqx_port_2) VALUES ('127.0.0.1', 52125, 5000, 52120, ?, 52122)"),
                       {int(notificationPort)});
-        frmInicio::setNextWindowOpener([this](frmInicio::NextWindow next) { opened << next; });
+        const auto standIn = [this](const char *name, NextWindow next) {
+            vaduru::ChildWindow entry;
+            entry.name = QString::fromLatin1(name);
+            entry.create = [this, next](QWidget *) -> QWidget * {
+                opened << next;
+                return nullptr;
+            };
+            return entry;
+        };
+        vaduru::setChildWindowsForTesting({standIn(FrmOBRIX800000::kName, NextWindow::PasswordChange),
+                                           standIn(frmMercado::kName, NextWindow::MarketSelection)});
         setProgramStarter([this](const QString &program, const QStringList &arguments) {
             started << StartedProgram{program, arguments};
             return true;
@@ -83,7 +101,7 @@ public:
     {
         for (const QString &name : {QStringLiteral("frmLogin"), QStringLiteral("frmInicio")})
             delete ui::WindowRegistry::window(name);
-        frmInicio::setNextWindowOpener({});
+        vaduru::setChildWindowsForTesting({});
         setProgramStarter({});
         desktop::WindowDirectory::setStand({});
         ui::setModalDriver({});
@@ -98,16 +116,7 @@ public:
 
     static void resetSession()
     {
-        using namespace vaduru;
-        for (QString *text : {&gSistema, &gBaseDatos, &gUsuario, &gCasa, &gModulo, &gAcceso, &gIp, &gDbUsuario, &gDbClave,
-                              &gIpServidor, &gOpeGar})
-            text->clear();
-        gError = QStringLiteral("N");
-        gCambiarClave = gClaveVencida = false;
-        gIntentos = 0;
-        gPuerto0 = gPuerto1 = gPuerto2 = gPuertoChequeo = gTiempoChequeo = 0;
-        for (db::Connection *connection : {&gCnn, &gCnnLog, &gCnnGeneral})
-            connection->close();
+        testing::resetSession();
         ui::resetProgramEndCount();
     }
 
@@ -125,7 +134,7 @@ public:
     frmLogin *start()
     {
         auto *login = new frmLogin;
-        login->Form_Load();
+        login->loadWindow();
         return login;
     }
 
@@ -203,7 +212,7 @@ public:
     testing::MessageRecorder recorder;
     testing::ProcessTable processTable;   // the processes the start-up sees: only the test's
     quint16 notificationPort = 0;
-    QList<frmInicio::NextWindow> opened;
+    QList<NextWindow> opened;
     QList<StartedProgram> started;
 
 private:

@@ -1,8 +1,10 @@
 #include "session/frmAcerca.h"
 #include "session/frmMercado.h"
+#include "windowbase/childwindows.h"
 #include "tests/session/signedonuser.h"
 
 #include "platform/ui/containers.h"
+#include "platform/ui/windowregistry.h"
 
 #include <QLabel>
 #include <QTimer>
@@ -19,11 +21,21 @@ private slots:
     {
         // Stands in for the main window: records that the market session was opened.
         m_sessionsOpened = 0;
-        setMarketSessionOpener([this](frmMercado *) { ++m_sessionsOpened; });
+        ChildWindow mainWindow;
+        mainWindow.name = QString::fromLatin1(frmMercado::kMarketSessionWindow);
+        mainWindow.create = [this](QWidget *) -> QWidget * {
+            ++m_sessionsOpened;
+            auto *standIn = new QWidget;
+            standIn->setAttribute(Qt::WA_DeleteOnClose);
+            ui::WindowRegistry::add(QString::fromLatin1(frmMercado::kMarketSessionWindow), standIn);
+            return standIn;
+        };
+        setChildWindowsForTesting({mainWindow});
     }
     void cleanup()
     {
-        setMarketSessionOpener({});
+        setChildWindowsForTesting({});
+        delete loadedWindow(QString::fromLatin1(frmMercado::kMarketSessionWindow));
         m_user.reset();
     }
 
@@ -86,7 +98,7 @@ void TestMarketSelection::clockAlignsToTheServersMinute()
     QFETCH(int, firstTick);
     QFETCH(QString, afterTick);
     start();
-    m_user->pinServerClock(QDateTime(testing::kServerDate, serverTime));
+    m_user->database->pinServerClock(QDateTime(testing::kServerDate, serverTime));
 
     const auto window = openSelection();
     window->EstadoSesion();
@@ -135,6 +147,7 @@ void TestMarketSelection::marketEntrySendsTheRecord()
     QFETCH(QByteArray, tipmer);
     QFETCH(QString, event);
     start();
+    gSubastaActiva = true;   // as an auction window of an earlier market session left it
     const auto window = openSelection();
     QVERIFY(!portIsFree());
     QVERIFY(gSalir);

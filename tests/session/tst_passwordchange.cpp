@@ -1,6 +1,7 @@
 #include "session/FrmOBRIX632000.h"
 #include "session/FrmOBRIX800000.h"
 #include "session/frmMercado.h"
+#include "windowbase/childwindows.h"
 #include "tests/session/signedonuser.h"
 
 #include "platform/ui/inputfields.h"
@@ -29,8 +30,16 @@ class TestPasswordChange : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { m_user = std::make_unique<SignedOnUser>(); }
-    void cleanup() { m_user.reset(); }
+    void init()
+    {
+        m_user = std::make_unique<SignedOnUser>();
+        setChildWindowsForTesting({childWindow<frmMercado>()});
+    }
+    void cleanup()
+    {
+        setChildWindowsForTesting({});
+        m_user.reset();
+    }
 
     void forcedChangeRefusesByTheRules_data();
     void forcedChangeRefusesByTheRules();
@@ -47,6 +56,7 @@ private slots:
     void voluntaryFirstStepRefuses_data();
     void voluntaryFirstStepRefuses();
     void thirdWrongCurrentPasswordEndsTheChange();
+    void voluntaryChangeKeepsTheMustChangeFlag_data();
     void voluntaryChangeKeepsTheMustChangeFlag();
     void voluntarySecondStepRefusesKnownPasswords_data();
     void voluntarySecondStepRefusesKnownPasswords();
@@ -342,19 +352,14 @@ void TestPasswordChange::lostDatabaseEndsTheTerminal()
 void TestPasswordChange::voluntaryFirstStepRefuses_data()
 {
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<bool>("withEnablement");
-    QTest::newRow("empty") << QString() << true;
-    QTest::newRow("wrong") << QStringLiteral("Actual124") << true;
-    QTest::newRow("trailing blank") << QStringLiteral("Actual123 ") << true;
-    QTest::newRow("no enablement of house and agent") << testing::kPassword << false;
+    QTest::newRow("empty") << QString();
+    QTest::newRow("wrong") << QStringLiteral("Actual124");
+    QTest::newRow("trailing blank") << QStringLiteral("Actual123 ");
 }
 
 void TestPasswordChange::voluntaryFirstStepRefuses()
 {
     QFETCH(QString, typed);
-    QFETCH(bool, withEnablement);
-    if (!withEnablement)
-        m_user->exec("UPDATE tqx_habil_tiex SET tqx_codacb = 'OTRO'");
 
     const auto window = openVoluntary();
     QCOMPARE(window->lblUsuario->text(), testing::kUser);
@@ -391,8 +396,19 @@ void TestPasswordChange::thirdWrongCurrentPasswordEndsTheChange()
     QCOMPARE(m_user->messages->programEnds(), 0);
 }
 
+void TestPasswordChange::voluntaryChangeKeepsTheMustChangeFlag_data()
+{
+    QTest::addColumn<QString>("enablements");
+    QTest::newRow("enabled") << QString();
+    QTest::newRow("no enablement of house and agent") << "UPDATE tqx_habil_tiex SET tqx_codacb = 'OTRO'";
+    QTest::newRow("no enablement at all") << "DELETE FROM tqx_habil_tiex";
+}
+
 void TestPasswordChange::voluntaryChangeKeepsTheMustChangeFlag()
 {
+    QFETCH(QString, enablements);
+    if (!enablements.isEmpty())
+        m_user->database->exec(enablements);
     const auto window = openVoluntary();
     window->TDBClave->setText(testing::kPassword);
     window->cmdAceptar1->click();

@@ -101,7 +101,7 @@ void TestSignOn::acceptedSignOnSendsTheRecordAndHandsOver()
     QTRY_VERIFY(!Workstation::login());
 
     QTRY_VERIFY(inicio.isNull());
-    QCOMPARE(signOn.station.opened, QList<frmInicio::NextWindow>{frmInicio::NextWindow::MarketSelection});
+    QCOMPARE(signOn.station.opened, QList<startup::NextWindow>{startup::NextWindow::MarketSelection});
     QCOMPARE(signOn.station.started.size(), 1);
 }
 
@@ -238,8 +238,7 @@ void TestSignOn::passwordChangeIsDecidedByTheServerDate()
     QFETCH(QDate, falls);
     QFETCH(QString, camclv);
     SignOn signOn;
-    signOn.station.database.exec(QStringLiteral("INSERT INTO tqx_reloj (fijo) VALUES (?)"),
-                                 {QDateTime(QDate(2031, 3, 10), QTime(9, 30))});
+    signOn.station.database.pinServerClock(QDateTime(QDate(2031, 3, 10), QTime(9, 30)));
     signOn.station.database.exec(QStringLiteral("UPDATE seg_usuario SET seg_feccam = ?, seg_camclv = ?"), {falls, camclv});
     QVERIFY(signOn.reachSignOn());
     QPointer<frmInicio> inicio = Workstation::inicio();
@@ -248,8 +247,8 @@ void TestSignOn::passwordChangeIsDecidedByTheServerDate()
     QTEST(vaduru::gCambiarClave, "cambiar");
     QTRY_VERIFY(inicio.isNull());
     const bool mustChange = vaduru::gClaveVencida || vaduru::gCambiarClave;
-    QCOMPARE(signOn.station.opened, QList<frmInicio::NextWindow>{mustChange ? frmInicio::NextWindow::PasswordChange
-                                                                             : frmInicio::NextWindow::MarketSelection});
+    QCOMPARE(signOn.station.opened, QList<startup::NextWindow>{mustChange ? startup::NextWindow::PasswordChange
+                                                                             : startup::NextWindow::MarketSelection});
     QCOMPARE(signOn.station.started.size(), mustChange ? 0 : 1);
 }
 

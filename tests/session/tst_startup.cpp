@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <QMap>
 #include <QPushButton>
+#include <QSettings>
 #include <QtTest>
 
 using startup::Workstation;
@@ -14,6 +15,8 @@ class TestStartUp : public QObject {
 
 private slots:
     void cleanStartReachesTheSignOn();
+    void databaseAccountComesFromTheSettingsFile_data();
+    void databaseAccountComesFromTheSettingsFile();
     void serverRowDefaultsAndClamp_data();
     void serverRowDefaultsAndClamp();
     void configurationFailureEndsTheStart_data();
@@ -68,6 +71,37 @@ void TestStartUp::cleanStartReachesTheSignOn()
     // The port is held alone: nobody else can bind it, address reuse or not.
     QUdpSocket other;
     QVERIFY(!other.bind(QHostAddress::AnyIPv4, station.notificationPort, QAbstractSocket::ShareAddress));
+}
+
+void TestStartUp::databaseAccountComesFromTheSettingsFile_data()
+{
+    QTest::addColumn<QString>("named");
+    QTest::addColumn<QString>("used");
+    QTest::newRow("another account") << "operacion_otra4" << "operacion_otra4";
+    QTest::newRow("none named") << QString() << "englclqiov";
+}
+
+void TestStartUp::databaseAccountComesFromTheSettingsFile()
+{
+    QFETCH(QString, named);
+    QFETCH(QString, used);
+    // On a server the accounts are the server's, shared by every test that runs beside this one:
+    // the default account is no test's own to create.
+    if (named.isEmpty() && qgetenv("DUD2_TEST_BACKEND") == "postgres")
+        QSKIP("the default account is shared by the whole server");
+    Workstation station(used);
+    const QString file = QDir(station.database.programFolder()).filePath(QStringLiteral("dud2.ini"));
+    station.database.settings().save(file);
+    if (named.isEmpty())
+        QSettings(file, QSettings::IniFormat).remove(QStringLiteral("Database/Account"));
+    config::InstallationSettings::setCurrent(config::InstallationSettings::fromFile(file));
+
+    station.start();
+    station.waitForChain();
+    QVERIFY(Workstation::signOnVisible());
+    QCOMPARE(vaduru::gDbUsuario, used);
+    QVERIFY(!vaduru::gDbClave.isEmpty());
+    QCOMPARE(station.recorder.count(), 0);
 }
 
 void TestStartUp::serverRowDefaultsAndClamp_data()
@@ -451,10 +485,10 @@ void TestStartUp::handOverAfterTheSignOn_data()
     QTest::addColumn<QString>("error");
     QTest::addColumn<bool>("cambiar");
     QTest::addColumn<bool>("vencida");
-    QTest::addColumn<QList<frmInicio::NextWindow>>("opened");
+    QTest::addColumn<QList<startup::NextWindow>>("opened");
     QTest::addColumn<bool>("monitor");
 
-    using Next = frmInicio::NextWindow;
+    using Next = startup::NextWindow;
     QTest::newRow("signed on") << "N" << false << false << QList<Next>{Next::MarketSelection} << true;
     QTest::newRow("must change") << "N" << true << false << QList<Next>{Next::PasswordChange} << false;
     QTest::newRow("expired") << "N" << false << true << QList<Next>{Next::PasswordChange} << false;
@@ -498,7 +532,7 @@ void TestStartUp::runningMonitorIsNotStartedAgain()
     QPointer<frmInicio> inicio = Workstation::inicio();
     inicio->chkLogin->start();
     QTRY_VERIFY(inicio.isNull());
-    QCOMPARE(station.opened, QList<frmInicio::NextWindow>{frmInicio::NextWindow::MarketSelection});
+    QCOMPARE(station.opened, QList<startup::NextWindow>{startup::NextWindow::MarketSelection});
     QCOMPARE(station.started.size(), 0);
 }
 

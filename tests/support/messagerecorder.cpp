@@ -5,8 +5,16 @@ namespace testing {
 MessageRecorder::MessageRecorder()
 {
     ui::setMessageResponder([this](const ui::MessageRequest &request) {
+        // The ending's place is taken now: a box opened while this one waits ends first.
+        const qsizetype index = m_shown.size();
         m_shown.append(request);
-        return m_answers.isEmpty() ? ui::defaultAnswer(request) : m_answers.takeFirst();
+        m_endings.append(Ending{});
+        const std::optional<ui::Answer> scripted = m_script.isEmpty() ? ui::defaultAnswer(request)
+                                                                      : m_script.takeFirst();
+        const Ending ending = scripted ? Ending{*scripted, false} : Ending{ui::waitUntilClosedByCode(), true};
+        if (index < m_endings.size())
+            m_endings[index] = ending;
+        return ending.answer;
     });
     ui::setProgramEnder([this](int exitCode) {
         ++m_programEnds;
@@ -26,6 +34,12 @@ QStringList MessageRecorder::texts() const
     for (const ui::MessageRequest &request : m_shown)
         result << request.text;
     return result;
+}
+
+void MessageRecorder::clear()
+{
+    m_shown.clear();
+    m_endings.clear();
 }
 
 } // namespace testing

@@ -1,9 +1,11 @@
 #pragma once
 
-#include "platform/ui/messagebox.h"
-#include "platform/ui/programexit.h"
+#include "platform/base/messagebox.h"
+#include "platform/base/programexit.h"
 
 #include <QList>
+
+#include <optional>
 
 namespace testing {
 
@@ -15,18 +17,29 @@ public:
     MessageRecorder();
     ~MessageRecorder();
 
-    void answerNext(ui::Answer answer) { m_answers.append(answer); }
+    void answerNext(ui::Answer answer) { m_script.append(answer); }
+    // The next box is not answered: it stays open, the events run, until code closes it.
+    void leaveOpenNext() { m_script.append(std::nullopt); }
     const QList<ui::MessageRequest> &shown() const { return m_shown; }
     int count() const { return int(m_shown.size()); }
     ui::MessageRequest last() const { return m_shown.isEmpty() ? ui::MessageRequest{} : m_shown.last(); }
     QStringList texts() const;
-    void clear() { m_shown.clear(); }
+    // How the box at index ended: the answer, and whether code closed it.
+    ui::Answer answer(int index) const { return m_endings.at(index).answer; }
+    bool closedByCode(int index) const { return m_endings.at(index).byCode; }
+    void clear();
     int programEnds() const { return m_programEnds; }
     const QList<int> &exitCodes() const { return m_exitCodes; }   // of each request to end
 
 private:
-    QList<ui::Answer> m_answers;
+    struct Ending {
+        ui::Answer answer = ui::Answer::Ok;
+        bool byCode = false;
+    };
+
+    QList<std::optional<ui::Answer>> m_script;   // none: left open for code to close
     QList<ui::MessageRequest> m_shown;
+    QList<Ending> m_endings;                     // one a box in m_shown
     int m_programEnds = 0;
     QList<int> m_exitCodes;
 };

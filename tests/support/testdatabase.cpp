@@ -58,10 +58,9 @@ QString TestDatabase::backendName()
     return backend() == config::Backend::Postgres ? QStringLiteral("postgres") : QStringLiteral("sqlite");
 }
 
-TestDatabase::TestDatabase(bool withDemoData)
+TestDatabase::TestDatabase(bool withDemoData, const QString &databaseAccount)
 {
-    m_accounts = {QStringLiteral("login"), QStringLiteral("boot-Test-1"), QStringLiteral("englclqiov"),
-                  QStringLiteral("cuenta-Test-2")};
+    m_accounts = {QStringLiteral("login"), QStringLiteral("boot-Test-1"), databaseAccount, QStringLiteral("cuenta-Test-2")};
     m_settings.bootstrapUser = m_accounts.bootstrapUser;
     m_settings.bootstrapPassword = m_accounts.bootstrapPassword;
     m_settings.databaseAccount = m_accounts.databaseAccount;
@@ -97,6 +96,12 @@ TestDatabase::TestDatabase(bool withDemoData)
     exchange::storeDatabasePassword(m_owner, m_accounts.databasePassword, kScramblerKey, QDate::currentDate());
     if (withDemoData)
         exchange::installDemoData(m_owner);
+}
+
+void TestDatabase::pinServerClock(const QDateTime &instant)
+{
+    exec(QStringLiteral("DELETE FROM tqx_reloj"));
+    exec(QStringLiteral("INSERT INTO tqx_reloj (fijo) VALUES (?)"), {instant});
 }
 
 TestDatabase::~TestDatabase()

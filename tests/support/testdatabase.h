@@ -4,6 +4,7 @@
 #include "platform/config/installationsettings.h"
 #include "platform/db/connection.h"
 
+#include <QDateTime>
 #include <QTemporaryDir>
 
 namespace testing {
@@ -12,14 +13,17 @@ namespace testing {
 // (DUD2_TEST_BACKEND = sqlite, the default, or postgres with DUD2_TEST_PG_HOST, _PORT, _USER,
 // _PASSWORD naming a server role that may create databases and roles).
 // It becomes the data source KORD_CONT of the settings in force, with the accounts below;
-// the program folder is a temporary folder of its own.
+// the program folder is a temporary folder of its own. The database account is the installation's
+// default unless another is named.
 class TestDatabase {
 public:
     static constexpr const char *kAlias = "KORD_CONT";
     static constexpr const char *kOwnerAlias = "TEST_OWNER";
     static constexpr int kScramblerKey = 4711;
 
-    explicit TestDatabase(bool withDemoData = false);
+    explicit TestDatabase(bool withDemoData = false,
+                          const QString &databaseAccount = QString::fromLatin1(
+                              config::InstallationSettings::kDefaultDatabaseAccount));
     ~TestDatabase();
     TestDatabase(const TestDatabase &) = delete;
     TestDatabase &operator=(const TestDatabase &) = delete;
@@ -36,6 +40,9 @@ public:
     int exec(const QString &sql, const QVariantList &params = {}) { return m_owner.execute(sql, params); }
     db::Recordset query(const QString &sql, const QVariantList &params = {}) { return m_owner.openRecordset(sql, params); }
     QVariant scalar(const QString &sql, const QVariantList &params = {}) { return m_owner.scalar(sql, params); }
+
+    // The server's clock shows this instant from now on, whatever the time of the run.
+    void pinServerClock(const QDateTime &instant);
 
     // The data source leads nowhere from now on (new connections fail as with a lost database),
     // and back again.

@@ -1,7 +1,7 @@
 #include "demoorderwindow.h"
 
+#include "platform/base/messagebox.h"
 #include "platform/ui/conversions.h"
-#include "platform/ui/messagebox.h"
 
 #include <QKeyEvent>
 #include <QVBoxLayout>

@@ -1,4 +1,4 @@
-#include "platform/ui/programexit.h"
+#include "platform/base/programexit.h"
 
 #include <cstdio>
 #include <cstdlib>

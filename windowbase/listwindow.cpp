@@ -1,4 +1,4 @@
-#include "market/listwindow.h"
+#include "windowbase/listwindow.h"
 
 #include "core/logging.h"
 #include "core/marketparameters.h"

@@ -1,0 +1,32 @@
+#pragma once
+
+// Business days: weekends by the day of the week, holidays from tmv_d_feriados. One holiday
+// statement serves every routine, whichever connection it runs on.
+
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+
+#include <QDate>
+#include <QtGlobal>
+
+namespace vaduru {
+
+// The holiday rows of the date (tmv_fecdia, tmv_fecmes, tmv_fecano). Throws DbError.
+db::Recordset SelecDiaFeria(db::Connection &connection, const QDate &dia);
+
+// The first business day on or after the date; an invalid date when none is found within a
+// year, or the holidays cannot be read (both reported under "DiaHabilDeOperacion").
+QDate DiaHabilDeOperacion(db::Connection &connection, const QDate &dia);
+
+// The days to add to the date to reach a business day, 0 when it is one: at most ten steps,
+// a holiday 1 day, a Saturday 2, a Sunday 1; after ten steps the count reached. A failure is
+// reported under origin and the count reached so far is returned.
+qint16 SiguienteDiaHabil(db::Connection &connection, const QDate &fecha, const QString &origin);
+
+// The weekend days and holidays passed while counting that many business days after the date:
+// the count-th business day after fecha is fecha + dias + the result. Holidays are read on
+// gCnnGeneral (or on the connection given). A failure shows the error and gives 0.
+qint16 DiasNoHabiles(const QDate &fecha, qint16 dias);
+qint16 DiasNoHabiles(db::Connection &connection, const QDate &fecha, qint16 dias);
+
+} // namespace vaduru

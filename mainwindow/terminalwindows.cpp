@@ -1,0 +1,47 @@
+#include "mainwindow/terminalwindows.h"
+
+#include "mainwindow/FrmOBRIXMenu.h"
+#include "market/FrmOBRIX101000.h"
+#include "platform/ui/windowregistry.h"
+#include "session/FrmOBRIX632000.h"
+#include "session/FrmOBRIX800000.h"
+#include "session/frmAcerca.h"
+#include "session/frmMercado.h"
+
+namespace vaduru {
+
+namespace {
+
+// A dialog that the start-up shows modeless, as the first window after the sign-on.
+ChildWindow modeless(ChildWindow entry)
+{
+    entry.modal = false;
+    return entry;
+}
+
+// The main window goes back to the market selection that opened it when it closes.
+QWidget *createMainWindow(QWidget *)
+{
+    return new FrmOBRIXMenu(ui::WindowRegistry::find<frmMercado>(QString::fromLatin1(frmMercado::kName)));
+}
+
+} // namespace
+
+QList<ChildWindow> terminalWindows()
+{
+    return {
+        modeless(childWindow<FrmOBRIX800000>()),
+        childWindow<frmMercado>(),
+        childWindow<FrmOBRIXMenu>(&createMainWindow),
+        childWindow<FrmOBRIX101000>(),
+        childWindow<frmAcerca>(),
+        childWindow<FrmOBRIX632000>(),
+    };
+}
+
+void installTerminalWindows()
+{
+    installChildWindows(terminalWindows());
+}
+
+} // namespace vaduru

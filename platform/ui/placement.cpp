@@ -1,0 +1,77 @@
+#include "platform/ui/placement.h"
+
+#include <QEvent>
+#include <QPointer>
+#include <QScreen>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace ui {
+
+namespace {
+
+bool isFramed(const QWidget *window)
+{
+    return window->frameGeometry().size() != window->geometry().size();
+}
+
+void moveFrame(QWidget *window, int left, int top)
+{
+    const QRect frame = window->frameGeometry();
+    if (const QScreen *screen = window->screen()) {
+        const QRect area = screen->availableGeometry();
+        left = std::clamp(left, area.left(), std::max(area.left(), area.right() + 1 - frame.width()));
+        top = std::clamp(top, area.top(), std::max(area.top(), area.bottom() + 1 - frame.height()));
+    }
+    // A top-level window's position is its frame's.
+    window->move(left, top);
+}
+
+// Places the window once more when the window manager has framed it, then goes.
+class FramedPlacement : public QObject {
+public:
+    FramedPlacement(QWidget *window, int left, int top) : QObject(window), m_left(left), m_top(top)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *window = static_cast<QWidget *>(watched);
+        const bool settled = event->type() == QEvent::Move || event->type() == QEvent::Resize
+                             || event->type() == QEvent::Show;
+        if (settled && isFramed(window)) {
+            window->removeEventFilter(this);
+            moveFrame(window, m_left, m_top);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    int m_left;
+    int m_top;
+};
+
+} // namespace
+
+void placeFrameAt(QWidget *window, int left, int top)
+{
+    if (!window)
+        return;
+    moveFrame(window, left, top);
+    if (!isFramed(window) && !window->findChild<FramedPlacement *>(QString(), Qt::FindDirectChildrenOnly))
+        new FramedPlacement(window, left, top);
+}
+
+void placeFrameBelow(QWidget *window, const QWidget *above)
+{
+    if (!window || !above)
+        return;
+    const QRect frame = above->frameGeometry();
+    placeFrameAt(window, frame.left(), frame.top() + frame.height());
+}
+
+} // namespace ui

@@ -1,0 +1,89 @@
+#include "windowbase/childwindows.h"
+
+#include "platform/ui/modal.h"
+#include "platform/ui/windowregistry.h"
+
+namespace vaduru {
+
+namespace {
+
+QList<ChildWindow> &installedWindows()
+{
+    static QList<ChildWindow> windows;
+    return windows;
+}
+
+QList<ChildWindow> &testWindows()
+{
+    static QList<ChildWindow> windows;
+    return windows;
+}
+
+const QList<ChildWindow> &windows()
+{
+    return testWindows().isEmpty() ? installedWindows() : testWindows();
+}
+
+} // namespace
+
+void installChildWindows(const QList<ChildWindow> &table)
+{
+    installedWindows() = table;
+}
+
+void setChildWindowsForTesting(const QList<ChildWindow> &windowsForTesting)
+{
+    testWindows() = windowsForTesting;
+}
+
+const ChildWindow *findChildWindow(const QString &name)
+{
+    for (const ChildWindow &window : windows())
+        if (window.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &window;
+    return nullptr;
+}
+
+QWidget *loadedWindow(const QString &name)
+{
+    return ui::WindowRegistry::window(name);
+}
+
+QWidget *openChildWindow(const QString &name, QWidget *owner)
+{
+    if (QWidget *loaded = loadedWindow(name))
+        return loaded;
+    const ChildWindow *entry = findChildWindow(name);
+    if (!entry || !entry->create)
+        return nullptr;
+    QWidget *window = entry->create(owner);
+    if (!window)
+        return nullptr;
+    if (auto *dialog = qobject_cast<QDialog *>(window); dialog && entry->modal) {
+        ui::runModal(dialog);
+        return nullptr;
+    }
+    window->show();
+    return window;
+}
+
+void refreshLoaded(const QString &name, ChildWindow::Refresh ChildWindow::*refresh)
+{
+    QWidget *window = loadedWindow(name);
+    const ChildWindow *entry = findChildWindow(name);
+    if (window && entry && entry->*refresh)
+        (entry->*refresh)(window);
+}
+
+void unloadWindow(const QString &name)
+{
+    QWidget *window = ui::WindowRegistry::window(name);
+    if (!window)
+        return;
+    ui::WindowRegistry::remove(name, window);
+    // Hiding a dialog ends its modal run, so the code that showed it goes on as after a close.
+    window->close();
+    window->deleteLater();
+}
+
+} // namespace vaduru

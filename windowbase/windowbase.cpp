@@ -1,0 +1,90 @@
+#include "windowbase/windowbase.h"
+
+#include "core/trap.h"
+#include "platform/ui/conversions.h"
+#include "platform/ui/windowregistry.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QShowEvent>
+
+namespace vaduru {
+
+template <class QtWindow>
+WindowBase<QtWindow>::WindowBase(const char *name, QWidget *parent, WindowLifetime lifetime)
+    : QtWindow(parent)
+{
+    const QString windowName = QString::fromLatin1(name);
+    this->setObjectName(windowName);
+    if (lifetime == WindowLifetime::DeleteOnClose)
+        this->setAttribute(Qt::WA_DeleteOnClose);
+    // The registry drops the window by itself when it is destroyed.
+    ui::WindowRegistry::add(windowName, this);
+    // A dialog ended by accept or reject sees no close event: its end is its unload.
+    if constexpr (std::is_base_of_v<QDialog, QtWindow>) {
+        QObject::connect(this, &QDialog::finished, this, [this] {
+            if (!m_unloaded)
+                runUnload();
+        });
+    }
+}
+
+template <class QtWindow> void WindowBase<QtWindow>::loadWindow()
+{
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    trapped(this->windowTitle(), [this] { Form_Load(); });
+}
+
+template <class QtWindow> WindowConnection &WindowBase<QtWindow>::connection()
+{
+    if (!m_connection)
+        m_connection = std::make_unique<WindowConnection>(this->windowTitle(), m_connectionSetsError);
+    return *m_connection;
+}
+
+template <class QtWindow> void WindowBase<QtWindow>::showEvent(QShowEvent *event)
+{
+    QtWindow::showEvent(event);
+    loadWindow();
+}
+
+template <class QtWindow> void WindowBase<QtWindow>::closeEvent(QCloseEvent *event)
+{
+    if (!m_unloaded) {
+        bool mayClose = true;
+        trapped(this->windowTitle(), [&] { mayClose = Form_QueryUnload(); });
+        if (!mayClose) {
+            event->ignore();
+            return;
+        }
+        runUnload();
+    }
+    // A dialog's own close handling ends its modal run.
+    QtWindow::closeEvent(event);
+}
+
+template <class QtWindow> void WindowBase<QtWindow>::runUnload()
+{
+    m_unloaded = true;
+    trapped(this->windowTitle(), [this] { Form_Unload(); });
+    if (m_connection)
+        m_connection->Form_Unload();
+}
+
+template <class QtWindow> void WindowBase<QtWindow>::keyPressEvent(QKeyEvent *event)
+{
+    const int keyCode = ui::virtualKeyCode(event->key());
+    bool handled = false;
+    if (keyCode != 0)
+        trapped(this->windowTitle(), [&] { handled = ManejoTeclas(keyCode, event->modifiers()); });
+    if (handled)
+        return;
+    QtWindow::keyPressEvent(event);
+}
+
+template class WindowBase<QWidget>;
+template class WindowBase<QDialog>;
+
+} // namespace vaduru

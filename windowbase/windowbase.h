@@ -1,0 +1,78 @@
+#pragma once
+
+#include "core/connections.h"
+
+#include <QDialog>
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+#include <type_traits>
+
+class QCloseEvent;
+class QKeyEvent;
+class QShowEvent;
+
+namespace vaduru {
+
+// How long a window lives once it is closed.
+enum class WindowLifetime {
+    DeleteOnClose,   // the window is destroyed when it closes (the usual case)
+    Kept,            // whoever created it destroys it (a dialog run on the stack)
+};
+
+// The life-cycle every window of the terminal shares. A window derives from
+// WindowBase<QWidget> or WindowBase<QDialog>, passes its kName, and writes only its own rules:
+//   - objectName is the window's name, and the window is in the registry of loaded windows
+//     from its construction until it is destroyed (IsLoaded and the listener find it there);
+//   - Form_Load runs once, when the window is first shown (or earlier through loadWindow());
+//   - Form_QueryUnload may keep the window open; Form_Unload runs once when it closes, and
+//     then the window's own connection is closed;
+//   - every key the window receives goes first to ManejoTeclas with its Windows key code;
+//   - failures of these steps reach the error routine under the window's caption.
+template <class QtWindow> class WindowBase : public QtWindow {
+    static_assert(std::is_base_of_v<QWidget, QtWindow>);
+
+public:
+    // Runs Form_Load unless it ran already; a window that loads before it is shown calls this.
+    void loadWindow();
+    bool isWindowLoaded() const { return m_loaded; }
+    bool isWindowUnloaded() const { return m_unloaded; }
+
+    // The window's own database connection, reported under its caption at the time of first use.
+    WindowConnection &connection();
+
+protected:
+    explicit WindowBase(const char *name, QWidget *parent = nullptr,
+                        WindowLifetime lifetime = WindowLifetime::DeleteOnClose);
+
+    virtual void Form_Load() {}
+    virtual bool Form_QueryUnload() { return true; }
+    virtual void Form_Unload() {}
+    // A key pressed in the window; true when the window handled it.
+    virtual bool ManejoTeclas(int keyCode, Qt::KeyboardModifiers shift)
+    {
+        Q_UNUSED(keyCode);
+        Q_UNUSED(shift);
+        return false;
+    }
+    // A failed open of the connection does not mark the running chain as failed (gError).
+    void setConnectionFailureSetsError(bool setsError) { m_connectionSetsError = setsError; }
+
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void runUnload();
+
+    std::unique_ptr<WindowConnection> m_connection;
+    bool m_connectionSetsError = true;
+    bool m_loaded = false;
+    bool m_unloaded = false;
+};
+
+extern template class WindowBase<QWidget>;
+extern template class WindowBase<QDialog>;
+
+} // namespace vaduru
