@@ -6,6 +6,7 @@
 #include "platform/base/messagebox.h"
 #include "platform/processes/processes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -41,12 +42,12 @@ bool isNullOrEmpty(const QVariant &value)
 qint16 OpenProceso(const QString &imagen)
 {
     QString error;
-    const std::optional<QList<processes::Process>> all = processes::list(&error);
+    const std::optional<QList<processes::Process>> all = processes::table().list(&error);
     if (!all) {
         report(RuntimeError::FileNotFound, QStringLiteral("OpenProceso"), error);
         return 0;
     }
-    const qsizetype count = processes::matching(*all, imagen, processes::currentUser()).size();
+    const qsizetype count = processes::inThisSession(*all, imagen).size();
     if (count > std::numeric_limits<qint16>::max()) {
         report(RuntimeError::Overflow, QStringLiteral("OpenProceso"));
         return 0;
@@ -54,19 +55,35 @@ qint16 OpenProceso(const QString &imagen)
     return qint16(count);
 }
 
-bool KillProceso(const QString &imagen)
+namespace {
+
+// This session's live processes of that image name, the caller's included; nothing when the
+// table cannot be read (reported).
+std::optional<QList<processes::Process>> inThisSession(const QString &imagen)
 {
     QString error;
-    const std::optional<QList<processes::Process>> all = processes::list(&error);
+    const std::optional<QList<processes::Process>> all = processes::table().list(&error);
     if (!all) {
         report(RuntimeError::FileNotFound, QStringLiteral("KillProceso"), error);
-        return false;
+        return std::nullopt;
     }
-    const std::optional<processes::Process> target =
-        processes::firstToEnd(*all, imagen, processes::currentUser(), processes::currentProcess());
-    if (!target)
+    return processes::inThisSession(*all, imagen);
+}
+
+} // namespace
+
+bool KillProceso(const QString &imagen, qint64 pid)
+{
+    const std::optional<QList<processes::Process>> session = inThisSession(imagen);
+    if (!session)
         return false;
-    switch (processes::end(target->pid, &error)) {
+    const bool stillThere = pid != processes::currentProcess()
+                            && std::any_of(session->cbegin(), session->cend(),
+                                           [pid](const processes::Process &process) { return process.pid == pid; });
+    if (!stillThere)
+        return true;   // gone meanwhile, or its number now belongs to another program
+    QString error;
+    switch (processes::table().end(pid, &error)) {
     case processes::EndResult::Ended:
     case processes::EndResult::AlreadyGone:
         return true;
@@ -75,6 +92,16 @@ bool KillProceso(const QString &imagen)
     }
     report(RuntimeError::PermissionDenied, QStringLiteral("KillProceso"), error);
     return false;
+}
+
+bool KillProceso(const QString &imagen)
+{
+    const std::optional<QList<processes::Process>> session = inThisSession(imagen);
+    if (!session)
+        return false;
+    const std::optional<processes::Process> first =
+        processes::firstToEnd(*session, imagen, processes::currentUser(), processes::currentProcess());
+    return first && KillProceso(imagen, first->pid);
 }
 
 bool Es_multiplo(double monto, double multiplo)

@@ -11,13 +11,16 @@
 
 namespace vaduru {
 
-// The number of this user's running processes with that image name ("Ckav.exe" finds "ckav";
-// case is ignored). 0 when the processes cannot be listed; the failure is reported.
+// The number of running processes with that image name in this desktop session ("Ckav.exe"
+// finds "ckav"; case is ignored): this user's, with this process's runtime folder. 0 when the
+// processes cannot be listed; the failure is reported. Read through processes::table().
 qint16 OpenProceso(const QString &imagen);
 
-// Ends this user's first running process with that image name, never the calling process.
-// True when one was ended or went away meanwhile; false when there is none (nothing reported)
-// or the end was refused (reported).
+// Ends the process pid if it is still one of this session's with that image name, never the
+// calling process. True when it was ended or had gone (or is no longer that program); false
+// when the end was refused (reported).
+bool KillProceso(const QString &imagen, qint64 pid);
+// The same for the first such process. False when there is none (nothing reported).
 bool KillProceso(const QString &imagen);
 
 // Whether the amount, to the cent, is a whole number of multiples (the multiple taken to six

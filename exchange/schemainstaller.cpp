@@ -193,18 +193,24 @@ QList<DemoUser> demoUsers()
         {QStringLiteral("BOLSA01"), QStringLiteral("Demo2026e"), QStringLiteral("exchange staff (house 00)")},
         {QStringLiteral("CONS01"), QStringLiteral("Demo2026f"), QStringLiteral("consultation user of house 01 (read only)")},
         {QStringLiteral("OPER03"), QStringLiteral("Demo2026g"), QStringLiteral("inactive operator of house 03 (refused at sign-on)")},
+        {QStringLiteral("OPER04"), QStringLiteral("Demo2026h"),
+         QStringLiteral("operator of house 01 who must change the password at sign-on")},
+        {QStringLiteral("OPER05"), QStringLiteral("Demo2026i"),
+         QStringLiteral("operator of house 01 whose password has expired (changed at sign-on)"), true},
     };
 }
 
 void installDemoData(db::Connection &owner)
 {
     runScriptsIn(owner, QStringLiteral("demo"));
-    // Each password falls due its validity in days after the demonstration is created.
+    // Each password falls due its validity in days after the demonstration is created; an
+    // expired one fell due the day before.
     const QDate today = QDate::currentDate();
     for (const DemoUser &user : demoUsers()) {
         const int validDays = owner.scalar(QStringLiteral("SELECT seg_vigclv FROM seg_usuario WHERE seg_codusu = ?"), {user.code}).toInt();
+        const QDate fallsDue = user.expired ? today.addDays(-1) : today.addDays(validDays);
         owner.execute(QStringLiteral("UPDATE seg_usuario SET seg_clvhash = ?, seg_feccam = ? WHERE seg_codusu = ?"),
-                      {vaduru::PasswordHash::make(user.password), today.addDays(validDays), user.code});
+                      {vaduru::PasswordHash::make(user.password), fallsDue, user.code});
     }
 }
 

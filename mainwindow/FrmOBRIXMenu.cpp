@@ -7,6 +7,7 @@
 #include "core/replyhandling.h"
 #include "core/trap.h"
 #include "core/vaduru.h"
+#include "mainwindow/HelpWindow.h"
 #include "mainwindow/notification.h"
 #include "platform/config/installationsettings.h"
 #include "platform/registry/registry.h"
@@ -88,10 +89,13 @@ FrmOBRIXMenu::HelpOpener &helpOpener()
     return opener;
 }
 
-bool openHelpFile(const QString &file)
+// HTML help shows in the terminal's own help window; a PDF goes to the desktop's reader.
+bool openHelpFile(const QString &file, QWidget *owner)
 {
     if (helpOpener())
         return helpOpener()(file);
+    if (file.endsWith(QLatin1String(".html")))
+        return HelpWindow::showHelp(file, owner);
     return QDesktopServices::openUrl(QUrl::fromLocalFile(file));
 }
 
@@ -219,12 +223,12 @@ void FrmOBRIXMenu::showHelp()
     const QString html = folder.filePath(QStringLiteral("help/index.html"));
     const QString pdf = folder.filePath(QStringLiteral("dud2.pdf"));
     if (QFileInfo::exists(html)) {
-        openHelpFile(html);
+        openHelpFile(html, this);
         return;
     }
     QString failure = QStringLiteral("Archivo de ayuda no encontrado.");
     if (QFileInfo::exists(pdf)) {
-        if (openHelpFile(pdf))
+        if (openHelpFile(pdf, this))
             return;
         failure = QStringLiteral("No se encontro programa para leer PDF");
     }

@@ -88,7 +88,8 @@ public:
     QTimer *Timer1 = nullptr;
     QUdpSocket *socket = nullptr;   // the listener's
 
-    // Tests: how the help is opened (the browser by default); answers whether it opened.
+    // Tests: how the help is opened (HTML in the help window, a PDF by the desktop's reader);
+    // answers whether it opened.
     using HelpOpener = std::function<bool(const QString &file)>;
     static void setHelpOpener(HelpOpener opener);
 

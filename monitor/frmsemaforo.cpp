@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QCursor>
 #include <QGroupBox>
 #include <QHostAddress>
@@ -17,8 +18,8 @@
 #include <QNetworkInterface>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
-#include <QUdpSocket>
 
 namespace semaforo {
 
@@ -75,7 +76,8 @@ QString localAddress()
 
 FrmSemaforo::FrmSemaforo(Services services, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      m_services(std::move(services)), m_green(trafficLight(true)), m_red(trafficLight(false))
+      m_services(std::move(services)), m_guard(m_services.guardFile), m_green(trafficLight(true)),
+      m_red(trafficLight(false))
 {
     setObjectName(QStringLiteral("FrmSemaforo"));
     setWindowTitle(QStringLiteral("Estado de conexion DUD2"));
@@ -104,8 +106,7 @@ FrmSemaforo::FrmSemaforo(Services services, QWidget *parent)
     Image4->hide();
     Label1 = new QLabel(QStringLiteral("Estado de la conexión:"), Frame1);
     Label1->setObjectName(QStringLiteral("Label1"));
-    // A little wider than its twips, so that "Sin conexión" fits in the fonts of this desktop.
-    Label1->setGeometry(ui::rectFromTwips(1800, 480, 2775, 255).adjusted(0, 0, 40, 0));
+    Label1->setGeometry(ui::rectFromTwips(1800, 480, 2775, 255));
     Label2 = new QLabel(QStringLiteral("Frecuencia de chequeo: "), Frame1);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setGeometry(ui::rectFromTwips(1800, 840, 2895, 375));
@@ -113,12 +114,12 @@ FrmSemaforo::FrmSemaforo(Services services, QWidget *parent)
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setGeometry(ui::rectFromTwips(3720, 2640, 1215, 375));
+    cmdOK->setDefault(true);   // Enter presses it (keyPressEvent)
+    fitStateTexts();
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1000);
-    socket = new QUdpSocket(this);
-    socket->setObjectName(QStringLiteral("socket"));
 
     Nuvik1 = new nuvik::Nuvik(this, std::move(m_services.tray));
     Nuvik1->setObjectName(QStringLiteral("Nuvik1"));
@@ -157,9 +158,15 @@ bool FrmSemaforo::Form_Load(const QString &commandLine)
         return false;
     }
 
-    if (!socket->bind(QHostAddress::AnyIPv4, m_services.guardPort, QAbstractSocket::DontShareAddress)) {
-        const bool inUse = socket->error() == QAbstractSocket::AddressInUseError;
-        loadError(inUse ? kPortInUseError : qint32(socket->error()), socket->errorString());
+    QString guardError;
+    switch (m_guard.acquire(&guardError)) {
+    case SingleInstanceGuard::Result::Acquired:
+        break;
+    case SingleInstanceGuard::Result::HeldByAnother:
+        loadError(kPortInUseError, guardError);
+        return false;
+    case SingleInstanceGuard::Result::Failed:
+        loadError(kGuardFileError, guardError);
         return false;
     }
 
@@ -182,6 +189,7 @@ bool FrmSemaforo::Form_Load(const QString &commandLine)
     Label2->setText(QStringLiteral("Frecuencia de chequeo: ") + QString::number(seconds) + QStringLiteral(" Seg."));
     setWindowState(Qt::WindowNoState);
     hide();
+    centreOnScreen();
 
     Nuvik1->setIcon(m_green);
     Nuvik1->setToolTip(kConnected);
@@ -258,6 +266,7 @@ void FrmSemaforo::enterConnected(const QString &balloon)
     Image1->show();
     Image4->hide();
     Label1->setText(QStringLiteral("Estado de la conexión: Conectado"));
+    setWindowIcon(m_green);
     Nuvik1->setIcon(m_green);
     Nuvik1->setToolTip(kConnected);
     Nuvik1->setVisible(true);
@@ -275,6 +284,7 @@ void FrmSemaforo::enterLost()
     Image1->hide();
     Image4->show();
     Label1->setText(QStringLiteral("Estado de la conexión: Sin conexión"));
+    setWindowIcon(m_red);
     Nuvik1->setIcon(m_red);
     Nuvik1->setToolTip(kNoConnection);
     Nuvik1->setVisible(true);
@@ -307,9 +317,39 @@ void FrmSemaforo::unload()
     m_unloaded = true;
     Timer1->stop();
     hide();
-    socket->close();
+    m_guard.release();
     Nuvik1->setVisible(false);   // the tray icon goes with the window
     emit unloaded();
+}
+
+// The longest state text must show whole in the workstation's font: the texts start where
+// the form puts them, or further left (never over the picture) when they would be cut at the
+// frame's edge.
+void FrmSemaforo::fitStateTexts()
+{
+    const QFontMetrics metrics(Label1->font());
+    const int longest = qMax(metrics.horizontalAdvance(QStringLiteral("Estado de la conexión: Sin conexión")),
+                             metrics.horizontalAdvance(QStringLiteral("Frecuencia de chequeo: 60 Seg.")));
+    const int margin = 8;
+    const int right = Frame1->width() - margin;
+    const int left = qMax(Image1->geometry().right() + margin, qMin(Label1->x(), right - longest));
+    for (QLabel *label : {Label1, Label2})
+        label->setGeometry(left, label->y(), right - left, label->height());
+}
+
+void FrmSemaforo::centreOnScreen()
+{
+    if (const QScreen *screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void FrmSemaforo::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        cmdOK->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void FrmSemaforo::closeEvent(QCloseEvent *event)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "monitor/mdlsemaforo.h"
+#include "monitor/singleinstanceguard.h"
 #include "trayicon/traybackend.h"
 
 #include <QString>
@@ -14,7 +15,6 @@ class QLabel;
 class QMenu;
 class QPushButton;
 class QTimer;
-class QUdpSocket;
 
 namespace nuvik {
 class Nuvik;
@@ -26,7 +26,7 @@ namespace semaforo {
 struct Services {
     std::function<qint16(const QString &server, qint32 port)> linkCheck;   // empty: ruzoz2's esta_conectado
     std::unique_ptr<nuvik::TrayBackend> tray;                              // empty: the desktop's
-    quint16 guardPort = kGuardPort;
+    QString guardFile;                                                     // empty: the user's runtime folder
 };
 
 // The monitor's window: the state of the link to the exchange's server, checked at every tick,
@@ -53,7 +53,6 @@ public:
     QLabel *Label2;
     QPushButton *cmdOK;
     QTimer *Timer1;
-    QUdpSocket *socket;
     nuvik::Nuvik *Nuvik1;
     QMenu *mnupopup;
     QAction *mnuAbrir;
@@ -63,6 +62,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void refuse(const QString &message);
@@ -73,8 +73,11 @@ private:
     void enterConnected(const QString &balloon);
     void enterLost();
     void unload();
+    void fitStateTexts();
+    void centreOnScreen();
 
     Services m_services;
+    SingleInstanceGuard m_guard;
     QIcon m_green;
     QIcon m_red;
     bool m_unloaded = false;

@@ -26,13 +26,12 @@ ProcessSource &processSource()
 
 std::optional<QStringList> runningImageNames(QString *error)
 {
-    const std::optional<QList<processes::Process>> all = processes::list(error);
+    const std::optional<QList<processes::Process>> all = processes::table().list(error);
     if (!all)
         return std::nullopt;
-    const uint user = processes::currentUser();
     QStringList names;
     for (const processes::Process &process : *all)
-        if (process.uid == user && !process.finished)
+        if (processes::isInThisSession(process))
             names << process.imageName;
     return names;
 }

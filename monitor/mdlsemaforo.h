@@ -14,8 +14,8 @@
 namespace semaforo {
 
 inline constexpr const char *kTitle = "Conexión KAV";   // title of every box, origin of every row
-inline constexpr quint16 kGuardPort = 3501;              // single-instance guard
-inline constexpr qint32 kPortInUseError = vaduru::kPortInUse;
+inline constexpr qint32 kPortInUseError = vaduru::kPortInUse;   // the guard is held: another monitor runs
+inline constexpr qint32 kGuardFileError = 75;                    // the guard file cannot be had (path/file access)
 inline constexpr const char *kTerminalImage = "DUD2.exe";
 inline constexpr const char *kAdministrativeImage = "DUD2ADM.exe";
 
@@ -30,8 +30,9 @@ QString title();
 // A dotted address of four numbers: the first 1 to 254, the others 0 to 255.
 bool IpValida(const QString &text);
 
-// The image names of the processes this user runs; nothing, with the reason, when the
-// process list cannot be read. Tests replace it.
+// The image names of the processes of this desktop session (the user's, with this process's
+// runtime folder); nothing, with the reason, when the process list cannot be read. Tests
+// replace it.
 using ProcessSource = std::function<std::optional<QStringList>(QString *error)>;
 void setProcessSource(ProcessSource source);   // empty: /proc
 // Whether a process with that image name runs (".exe" and case aside). A failed query shows

@@ -17,11 +17,13 @@
 #include "session/frmConfiguracion.h"
 #include "session/frmMercado.h"
 #include "session/monitorlaunch.h"
+#include "session/otherinstances.h"
 #include "windowbase/childwindows.h"
 #include "windowbase/widgethelpers.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QListWidget>
 #include <QNetworkInterface>
@@ -165,6 +167,8 @@ void frmInicio::stopStartUp(const QString &message, const QString &title)
 void frmInicio::Form_Load()
 {
     vaduru::gIp = localAddress();
+    // Published first, so that a terminal starting beside this one finds it alive.
+    desktop::WindowDirectory::publish(QStringLiteral("DUD2.exe"));
     if (!instanceChecks())
         return;
     vaduru::gModulo.clear();
@@ -174,24 +178,27 @@ void frmInicio::Form_Load()
     guardNotificationPort();
     if (vaduru::gError != QLatin1String("N"))
         return;
-    desktop::WindowDirectory::publish(QStringLiteral("DUD2.exe"));
     IniciarChequeos();
 }
 
-// A second terminal, or one beside the administrative program, goes no further. A terminal
-// whose windows cannot be found is taken as hung and ended; this process is never the one.
+// A second terminal, or one beside the administrative program, goes no further. Another copy
+// that answers is running (a terminal at its start-up or sign-on shows no listed window yet,
+// but it is alive); only the copy that does not answer in time is hung, and exactly that one
+// is ended. Two terminals that start together: the later one gives way.
 bool frmInicio::instanceChecks()
 {
     using desktop::WindowDirectory;
+    const QDeadlineTimer deadline(answerTimeMilliseconds());
     const QString terminal = QStringLiteral("DUD2.exe");
     if (vaduru::OpenProceso(terminal) > 1) {
-        const QStringList found = WindowDirectory::findWindows(terminal, kTerminalTitles);
-        if (!found.isEmpty()) {
-            WindowDirectory::bringToFront(terminal, found);
+        const OtherInstances others = lookAtOtherInstances(terminal, kTerminalTitles, deadline);
+        if (!others.titlesShown.isEmpty() || others.olderAnswered) {
+            for (qint64 pid : others.showing)
+                WindowDirectory::bringToFront(terminal, pid, others.titlesShown);
             ui::endProgram();
             return false;
         }
-        if (!vaduru::KillProceso(terminal)) {
+        if (others.hung && !vaduru::KillProceso(terminal, *others.hung)) {
             stopStartUp(QStringLiteral("El sistema ya esta en ejecución pero no funciona porque el proceso esta bloqueado, "
                                        "elimine del administrador de tareas de windows el archivo KAV.exe"),
                         QStringLiteral("Atención"));
@@ -200,15 +207,16 @@ bool frmInicio::instanceChecks()
     }
     const QString administrative = QStringLiteral("DUD2ADM.exe");
     if (vaduru::OpenProceso(administrative) >= 1) {
-        const QStringList found = WindowDirectory::findWindows(administrative, kAdministrativeTitles);
-        if (!found.isEmpty()) {
+        const OtherInstances others = lookAtOtherInstances(administrative, kAdministrativeTitles, deadline);
+        if (others.anyAnswered) {
             ui::messageBox(QStringLiteral("El módulo administrativo se encuentra en ejecución"), ui::Buttons::Ok,
                            ui::Icon::Exclamation, QStringLiteral("Atención"));
-            WindowDirectory::bringToFront(administrative, found);
+            for (qint64 pid : others.showing)
+                WindowDirectory::bringToFront(administrative, pid, others.titlesShown);
             ui::endProgram();
             return false;
         }
-        if (!vaduru::KillProceso(administrative)) {
+        if (others.hung && !vaduru::KillProceso(administrative, *others.hung)) {
             stopStartUp(QStringLiteral("El sistema ya esta en ejecución pero no funciona porque el proceso esta bloqueado, "
                                        "elimine del administrador de tareas de windows el archivo KAVADM.exe"),
                         QStringLiteral("Atención"));
@@ -560,8 +568,8 @@ void frmInicio::openNextWindow(const char *name)
     vaduru::openChildWindow(QString::fromLatin1(name));
 }
 
-// The monitor runs once per workstation: it is started only when none runs, with the server's
-// address, the check port and the interval as its one argument.
+// The monitor runs once per desktop session: it is started only when none of this session
+// runs, with the server's address, the check port and the interval as its one argument.
 void frmInicio::startMonitor()
 {
     guarded([] {

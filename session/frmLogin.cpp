@@ -27,8 +27,10 @@ namespace {
 const QString kCaption = QStringLiteral("Login - Módulo Operativo");
 const QString kIngreso = QStringLiteral("Ingreso al sistema");
 
-// Refused attempts after which the program ends.
+// Refused attempts after which the program ends, and the exit code it ends with: a sign-on
+// given up after refusals is a failure to whoever started the program.
 constexpr qint16 kMaxIntentos = 3;
+constexpr int kExitAfterRefusals = 1;
 
 bool chainOk()
 {
@@ -144,6 +146,7 @@ void frmLogin::cmdOk_Click()
     if (refused && !m_handedOver && vaduru::gIntentos >= kMaxIntentos) {
         vaduru::WriteLogEvento(6, kCaption, QString(), QString());
         cmdCancel_Click();
+        ui::endProgram(kExitAfterRefusals);
     }
 }
 

@@ -24,30 +24,25 @@ QSystemTrayIcon::MessageIcon messageIcon(quint32 infoFlags)
 
 } // namespace
 
+QList<int> mouseMessagesFor(QSystemTrayIcon::ActivationReason reason)
+{
+    switch (reason) {
+    case QSystemTrayIcon::Trigger: return {WM_LBUTTONDOWN, WM_LBUTTONUP};
+    case QSystemTrayIcon::DoubleClick: return {WM_LBUTTONDBLCLK};
+    case QSystemTrayIcon::MiddleClick: return {WM_MBUTTONDOWN, WM_MBUTTONUP};
+    case QSystemTrayIcon::Context: return {WM_RBUTTONDOWN, WM_RBUTTONUP, WM_CONTEXTMENU};
+    case QSystemTrayIcon::Unknown: break;
+    }
+    return {};
+}
+
 SystemTrayBackend::SystemTrayBackend()
     : m_tray(std::make_unique<QSystemTrayIcon>())
 {
     QObject::connect(m_tray.get(), &QSystemTrayIcon::activated, m_tray.get(),
                      [this](QSystemTrayIcon::ActivationReason reason) {
-                         switch (reason) {
-                         case QSystemTrayIcon::Trigger:
-                             deliverMouse(WM_LBUTTONDOWN);
-                             deliverMouse(WM_LBUTTONUP);
-                             break;
-                         case QSystemTrayIcon::DoubleClick:
-                             deliverMouse(WM_LBUTTONDBLCLK);
-                             break;
-                         case QSystemTrayIcon::MiddleClick:
-                             deliverMouse(WM_MBUTTONDOWN);
-                             deliverMouse(WM_MBUTTONUP);
-                             break;
-                         case QSystemTrayIcon::Context:
-                             deliverMouse(WM_RBUTTONDOWN);
-                             deliverMouse(WM_RBUTTONUP);
-                             break;
-                         case QSystemTrayIcon::Unknown:
-                             break;
-                         }
+                         for (int mouseMessage : mouseMessagesFor(reason))
+                             deliverMouse(mouseMessage);
                      });
 }
 

@@ -5,10 +5,9 @@
 #include <QByteArray>
 #include <QIcon>
 #include <QList>
+#include <QSystemTrayIcon>
 #include <functional>
 #include <memory>
-
-class QSystemTrayIcon;
 
 namespace nuvik {
 
@@ -75,8 +74,12 @@ private:
     std::function<void(int)> m_mouseHandler;
 };
 
-// The tray of the running desktop. Qt reports clicks, double clicks, middle clicks and the
-// context request only; they arrive as the button messages of the matching click.
+// The mouse messages an activation of the desktop's tray icon stands for, in the order the
+// tray would send them. Qt reports clicks, double clicks, middle clicks and the context
+// request only: a context request is the right button's click followed by the context menu.
+NUVIK_EXPORT QList<int> mouseMessagesFor(QSystemTrayIcon::ActivationReason reason);
+
+// The tray of the running desktop; its activations arrive as mouseMessagesFor gives them.
 class NUVIK_EXPORT SystemTrayBackend : public TrayBackend {
 public:
     SystemTrayBackend();

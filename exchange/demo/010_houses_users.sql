@@ -1,5 +1,6 @@
 -- Demonstration houses, their users and what each may do. The users' password hashes and the
--- days their passwords fall due are set by the installer (demoUsers() in schemainstaller.cpp).
+-- days their passwords fall due are set by the installer (demoUsers() in schemainstaller.cpp):
+-- a validity's days after the demonstration is created, or the day before for an expired one.
 
 INSERT INTO tmv_casas (tmv_codcas, tmv_nomcor, tmv_nomcas, tmv_tipope, tmv_ctacli, tmv_ctacod, tmv_ctatcu, tmv_parkav) VALUES
     ('00', 'BOLSA', 'Bolsa de Valores Kavora', 'L', NULL, NULL, NULL, 'N'),
@@ -26,7 +27,11 @@ INSERT INTO seg_usuario (seg_codusu, seg_nomusu, seg_codgrp, seg_codcas, seg_cod
     ('OPER02', 'Andrés Villacrés', 'OPECAS', '02', 'A0201', 'A', 'N', NULL, '2025-04-07', 90, NULL),
     ('ADMIN02', 'Patricia Cevallos', 'ADMCAS', '02', 'A0202', 'A', 'N', NULL, '2025-04-07', 90, NULL),
     ('BOLSA01', 'Ricardo Almeida', 'BOLSA', '00', 'B0001', 'A', 'N', NULL, '2024-11-04', 180, NULL),
-    ('OPER03', 'Esteban Ordóñez', 'OPECAS', '03', 'A0301', 'I', 'N', NULL, '2024-09-02', 90, NULL);
+    ('OPER03', 'Esteban Ordóñez', 'OPECAS', '03', 'A0301', 'I', 'N', NULL, '2024-09-02', 90, NULL),
+    -- Two operators the sign-on sends to the password change: one who must change it (his
+    -- administrator asked for it), one whose password has fallen due (set by the installer).
+    ('OPER04', 'Gabriela Montesdeoca', 'OPECAS', '01', 'A0104', 'A', 'S', NULL, '2025-09-01', 90, NULL),
+    ('OPER05', 'Santiago Espinosa', 'OPECAS', '01', 'A0105', 'A', 'N', NULL, '2025-09-01', 90, NULL);
 
 INSERT INTO tqx_habil_tiex (tqx_codcas, tqx_codusu, tqx_codacb, tqx_titex1, tqx_titex2, tqx_repacc, tqx_negafp, tqx_opegar) VALUES
     ('01', 'OPER01', 'A0101', 'S', 'S', 'S', 'S', 'S'),
@@ -35,4 +40,6 @@ INSERT INTO tqx_habil_tiex (tqx_codcas, tqx_codusu, tqx_codacb, tqx_titex1, tqx_
     ('02', 'OPER02', 'A0201', 'S', 'N', 'S', 'N', 'S'),
     ('02', 'ADMIN02', 'A0202', 'S', 'N', 'S', 'N', 'S'),
     ('00', 'BOLSA01', 'B0001', 'S', 'S', 'S', 'S', 'S'),
-    ('03', 'OPER03', 'A0301', 'N', 'N', 'N', 'N', 'N');
+    ('03', 'OPER03', 'A0301', 'N', 'N', 'N', 'N', 'N'),
+    ('01', 'OPER04', 'A0104', 'S', 'S', 'S', 'S', 'S'),
+    ('01', 'OPER05', 'A0105', 'S', 'S', 'S', 'S', 'S');

@@ -1,11 +1,18 @@
 #include "platform/desktop/windowdirectory.h"
 
+#include "platform/processes/runtimefolder.h"
+
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
+#include <QThread>
 #include <QWidget>
+
+#include <cerrno>
+#include <csignal>
 
 #include <unistd.h>
 
@@ -13,7 +20,9 @@ namespace desktop {
 
 namespace {
 
-constexpr int kAnswerTimeoutMs = 1500;
+// A raise has no answer to wait for beyond the peer's acknowledgement.
+constexpr int kRaiseTimeoutMs = 1500;
+constexpr int kRetryMs = 50;
 
 WindowDirectory::Stand &stand()
 {
@@ -21,27 +30,42 @@ WindowDirectory::Stand &stand()
     return instance;
 }
 
-QString prefixFor(const QString &program)
+QString entryPrefix(const QString &program)
 {
-    return QStringLiteral("dud2-windows-%1-%2-").arg(program.toLower()).arg(::getuid());
+    return QStringLiteral("dud2-windows-%1-").arg(program.toLower());
 }
 
-QString ownName(const QString &program)
+bool processExists(qint64 pid)
 {
-    return prefixFor(program) + QString::number(QCoreApplication::applicationPid());
+    return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
 }
 
-// The local sockets of the program's other processes. Qt keeps a local server's socket file
-// in the temporary folder under the server's name.
-QStringList peerNames(const QString &program)
+// The process number at the end of an entry's name; 0 when there is none.
+qint64 pidOfEntry(const QString &name)
 {
-    const QString own = ownName(program);
-    QStringList names;
-    for (const QString &entry : QDir(QDir::tempPath()).entryList({prefixFor(program) + QLatin1Char('*')}, QDir::System)) {
-        if (entry != own)
-            names << entry;
+    bool isNumber = false;
+    const qint64 pid = name.mid(name.lastIndexOf(QLatin1Char('-')) + 1).toLongLong(&isNumber);
+    return isNumber ? pid : 0;
+}
+
+// Entries of processes that ended without closing their socket (killed, crashed). Earlier
+// versions kept theirs in the shared temporary folder, with the user's number in the name;
+// this user's stale ones there go as well.
+void removeStaleEntries(const QString &program, const QString &folder)
+{
+    const QString prefix = entryPrefix(program);
+    for (const QString &name : QDir(folder).entryList({prefix + QLatin1Char('*')}, QDir::System | QDir::Files)) {
+        const qint64 pid = pidOfEntry(name);
+        if (pid > 0 && !processExists(pid))
+            QFile::remove(QDir(folder).filePath(name));
     }
-    return names;
+    const QString oldPrefix = prefix + QString::number(::getuid()) + QLatin1Char('-');
+    const QDir temp(QDir::tempPath());
+    for (const QFileInfo &entry : temp.entryInfoList({oldPrefix + QLatin1Char('*')}, QDir::System | QDir::Files)) {
+        const qint64 pid = pidOfEntry(entry.fileName());
+        if (entry.ownerId() == ::getuid() && pid > 0 && !processExists(pid))
+            QFile::remove(entry.filePath());
+    }
 }
 
 QList<QWidget *> visibleWindowsTitled(const QString &title)
@@ -54,8 +78,8 @@ QList<QWidget *> visibleWindowsTitled(const QString &title)
     return windows;
 }
 
-// One request: the verb, then the titles, tab-separated, on one line. The answer of FIND is
-// the titles found, one line; RAISE has none.
+// One request: the verb, then the titles, tab-separated, on one line. The answer is the titles
+// found, tab-separated, on one line (an empty line when none): any answer means "alive".
 QString answer(const QString &request)
 {
     QStringList parts = request.split(QLatin1Char('\t'));
@@ -76,82 +100,106 @@ QString answer(const QString &request)
     return found.join(QLatin1Char('\t'));
 }
 
-QStringList ask(const QString &peer, const QString &verb, const QStringList &titles)
+// Connects to the entry, trying again while it is not there yet (a program that is still
+// starting) until the deadline.
+bool connectBefore(QLocalSocket &socket, const QString &path, const QDeadlineTimer &deadline)
+{
+    for (;;) {
+        socket.connectToServer(path);
+        if (socket.waitForConnected(int(qMax<qint64>(1, deadline.remainingTime()))))
+            return true;
+        socket.abort();
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(ulong(qMin<qint64>(kRetryMs, qMax<qint64>(1, deadline.remainingTime()))));
+    }
+}
+
+std::optional<QStringList> request(const QString &path, const QString &verb, const QStringList &titles,
+                                   const QDeadlineTimer &deadline)
 {
     QLocalSocket socket;
-    socket.connectToServer(peer);
-    if (!socket.waitForConnected(kAnswerTimeoutMs)) {
-        if (socket.error() == QLocalSocket::ConnectionRefusedError)
-            QLocalServer::removeServer(peer);   // left behind by a program that ended
-        return {};
-    }
+    if (!connectBefore(socket, path, deadline))
+        return std::nullopt;
     socket.write((QStringList{verb} + titles).join(QLatin1Char('\t')).toUtf8() + '\n');
     socket.flush();
     QByteArray reply;
-    while (!reply.contains('\n') && socket.waitForReadyRead(kAnswerTimeoutMs))
+    while (!reply.contains('\n') && socket.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime()))))
         reply += socket.readAll();
     if (!reply.contains('\n'))
-        return {};
+        return std::nullopt;
     const QString line = QString::fromUtf8(reply.left(reply.indexOf('\n')));
     return line.isEmpty() ? QStringList() : line.split(QLatin1Char('\t'));
 }
 
 } // namespace
 
+QString WindowDirectory::entryPath(const QString &program, qint64 pid)
+{
+    const QString folder = processes::userRuntimeFolder();
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(entryPrefix(program) + QString::number(pid));
+}
+
 void WindowDirectory::publish(const QString &program)
 {
     static QPointer<QLocalServer> server;
     if (server)
         return;
+    const QString path = entryPath(program, QCoreApplication::applicationPid());
+    if (path.isEmpty())
+        return;   // no folder of the user's own: nobody can find this process, nothing leaks
+    removeStaleEntries(program, QFileInfo(path).path());
     server = new QLocalServer(qApp);
     server->setSocketOptions(QLocalServer::UserAccessOption);
-    const QString name = ownName(program);
-    QLocalServer::removeServer(name);   // a file left by an ended process of the same number
-    if (!server->listen(name))
+    QLocalServer::removeServer(path);   // left by an ended process of the same number
+    if (!server->listen(path))
         return;
     QObject::connect(server.data(), &QLocalServer::newConnection, server.data(), [] {
         while (QLocalSocket *client = server->nextPendingConnection()) {
             QObject::connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
             QObject::connect(client, &QLocalSocket::readyRead, client, [client] {
-                if (!client->canReadLine())
-                    return;
-                const QString request = QString::fromUtf8(client->readLine()).trimmed();
-                client->write(answer(request).toUtf8() + '\n');
+                while (client->canReadLine()) {
+                    const QString line = QString::fromUtf8(client->readLine()).trimmed();
+                    client->write(answer(line).toUtf8() + '\n');
+                }
                 client->flush();
             });
         }
     });
 }
 
-QStringList WindowDirectory::findWindows(const QString &program, const QStringList &titles)
+std::optional<QStringList> WindowDirectory::ask(const QString &program, qint64 pid, const QStringList &titles,
+                                                QDeadlineTimer deadline)
 {
-    if (stand().find)
-        return stand().find(program, titles);
-    QStringList found;
-    for (const QString &peer : peerNames(program)) {
-        for (const QString &title : ask(peer, QStringLiteral("FIND"), titles)) {
-            if (!found.contains(title))
-                found << title;
-        }
-    }
+    if (pid == QCoreApplication::applicationPid())
+        return std::nullopt;
+    if (stand().ask)
+        return stand().ask(program, pid, titles);
+    const QString path = entryPath(program, pid);
+    if (path.isEmpty())
+        return std::nullopt;
+    const std::optional<QStringList> found = request(path, QStringLiteral("FIND"), titles, deadline);
+    if (!found)
+        return std::nullopt;
     QStringList ordered;
     for (const QString &title : titles) {
-        if (found.contains(title))
+        if (found->contains(title))
             ordered << title;
     }
     return ordered;
 }
 
-void WindowDirectory::bringToFront(const QString &program, const QStringList &titles)
+void WindowDirectory::bringToFront(const QString &program, qint64 pid, const QStringList &titles)
 {
     if (stand().bringToFront) {
-        stand().bringToFront(program, titles);
+        stand().bringToFront(program, pid, titles);
         return;
     }
-    for (const QString &peer : peerNames(program)) {
-        for (const QString &title : titles)
-            ask(peer, QStringLiteral("RAISE"), {title});
-    }
+    const QString path = entryPath(program, pid);
+    if (path.isEmpty() || pid == QCoreApplication::applicationPid())
+        return;
+    for (const QString &title : titles)
+        request(path, QStringLiteral("RAISE"), {title}, QDeadlineTimer(kRaiseTimeoutMs));
 }
 
 void WindowDirectory::setStand(Stand newStand)

@@ -1,5 +1,7 @@
 #include "platform/processes/processes.h"
 
+#include "platform/processes/runtimefolder.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -67,6 +69,24 @@ bool readStatus(qint64 pid, Process *process, QByteArray *shortName)
     return haveUid;
 }
 
+// The runtime folder the process's environment names. Only the user's own processes let us
+// read their environment; the others stay unknown.
+QString runtimeFolderOf(qint64 pid, uint uid)
+{
+    QString xdgRuntimeDir;
+    QString tmpDir;
+    const QByteArray environment = readProcFile(pid, "environ");
+    if (environment.isEmpty())
+        return QString();
+    for (const QByteArray &entry : environment.split('\0')) {
+        if (entry.startsWith("XDG_RUNTIME_DIR="))
+            xdgRuntimeDir = QFile::decodeName(entry.mid(16));
+        else if (entry.startsWith("TMPDIR="))
+            tmpDir = QFile::decodeName(entry.mid(7));
+    }
+    return runtimeFolderFor(xdgRuntimeDir, tmpDir, uid);
+}
+
 bool isGoneOrFinished(qint64 pid)
 {
     Process process;
@@ -100,10 +120,25 @@ std::optional<QList<Process>> list(QString *error)
         if (!readStatus(pid, &process, &shortName))
             continue;   // it ended while we looked
         process.imageName = imageNameOf(pid, shortName);
+        process.startTicks = startTicksOf(pid);
+        if (process.uid == currentUser())
+            process.runtimeFolder = runtimeFolderOf(pid, process.uid);
         result.append(process);
     }
     std::sort(result.begin(), result.end(), [](const Process &a, const Process &b) { return a.pid < b.pid; });
     return result;
+}
+
+qint64 startTicksOf(qint64 pid)
+{
+    // The fields after the command name, which is in parentheses and may hold blanks; the start
+    // time is the 22nd field of the line, the 20th after the name.
+    const QByteArray stat = readProcFile(pid, "stat");
+    const qsizetype close = stat.lastIndexOf(')');
+    if (close < 0)
+        return 0;
+    const QList<QByteArray> fields = stat.mid(close + 1).simplified().split(' ');
+    return fields.size() > 19 ? fields.at(19).toLongLong() : 0;
 }
 
 bool imageNameMatches(const QString &imageName, const QString &wanted)
@@ -128,6 +163,25 @@ std::optional<Process> firstToEnd(const QList<Process> &all, const QString &want
             return process;
     }
     return std::nullopt;
+}
+
+bool isInThisSession(const Process &process)
+{
+    if (process.finished || process.uid != currentUser())
+        return false;
+    const QString folder = runtimeFolderFor(qEnvironmentVariable("XDG_RUNTIME_DIR"), qEnvironmentVariable("TMPDIR"),
+                                            currentUser());
+    return process.runtimeFolder.isEmpty() || process.runtimeFolder == folder;
+}
+
+QList<Process> inThisSession(const QList<Process> &all, const QString &wanted)
+{
+    QList<Process> result;
+    for (const Process &process : all) {
+        if (isInThisSession(process) && imageNameMatches(process.imageName, wanted))
+            result.append(process);
+    }
+    return result;
 }
 
 uint currentUser()
@@ -156,6 +210,33 @@ EndResult end(qint64 pid, QString *error)
     while (!isGoneOrFinished(pid) && !deadline.hasExpired())
         QThread::msleep(10);
     return EndResult::Ended;
+}
+
+namespace {
+
+class MachineTable final : public Table {
+public:
+    std::optional<QList<Process>> list(QString *error) override { return processes::list(error); }
+    EndResult end(qint64 pid, QString *error) override { return processes::end(pid, error); }
+};
+
+Table *&installedTable()
+{
+    static Table *installed = nullptr;
+    return installed;
+}
+
+} // namespace
+
+Table &table()
+{
+    static MachineTable machine;
+    return installedTable() ? *installedTable() : machine;
+}
+
+void setTable(Table *replacement)
+{
+    installedTable() = replacement;
 }
 
 } // namespace processes

@@ -183,12 +183,12 @@ void TestSharedRoutines::processToEndIsNeverTheCallerNorAnotherUsers()
 {
     const uint me = 1000;
     const QList<processes::Process> table = {
-        {10, 0, QStringLiteral("DUD2"), false},      // another user's
-        {11, me, QStringLiteral("dud2"), true},      // has ended already
-        {12, me, QStringLiteral("DUD2"), false},     // the caller
-        {13, me, QStringLiteral("DUD2ADM"), false},
-        {14, me, QStringLiteral("Dud2"), false},
-        {15, me, QStringLiteral("DUD2"), false},
+        {10, 0, QStringLiteral("DUD2"), false, 0, {}},      // another user's
+        {11, me, QStringLiteral("dud2"), true, 0, {}},      // has ended already
+        {12, me, QStringLiteral("DUD2"), false, 0, {}},     // the caller
+        {13, me, QStringLiteral("DUD2ADM"), false, 0, {}},
+        {14, me, QStringLiteral("Dud2"), false, 0, {}},
+        {15, me, QStringLiteral("DUD2"), false, 0, {}},
     };
     QCOMPARE(processes::matching(table, QStringLiteral("DUD2.exe"), me).size(), 3);
     QCOMPARE(processes::firstToEnd(table, QStringLiteral("DUD2.exe"), me, 12)->pid, 14);

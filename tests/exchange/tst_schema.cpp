@@ -26,6 +26,7 @@ private slots:
 
     void everyDemoUserCanSignOn();
     void demoPasswordsFallDueInTheFuture();
+    void demoHasAccountsForThePasswordChange();
     void serverRowAndActiveVersion();
     void sessionsViewFollowsTheServerDay();
     void parametersOfEachFamily_data();
@@ -80,12 +81,29 @@ void TestSchema::everyDemoUserCanSignOn()
 
 void TestSchema::demoPasswordsFallDueInTheFuture()
 {
-    const db::Recordset rs = m_db->query(QStringLiteral("SELECT seg_codusu, seg_feccam, seg_vigclv, seg_camclv FROM seg_usuario"));
-    QVERIFY(rs.recordCount() >= exchange::demoUsers().size());
+    // Every account but the two that show the password change at sign-on.
+    const db::Recordset rs = m_db->query(QStringLiteral("SELECT seg_codusu, seg_feccam, seg_vigclv, seg_camclv FROM seg_usuario "
+                                                        "WHERE seg_codusu NOT IN ('OPER04', 'OPER05')"));
+    QVERIFY(rs.recordCount() >= exchange::demoUsers().size() - 2);
     for (db::Recordset row = rs; !row.eof(); row.moveNext()) {
         QCOMPARE(row.date(QStringLiteral("seg_feccam")), QDate::currentDate().addDays(row.integer(QStringLiteral("seg_vigclv"))));
         QCOMPARE(row.text(QStringLiteral("seg_camclv")), QStringLiteral("N"));
     }
+}
+
+// The sign-on sends these two to the forced password change: one must change it, the other's
+// fell due before the server's day.
+void TestSchema::demoHasAccountsForThePasswordChange()
+{
+    const db::Recordset rs = m_db->query(QStringLiteral("SELECT seg_codusu, seg_feccam, seg_camclv FROM seg_usuario "
+                                                        "WHERE seg_codusu IN ('OPER04', 'OPER05') ORDER BY seg_codusu"));
+    QCOMPARE(rs.recordCount(), 2);
+    db::Recordset row = rs;
+    QCOMPARE(row.text(QStringLiteral("seg_camclv")), QStringLiteral("S"));
+    QVERIFY(row.date(QStringLiteral("seg_feccam")) > QDate::currentDate());
+    row.moveNext();
+    QCOMPARE(row.text(QStringLiteral("seg_camclv")), QStringLiteral("N"));
+    QCOMPARE(row.date(QStringLiteral("seg_feccam")), QDate::currentDate().addDays(-1));
 }
 
 // The start-up reads the first server row and refuses a terminal whose version is not the active one.

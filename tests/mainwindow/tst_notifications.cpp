@@ -6,6 +6,7 @@
 #include "platform/ui/commandbar.h"
 #include "platform/ui/grid.h"
 
+#include <QSignalSpy>
 #include <QUdpSocket>
 
 using namespace testing;
@@ -149,8 +150,12 @@ void TestNotifications::administratorCloseUnderAnOpenBox()
         shown << request.text;
         if (!sent) {
             sent = true;
+            // The listener's own slot runs before the spy's: once the spy has seen the datagram
+            // arrive, the listener has had it.
+            QSignalSpy arrived(menu->socket, &QUdpSocket::readyRead);
             send("09");
-            QTest::qWait(400);
+            if (!arrived.wait(10000))
+                shown << QStringLiteral("never arrived");
             // Beneath the open box nothing has been closed yet.
             if (!orderWindow || !isLoaded("FrmOBRIX110100") || !isLoaded("FrmOBRIXMenu"))
                 shown << QStringLiteral("closed under the box");

@@ -10,14 +10,15 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QScreen>
 #include <QTimer>
-#include <QUdpSocket>
 
 using namespace semaforo;
 using namespace Qt::StringLiterals;
@@ -26,11 +27,12 @@ namespace {
 
 const QString kPassword = u"kav-test-password"_s;
 
-quint16 freeUdpPort()
+// Whether nobody holds the guard file now (it is taken and let go again).
+bool guardIsFree(const QString &file)
 {
-    QUdpSocket probe;
-    probe.bind(QHostAddress::AnyIPv4, 0);
-    return probe.localPort();
+    SingleInstanceGuard probe(file);
+    QString error;
+    return probe.acquire(&error) == SingleInstanceGuard::Result::Acquired;
 }
 
 struct LogRow {
@@ -66,7 +68,7 @@ struct Fixture {
             calls = backend->log();
             Services services;
             services.tray = std::move(backend);
-            services.guardPort = guardPort;
+            services.guardFile = guardFile;
             services.linkCheck = link ? link : [this](const QString &, qint32) -> qint16 {
                 return replies.isEmpty() ? lastReply : (lastReply = replies.takeFirst());
             };
@@ -106,7 +108,7 @@ struct Fixture {
     QList<qint16> replies;
     qint16 lastReply = 1;
     std::function<qint16(const QString &, qint32)> link;
-    quint16 guardPort = freeUdpPort();
+    QString guardFile = dir.filePath(u"ckav.lock"_s);
     std::shared_ptr<nuvik::RecordingTrayBackend::CallLog> calls;
     std::unique_ptr<FrmSemaforo> window;
 };
@@ -134,6 +136,8 @@ private slots:
     void writerRowShape();
     void writerSurvivesAMissingFile();
     void followsTheSimulatorDownAndBack();
+    void guardIsOnePerUser();
+    void windowShowsTheStateWholeAndAnswersEnter();
 };
 
 void TestMonitor::commandLine_data()
@@ -248,8 +252,7 @@ void TestMonitor::refusesWithoutTerminalBeforeAnythingElse()
     QCOMPARE(f.recorder.texts(), QStringList{u"Esta aplicación solo puede ser ejecutada desde el KAV"_s});
     QCOMPARE(f.rows().size(), 1);
     QVERIFY(f.form().isUnloaded());
-    QUdpSocket guard;   // the guard port was never bound
-    QVERIFY(guard.bind(QHostAddress::AnyIPv4, f.guardPort, QAbstractSocket::DontShareAddress));
+    QVERIFY(guardIsFree(f.guardFile));   // the guard was never taken
 }
 
 void TestMonitor::imageNamesIgnoreCase()
@@ -265,8 +268,9 @@ void TestMonitor::imageNamesIgnoreCase()
 void TestMonitor::secondInstanceEndsAtTheGuard()
 {
     Fixture f;
-    QUdpSocket first;
-    QVERIFY(first.bind(QHostAddress::AnyIPv4, f.guardPort, QAbstractSocket::DontShareAddress));
+    SingleInstanceGuard first(f.guardFile);   // the monitor that got there first
+    QString error;
+    QCOMPARE(first.acquire(&error), SingleInstanceGuard::Result::Acquired);
     QVERIFY(!f.form().Form_Load(u"10.1.2.3,52125,5000"_s));
     QCOMPARE(f.recorder.texts(), QStringList{u"Existe una Aplicación Activa ...Verifique"_s});
     QCOMPARE(f.recorder.programEnds(), 1);
@@ -275,7 +279,8 @@ void TestMonitor::secondInstanceEndsAtTheGuard()
     QCOMPARE(rows.first().tiplog, u"3"_s);
     QCOMPARE(rows.first().idsuce, 10048);
     QVERIFY(!rows.first().suceso.isEmpty());
-    QCOMPARE(first.state(), QAbstractSocket::BoundState);   // the first monitor keeps its port
+    QVERIFY(first.isHeld());   // the first monitor keeps its guard
+    QVERIFY(!guardIsFree(f.guardFile));
 }
 
 void TestMonitor::withoutLogFileNothingIsWritten()
@@ -373,8 +378,7 @@ void TestMonitor::endsSilentlyWhenNoTerminalRuns()
     QVERIFY(f.rows().isEmpty());
     QVERIFY(!f.form().Timer1->isActive());
     QCOMPARE(f.calls->last().operation, nuvik::TrayOperation::Delete);   // the tray icon goes
-    QUdpSocket guard;   // and so does the guard
-    QVERIFY(guard.bind(QHostAddress::AnyIPv4, f.guardPort, QAbstractSocket::DontShareAddress));
+    QVERIFY(guardIsFree(f.guardFile));   // and so does the guard
 }
 
 void TestMonitor::keepsCheckingWhileOnlyTheAdministrativeProgramRuns()
@@ -505,6 +509,63 @@ void TestMonitor::followsTheSimulatorDownAndBack()
     QCOMPARE(rows.at(1).tiplog, u"2"_s);
     QCOMPARE(rows.at(1).suceso, u"Se ha restablecido la conexion con el servidor"_s);
     QCOMPARE(f.recorder.count(), 0);
+}
+
+// The default guard lies in the user's runtime folder: a second monitor of the same user is
+// refused, another user's (another folder) is not in the way.
+void TestMonitor::guardIsOnePerUser()
+{
+    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+    QTemporaryDir mine;
+    QTemporaryDir anotherUsers;
+    QString error;
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(mine.path()));
+    SingleInstanceGuard first;
+    QCOMPARE(first.acquire(&error), SingleInstanceGuard::Result::Acquired);
+    QVERIFY(QFile::exists(QDir(mine.path()).filePath(u"ckav.lock"_s)));
+    SingleInstanceGuard second;
+    QCOMPARE(second.acquire(&error), SingleInstanceGuard::Result::HeldByAnother);
+    QVERIFY(error.contains(mine.path()));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(anotherUsers.path()));
+    SingleInstanceGuard otherUser;
+    QCOMPARE(otherUser.acquire(&error), SingleInstanceGuard::Result::Acquired);
+    first.release();
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(mine.path()));
+    QCOMPARE(second.acquire(&error), SingleInstanceGuard::Result::Acquired);   // free once the first went
+    if (saved.isNull())
+        qunsetenv("XDG_RUNTIME_DIR");
+    else
+        qputenv("XDG_RUNTIME_DIR", saved);
+}
+
+void TestMonitor::windowShowsTheStateWholeAndAnswersEnter()
+{
+    Fixture f;
+    FrmSemaforo &w = f.form();
+    f.replies = {0, 1};
+    QVERIFY(w.Form_Load(u"10.1.2.3,52125,5000"_s));
+    const qint64 connectedIcon = w.windowIcon().cacheKey();
+    auto showsWhole = [&w](QLabel *label) {
+        return label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width()
+               && label->geometry().right() < w.Frame1->width()
+               && label->geometry().left() > w.Image1->geometry().right();
+    };
+    QVERIFY(showsWhole(w.Label1));
+    QVERIFY(showsWhole(w.Label2));
+    w.Timer1_Timer();   // lost
+    QCOMPARE(w.Label1->text(), u"Estado de la conexión: Sin conexión"_s);
+    QVERIFY(showsWhole(w.Label1));
+    QVERIFY(w.windowIcon().cacheKey() != connectedIcon);
+    w.Timer1_Timer();   // back
+    QCOMPARE(w.windowIcon().cacheKey(), connectedIcon);
+
+    w.Nuvik1->handleTrayMouse(nuvik::WM_LBUTTONDBLCLK);
+    QVERIFY(w.isVisible());
+    // Centred to within the frame's width, which is not known before the window first shows.
+    const QPoint offCentre = w.frameGeometry().center() - w.screen()->availableGeometry().center();
+    QVERIFY2(qAbs(offCentre.x()) <= 8 && qAbs(offCentre.y()) <= 8, qPrintable(QString::number(offCentre.manhattanLength())));
+    QTest::keyClick(&w, Qt::Key_Return);
+    QVERIFY(!w.isVisible());
 }
 
 QTEST_MAIN(TestMonitor)

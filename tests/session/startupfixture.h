@@ -18,13 +18,16 @@
 #include "session/monitorlaunch.h"
 #include "windowbase/childwindows.h"
 #include "tests/support/messagerecorder.h"
+#include "tests/support/processtable.h"
 #include "tests/support/terminalstate.h"
 #include "tests/support/testdatabase.h"
 
 #include <QDir>
 #include <QLabel>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUdpSocket>
 
 #include <memory>
@@ -59,6 +62,9 @@ public:
                              config::InstallationSettings::kDefaultDatabaseAccount))
         : database(false, databaseAccount)
     {
+        // The start-up's own files (its window-directory entry) stay in a folder of the test's.
+        m_savedRuntimeFolder = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeFolder.path()));
         resetSession();
         qputenv("DUD2_REGISTRY_MACHINE", QDir(database.programFolder()).filePath(QStringLiteral("machine.reg")).toLocal8Bit());
         qputenv("DUD2_REGISTRY_USER", QDir(database.programFolder()).filePath(QStringLiteral("user.reg")).toLocal8Bit());
@@ -85,8 +91,10 @@ public:
             started << StartedProgram{program, arguments};
             return true;
         });
-        desktop::WindowDirectory::setStand({[](const QString &, const QStringList &) { return QStringList(); },
-                                            [](const QString &, const QStringList &) {}});
+        // Other terminals, where a test puts one in the process table, do not answer unless told.
+        desktop::WindowDirectory::setStand(
+            {[](const QString &, qint64, const QStringList &) { return std::optional<QStringList>(); },
+             [](const QString &, qint64, const QStringList &) {}});
     }
 
     ~Workstation()
@@ -100,6 +108,10 @@ public:
         resetSession();
         qunsetenv("DUD2_REGISTRY_MACHINE");
         qunsetenv("DUD2_REGISTRY_USER");
+        if (m_savedRuntimeFolder.isNull())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", m_savedRuntimeFolder);
     }
 
     static void resetSession()
@@ -136,14 +148,23 @@ public:
         return window && window->isVisible();
     }
 
-    // The chain is over when the sign-on shows, the program ended, or a timer stopped it.
-    void waitForChain(int milliseconds = 3000)
+    // The chain is over when the sign-on shows, the program ended, or it stopped: no timer of
+    // the chain is due any more (exactly one is while it runs).
+    bool chainOver() const
     {
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < milliseconds && !signOnVisible() && recorder.programEnds() == 0)
-            QTest::qWait(20);
+        if (signOnVisible() || recorder.programEnds() > 0)
+            return true;
+        const frmInicio *window = inicio();
+        if (!window)
+            return true;
+        for (const QTimer *timer : {window->chk01, window->chk02, window->chk03, window->chk04, window->chk05}) {
+            if (timer->isActive())
+                return false;
+        }
+        return true;
     }
+
+    void waitForChain(int milliseconds = 30000) { QTRY_VERIFY_WITH_TIMEOUT(chainOver(), milliseconds); }
 
     QList<LoggedEvent> events()
     {
@@ -186,11 +207,16 @@ public:
                       {code});
     }
 
+    QTemporaryDir runtimeFolder;
     testing::TestDatabase database;
     testing::MessageRecorder recorder;
+    testing::ProcessTable processTable;   // the processes the start-up sees: only the test's
     quint16 notificationPort = 0;
     QList<NextWindow> opened;
     QList<StartedProgram> started;
+
+private:
+    QByteArray m_savedRuntimeFolder;
 };
 
 // A stand-in process with the image name given (a copy of sleep), for the process checks.

@@ -181,6 +181,7 @@ void TestSignOn::thirdRefusalEndsTheSignOn()
     QVERIFY(!Workstation::login() || !Workstation::login()->isVisible());
     QCOMPARE(inicio ? inicio->lblLogin->text() : QString(), QStringLiteral("Ingreso Cancelado."));
     QTRY_VERIFY(inicio.isNull());   // no window remains: the program ends
+    QCOMPARE(signOn.station.recorder.exitCodes(), QList<int>{1});   // as a failure
     QVERIFY(signOn.station.opened.isEmpty());
     QVERIFY(signOn.station.started.isEmpty());
     QVERIFY(!vaduru::gCnn.isOpen());
@@ -215,6 +216,7 @@ void TestSignOn::thirdServerRefusalEndsTheSignOnToo()
     QCOMPARE(signOn.simulator.journal().size(), 3);
     QTRY_VERIFY(!Workstation::login());
     QCOMPARE(signOn.station.eventCodes().last(), qint64(6));
+    QCOMPARE(signOn.station.recorder.exitCodes(), QList<int>{1});
     QVERIFY(signOn.station.opened.isEmpty());
 }
 

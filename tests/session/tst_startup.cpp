@@ -3,6 +3,7 @@
 #include "session/frmConfiguracion.h"
 
 #include <QListWidget>
+#include <QMap>
 #include <QScrollBar>
 #include <QPushButton>
 #include <QSettings>
@@ -25,6 +26,9 @@ private slots:
     void secondTerminalIsRefusedByThePort();
     void runningTerminalIsBroughtToFront();
     void hungTerminalIsEndedAndTheStartGoesOn();
+    void eachOtherTerminalIsJudgedByItsAnswer_data();
+    void eachOtherTerminalIsJudgedByItsAnswer();
+    void processesOutsideTheTableAreNeverTouched();
     void wrongSettingsAreListed_data();
     void wrongSettingsAreListed();
     void actualizarCorrectsAndChecksAgain();
@@ -243,15 +247,17 @@ void TestStartUp::runningTerminalIsBroughtToFront()
     startup::NamedProcess one(station.database.programFolder(), QStringLiteral("DUD2"));
     QStringList asked;
     QStringList raised;
-    desktop::WindowDirectory::setStand({[&](const QString &program, const QStringList &titles) {
+    desktop::WindowDirectory::setStand({[&](const QString &program, qint64, const QStringList &titles) {
                                             asked = titles;
                                             return program == QLatin1String("DUD2.exe")
                                                        ? QStringList{QStringLiteral("Atención"), QStringLiteral("Kavora")}
                                                        : QStringList();
                                         },
-                                        [&](const QString &, const QStringList &titles) { raised = titles; }});
+                                        [&](const QString &, qint64, const QStringList &titles) { raised = titles; }});
     // This process counts as the second terminal only beside two others.
     startup::NamedProcess two(station.database.programFolder(), QStringLiteral("dud2"));
+    station.processTable.addChild(one.process.processId());
+    station.processTable.addChild(two.process.processId());
     station.start();
     QCOMPARE(station.recorder.programEnds(), 1);
     QCOMPARE(station.recorder.count(), 0);   // ends without a message
@@ -266,12 +272,95 @@ void TestStartUp::hungTerminalIsEndedAndTheStartGoesOn()
     Workstation station;
     startup::NamedProcess one(station.database.programFolder(), QStringLiteral("DUD2"));
     startup::NamedProcess two(station.database.programFolder(), QStringLiteral("DUD2"));
+    station.processTable.addChild(one.process.processId());
+    station.processTable.addChild(two.process.processId());
     station.start();
     station.waitForChain();
     QVERIFY(Workstation::signOnVisible());
     QCOMPARE(station.recorder.programEnds(), 0);
     QTRY_VERIFY(one.process.state() == QProcess::NotRunning || two.process.state() == QProcess::NotRunning);
     QVERIFY(one.process.state() == QProcess::Running || two.process.state() == QProcess::Running);   // only one
+}
+
+void TestStartUp::eachOtherTerminalIsJudgedByItsAnswer_data()
+{
+    // Each other terminal: when it started ("older", "younger" than this one) and what it
+    // answers ("hung": nothing; "starting": no window of the list; "shows": "Kavora").
+    QTest::addColumn<QStringList>("others");
+    QTest::addColumn<bool>("ends");
+    QTest::addColumn<QList<int>>("ended");    // which of them, by position
+    QTest::addColumn<QList<int>>("raised");
+
+    QTest::newRow("older one at its sign-on is alive") << QStringList{"older starting"} << true << QList<int>{}
+                                                       << QList<int>{};
+    QTest::newRow("one starting alongside gives way") << QStringList{"younger starting"} << false << QList<int>{}
+                                                      << QList<int>{};
+    QTest::newRow("only the hung one is ended, by its number")
+        << QStringList{"younger starting", "younger hung", "older hung"} << false << QList<int>{1} << QList<int>{};
+    QTest::newRow("one shows a window: to the front, nothing ended")
+        << QStringList{"older hung", "younger shows"} << true << QList<int>{} << QList<int>{1};
+    QTest::newRow("a live older one: nothing ended") << QStringList{"older hung", "older starting"} << true
+                                                     << QList<int>{} << QList<int>{};
+}
+
+void TestStartUp::eachOtherTerminalIsJudgedByItsAnswer()
+{
+    QFETCH(QStringList, others);
+    QFETCH(bool, ends);
+    Workstation station;
+    station.processTable.add(QCoreApplication::applicationPid(), QStringLiteral("DUD2"));   // this terminal
+    const qint64 ownStart = processes::startTicksOf(QCoreApplication::applicationPid());
+    QMap<qint64, QString> answers;
+    QList<qint64> pids;
+    for (int i = 0; i < others.size(); ++i) {
+        const qint64 pid = 4000001 + i;   // entries of the table only: nothing of that number is ended
+        const QStringList kind = others.at(i).split(u' ');
+        station.processTable.add(pid, QStringLiteral("DUD2")).startTicks =
+            kind.first() == u"older" ? qMax<qint64>(1, ownStart - 100) : ownStart + 100;
+        answers.insert(pid, kind.last());
+        pids << pid;
+    }
+    QList<qint64> raisedPids;
+    desktop::WindowDirectory::setStand(
+        {[&](const QString &, qint64 pid, const QStringList &) -> std::optional<QStringList> {
+             if (answers.value(pid) == u"hung")
+                 return std::nullopt;
+             return answers.value(pid) == u"shows" ? QStringList{QStringLiteral("Kavora")} : QStringList();
+         },
+         [&](const QString &, qint64 pid, const QStringList &titles) {
+             QCOMPARE(titles, QStringList{QStringLiteral("Kavora")});
+             raisedPids << pid;
+         }});
+    station.start();
+    station.waitForChain();
+    QCOMPARE(station.recorder.programEnds(), ends ? 1 : 0);
+    QCOMPARE(station.recorder.count(), 0);
+    QCOMPARE(Workstation::signOnVisible(), !ends);
+    auto byPosition = [&pids](const QList<int> &positions) {
+        QList<qint64> result;
+        for (int position : positions)
+            result << pids.at(position);
+        return result;
+    };
+    QFETCH(QList<int>, ended);
+    QCOMPARE(station.processTable.endedPids(), byPosition(ended));
+    QFETCH(QList<int>, raised);
+    QCOMPARE(raisedPids, byPosition(raised));
+}
+
+// The machine's processes are not the test's business: a terminal named like ours that the
+// test did not put in its table is neither asked nor ended.
+void TestStartUp::processesOutsideTheTableAreNeverTouched()
+{
+    Workstation station;
+    startup::NamedProcess outside(station.database.programFolder(), QStringLiteral("DUD2"));
+    startup::NamedProcess another(station.database.programFolder(), QStringLiteral("DUD2"));
+    station.start();
+    station.waitForChain();
+    QVERIFY(Workstation::signOnVisible());
+    QVERIFY(station.processTable.endedPids().isEmpty());
+    QCOMPARE(outside.process.state(), QProcess::Running);
+    QCOMPARE(another.process.state(), QProcess::Running);
 }
 
 void TestStartUp::wrongSettingsAreListed_data()
@@ -439,6 +528,7 @@ void TestStartUp::runningMonitorIsNotStartedAgain()
 {
     Workstation station;
     startup::NamedProcess monitor(station.database.programFolder(), QStringLiteral("CKAV"));
+    station.processTable.addChild(monitor.process.processId());
     station.start();
     station.waitForChain();
     QPointer<frmInicio> inicio = Workstation::inicio();

@@ -16,7 +16,10 @@ MessageRecorder::MessageRecorder()
             m_endings[index] = ending;
         return ending.answer;
     });
-    ui::setProgramEnder([this](int) { ++m_programEnds; });
+    ui::setProgramEnder([this](int exitCode) {
+        ++m_programEnds;
+        m_exitCodes.append(exitCode);
+    });
 }
 
 MessageRecorder::~MessageRecorder()

@@ -29,6 +29,7 @@ public:
     bool closedByCode(int index) const { return m_endings.at(index).byCode; }
     void clear();
     int programEnds() const { return m_programEnds; }
+    const QList<int> &exitCodes() const { return m_exitCodes; }   // of each request to end
 
 private:
     struct Ending {
@@ -40,6 +41,7 @@ private:
     QList<ui::MessageRequest> m_shown;
     QList<Ending> m_endings;                     // one a box in m_shown
     int m_programEnds = 0;
+    QList<int> m_exitCodes;
 };
 
 } // namespace testing

@@ -74,6 +74,8 @@ private slots:
     void mouseMessagesBecomeEvents_data();
     void mouseMessagesBecomeEvents();
     void disabledControlRaisesNoEvents();
+    void desktopActivationsBecomeEvents_data();
+    void desktopActivationsBecomeEvents();
     void trackMenuReturnsTheChosenItem();
     void propertiesRoundTripThroughTheBag();
     void endingRemovesTheIcon();
@@ -354,6 +356,33 @@ void TestTrayIcon::disabledControlRaisesNoEvents()
     for (int message : {512, 513, 514, 515, 516, 517, 123})
         f.tray->simulateMouse(message);
     QVERIFY(seen.isEmpty());
+}
+
+void TestTrayIcon::desktopActivationsBecomeEvents_data()
+{
+    QTest::addColumn<int>("reason");
+    QTest::addColumn<QStringList>("events");
+    QTest::newRow("left click") << int(QSystemTrayIcon::Trigger) << QStringList{u"MouseDown 1"_s, u"MouseUp 1"_s, u"Click 1"_s};
+    QTest::newRow("double click") << int(QSystemTrayIcon::DoubleClick) << QStringList{u"DblClick 1"_s};
+    QTest::newRow("middle click") << int(QSystemTrayIcon::MiddleClick)
+                                  << QStringList{u"MouseDown 3"_s, u"MouseUp 3"_s, u"Click 3"_s};
+    QTest::newRow("right click") << int(QSystemTrayIcon::Context)
+                                 << QStringList{u"MouseDown 2"_s, u"MouseUp 2"_s, u"Click 2"_s, u"ContextMenu"_s};
+    QTest::newRow("unknown") << int(QSystemTrayIcon::Unknown) << QStringList{};
+}
+
+// What the desktop's tray reports reaches the host as the events of the messages it stands for.
+void TestTrayIcon::desktopActivationsBecomeEvents()
+{
+    QFETCH(int, reason);
+    QFETCH(QStringList, events);
+    Fixture f;
+    f.shown();
+    QStringList seen;
+    recordEvents(*f.control, &seen);
+    for (int message : mouseMessagesFor(QSystemTrayIcon::ActivationReason(reason)))
+        f.tray->simulateMouse(message);
+    QCOMPARE(seen, events);
 }
 
 void TestTrayIcon::trackMenuReturnsTheChosenItem()

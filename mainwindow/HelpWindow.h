@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QUrl>
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QTextBrowser;
+class QToolButton;
+
+// The terminal's own window for its HTML help, so that help needs no browser on the
+// workstation: the pages with their links, a list of contents (the page's headings), back and
+// forward through the pages seen, and a search in the page. Everything has a key: Alt+Left and
+// Alt+Right go back and forward, Alt+Home to the first page, Ctrl+F to the search field, where
+// Enter and F3 find the next match and Shift+F3 the previous one; Esc closes the window.
+class HelpWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit HelpWindow(QWidget *parent = nullptr);
+
+    // Shows the help page in the one help window (made on first use, beside owner); false when
+    // the file cannot be read.
+    static bool showHelp(const QString &file, QWidget *owner = nullptr);
+
+    bool open(const QString &file);
+
+    QTextBrowser *browser = nullptr;
+    QListWidget *contents = nullptr;
+    QLineEdit *findText = nullptr;
+    QLabel *findStatus = nullptr;
+    QToolButton *backButton = nullptr;
+    QToolButton *forwardButton = nullptr;
+
+public slots:
+    void findNext();
+    void findPrevious();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void buildContents();
+    void goToContentsEntry(QListWidgetItem *item);
+    void find(bool backwards);
+    QToolButton *toolButton(const QString &name, const QString &text, const QKeySequence &key);
+
+    QUrl m_home;
+};

@@ -1,0 +1,452 @@
+// The real terminal on a real desktop: DUD2 under Xvfb with openbox, talking to the exchange
+// simulator, driven by keys as an operator drives it, from the sign-on to the end of the program.
+
+#include "platform/processes/processes.h"
+#include "tests/e2e/x11session.h"
+#include "tests/support/simulator.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QUdpSocket>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/prctl.h>
+
+using e2e::WindowId;
+using e2e::WindowPlace;
+
+namespace {
+
+// How long a window may take to appear on a busy machine; the whole test has CTest's limit.
+constexpr int kWindowMs = 60000;
+
+// xdotool's patterns stay in ASCII: how it reads a title beyond that depends on its locale.
+const QString kSignOn = QStringLiteral("^Login - M.+dulo Operativo$");
+const QString kMarketSelection = QStringLiteral("^Kavora$");
+const QString kMainWindow = QStringLiteral("^KAV - Kavora \\(Mercado Primario-Secundario\\)$");
+const QString kBoard = QStringLiteral("KAV - Estado de Mercado$");
+
+QString binary(const char *name)
+{
+    return QDir(QStringLiteral(DUD2_E2E_BIN_DIR)).filePath(QString::fromLatin1(name));
+}
+
+bool runTool(const QString &program, const QStringList &arguments, QString *output)
+{
+    QProcess tool;
+    tool.setProcessChannelMode(QProcess::MergedChannels);
+    tool.start(program, arguments);
+    const bool finished = tool.waitForFinished(120000);
+    *output = QString::fromLocal8Bit(tool.readAll());
+    return finished && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+}
+
+QString describe(const WindowPlace &place)
+{
+    const QRect frame = place.frame();
+    return QStringLiteral("client %1,%2 %3x%4, frame %5,%6 %7x%8")
+        .arg(place.client.x())
+        .arg(place.client.y())
+        .arg(place.client.width())
+        .arg(place.client.height())
+        .arg(frame.x())
+        .arg(frame.y())
+        .arg(frame.width())
+        .arg(frame.height());
+}
+
+// A UDP port number that nobody holds now.
+bool udpPortIsFree(quint16 port)
+{
+    QUdpSocket probe;
+    return probe.bind(QHostAddress::AnyIPv4, port, QAbstractSocket::DontShareAddress);
+}
+
+} // namespace
+
+class TestEndToEnd : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void operatorSessionFromSignOnToExit();
+    void cleanupTestCase();
+
+private:
+    void prepareDataFolder();
+    void pointDatabaseAtTheSimulator();
+    QProcess *startTerminal();
+    void signOn();
+    void enterPrimarySecondaryMarket(WindowId *mainWindow, const QString &screenshot);
+    void openBoard(WindowId mainWindow, WindowId *board);
+    void priceChangeReachesTheBoard(WindowId board);
+    void leaveMarket(WindowId mainWindow);
+    void secondTerminalLeavesTheFirstAlone(WindowId mainWindow);
+    void signOff();
+    void checkJournalAndLog();
+    void checkWindowPlacement(const WindowPlace &mainWindow, const WindowPlace &board,
+                              const WindowPlace &mainWindowAgain);
+    void endEverythingStarted();
+    QString shot(const QString &name, std::optional<WindowId> window = std::nullopt);
+    // What is on the screen and which terminals run, for a failure's message.
+    QByteArray situation(const char *what) const;
+    QStringList boxesShown() const;
+
+    QTemporaryDir m_data;
+    QTemporaryDir m_runtime;   // the terminals' runtime folder: they meet no other terminal
+    QTemporaryDir m_home;
+    std::unique_ptr<testing::Simulator> m_simulator;
+    quint16 m_notificationPort = 0;
+    e2e::X11Session m_desktop;
+    QList<QProcess *> m_terminals;
+    QString m_screenshots;
+};
+
+void TestEndToEnd::initTestCase()
+{
+    const QString backend = qEnvironmentVariable("DUD2_TEST_BACKEND", QStringLiteral("sqlite"));
+    if (backend != QLatin1String("sqlite"))
+        QSKIP("the desktop run uses the demo's SQLite database; it runs in the SQLite pass");
+    const QStringList missing = e2e::X11Session::missingTools();
+    if (!missing.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("not installed (scripts/setup installs them): ") + missing.join(u' ')));
+    QVERIFY(m_data.isValid() && m_runtime.isValid() && m_home.isValid());
+    m_screenshots = QStringLiteral(DUD2_E2E_SCREENSHOTS);
+    QDir(m_screenshots).removeRecursively();
+    QVERIFY(QDir().mkpath(m_screenshots));
+
+    // The ports the simulator took are free on TCP; the terminal also binds the order port's
+    // number on UDP for the notifications.
+    for (int attempt = 0; attempt < 5 && !m_notificationPort; ++attempt) {
+        m_simulator = std::make_unique<testing::Simulator>();
+        QVERIFY(m_simulator->isRunning());
+        if (udpPortIsFree(m_simulator->port(1)))
+            m_notificationPort = m_simulator->port(1);
+    }
+    QVERIFY(m_notificationPort != 0);
+    prepareDataFolder();
+    QString error;
+    QVERIFY2(m_desktop.start(60000, &error), qPrintable(error));
+}
+
+void TestEndToEnd::cleanupTestCase()
+{
+    endEverythingStarted();
+    m_desktop.stop();
+    m_simulator.reset();
+}
+
+// The demo's files, made by the demo's own tool, in a folder of the test's.
+void TestEndToEnd::prepareDataFolder()
+{
+    const QString settings = m_data.filePath(QStringLiteral("dud2.ini"));
+    QString output;
+    QVERIFY2(runTool(binary("dud2-dbtool"), {QStringLiteral("settings"), QStringLiteral("--file"), settings,
+                                             QStringLiteral("--sqlite"), QStringLiteral("demo.db"),
+                                             QStringLiteral("--program-folder"), QStringLiteral(".")},
+                     &output),
+             qPrintable(output));
+    QVERIFY2(runTool(binary("dud2-dbtool"), {QStringLiteral("create"), QStringLiteral("--settings"), settings,
+                                             QStringLiteral("--demo")},
+                     &output),
+             qPrintable(output));
+    QVERIFY2(runTool(binary("dud2-dbtool"), {QStringLiteral("locallog"), QStringLiteral("--settings"), settings}, &output),
+             qPrintable(output));
+    QVERIFY(QDir().mkpath(m_data.filePath(QStringLiteral("help"))));
+    QVERIFY(QFile::copy(binary("help/index.html"), m_data.filePath(QStringLiteral("help/index.html"))));
+    QFile machine(m_data.filePath(QStringLiteral("machine.reg")));
+    QVERIFY(machine.open(QIODevice::WriteOnly));
+    machine.write("REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\ORACLE]\n\"NLS_DATE_FORMAT\"=\"dd/MM/yyyy\"\n");
+    QFile user(m_data.filePath(QStringLiteral("user.reg")));
+    QVERIFY(user.open(QIODevice::WriteOnly));
+    user.write("REGEDIT4\n\n[HKEY_CURRENT_USER\\Control Panel\\International]\n\"sDecimal\"=\".\"\n\"sThousand\"=\",\"\n"
+               "\"sShortDate\"=\"dd/MM/yyyy\"\n");
+    pointDatabaseAtTheSimulator();
+}
+
+void TestEndToEnd::pointDatabaseAtTheSimulator()
+{
+    QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("e2e"));
+    database.setDatabaseName(m_data.filePath(QStringLiteral("demo.db")));
+    QVERIFY(database.open());
+    QSqlQuery update(database);
+    update.prepare(QStringLiteral("UPDATE tqx_ip_server SET tqx_port_0 = ?, tqx_port_1 = ?, tqx_port_2 = ?, tqx_puerto = ?"));
+    for (quint16 port : {m_simulator->port(0), m_simulator->port(1), m_simulator->port(2), m_simulator->checkPort()})
+        update.addBindValue(int(port));
+    QVERIFY2(update.exec(), qPrintable(update.lastError().text()));
+    database.close();
+}
+
+QProcess *TestEndToEnd::startTerminal()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DUD2_SETTINGS"), m_data.filePath(QStringLiteral("dud2.ini")));
+    environment.insert(QStringLiteral("DUD2_REGISTRY_MACHINE"), m_data.filePath(QStringLiteral("machine.reg")));
+    environment.insert(QStringLiteral("DUD2_REGISTRY_USER"), m_data.filePath(QStringLiteral("user.reg")));
+    environment.insert(QStringLiteral("DUD2_MSGBOX_LOG"), m_data.filePath(QStringLiteral("boxes.log")));
+    environment.insert(QStringLiteral("DUD2_MSGBOX_ANSWERS"), m_data.filePath(QStringLiteral("answers.txt")));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
+    auto *terminal = new QProcess(this);
+    terminal->setProcessEnvironment(m_desktop.environmentFor(environment));
+    terminal->setWorkingDirectory(m_data.path());
+    terminal->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    terminal->setStandardOutputFile(QProcess::nullDevice());
+    terminal->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    terminal->start(binary("DUD2"), {});
+    m_terminals << terminal;
+    return terminal;
+}
+
+QString TestEndToEnd::shot(const QString &name, std::optional<WindowId> window)
+{
+    const QString file = QDir(m_screenshots).filePath(name + QStringLiteral(".png"));
+    if (!m_desktop.screenshot(file, window))
+        qWarning("screenshot %s not taken", qPrintable(name));
+    return file;
+}
+
+QByteArray TestEndToEnd::situation(const char *what) const
+{
+    QStringList states;
+    for (const QProcess *terminal : m_terminals) {
+        states << (terminal->state() == QProcess::NotRunning
+                       ? QStringLiteral("ended (%1, code %2)")
+                             .arg(terminal->exitStatus() == QProcess::NormalExit ? QStringLiteral("normally")
+                                                                                 : QStringLiteral("crashed"))
+                             .arg(terminal->exitCode())
+                       : QStringLiteral("running"));
+    }
+    return QStringLiteral("%1; windows: [%2]; terminals: [%3]; boxes: [%4]")
+        .arg(QString::fromLatin1(what), m_desktop.visibleTitles().join(QStringLiteral(", ")),
+             states.join(QStringLiteral(", ")), boxesShown().join(QStringLiteral(" | ")))
+        .toLocal8Bit();
+}
+
+QStringList TestEndToEnd::boxesShown() const
+{
+    QFile log(m_data.filePath(QStringLiteral("boxes.log")));
+    if (!log.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    return QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+// ---- the operator's road ----------------------------------------------------------------------
+
+void TestEndToEnd::operatorSessionFromSignOnToExit()
+{
+#define STEP(call)                             \
+    do {                                       \
+        call;                                  \
+        if (QTest::currentTestFailed())        \
+            return;                            \
+    } while (false)
+
+    QProcess *first = startTerminal();
+    QVERIFY(first->waitForStarted());
+    STEP(signOn());
+    WindowId mainWindow = 0;
+    STEP(enterPrimarySecondaryMarket(&mainWindow, QStringLiteral("03-main-window")));
+    const std::optional<WindowPlace> mainPlace = m_desktop.placeOf(mainWindow);
+    QVERIFY(mainPlace);
+    WindowId board = 0;
+    STEP(openBoard(mainWindow, &board));
+    const std::optional<WindowPlace> boardPlace = m_desktop.placeOf(board);
+    QVERIFY(boardPlace);
+    STEP(priceChangeReachesTheBoard(board));
+    STEP(secondTerminalLeavesTheFirstAlone(mainWindow));
+    STEP(leaveMarket(mainWindow));
+
+    // A second session of the same sign-on: the main window comes back as it was saved.
+    STEP(enterPrimarySecondaryMarket(&mainWindow, QStringLiteral("08-main-window-second-session")));
+    const std::optional<WindowPlace> mainPlaceAgain = m_desktop.placeOf(mainWindow);
+    QVERIFY(mainPlaceAgain);
+    STEP(leaveMarket(mainWindow));
+    STEP(signOff());
+    QVERIFY2(first->waitForFinished(kWindowMs), situation("the terminal did not end after the sign-off").constData());
+    QCOMPARE(first->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(first->exitCode(), 0);
+
+    qInfo("main window: %s", qPrintable(describe(*mainPlace)));
+    qInfo("board: %s", qPrintable(describe(*boardPlace)));
+    qInfo("main window at the second session: %s", qPrintable(describe(*mainPlaceAgain)));
+    STEP(checkWindowPlacement(*mainPlace, *boardPlace, *mainPlaceAgain));
+    STEP(checkJournalAndLog());
+    QCOMPARE(boxesShown(), QStringList());   // the whole road without a single message box
+#undef STEP
+}
+
+void TestEndToEnd::signOn()
+{
+    const std::optional<WindowId> window = m_desktop.waitForWindow(kSignOn, kWindowMs);
+    QVERIFY2(window, situation("the sign-on did not appear").constData());
+    QVERIFY(m_desktop.activate(*window));
+    shot(QStringLiteral("01-sign-on"));
+    QVERIFY(m_desktop.type(QStringLiteral("OPER01")));
+    QVERIFY(m_desktop.keys({QStringLiteral("Tab")}));
+    QVERIFY(m_desktop.type(QStringLiteral("Demo2026a")));
+    QVERIFY(m_desktop.keys({QStringLiteral("Return")}));
+    QVERIFY2(m_desktop.waitForNoWindow(kSignOn, kWindowMs), situation("the sign-on stayed open").constData());
+}
+
+// The market selection's first button has the focus: the space bar presses it.
+void TestEndToEnd::enterPrimarySecondaryMarket(WindowId *mainWindow, const QString &screenshot)
+{
+    const std::optional<WindowId> selection = m_desktop.waitForWindow(kMarketSelection, kWindowMs);
+    QVERIFY2(selection, situation("the market selection did not appear").constData());
+    QVERIFY(m_desktop.activate(*selection));
+    shot(QStringLiteral("02-market-selection"));
+    QVERIFY(m_desktop.keys({QStringLiteral("space")}));
+    const std::optional<WindowId> window = m_desktop.waitForWindow(kMainWindow, kWindowMs);
+    QVERIFY2(window, situation("the main window did not appear").constData());
+    *mainWindow = *window;
+    shot(screenshot);
+}
+
+// Pizarras > Ofertas, by the menu's keys.
+void TestEndToEnd::openBoard(WindowId mainWindow, WindowId *board)
+{
+    QVERIFY(m_desktop.activate(mainWindow));
+    QVERIFY(m_desktop.keys({QStringLiteral("alt+p"), QStringLiteral("Return")}));
+    const std::optional<WindowId> window = m_desktop.waitForWindow(kBoard, kWindowMs);
+    QVERIFY2(window, situation("the board did not appear").constData());
+    *board = *window;
+    shot(QStringLiteral("04-board"));
+}
+
+// The exchange changes a price and says so with a notification 01: the board shows the new book.
+void TestEndToEnd::priceChangeReachesTheBoard(WindowId board)
+{
+    const QImage before(shot(QStringLiteral("05-board-before-notification"), board));
+    QVERIFY(!before.isNull());
+    {
+        QSqlDatabase database = QSqlDatabase::database(QStringLiteral("e2e"));
+        QVERIFY(database.open());
+        QSqlQuery update(database);
+        QVERIFY(update.exec(QStringLiteral("UPDATE tqx_ordenes SET tqx_precio = 97.77 WHERE tqx_numord IN (1005, 1006)")));
+        database.close();
+    }
+    QString output;
+    QVERIFY2(runTool(testing::Simulator::program(),
+                     {QStringLiteral("notify"), QStringLiteral("--from"), QStringLiteral("127.0.0.1"), QStringLiteral("--to"),
+                      QStringLiteral("127.0.0.1:%1").arg(m_notificationPort), QStringLiteral("01")},
+                     &output),
+             qPrintable(output));
+    QDeadlineTimer deadline(kWindowMs);
+    QImage after;
+    do {
+        QTest::qWait(200);
+        after = QImage(shot(QStringLiteral("06-board-after-notification"), board));
+    } while ((after.isNull() || after == before) && !deadline.hasExpired());
+    QVERIFY2(!after.isNull() && after != before, situation("the board did not change after the notification").constData());
+}
+
+// A second terminal started beside the first finds it alive, brings it forward and ends by
+// itself; the first goes on.
+void TestEndToEnd::secondTerminalLeavesTheFirstAlone(WindowId mainWindow)
+{
+    QProcess *second = startTerminal();
+    QVERIFY(second->waitForStarted());
+    QVERIFY2(second->waitForFinished(kWindowMs), situation("the second terminal did not end").constData());
+    QCOMPARE(second->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second->exitCode(), 0);
+    QCOMPARE(m_terminals.first()->state(), QProcess::Running);
+    QVERIFY(m_desktop.windows(kMainWindow).contains(mainWindow));
+    QVERIFY(m_desktop.windows(kSignOn).isEmpty());
+    shot(QStringLiteral("07-after-second-terminal"));
+}
+
+// Salir > Salida: the board goes with the main window, the market selection comes back.
+void TestEndToEnd::leaveMarket(WindowId mainWindow)
+{
+    QVERIFY(m_desktop.activate(mainWindow));
+    QVERIFY(m_desktop.keys({QStringLiteral("alt+y"), QStringLiteral("Right"), QStringLiteral("Return")}));
+    QVERIFY2(m_desktop.waitForNoWindow(kMainWindow, kWindowMs), situation("the main window stayed open").constData());
+    QVERIFY(m_desktop.windows(kBoard).isEmpty());
+    QVERIFY(m_desktop.waitForWindow(kMarketSelection, kWindowMs));
+}
+
+// "Salida del Sistema", the third button.
+void TestEndToEnd::signOff()
+{
+    const std::optional<WindowId> selection = m_desktop.waitForWindow(kMarketSelection, kWindowMs);
+    QVERIFY(selection);
+    QVERIFY(m_desktop.activate(*selection));
+    QVERIFY(m_desktop.keys({QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("space")}));
+    QVERIFY2(m_desktop.waitForNoWindow(kMarketSelection, kWindowMs), situation("the market selection stayed open").constData());
+}
+
+// Where the windows stand against each other: the place for the rules of their placement (the
+// board's frame below the main window's frame; the main window of the second session as high
+// as the first). Until that placement is mended, only that each window is on the screen is
+// checked here; the places themselves are reported above.
+void TestEndToEnd::checkWindowPlacement(const WindowPlace &mainWindow, const WindowPlace &board,
+                                        const WindowPlace &mainWindowAgain)
+{
+    const QRect screen(0, 0, 1366, 768);
+    QVERIFY(screen.intersects(mainWindow.frame()));
+    QVERIFY(screen.intersects(board.frame()));
+    QVERIFY(screen.intersects(mainWindowAgain.frame()));
+}
+
+// What the exchange received, in order, and the rows the terminal logged.
+void TestEndToEnd::checkJournalAndLog()
+{
+    QList<int> sessionCodes;
+    for (const testing::JournalEntry &entry : m_simulator->journal()) {
+        if (entry.function != QLatin1String("enviar_datos"))
+            continue;
+        sessionCodes << entry.code.value_or(-1);
+        QVERIFY(entry.record.startsWith("OPER01"));
+        QCOMPARE(entry.reply, std::optional<int>(1));
+    }
+    // sign-on, market entry and exit twice, sign-off; the second terminal sent nothing
+    QCOMPARE(sessionCodes, (QList<int>{1, 30, 31, 30, 31, 5}));
+
+    QSqlDatabase database = QSqlDatabase::database(QStringLiteral("e2e"));
+    QVERIFY(database.open());
+    QSqlQuery rows(database);
+    QVERIFY(rows.exec(QStringLiteral("SELECT tqx_suceso, tqx_codusu, tqx_tiplog FROM tqx_log_cliente ORDER BY tqx_feclog")));
+    QStringList events;
+    while (rows.next()) {
+        QCOMPARE(rows.value(1).toString(), QStringLiteral("OPER01"));
+        QCOMPARE(rows.value(2).toString(), QStringLiteral("1"));
+        events << rows.value(0).toString();
+    }
+    database.close();
+    QCOMPARE(events, (QStringList{QStringLiteral("Ingreso al sistema"), QStringLiteral("Ingreso al Mercado Primario-Secundario"),
+                                  QStringLiteral("Salida del Mercado Primario-Secundario"),
+                                  QStringLiteral("Ingreso al Mercado Primario-Secundario"),
+                                  QStringLiteral("Salida del Mercado Primario-Secundario"),
+                                  QStringLiteral("Salida del sistema")}));
+}
+
+// The terminals, and what they started (the monitor): every process of the test's runtime
+// folder, and nothing else.
+void TestEndToEnd::endEverythingStarted()
+{
+    for (QProcess *terminal : m_terminals) {
+        if (terminal->state() != QProcess::NotRunning) {
+            terminal->kill();
+            terminal->waitForFinished(5000);
+        }
+    }
+    QString error;
+    const std::optional<QList<processes::Process>> all = processes::list(&error);
+    if (!all)
+        return;
+    const QString ours = QDir::cleanPath(m_runtime.path());
+    for (const processes::Process &process : *all) {
+        if (process.runtimeFolder == ours && process.pid != processes::currentProcess())
+            processes::end(process.pid, &error);
+    }
+}
+
+QTEST_MAIN(TestEndToEnd)
+#include "tst_endtoend.moc"

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QMargins>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace e2e {
+
+// A window of the X display, as xdotool names it.
+using WindowId = qulonglong;
+
+// Where a top-level window stands: its client area on the screen and the frame the window
+// manager put around it.
+struct WindowPlace {
+    QRect client;
+    QMargins frameExtents;   // left, top, right, bottom
+    QRect frame() const { return client.marginsAdded(frameExtents); }
+};
+
+// A display of its own for the programs under test: Xvfb at 1366x768 on a display number it
+// picks itself, with openbox as the window manager, driven and looked at with xdotool,
+// xwininfo, xprop and ImageMagick's import. Every wait is bounded; what it starts ends with it.
+class X11Session {
+public:
+    X11Session() = default;
+    ~X11Session();
+    X11Session(const X11Session &) = delete;
+    X11Session &operator=(const X11Session &) = delete;
+
+    // The programs this needs that are not installed (scripts/setup installs them).
+    static QStringList missingTools();
+
+    // Starts the display and the window manager; false, with the reason, when either does not
+    // come up within the time given.
+    bool start(int timeoutMs, QString *error);
+    void stop();
+
+    QString display() const { return m_display; }
+    // The environment given, with the display and Qt's X11 platform.
+    QProcessEnvironment environmentFor(QProcessEnvironment environment) const;
+
+    // The visible windows whose title matches the pattern (xdotool's regular expression).
+    QList<WindowId> windows(const QString &titlePattern) const;
+    std::optional<WindowId> waitForWindow(const QString &titlePattern, int timeoutMs) const;
+    bool waitForNoWindow(const QString &titlePattern, int timeoutMs) const;
+
+    // Gives the window the keyboard (and waits until it has it), then types or presses keys.
+    bool activate(WindowId window) const;
+    bool type(const QString &text) const;
+    bool keys(const QStringList &keyNames) const;
+
+    std::optional<WindowPlace> placeOf(WindowId window) const;
+    // The titles of every visible window, for a failure's message.
+    QStringList visibleTitles() const;
+    // The whole screen, or one window, into a PNG file.
+    bool screenshot(const QString &file, std::optional<WindowId> window = std::nullopt) const;
+
+    // Runs one of the X tools on the display; its output, or nothing when it failed or did not
+    // finish in time.
+    std::optional<QString> run(const QString &program, const QStringList &arguments, int timeoutMs = 15000) const;
+
+private:
+    struct ToolResult {
+        int exitCode = 0;
+        QString output;
+    };
+    // Nothing when the tool did not finish normally in time.
+    std::optional<ToolResult> runTool(const QString &program, const QStringList &arguments, int timeoutMs) const;
+    bool waitForWindowManager(int timeoutMs) const;
+
+    QProcess m_server;
+    QProcess m_windowManager;
+    QString m_display;
+};
+
+} // namespace e2e
