@@ -13,7 +13,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("DUD2"));
     QApplication::setApplicationVersion(QStringLiteral(DUD2_VERSION));
     ui::installWidgetMessageBoxes();
-    ui::installResponderFromEnvironment();   // end-to-end runs answer in place of the user
+    ui::installResponderFromEnvironment(); // end-to-end runs answer in place of the user
 
     vaduru::installTerminalWindows();
     auto *login = new frmLogin;

@@ -22,7 +22,7 @@
 namespace {
 
 constexpr int Issues = 2000;
-constexpr int LevelsPerIssue = 10;   // one buy and one sell offer per level: 20,000 board rows
+constexpr int LevelsPerIssue = 10; // one buy and one sell offer per level: 20,000 board rows
 
 testing::TestDatabase *gDatabase = nullptr;
 std::map<std::string, double> gMeanSeconds;
@@ -42,7 +42,8 @@ void fillBook(testing::TestDatabase &database)
         for (int level = 0; level < LevelsPerIssue; ++level) {
             const double buy = 95.0 - level * 0.25;
             const double sell = 96.0 + level * 0.25;
-            database.exec(insert, {++number, day, market, QStringLiteral("C"), code, buy * 10, buy, level % 3 == 0 ? 1 : 0});
+            database.exec(insert,
+                          {++number, day, market, QStringLiteral("C"), code, buy * 10, buy, level % 3 == 0 ? 1 : 0});
             database.exec(insert, {++number, day, market, QStringLiteral("V"), code, sell * 10, sell, 0});
         }
     }
@@ -120,7 +121,7 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run &run : runs)
             if (run.iterations > 0)
-                gMeanSeconds[run.benchmark_name()] = run.GetAdjustedRealTime() / 1e3;   // ms to s
+                gMeanSeconds[run.benchmark_name()] = run.GetAdjustedRealTime() / 1e3; // ms to s
     }
 };
 
@@ -131,7 +132,8 @@ BENCHMARK(BM_RawFetch)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     qputenv("DUD2_TEST_BACKEND", "sqlite");
     QApplication application(argc, argv);
     testing::TestDatabase database;

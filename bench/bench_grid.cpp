@@ -104,9 +104,12 @@ void BM_Grid(benchmark::State &state)
         grid.bind(fetchRecordset());
         for (int c = 1; c <= Columns; ++c) {
             ui::GridColumn column = grid.column(c);
-            column.setCaption(QStringLiteral("Col %1").arg(c)).setWidth(900)
-                .setFormat(c % 4 == 3 ? QStringLiteral("dd/mm/yy") : (c % 4 == 2 ? QString() : QStringLiteral("###,###,##0.00")))
-                .setAlignment(c % 4 == 2 ? Qt::AlignLeft : Qt::AlignRight).setHeaderAlignment(Qt::AlignHCenter);
+            column.setCaption(QStringLiteral("Col %1").arg(c))
+                .setWidth(900)
+                .setFormat(c % 4 == 3 ? QStringLiteral("dd/mm/yy")
+                                      : (c % 4 == 2 ? QString() : QStringLiteral("###,###,##0.00")))
+                .setAlignment(c % 4 == 2 ? Qt::AlignLeft : Qt::AlignRight)
+                .setHeaderAlignment(Qt::AlignHCenter);
         }
         grid.view()->viewport()->repaint();
         benchmark::DoNotOptimize(grid.rowCount());
@@ -167,8 +170,8 @@ int main(int argc, char **argv)
     const auto ours = reporter.times.find("BM_Grid/iterations:5");
     const auto qts = reporter.times.find("BM_QSqlQueryModel/iterations:5");
     if (ours != reporter.times.end() && qts != reporter.times.end() && qts->second > 0)
-        std::printf("%d rows x %d columns: grid %.1f ms, QSqlQueryModel + QTableView %.1f ms, ratio %.2f\n",
-                    Rows, Columns, ours->second, qts->second, ours->second / qts->second);
+        std::printf("%d rows x %d columns: grid %.1f ms, QSqlQueryModel + QTableView %.1f ms, ratio %.2f\n", Rows,
+                    Columns, ours->second, qts->second, ours->second / qts->second);
     QSqlDatabase::removeDatabase(Connection);
     return 0;
 }

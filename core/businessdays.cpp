@@ -56,8 +56,9 @@ QDate DiaHabilDeOperacion(db::Connection &connection, const QDate &dia)
         WriteLogError(error.number(), error.description(), origin, true);
         return QDate();
     }
-    WriteLogError(5, QStringLiteral("No hay día hábil en el año que sigue al ") + dia.toString(QStringLiteral("dd/MM/yyyy")),
-                  origin, true);
+    WriteLogError(
+        5, QStringLiteral("No hay día hábil en el año que sigue al ") + dia.toString(QStringLiteral("dd/MM/yyyy")),
+        origin, true);
     return QDate();
 }
 
@@ -68,7 +69,7 @@ qint16 SiguienteDiaHabil(db::Connection &connection, const QDate &fecha, const Q
     try {
         for (int step = 0; step < kNextBusinessDaySteps; ++step) {
             // The holiday test comes first: a holiday on a Saturday moves one day, to the Sunday.
-            const int move = isHoliday(connection, day)            ? 1
+            const int move = isHoliday(connection, day)        ? 1
                              : day.dayOfWeek() == Qt::Saturday ? 2
                              : day.dayOfWeek() == Qt::Sunday   ? 1
                                                                : 0;

@@ -130,8 +130,8 @@ bool openConnection(db::Connection &connection, const OpenerRules &rules)
     }
 }
 
-bool openRecordset(db::Connection &connection, db::Recordset &recordset, const QString &sql,
-                   const QVariantList &params, const OpenerRules &rules)
+bool openRecordset(db::Connection &connection, db::Recordset &recordset, const QString &sql, const QVariantList &params,
+                   const OpenerRules &rules)
 {
     recordset = db::Recordset();
     try {
@@ -160,7 +160,8 @@ bool ConecEstadoSesion()
 
 bool gOpenEstadoSesion(db::Recordset &recordset, const QString &sql, const QVariantList &params)
 {
-    return openRecordset(gCnnEstadoSesion, recordset, sql, params, moduleRecordsetRules(QStringLiteral("gOpenEstadoSesion")));
+    return openRecordset(gCnnEstadoSesion, recordset, sql, params,
+                         moduleRecordsetRules(QStringLiteral("gOpenEstadoSesion")));
 }
 
 bool ConecMercado()
@@ -190,8 +191,8 @@ bool Abrir_Conexion_ini()
         }
         // This box shows the number as the workstation's number-to-text did: a blank in
         // place of the sign of a non-negative number.
-        const QString number = error.number() >= 0 ? QLatin1Char(' ') + QString::number(error.number())
-                                                   : QString::number(error.number());
+        const QString number =
+            error.number() >= 0 ? QLatin1Char(' ') + QString::number(error.number()) : QString::number(error.number());
         ui::messageBox(number + QLatin1Char(' ') + error.description(), ui::Buttons::Ok, ui::Icon::Critical,
                        QString::fromUtf8(kTituloErrorSistema));
         WriteLogLocal(error.number(), error.description(), origin);
@@ -242,7 +243,8 @@ db::Recordset SelectHistoClave2(const QString &usuario)
 }
 
 WindowConnection::WindowConnection(QString caption, bool failureSetsError)
-    : m_caption(std::move(caption)), m_failureSetsError(failureSetsError)
+    : m_caption(std::move(caption))
+    , m_failureSetsError(failureSetsError)
 {
 }
 

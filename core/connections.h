@@ -15,9 +15,9 @@ namespace vaduru {
 
 // How an opener treats the unreachable database (error 0x80004005).
 enum class LostDatabaseRule {
-    EndProgram,        // local row, the lost-database message, the program ends
-    GoOn,              // local row, the lost-database message, the caller goes on
-    ThroughErrorRoutine,   // no branch of its own: the error routine decides (and ends the program)
+    EndProgram,          // local row, the lost-database message, the program ends
+    GoOn,                // local row, the lost-database message, the caller goes on
+    ThroughErrorRoutine, // no branch of its own: the error routine decides (and ends the program)
 };
 
 // One opener's rules: the name it logs under, what a lost database does, and whether a failure
@@ -26,20 +26,20 @@ struct OpenerRules {
     QString origin;
     LostDatabaseRule lostDatabase = LostDatabaseRule::EndProgram;
     bool failureSetsError = true;
-    std::function<void()> afterLostDatabase;   // e.g. the sign-on's cancel command
+    std::function<void()> afterLostDatabase; // e.g. the sign-on's cancel command
 };
 
 // Opens a connection with the database account (or with the account given) under the rules.
 bool openConnection(db::Connection &connection, const OpenerRules &rules);
 // Opens a disconnected recordset on an open connection under the rules. On failure the
 // recordset is a new, closed one.
-bool openRecordset(db::Connection &connection, db::Recordset &recordset, const QString &sql,
-                   const QVariantList &params, const OpenerRules &rules);
+bool openRecordset(db::Connection &connection, db::Recordset &recordset, const QString &sql, const QVariantList &params,
+                   const OpenerRules &rules);
 
-bool Abrir_Conexion();        // gCnn with the database account
-bool Abrir_Conexion_ini();    // gCnn with the bootstrap account
-bool ConecPara();             // gCnnPara with the database account
-bool ConexionLOG();           // gCnnLog, reading the database account's password first if needed
+bool Abrir_Conexion();     // gCnn with the database account
+bool Abrir_Conexion_ini(); // gCnn with the bootstrap account
+bool ConecPara();          // gCnnPara with the database account
+bool ConexionLOG();        // gCnnLog, reading the database account's password first if needed
 
 // The main window's and the market selection's connections, opened around each of their
 // session and clock queries; same rules as Abrir_Conexion and gOpenRS under their own names.
@@ -82,7 +82,7 @@ private:
 
 namespace detail {
 // The parts the error routine shares with the openers.
-void openLogConnection();   // throws DbError
+void openLogConnection(); // throws DbError
 QString lostDatabaseText(bool withPeriod);
 void showLostDatabase(bool withPeriod);
 } // namespace detail

@@ -61,8 +61,8 @@ QSqlDatabase addFile(const QString &name, const QString &path, bool mayCreate)
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
     // The monitor may hold the file for a moment while it writes its own row.
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
-    db.setDatabaseName(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)
-                       + (mayCreate ? QLatin1String("?mode=rwc") : QLatin1String("?mode=rw")));
+    db.setDatabaseName(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) +
+                       (mayCreate ? QLatin1String("?mode=rwc") : QLatin1String("?mode=rw")));
     return db;
 }
 
@@ -114,7 +114,7 @@ QVariant sessionNumber(const QString &text)
 void forwardRow(const db::Recordset &rows)
 {
     QString ip = rows.text(QStringLiteral("tqx_numipe"));
-    if (ip == QLatin1String("127.0.0.1"))   // written while the workstation had no address
+    if (ip == QLatin1String("127.0.0.1")) // written while the workstation had no address
         ip = gIp;
     gCnn.execute(QStringLiteral("INSERT INTO tqx_log_cliente (tqx_tiplog, tqx_feclog, tqx_orilog, tqx_idsuce, "
                                 "tqx_modulo, tqx_acceso, tqx_suceso, tqx_codusu, tqx_numipe, tqx_codcas, "
@@ -198,7 +198,8 @@ void LocalLogFile::open(const QString &path, const QString &password)
             query = QSqlQuery();
             db = QSqlDatabase();
             close();
-            throw db::DbError(LocalLogError::NotALogFile, QStringLiteral("Unrecognized database format '%1'.").arg(path));
+            throw db::DbError(LocalLogError::NotALogFile,
+                              QStringLiteral("Unrecognized database format '%1'.").arg(path));
         }
         stored = query.value(0).toString();
     }
@@ -230,7 +231,8 @@ bool LocalLogFile::isOpen() const
 int LocalLogFile::execute(const QString &sql, const QVariantList &params)
 {
     if (!isOpen())
-        throw db::DbError(db::ErrorNumber::ObjectClosed, QStringLiteral("Operation is not allowed when the object is closed."));
+        throw db::DbError(db::ErrorNumber::ObjectClosed,
+                          QStringLiteral("Operation is not allowed when the object is closed."));
     QSqlQuery query(QSqlDatabase::database(m_name, false));
     runOn(query, sql, params, db::ErrorNumber::CommandFailed);
     return query.numRowsAffected();
@@ -239,7 +241,8 @@ int LocalLogFile::execute(const QString &sql, const QVariantList &params)
 db::Recordset LocalLogFile::openRecordset(const QString &sql, const QVariantList &params)
 {
     if (!isOpen())
-        throw db::DbError(db::ErrorNumber::ObjectClosed, QStringLiteral("Operation is not allowed when the object is closed."));
+        throw db::DbError(db::ErrorNumber::ObjectClosed,
+                          QStringLiteral("Operation is not allowed when the object is closed."));
     QSqlQuery query(QSqlDatabase::database(m_name, false));
     query.setForwardOnly(true);
     runOn(query, sql, params, db::ErrorNumber::CommandFailed);
@@ -265,7 +268,8 @@ QString LocalLogFile::dateTimeText(const QDateTime &stamp)
 qint64 LocalLogFile::insert(const LocalLogRow &row)
 {
     if (!isOpen())
-        throw db::DbError(db::ErrorNumber::ObjectClosed, QStringLiteral("Operation is not allowed when the object is closed."));
+        throw db::DbError(db::ErrorNumber::ObjectClosed,
+                          QStringLiteral("Operation is not allowed when the object is closed."));
     QSqlQuery query(QSqlDatabase::database(m_name, false));
     runOn(query,
           QStringLiteral("INSERT INTO tqx_log_cliente (tqx_tiplog, tqx_feclog, tqx_orilog, tqx_idsuce, tqx_modulo, "
@@ -297,7 +301,8 @@ db::Recordset LocalLogFile::unsentRows()
 void LocalLogFile::compactInto(const QString &destination)
 {
     if (QFileInfo::exists(destination))
-        throw db::DbError(db::ErrorNumber::CommandFailed, QStringLiteral("The file exists already: %1").arg(destination));
+        throw db::DbError(db::ErrorNumber::CommandFailed,
+                          QStringLiteral("The file exists already: %1").arg(destination));
     try {
         execute(QStringLiteral("VACUUM INTO ?"), {destination});
     } catch (...) {
@@ -308,12 +313,14 @@ void LocalLogFile::compactInto(const QString &destination)
 
 QString localLogPath()
 {
-    return QDir(config::InstallationSettings::current().programFolder).absoluteFilePath(QString::fromLatin1(kLogFileName));
+    return QDir(config::InstallationSettings::current().programFolder)
+        .absoluteFilePath(QString::fromLatin1(kLogFileName));
 }
 
 QString compactLogPath()
 {
-    return QDir(config::InstallationSettings::current().programFolder).absoluteFilePath(QString::fromLatin1(kCompactFileName));
+    return QDir(config::InstallationSettings::current().programFolder)
+        .absoluteFilePath(QString::fromLatin1(kCompactFileName));
 }
 
 QString QuitaComillas(const QString &texto)
@@ -338,7 +345,7 @@ bool ExisteArchivo(const QString &path)
 
 bool CompactarBase(const QString &source, const QString &destination)
 {
-    QCoreApplication::processEvents();   // lets the start-up window repaint its status
+    QCoreApplication::processEvents(); // lets the start-up window repaint its status
     try {
         LocalLogFile file;
         file.open(source, config::InstallationSettings::current().localLogPassword);
@@ -384,8 +391,9 @@ bool mantenimientoArchivoLocal(const std::function<void(const QString &)> &statu
     const QString tmpPath = compactLogPath();
     status(QStringLiteral("Revisando Archivo de registro de operaciones..."));
     if (!ExisteArchivo(logPath)) {
-        ui::messageBox(QStringLiteral("Archivo de registro de operaciones no encontrado. Contacte al administrador del sistema"),
-                       ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Atención"));
+        ui::messageBox(
+            QStringLiteral("Archivo de registro de operaciones no encontrado. Contacte al administrador del sistema"),
+            ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Atención"));
         ui::endProgram(1);
         return false;
     }

@@ -20,15 +20,15 @@ inline constexpr const char *kCompactFileName = "tmp.kav";
 
 // Error numbers of the local file, as the workstation's file engine gives them.
 namespace LocalLogError {
-constexpr qint32 FileNotFound = 3024;     // "Could not find file"
-constexpr qint32 WrongPassword = 3031;    // "Not a valid password."
-constexpr qint32 NotALogFile = 3343;      // "Unrecognized database format"
+constexpr qint32 FileNotFound = 3024;  // "Could not find file"
+constexpr qint32 WrongPassword = 3031; // "Not a valid password."
+constexpr qint32 NotALogFile = 3343;   // "Unrecognized database format"
 } // namespace LocalLogError
 
 // One row of the local table. Rows are born unsent (tqx_logenv 0) and marked -1 once forwarded.
 struct LocalLogRow {
     QString tiplog = QStringLiteral("3");
-    QDateTime feclog;   // the workstation's clock, to the second
+    QDateTime feclog; // the workstation's clock, to the second
     QString orilog;
     qint64 idsuce = 0;
     QString modulo;
@@ -49,23 +49,23 @@ public:
     LocalLogFile &operator=(const LocalLogFile &) = delete;
 
     // Makes an empty log file protected by the password; refuses to replace an existing file.
-    static void create(const QString &path, const QString &password);   // throws DbError
+    static void create(const QString &path, const QString &password); // throws DbError
 
     // Opens an existing file; a missing file, another kind of file or a wrong password fail.
-    void open(const QString &path, const QString &password);   // throws DbError
+    void open(const QString &path, const QString &password); // throws DbError
     void close();
     bool isOpen() const;
 
-    qint64 insert(const LocalLogRow &row);   // the new row's id
+    qint64 insert(const LocalLogRow &row); // the new row's id
     void markSent(qint64 id);
-    int purgeSentBefore(const QDate &date);   // sent rows stamped before that day
-    db::Recordset unsentRows();               // every column and "id", oldest first
-    void compactInto(const QString &destination);   // the destination must not exist
+    int purgeSentBefore(const QDate &date);       // sent rows stamped before that day
+    db::Recordset unsentRows();                   // every column and "id", oldest first
+    void compactInto(const QString &destination); // the destination must not exist
 
     int execute(const QString &sql, const QVariantList &params = {});
     db::Recordset openRecordset(const QString &sql, const QVariantList &params = {});
 
-    static QString dateTimeText(const QDateTime &stamp);   // the stored form, to the second
+    static QString dateTimeText(const QDateTime &stamp); // the stored form, to the second
 
 private:
     QString m_name;

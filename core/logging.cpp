@@ -28,28 +28,45 @@ const QHash<qint16, EventRow> &fixedEvents()
         {2, {QStringLiteral("Salida del sistema"), QStringLiteral("1")}},
         {3, {QStringLiteral("Nombre de usuario incorrecto al intentar ingresar al sistema"), QStringLiteral("2")}},
         {4, {QStringLiteral("Clave de acceso incorrecta al intentar ingresar al sistema"), QStringLiteral("2")}},
-        {5, {QStringLiteral("Intento de ingresar al sistema fallido porque no tiene derechos de administrador"), QStringLiteral("2")}},
+        {5,
+         {QStringLiteral("Intento de ingresar al sistema fallido porque no tiene derechos de administrador"),
+          QStringLiteral("2")}},
         {6, {QStringLiteral("Salida del sistema por 3 intentos fallidos"), QStringLiteral("2")}},
-        {7, {QStringLiteral("Intento de ingresar al sistema fallido porque el usuario esta inactivo"), QStringLiteral("2")}},
+        {7,
+         {QStringLiteral("Intento de ingresar al sistema fallido porque el usuario esta inactivo"),
+          QStringLiteral("2")}},
         {8, {QStringLiteral("La variable de configuración de Oracle no pudo ser actualizada"), QStringLiteral("3")}},
         {9, {QStringLiteral("La configuración del simbolo decimal no pudo ser actualizada"), QStringLiteral("3")}},
-        {10, {QStringLiteral("La configuración del simbolo separador de miles no pudo ser actualizada"), QStringLiteral("3")}},
+        {10,
+         {QStringLiteral("La configuración del simbolo separador de miles no pudo ser actualizada"),
+          QStringLiteral("3")}},
         {11, {QStringLiteral("La configuración del formato de la fecha no pudo ser actualizada"), QStringLiteral("3")}},
         {12, {QStringLiteral("Variable de Oracle NLSDATEFormat incorrecta"), QStringLiteral("2")}},
         {13, {QStringLiteral("Simbolo separador de miles del sistema incorrecto"), QStringLiteral("2")}},
         {14, {QStringLiteral("Simbolo decimal del sistema incorrecto"), QStringLiteral("2")}},
         {15, {QStringLiteral("Formato de fecha del sistema incorrecta"), QStringLiteral("2")}},
-        {16, {QStringLiteral("El sistema no ha encontrado el validador de la versión activa. El sistema se cerrará"), QStringLiteral("3")}},
+        {16,
+         {QStringLiteral("El sistema no ha encontrado el validador de la versión activa. El sistema se cerrará"),
+          QStringLiteral("3")}},
         {17, {QStringLiteral("La variable de configuración de Oracle actualizada correctamente"), QStringLiteral("1")}},
         {18, {QStringLiteral("Simbolo decimal actualizada correctamente"), QStringLiteral("1")}},
         {19, {QStringLiteral("Simbolo separador de miles actualizada correctamente"), QStringLiteral("1")}},
         {20, {QStringLiteral("Formato de fecha del sistema actualizada correctamente"), QStringLiteral("1")}},
         {21, {QStringLiteral("Versión incorrecta. El sistema se cerrará."), QStringLiteral("3")}},
-        {22, {QStringLiteral("La dirección IP del servidor no encontrada. El sistema se cerrará."), QStringLiteral("3")}},
-        {23, {QStringLiteral("El tiempo de chequeo de conexion no encontrado. El sistema tomará valor por defecto 1000"), QStringLiteral("2")}},
-        {24, {QStringLiteral("El tiempo de chequeo de conexion es menor al mínimo. El sistema tomará valor mínimo 1000"), QStringLiteral("2")}},
-        {25, {QStringLiteral("El tiempo de chequeo de conexion es mayor al máximo. El sistema tomará valor máxim 60000"), QStringLiteral("2")}},
-        {26, {QStringLiteral("El puerto de chequeo de conexion no encontrado. El sistema tomará puerto por defecto 52125"), QStringLiteral("2")}},
+        {22,
+         {QStringLiteral("La dirección IP del servidor no encontrada. El sistema se cerrará."), QStringLiteral("3")}},
+        {23,
+         {QStringLiteral("El tiempo de chequeo de conexion no encontrado. El sistema tomará valor por defecto 1000"),
+          QStringLiteral("2")}},
+        {24,
+         {QStringLiteral("El tiempo de chequeo de conexion es menor al mínimo. El sistema tomará valor mínimo 1000"),
+          QStringLiteral("2")}},
+        {25,
+         {QStringLiteral("El tiempo de chequeo de conexion es mayor al máximo. El sistema tomará valor máxim 60000"),
+          QStringLiteral("2")}},
+        {26,
+         {QStringLiteral("El puerto de chequeo de conexion no encontrado. El sistema tomará puerto por defecto 52125"),
+          QStringLiteral("2")}},
     };
     return table;
 }
@@ -228,8 +245,8 @@ void LogEventos(const QString &texto)
             return;
         }
         const QDateTime now = rs.dateTime(QStringLiteral("fecha"));
-        g_eventBox->setText(now.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) + QLatin1String(" : ") + texto
-                            + QLatin1String("\r\n") + g_eventBox->text());
+        g_eventBox->setText(now.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) + QLatin1String(" : ") + texto +
+                            QLatin1String("\r\n") + g_eventBox->text());
     } catch (const db::DbError &error) {
         gCnnLog.close();
         WriteLogError(error.number(), error.description(), QStringLiteral("LogEventos"), true);

@@ -37,7 +37,7 @@ public:
     virtual QString text() const = 0;
     virtual void setText(const QString &text) = 0;
 };
-void attachEventBox(EventBox *box);   // nullptr detaches
+void attachEventBox(EventBox *box); // nullptr detaches
 
 // The row text and kind the event table gives for a code.
 struct EventRow {
@@ -49,6 +49,6 @@ EventRow eventFor(qint16 codigo, const QString &texto, const QString &tipo);
 // The texts the error routine and the openers show.
 inline constexpr const char *kTituloErrorSistema = "Error de sistema";
 inline constexpr const char *kTituloErrorConexion = "Error de Conexión";
-QString errorText(qint32 numero, const QString &descripcion);   // "number description"
+QString errorText(qint32 numero, const QString &descripcion); // "number description"
 
 } // namespace vaduru

@@ -15,10 +15,16 @@ namespace vaduru {
 
 namespace {
 
-const QString kShared = QStringLiteral("T");   // rows of the table that serve both families
+const QString kShared = QStringLiteral("T"); // rows of the table that serve both families
 
-bool isRepo(const QString &mercado) { return mercado == QLatin1String(kMercadoReporto); }
-bool isOther(const QString &mercado) { return mercado == QLatin1String(kMercadoOtros); }
+bool isRepo(const QString &mercado)
+{
+    return mercado == QLatin1String(kMercadoReporto);
+}
+bool isOther(const QString &mercado)
+{
+    return mercado == QLatin1String(kMercadoOtros);
+}
 
 // --- parameters -------------------------------------------------------------------------
 
@@ -113,9 +119,9 @@ void applyParameter(const Parameter &parameter, const db::Recordset &rs)
     std::optional<qint16> first = parameter.first ? asInt16(rs, nu1) : std::optional<qint16>(0);
     std::optional<qint16> second = parameter.second ? asInt16(rs, nu2) : std::optional<qint16>(0);
     if (!first || !second) {
-        skipRow(RuntimeError::Overflow, QStringLiteral("LoadParametros"),
-                QStringLiteral("VQX_PARAMETROS %1: %2, %3")
-                    .arg(QLatin1String(parameter.code), rs.text(nu1), rs.text(nu2)));
+        skipRow(
+            RuntimeError::Overflow, QStringLiteral("LoadParametros"),
+            QStringLiteral("VQX_PARAMETROS %1: %2, %3").arg(QLatin1String(parameter.code), rs.text(nu1), rs.text(nu2)));
         return;
     }
     if (parameter.text)
@@ -134,7 +140,7 @@ db::Recordset readParameters(const QString &mercado, int family)
 {
     QStringList placeholders;
     QVariantList params;
-    params << QString::fromLatin1(kMercadoReporto);   // = 'R' for the repo family, <> 'R' for the other
+    params << QString::fromLatin1(kMercadoReporto); // = 'R' for the repo family, <> 'R' for the other
     for (const Parameter &parameter : kParameters) {
         if (parameter.families & family) {
             placeholders << QStringLiteral("?");
@@ -250,7 +256,7 @@ db::Recordset readColours(const QString &mercado)
 void LoadParametros(const QString &mercado)
 {
     if (!ConecPara())
-        return;   // reported by ConecPara
+        return; // reported by ConecPara
     const int family = isRepo(mercado) ? Repo : isOther(mercado) ? Other : 0;
     if (family != 0) {
         try {
@@ -280,15 +286,16 @@ void LoadColores(const QString &mercado)
                 if (!colour)
                     continue;
                 const QVariant value = rs.value(QStringLiteral("tqx_vb_rgb"));
-                const QString row = QStringLiteral("tqx_para_color %1 %2").arg(rs.text(QStringLiteral("tqx_parmer")),
-                                                                                 QLatin1String(colour->code));
+                const QString row = QStringLiteral("tqx_para_color %1 %2")
+                                        .arg(rs.text(QStringLiteral("tqx_parmer")), QLatin1String(colour->code));
                 if (value.isNull()) {
                     skipRow(RuntimeError::InvalidUseOfNull, QStringLiteral("LoadColores"), row);
                     continue;
                 }
                 const QString text = value.toString().trimmed();
                 if (!isReadableColour(text)) {
-                    skipRow(RuntimeError::TypeMismatch, QStringLiteral("LoadColores"), row + QLatin1String(": ") + text);
+                    skipRow(RuntimeError::TypeMismatch, QStringLiteral("LoadColores"),
+                            row + QLatin1String(": ") + text);
                     continue;
                 }
                 *colour->variable = QLatin1Char('&') + text;

@@ -81,8 +81,7 @@ QFunctionPointer resolve(const char *name)
     return function;
 }
 
-template <typename Call>
-Call bound(const char *name)
+template <typename Call> Call bound(const char *name)
 {
     return reinterpret_cast<Call>(resolve(name));
 }

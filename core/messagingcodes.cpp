@@ -21,7 +21,8 @@ QString Manejo_Errores(qint16 codigo, const QString &referencia)
     case 20: return QStringLiteral("Accion cancelada porque no esta activa la sesion");
     case 31:
     case 34:
-    case 36: return QStringLiteral("Operación no realizada. Oferta ") + referencia + QStringLiteral(" no está disponible");
+    case 36:
+        return QStringLiteral("Operación no realizada. Oferta ") + referencia + QStringLiteral(" no está disponible");
     case 32: return QStringLiteral("No hay ofertas disponibles para eliminar");
     case 35: return QStringLiteral("Monto disponible es menor al requerido");
     case 37: return QStringLiteral("Operación no realizada. Registro problemas el ingreso de la oferta");
@@ -29,7 +30,8 @@ QString Manejo_Errores(qint16 codigo, const QString &referencia)
     case 39: return QStringLiteral("El precio esta fuera de la banda de precios");
     case 40: return QStringLiteral("No se puede obtener el precio inicial y final  de la banda de precios");
     case 45:
-        return QStringLiteral("Operación no realizada. Oferta previa ") + referencia + QStringLiteral(" no está disponible");
+        return QStringLiteral("Operación no realizada. Oferta previa ") + referencia +
+               QStringLiteral(" no está disponible");
     case 51: return QStringLiteral("No se puede obtener la ip activa.");
     case 52: return QStringLiteral("No se puede actualizar el mercado.");
     case 53: return QStringLiteral("Usuario conectado a ese mercado en otro equipo.");
@@ -41,12 +43,14 @@ QString Manejo_Errores(qint16 codigo, const QString &referencia)
     case 60: return QStringLiteral("La operación no aplica para el tipo de oferta");
     case 61: return QStringLiteral("La contraparte que ingresa la compra no corresponde con la definida en la venta");
     case 62:
-        return QStringLiteral("Las caracteristicas de las ofertas de compra y venta no cumplen con las reglas del calce");
+        return QStringLiteral(
+            "Las caracteristicas de las ofertas de compra y venta no cumplen con las reglas del calce");
     case 63: return QStringLiteral("El monto no cumple con las reglas del calce");
     case 64: return QStringLiteral("El saldo no cumple con las reglas del calce");
     case 65:
         return QStringLiteral("El plazo de la liquidación de la compra no corresponde con las condiciones de la venta");
-    case 66: return QStringLiteral("No se pude obtener el monto de amortización para calcular el nuevo multiplo y minimo");
+    case 66:
+        return QStringLiteral("No se pude obtener el monto de amortización para calcular el nuevo multiplo y minimo");
     case 67: return QStringLiteral("No se puede puede realizar el calce de la oferta");
     case 68: return QStringLiteral("Condición especial invalida");
     case 69: return QStringLiteral("No se puede actualizar la orden");

@@ -11,11 +11,10 @@ namespace vaduru {
 namespace {
 
 // Unicode code points of the bytes 0x80-0x9F in Windows-1252; 0 where the code page has none.
-constexpr std::array<char32_t, 32> kWindows1252High = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+constexpr std::array<char32_t, 32> kWindows1252High = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                                       0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                                       0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                                       0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 char toWindows1252Byte(char32_t codePoint)
 {
@@ -29,29 +28,29 @@ char toWindows1252Byte(char32_t codePoint)
 }
 
 constexpr RecordField kSesion[] = {
-    {"codusu", 21}, {"numipe", 16}, {"codmie", 21}, {"codcas", 3},
-    {"modulo", 1},  {"acceso", 1},  {"tipmer", 1},
+    {"codusu", 21}, {"numipe", 16}, {"codmie", 21}, {"codcas", 3}, {"modulo", 1}, {"acceso", 1}, {"tipmer", 1},
 };
 
 constexpr RecordField kOrden[] = {
-    {"codusu", 21}, {"codope", 3},  {"numord", 7},  {"fecord", 11}, {"tipord", 1},  {"codmer", 1},
-    {"modneg", 1},  {"codtit", 16}, {"cserie", 13}, {"codemi", 4},  {"tiptit", 3},  {"plaord", 4},
-    {"plaliq", 4},  {"valnom", 15}, {"precio", 15}, {"fecven", 11}, {"codmie", 21}, {"codacb", 4},
-    {"codcas", 3},  {"codclb", 3},  {"ctacli", 5},  {"ctacod", 6},  {"ctatcu", 3},  {"comccb", 12},
-    {"codclc", 7},  {"c_dclb", 3},  {"c_acli", 5},  {"c_acod", 6},  {"c_atcu", 3},  {"c_mccb", 12},
-    {"c_dclc", 7},  {"reserv", 2},  {"op_esp", 2},  {"op_int", 2},  {"tn_ord", 1},  {"numref", 11},
-    {"codccp", 3},  {"condic", 1},  {"f_vent", 11}, {"conamo", 2},  {"t_indv", 2},  {"titref", 11},
+    {"codusu", 21}, {"codope", 3},  {"numord", 7},  {"fecord", 11}, {"tipord", 1}, {"codmer", 1}, {"modneg", 1},
+    {"codtit", 16}, {"cserie", 13}, {"codemi", 4},  {"tiptit", 3},  {"plaord", 4}, {"plaliq", 4}, {"valnom", 15},
+    {"precio", 15}, {"fecven", 11}, {"codmie", 21}, {"codacb", 4},  {"codcas", 3}, {"codclb", 3}, {"ctacli", 5},
+    {"ctacod", 6},  {"ctatcu", 3},  {"comccb", 12}, {"codclc", 7},  {"c_dclb", 3}, {"c_acli", 5}, {"c_acod", 6},
+    {"c_atcu", 3},  {"c_mccb", 12}, {"c_dclc", 7},  {"reserv", 2},  {"op_esp", 2}, {"op_int", 2}, {"tn_ord", 1},
+    {"numref", 11}, {"codccp", 3},  {"condic", 1},  {"f_vent", 11}, {"conamo", 2}, {"t_indv", 2}, {"titref", 11},
     {"period", 3},  {"tasvig", 14}, {"no_mul", 2},  {"rentax", 1},  {"tn_ind", 1},
 };
 
 constexpr RecordField kSubasta[] = {
-    {"codusu", 21}, {"codope", 3},  {"numsub", 7},  {"fecsub", 11}, {"codmer", 1},
-    {"modneg", 1},  {"codmie", 21}, {"codacb", 4},  {"codcas", 3},  {"accion", 1},
-    {"monpar", 15}, {"posici", 15}, {"numpar", 7},  {"numpuj", 11},
+    {"codusu", 21}, {"codope", 3}, {"numsub", 7}, {"fecsub", 11}, {"codmer", 1},  {"modneg", 1}, {"codmie", 21},
+    {"codacb", 4},  {"codcas", 3}, {"accion", 1}, {"monpar", 15}, {"posici", 15}, {"numpar", 7}, {"numpuj", 11},
 };
 
 constexpr RecordField kSenal[] = {
-    {"codusu", 21}, {"codope", 3}, {"codcas", 3}, {"reserv", 1},
+    {"codusu", 21},
+    {"codope", 3},
+    {"codcas", 3},
+    {"reserv", 1},
 };
 
 } // namespace
@@ -136,16 +135,40 @@ QByteArray FixedWidthRecord::field(std::string_view name) const
     return m_bytes.mid(m_offsets[index], m_layout[std::size_t(index)].width);
 }
 
-RegistroSesion::RegistroSesion() : FixedWidthRecord(layout()) {}
-std::span<const RecordField> RegistroSesion::layout() { return kSesion; }
+RegistroSesion::RegistroSesion()
+    : FixedWidthRecord(layout())
+{
+}
+std::span<const RecordField> RegistroSesion::layout()
+{
+    return kSesion;
+}
 
-RegistroOrden::RegistroOrden() : FixedWidthRecord(layout()) {}
-std::span<const RecordField> RegistroOrden::layout() { return kOrden; }
+RegistroOrden::RegistroOrden()
+    : FixedWidthRecord(layout())
+{
+}
+std::span<const RecordField> RegistroOrden::layout()
+{
+    return kOrden;
+}
 
-RegistroSubasta::RegistroSubasta() : FixedWidthRecord(layout()) {}
-std::span<const RecordField> RegistroSubasta::layout() { return kSubasta; }
+RegistroSubasta::RegistroSubasta()
+    : FixedWidthRecord(layout())
+{
+}
+std::span<const RecordField> RegistroSubasta::layout()
+{
+    return kSubasta;
+}
 
-RegistroSenal::RegistroSenal() : FixedWidthRecord(layout()) {}
-std::span<const RecordField> RegistroSenal::layout() { return kSenal; }
+RegistroSenal::RegistroSenal()
+    : FixedWidthRecord(layout())
+{
+}
+std::span<const RecordField> RegistroSenal::layout()
+{
+    return kSenal;
+}
 
 } // namespace vaduru

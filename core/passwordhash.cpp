@@ -14,7 +14,8 @@ const QString kScheme = QStringLiteral("pbkdf2-sha256");
 
 QByteArray derive(const QString &password, const QByteArray &salt, int iterations)
 {
-    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt, iterations, kHashBytes);
+    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt, iterations,
+                                              kHashBytes);
 }
 
 // Compares without stopping at the first difference, so the time taken tells nothing.
@@ -35,7 +36,8 @@ QString PasswordHash::make(const QString &password, int iterations)
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(salt.data()), kSaltBytes / int(sizeof(quint32)));
     const QByteArray hash = derive(password, salt, iterations);
     return QStringList{kScheme, QString::number(iterations), QString::fromLatin1(salt.toBase64()),
-                       QString::fromLatin1(hash.toBase64())}.join(QLatin1Char('$'));
+                       QString::fromLatin1(hash.toBase64())}
+        .join(QLatin1Char('$'));
 }
 
 bool PasswordHash::isHash(const QString &stored)

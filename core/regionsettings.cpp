@@ -8,13 +8,16 @@ namespace vaduru {
 namespace {
 
 constexpr std::array<const char *, 38> kNames = {
-    "iCountry",        "sCountry",        "iCurrDigits",   "iCurrency",        "sCurrency",      "iDate",
-    "sDate",           "iDigits",         "iLZero",        "iMeasure",         "iNegCurr",       "sTime",
-    "iTLZero",         "Locale",          "s1159",         "s2359",            "sDecimal",       "sLanguage",
-    "sList",           "sLongDate",       "sShortDate",    "sThousand",        "iTime",          "sTimeFormat",
-    "iTimePrefix",     "sMonDecimalSep",  "sMonThousandSep", "iNegNumber",     "sNativeDigits",  "NumShape",
-    "iCalendarType",   "iFirstDayOfWeek", "iFirstWeekOfYear", "sGrouping",     "sMonGrouping",   "sPositiveSign",
-    "sNegativeSign",   "NLS_DATE_FORMAT",
+    "iCountry",         "sCountry",        "iCurrDigits",     "iCurrency",
+    "sCurrency",        "iDate",           "sDate",           "iDigits",
+    "iLZero",           "iMeasure",        "iNegCurr",        "sTime",
+    "iTLZero",          "Locale",          "s1159",           "s2359",
+    "sDecimal",         "sLanguage",       "sList",           "sLongDate",
+    "sShortDate",       "sThousand",       "iTime",           "sTimeFormat",
+    "iTimePrefix",      "sMonDecimalSep",  "sMonThousandSep", "iNegNumber",
+    "sNativeDigits",    "NumShape",        "iCalendarType",   "iFirstDayOfWeek",
+    "iFirstWeekOfYear", "sGrouping",       "sMonGrouping",    "sPositiveSign",
+    "sNegativeSign",    "NLS_DATE_FORMAT",
 };
 
 // A binary value read into a four-byte number that starts as zero; longer values do not fit.
@@ -23,7 +26,7 @@ std::optional<qint32> asNumber(const QByteArray &data)
     if (data.size() > 4)
         return std::nullopt;
     quint32 number = 0;
-    std::memcpy(&number, data.constData(), size_t(data.size()));   // the registry's byte order
+    std::memcpy(&number, data.constData(), size_t(data.size())); // the registry's byte order
     return qint32(number);
 }
 
@@ -40,9 +43,9 @@ QString RegionSetting(qint32 index, const QString &defaultValue)
 {
     const QString name = RegionSettingName(index);
     const bool oracle = name == QLatin1String(kNlsDateFormat);
-    const std::optional<registry::Key> key = oracle
-        ? registry::Key::open(registry::kLocalMachine, QString::fromLatin1(kClaveOracle))
-        : registry::Key::open(registry::kCurrentUser, QString::fromLatin1(kClaveInternacional));
+    const std::optional<registry::Key> key =
+        oracle ? registry::Key::open(registry::kLocalMachine, QString::fromLatin1(kClaveOracle))
+               : registry::Key::open(registry::kCurrentUser, QString::fromLatin1(kClaveInternacional));
     if (!key)
         return defaultValue;
     const std::optional<registry::Value> value = key->value(name);
@@ -57,8 +60,7 @@ QString RegionSetting(qint32 index, const QString &defaultValue)
         if (const std::optional<qint32> number = asNumber(value->data))
             return QString::number(*number);
         return defaultValue;
-    default:
-        return {};
+    default: return {};
     }
 }
 

@@ -20,7 +20,8 @@ bool handleReply(qint16 result, const QString &origin, const QString &action, co
         return true;
     }
     const QString text = Manejo_Errores(result, reference);
-    WriteLogEvento(0, origin, action + QStringLiteral(" :: ERR-") + QString::number(result) + QStringLiteral(": ") + text,
+    WriteLogEvento(0, origin,
+                   action + QStringLiteral(" :: ERR-") + QString::number(result) + QStringLiteral(": ") + text,
                    kWarning);
     if (message == ReplyMessage::Show)
         ui::messageBox(text, ui::Buttons::Ok, ui::Icon::None);

@@ -11,7 +11,7 @@ namespace vaduru::RuntimeError {
 
 struct Error {
     qint32 numero;
-    const char *descripcion;   // UTF-8
+    const char *descripcion; // UTF-8
     QString text() const { return QString::fromUtf8(descripcion); }
 };
 
@@ -29,7 +29,10 @@ namespace vaduru {
 // A run-time error raised by the terminal's own code, with its number and text.
 class RuntimeFailure : public ui::Failure {
 public:
-    explicit RuntimeFailure(const RuntimeError::Error &error) : ui::Failure(error.numero, error.text()) {}
+    explicit RuntimeFailure(const RuntimeError::Error &error)
+        : ui::Failure(error.numero, error.text())
+    {
+    }
 };
 
 } // namespace vaduru

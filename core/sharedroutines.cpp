@@ -28,9 +28,18 @@ double roundedAt(double x, double scale)
 {
     return std::trunc(x * scale + 0.5) / scale;
 }
-double cents(double x) { return roundedAt(x, 100.0); }
-double six(double x) { return roundedAt(x, 1000000.0); }
-double whole(double x) { return std::trunc(x + 0.5); }
+double cents(double x)
+{
+    return roundedAt(x, 100.0);
+}
+double six(double x)
+{
+    return roundedAt(x, 1000000.0);
+}
+double whole(double x)
+{
+    return std::trunc(x + 0.5);
+}
 
 bool isNullOrEmpty(const QVariant &value)
 {
@@ -77,18 +86,16 @@ bool KillProceso(const QString &imagen, qint64 pid)
     const std::optional<QList<processes::Process>> session = inThisSession(imagen);
     if (!session)
         return false;
-    const bool stillThere = pid != processes::currentProcess()
-                            && std::any_of(session->cbegin(), session->cend(),
-                                           [pid](const processes::Process &process) { return process.pid == pid; });
+    const bool stillThere = pid != processes::currentProcess() &&
+                            std::any_of(session->cbegin(), session->cend(),
+                                        [pid](const processes::Process &process) { return process.pid == pid; });
     if (!stillThere)
-        return true;   // gone meanwhile, or its number now belongs to another program
+        return true; // gone meanwhile, or its number now belongs to another program
     QString error;
     switch (processes::table().end(pid, &error)) {
     case processes::EndResult::Ended:
-    case processes::EndResult::AlreadyGone:
-        return true;
-    case processes::EndResult::Refused:
-        break;
+    case processes::EndResult::AlreadyGone: return true;
+    case processes::EndResult::Refused: break;
     }
     report(RuntimeError::PermissionDenied, QStringLiteral("KillProceso"), error);
     return false;
@@ -106,7 +113,7 @@ bool KillProceso(const QString &imagen)
 
 bool Es_multiplo(double monto, double multiplo)
 {
-    if (!(multiplo > 0))   // also a multiple that is not a number
+    if (!(multiplo > 0)) // also a multiple that is not a number
         return false;
     const double m = six(multiplo);
     if (m == 0) {

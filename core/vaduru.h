@@ -18,16 +18,16 @@ inline constexpr const char *kBaseDatos = "KORD_CONT";
 // Identity of the program and of the signed-on user.
 inline QString gSistema;
 inline QString gBaseDatos;
-inline QString gError = QStringLiteral("N");   // "N" no failure, "S" a step of the running chain failed
+inline QString gError = QStringLiteral("N"); // "N" no failure, "S" a step of the running chain failed
 inline QString gUsuario;
 inline QString gOperador;
 inline QString gCasa;
 inline QString gNomCortoCasa;
 inline QString gNomCasa;
 inline QString gAgente;
-inline QString gModulo;         // "O" operator, "M" monitor
-inline QString gAcceso;         // "C" may act, "R" read only, "O"
-inline QString gTipoOperador;   // "L" local, anything else remote
+inline QString gModulo;       // "O" operator, "M" monitor
+inline QString gAcceso;       // "C" may act, "R" read only, "O"
+inline QString gTipoOperador; // "L" local, anything else remote
 inline QString gCtaCli;
 inline qint32 gCtaCod = 0;
 inline QString gCtaTcu;
@@ -50,13 +50,13 @@ inline db::Connection gCnn;
 inline db::Connection gCnnPara;
 inline db::Connection gCnnLog;
 inline db::Connection gCnnGeneral;
-inline db::Connection gCnnEstadoSesion;   // the main window's session and clock queries
-inline db::Connection gCnnMercado;        // the market selection's clock query
-inline db::Connection gCnnCambioClave;    // the forced password change
-inline db::Connection gCnnClave;          // the voluntary password change
+inline db::Connection gCnnEstadoSesion; // the main window's session and clock queries
+inline db::Connection gCnnMercado;      // the market selection's clock query
+inline db::Connection gCnnCambioClave;  // the forced password change
+inline db::Connection gCnnClave;        // the voluntary password change
 
 // Market family, sessions and clock.
-inline QString gTipoMercado;    // "O" primary and secondary, "R" repo, empty for none
+inline QString gTipoMercado; // "O" primary and secondary, "R" repo, empty for none
 inline QString gNomMercado;
 inline qint16 gSesion = 0;
 inline QString gEstadoPrimario;
@@ -81,12 +81,12 @@ inline qint32 gPuerto2 = 0;
 
 // Values one window hands to another, and shared work variables.
 inline QString gSql;
-inline QString gOrden;          // "A" ascending, "D" descending
-inline QString gLado;           // "C" buy, "V" sell
-inline QString gMercadoConvenido;   // "p" primary, "s" secondary
+inline QString gOrden;            // "A" ascending, "D" descending
+inline QString gLado;             // "C" buy, "V" sell
+inline QString gMercadoConvenido; // "p" primary, "s" secondary
 inline bool gSubastaActiva = false;
 inline bool gConfirmacionPendiente = false;
-inline QString AccionOrden;     // "I" new, "M" modify, "C" against a chosen offer
+inline QString AccionOrden; // "I" new, "M" modify, "C" against a chosen offer
 inline QString CodigoOpcion;
 inline double gRendimientoOferta = 0;
 inline qint16 gPlazoLiqOferta = 0;
@@ -98,7 +98,7 @@ struct OfertaSeleccionadaBlock {
     QString CODMER;
     QString MODNEG;
     qint16 PLAORD = 0;
-    QString VALORX;   // title code followed by series
+    QString VALORX; // title code followed by series
     double PRECIO = 0;
     double VALNOM = 0;
     qint16 OP_ESP = 0;
@@ -107,7 +107,7 @@ struct OfertaSeleccionadaBlock {
     QString FECVEN;
     qint32 NUMORD = 0;
     QString FECORD;
-    QString TIPORD;   // "C" buy, "V" sell, "*" cross
+    QString TIPORD; // "C" buy, "V" sell, "*" cross
     QString F_VENT;
     qint16 TN_ORD = 0;
     qint16 TN_IND = 0;
@@ -116,7 +116,7 @@ struct OfertaSeleccionadaBlock {
     double TASVIG = 0;
     QString PERIOD;
     qint16 PLALIQ = 0;
-    QString TIPTAS;   // the rate type of an order, for the issue detail
+    QString TIPTAS; // the rate type of an order, for the issue detail
 };
 inline OfertaSeleccionadaBlock OfertaSeleccionada;
 inline QString gModoDetalle;

@@ -58,7 +58,8 @@ QString quotedIdentifier(const QString &name)
 {
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$"));
     if (!plain.match(name).hasMatch())
-        throw db::DbError(db::ErrorNumber::CommandFailed, QStringLiteral("Not a valid account or database name: %1").arg(name));
+        throw db::DbError(db::ErrorNumber::CommandFailed,
+                          QStringLiteral("Not a valid account or database name: %1").arg(name));
     return QLatin1Char('"') + name + QLatin1Char('"');
 }
 
@@ -72,8 +73,9 @@ void ensureRole(db::Connection &owner, const QString &role, const QString &passw
 {
     // CREATE ROLE takes no bound parameters: the name is checked above, the password is quoted.
     const QString name = quotedIdentifier(role);
-    owner.execute(QStringLiteral("DO $body$ BEGIN CREATE ROLE %1 LOGIN; EXCEPTION WHEN duplicate_object THEN NULL; END $body$")
-                      .arg(name));
+    owner.execute(
+        QStringLiteral("DO $body$ BEGIN CREATE ROLE %1 LOGIN; EXCEPTION WHEN duplicate_object THEN NULL; END $body$")
+            .arg(name));
     owner.execute(QStringLiteral("ALTER ROLE %1 LOGIN PASSWORD %2").arg(name, quotedLiteral(password)));
 }
 
@@ -165,7 +167,8 @@ void grantAccounts(db::Connection &owner, const QString &databaseName, const Acc
 
 void storeDatabasePassword(db::Connection &owner, const QString &password, int scramblerKey, const QDate &date)
 {
-    const QString padded = password.left(db::scrambler::kPositions).leftJustified(db::scrambler::kPositions, QLatin1Char(' '));
+    const QString padded =
+        password.left(db::scrambler::kPositions).leftJustified(db::scrambler::kPositions, QLatin1Char(' '));
     QStringList columns;
     QStringList marks;
     QVariantList values;
@@ -179,20 +182,27 @@ void storeDatabasePassword(db::Connection &owner, const QString &password, int s
     values << date;
     db::Transaction work(owner);
     owner.execute(QStringLiteral("DELETE FROM seg_clavedbu"));
-    owner.execute(QStringLiteral("INSERT INTO seg_clavedbu (%1) VALUES (%2)").arg(columns.join(u','), marks.join(u',')), values);
+    owner.execute(QStringLiteral("INSERT INTO seg_clavedbu (%1) VALUES (%2)").arg(columns.join(u','), marks.join(u',')),
+                  values);
     work.commit();
 }
 
 QList<DemoUser> demoUsers()
 {
     return {
-        {QStringLiteral("OPER01"), QStringLiteral("Demo2026a"), QStringLiteral("operator of house 01 (module O, may deal)")},
-        {QStringLiteral("ADMIN01"), QStringLiteral("Demo2026b"), QStringLiteral("administrator of house 01 (module M)")},
-        {QStringLiteral("OPER02"), QStringLiteral("Demo2026c"), QStringLiteral("operator of house 02 (module O, may deal)")},
-        {QStringLiteral("ADMIN02"), QStringLiteral("Demo2026d"), QStringLiteral("administrator of house 02 (module M)")},
+        {QStringLiteral("OPER01"), QStringLiteral("Demo2026a"),
+         QStringLiteral("operator of house 01 (module O, may deal)")},
+        {QStringLiteral("ADMIN01"), QStringLiteral("Demo2026b"),
+         QStringLiteral("administrator of house 01 (module M)")},
+        {QStringLiteral("OPER02"), QStringLiteral("Demo2026c"),
+         QStringLiteral("operator of house 02 (module O, may deal)")},
+        {QStringLiteral("ADMIN02"), QStringLiteral("Demo2026d"),
+         QStringLiteral("administrator of house 02 (module M)")},
         {QStringLiteral("BOLSA01"), QStringLiteral("Demo2026e"), QStringLiteral("exchange staff (house 00)")},
-        {QStringLiteral("CONS01"), QStringLiteral("Demo2026f"), QStringLiteral("consultation user of house 01 (read only)")},
-        {QStringLiteral("OPER03"), QStringLiteral("Demo2026g"), QStringLiteral("inactive operator of house 03 (refused at sign-on)")},
+        {QStringLiteral("CONS01"), QStringLiteral("Demo2026f"),
+         QStringLiteral("consultation user of house 01 (read only)")},
+        {QStringLiteral("OPER03"), QStringLiteral("Demo2026g"),
+         QStringLiteral("inactive operator of house 03 (refused at sign-on)")},
         {QStringLiteral("OPER04"), QStringLiteral("Demo2026h"),
          QStringLiteral("operator of house 01 who must change the password at sign-on")},
         {QStringLiteral("OPER05"), QStringLiteral("Demo2026i"),
@@ -207,7 +217,9 @@ void installDemoData(db::Connection &owner)
     // expired one fell due the day before.
     const QDate today = QDate::currentDate();
     for (const DemoUser &user : demoUsers()) {
-        const int validDays = owner.scalar(QStringLiteral("SELECT seg_vigclv FROM seg_usuario WHERE seg_codusu = ?"), {user.code}).toInt();
+        const int validDays =
+            owner.scalar(QStringLiteral("SELECT seg_vigclv FROM seg_usuario WHERE seg_codusu = ?"), {user.code})
+                .toInt();
         const QDate fallsDue = user.expired ? today.addDays(-1) : today.addDays(validDays);
         owner.execute(QStringLiteral("UPDATE seg_usuario SET seg_clvhash = ?, seg_feccam = ? WHERE seg_codusu = ?"),
                       {vaduru::PasswordHash::make(user.password), fallsDue, user.code});

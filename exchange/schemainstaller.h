@@ -40,8 +40,8 @@ void installDemoData(db::Connection &owner);
 struct DemoUser {
     QString code;
     QString password;
-    QString role;           // what the README says of the user
-    bool expired = false;   // the password fell due the day before the demonstration was made
+    QString role;         // what the README says of the user
+    bool expired = false; // the password fell due the day before the demonstration was made
 };
 QList<DemoUser> demoUsers();
 

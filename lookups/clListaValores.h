@@ -15,7 +15,11 @@ namespace vaduru {
 class clListaValores {
 public:
     clListaValores() = default;
-    clListaValores(const QString &codIte, const QString &desIte) : CodIte(codIte), DesIte(desIte) {}
+    clListaValores(const QString &codIte, const QString &desIte)
+        : CodIte(codIte)
+        , DesIte(desIte)
+    {
+    }
 
     // False when the lookup's columns or table are missing or the list cannot be loaded (the
     // reason is shown); True once the dialog has closed.

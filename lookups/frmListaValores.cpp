@@ -27,12 +27,16 @@ constexpr int kEscape = 27;
 const QString kCode = QStringLiteral("itmCod");
 const QString kDescription = QStringLiteral("itmDes");
 
-int px(double twips) { return ui::twipsToPixels(int(twips)); }
+int px(double twips)
+{
+    return ui::twipsToPixels(int(twips));
+}
 
 } // namespace
 
-frmListaValores::frmListaValores(clListaValores *target, QWidget *parent) 
-    : WindowBase(kName, parent, WindowLifetime::Kept), m_target(target)
+frmListaValores::frmListaValores(clListaValores *target, QWidget *parent)
+    : WindowBase(kName, parent, WindowLifetime::Kept)
+    , m_target(target)
 {
     setMinimumSize(px(kMinimumWidth), px(kMinimumHeight));
     resize(px(kMinimumWidth), px(kMinimumHeight));

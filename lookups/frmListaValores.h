@@ -30,7 +30,7 @@ class frmListaValores : public vaduru::WindowBase<QDialog> {
     Q_OBJECT
 public:
     static constexpr const char *kName = "frmListaValores";
-    static constexpr int kCodeWidth = 1200;          // twips
+    static constexpr int kCodeWidth = 1200; // twips
     static constexpr int kDescriptionWidth = 4755;
     static constexpr int kMinimumWidth = 6450;
     static constexpr int kMinimumHeight = 5260;
@@ -67,7 +67,7 @@ private:
 
     clListaValores *m_target;
     ValueListQuery m_lookup;
-    std::optional<QString> m_searchedText;   // the text of the last search, none before the first
+    std::optional<QString> m_searchedText; // the text of the last search, none before the first
     db::Connection m_connection;
 };
 

@@ -4,8 +4,11 @@ namespace vaduru::valuelists {
 
 ValueListQuery activeIssuers()
 {
-    return {QStringLiteral("tmv_codemi"), QStringLiteral("tmv_nomemi"), QStringLiteral("tmv_emisores"),
-            QStringLiteral(" tmv_estado = ? "), {QStringLiteral("A")}};
+    return {QStringLiteral("tmv_codemi"),
+            QStringLiteral("tmv_nomemi"),
+            QStringLiteral("tmv_emisores"),
+            QStringLiteral(" tmv_estado = ? "),
+            {QStringLiteral("A")}};
 }
 
 } // namespace vaduru::valuelists

@@ -8,16 +8,16 @@ namespace vaduru {
 // One lookup of the value list: where its codes and descriptions come from. The text parts are
 // fixed in the code; the condition holds "?" marks whose values are bound, never spliced.
 struct ValueListQuery {
-    QString codeColumn;          // a column or an expression of the table
+    QString codeColumn; // a column or an expression of the table
     QString descriptionColumn;
     QString table;
-    QString condition;           // may be empty
-    QVariantList values;         // one per "?" of the condition
+    QString condition;   // may be empty
+    QVariantList values; // one per "?" of the condition
 };
 
 // The catalogue of lookups; each window that opens a value list takes its entry from here.
 namespace valuelists {
-ValueListQuery activeIssuers();   // the issuer filter of the market board
+ValueListQuery activeIssuers(); // the issuer filter of the market board
 } // namespace valuelists
 
 } // namespace vaduru

@@ -50,7 +50,10 @@ constexpr int kLogTop = 690;
 constexpr int kMinimumWidth = 12404;
 constexpr int kMinimumHeight = 2340;
 
-QString text(const char *utf8) { return QString::fromUtf8(utf8); }
+QString text(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
 
 // The event box as LogEventos sees it.
 class BlogBox : public EventBox {
@@ -70,18 +73,49 @@ private:
     QPointer<QPlainTextEdit> m_box;
 };
 
-bool ruleA() { return (gAcceso == QLatin1String("C") || gModulo != QLatin1String("M")) && gAcceso != QLatin1String("O"); }
-bool ruleB() { return gAcceso != QLatin1String("O") && gModulo == QLatin1String("O"); }
-bool ruleC() { return gAcceso == QLatin1String("C") && gModulo == QLatin1String("O"); }
-bool ruleD() { return gAcceso == QLatin1String("C") && gModulo == QLatin1String("M"); }
+bool ruleA()
+{
+    return (gAcceso == QLatin1String("C") || gModulo != QLatin1String("M")) && gAcceso != QLatin1String("O");
+}
+bool ruleB()
+{
+    return gAcceso != QLatin1String("O") && gModulo == QLatin1String("O");
+}
+bool ruleC()
+{
+    return gAcceso == QLatin1String("C") && gModulo == QLatin1String("O");
+}
+bool ruleD()
+{
+    return gAcceso == QLatin1String("C") && gModulo == QLatin1String("M");
+}
 
 // The items the set-up colours, in its order.
-const char *const kColouredItems[] = {
-    "Ofertas", "Proximas_Subasta", "Particiones_Pujas", "Cerradas", "Abrir_Todas", "Cerrar_Todas", "Separador1",
-    "Actualizar_Todas", "Actualizar_Estado", "Separador3", "Ingreso", "Traslado", "Consulta",
-    "Precios_Convenidos_Primario", "Consulta_Precios_Convenidos_Primario", "Precios_Convenidos_Secundario",
-    "Consulta_Precios_Convenidos_Secundario", "Separador2", "Cruces_Primario", "Cruces_Secundario",
-    "Informacion_Cliente", "Cambio_Clave", "Ayuda_Contenido", "Acerca_Kav", "Salida"};
+const char *const kColouredItems[] = {"Ofertas",
+                                      "Proximas_Subasta",
+                                      "Particiones_Pujas",
+                                      "Cerradas",
+                                      "Abrir_Todas",
+                                      "Cerrar_Todas",
+                                      "Separador1",
+                                      "Actualizar_Todas",
+                                      "Actualizar_Estado",
+                                      "Separador3",
+                                      "Ingreso",
+                                      "Traslado",
+                                      "Consulta",
+                                      "Precios_Convenidos_Primario",
+                                      "Consulta_Precios_Convenidos_Primario",
+                                      "Precios_Convenidos_Secundario",
+                                      "Consulta_Precios_Convenidos_Secundario",
+                                      "Separador2",
+                                      "Cruces_Primario",
+                                      "Cruces_Secundario",
+                                      "Informacion_Cliente",
+                                      "Cambio_Clave",
+                                      "Ayuda_Contenido",
+                                      "Acerca_Kav",
+                                      "Salida"};
 
 FrmOBRIXMenu::HelpOpener &helpOpener()
 {
@@ -102,7 +136,8 @@ bool openHelpFile(const QString &file, QWidget *owner)
 } // namespace
 
 FrmOBRIXMenu::FrmOBRIXMenu(frmMercado *selection, QWidget *parent)
-    : WindowBase(kName, parent), m_selection(selection)
+    : WindowBase(kName, parent)
+    , m_selection(selection)
 {
     setWindowTitle(text(kCaptionInicial));
     buildControls();
@@ -131,7 +166,10 @@ const std::map<QString, FrmOBRIXMenu::Command, std::less<>> &FrmOBRIXMenu::comma
 {
     static const std::map<QString, Command, std::less<>> table = {
         {QStringLiteral("Ofertas"),
-         [](FrmOBRIXMenu &m) { m.showModelessOnce(QString::fromLatin1(FrmOBRIX101000::kName), QStringLiteral("Ingreso a pantalla de pizarra de ofertas")); }},
+         [](FrmOBRIXMenu &m) {
+             m.showModelessOnce(QString::fromLatin1(FrmOBRIX101000::kName),
+                                QStringLiteral("Ingreso a pantalla de pizarra de ofertas"));
+         }},
         {QStringLiteral("Abrir_Todas"), [](FrmOBRIXMenu &m) { m.openAll(); }},
         {QStringLiteral("Cerrar_Todas"), [](FrmOBRIXMenu &m) { m.closeAll(); }},
         {QStringLiteral("Actualizar_Todas"), [](FrmOBRIXMenu &m) { m.refreshAll(); }},
@@ -141,10 +179,14 @@ const std::map<QString, FrmOBRIXMenu::Command, std::less<>> &FrmOBRIXMenu::comma
              m.EstadoSesion();
          }},
         {QStringLiteral("Cambio_Clave"),
-         [](FrmOBRIXMenu &m) { m.showModalOnce(QString::fromLatin1(FrmOBRIX632000::kName), QStringLiteral("Ingreso a cambio de clave")); }},
+         [](FrmOBRIXMenu &m) {
+             m.showModalOnce(QString::fromLatin1(FrmOBRIX632000::kName), QStringLiteral("Ingreso a cambio de clave"));
+         }},
         {QStringLiteral("Ayuda_Contenido"), [](FrmOBRIXMenu &m) { m.showHelp(); }},
         {QStringLiteral("Acerca_Kav"),
-         [](FrmOBRIXMenu &m) { m.showModalOnce(QString::fromLatin1(frmAcerca::kName), text("Ingreso a Información KAV")); }},
+         [](FrmOBRIXMenu &m) {
+             m.showModalOnce(QString::fromLatin1(frmAcerca::kName), text("Ingreso a Información KAV"));
+         }},
         {QStringLiteral("Salida"), [](FrmOBRIXMenu &m) { m.leaveMarket(); }},
     };
     return table;
@@ -162,7 +204,7 @@ QWidget *FrmOBRIXMenu::openModeless(const QString &name)
 {
     const ChildWindow *entry = findChildWindow(name);
     if (!loadedWindow(name) && entry && entry->modal)
-        return nullptr;   // a dialog is never opened modeless
+        return nullptr; // a dialog is never opened modeless
     return openChildWindow(name);
 }
 
@@ -246,15 +288,17 @@ void FrmOBRIXMenu::leaveMarket()
 void FrmOBRIXMenu::CerrarVentanas()
 {
     try {
-        QStringList names = {QStringLiteral("frmListaValores"),  QStringLiteral("frmAcerca"),
+        QStringList names = {QStringLiteral("frmListaValores"),    QStringLiteral("frmAcerca"),
                              QStringLiteral("FrmOBRIXBEmisiones"), QStringLiteral("FrmOBRIXEmisiones"),
-                             QStringLiteral("FrmOBRIX620001"),   QStringLiteral("frmOBRIX610001b"),
-                             QStringLiteral("FrmOBRIX632000"),   QStringLiteral("FrmObrix120000"),
-                             QStringLiteral("frmOBRIX120001"),   QStringLiteral("FrmOBRIX120100")};
+                             QStringLiteral("FrmOBRIX620001"),     QStringLiteral("frmOBRIX610001b"),
+                             QStringLiteral("FrmOBRIX632000"),     QStringLiteral("FrmObrix120000"),
+                             QStringLiteral("frmOBRIX120001"),     QStringLiteral("FrmOBRIX120100")};
         if (gTipoMercado == QLatin1String("R"))
-            names << QStringLiteral("FrmObrix110000") << QStringLiteral("FrmObrix130000") << QStringLiteral("FrmObrix520000");
+            names << QStringLiteral("FrmObrix110000") << QStringLiteral("FrmObrix130000")
+                  << QStringLiteral("FrmObrix520000");
         else
-            names << QStringLiteral("FrmOBRIX110100") << QStringLiteral("FrmOBRIX110200") << QStringLiteral("FrmObrix270000");
+            names << QStringLiteral("FrmOBRIX110100") << QStringLiteral("FrmOBRIX110200")
+                  << QStringLiteral("FrmObrix270000");
         for (const QString &name : names)
             unloadWindow(name);
     } catch (const std::exception &failure) {
@@ -285,7 +329,7 @@ void FrmOBRIXMenu::buildMenu()
     struct Item {
         const char *menu;
         const char *key;
-        const char *caption;   // null: a separator line
+        const char *caption; // null: a separator line
         bool shown;
     };
     static const Item items[] = {
@@ -320,9 +364,12 @@ void FrmOBRIXMenu::buildMenu()
         const char *caption;
         bool shown;
     } menus[] = {
-        {"Pizarras", "&Pizarras", true},           {"Ofertas_Previas", "&Ofertas Previas", false},
-        {"Aplicaciones", "&Aplicaciones", false},  {"Mantenimientos", "&Mantenimientos", true},
-        {"Ayuda", "A&yuda", true},                 {"Salir", "Salir", true},
+        {"Pizarras", "&Pizarras", true},
+        {"Ofertas_Previas", "&Ofertas Previas", false},
+        {"Aplicaciones", "&Aplicaciones", false},
+        {"Mantenimientos", "&Mantenimientos", true},
+        {"Ayuda", "A&yuda", true},
+        {"Salir", "Salir", true},
     };
     for (const auto &menu : menus) {
         const QString key = QString::fromLatin1(menu.key);
@@ -357,10 +404,12 @@ void FrmOBRIXMenu::ConfigurarMenu()
         }
         for (const char *key : kColouredItems)
             SmartMenuBar->setItemColors(QString::fromLatin1(key), b1, b2);
-        SmartStatusBar->setText(QStringLiteral("Usuario"), QStringLiteral(" Usuario: ") + gUsuario + QStringLiteral("  "));
-        SmartStatusBar->setText(QStringLiteral("Version"), text(" KAV Versión: ") + VersionNumber() + QStringLiteral("  "));
+        SmartStatusBar->setText(QStringLiteral("Usuario"),
+                                QStringLiteral(" Usuario: ") + gUsuario + QStringLiteral("  "));
+        SmartStatusBar->setText(QStringLiteral("Version"),
+                                text(" KAV Versión: ") + VersionNumber() + QStringLiteral("  "));
         SmartStatusBar->setText(QStringLiteral("Casa"), QStringLiteral(" Casa: (") + gCasa + QStringLiteral(") ") +
-                                                           gNomCortoCasa.trimmed() + QStringLiteral("  "));
+                                                            gNomCortoCasa.trimmed() + QStringLiteral("  "));
         const auto show = [this](const char *key, bool visible) {
             SmartMenuBar->setItemVisible(QString::fromLatin1(key), visible);
         };
@@ -531,10 +580,8 @@ void FrmOBRIXMenu::savePosition()
     if (!key)
         return;
     const QRect frame = frameGeometry();
-    const std::pair<const char *, int> values[] = {{"Height", frame.height()},
-                                                   {"Left", frame.left()},
-                                                   {"Top", frame.top()},
-                                                   {"Width", frame.width()}};
+    const std::pair<const char *, int> values[] = {
+        {"Height", frame.height()}, {"Left", frame.left()}, {"Top", frame.top()}, {"Width", frame.width()}};
     for (const auto &[name, pixels] : values)
         key->setValue(registry::Value{QString::fromLatin1(name), registry::kTypeString,
                                       QString::number(float(ui::pixelsToTwips(pixels))).toLatin1()});
@@ -577,4 +624,3 @@ void FrmOBRIXMenu::handBack()
     }
     gSalir = true;
 }
-

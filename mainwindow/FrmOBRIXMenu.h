@@ -86,7 +86,7 @@ public:
     QPlainTextEdit *blog = nullptr;
     ui::StatusBar *SmartStatusBar = nullptr;
     QTimer *Timer1 = nullptr;
-    QUdpSocket *socket = nullptr;   // the listener's
+    QUdpSocket *socket = nullptr; // the listener's
 
     // Tests: how the help is opened (HTML in the help window, a PDF by the desktop's reader);
     // answers whether it opened.
@@ -138,5 +138,5 @@ private:
     QPointer<frmMercado> m_selection;
     std::unique_ptr<vaduru::EventBox> m_eventBox;
     vaduru::NotificationListener *m_listener = nullptr;
-    int m_savedFrameHeight = 0;   // pixels, waiting for the window's frame
+    int m_savedFrameHeight = 0; // pixels, waiting for the window's frame
 };

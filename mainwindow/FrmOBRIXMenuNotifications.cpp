@@ -18,7 +18,10 @@
 using namespace vaduru;
 
 namespace {
-QString text(const char *utf8) { return QString::fromUtf8(utf8); }
+QString text(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
 } // namespace
 
 void FrmOBRIXMenu::socket_DataArrival(const QByteArray &datagram)
@@ -32,34 +35,21 @@ void FrmOBRIXMenu::socket_DataArrival(const QByteArray &datagram)
             refreshLoaded(QStringLiteral("FrmOBRIX101000"));
             refreshLoaded(QStringLiteral("FrmOBRIX120100"));
             break;
-        case 2:
-            refreshLoaded(QStringLiteral("FrmObrix210000"));
-            break;
-        case 5:
-            LoadParametros(gTipoMercado);
-            break;
-        case 7:
-            reloadKeepingPosition();
-            break;
+        case 2: refreshLoaded(QStringLiteral("FrmObrix210000")); break;
+        case 5: LoadParametros(gTipoMercado); break;
+        case 7: reloadKeepingPosition(); break;
         case 8:
             if (gModulo == QLatin1String("O"))
                 administratorClose(8);
             break;
-        case 9:
-            administratorClose(9);
-            break;
+        case 9: administratorClose(9); break;
         case 12:
         case 13:
         case 14:
         case 15:
-        case 16:
-            sessionEvent(notificacion->CodigoNotificacion, notificacion->DigitoSesion);
-            break;
-        case 17:
-            dayClose();
-            break;
-        default:
-            break;
+        case 16: sessionEvent(notificacion->CodigoNotificacion, notificacion->DigitoSesion); break;
+        case 17: dayClose(); break;
+        default: break;
         }
     } catch (const std::exception &failure) {
         reportFailure(windowTitle(), failure);
@@ -85,7 +75,8 @@ void FrmOBRIXMenu::reloadKeepingPosition()
 {
     QString name;
     if (gTipoMercado == QLatin1String("R"))
-        name = loadedWindow(QStringLiteral("FrmObrix130000")) ? QStringLiteral("FrmObrix130000") : QStringLiteral("FrmObrix520000");
+        name = loadedWindow(QStringLiteral("FrmObrix130000")) ? QStringLiteral("FrmObrix130000")
+                                                              : QStringLiteral("FrmObrix520000");
     else if (gTipoMercado == QLatin1String("O"))
         name = QStringLiteral("FrmObrix270000");
     QWidget *window = loadedWindow(name);

@@ -22,7 +22,10 @@ namespace {
 
 constexpr int kMinuteMs = 60000;
 
-QString text(const char *utf8) { return QString::fromUtf8(utf8); }
+QString text(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
 
 // At least three digits with leading zeros, as the bars write minutes.
 QString minutes3(int value)
@@ -148,14 +151,16 @@ void FrmOBRIXMenu::buildStatusBar()
     SmartStatusBar->setPanelVisible(QStringLiteral("Mercado"), false);
     SmartStatusBar->addPanel(QStringLiteral("Separador1"), QString(), 0);
     SmartStatusBar->addPanel(QStringLiteral("Version"), text(" KAV Versión:"), 2200);
-    SmartStatusBar->addPanel(QStringLiteral("Fecha"), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")), 1300);
+    SmartStatusBar->addPanel(QStringLiteral("Fecha"), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")),
+                             1300);
     SmartStatusBar->addPanel(QStringLiteral("Servidor"), QStringLiteral(" Hora Servidor: "), 2000);
 }
 
 db::Recordset FrmOBRIXMenu::SelectHoraServer()
 {
     db::Recordset recordset;
-    gOpenEstadoSesion(recordset, QStringLiteral("SELECT fqx_hoy() AS fechaServidor, fqx_hora() AS horaServidor FROM dual"));
+    gOpenEstadoSesion(recordset,
+                      QStringLiteral("SELECT fqx_hoy() AS fechaServidor, fqx_hora() AS horaServidor FROM dual"));
     return recordset;
 }
 
@@ -237,7 +242,9 @@ void FrmOBRIXMenu::EstadoSesion()
                 if (clockRunning)
                     realignFromServer();
             } else {
-                gSesion = sesiones.isNull(QStringLiteral("tqx_numses")) ? 1 : toShort(sesiones.integer(QStringLiteral("tqx_numses")));
+                gSesion = sesiones.isNull(QStringLiteral("tqx_numses"))
+                              ? 1
+                              : toShort(sesiones.integer(QStringLiteral("tqx_numses")));
                 repo = sessionFromRow(sesiones);
             }
             gEstadoPrimario = repo.estado;
@@ -340,4 +347,3 @@ void FrmOBRIXMenu::Timer1_Timer()
         reportFailure(windowTitle(), failure);
     }
 }
-

@@ -43,9 +43,10 @@ HelpWindow::HelpWindow(QWidget *parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(kTitle);
 
-    backButton = toolButton(QStringLiteral("backButton"), QStringLiteral("< Atrás"), QKeySequence(Qt::ALT | Qt::Key_Left));
-    forwardButton =
-        toolButton(QStringLiteral("forwardButton"), QStringLiteral("Adelante >"), QKeySequence(Qt::ALT | Qt::Key_Right));
+    backButton =
+        toolButton(QStringLiteral("backButton"), QStringLiteral("< Atrás"), QKeySequence(Qt::ALT | Qt::Key_Left));
+    forwardButton = toolButton(QStringLiteral("forwardButton"), QStringLiteral("Adelante >"),
+                               QKeySequence(Qt::ALT | Qt::Key_Right));
     QToolButton *homeButton =
         toolButton(QStringLiteral("homeButton"), QStringLiteral("Inicio"), QKeySequence(Qt::ALT | Qt::Key_Home));
     findText = new QLineEdit(this);
@@ -172,7 +173,7 @@ void HelpWindow::goToContentsEntry(QListWidgetItem *item)
     if (!anchor.isEmpty()) {
         QUrl target = browser->source();
         target.setFragment(anchor);
-        browser->setSource(target);   // a step of the history, like a link
+        browser->setSource(target); // a step of the history, like a link
         return;
     }
     QTextCursor cursor(browser->document());

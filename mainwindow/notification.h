@@ -11,7 +11,7 @@ namespace vaduru {
 // characters and the trading session from the third.
 struct Notificacion {
     qint16 CodigoNotificacion = 0;
-    int DigitoSesion = 0;   // 0 when the datagram has no third character or it is not a digit
+    int DigitoSesion = 0; // 0 when the datagram has no third character or it is not a digit
 };
 
 // The longest datagram taken as a notification; anything longer is not one of the exchange's.

@@ -27,8 +27,14 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QString text(const char *utf8) { return QString::fromUtf8(utf8); }
-int px(int twips) { return ui::twipsToPixels(twips); }
+QString text(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+int px(int twips)
+{
+    return ui::twipsToPixels(twips);
+}
 
 constexpr Qt::Alignment kLeft = Qt::AlignLeft;
 constexpr Qt::Alignment kCentre = Qt::AlignHCenter;
@@ -36,12 +42,14 @@ constexpr Qt::Alignment kRight = Qt::AlignRight;
 
 QList<ui::ColumnLayout> primaryAndSecondaryLayout(bool administrator)
 {
-    const ui::ColumnLayout buyCount = administrator
-        ? ui::ColumnLayout{u"TQX_CODACC"_s, u"Agte"_s, 500, u"0##"_s, kCentre, u"Titulos-Compras"_s, true}
-        : ui::ColumnLayout{u"TQX_CANORC"_s, u"#Ofs"_s, 500, u"##0"_s, kCentre, u"Titulos-Compras1"_s, true};
-    const ui::ColumnLayout sellCount = administrator
-        ? ui::ColumnLayout{u"TQX_CODACV"_s, u"Agte"_s, 500, u"0##"_s, kCentre, u"Titulos-Ventas"_s, true}
-        : ui::ColumnLayout{u"TQX_CANORV"_s, u"#Ofs "_s, 500, u"##0"_s, kCentre, u"Titulos-Ventas1"_s, true};
+    const ui::ColumnLayout buyCount =
+        administrator
+            ? ui::ColumnLayout{u"TQX_CODACC"_s, u"Agte"_s, 500, u"0##"_s, kCentre, u"Titulos-Compras"_s, true}
+            : ui::ColumnLayout{u"TQX_CANORC"_s, u"#Ofs"_s, 500, u"##0"_s, kCentre, u"Titulos-Compras1"_s, true};
+    const ui::ColumnLayout sellCount =
+        administrator
+            ? ui::ColumnLayout{u"TQX_CODACV"_s, u"Agte"_s, 500, u"0##"_s, kCentre, u"Titulos-Ventas"_s, true}
+            : ui::ColumnLayout{u"TQX_CANORV"_s, u"#Ofs "_s, 500, u"##0"_s, kCentre, u"Titulos-Ventas1"_s, true};
     return {
         {u"TQX_MERKAV"_s, u"M"_s, 225, QString(), kCentre, u"Titulos"_s, true},
         {u"TQX_PLAORD"_s, u"T +"_s, 435, u"##0"_s, kCentre, u"Titulos"_s, true},
@@ -77,12 +85,14 @@ QList<ui::ColumnLayout> primaryAndSecondaryLayout(bool administrator)
 
 QList<ui::ColumnLayout> repoLayout(bool administrator)
 {
-    const ui::ColumnLayout buyCount = administrator
-        ? ui::ColumnLayout{u"tqx_codacc"_s, u"Agte"_s, 685, u"0##"_s, kCentre, u"Titulos-Compras"_s, true}
-        : ui::ColumnLayout{u"tqx_canorc"_s, u"#Ofs"_s, 685, u"##0"_s, kCentre, u"Titulos-Compras1"_s, true};
-    const ui::ColumnLayout sellCount = administrator
-        ? ui::ColumnLayout{u"tqx_codacv"_s, u"Agte"_s, 685, u"0##"_s, kCentre, u"Titulos-Ventas"_s, true}
-        : ui::ColumnLayout{u"tqx_canorv"_s, u"#Ofs "_s, 685, u"##0"_s, kCentre, u"Titulos-Ventas1"_s, true};
+    const ui::ColumnLayout buyCount =
+        administrator
+            ? ui::ColumnLayout{u"tqx_codacc"_s, u"Agte"_s, 685, u"0##"_s, kCentre, u"Titulos-Compras"_s, true}
+            : ui::ColumnLayout{u"tqx_canorc"_s, u"#Ofs"_s, 685, u"##0"_s, kCentre, u"Titulos-Compras1"_s, true};
+    const ui::ColumnLayout sellCount =
+        administrator
+            ? ui::ColumnLayout{u"tqx_codacv"_s, u"Agte"_s, 685, u"0##"_s, kCentre, u"Titulos-Ventas"_s, true}
+            : ui::ColumnLayout{u"tqx_canorv"_s, u"#Ofs "_s, 685, u"##0"_s, kCentre, u"Titulos-Ventas1"_s, true};
     QList<ui::ColumnLayout> layout = {
         {u"tqx_valorx"_s, u"Emision"_s, 1455, QString(), kLeft, u"Titulos1"_s, true},
         {u"L1"_s, QString(), 25, QString(), kCentre, u"Division"_s, true, u"Nuevo7"_s},
@@ -106,19 +116,31 @@ QList<ui::ColumnLayout> repoLayout(bool administrator)
     };
     if (administrator) {
         layout << ui::ColumnLayout{u"TQX_NUMCOM"_s, u"No.Orden"_s, 800, QString(), kRight, u"Titulos-Compras"_s, false}
-               << ui::ColumnLayout{u"tqx_fecorc"_s, u"F.Orden"_s, 900, u"dd/mm/yyyy"_s, kCentre, u"Titulos-Compras"_s, false}
+               << ui::ColumnLayout{u"tqx_fecorc"_s, u"F.Orden"_s,         900,  u"dd/mm/yyyy"_s,
+                                   kCentre,         u"Titulos-Compras"_s, false}
                << ui::ColumnLayout{u"TQX_NUMVEN"_s, u"No.Orden"_s, 800, QString(), kRight, u"Titulos-Ventas"_s, false}
-               << ui::ColumnLayout{u"tqx_fecorv"_s, u"F.Orden"_s, 900, u"dd/mm/yyyy"_s, kCentre, u"Titulos-Ventas"_s, false};
+               << ui::ColumnLayout{u"tqx_fecorv"_s, u"F.Orden"_s,        900,  u"dd/mm/yyyy"_s,
+                                   kCentre,         u"Titulos-Ventas"_s, false};
     }
     return layout;
 }
 
-bool isOne(const ui::GridRow &row, int column) { return row.value(column).isValid() && row.value(column).toInt() == 1; }
+bool isOne(const ui::GridRow &row, int column)
+{
+    return row.value(column).isValid() && row.value(column).toInt() == 1;
+}
 
 // Command values of the bar's items.
-enum Command { SecondaryOrRepoBuy = 1, PrimaryOrRepoCross = 2, BuyAdministration = 3, SellAdministration = 4, Close = 9 };
+enum Command {
+    SecondaryOrRepoBuy = 1,
+    PrimaryOrRepoCross = 2,
+    BuyAdministration = 3,
+    SellAdministration = 4,
+    Close = 9
+};
 
-const QStringList kFunctionKeys = {QStringLiteral("F2"), QStringLiteral("F3"), QStringLiteral("F4"), QStringLiteral("F6")};
+const QStringList kFunctionKeys = {QStringLiteral("F2"), QStringLiteral("F3"), QStringLiteral("F4"),
+                                   QStringLiteral("F6")};
 
 } // namespace
 
@@ -150,7 +172,8 @@ void FrmOBRIX101000::buildControls()
         field->setObjectName(QString::fromLatin1(name));
         field->setValue(0);
         field->hide();
-        connect(field, &ui::InputField::keyDown, this, [this](int keyCode, Qt::KeyboardModifiers) { ManejoTeclas(keyCode, {}); });
+        connect(field, &ui::InputField::keyDown, this,
+                [this](int keyCode, Qt::KeyboardModifiers) { ManejoTeclas(keyCode, {}); });
         return field;
     };
     MER = hidden("MER");
@@ -188,7 +211,8 @@ void FrmOBRIX101000::buildControls()
     GEXConsulta->move(0, px(750));
     GEXConsulta->setRowFormat([this](const ui::GridRow &row) { return FormatoFila(row); });
     GEXConsulta->setCellFormat([this](const ui::GridRow &row, int column) { return cellStyle(row, column); });
-    connect(GEXConsulta, &ui::Grid::keyDown, this, [this](int keyCode, Qt::KeyboardModifiers) { ManejoTeclas(keyCode, {}); });
+    connect(GEXConsulta, &ui::Grid::keyDown, this,
+            [this](int keyCode, Qt::KeyboardModifiers) { ManejoTeclas(keyCode, {}); });
 
     connect(MERCADO, &QComboBox::currentIndexChanged, this, [this] { MERCADO_Click(); });
     connect(RENTA, &QComboBox::currentIndexChanged, this, [this] { RENTA_Click(); });
@@ -211,9 +235,8 @@ void FrmOBRIX101000::buildCommandBar()
     SUIComandos->addItem(QStringLiteral("5"), QStringLiteral("Salir  "), Close, QStringLiteral("Salir"));
     for (const QString &key : kFunctionKeys)
         SUIComandos->item(key)->setEnabled(false);
-    connect(SUIComandos, &ui::CommandBar::itemClicked, this, [this](ui::CommandItem *item) {
-        trapped(caption(), [&] { SUIComandos_ItemClick(item); });
-    });
+    connect(SUIComandos, &ui::CommandBar::itemClicked, this,
+            [this](ui::CommandItem *item) { trapped(caption(), [&] { SUIComandos_ItemClick(item); }); });
 }
 
 // ---- loading -------------------------------------------------------------------------------
@@ -242,8 +265,8 @@ void FrmOBRIX101000::CargarEstilos()
     listwindow::colourCommandBar(*SUIComandos, kFunctionKeys);
     listwindow::colourGrid(*GEXConsulta);
     if (gTipoMercado == QLatin1String("R")) {
-        listwindow::defineStyles(*GEXConsulta, {QStringLiteral("Estilo_F1"), QStringLiteral("Estilo_F1B9"),
-                                                QStringLiteral("Nuevo7")});
+        listwindow::defineStyles(
+            *GEXConsulta, {QStringLiteral("Estilo_F1"), QStringLiteral("Estilo_F1B9"), QStringLiteral("Nuevo7")});
         return;
     }
     QStringList styles;
@@ -354,8 +377,9 @@ void FrmOBRIX101000::FillGrid()
 {
     if (Cargando)
         return;
-    listwindow::refreshGrid(*GEXConsulta, [this](db::Recordset &rows) { return SelectOrdenes(rows); },
-                            [this] { FormatoGrid(); }, caption());
+    listwindow::refreshGrid(
+        *GEXConsulta, [this](db::Recordset &rows) { return SelectOrdenes(rows); }, [this] { FormatoGrid(); },
+        caption());
 }
 
 void FrmOBRIX101000::FormatoGrid()
@@ -400,7 +424,8 @@ QString FrmOBRIX101000::cellStyle(const ui::GridRow &row, int column) const
         const bool operatorView = gModulo == QLatin1String("O");
         const int buyFlag = operatorView ? 16 : 20;
         const int sellFlag = operatorView ? 17 : 21;
-        if ((column >= 4 && column <= 7 && isOne(row, buyFlag)) || (column >= 8 && column <= 11 && isOne(row, sellFlag)))
+        if ((column >= 4 && column <= 7 && isOne(row, buyFlag)) ||
+            (column >= 8 && column <= 11 && isOne(row, sellFlag)))
             return QStringLiteral("Estilo_F1B9");
         return QString();
     }
@@ -457,9 +482,7 @@ void FrmOBRIX101000::SUIComandos_ItemClick(ui::CommandItem *item)
 {
     const bool repo = gTipoMercado == QLatin1String("R");
     const bool repoActive = repo && gEstadoPrimario == QLatin1String("A");
-    const auto guaranteeExpired = [] {
-        ui::messageBox(text("Garantía para operar vencida"), ui::Buttons::Ok);
-    };
+    const auto guaranteeExpired = [] { ui::messageBox(text("Garantía para operar vencida"), ui::Buttons::Ok); };
     // The order and administration windows are modal and owned by the board; a repo order
     // learns its side from the chosen offer's block.
     const auto open = [this](const char *window, const QString &tipord = QString()) {
@@ -488,17 +511,10 @@ void FrmOBRIX101000::SUIComandos_ItemClick(ui::CommandItem *item)
         CodigoOpcion = QStringLiteral("1010002");
         return open(buy ? "FrmOBRIX110200" : "FrmOBRIX110100");
     }
-    case BuyAdministration:
-        gLado = QStringLiteral("C");
-        return open("FrmOBRIX120100");
-    case SellAdministration:
-        gLado = QStringLiteral("V");
-        return open("FrmOBRIX120100");
-    case Close:
-        close();
-        return;
-    default:
-        return;
+    case BuyAdministration: gLado = QStringLiteral("C"); return open("FrmOBRIX120100");
+    case SellAdministration: gLado = QStringLiteral("V"); return open("FrmOBRIX120100");
+    case Close: close(); return;
+    default: return;
     }
 }
 
@@ -508,7 +524,7 @@ bool FrmOBRIX101000::ManejoTeclas(int keyCode, Qt::KeyboardModifiers)
         listwindow::ManejoTeclas(keyCode, {SUIComandos, kFunctionKeys, [this] { m_focusGuard->moveFocus(true); },
                                            [this] { FillGrid(); }, [this] { close(); }});
     });
-    return true;   // the list's keys stop here, handled or not
+    return true; // the list's keys stop here, handled or not
 }
 
 // ---- window events -------------------------------------------------------------------------
@@ -518,8 +534,8 @@ bool FrmOBRIX101000::eventFilter(QObject *watched, QEvent *event)
     const bool list = watched == MERCADO || watched == RENTA || watched == TITULO;
     if (list && event->type() == QEvent::KeyPress) {
         const int code = ui::virtualKeyCode(static_cast<QKeyEvent *>(event)->key());
-        if (code == listwindow::kEnter || code == listwindow::kEscape || code == listwindow::kF5
-            || !ui::functionKeyName(code).isEmpty()) {
+        if (code == listwindow::kEnter || code == listwindow::kEscape || code == listwindow::kF5 ||
+            !ui::functionKeyName(code).isEmpty()) {
             ManejoTeclas(code, {});
             return true;
         }
@@ -534,4 +550,3 @@ void FrmOBRIX101000::resizeEvent(QResizeEvent *event)
     SUIComandos->setGeometry(0, height() - barHeight, width(), barHeight);
     GEXConsulta->resize(width(), std::max(1, SUIComandos->y() - GEXConsulta->y()));
 }
-

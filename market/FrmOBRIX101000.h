@@ -30,7 +30,7 @@ class FrmOBRIX101000 : public vaduru::WindowBase<QWidget> {
 public:
     static constexpr const char *kName = "FrmOBRIX101000";
     static constexpr const char *kCaption = "KAV - Estado de Mercado";
-    static constexpr int kWidth = 11895;          // twips
+    static constexpr int kWidth = 11895; // twips
     static constexpr int kMinimumHeight = 5025;
 
     explicit FrmOBRIX101000(QWidget *parent = nullptr);

@@ -7,7 +7,7 @@
 namespace ruzoz2::wire {
 
 inline constexpr unsigned char kMagic[4] = {'R', 'Z', '2', 1};
-inline constexpr int kHeaderSize = 17;   // magic, function, code, flag, record size, length count
+inline constexpr int kHeaderSize = 17; // magic, function, code, flag, record size, length count
 inline constexpr int kReplySize = 2;
 
 enum class Function : std::uint8_t {

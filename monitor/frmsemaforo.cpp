@@ -75,9 +75,11 @@ QString localAddress()
 } // namespace
 
 FrmSemaforo::FrmSemaforo(Services services, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      m_services(std::move(services)), m_guard(m_services.guardFile), m_green(trafficLight(true)),
-      m_red(trafficLight(false))
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , m_services(std::move(services))
+    , m_guard(m_services.guardFile)
+    , m_green(trafficLight(true))
+    , m_red(trafficLight(false))
 {
     setObjectName(QStringLiteral("FrmSemaforo"));
     setWindowTitle(QStringLiteral("Estado de conexion DUD2"));
@@ -114,7 +116,7 @@ FrmSemaforo::FrmSemaforo(Services services, QWidget *parent)
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setGeometry(ui::rectFromTwips(3720, 2640, 1215, 375));
-    cmdOK->setDefault(true);   // Enter presses it (keyPressEvent)
+    cmdOK->setDefault(true); // Enter presses it (keyPressEvent)
     fitStateTexts();
 
     Timer1 = new QTimer(this);
@@ -160,14 +162,9 @@ bool FrmSemaforo::Form_Load(const QString &commandLine)
 
     QString guardError;
     switch (m_guard.acquire(&guardError)) {
-    case SingleInstanceGuard::Result::Acquired:
-        break;
-    case SingleInstanceGuard::Result::HeldByAnother:
-        loadError(kPortInUseError, guardError);
-        return false;
-    case SingleInstanceGuard::Result::Failed:
-        loadError(kGuardFileError, guardError);
-        return false;
+    case SingleInstanceGuard::Result::Acquired: break;
+    case SingleInstanceGuard::Result::HeldByAnother: loadError(kPortInUseError, guardError); return false;
+    case SingleInstanceGuard::Result::Failed: loadError(kGuardFileError, guardError); return false;
     }
 
     const CommandLineReading reading = readCommandLine(commandLine);
@@ -212,7 +209,7 @@ void FrmSemaforo::refuse(const QString &message)
 void FrmSemaforo::loadError(qint32 number, const QString &description)
 {
     showError(number == kPortInUseError ? QStringLiteral("Existe una Aplicación Activa ...Verifique")
-                                             : QString::number(number) + QLatin1Char(' ') + description);
+                                        : QString::number(number) + QLatin1Char(' ') + description);
     if (gExisteLog)
         WriteLogLocal(number, description, title(), QStringLiteral("3"));
     ui::endProgram(1);
@@ -247,12 +244,12 @@ void FrmSemaforo::Timer1_Timer()
     qint16 result = 0;
     try {
         result = m_services.linkCheck ? m_services.linkCheck(gIpServidor, gPuertoChequeo)
-                                              : vaduru::esta_conectado(gIpServidor, gPuertoChequeo);
+                                      : vaduru::esta_conectado(gIpServidor, gPuertoChequeo);
     } catch (const vaduru::MessagingError &error) {
         handlerError(error.number(), error.description());
         return;
     }
-    if (m_unloaded)   // the tick may have waited behind a box of an earlier one
+    if (m_unloaded) // the tick may have waited behind a box of an earlier one
         return;
     const QString state = Nuvik1->ToolTip();
     if (result == 1 && state == kNoConnection)
@@ -318,7 +315,7 @@ void FrmSemaforo::unload()
     Timer1->stop();
     hide();
     m_guard.release();
-    Nuvik1->setVisible(false);   // the tray icon goes with the window
+    Nuvik1->setVisible(false); // the tray icon goes with the window
     emit unloaded();
 }
 

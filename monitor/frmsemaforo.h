@@ -24,9 +24,9 @@ namespace semaforo {
 
 // What the window needs from outside; tests replace each part.
 struct Services {
-    std::function<qint16(const QString &server, qint32 port)> linkCheck;   // empty: ruzoz2's esta_conectado
-    std::unique_ptr<nuvik::TrayBackend> tray;                              // empty: the desktop's
-    QString guardFile;                                                     // empty: the user's runtime folder
+    std::function<qint16(const QString &server, qint32 port)> linkCheck; // empty: ruzoz2's esta_conectado
+    std::unique_ptr<nuvik::TrayBackend> tray;                            // empty: the desktop's
+    QString guardFile;                                                   // empty: the user's runtime folder
 };
 
 // The monitor's window: the state of the link to the exchange's server, checked at every tick,

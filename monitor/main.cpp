@@ -14,7 +14,7 @@ int main(int argc, char *argv[])
     // The window is hidden most of its life; the program ends when the window unloads.
     QApplication::setQuitOnLastWindowClosed(false);
     ui::installWidgetMessageBoxes();
-    ui::installResponderFromEnvironment();   // end-to-end runs answer in place of the user
+    ui::installResponderFromEnvironment(); // end-to-end runs answer in place of the user
 
     // The terminal passes one argument; blanks a shell split apart are put back.
     const QStringList arguments = QApplication::arguments().mid(1);

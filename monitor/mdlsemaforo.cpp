@@ -110,7 +110,7 @@ bool ProcesoActivo(const QString &imageName)
 
 qint64 roundHalfToEven(double value)
 {
-    return qint64(std::nearbyint(value));   // the default rounding mode takes halves to even
+    return qint64(std::nearbyint(value)); // the default rounding mode takes halves to even
 }
 
 CommandLineReading readCommandLine(const QString &commandLine)

@@ -13,17 +13,17 @@
 
 namespace semaforo {
 
-inline constexpr const char *kTitle = "Conexión KAV";   // title of every box, origin of every row
-inline constexpr qint32 kPortInUseError = vaduru::kPortInUse;   // the guard is held: another monitor runs
-inline constexpr qint32 kGuardFileError = 75;                    // the guard file cannot be had (path/file access)
+inline constexpr const char *kTitle = "Conexión KAV";         // title of every box, origin of every row
+inline constexpr qint32 kPortInUseError = vaduru::kPortInUse; // the guard is held: another monitor runs
+inline constexpr qint32 kGuardFileError = 75;                 // the guard file cannot be had (path/file access)
 inline constexpr const char *kTerminalImage = "DUD2.exe";
 inline constexpr const char *kAdministrativeImage = "DUD2ADM.exe";
 
 inline QString gIpServidor;
 inline qint32 gPuertoChequeo = 0;
 inline qint32 gTiempoChequeo = 0;
-inline QString gIp;               // the workstation's own address, may be empty
-inline bool gExisteLog = false;   // log.kav was there at start; never looked at again
+inline QString gIp;             // the workstation's own address, may be empty
+inline bool gExisteLog = false; // log.kav was there at start; never looked at again
 
 QString title();
 
@@ -34,7 +34,7 @@ bool IpValida(const QString &text);
 // runtime folder); nothing, with the reason, when the process list cannot be read. Tests
 // replace it.
 using ProcessSource = std::function<std::optional<QStringList>(QString *error)>;
-void setProcessSource(ProcessSource source);   // empty: /proc
+void setProcessSource(ProcessSource source); // empty: /proc
 // Whether a process with that image name runs (".exe" and case aside). A failed query shows
 // its error, logs it and answers false.
 bool ProcesoActivo(const QString &imageName);

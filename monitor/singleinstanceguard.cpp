@@ -57,7 +57,7 @@ void SingleInstanceGuard::release()
 {
     if (m_descriptor < 0)
         return;
-    ::close(m_descriptor);   // the lock goes with it; the file stays for the next monitor
+    ::close(m_descriptor); // the lock goes with it; the file stays for the next monitor
     m_descriptor = -1;
 }
 

@@ -27,11 +27,14 @@ using namespace vaduru;
 
 namespace {
 
-constexpr int kEscapeKey = 27;   // the Windows key code the fields report for Esc
-constexpr int kPasswordWidthChars = 22;   // a password of 20 characters and the field's margins
-constexpr int kTitleBarControls = 160;     // the title bar's icon and buttons beside the caption
+constexpr int kEscapeKey = 27;          // the Windows key code the fields report for Esc
+constexpr int kPasswordWidthChars = 22; // a password of 20 characters and the field's margins
+constexpr int kTitleBarControls = 160;  // the title bar's icon and buttons beside the caption
 
-QString caption() { return QString::fromUtf8(FrmOBRIX632000::kCaption); }
+QString caption()
+{
+    return QString::fromUtf8(FrmOBRIX632000::kCaption);
+}
 
 // A failure is reported through the error routine (which ends the program on a lost
 // database); a failed open leaves gError as it was.
@@ -201,7 +204,7 @@ void FrmOBRIX632000::cmdAceptar1_Click()
     }
     const db::Recordset usuario = SelectUsuarioClave(gUsuario);
     if (!usuario.isOpen())
-        return;   // reported by the opener
+        return; // reported by the opener
     if (usuario.eof() || !PasswordHash::verify(actual, usuario.text(QStringLiteral("seg_clvhash")))) {
         refuseCurrentPassword();
         return;
@@ -216,10 +219,11 @@ void FrmOBRIX632000::refuseCurrentPassword()
     ++m_intentosFallidos;
     showPasswordRefusal(wrongPasswordRefusal());
     if (m_intentosFallidos >= kMaximoIntentos) {
-        WriteLogEvento(0, caption(),
-                       QStringLiteral("El usuario ") + gUsuario
-                           + QStringLiteral(" ingreso la clave actual incorrecta tres veces; se cerro el cambio de clave"),
-                       QStringLiteral("2"));
+        WriteLogEvento(
+            0, caption(),
+            QStringLiteral("El usuario ") + gUsuario +
+                QStringLiteral(" ingreso la clave actual incorrecta tres veces; se cerro el cambio de clave"),
+            QStringLiteral("2"));
         close();
         return;
     }

@@ -13,7 +13,7 @@ namespace ui {
 class FlatButton;
 class Frame3D;
 class TextField;
-}
+} // namespace ui
 
 // The voluntary password change, opened modally from the main window: the user first proves
 // the current password, then types the new one twice. Three wrong current passwords end the

@@ -27,8 +27,10 @@ namespace {
 
 constexpr int kEscapeKey = 27;
 
-
-QString caption() { return QString::fromUtf8(FrmOBRIX800000::kCaption); }
+QString caption()
+{
+    return QString::fromUtf8(FrmOBRIX800000::kCaption);
+}
 
 // The window's own openers: a lost database is reported and marks the chain failed, but the
 // program goes on so that the window can close in order.
@@ -67,10 +69,11 @@ void FrmOBRIX800000::buildControls()
 
     Label2 = new QLabel(QStringLiteral("¡ ¡ ATENCION !!"), TDBConCam);
     Label2->setObjectName(QStringLiteral("Label2"));
-    Label3 = new QLabel(QStringLiteral("Para poder ingresar al sistema es necesario que cambie la clave de acceso, por favor "
-                                       "ingrese su nueva clave de acceso y su confirmación, luego presione el botón Aceptar "
-                                       "para validar el cambio de clave."),
-                        TDBConCam);
+    Label3 = new QLabel(
+        QStringLiteral("Para poder ingresar al sistema es necesario que cambie la clave de acceso, por favor "
+                       "ingrese su nueva clave de acceso y su confirmación, luego presione el botón Aceptar "
+                       "para validar el cambio de clave."),
+        TDBConCam);
     Label3->setObjectName(QStringLiteral("Label3"));
     Label3->setWordWrap(true);
     Label1 = new QLabel(QStringLiteral("Nueva Clave"), TDBConCam);
@@ -121,7 +124,8 @@ bool FrmOBRIX800000::openRecordset(db::Recordset &recordset, const QString &sql,
         // The load could not open it: a lost database was reported then and marked the chain.
         recordset = db::Recordset();
         if (gError == QLatin1String("N"))
-            WriteLogError(db::ErrorNumber::ObjectClosed, QStringLiteral("La conexión no está abierta"), caption(), true);
+            WriteLogError(db::ErrorNumber::ObjectClosed, QStringLiteral("La conexión no está abierta"), caption(),
+                          true);
         return false;
     }
     return vaduru::openRecordset(gCnnCambioClave, recordset, sql, {usuario}, windowRules());
@@ -190,8 +194,8 @@ void FrmOBRIX800000::cmdAceptar_Click()
 void FrmOBRIX800000::saveChange(const db::Recordset &usuario)
 {
     try {
-        saveNewPassword(gCnnCambioClave, gUsuario, TDBClave1->text(), int(usuario.integer(QStringLiteral("seg_vigclv"))),
-                        MustChangeFlag::Clear);
+        saveNewPassword(gCnnCambioClave, gUsuario, TDBClave1->text(),
+                        int(usuario.integer(QStringLiteral("seg_vigclv"))), MustChangeFlag::Clear);
     } catch (const db::DbError &error) {
         if (error.isLostDatabase()) {
             WriteLogLocal(error.number(), error.description(), caption());

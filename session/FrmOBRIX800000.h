@@ -13,7 +13,7 @@ class QPushButton;
 namespace ui {
 class Frame3D;
 class TextField;
-}
+} // namespace ui
 
 // The forced password change: shown instead of the market selection to a user whose password
 // must change or has fallen due. A saved change opens the market selection when the window

@@ -59,7 +59,8 @@ void frmAcerca::buildControls()
 
 void frmAcerca::Form_Load()
 {
-    lblSubtitulo->setText(gModulo == QLatin1String("M") ? QStringLiteral("KAV Monitoreo") : QStringLiteral("KAV Operativo"));
+    lblSubtitulo->setText(gModulo == QLatin1String("M") ? QStringLiteral("KAV Monitoreo")
+                                                        : QStringLiteral("KAV Operativo"));
     lblVersion->setText(QStringLiteral("Versión : ") + VersionNumber());
     lblAutoriza->setText(trimmedEnd(gNomCasa));
 }

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kListSpare = 4;   // pixels below the last line of the list
+constexpr int kListSpare = 4; // pixels below the last line of the list
 
 QLabel *wrappedLabel(const QString &text, const QString &name, QWidget *parent)
 {
@@ -33,9 +33,10 @@ frmConfiguracion::frmConfiguracion(QWidget *parent)
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(wrappedLabel(
-        QStringLiteral("El sistema ha encontrado que la(s) siguiente(s) configuracion(es) deben estar definidas para que "
-                       "el sistema funcione correctamente. Presione el botón actualizar si desea efectuar los cambios en "
-                       "este momento o contacte al administrador del sistema para obtener ayuda acerca de este proceso."),
+        QStringLiteral(
+            "El sistema ha encontrado que la(s) siguiente(s) configuracion(es) deben estar definidas para que "
+            "el sistema funcione correctamente. Presione el botón actualizar si desea efectuar los cambios en "
+            "este momento o contacte al administrador del sistema para obtener ayuda acerca de este proceso."),
         QStringLiteral("lblExplicacion"), this));
     layout->addWidget(wrappedLabel(QStringLiteral("Configuración a cambiar:"), QStringLiteral("lblLista"), this));
     Lista = new QListWidget(this);
@@ -46,9 +47,10 @@ frmConfiguracion::frmConfiguracion(QWidget *parent)
     Lista->setTextElideMode(Qt::ElideNone);
     Lista->setResizeMode(QListView::Adjust);
     layout->addWidget(Lista);
-    layout->addWidget(wrappedLabel(QStringLiteral("Si presiona el botón Salir el sistema no podrá continuar hasta que los "
-                                                  "cambios en la configuración se efectuen."),
-                                   QStringLiteral("lblAdvertencia"), this));
+    layout->addWidget(
+        wrappedLabel(QStringLiteral("Si presiona el botón Salir el sistema no podrá continuar hasta que los "
+                                    "cambios en la configuración se efectuen."),
+                     QStringLiteral("lblAdvertencia"), this));
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -82,8 +82,8 @@ QTimer *chainTimer(const QString &name, QObject *parent)
 // One setting of the check chain: where it is read, what it must be, and how it is reported
 // when wrong.
 struct frmInicio::SettingCheck {
-    int index;                 // RegionSetting's index
-    QString correct;           // compared as stored, or in upper case
+    int index;       // RegionSetting's index
+    QString correct; // compared as stored, or in upper case
     bool upperCase;
     QString okText;
     QString errorText;
@@ -98,8 +98,8 @@ const QString kFechaCorrecta = QStringLiteral("dd/MM/yyyy");
 QString oracleLine(const QString &value)
 {
     return value.isEmpty() ? QStringLiteral("Variables de Oracle no encontrada")
-                           : QStringLiteral("Variables de Oracle incorrecta (") + value
-                                 + QStringLiteral(") la correcta debe de ser dd/mm/yyyy");
+                           : QStringLiteral("Variables de Oracle incorrecta (") + value +
+                                 QStringLiteral(") la correcta debe de ser dd/mm/yyyy");
 }
 
 } // namespace
@@ -199,9 +199,10 @@ bool frmInicio::instanceChecks()
             return false;
         }
         if (others.hung && !vaduru::KillProceso(terminal, *others.hung)) {
-            stopStartUp(QStringLiteral("El sistema ya esta en ejecución pero no funciona porque el proceso esta bloqueado, "
-                                       "elimine del administrador de tareas de windows el archivo KAV.exe"),
-                        QStringLiteral("Atención"));
+            stopStartUp(
+                QStringLiteral("El sistema ya esta en ejecución pero no funciona porque el proceso esta bloqueado, "
+                               "elimine del administrador de tareas de windows el archivo KAV.exe"),
+                QStringLiteral("Atención"));
             return false;
         }
     }
@@ -217,9 +218,10 @@ bool frmInicio::instanceChecks()
             return false;
         }
         if (others.hung && !vaduru::KillProceso(administrative, *others.hung)) {
-            stopStartUp(QStringLiteral("El sistema ya esta en ejecución pero no funciona porque el proceso esta bloqueado, "
-                                       "elimine del administrador de tareas de windows el archivo KAVADM.exe"),
-                        QStringLiteral("Atención"));
+            stopStartUp(
+                QStringLiteral("El sistema ya esta en ejecución pero no funciona porque el proceso esta bloqueado, "
+                               "elimine del administrador de tareas de windows el archivo KAVADM.exe"),
+                QStringLiteral("Atención"));
             return false;
         }
     }
@@ -250,7 +252,7 @@ bool frmInicio::CargarConfiguracion()
     vaduru::gCnn.close();
     if (!loaded) {
         vaduru::gError = QStringLiteral("S");
-        if (ui::programEndCount() == endsBefore)   // the failure has been told; end once
+        if (ui::programEndCount() == endsBefore) // the failure has been told; end once
             ui::endProgram();
     }
     return loaded;
@@ -282,9 +284,9 @@ bool frmInicio::loadVersion()
     if (active != vaduru::VersionNumber()) {
         vaduru::WriteLogEvento(21, kCaption, QString(), QString());
         vaduru::gCnn.close();
-        stopStartUp(QStringLiteral("La versión de su copia del KAV es la ") + vaduru::VersionNumber()
-                        + QStringLiteral(" y actualmente se esta utilizando la ") + active + QStringLiteral(".\r\n")
-                        + QStringLiteral("Contacte al administrador del sistema para actualizar su copia del KAV."),
+        stopStartUp(QStringLiteral("La versión de su copia del KAV es la ") + vaduru::VersionNumber() +
+                        QStringLiteral(" y actualmente se esta utilizando la ") + active + QStringLiteral(".\r\n") +
+                        QStringLiteral("Contacte al administrador del sistema para actualizar su copia del KAV."),
                     QStringLiteral("Atención"));
         return false;
     }
@@ -298,11 +300,10 @@ qint32 portOrDefault(const db::Recordset &server, const QString &column, qint32 
 {
     if (!server.isNull(column))
         return qint32(server.integer(column));
-    vaduru::WriteLogEvento(0, kCaption,
-                           QStringLiteral("El puerto %1 no encontrado. El sistema tomará puerto por defecto %2")
-                               .arg(name)
-                               .arg(fallback),
-                           QStringLiteral("2"));
+    vaduru::WriteLogEvento(
+        0, kCaption,
+        QStringLiteral("El puerto %1 no encontrado. El sistema tomará puerto por defecto %2").arg(name).arg(fallback),
+        QStringLiteral("2"));
     return fallback;
 }
 
@@ -331,14 +332,16 @@ qint32 checkInterval(const db::Recordset &server)
 bool frmInicio::loadServer()
 {
     db::Recordset server;
-    if (!gOpenRS_Ctrver(server, QStringLiteral("SELECT tqx_numeip,tqx_puerto,tqx_tiempo,tqx_port_0,tqx_port_1,tqx_port_2 "
-                                               "FROM tqx_ip_server")))
+    if (!gOpenRS_Ctrver(server,
+                        QStringLiteral("SELECT tqx_numeip,tqx_puerto,tqx_tiempo,tqx_port_0,tqx_port_1,tqx_port_2 "
+                                       "FROM tqx_ip_server")))
         return false;
     if (server.eof() || server.text(QStringLiteral("tqx_numeip")).trimmed().isEmpty()) {
         vaduru::WriteLogEvento(22, kCaption, QString(), QString());
         vaduru::gCnn.close();
-        stopStartUp(QStringLiteral("La dirección IP del servidor no ha sido encontrado... contacte con el administrador"),
-                    QStringLiteral("Atención"));
+        stopStartUp(
+            QStringLiteral("La dirección IP del servidor no ha sido encontrado... contacte con el administrador"),
+            QStringLiteral("Atención"));
         return false;
     }
     vaduru::gIpServidor = server.text(QStringLiteral("tqx_numeip")).trimmed();
@@ -359,8 +362,8 @@ bool frmInicio::loadServer()
 // so a second terminal cannot share it.
 void frmInicio::guardNotificationPort()
 {
-    const bool bound = socketkey->bind(QHostAddress::AnyIPv4, quint16(vaduru::gPuerto1),
-                                       QAbstractSocket::DontShareAddress);
+    const bool bound =
+        socketkey->bind(QHostAddress::AnyIPv4, quint16(vaduru::gPuerto1), QAbstractSocket::DontShareAddress);
     if (bound)
         return;
     if (socketkey->error() == QAbstractSocket::AddressInUseError) {
@@ -408,25 +411,43 @@ bool frmInicio::runCheck(const SettingCheck &check, QLabel *label, bool *flag)
 
 namespace {
 
-const frmInicio::SettingCheck kOracleCheck{
-    37, QStringLiteral("DD/MM/YYYY"), true, QStringLiteral("Variables de Oracle OK."),
-    QStringLiteral("Error en Variables de Oracle"), 12, oracleLine};
-const frmInicio::SettingCheck kMilesCheck{
-    21, QStringLiteral(","), false, QStringLiteral("Simbolo separador de miles Ok."),
-    QStringLiteral("Simbolo separador de miles... Error encontrado."), 13, [](const QString &value) {
-        return QStringLiteral("Simbolo separador de miles incorrecto (") + value
-               + QStringLiteral(") El correcto debe de ser la coma (,)");
-    }};
-const frmInicio::SettingCheck kDecimalCheck{
-    16, QStringLiteral("."), false, QStringLiteral("Simbolo decimal Ok."),
-    QStringLiteral("Simbolo decimal... Error encontrado."), 14, [](const QString &value) {
-        return QStringLiteral("Simbolo decimal incorrecto (") + value + QStringLiteral(") El correcto debe de ser el punto (.)");
-    }};
-const frmInicio::SettingCheck kFechaCheck{
-    20, QStringLiteral("DD/MM/YYYY"), true, QStringLiteral("Formato de fecha Ok."),
-    QStringLiteral("Formato de fecha... Error encontrado."), 15, [](const QString &value) {
-        return QStringLiteral("Formato de fecha incorrecto (") + value + QStringLiteral("). El correcto debe de ser dd/mm/yyyy");
-    }};
+const frmInicio::SettingCheck kOracleCheck{37,
+                                           QStringLiteral("DD/MM/YYYY"),
+                                           true,
+                                           QStringLiteral("Variables de Oracle OK."),
+                                           QStringLiteral("Error en Variables de Oracle"),
+                                           12,
+                                           oracleLine};
+const frmInicio::SettingCheck kMilesCheck{21,
+                                          QStringLiteral(","),
+                                          false,
+                                          QStringLiteral("Simbolo separador de miles Ok."),
+                                          QStringLiteral("Simbolo separador de miles... Error encontrado."),
+                                          13,
+                                          [](const QString &value) {
+                                              return QStringLiteral("Simbolo separador de miles incorrecto (") + value +
+                                                     QStringLiteral(") El correcto debe de ser la coma (,)");
+                                          }};
+const frmInicio::SettingCheck kDecimalCheck{16,
+                                            QStringLiteral("."),
+                                            false,
+                                            QStringLiteral("Simbolo decimal Ok."),
+                                            QStringLiteral("Simbolo decimal... Error encontrado."),
+                                            14,
+                                            [](const QString &value) {
+                                                return QStringLiteral("Simbolo decimal incorrecto (") + value +
+                                                       QStringLiteral(") El correcto debe de ser el punto (.)");
+                                            }};
+const frmInicio::SettingCheck kFechaCheck{20,
+                                          QStringLiteral("DD/MM/YYYY"),
+                                          true,
+                                          QStringLiteral("Formato de fecha Ok."),
+                                          QStringLiteral("Formato de fecha... Error encontrado."),
+                                          15,
+                                          [](const QString &value) {
+                                              return QStringLiteral("Formato de fecha incorrecto (") + value +
+                                                     QStringLiteral("). El correcto debe de ser dd/mm/yyyy");
+                                          }};
 
 } // namespace
 
@@ -502,18 +523,20 @@ bool frmInicio::writeCorrections()
     };
     const QString international = QStringLiteral("Control Panel\\International");
     const Write writes[] = {
-        {ErrorOracle, registry::kLocalMachine, QStringLiteral("SOFTWARE\\ORACLE"),
-         QStringLiteral("NLS_DATE_FORMAT"), kFechaCorrecta, 17, 8,
-         QStringLiteral("La variable de configuración de Oracle no pudo ser actualizada, contacte con el administrador de su equipo")},
+        {ErrorOracle, registry::kLocalMachine, QStringLiteral("SOFTWARE\\ORACLE"), QStringLiteral("NLS_DATE_FORMAT"),
+         kFechaCorrecta, 17, 8,
+         QStringLiteral("La variable de configuración de Oracle no pudo ser actualizada, contacte con el administrador "
+                        "de su equipo")},
         {ErrorDecimal, registry::kCurrentUser, international, QStringLiteral("sDecimal"), QStringLiteral("."), 18, 9,
-         QStringLiteral("La configuración del simbolo decimal no pudo ser actualizada, contacte con el administrador de su equipo")},
-        {ErrorMiles, registry::kCurrentUser, international, QStringLiteral("sThousand"), QStringLiteral(","), 19,
-         10,
+         QStringLiteral("La configuración del simbolo decimal no pudo ser actualizada, contacte con el administrador "
+                        "de su equipo")},
+        {ErrorMiles, registry::kCurrentUser, international, QStringLiteral("sThousand"), QStringLiteral(","), 19, 10,
          QStringLiteral("La configuración del simbolo separador de miles no pudo ser actualizada, contacte con el "
                         "administrador de su equipo")},
         {ErrorFecha, registry::kCurrentUser, international, QStringLiteral("sShortDate"), kFechaCorrecta, 20, 11,
-         QStringLiteral("La configuración del formato de la fecha no pudo ser actualizada, contacte con el administrador "
-                        "de su equipo")},
+         QStringLiteral(
+             "La configuración del formato de la fecha no pudo ser actualizada, contacte con el administrador "
+             "de su equipo")},
     };
     for (const Write &write : writes) {
         if (!write.wrong)

@@ -44,7 +44,7 @@ public:
     QTimer *chk03 = nullptr;
     QTimer *chk04 = nullptr;
     QTimer *chk05 = nullptr;
-    QTimer *chkLogin = nullptr;   // enabled by the sign-on once it is accepted or abandoned
+    QTimer *chkLogin = nullptr; // enabled by the sign-on once it is accepted or abandoned
 
     QUdpSocket *socketkey = nullptr;
 
@@ -57,7 +57,6 @@ protected:
     void Form_Load() override;
 
 private:
-
     bool instanceChecks();
     bool CargarConfiguracion();
     bool loadVersion();
@@ -88,5 +87,5 @@ private:
     bool ErrorDecimal = false;
     bool ErrorMiles = false;
     bool ErrorFecha = false;
-    QStringList m_listaConfiguracion;   // the lines the settings dialog lists
+    QStringList m_listaConfiguracion; // the lines the settings dialog lists
 };

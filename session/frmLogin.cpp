@@ -98,7 +98,8 @@ void frmLogin::Form_Load()
 {
     if (const QScreen *screen = this->screen()) {
         const QRect area = screen->geometry();
-        move((area.width() - width()) / 2 - ui::twipsToPixels(1000), (area.height() - height()) / 2 + ui::twipsToPixels(400));
+        move((area.width() - width()) / 2 - ui::twipsToPixels(1000),
+             (area.height() - height()) / 2 + ui::twipsToPixels(400));
     }
     vaduru::gIntentos = 0;
     auto *inicio = new frmInicio;
@@ -108,7 +109,7 @@ void frmLogin::Form_Load()
 
 void frmLogin::reject()
 {
-    if (m_handedOver) {   // closing after the hand-over or the cancel: just go
+    if (m_handedOver) { // closing after the hand-over or the cancel: just go
         QDialog::reject();
         return;
     }
@@ -131,8 +132,8 @@ void frmLogin::cmdOk_Click()
         if (chainOk() && sendSignOn()) {
             refused = false;
             loadEnablements();
-            if ((vaduru::gAcceso == QLatin1String("R") || vaduru::gAcceso == QLatin1String("C"))
-                && vaduru::gModulo == QLatin1String("O") && vaduru::gOpeGar == QLatin1String("N"))
+            if ((vaduru::gAcceso == QLatin1String("R") || vaduru::gAcceso == QLatin1String("C")) &&
+                vaduru::gModulo == QLatin1String("O") && vaduru::gOpeGar == QLatin1String("N"))
                 ui::messageBox(QStringLiteral("Garantía para operar vencida"), ui::Buttons::Ok, ui::Icon::Exclamation,
                                QStringLiteral("Atención"));
             handOver();
@@ -161,17 +162,17 @@ bool frmLogin::sendSignOn()
     registro.setText("codcas", vaduru::gCasa);
     registro.setText("modulo", vaduru::gModulo);
     registro.setText("acceso", vaduru::gAcceso);
-    const qint16 result = vaduru::enviar_datos(registro, vaduru::gIpServidor, vaduru::gPuerto0,
-                                               vaduru::CodigoSesion::SignOn,
-                                               vaduru::CodigoSesion::flagFor(vaduru::CodigoSesion::SignOn));
+    const qint16 result =
+        vaduru::enviar_datos(registro, vaduru::gIpServidor, vaduru::gPuerto0, vaduru::CodigoSesion::SignOn,
+                             vaduru::CodigoSesion::flagFor(vaduru::CodigoSesion::SignOn));
     if (result == vaduru::CodigoRespuesta::Accepted) {
         vaduru::WriteLogEvento(0, kCaption, kIngreso, QStringLiteral("1"));
         return true;
     }
     const QString message = vaduru::Manejo_Errores(result, QString());
-    vaduru::WriteLogEvento(0, kCaption,
-                           kIngreso + QStringLiteral(" :: ERR-") + QString::number(result) + QStringLiteral(": ") + message,
-                           QStringLiteral("2"));
+    vaduru::WriteLogEvento(
+        0, kCaption, kIngreso + QStringLiteral(" :: ERR-") + QString::number(result) + QStringLiteral(": ") + message,
+        QStringLiteral("2"));
     ui::messageBox(message);
     return false;
 }
@@ -245,9 +246,9 @@ void frmLogin::UsuarioBase()
         if (vaduru::gAcceso.isEmpty() || vaduru::gModulo.isEmpty()) {
             fail();
             vaduru::WriteLogEvento(6, kCaption, QString(), QString());
-            ui::messageBox(QStringLiteral("El usuario ") + txtUserName->text()
-                           + QStringLiteral(" no tiene definido los parámetros de modulo de acceso...contacte con el "
-                                            "administrador"));
+            ui::messageBox(QStringLiteral("El usuario ") + txtUserName->text() +
+                           QStringLiteral(" no tiene definido los parámetros de modulo de acceso...contacte con el "
+                                          "administrador"));
             return;
         }
         if (user.text(QStringLiteral("seg_estado")) == QLatin1String("I")) {

@@ -21,7 +21,6 @@ public:
     static constexpr const char *kName = "frmLogin";
     explicit frmLogin(QWidget *parent = nullptr);
 
-
     // Checks the typed user against the database and loads the user's globals; the outcome is
     // gError ("N" accepted, "S" refused).
     void UsuarioBase();
@@ -40,7 +39,7 @@ public:
 protected:
     // Places the dialog, resets the attempts and opens the start-up window; stays hidden.
     void Form_Load() override;
-    void reject() override;   // Esc: as "Cancelar"
+    void reject() override; // Esc: as "Cancelar"
 
 private:
     bool copyUser(const db::Recordset &user);
@@ -49,5 +48,5 @@ private:
     void handOver();
     void signalStartUp(const QString &status);
 
-    bool m_handedOver = false;   // handed back to the start-up, or cancelled
+    bool m_handedOver = false; // handed back to the start-up, or cancelled
 };

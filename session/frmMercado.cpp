@@ -33,9 +33,12 @@ namespace {
 constexpr int kMinuteMs = 60000;
 constexpr int kAdministratorClose = 9;
 constexpr qint64 kLongestDatagram = 64;
-constexpr int kShadowOffset = 2;   // pixels between the title and its shadow
+constexpr int kShadowOffset = 2; // pixels between the title and its shadow
 
-QString origen() { return QString::fromUtf8(frmMercado::kOrigen); }
+QString origen()
+{
+    return QString::fromUtf8(frmMercado::kOrigen);
+}
 
 QString clockText(const QDateTime &hora)
 {
@@ -159,8 +162,9 @@ void frmMercado::changeEvent(QEvent *event)
 db::Recordset frmMercado::SelectHoraServer()
 {
     db::Recordset recordset;
-    gOpenMercado(recordset, QStringLiteral("SELECT SUBSTR(CAST(fqx_ahora() AS VARCHAR(19)), 1, 10) AS fechaServidor, "
-                                           "SUBSTR(CAST(fqx_ahora() AS VARCHAR(19)), 12, 8) AS horaServidor FROM dual"));
+    gOpenMercado(recordset,
+                 QStringLiteral("SELECT SUBSTR(CAST(fqx_ahora() AS VARCHAR(19)), 1, 10) AS fechaServidor, "
+                                "SUBSTR(CAST(fqx_ahora() AS VARCHAR(19)), 12, 8) AS horaServidor FROM dual"));
     return recordset;
 }
 
@@ -172,7 +176,8 @@ void frmMercado::EstadoSesion()
             if (hora.isOpen() && !hora.eof()) {
                 Timer1->stop();
                 const QDate fecha = hora.date(QStringLiteral("fechaServidor"));
-                const QTime tiempo = QTime::fromString(hora.text(QStringLiteral("horaServidor")), QStringLiteral("HH:mm:ss"));
+                const QTime tiempo =
+                    QTime::fromString(hora.text(QStringLiteral("horaServidor")), QStringLiteral("HH:mm:ss"));
                 gFechaServidor = fecha.startOfDay();
                 gHoraServidor = QDateTime(fecha, tiempo);
                 lblFecha->setText(QStringLiteral("Fecha : ") + fecha.toString(QStringLiteral("dd/MM/yyyy")));
@@ -208,8 +213,8 @@ void frmMercado::ButtonMac1_Click()
 void frmMercado::ButtonMac2_Click()
 {
     if (gTipoOperador != QLatin1String("L")) {
-        ui::messageBox(QStringLiteral("Acceso a Mercado de Reportos no aplica para Operadores Remotos"), ui::Buttons::Ok,
-                       ui::Icon::Exclamation, QStringLiteral("Atención"));
+        ui::messageBox(QStringLiteral("Acceso a Mercado de Reportos no aplica para Operadores Remotos"),
+                       ui::Buttons::Ok, ui::Icon::Exclamation, QStringLiteral("Atención"));
         return;
     }
     entrarMercado(QStringLiteral("R"), QStringLiteral("Mercado de Reporto"));

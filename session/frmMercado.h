@@ -55,7 +55,7 @@ public:
     ui::FlatButton *ButtonMac1 = nullptr;
     ui::FlatButton *ButtonMac2 = nullptr;
     ui::FlatButton *ButtonMac3 = nullptr;
-    QUdpSocket *socket = nullptr;   // the listener's
+    QUdpSocket *socket = nullptr; // the listener's
     QTimer *Timer1 = nullptr;
 
 protected:

@@ -34,12 +34,12 @@ MonitorLaunch monitorLaunch(const QString &serverAddress, qint32 checkPort, qint
     MonitorLaunch launch;
     launch.program = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("ckav"));
     if (!isMonitorServerAddress(serverAddress)) {
-        launch.errorNumber = 5;   // invalid procedure call or argument
+        launch.errorNumber = 5; // invalid procedure call or argument
         launch.error = QStringLiteral("Dirección del servidor no válida para el monitor de conexión: ") + serverAddress;
         return launch;
     }
-    launch.arguments << serverAddress + QLatin1Char(',') + QString::number(checkPort) + QLatin1Char(',')
-                            + QString::number(checkInterval);
+    launch.arguments << serverAddress + QLatin1Char(',') + QString::number(checkPort) + QLatin1Char(',') +
+                            QString::number(checkInterval);
     return launch;
 }
 

@@ -16,7 +16,7 @@ bool isMonitorServerAddress(const QString &address);
 struct MonitorLaunch {
     QString program;
     QStringList arguments;
-    qint32 errorNumber = 0;   // with error: why the monitor cannot be started
+    qint32 errorNumber = 0; // with error: why the monitor cannot be started
     QString error;
 };
 

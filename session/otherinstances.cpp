@@ -35,13 +35,14 @@ OtherInstances lookAtOtherInstances(const QString &program, const QStringList &t
     QString error;
     const std::optional<QList<processes::Process>> all = processes::table().list(&error);
     if (!all)
-        return result;   // the count before this has reported the failure
+        return result; // the count before this has reported the failure
     const qint64 ownTicks = processes::startTicksOf(processes::currentProcess());
     QStringList shown;
     for (const processes::Process &other : processes::inThisSession(*all, program)) {
         if (other.pid == processes::currentProcess())
             continue;
-        const QDeadlineTimer ownTurn = deadline.remainingTime() < kLeastAnswerMs ? QDeadlineTimer(kLeastAnswerMs) : deadline;
+        const QDeadlineTimer ownTurn =
+            deadline.remainingTime() < kLeastAnswerMs ? QDeadlineTimer(kLeastAnswerMs) : deadline;
         const std::optional<QStringList> answer = desktop::WindowDirectory::ask(program, other.pid, titles, ownTurn);
         if (!answer) {
             if (!result.hung)

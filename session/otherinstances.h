@@ -13,11 +13,11 @@
 // its start-up or sign-on shows no window of the list yet); only a copy that does not answer
 // by the deadline is hung.
 struct OtherInstances {
-    QStringList titlesShown;           // of the titles asked, those some copy shows, in the order asked
-    QList<qint64> showing;             // the copies that show them
+    QStringList titlesShown; // of the titles asked, those some copy shows, in the order asked
+    QList<qint64> showing;   // the copies that show them
     bool anyAnswered = false;
-    bool olderAnswered = false;        // a copy that started before this process answered
-    std::optional<qint64> hung;        // the first copy (by process number) that did not answer
+    bool olderAnswered = false; // a copy that started before this process answered
+    std::optional<qint64> hung; // the first copy (by process number) that did not answer
 };
 
 // Reads the process table (processes::table()) and asks each other copy through the window

@@ -12,7 +12,10 @@ namespace {
 const QString kAtencion = QStringLiteral("Atención");
 const QString kAviso = QStringLiteral("Aviso");
 
-bool isAsciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+bool isAsciiDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
 bool isAsciiLetter(QChar c)
 {
     return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z'));
@@ -48,10 +51,11 @@ std::optional<PasswordRefusal> checkNewPassword(const QString &password, const Q
         return PasswordRefusal{QStringLiteral("No ha definido la confirmación de la clave de acceso"), kAtencion,
                                ui::Icon::Exclamation, PasswordField::Confirmation};
     if (password != confirmation)
-        return PasswordRefusal{QStringLiteral("La clave de acceso y la confirmación de la clave no son iguales"), kAtencion};
-    if (password.size() < kMinimumLength)
-        return PasswordRefusal{QStringLiteral("La longitud de la clave de acceso debe de ser mayor o igual a 8 caracteres."),
+        return PasswordRefusal{QStringLiteral("La clave de acceso y la confirmación de la clave no son iguales"),
                                kAtencion};
+    if (password.size() < kMinimumLength)
+        return PasswordRefusal{
+            QStringLiteral("La longitud de la clave de acceso debe de ser mayor o igual a 8 caracteres."), kAtencion};
     if (!hasDigitsAndLetters(password))
         return PasswordRefusal{QStringLiteral("La clave de acceso debe de incluir números y letras"), kAviso};
     return std::nullopt;
@@ -64,7 +68,8 @@ PasswordRefusal wrongPasswordRefusal()
 
 PasswordRefusal sameAsCurrentRefusal()
 {
-    return {QStringLiteral("La nueva clave ingresada es igual a la clave actual, debe ingresar una clave diferente"), kAviso};
+    return {QStringLiteral("La nueva clave ingresada es igual a la clave actual, debe ingresar una clave diferente"),
+            kAviso};
 }
 
 PasswordRefusal usedBeforeRefusal()
@@ -88,14 +93,15 @@ QString historyQuery()
                           "WHERE seg_codusu = ? ORDER BY seg_feccam DESC, seg_idhist DESC");
 }
 
-void saveNewPassword(db::Connection &connection, const QString &user, const QString &password,
-                     int validityDays, MustChangeFlag flag)
+void saveNewPassword(db::Connection &connection, const QString &user, const QString &password, int validityDays,
+                     MustChangeFlag flag)
 {
     const QString newHash = PasswordHash::make(password);
     db::Transaction transaction(connection);
-    connection.execute(QStringLiteral("INSERT INTO seg_histoclave (seg_codusu, seg_feccam, seg_clvhash) "
-                                      "SELECT seg_codusu, fqx_ahora(), seg_clvhash FROM seg_usuario WHERE seg_codusu = ?"),
-                       {user});
+    connection.execute(
+        QStringLiteral("INSERT INTO seg_histoclave (seg_codusu, seg_feccam, seg_clvhash) "
+                       "SELECT seg_codusu, fqx_ahora(), seg_clvhash FROM seg_usuario WHERE seg_codusu = ?"),
+        {user});
     // Keeps the three newest rows, the one just written among them.
     const db::Recordset history = connection.openRecordset(historyQuery(), {user});
     const int idColumn = history.fieldIndex(QStringLiteral("seg_idhist"));
@@ -104,11 +110,14 @@ void saveNewPassword(db::Connection &connection, const QString &user, const QStr
                            {history.row(index).value(idColumn)});
     const QDate due = serverDate(connection).addDays(validityDays);
     if (flag == MustChangeFlag::Clear)
-        connection.execute(QStringLiteral("UPDATE seg_usuario SET seg_clvhash = ?, seg_camclv = 'N', seg_feccam = ? WHERE seg_codusu = ?"),
-                           {newHash, due, user});
+        connection.execute(
+            QStringLiteral(
+                "UPDATE seg_usuario SET seg_clvhash = ?, seg_camclv = 'N', seg_feccam = ? WHERE seg_codusu = ?"),
+            {newHash, due, user});
     else
-        connection.execute(QStringLiteral("UPDATE seg_usuario SET seg_clvhash = ?, seg_feccam = ? WHERE seg_codusu = ?"),
-                           {newHash, due, user});
+        connection.execute(
+            QStringLiteral("UPDATE seg_usuario SET seg_clvhash = ?, seg_feccam = ? WHERE seg_codusu = ?"),
+            {newHash, due, user});
     transaction.commit();
 }
 

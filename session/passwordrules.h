@@ -11,7 +11,9 @@
 #include <QString>
 
 class QWidget;
-namespace ui { class TextField; }
+namespace ui {
+class TextField;
+}
 
 #include <optional>
 
@@ -34,9 +36,9 @@ struct PasswordRefusal {
 std::optional<PasswordRefusal> checkNewPassword(const QString &password, const QString &confirmation);
 
 // The refusals that follow the user and history queries.
-PasswordRefusal wrongPasswordRefusal();    // "Clave de acceso incorrecta"
-PasswordRefusal sameAsCurrentRefusal();    // the new password is the current one
-PasswordRefusal usedBeforeRefusal();       // the new password is one of the kept ones
+PasswordRefusal wrongPasswordRefusal(); // "Clave de acceso incorrecta"
+PasswordRefusal sameAsCurrentRefusal(); // the new password is the current one
+PasswordRefusal usedBeforeRefusal();    // the new password is one of the kept ones
 
 // Whether the password matches any hash of the history rows (column "clave").
 bool usedBefore(const QString &password, const db::Recordset &history);
@@ -51,8 +53,8 @@ enum class MustChangeFlag { Clear, Keep };
 // Stores a new password as one unit of work: the current hash moves into the history, the
 // history is cut to its three newest rows, and the user row takes the new hash and falls due
 // validityDays after the server's date. Throws DbError; nothing is kept when a step fails.
-void saveNewPassword(db::Connection &connection, const QString &user, const QString &password,
-                     int validityDays, MustChangeFlag flag);
+void saveNewPassword(db::Connection &connection, const QString &user, const QString &password, int validityDays,
+                     MustChangeFlag flag);
 
 // The box both windows show when a change is cancelled.
 void showChangeCancelled();

@@ -19,12 +19,12 @@ Allgemein::Allgemein(QWidget *parent)
     txtBalloonText = addField(QStringLiteral("BalloonText:"), 90, 770, 1020, "txtBalloonText");
     txtDisabledBalloonTitle =
         addField(QStringLiteral("DisabledBalloonTitle:"), 90, 1420, 1670, "txtDisabledBalloonTitle");
-    txtDisabledBalloonText =
-        addField(QStringLiteral("DisabledBalloonText:"), 90, 2070, 2320, "txtDisabledBalloonText");
+    txtDisabledBalloonText = addField(QStringLiteral("DisabledBalloonText:"), 90, 2070, 2320, "txtDisabledBalloonText");
     txtToolTip = addField(QStringLiteral("ToolTip:"), 3000, 770, 1020, "txtToolTip");
     txtDisabledToolTip = addField(QStringLiteral("DisabledToolTip:"), 3000, 2070, 2320, "txtDisabledToolTip");
 
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Apply, this);
+    auto *buttons =
+        new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Apply, this);
     buttons->setGeometry(QRect(ui::twipsToPixels(90), ui::twipsToPixels(3495), ui::twipsToPixels(5925 - 180), 32));
     setFixedSize(ui::twipsToPixels(5925), ui::twipsToPixels(3495) + 40);
     connect(buttons, &QDialogButtonBox::accepted, this, [this] {
@@ -35,7 +35,8 @@ Allgemein::Allgemein(QWidget *parent)
     connect(buttons->button(QDialogButtonBox::Apply), &QPushButton::clicked, this, &Allgemein::ApplyChanges);
 }
 
-QLineEdit *Allgemein::addField(const QString &label, int leftTwips, int labelTopTwips, int boxTopTwips, const char *name)
+QLineEdit *Allgemein::addField(const QString &label, int leftTwips, int labelTopTwips, int boxTopTwips,
+                               const char *name)
 {
     auto *caption = new QLabel(label, this);
     caption->setGeometry(ui::rectFromTwips(leftTwips, labelTopTwips, 2700, 240));

@@ -19,10 +19,8 @@ bool isPosition(const QVariant &value)
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::UShort:
-    case QMetaType::UInt:
-        return true;
-    default:
-        return false;
+    case QMetaType::UInt: return true;
+    default: return false;
     }
 }
 

@@ -71,7 +71,7 @@ private:
     static constexpr quint32 kDefaultBit = 0x1000;
 
     qint16 NextMenuId();
-    QAction *entry() const;   // this object's entry in its parent's menu
+    QAction *entry() const; // this object's entry in its parent's menu
     int indexOfKey(const QString &key) const;
 
     CtrlPopupMenu *m_parent = nullptr;

@@ -55,9 +55,13 @@ void openUrl(const QUrl &url)
 } // namespace
 
 frmAbout::frmAbout(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      Image1(new QLabel(this)), Label3D1(new Label3D(this)), Label3D2(new Label3D(this)),
-      Label5(new QLabel(this)), Label2(new QLabel(this)), Command1(new QPushButton(QStringLiteral("&OK"), this))
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , Image1(new QLabel(this))
+    , Label3D1(new Label3D(this))
+    , Label3D2(new Label3D(this))
+    , Label5(new QLabel(this))
+    , Label2(new QLabel(this))
+    , Command1(new QPushButton(QStringLiteral("&OK"), this))
 {
     setWindowTitle(QStringLiteral("Info zu Nuvik ActiveX (Freeware)"));
     setFixedSize(ui::sizeFromTwips(5655, 3465));
@@ -125,7 +129,8 @@ QUrl frmAbout::webAddress(const QString &address)
 QUrl frmAbout::mailAddress(const QString &address, const QString &subject)
 {
     QUrl url(QStringLiteral("mailto:") + address);
-    url.setQuery(QStringLiteral("subject=") + QString::fromUtf8(QUrl::toPercentEncoding(subject)) + QStringLiteral("&body="),
+    url.setQuery(QStringLiteral("subject=") + QString::fromUtf8(QUrl::toPercentEncoding(subject)) +
+                     QStringLiteral("&body="),
                  QUrl::StrictMode);
     return url;
 }
@@ -135,9 +140,7 @@ void frmAbout::setUrlOpener(UrlOpener opener)
     urlOpener() = std::move(opener);
 }
 
-void frmAbout::reject()
-{
-}
+void frmAbout::reject() {}
 
 void frmAbout::highlightLink(QLabel *link, bool on)
 {
@@ -168,7 +171,7 @@ bool frmAbout::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::MouseMove) {
         if (isLink) {
             highlightLink(link, true);
-            return true;   // the form under the link would take the highlight off again
+            return true; // the form under the link would take the highlight off again
         }
         if (watched == Image1) {
             highlightLink(Label5, false);

@@ -34,9 +34,9 @@ public:
 
     // Opens an address with the desktop; tests replace it.
     using UrlOpener = std::function<void(const QUrl &url)>;
-    static void setUrlOpener(UrlOpener opener);   // empty: the desktop's
+    static void setUrlOpener(UrlOpener opener); // empty: the desktop's
 
-    void reject() override;   // Esc and the window manager's close do not close this form
+    void reject() override; // Esc and the window manager's close do not close this form
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

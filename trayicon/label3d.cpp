@@ -24,8 +24,8 @@ int buttonNumber(Qt::MouseButton button)
 
 int shiftState(Qt::KeyboardModifiers modifiers)
 {
-    return (modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0)
-         | (modifiers & Qt::AltModifier ? 4 : 0);
+    return (modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0) |
+           (modifiers & Qt::AltModifier ? 4 : 0);
 }
 
 } // namespace
@@ -36,8 +36,9 @@ QColor Label3D::toColor(quint32 colour)
 }
 
 Label3D::Label3D(QWidget *parent)
-    : QWidget(parent), m_face(new QLabel(QStringLiteral("Label3D"), this)),
-      m_shadow(new QLabel(QStringLiteral("Label3D"), this))
+    : QWidget(parent)
+    , m_face(new QLabel(QStringLiteral("Label3D"), this))
+    , m_shadow(new QLabel(QStringLiteral("Label3D"), this))
 {
     setAutoFillBackground(true);
     for (QLabel *label : {m_shadow, m_face}) {

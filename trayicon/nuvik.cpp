@@ -37,7 +37,8 @@ QPixmap controlPicture()
 } // namespace
 
 Nuvik::Nuvik(QObject *parent, std::unique_ptr<TrayBackend> backend)
-    : QObject(parent), m_backend(backend ? std::move(backend) : makeDefaultTrayBackend())
+    : QObject(parent)
+    , m_backend(backend ? std::move(backend) : makeDefaultTrayBackend())
 {
     m_extendedMode = m_backend->supportsMessages();
     m_record.cbSize = m_extendedMode ? 488 : 88;
@@ -237,13 +238,22 @@ void Nuvik::handleTrayMouse(int mouseMessage)
     switch (mouseMessage) {
     case WM_MOUSEMOVE: emit MouseMove(); break;
     case WM_LBUTTONDOWN: emit MouseDown(1); break;
-    case WM_LBUTTONUP: emit MouseUp(1); emit Click(1); break;
+    case WM_LBUTTONUP:
+        emit MouseUp(1);
+        emit Click(1);
+        break;
     case WM_LBUTTONDBLCLK: emit DblClick(1); break;
     case WM_RBUTTONDOWN: emit MouseDown(2); break;
-    case WM_RBUTTONUP: emit MouseUp(2); emit Click(2); break;
+    case WM_RBUTTONUP:
+        emit MouseUp(2);
+        emit Click(2);
+        break;
     case WM_RBUTTONDBLCLK: emit DblClick(2); break;
     case WM_MBUTTONDOWN: emit MouseDown(3); break;
-    case WM_MBUTTONUP: emit MouseUp(3); emit Click(3); break;
+    case WM_MBUTTONUP:
+        emit MouseUp(3);
+        emit Click(3);
+        break;
     case WM_MBUTTONDBLCLK: emit DblClick(3); break;
     case WM_CONTEXTMENU: emit ContextMenu(); break;
     default: break;

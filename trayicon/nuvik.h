@@ -34,7 +34,7 @@ public:
 
     QIcon Icon() const { return m_icon; }
     void setIcon(const QIcon &icon);
-    qint64 hIcon() const;   // identifies the 16 x 16 copy; 0 before an icon was set
+    qint64 hIcon() const; // identifies the 16 x 16 copy; 0 before an icon was set
     QString ToolTip() const { return m_toolTip; }
     void setToolTip(const QString &text);
     QString DisabledToolTip() const { return m_disabledToolTip; }
@@ -56,7 +56,7 @@ public:
     bool Enabled() const { return m_enabled; }
     void setEnabled(bool enabled);
     CtrlPopupMenu *PopupMenu() const { return m_popupMenu; }
-    void setPopupMenu(CtrlPopupMenu *menu);   // the control takes the menu over
+    void setPopupMenu(CtrlPopupMenu *menu); // the control takes the menu over
     bool ExtendedMode() const { return m_extendedMode; }
 
     void ShowBalloon(int umTimeout = kDefaultBalloonTimeout);
@@ -78,7 +78,7 @@ public:
 
     // Where TrackMenu opens the menu; tests replace it to choose an entry.
     using MenuRunner = std::function<QAction *(QMenu *menu, const QPoint &at)>;
-    static void setMenuRunner(MenuRunner runner);   // empty: the menu is shown to the user
+    static void setMenuRunner(MenuRunner runner); // empty: the menu is shown to the user
 
     int tooltipLimit() const { return m_extendedMode ? 127 : 63; }
     static QString CutText(const QString &text, int limit, bool addTerminator);

@@ -81,14 +81,14 @@ bool SystemTrayBackend::notify(TrayOperation operation, const NotifyIconRecord &
         m_tray->hide();
         m_added = false;
         return true;
-    case TrayOperation::SetVersion:
-        return m_added;
+    case TrayOperation::SetVersion: return m_added;
     }
     return false;
 }
 
 RecordingTrayBackend::RecordingTrayBackend(bool supportsMessages, std::shared_ptr<CallLog> log)
-    : m_supportsMessages(supportsMessages), m_log(std::move(log))
+    : m_supportsMessages(supportsMessages)
+    , m_log(std::move(log))
 {
 }
 
@@ -102,11 +102,8 @@ bool RecordingTrayBackend::notify(TrayOperation operation, const NotifyIconRecor
         m_inTray = true;
         return true;
     case TrayOperation::Modify:
-    case TrayOperation::SetVersion:
-        return m_inTray;
-    case TrayOperation::Delete:
-        m_inTray = false;
-        return true;
+    case TrayOperation::SetVersion: return m_inTray;
+    case TrayOperation::Delete: m_inTray = false; return true;
     }
     return false;
 }

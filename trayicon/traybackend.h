@@ -127,6 +127,6 @@ private:
 using TrayBackendFactory = std::function<std::unique_ptr<TrayBackend>()>;
 // The backend a control gets when its host gives none: the desktop's tray unless replaced.
 NUVIK_EXPORT std::unique_ptr<TrayBackend> makeDefaultTrayBackend();
-NUVIK_EXPORT void setDefaultTrayBackendFactory(TrayBackendFactory factory);   // empty: the desktop's
+NUVIK_EXPORT void setDefaultTrayBackendFactory(TrayBackendFactory factory); // empty: the desktop's
 
 } // namespace nuvik

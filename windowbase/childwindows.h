@@ -24,7 +24,7 @@ struct ChildWindow {
     using Refresh = std::function<void(QWidget *window)>;
 
     QString name;
-    bool modal = false;   // a dialog, run modally with its owner
+    bool modal = false; // a dialog, run modally with its owner
     Create create;
     Refresh FillGrid;
     Refresh ActualizarGrid;
@@ -44,11 +44,11 @@ template <class Window> ChildWindow childWindow(const QString &name, ChildWindow
         else
             return new Window();
     };
-    if constexpr (requires(Window &window) { window.FillGrid(); })
+    if constexpr (requires(Window & window) { window.FillGrid(); })
         entry.FillGrid = [](QWidget *window) { static_cast<Window *>(window)->FillGrid(); };
-    if constexpr (requires(Window &window) { window.ActualizarGrid(); })
+    if constexpr (requires(Window & window) { window.ActualizarGrid(); })
         entry.ActualizarGrid = [](QWidget *window) { static_cast<Window *>(window)->ActualizarGrid(); };
-    if constexpr (requires(Window &window) { window.ActualizarPuja(); })
+    if constexpr (requires(Window & window) { window.ActualizarPuja(); })
         entry.ActualizarPuja = [](QWidget *window) { static_cast<Window *>(window)->ActualizarPuja(); };
     return entry;
 }

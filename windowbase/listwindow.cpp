@@ -42,9 +42,8 @@ ui::GridStyle namedStyle(const QString &name)
     if (name == QLatin1String("EsOperadorRemoto"))
         return {colourOf(gColorRemotoTexto), colourOf(gColorRemotoFondo), false};
     const QString prefix = QStringLiteral("Estilo_F");
-    const QString *text = name.startsWith(prefix) && name.size() > prefix.size()
-                              ? textColourParameter(name.at(prefix.size()))
-                              : nullptr;
+    const QString *text =
+        name.startsWith(prefix) && name.size() > prefix.size() ? textColourParameter(name.at(prefix.size())) : nullptr;
     if (!text)
         throw std::invalid_argument("unknown grid style");
     const QString variant = name.mid(prefix.size() + 1);
@@ -111,8 +110,8 @@ void defineStyles(ui::Grid &grid, const QStringList &styleNames)
     }
 }
 
-bool refreshGrid(ui::Grid &grid, const std::function<bool(db::Recordset &)> &query,
-                 const std::function<void()> &layout, const QString &origin)
+bool refreshGrid(ui::Grid &grid, const std::function<bool(db::Recordset &)> &query, const std::function<void()> &layout,
+                 const QString &origin)
 {
     bool bound = false;
     const bool ran = vaduru::trapped(origin, [&] {

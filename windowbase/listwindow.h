@@ -40,8 +40,8 @@ void defineStyles(ui::Grid &grid, const QStringList &styleNames);
 
 // The common steps of FillGrid: the window's query, the bind and the layout. A query that fails
 // (reported by the window's opener) binds nothing: the grid keeps its last rows.
-bool refreshGrid(ui::Grid &grid, const std::function<bool(db::Recordset &)> &query,
-                 const std::function<void()> &layout, const QString &origin);
+bool refreshGrid(ui::Grid &grid, const std::function<bool(db::Recordset &)> &query, const std::function<void()> &layout,
+                 const QString &origin);
 
 // Windows key codes the list windows act on.
 inline constexpr int kEnter = 13;
@@ -63,8 +63,8 @@ void ManejoTeclasLista(int keyCode, const ListKeys &keys);
 // gives an action for it.
 struct CommandKeys {
     ui::CommandBar *bar = nullptr;
-    QStringList functionKeys;       // "F2", "F3", ...
-    std::function<void()> enter;    // empty: Enter is not handled
+    QStringList functionKeys;    // "F2", "F3", ...
+    std::function<void()> enter; // empty: Enter is not handled
     std::function<void()> refresh;
     std::function<void()> close;
 };

@@ -16,8 +16,11 @@ constexpr int kRetryMs = 200;
 } // namespace
 
 NotificationListener::NotificationListener(Handler handler, qint64 maxLength, QObject *parent)
-    : QObject(parent), m_handler(std::move(handler)), m_maxLength(maxLength), m_socket(new QUdpSocket(this)),
-      m_retry(new QTimer(this))
+    : QObject(parent)
+    , m_handler(std::move(handler))
+    , m_maxLength(maxLength)
+    , m_socket(new QUdpSocket(this))
+    , m_retry(new QTimer(this))
 {
     m_socket->setObjectName(QStringLiteral("socket"));
     m_retry->setSingleShot(true);

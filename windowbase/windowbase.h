@@ -17,8 +17,8 @@ namespace vaduru {
 
 // How long a window lives once it is closed.
 enum class WindowLifetime {
-    DeleteOnClose,   // the window is destroyed when it closes (the usual case)
-    Kept,            // whoever created it destroys it (a dialog run on the stack)
+    DeleteOnClose, // the window is destroyed when it closes (the usual case)
+    Kept,          // whoever created it destroys it (a dialog run on the stack)
 };
 
 // The life-cycle every window of the terminal shares. A window derives from

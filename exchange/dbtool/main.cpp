@@ -57,14 +57,16 @@ int writeSettings(const QCommandLineParser &args)
     }
     QString dataSource;
     if (args.isSet(QStringLiteral("sqlite"))) {
-        dataSource = QStringLiteral("%1\\Backend=sqlite\n%1\\Path=%2").arg(QString::fromLatin1(kAlias), args.value(QStringLiteral("sqlite")));
+        dataSource = QStringLiteral("%1\\Backend=sqlite\n%1\\Path=%2")
+                         .arg(QString::fromLatin1(kAlias), args.value(QStringLiteral("sqlite")));
     } else if (args.isSet(QStringLiteral("postgres"))) {
-        const QString target = args.value(QStringLiteral("postgres"));   // HOST:PORT/DATABASE
+        const QString target = args.value(QStringLiteral("postgres")); // HOST:PORT/DATABASE
         const QString hostPort = target.section(u'/', 0, 0);
-        dataSource = QStringLiteral("%1\\Backend=postgres\n%1\\Host=%2\n%1\\Port=%3\n%1\\Database=%4")
-                         .arg(QString::fromLatin1(kAlias), hostPort.section(u':', 0, 0),
-                              hostPort.section(u':', 1, 1).isEmpty() ? QStringLiteral("5432") : hostPort.section(u':', 1, 1),
-                              target.section(u'/', 1));
+        dataSource =
+            QStringLiteral("%1\\Backend=postgres\n%1\\Host=%2\n%1\\Port=%3\n%1\\Database=%4")
+                .arg(QString::fromLatin1(kAlias), hostPort.section(u':', 0, 0),
+                     hostPort.section(u':', 1, 1).isEmpty() ? QStringLiteral("5432") : hostPort.section(u':', 1, 1),
+                     target.section(u'/', 1));
     } else {
         err() << "settings: give --sqlite PATH or --postgres HOST:PORT/DATABASE\n";
         return 2;
@@ -73,7 +75,8 @@ int writeSettings(const QCommandLineParser &args)
     text.replace(QLatin1String("@DATASOURCE@"), dataSource);
     text.replace(QLatin1String("@BOOTSTRAP_PASSWORD@"), randomSecret(16));
     text.replace(QLatin1String("@SCRAMBLER_KEY@"), QString::number(QRandomGenerator::system()->bounded(1, 9973)));
-    text.replace(QLatin1String("@PROGRAM_FOLDER@"), optionOr(args, QStringLiteral("program-folder"), QStringLiteral(".")));
+    text.replace(QLatin1String("@PROGRAM_FOLDER@"),
+                 optionOr(args, QStringLiteral("program-folder"), QStringLiteral(".")));
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
@@ -85,7 +88,8 @@ int writeSettings(const QCommandLineParser &args)
     return 0;
 }
 
-void createDatabase(const config::InstallationSettings &settings, const config::DataSource &source, const QCommandLineParser &args)
+void createDatabase(const config::InstallationSettings &settings, const config::DataSource &source,
+                    const QCommandLineParser &args)
 {
     const bool replace = args.isSet(QStringLiteral("replace"));
     config::InstallationSettings working = settings;
@@ -131,7 +135,8 @@ void createDatabase(const config::InstallationSettings &settings, const config::
 
 bool isValidDatabaseName(const QString &name)
 {
-    return !name.isEmpty() && std::all_of(name.begin(), name.end(), [](QChar c) { return c.isLetterOrNumber() || c == u'_'; });
+    return !name.isEmpty() &&
+           std::all_of(name.begin(), name.end(), [](QChar c) { return c.isLetterOrNumber() || c == u'_'; });
 }
 
 int create(const QCommandLineParser &args)
@@ -151,7 +156,8 @@ int create(const QCommandLineParser &args)
         err() << "create: not a valid database name: " << source.database << "\n";
         return 2;
     }
-    if (source.backend == config::Backend::Sqlite && QFileInfo::exists(source.path) && !args.isSet(QStringLiteral("replace"))) {
+    if (source.backend == config::Backend::Sqlite && QFileInfo::exists(source.path) &&
+        !args.isSet(QStringLiteral("replace"))) {
         err() << "create: " << source.path << " exists already (use --replace to make it anew)\n";
         return 1;
     }
@@ -204,13 +210,17 @@ int main(int argc, char *argv[])
     args.addPositionalArgument(QStringLiteral("command"), QStringLiteral("settings | create | locallog"));
     args.addOptions({
         {QStringLiteral("file"), QStringLiteral("Settings file to write."), QStringLiteral("path")},
-        {QStringLiteral("sqlite"), QStringLiteral("SQLite database file (relative to the settings file)."), QStringLiteral("path")},
-        {QStringLiteral("postgres"), QStringLiteral("PostgreSQL database as HOST:PORT/DATABASE."), QStringLiteral("target")},
-        {QStringLiteral("program-folder"), QStringLiteral("Program folder (relative to the settings file)."), QStringLiteral("path")},
+        {QStringLiteral("sqlite"), QStringLiteral("SQLite database file (relative to the settings file)."),
+         QStringLiteral("path")},
+        {QStringLiteral("postgres"), QStringLiteral("PostgreSQL database as HOST:PORT/DATABASE."),
+         QStringLiteral("target")},
+        {QStringLiteral("program-folder"), QStringLiteral("Program folder (relative to the settings file)."),
+         QStringLiteral("path")},
         {QStringLiteral("settings"), QStringLiteral("Settings file of the installation."), QStringLiteral("path")},
         {QStringLiteral("demo"), QStringLiteral("Fill the new database with the demonstration data.")},
         {QStringLiteral("replace"), QStringLiteral("Replace a database that exists already.")},
-        {QStringLiteral("admin-user"), QStringLiteral("PostgreSQL role that creates the database."), QStringLiteral("name")},
+        {QStringLiteral("admin-user"), QStringLiteral("PostgreSQL role that creates the database."),
+         QStringLiteral("name")},
     });
     args.process(app);
     const QString command = args.positionalArguments().value(0);

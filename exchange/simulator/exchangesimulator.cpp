@@ -34,7 +34,8 @@ struct ExchangeSimulator::Frame {
 };
 
 ExchangeSimulator::ExchangeSimulator(Options options, QObject *parent)
-    : QObject(parent), m_options(std::move(options))
+    : QObject(parent)
+    , m_options(std::move(options))
 {
 }
 
@@ -86,8 +87,8 @@ void ExchangeSimulator::readFrames(QTcpSocket *socket)
         const int recordSize = qFromBigEndian<quint16>(bytes + 13);
         const int lengthCount = qFromBigEndian<quint16>(bytes + 15);
         const Shape shape = shapeOf(function);
-        if (std::memcmp(bytes, kMagic, sizeof kMagic) != 0 || shape.recordSize < 0 || recordSize > kMaxRecordSize
-            || lengthCount > kMaxLengthCount) {
+        if (std::memcmp(bytes, kMagic, sizeof kMagic) != 0 || shape.recordSize < 0 || recordSize > kMaxRecordSize ||
+            lengthCount > kMaxLengthCount) {
             qWarning("exchange-sim: not a ruzoz2 frame on port %d, connection closed", socket->localPort());
             socket->abort();
             return;
@@ -97,8 +98,11 @@ void ExchangeSimulator::readFrames(QTcpSocket *socket)
             return;
         const QByteArray data = socket->read(total);
         const auto *body = reinterpret_cast<const uchar *>(data.constData());
-        Frame frame{function, qFromBigEndian<qint32>(body + 5), qFromBigEndian<qint32>(body + 9),
-                    data.mid(kHeaderSize, recordSize), {}};
+        Frame frame{function,
+                    qFromBigEndian<qint32>(body + 5),
+                    qFromBigEndian<qint32>(body + 9),
+                    data.mid(kHeaderSize, recordSize),
+                    {}};
         for (int i = 0; i < lengthCount; ++i)
             frame.lengths.append(qFromBigEndian<qint32>(body + kHeaderSize + recordSize + 4 * i));
 
@@ -120,8 +124,8 @@ std::optional<qint16> ExchangeSimulator::replyFor(const Frame &frame) const
     if (frame.function == Function::EnviarDatos)
         specific = name + u':' + QString::number(frame.code);
     else if (frame.function == Function::EnviarOrden)
-        specific = name + u':'
-                   + QString::fromLatin1(frame.record.mid(kCodopeOffset, kCodopeWidth).replace('\0', ' ').trimmed());
+        specific = name + u':' +
+                   QString::fromLatin1(frame.record.mid(kCodopeOffset, kCodopeWidth).replace('\0', ' ').trimmed());
     if (!specific.isEmpty() && m_options.replies.contains(specific))
         return m_options.replies.value(specific);
     if (m_options.replies.contains(name))

@@ -20,11 +20,11 @@ class ExchangeSimulator : public QObject {
 public:
     struct Options {
         QHostAddress host = QHostAddress::LocalHost;
-        QList<quint16> ports;        // session, order, repo auction port (0: any free port)
+        QList<quint16> ports; // session, order, repo auction port (0: any free port)
         quint16 checkPort = 0;
         QString journal;
-        std::optional<qint16> defaultReply = qint16(1);   // nullopt: never answer
-        QHash<QString, std::optional<qint16>> replies;    // "enviar_datos", "enviar_datos:30", "enviar_orden:34"
+        std::optional<qint16> defaultReply = qint16(1); // nullopt: never answer
+        QHash<QString, std::optional<qint16>> replies;  // "enviar_datos", "enviar_datos:30", "enviar_orden:34"
     };
 
     explicit ExchangeSimulator(Options options, QObject *parent = nullptr);

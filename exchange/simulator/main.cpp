@@ -85,8 +85,8 @@ int notify(const QStringList &arguments)
     const int colon = int(to.lastIndexOf(u':'));
     const QHostAddress host(to.left(colon));
     quint16 port = 0;
-    if (from.isNull() || colon < 0 || host.isNull() || !parsePort(to.mid(colon + 1), &port) || port == 0
-        || parser.positionalArguments().size() != 1)
+    if (from.isNull() || colon < 0 || host.isNull() || !parsePort(to.mid(colon + 1), &port) || port == 0 ||
+        parser.positionalArguments().size() != 1)
         return fail(QStringLiteral("usage: exchange-sim notify --from ADDRESS --to HOST:PORT TEXT"));
     QUdpSocket socket;
     if (!socket.bind(from, 0))
@@ -102,7 +102,8 @@ bool parseServerOptions(const QStringList &arguments, ExchangeSimulator::Options
     QCommandLineParser parser;
     parser.addOption({QStringLiteral("host"), QStringLiteral("address to listen on"), QStringLiteral("address"),
                       QStringLiteral("127.0.0.1")});
-    parser.addOption({QStringLiteral("ports"), QStringLiteral("session, order, auction ports"), QStringLiteral("P0,P1,P2")});
+    parser.addOption(
+        {QStringLiteral("ports"), QStringLiteral("session, order, auction ports"), QStringLiteral("P0,P1,P2")});
     parser.addOption({QStringLiteral("check-port"), QStringLiteral("link check port"), QStringLiteral("port")});
     parser.addOption({QStringLiteral("journal"), QStringLiteral("journal file"), QStringLiteral("file")});
     parser.addOption({QStringLiteral("reply"), QStringLiteral("reply code"), QStringLiteral("N")});
@@ -123,15 +124,16 @@ bool parseServerOptions(const QStringList &arguments, ExchangeSimulator::Options
         options->ports.append(port);
     }
     options->journal = parser.value(QStringLiteral("journal"));
-    if (options->host.isNull() || options->ports.size() != 3 || options->journal.isEmpty()
-        || !parsePort(parser.value(QStringLiteral("check-port")), &options->checkPort)) {
+    if (options->host.isNull() || options->ports.size() != 3 || options->journal.isEmpty() ||
+        !parsePort(parser.value(QStringLiteral("check-port")), &options->checkPort)) {
         *error = QStringLiteral("usage: exchange-sim --host ADDRESS --ports P0,P1,P2 --check-port PC --journal FILE "
                                 "[--reply N] [--reply-for KEY=N ...] [--no-reply]");
         return false;
     }
     if (parser.isSet(QStringLiteral("no-reply")))
         options->defaultReply = std::nullopt;
-    if (parser.isSet(QStringLiteral("reply")) && !parseReply(parser.value(QStringLiteral("reply")), &options->defaultReply)) {
+    if (parser.isSet(QStringLiteral("reply")) &&
+        !parseReply(parser.value(QStringLiteral("reply")), &options->defaultReply)) {
         *error = QStringLiteral("bad reply %1").arg(parser.value(QStringLiteral("reply")));
         return false;
     }

@@ -29,7 +29,7 @@ std::shared_ptr<MessagePresenter> &presenter()
 // its answer is the one code gave, whatever the presenter or the responder returns.
 struct OpenBox {
     std::optional<Answer> closedByCode;
-    std::function<void()> endShowing;   // how the one who shows it ends it early; empty: nothing to end
+    std::function<void()> endShowing; // how the one who shows it ends it early; empty: nothing to end
 };
 
 // Innermost last. The boxes live on the stacks of their messageBox calls.
@@ -63,9 +63,9 @@ QString oneLine(QString text)
 // text, title, icon, buttons, answer; a box that code closed gets the column "code".
 QString describe(const MessageRequest &request, Answer answer, bool byCode)
 {
-    QString line = oneLine(request.text) + QLatin1Char('\t') + oneLine(request.title) + QLatin1Char('\t')
-                 + iconName(request.icon) + QLatin1Char('\t') + buttonsName(request.buttons) + QLatin1Char('\t')
-                 + answerName(answer);
+    QString line = oneLine(request.text) + QLatin1Char('\t') + oneLine(request.title) + QLatin1Char('\t') +
+                   iconName(request.icon) + QLatin1Char('\t') + buttonsName(request.buttons) + QLatin1Char('\t') +
+                   answerName(answer);
     if (byCode)
         line += QLatin1String("\tcode");
     return line;
@@ -85,7 +85,7 @@ Answer answerWithoutPresenter(const MessageRequest &request)
 Answer ask(const MessageRequest &request, OpenBox &box)
 {
     if (responder()) {
-        const MessageResponder current = responder();   // the responder may replace itself
+        const MessageResponder current = responder(); // the responder may replace itself
         return current(request);
     }
     if (const std::shared_ptr<MessagePresenter> shown = presenter()) {
@@ -133,8 +133,8 @@ int openMessageBoxCount()
 
 Answer messageBox(const QString &text, Buttons buttons, Icon icon, const QString &title, int defaultButton)
 {
-    const MessageRequest request{text, buttons, icon,
-                                 title.isEmpty() ? QCoreApplication::applicationName() : title, defaultButton};
+    const MessageRequest request{text, buttons, icon, title.isEmpty() ? QCoreApplication::applicationName() : title,
+                                 defaultButton};
     OpenBoxScope scope;
     const Answer answer = ask(request, scope.box());
     return scope.box().closedByCode.value_or(answer);
@@ -146,7 +146,7 @@ bool closeOpenMessageBox(Answer answer)
     for (auto it = boxes.rbegin(); it != boxes.rend(); ++it) {
         OpenBox *box = *it;
         if (box->closedByCode)
-            continue;   // already ended, only its call has not returned yet
+            continue; // already ended, only its call has not returned yet
         box->closedByCode = answer;
         // Only asks the box to end: it goes once control is back in its own event loop, and its
         // messageBox call returns from there.
@@ -211,8 +211,8 @@ namespace {
 const QList<std::pair<Answer, QString>> &answerNames()
 {
     static const QList<std::pair<Answer, QString>> names = {
-        {Answer::Ok, QStringLiteral("Ok")},       {Answer::Cancel, QStringLiteral("Cancel")},
-        {Answer::Abort, QStringLiteral("Abort")}, {Answer::Retry, QStringLiteral("Retry")},
+        {Answer::Ok, QStringLiteral("Ok")},         {Answer::Cancel, QStringLiteral("Cancel")},
+        {Answer::Abort, QStringLiteral("Abort")},   {Answer::Retry, QStringLiteral("Retry")},
         {Answer::Ignore, QStringLiteral("Ignore")}, {Answer::Yes, QStringLiteral("Yes")},
         {Answer::No, QStringLiteral("No")}};
     return names;

@@ -46,7 +46,7 @@ bool closeOpenMessageBox(Answer answer);
 
 // Tests: a responder answers in place of the user and sees what would have been shown.
 using MessageResponder = std::function<Answer(const MessageRequest &)>;
-void setMessageResponder(MessageResponder responder);   // empty: back to the presenter
+void setMessageResponder(MessageResponder responder); // empty: back to the presenter
 
 // For a responder that leaves its box open, as a user who does not answer: runs the event loop
 // until code closes the box with closeOpenMessageBox and returns the answer it gave (at once when
@@ -61,7 +61,7 @@ public:
     virtual Answer present(const MessageRequest &request) = 0;
     virtual void closeInnermost() = 0;
 };
-void setMessagePresenter(std::shared_ptr<MessagePresenter> presenter);   // empty: nobody
+void setMessagePresenter(std::shared_ptr<MessagePresenter> presenter); // empty: nobody
 
 // The answer Esc or closing the box gives, and the answer of the default button.
 Answer defaultAnswer(const MessageRequest &request);

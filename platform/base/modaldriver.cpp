@@ -10,7 +10,13 @@ ModalWindowDriver &driver()
 }
 } // namespace
 
-void setModalWindowDriver(ModalWindowDriver newDriver) { driver() = std::move(newDriver); }
-ModalWindowDriver modalWindowDriver() { return driver(); }
+void setModalWindowDriver(ModalWindowDriver newDriver)
+{
+    driver() = std::move(newDriver);
+}
+ModalWindowDriver modalWindowDriver()
+{
+    return driver();
+}
 
 } // namespace ui

@@ -29,8 +29,17 @@ void endProgram(int exitCode)
     std::_Exit(exitCode);
 }
 
-void setProgramEnder(ProgramEnder newEnder) { ender() = std::move(newEnder); }
-int programEndCount() { return endCount(); }
-void resetProgramEndCount() { endCount() = 0; }
+void setProgramEnder(ProgramEnder newEnder)
+{
+    ender() = std::move(newEnder);
+}
+int programEndCount()
+{
+    return endCount();
+}
+void resetProgramEndCount()
+{
+    endCount() = 0;
+}
 
 } // namespace ui

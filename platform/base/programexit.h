@@ -9,8 +9,8 @@ namespace ui {
 void endProgram(int exitCode = 0);
 
 using ProgramEnder = std::function<void(int exitCode)>;
-void setProgramEnder(ProgramEnder ender);   // empty: back to ending the process
-int programEndCount();                      // how often the program was asked to end
+void setProgramEnder(ProgramEnder ender); // empty: back to ending the process
+int programEndCount();                    // how often the program was asked to end
 void resetProgramEndCount();
 
 } // namespace ui

@@ -60,8 +60,10 @@ InstallationSettings InstallationSettings::fromFile(const QString &path)
     for (const QString &alias : file.childGroups()) {
         file.beginGroup(alias);
         DataSource source;
-        source.backend = file.value(Key::backend).toString().compare(QLatin1String("postgres"), Qt::CaseInsensitive) == 0
-                             ? Backend::Postgres : Backend::Sqlite;
+        source.backend =
+            file.value(Key::backend).toString().compare(QLatin1String("postgres"), Qt::CaseInsensitive) == 0
+                ? Backend::Postgres
+                : Backend::Sqlite;
         source.path = resolvedAgainst(baseFolder, file.value(Key::path).toString());
         source.host = file.value(Key::host).toString();
         source.port = file.value(Key::port, 5432).toInt();

@@ -10,8 +10,8 @@ enum class Backend { Sqlite, Postgres };
 // Where one data-source alias leads: a database file, or a PostgreSQL database.
 struct DataSource {
     Backend backend = Backend::Sqlite;
-    QString path;       // SQLite: the database file, absolute
-    QString host;       // PostgreSQL
+    QString path; // SQLite: the database file, absolute
+    QString host; // PostgreSQL
     int port = 5432;
     QString database;
     bool isValid() const { return backend == Backend::Sqlite ? !path.isEmpty() : !database.isEmpty(); }
@@ -41,17 +41,17 @@ public:
     DataSource dataSource(const QString &alias) const;
     void setDataSource(const QString &alias, const DataSource &source);
 
-    QString filePath;           // the file these came from, empty when built in memory
-    QString bootstrapUser;      // the account that may only read the database account's password
+    QString filePath;      // the file these came from, empty when built in memory
+    QString bootstrapUser; // the account that may only read the database account's password
     QString bootstrapPassword;
-    QString databaseAccount = QString::fromLatin1(kDefaultDatabaseAccount);   // every other connection uses it
-    QString localLogPassword;   // the password of log.kav
-    int scramblerKey = 0;       // key of the database account's stored password
-    QString programFolder;      // log.kav, tmp.kav and the help folder live here
+    QString databaseAccount = QString::fromLatin1(kDefaultDatabaseAccount); // every other connection uses it
+    QString localLogPassword;                                               // the password of log.kav
+    int scramblerKey = 0;  // key of the database account's stored password
+    QString programFolder; // log.kav, tmp.kav and the help folder live here
     int messagingTimeoutSeconds = 30;
 
 private:
-    QMap<QString, DataSource> m_sources;   // by upper-case alias
+    QMap<QString, DataSource> m_sources; // by upper-case alias
 };
 
 } // namespace config

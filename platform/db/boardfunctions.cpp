@@ -45,15 +45,16 @@ void fqxAjusteTotal(sqlite3_context *context, int, sqlite3_value **argv)
 
 void fqxTipoOpe(sqlite3_context *context, int, sqlite3_value **argv)
 {
-    sqlite3_stmt *statement = prepare(context,
-        "SELECT tqx_tipope FROM tqx_ordenes WHERE tqx_estado = 'P' AND tqx_codmer = ? AND tqx_valorx = ? "
-        "AND tqx_precio = ? ORDER BY tqx_fecord, tqx_hora, tqx_numord LIMIT 1");
+    sqlite3_stmt *statement = prepare(
+        context, "SELECT tqx_tipope FROM tqx_ordenes WHERE tqx_estado = 'P' AND tqx_codmer = ? AND tqx_valorx = ? "
+                 "AND tqx_precio = ? ORDER BY tqx_fecord, tqx_hora, tqx_numord LIMIT 1");
     if (!statement)
         return;
     for (int i = 0; i < 3; ++i)
         sqlite3_bind_value(statement, i + 1, argv[i]);
     if (sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_type(statement, 0) != SQLITE_NULL)
-        sqlite3_result_text(context, reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)), -1, SQLITE_TRANSIENT);
+        sqlite3_result_text(context, reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)), -1,
+                            SQLITE_TRANSIENT);
     else
         sqlite3_result_null(context);
     sqlite3_finalize(statement);

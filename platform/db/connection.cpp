@@ -29,18 +29,18 @@ bool isPostgresLinkFailure(const QSqlError &error)
     if (state.startsWith(QLatin1String("08")) || state.startsWith(QLatin1String("57P")))
         return true;
     const QString text = (error.driverText() + QLatin1Char(' ') + error.databaseText()).toLower();
-    return state.isEmpty()
-           && (text.contains(QLatin1String("connection")) || text.contains(QLatin1String("could not connect"))
-               || text.contains(QLatin1String("no connection")) || text.contains(QLatin1String("server closed")));
+    return state.isEmpty() &&
+           (text.contains(QLatin1String("connection")) || text.contains(QLatin1String("could not connect")) ||
+            text.contains(QLatin1String("no connection")) || text.contains(QLatin1String("server closed")));
 }
 
 bool isPostgresLoginFailure(const QSqlError &error)
 {
     const QString state = error.nativeErrorCode();
     const QString text = error.databaseText().toLower() + error.driverText().toLower();
-    return state == QLatin1String("28P01") || state == QLatin1String("28000")
-           || text.contains(QLatin1String("password authentication failed"))
-           || (text.contains(QLatin1String("role")) && text.contains(QLatin1String("does not exist")));
+    return state == QLatin1String("28P01") || state == QLatin1String("28000") ||
+           text.contains(QLatin1String("password authentication failed")) ||
+           (text.contains(QLatin1String("role")) && text.contains(QLatin1String("does not exist")));
 }
 
 bool isSqliteLinkFailure(const QSqlError &error)
@@ -108,7 +108,8 @@ void Connection::openSqlite(const config::DataSource &source)
 {
     // SQLite would create a missing file; a missing database is an unreachable one here.
     if (!QFileInfo(source.path).isFile())
-        throw DbError(ErrorNumber::LostDatabase, QStringLiteral("The database file cannot be found: %1").arg(source.path));
+        throw DbError(ErrorNumber::LostDatabase,
+                      QStringLiteral("The database file cannot be found: %1").arg(source.path));
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=10000"));
     db.setDatabaseName(QUrl::fromLocalFile(source.path).toString(QUrl::FullyEncoded) + QLatin1String("?mode=rw"));
@@ -138,7 +139,8 @@ void Connection::openPostgres(const config::DataSource &source, const QString &u
     db.setPassword(QString());
     if (!opened) {
         const QSqlError error = db.lastError();
-        throw DbError(isPostgresLoginFailure(error) ? ErrorNumber::LoginFailed : ErrorNumber::LostDatabase, describe(error));
+        throw DbError(isPostgresLoginFailure(error) ? ErrorNumber::LoginFailed : ErrorNumber::LostDatabase,
+                      describe(error));
     }
     execute(QStringLiteral("SET client_min_messages = warning"));
 }
@@ -158,7 +160,8 @@ void Connection::close()
 
 DbError Connection::errorFrom(const QSqlError &error) const
 {
-    const bool lost = m_backend == config::Backend::Postgres ? isPostgresLinkFailure(error) : isSqliteLinkFailure(error);
+    const bool lost =
+        m_backend == config::Backend::Postgres ? isPostgresLinkFailure(error) : isSqliteLinkFailure(error);
     return DbError(lost ? ErrorNumber::LostDatabase : ErrorNumber::CommandFailed, describe(error));
 }
 
@@ -167,8 +170,7 @@ QVariant Connection::boundValue(const QVariant &value, config::Backend backend)
     if (value.isNull())
         return value;
     switch (value.metaType().id()) {
-    case QMetaType::QString:
-        return value.toString().isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : value;
+    case QMetaType::QString: return value.toString().isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : value;
     case QMetaType::QDate:
         if (backend == config::Backend::Sqlite)
             return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
@@ -177,8 +179,7 @@ QVariant Connection::boundValue(const QVariant &value, config::Backend backend)
         if (backend == config::Backend::Sqlite)
             return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         return value;
-    default:
-        return value;
+    default: return value;
     }
 }
 
@@ -262,7 +263,8 @@ void Connection::rollbackTrans()
         throw errorFrom(db.lastError());
 }
 
-Transaction::Transaction(Connection &connection) : m_connection(connection)
+Transaction::Transaction(Connection &connection)
+    : m_connection(connection)
 {
     m_connection.beginTrans();
 }

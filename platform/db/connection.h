@@ -29,7 +29,7 @@ public:
 
     int execute(const QString &sql, const QVariantList &params = {});
     Recordset openRecordset(const QString &sql, const QVariantList &params = {});
-    QVariant scalar(const QString &sql, const QVariantList &params = {});   // first column of the first row, or Null
+    QVariant scalar(const QString &sql, const QVariantList &params = {}); // first column of the first row, or Null
 
     void beginTrans();
     void commitTrans();

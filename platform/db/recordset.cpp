@@ -3,7 +3,9 @@
 namespace db {
 
 Recordset::Recordset(QStringList fieldNames, QVector<Row> rows)
-    : m_open(true), m_fieldNames(std::move(fieldNames)), m_rows(std::move(rows))
+    : m_open(true)
+    , m_fieldNames(std::move(fieldNames))
+    , m_rows(std::move(rows))
 {
     for (int i = 0; i < m_fieldNames.size(); ++i) {
         const QString key = m_fieldNames.at(i).toLower();
@@ -29,8 +31,10 @@ int Recordset::requireField(const QString &field) const
     requireOpen();
     const int index = fieldIndex(field);
     if (index < 0)
-        throw DbError(ErrorNumber::FieldNotFound,
-                      QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal: %1").arg(field));
+        throw DbError(
+            ErrorNumber::FieldNotFound,
+            QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal: %1")
+                .arg(field));
     return index;
 }
 
@@ -52,8 +56,16 @@ bool Recordset::bof() const
     return m_rows.isEmpty() || m_position < 0;
 }
 
-void Recordset::moveFirst() { requireOpen(); m_position = m_rows.isEmpty() ? -1 : 0; }
-void Recordset::moveLast() { requireOpen(); m_position = int(m_rows.size()) - 1; }
+void Recordset::moveFirst()
+{
+    requireOpen();
+    m_position = m_rows.isEmpty() ? -1 : 0;
+}
+void Recordset::moveLast()
+{
+    requireOpen();
+    m_position = int(m_rows.size()) - 1;
+}
 
 void Recordset::moveNext()
 {
@@ -93,8 +105,10 @@ QVariant Recordset::value(int index) const
 {
     requireOpen();
     if (index < 0 || index >= m_fieldNames.size())
-        throw DbError(ErrorNumber::FieldNotFound,
-                      QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal: %1").arg(index));
+        throw DbError(
+            ErrorNumber::FieldNotFound,
+            QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal: %1")
+                .arg(index));
     return currentRow().at(index);
 }
 
@@ -128,7 +142,8 @@ QDateTime Recordset::toDateTime(const QVariant &value)
     QString text = value.toString().trimmed();
     text.replace(QLatin1Char('T'), QLatin1Char(' '));
     for (const char *format : {"yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-dd"}) {
-        const QDateTime parsed = QDateTime::fromString(text.left(QString::fromLatin1(format).size()), QString::fromLatin1(format));
+        const QDateTime parsed =
+            QDateTime::fromString(text.left(QString::fromLatin1(format).size()), QString::fromLatin1(format));
         if (parsed.isValid())
             return parsed;
     }

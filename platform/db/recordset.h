@@ -19,14 +19,14 @@ class Recordset {
 public:
     using Row = QVector<QVariant>;
 
-    Recordset() = default;   // a closed recordset: reading it fails as on a closed object
+    Recordset() = default; // a closed recordset: reading it fails as on a closed object
     Recordset(QStringList fieldNames, QVector<Row> rows);
 
     bool isOpen() const { return m_open; }
     int fieldCount() const { return int(m_fieldNames.size()); }
     QString fieldName(int index) const { return m_fieldNames.value(index); }
     const QStringList &fieldNames() const { return m_fieldNames; }
-    int fieldIndex(const QString &name) const;   // -1 when there is none
+    int fieldIndex(const QString &name) const; // -1 when there is none
     bool hasField(const QString &name) const { return fieldIndex(name) >= 0; }
 
     int recordCount() const;
@@ -37,23 +37,23 @@ public:
     void moveNext();
     void movePrevious();
     void moveLast();
-    int absolutePosition() const { return m_position; }   // 0-based; -1 before the first row
+    int absolutePosition() const { return m_position; } // 0-based; -1 before the first row
     void setAbsolutePosition(int position);
 
     // The current row's values. Reading at BOF or EOF, or a field that does not exist, throws.
     QVariant value(const QString &field) const;
     QVariant value(int index) const;
     bool isNull(const QString &field) const { return value(field).isNull(); }
-    QString text(const QString &field) const;            // Null reads as empty text
-    double number(const QString &field) const;           // Null reads as 0
-    qint64 integer(const QString &field) const;          // Null reads as 0
-    QDate date(const QString &field) const;              // Null or unreadable: invalid date
+    QString text(const QString &field) const;   // Null reads as empty text
+    double number(const QString &field) const;  // Null reads as 0
+    qint64 integer(const QString &field) const; // Null reads as 0
+    QDate date(const QString &field) const;     // Null or unreadable: invalid date
     QDateTime dateTime(const QString &field) const;
 
     // Direct access for views over the rows (the grid).
     const Row &row(int index) const { return m_rows.at(index); }
     const QVector<Row> &rows() const { return m_rows; }
-    void removeRow(int index);   // the cursor keeps pointing at the row that followed
+    void removeRow(int index); // the cursor keeps pointing at the row that followed
 
     static QDateTime toDateTime(const QVariant &value);
 

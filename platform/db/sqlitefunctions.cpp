@@ -29,13 +29,14 @@ QString serverNow(sqlite3_context *context)
 {
     sqlite3 *handle = sqlite3_context_db_handle(context);
     sqlite3_stmt *statement = nullptr;
-    if (sqlite3_prepare_v2(handle, "SELECT fijo FROM tqx_reloj WHERE fijo IS NOT NULL LIMIT 1", -1, &statement, nullptr) == SQLITE_OK
-        && sqlite3_step(statement) == SQLITE_ROW) {
+    if (sqlite3_prepare_v2(handle, "SELECT fijo FROM tqx_reloj WHERE fijo IS NOT NULL LIMIT 1", -1, &statement,
+                           nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW) {
         const auto *pinned = reinterpret_cast<const char *>(sqlite3_column_text(statement, 0));
         QString text = QString::fromUtf8(pinned ? pinned : "").left(19);
         sqlite3_finalize(statement);
         if (text.size() > 10)
-            text[10] = u' ';   // an ISO "T" separator reads as the blank
+            text[10] = u' '; // an ISO "T" separator reads as the blank
         else if (text.size() == 10)
             text += QStringLiteral(" 00:00:00");
         return text;
@@ -81,12 +82,9 @@ struct FunctionEntry {
 
 // One line per database function; the PL/pgSQL twin carries the same name.
 const FunctionEntry kFunctions[] = {
-    {"fqx_ahora", 0, false, fqxAhora},
-    {"fqx_ajuste_total", 2, false, fqxAjusteTotal},
-    {"fqx_desclave", 4, true, fqxDesclave},
-    {"fqx_hoy", 0, false, fqxHoy},
-    {"fqx_hora", 0, false, fqxHora},
-    {"fqx_tipo_ope", 3, false, fqxTipoOpe},
+    {"fqx_ahora", 0, false, fqxAhora},      {"fqx_ajuste_total", 2, false, fqxAjusteTotal},
+    {"fqx_desclave", 4, true, fqxDesclave}, {"fqx_hoy", 0, false, fqxHoy},
+    {"fqx_hora", 0, false, fqxHora},        {"fqx_tipo_ope", 3, false, fqxTipoOpe},
 };
 
 } // namespace
@@ -95,7 +93,8 @@ void registerSqliteFunctions(sqlite3 *handle)
 {
     for (const FunctionEntry &entry : kFunctions) {
         const int flags = SQLITE_UTF8 | (entry.deterministic ? SQLITE_DETERMINISTIC : 0);
-        sqlite3_create_function_v2(handle, entry.name, entry.argumentCount, flags, nullptr, entry.function, nullptr, nullptr, nullptr);
+        sqlite3_create_function_v2(handle, entry.name, entry.argumentCount, flags, nullptr, entry.function, nullptr,
+                                   nullptr, nullptr);
     }
 }
 

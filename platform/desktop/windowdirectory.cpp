@@ -147,11 +147,11 @@ void WindowDirectory::publish(const QString &program)
         return;
     const QString path = entryPath(program, QCoreApplication::applicationPid());
     if (path.isEmpty())
-        return;   // no folder of the user's own: nobody can find this process, nothing leaks
+        return; // no folder of the user's own: nobody can find this process, nothing leaks
     removeStaleEntries(program, QFileInfo(path).path());
     server = new QLocalServer(qApp);
     server->setSocketOptions(QLocalServer::UserAccessOption);
-    QLocalServer::removeServer(path);   // left by an ended process of the same number
+    QLocalServer::removeServer(path); // left by an ended process of the same number
     if (!server->listen(path))
         return;
     QObject::connect(server.data(), &QLocalServer::newConnection, server.data(), [] {

@@ -118,7 +118,7 @@ std::optional<QList<Process>> list(QString *error)
         process.pid = pid;
         QByteArray shortName;
         if (!readStatus(pid, &process, &shortName))
-            continue;   // it ended while we looked
+            continue; // it ended while we looked
         process.imageName = imageNameOf(pid, shortName);
         process.startTicks = startTicksOf(pid);
         if (process.uid == currentUser())
@@ -169,8 +169,8 @@ bool isInThisSession(const Process &process)
 {
     if (process.finished || process.uid != currentUser())
         return false;
-    const QString folder = runtimeFolderFor(qEnvironmentVariable("XDG_RUNTIME_DIR"), qEnvironmentVariable("TMPDIR"),
-                                            currentUser());
+    const QString folder =
+        runtimeFolderFor(qEnvironmentVariable("XDG_RUNTIME_DIR"), qEnvironmentVariable("TMPDIR"), currentUser());
     return process.runtimeFolder.isEmpty() || process.runtimeFolder == folder;
 }
 

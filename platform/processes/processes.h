@@ -59,6 +59,6 @@ public:
     virtual EndResult end(qint64 pid, QString *error) = 0;
 };
 Table &table();
-void setTable(Table *replacement);   // nullptr: the machine's again
+void setTable(Table *replacement); // nullptr: the machine's again
 
 } // namespace processes

@@ -32,8 +32,8 @@ QString userRuntimeFolder(QString *error)
     }
     struct stat info = {};
     // lstat: a link planted in the shared temporary folder must not lead us elsewhere.
-    if (::lstat(path.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != uid
-        || (info.st_mode & 077) != 0) {
+    if (::lstat(path.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != uid ||
+        (info.st_mode & 077) != 0) {
         if (error)
             *error = folder + QStringLiteral(": not a folder of this user's own with mode 0700");
         return QString();

@@ -20,7 +20,7 @@ namespace {
 constexpr int kLockWaitMilliseconds = 5000;
 
 struct HiveKey {
-    QString path;   // full path, root name first
+    QString path; // full path, root name first
     QList<Value> values;
 };
 
@@ -70,7 +70,10 @@ void putValue(QList<Value> &values, const Value &value)
 
 class LineParser {
 public:
-    explicit LineParser(const QString &line) : m_line(line) {}
+    explicit LineParser(const QString &line)
+        : m_line(line)
+    {
+    }
 
     bool atEnd() const { return m_pos >= m_line.size(); }
     QChar peek() const { return atEnd() ? QChar() : m_line.at(m_pos); }
@@ -202,15 +205,15 @@ bool parseHive(const QByteArray &content, Hive *hive, QString *error)
         const QString trimmed = line.trimmed();
         if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char(';')))
             continue;
-        if (headerAllowed && (trimmed == QLatin1String("REGEDIT4")
-                              || trimmed.startsWith(QLatin1String("Windows Registry Editor")))) {
+        if (headerAllowed &&
+            (trimmed == QLatin1String("REGEDIT4") || trimmed.startsWith(QLatin1String("Windows Registry Editor")))) {
             headerAllowed = false;
             continue;
         }
         headerAllowed = false;
         if (trimmed.startsWith(QLatin1Char('[')) && trimmed.endsWith(QLatin1Char(']'))) {
-            const QString path = trimmed.mid(1, trimmed.size() - 2).split(QLatin1Char('\\'), Qt::SkipEmptyParts)
-                                     .join(QLatin1Char('\\'));
+            const QString path =
+                trimmed.mid(1, trimmed.size() - 2).split(QLatin1Char('\\'), Qt::SkipEmptyParts).join(QLatin1Char('\\'));
             current = findKey(*hive, path);
             if (!current) {
                 hive->keys.append(HiveKey{path, {}});
@@ -371,7 +374,9 @@ QString Locations::fileFor(qint32 root)
 }
 
 Key::Key(qint32 root, QString path, QList<Value> values)
-    : m_root(root), m_path(std::move(path)), m_values(std::move(values))
+    : m_root(root)
+    , m_path(std::move(path))
+    , m_values(std::move(values))
 {
 }
 
@@ -397,7 +402,7 @@ std::optional<Key> Key::create(qint32 root, const QString &path)
     const QString full = fullPath(root, path);
     const bool made = changeHive(root, [&full](Hive &hive) {
         if (findKey(hive, full))
-            return false;   // made by another program meanwhile
+            return false; // made by another program meanwhile
         hive.keys.append(HiveKey{full, {}});
         return true;
     });

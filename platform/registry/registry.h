@@ -32,7 +32,7 @@ inline constexpr quint32 kTypeBinary = 3;
 inline constexpr quint32 kTypeDword = 4;
 
 struct Value {
-    QString name;   // empty: the key's unnamed value
+    QString name; // empty: the key's unnamed value
     quint32 type = kTypeString;
     QByteArray data;
 };
@@ -66,7 +66,7 @@ public:
     // left as it was.
     bool setValue(const Value &value);
 
-    bool close();   // always true: an open key holds nothing that could fail to be released
+    bool close(); // always true: an open key holds nothing that could fail to be released
 
 private:
     Key(qint32 root, QString path, QList<Value> values);

@@ -15,9 +15,12 @@ QString functionKeyName(int keyCode)
     return QString();
 }
 
-CommandItem::CommandItem(CommandBar *bar, Kind kind, const QString &key, const QString &caption,
-                         const QVariant &tag)
-    : m_bar(bar), m_kind(kind), m_key(key), m_caption(caption), m_tag(tag)
+CommandItem::CommandItem(CommandBar *bar, Kind kind, const QString &key, const QString &caption, const QVariant &tag)
+    : m_bar(bar)
+    , m_kind(kind)
+    , m_key(key)
+    , m_caption(caption)
+    , m_tag(tag)
 {
 }
 
@@ -74,7 +77,8 @@ void CommandItem::applyColors()
 }
 
 CommandBar::CommandBar(QWidget *parent)
-    : QWidget(parent), m_layout(new QHBoxLayout(this))
+    : QWidget(parent)
+    , m_layout(new QHBoxLayout(this))
 {
     m_layout->setContentsMargins(2, 2, 2, 2);
     m_layout->setSpacing(2);

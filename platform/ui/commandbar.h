@@ -74,13 +74,13 @@ public:
     CommandItem *addSeparator(const QString &key = QString());
     CommandItem *addSpacer(const QString &key = QString(), int widthTwips = 300);
 
-    CommandItem *item(const QString &key) const;   // null when there is none
+    CommandItem *item(const QString &key) const; // null when there is none
     int itemCount() const { return int(m_items.size()); }
     CommandItem *itemAt(int index) const { return m_items.at(index).get(); }
 
     // keyCode: Windows key code, F1 = 112 ... F12 = 123. True when an item ran.
     bool runFunctionKey(int keyCode);
-    void click(CommandItem *item);   // as the operator's click: only an enabled item runs
+    void click(CommandItem *item); // as the operator's click: only an enabled item runs
 
     void setBackgroundColor(const QColor &color);
 

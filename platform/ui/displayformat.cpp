@@ -37,7 +37,7 @@ NumberSection parseSection(const QString &section)
             last = i;
         }
     }
-    if (first < 0) {   // no digits at all: the section is a literal text
+    if (first < 0) { // no digits at all: the section is a literal text
         parsed.prefix = section;
         return parsed;
     }
@@ -104,15 +104,19 @@ bool toNumber(const QVariant &value, double *number)
     if (value.isNull() || !value.isValid())
         return false;
     switch (value.typeId()) {
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Double: case QMetaType::Float: case QMetaType::Long: case QMetaType::Short:
-    case QMetaType::Bool:
-        *number = value.toDouble();
-        return true;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Long:
+    case QMetaType::Short:
+    case QMetaType::Bool: *number = value.toDouble(); return true;
     default: break;
     }
     bool ok = false;
-    *number = value.toString().trimmed().toDouble(&ok);   // C-locale text from the database
+    *number = value.toString().trimmed().toDouble(&ok); // C-locale text from the database
     return ok;
 }
 
@@ -156,7 +160,8 @@ QString qtDateFormat(const QString &format)
 bool isDateFormat(const QString &format)
 {
     const QString lower = format.toLower();
-    return lower.contains(QStringLiteral("dd")) || lower.contains(QStringLiteral("yy")) || lower.contains(QStringLiteral("hh"));
+    return lower.contains(QStringLiteral("dd")) || lower.contains(QStringLiteral("yy")) ||
+           lower.contains(QStringLiteral("hh"));
 }
 
 int formatDecimals(const QString &format)
@@ -171,7 +176,7 @@ QString formatNumber(const QVariant &value, const QString &format)
     if (!toNumber(value, &number)) {
         if (value.isNull() || !value.isValid() || value.toString().trimmed().isEmpty())
             return sections.size() > 3 ? sections.at(3) : QString();
-        return value.toString();   // not a number: shown as it is
+        return value.toString(); // not a number: shown as it is
     }
     const NumberSection positive = parseSection(sections.at(0));
     const QString negativeText = sections.value(1);

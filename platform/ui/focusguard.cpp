@@ -19,8 +19,8 @@ namespace {
 
 bool takesTabFocus(QWidget *widget, QWidget *window)
 {
-    return widget->window() == window && widget->isVisible() && widget->isEnabled()
-           && (widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy();
+    return widget->window() == window && widget->isVisible() && widget->isEnabled() &&
+           (widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy();
 }
 
 // The control a mouse press gives the focus to, found as Qt finds it: the first widget from the
@@ -52,8 +52,8 @@ QAbstractItemView *cellEditorView(QWidget *widget)
 // editors of their cells), combo boxes and multi-line texts keep their own use of those keys.
 bool usesKeysItself(QWidget *widget, int key)
 {
-    if (qobject_cast<QAbstractItemView *>(widget) || qobject_cast<QTextEdit *>(widget)
-        || qobject_cast<QPlainTextEdit *>(widget) || cellEditorView(widget))
+    if (qobject_cast<QAbstractItemView *>(widget) || qobject_cast<QTextEdit *>(widget) ||
+        qobject_cast<QPlainTextEdit *>(widget) || cellEditorView(widget))
         return true;
     if (qobject_cast<QComboBox *>(widget))
         return key != Qt::Key_Return && key != Qt::Key_Enter;
@@ -64,8 +64,7 @@ void postTab(QWidget *window, bool forward)
 {
     if (!window)
         return;
-    QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress,
-                                                      forward ? Qt::Key_Tab : Qt::Key_Backtab,
+    QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, forward ? Qt::Key_Tab : Qt::Key_Backtab,
                                                       forward ? Qt::NoModifier : Qt::ShiftModifier));
 }
 
@@ -95,7 +94,8 @@ void sendBackTab(QWidget *window)
 }
 
 FocusGuard::FocusGuard(QWidget *window)
-    : QObject(window), m_window(window)
+    : QObject(window)
+    , m_window(window)
 {
     // Mouse presses go to the pressed control, not to the window: the guard has to see the
     // application's events and pick those of its window.
@@ -120,7 +120,7 @@ bool FocusGuard::checkCurrent()
     m_checking = true;
     const bool accepted = field->runCheck();
     if (!self)
-        return false;   // the check closed and destroyed the window
+        return false; // the check closed and destroyed the window
     m_checking = false;
     if (!m_window || !m_window->isVisible())
         return accepted;
@@ -143,7 +143,7 @@ bool FocusGuard::moveFocus(bool forward)
     if (!checkCurrent())
         return false;
     if (!m_window || !m_window->isVisible() || m_window->focusWidget() != from)
-        return true;   // the check itself moved the focus or closed the window: nothing more
+        return true; // the check itself moved the focus or closed the window: nothing more
     // Out of a cell's editor the move goes on from its grid, past the grid's own children.
     QAbstractItemView *grid = cellEditorView(from);
     QWidget *next = nextInTabOrder(m_window, grid ? grid : from.data(), forward);
@@ -175,8 +175,7 @@ bool FocusGuard::eventFilter(QObject *watched, QEvent *event)
         if (m_window && watched == m_window->windowHandle())
             return handleMousePress(static_cast<QMouseEvent *>(event));
         break;
-    default:
-        break;
+    default: break;
     }
     return false;
 }
@@ -194,30 +193,27 @@ bool FocusGuard::handleKey(QEvent *event)
             return false;
         forward = !(key->modifiers() & Qt::ShiftModifier);
         break;
-    case Qt::Key_Backtab:
-        forward = false;
-        break;
+    case Qt::Key_Backtab: forward = false; break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (!(m_moveKeys & EnterMovesNext) || (focus && usesKeysItself(focus, key->key())))
             return false;
         break;
-    case Qt::Key_Down:   // Alt+Down opens a drop-down, it moves nothing
-        if (!(m_moveKeys & DownMovesNext) || (key->modifiers() & Qt::AltModifier)
-            || (focus && usesKeysItself(focus, key->key())))
+    case Qt::Key_Down: // Alt+Down opens a drop-down, it moves nothing
+        if (!(m_moveKeys & DownMovesNext) || (key->modifiers() & Qt::AltModifier) ||
+            (focus && usesKeysItself(focus, key->key())))
             return false;
         break;
     case Qt::Key_Up:
-        if (!(m_moveKeys & UpMovesPrevious) || (key->modifiers() & Qt::AltModifier)
-            || (focus && usesKeysItself(focus, key->key())))
+        if (!(m_moveKeys & UpMovesPrevious) || (key->modifiers() & Qt::AltModifier) ||
+            (focus && usesKeysItself(focus, key->key())))
             return false;
         forward = false;
         break;
-    default:
-        return false;
+    default: return false;
     }
     if (event->type() == QEvent::ShortcutOverride) {
-        event->accept();   // the key is ours: no shortcut may take it
+        event->accept(); // the key is ours: no shortcut may take it
         return true;
     }
     if (!m_checking)
@@ -228,13 +224,13 @@ bool FocusGuard::handleKey(QEvent *event)
 bool FocusGuard::handleMousePress(QMouseEvent *event)
 {
     if (m_checking)
-        return true;   // a click while a check runs would be a second move
+        return true; // a click while a check runs would be a second move
     QWidget *pressed = m_window->childAt(event->position().toPoint());
     QWidget *focus = m_window->focusWidget();
     QWidget *target = clickFocusTarget(pressed ? pressed : m_window.data());
     if (!focus || !target || target == focus)
         return false;
-    return !checkCurrent();   // a refused check swallows the press
+    return !checkCurrent(); // a refused check swallows the press
 }
 
 } // namespace ui

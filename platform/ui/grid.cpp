@@ -164,23 +164,28 @@ GridColumn &GridColumn::setGroupCaptionPrefix(const QString &prefix)
 // ---- Grid --------------------------------------------------------------------------------
 
 Grid::Grid(QWidget *parent)
-    : QWidget(parent), m_model(new GridModel(this)), m_view(new QTreeView(this)),
-      m_header(new GridHeader(m_model, m_view)), m_delegate(new CellDelegate(m_model, m_view)),
-      m_groupBox(new GroupByBox(this)), m_navigator(new QWidget(this)), m_navigatorLabel(new QLabel(m_navigator))
+    : QWidget(parent)
+    , m_model(new GridModel(this))
+    , m_view(new QTreeView(this))
+    , m_header(new GridHeader(m_model, m_view))
+    , m_delegate(new CellDelegate(m_model, m_view))
+    , m_groupBox(new GroupByBox(this))
+    , m_navigator(new QWidget(this))
+    , m_navigatorLabel(new QLabel(m_navigator))
 {
     m_view->setObjectName(QStringLiteral("view"));
     m_view->setHeader(m_header);
     m_view->setItemDelegate(m_delegate);
     m_view->setModel(m_model);
-    m_view->setUniformRowHeights(true);   // keeps long lists fast: no height per row
+    m_view->setUniformRowHeights(true); // keeps long lists fast: no height per row
     m_view->setRootIsDecorated(false);
     m_view->setItemsExpandable(true);
     m_view->setAlternatingRowColors(true);
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);
     // Only typed cells have editors; F2 (the edit key) is the window's and never reaches the view.
-    m_view->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
-                            | QAbstractItemView::SelectedClicked);
+    m_view->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
+                            QAbstractItemView::SelectedClicked);
     m_view->setTabKeyNavigation(false);
     m_view->setAllColumnsShowFocus(true);
     m_view->setExpandsOnDoubleClick(false);
@@ -194,8 +199,7 @@ Grid::Grid(QWidget *parent)
 
     auto *navigatorLayout = new QHBoxLayout(m_navigator);
     navigatorLayout->setContentsMargins(0, 0, 0, 0);
-    const auto addNavigatorButton = [this, navigatorLayout](const QString &name, Qt::ArrowType arrow,
-                                                            auto action) {
+    const auto addNavigatorButton = [this, navigatorLayout](const QString &name, Qt::ArrowType arrow, auto action) {
         auto *button = new QToolButton(m_navigator);
         button->setObjectName(name);
         button->setArrowType(arrow);
@@ -205,13 +209,19 @@ Grid::Grid(QWidget *parent)
         navigatorLayout->addWidget(button);
     };
     addNavigatorButton(QStringLiteral("navigatorFirst"), Qt::UpArrow, [this] { moveFirst(); });
-    addNavigatorButton(QStringLiteral("navigatorPrevious"), Qt::LeftArrow,
-                       [this] { if (m_current > 0) setCurrentRow(std::min(m_current, rowCount()) - 1); });
+    addNavigatorButton(QStringLiteral("navigatorPrevious"), Qt::LeftArrow, [this] {
+        if (m_current > 0)
+            setCurrentRow(std::min(m_current, rowCount()) - 1);
+    });
     navigatorLayout->addWidget(m_navigatorLabel);
-    addNavigatorButton(QStringLiteral("navigatorNext"), Qt::RightArrow,
-                       [this] { if (m_current + 1 < rowCount()) setCurrentRow(m_current + 1); });
-    addNavigatorButton(QStringLiteral("navigatorLast"), Qt::DownArrow,
-                       [this] { if (rowCount() > 0) setCurrentRow(rowCount() - 1); });
+    addNavigatorButton(QStringLiteral("navigatorNext"), Qt::RightArrow, [this] {
+        if (m_current + 1 < rowCount())
+            setCurrentRow(m_current + 1);
+    });
+    addNavigatorButton(QStringLiteral("navigatorLast"), Qt::DownArrow, [this] {
+        if (rowCount() > 0)
+            setCurrentRow(rowCount() - 1);
+    });
     navigatorLayout->addStretch();
     m_navigator->hide();
 
@@ -251,7 +261,8 @@ Grid::Grid(QWidget *parent)
         if (!m_sortOnHeaderClick)
             return;
         const Qt::SortOrder order = m_model->sortField() == logical && m_model->sortOrder() == Qt::AscendingOrder
-                                        ? Qt::DescendingOrder : Qt::AscendingOrder;
+                                        ? Qt::DescendingOrder
+                                        : Qt::AscendingOrder;
         sortBy(logical + 1, order);
     });
     connect(m_view->header(), &QHeaderView::sectionMoved, this, [this] {
@@ -260,7 +271,7 @@ Grid::Grid(QWidget *parent)
     });
     connect(m_model, &QAbstractItemModel::headerDataChanged, this, [this] {
         if (!m_groupBox->isHidden())
-            showGroupsInBox();   // a caption changed: the chips show captions
+            showGroupsInBox(); // a caption changed: the chips show captions
     });
     connect(m_header, &GridHeader::groupDragMoved, this, &Grid::groupDragMoved);
     connect(m_header, &GridHeader::groupDragDropped, this, &Grid::groupDragDropped);
@@ -281,7 +292,7 @@ void Grid::bind(const db::Recordset &recordset)
     m_syncing = true;
     m_model->bind(recordset, m_groupsOnBind == GroupsOnBind::Drop);
     m_view->setRootIsDecorated(!m_model->groupFields().isEmpty());
-    m_view->header()->setSortIndicatorShown(false);   // the rows are in the recordset's order again
+    m_view->header()->setSortIndicatorShown(false); // the rows are in the recordset's order again
     m_view->expandAll();
     m_syncing = false;
     updateHeaderGroups();
@@ -423,7 +434,7 @@ bool Grid::moveNext()
 {
     if (m_current + 1 < rowCount())
         return setCurrentRow(m_current + 1);
-    m_current = rowCount();   // past the end, as a walk expects
+    m_current = rowCount(); // past the end, as a walk expects
     updateNavigator();
     return false;
 }
@@ -510,8 +521,7 @@ void Grid::sortBy(int column, Qt::SortOrder order)
 }
 
 // One change of the groups: the current row stays with its record, and a change is reported.
-template <typename Change>
-bool Grid::changeGroups(Change change)
+template <typename Change> bool Grid::changeGroups(Change change)
 {
     const int record = m_model->recordAt(m_current);
     m_syncing = true;

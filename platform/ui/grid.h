@@ -22,16 +22,21 @@ struct ColumnLayout {
     ColumnLayout(QString field_, QString caption_, int width_, QString format_ = {},
                  Qt::Alignment alignment_ = Qt::AlignLeft, QString headerStyle_ = {}, bool visible_ = true,
                  QString cellStyle_ = {})
-        : field(std::move(field_)), caption(std::move(caption_)), width(width_), format(std::move(format_)),
-          alignment(alignment_), headerStyle(std::move(headerStyle_)), visible(visible_),
-          cellStyle(std::move(cellStyle_))
+        : field(std::move(field_))
+        , caption(std::move(caption_))
+        , width(width_)
+        , format(std::move(format_))
+        , alignment(alignment_)
+        , headerStyle(std::move(headerStyle_))
+        , visible(visible_)
+        , cellStyle(std::move(cellStyle_))
     {
     }
 
     QString field;
     QString caption;
-    int width = 0;                 // twips
-    QString format;                // empty: the column keeps its format
+    int width = 0;  // twips
+    QString format; // empty: the column keeps its format
     Qt::Alignment alignment = Qt::AlignLeft;
     QString headerStyle;
     bool visible = true;
@@ -42,14 +47,18 @@ struct ColumnLayout {
 // position. Settings last until the next bind, which lays every column out afresh.
 class GridColumn {
 public:
-    GridColumn(Grid *grid, int field) : m_grid(grid), m_field(field) {}
+    GridColumn(Grid *grid, int field)
+        : m_grid(grid)
+        , m_field(field)
+    {
+    }
 
     int number() const { return m_field + 1; }
     QString key() const;
     QString caption() const;
     GridColumn &setCaption(const QString &caption);
     GridColumn &setWidth(int twips);
-    int width() const;   // twips
+    int width() const; // twips
     GridColumn &setFormat(const QString &format);
     QString format() const;
     GridColumn &setAlignment(Qt::Alignment alignment);
@@ -107,8 +116,8 @@ public:
     GroupsOnBind groupsOnBind() const { return m_groupsOnBind; }
 
     int columnCount() const;
-    GridColumn column(const QString &field);   // throws std::out_of_range for an unknown field
-    GridColumn column(int number);             // 1-based field position; throws when out of range
+    GridColumn column(const QString &field); // throws std::out_of_range for an unknown field
+    GridColumn column(int number);           // 1-based field position; throws when out of range
     bool hasColumn(const QString &field) const;
     // Lays the listed columns out in the list's order (the first at place 1) with their
     // settings, read-only, headers centred; columns not listed keep theirs and follow them.
@@ -125,7 +134,10 @@ public:
     const QList<HeaderGroup> &headerGroups() const { return m_model->headerGroups(); }
     const GridStyle *style(const QString &name) const { return m_model->style(name); }
     void setRowFormat(std::function<QString(const GridRow &)> rule) { m_model->setRowFormat(std::move(rule)); }
-    void setCellFormat(std::function<QString(const GridRow &, int column)> rule) { m_model->setCellFormat(std::move(rule)); }
+    void setCellFormat(std::function<QString(const GridRow &, int column)> rule)
+    {
+        m_model->setCellFormat(std::move(rule));
+    }
     QString rowStyleName(int row) const;
     void setBackgroundColor(const QColor &color);
     void setEmptyAreaColor(const QColor &color);
@@ -133,22 +145,22 @@ public:
 
     // Rows and the current row
     int rowCount() const { return m_model->recordCount(); }
-    int currentRow() const { return m_current; }      // rowCount() once a walk passed the end
+    int currentRow() const { return m_current; } // rowCount() once a walk passed the end
     bool eof() const { return m_current >= rowCount(); }
     bool setCurrentRow(int row);
     void moveFirst();
-    bool moveNext();                                   // false once past the last row
+    bool moveNext(); // false once past the last row
     qint64 bookmark() const;
-    bool moveToBookmark(qint64 bookmark);              // false when the row is gone
-    int currentColumnPosition() const;                 // 1-based display place; 0 without one
-    QVariant value(int column) const;                  // of the current row; Null past the end
+    bool moveToBookmark(qint64 bookmark); // false when the row is gone
+    int currentColumnPosition() const;    // 1-based display place; 0 without one
+    QVariant value(int column) const;     // of the current row; Null past the end
     QVariant value(const QString &field) const;
     QVariant value(int row, int column) const;
-    void setValue(const QString &field, const QVariant &value);   // current row; raises no events
+    void setValue(const QString &field, const QVariant &value); // current row; raises no events
     // During beforeChange: the value the operator's change would put in the cell, which
     // value() still gives as it was.
     QVariant pendingValue() const { return m_model->pendingValue(); }
-    InputField *cellEditor() const;   // the editor open on a typed cell, or null
+    InputField *cellEditor() const; // the editor open on a typed cell, or null
 
     // Removal, once allowed: the next row takes the removed row's place.
     void setAllowRemove(bool allow) { m_allowRemove = allow; }

@@ -12,7 +12,7 @@ namespace ui {
 struct GridModel::Node {
     Node *parent = nullptr;
     int rowInParent = 0;
-    int level = 0;          // 0 the root, 1..depth the groups
+    int level = 0; // 0 the root, 1..depth the groups
     QVariant key;
     QVector<Node *> groups; // children while level < depth
     QVector<int> records;   // children at level == depth
@@ -25,12 +25,16 @@ namespace {
 bool isNumeric(const QVariant &v)
 {
     switch (v.typeId()) {
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Double: case QMetaType::Float: case QMetaType::Long: case QMetaType::Short:
-    case QMetaType::Bool:
-        return true;
-    default:
-        return false;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Long:
+    case QMetaType::Short:
+    case QMetaType::Bool: return true;
+    default: return false;
     }
 }
 
@@ -56,7 +60,7 @@ int compareValues(const QVariant &a, const QVariant &b)
     const bool aNull = a.isNull() || !a.isValid();
     const bool bNull = b.isNull() || !b.isValid();
     if (aNull || bNull)
-        return aNull == bNull ? 0 : (aNull ? -1 : 1);   // Null sorts first
+        return aNull == bNull ? 0 : (aNull ? -1 : 1); // Null sorts first
     if (isNumeric(a) && isNumeric(b)) {
         const double x = a.toDouble();
         const double y = b.toDouble();
@@ -106,7 +110,7 @@ void GridModel::bind(const db::Recordset &recordset, bool dropGroups)
         m_columns[i].caption = m_fields.at(i);
     m_rows = recordset.rows();
     m_alive = QVector<bool>(m_rows.size(), true);
-    m_sortField = -1;   // the rows keep the recordset's order
+    m_sortField = -1; // the rows keep the recordset's order
     m_captionField = 0;
     rebuild();
     endResetModel();
@@ -169,8 +173,8 @@ void GridModel::rebuild()
         m_flatPos[record] = position;
         // Find the first level whose key changes with this row and open new groups from there.
         int level = 1;
-        while (level <= depth && open[level]
-               && compareValues(open[level]->key, m_rows[record].value(m_groupIndexes[level - 1])) == 0)
+        while (level <= depth && open[level] &&
+               compareValues(open[level]->key, m_rows[record].value(m_groupIndexes[level - 1])) == 0)
             ++level;
         for (; level <= depth; ++level) {
             Node *parentNode = open[level - 1];
@@ -224,7 +228,7 @@ GridModel::Node *GridModel::itemNode(const QModelIndex &index) const
     auto *parentNode = static_cast<Node *>(index.internalPointer());
     if (parentNode->level < groupDepth())
         return parentNode->groups.value(index.row(), nullptr);
-    return nullptr;   // a record
+    return nullptr; // a record
 }
 
 int GridModel::recordOf(const QModelIndex &index) const
@@ -339,17 +343,13 @@ QVariant GridModel::recordData(int record, int field, int role) const
     const Column &column = m_columns[field];
     const QVariant &value = m_rows[record].at(field);
     switch (role) {
-    case Qt::DisplayRole:
-        return column.checkBox ? QVariant() : QVariant(formatValue(value, column.format));
+    case Qt::DisplayRole: return column.checkBox ? QVariant() : QVariant(formatValue(value, column.format));
     case Qt::EditRole:
-    case RawValueRole:
-        return value;
+    case RawValueRole: return value;
     case Qt::CheckStateRole:
         return column.checkBox ? QVariant(isTruthy(value) ? Qt::Checked : Qt::Unchecked) : QVariant();
-    case Qt::TextAlignmentRole:
-        return QVariant::fromValue(column.alignment);
-    case RecordRole:
-        return record;
+    case Qt::TextAlignmentRole: return QVariant::fromValue(column.alignment);
+    case RecordRole: return record;
     case Qt::ForegroundRole:
         if (const GridStyle *style = cellStyle(record, field); style && style->text.isValid())
             return style->text;
@@ -374,8 +374,7 @@ QVariant GridModel::recordData(int record, int field, int role) const
         font.setUnderline(underline);
         return font;
     }
-    default:
-        return QVariant();
+    default: return QVariant();
     }
 }
 
@@ -405,11 +404,11 @@ bool GridModel::setData(const QModelIndex &index, const QVariant &value, int rol
         return false;
     // A typed cell keeps its kind: a whole number stays whole where the cell held one.
     QVariant stored = isNull(value) ? QVariant() : value;
-    if (!isNull(stored) && isNumeric(old) && old.typeId() != QMetaType::Double && isNumeric(stored)
-        && stored.toDouble() == double(stored.toLongLong()))
+    if (!isNull(stored) && isNumeric(old) && old.typeId() != QMetaType::Double && isNumeric(stored) &&
+        stored.toDouble() == double(stored.toLongLong()))
         stored = stored.toLongLong();
     if (isNull(stored) == isNull(old) && (isNull(old) || compareValues(stored, old) == 0))
-        return true;   // nothing changed: nothing to check
+        return true; // nothing changed: nothing to check
     return changeCell(record, field, stored);
 }
 
@@ -471,10 +470,8 @@ QVariant GridModel::styleData(const GridStyle *style, int role) const
     if (!style)
         return QVariant();
     switch (role) {
-    case Qt::ForegroundRole:
-        return style->text.isValid() ? QVariant(style->text) : QVariant();
-    case Qt::BackgroundRole:
-        return style->background ? QVariant(*style->background) : QVariant();
+    case Qt::ForegroundRole: return style->text.isValid() ? QVariant(style->text) : QVariant();
+    case Qt::BackgroundRole: return style->background ? QVariant(*style->background) : QVariant();
     case Qt::FontRole: {
         if (!style->bold && !style->underline)
             return QVariant();
@@ -483,8 +480,7 @@ QVariant GridModel::styleData(const GridStyle *style, int role) const
         font.setUnderline(style->underline);
         return font;
     }
-    default:
-        return QVariant();
+    default: return QVariant();
     }
 }
 
@@ -494,18 +490,14 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
         return QAbstractItemModel::headerData(section, orientation, role);
     const Column &column = m_columns[section];
     switch (role) {
-    case Qt::DisplayRole:
-        return column.caption;
-    case Qt::TextAlignmentRole:
-        return QVariant::fromValue(column.headerAlignment);
-    case HeaderGroupRole:
-        return headerGroupData(headerGroupOf(section), Qt::DisplayRole);
+    case Qt::DisplayRole: return column.caption;
+    case Qt::TextAlignmentRole: return QVariant::fromValue(column.headerAlignment);
+    case HeaderGroupRole: return headerGroupData(headerGroupOf(section), Qt::DisplayRole);
     case HeaderGroupStyleRole: {
         const int group = headerGroupOf(section);
         return group < 0 ? QVariant() : QVariant(m_headerGroups.at(group).style);
     }
-    default:
-        return styleData(style(column.headerStyle), role);
+    default: return styleData(style(column.headerStyle), role);
     }
 }
 

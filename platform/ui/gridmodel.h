@@ -43,7 +43,10 @@ struct HeaderGroup {
 class GridRow {
 public:
     GridRow(const QHash<QString, int> *fieldIndex, const db::Recordset::Row *row)
-        : m_fieldIndex(fieldIndex), m_row(row) {}
+        : m_fieldIndex(fieldIndex)
+        , m_row(row)
+    {
+    }
     QVariant value(int column) const { return m_row->value(column - 1); }
     QVariant value(const QString &field) const;
     QString text(int column) const { return value(column).toString(); }
@@ -64,8 +67,8 @@ class GridModel : public QAbstractItemModel {
     Q_OBJECT
 public:
     static constexpr int MaxGroups = 4;
-    static constexpr int RecordRole = Qt::UserRole + 1;    // record index, -1 on a group row
-    static constexpr int RawValueRole = Qt::UserRole + 2;  // the unformatted value
+    static constexpr int RecordRole = Qt::UserRole + 1;   // record index, -1 on a group row
+    static constexpr int RawValueRole = Qt::UserRole + 2; // the unformatted value
     // Header data of a column: the caption and the style name of the header group over it.
     static constexpr int HeaderGroupRole = Qt::UserRole + 3;
     static constexpr int HeaderGroupStyleRole = Qt::UserRole + 4;
@@ -77,7 +80,7 @@ public:
         Qt::Alignment headerAlignment = Qt::AlignLeft | Qt::AlignVCenter;
         QString headerStyle;
         QString cellStyle;   // the style of every cell of the column, under a cell rule's choice
-        QString groupPrefix;   // null: the caption and ": "
+        QString groupPrefix; // null: the caption and ": "
         bool editable = false;
         bool checkBox = false;
     };
@@ -92,7 +95,7 @@ public:
     int fieldIndex(const QString &name) const { return m_fieldIndex.value(name.toLower(), -1); }
     Column &column(int field) { return m_columns[field]; }
     const Column &column(int field) const { return m_columns.at(field); }
-    void columnChanged(int field);   // after a change of column(field)
+    void columnChanged(int field); // after a change of column(field)
 
     // Styles and the rule that picks one per row (its name; empty or unknown: no style).
     void setStyle(const QString &name, const GridStyle &style);
@@ -103,7 +106,7 @@ public:
     // cell style). A cell style's colours stand over the row style's; what it leaves unset the
     // row style gives.
     void setCellFormat(std::function<QString(const GridRow &, int column)> rule);
-    QString cellStyleName(int record, int field) const;   // field 0-based
+    QString cellStyleName(int record, int field) const; // field 0-based
 
     // Rows in display order (groups flattened, group rows left out).
     int recordCount() const { return int(m_flat.size()); }
@@ -113,7 +116,7 @@ public:
     QVariant value(int record, int field) const { return m_rows.at(record).value(field); }
     void setValue(int record, int field, const QVariant &value);
     QModelIndex indexOfRecord(int record, int column = 0) const;
-    int recordOf(const QModelIndex &index) const;   // -1 for a group row
+    int recordOf(const QModelIndex &index) const; // -1 for a group row
     bool removeRecord(int record);
 
     // Sorting applies inside each group; grouping and totals survive bind().
@@ -128,7 +131,7 @@ public:
     void clearGroups();
     QStringList groupFields() const;
     void setTotal(const QString &field, TotalKind kind, const QString &format = QString());
-    void setCaptionColumn(int field);   // where a group row shows its caption
+    void setCaptionColumn(int field); // where a group row shows its caption
 
     // Header groups, kept by field name across binds. Which group stands over which field (-1:
     // none) the grid finds from the shown order of the columns and sets as their membership.
@@ -144,7 +147,7 @@ public:
     using ChangeGate = std::function<bool(int record, int field)>;
     void setChangeGate(ChangeGate gate) { m_gate = std::move(gate); }
     QVariant pendingValue() const { return m_pending; }
-    bool isNumericColumn(int field) const;   // typed as a number: by its format, else its values
+    bool isNumericColumn(int field) const; // typed as a number: by its format, else its values
 
     QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override;
     QModelIndex parent(const QModelIndex &child) const override;
@@ -173,7 +176,7 @@ private:
     bool changeCell(int record, int field, const QVariant &value);
     QVariant styleData(const GridStyle *style, int role) const;
     Node *newNode(Node *parent, int level);
-    Node *itemNode(const QModelIndex &index) const;   // the group an index names, or null
+    Node *itemNode(const QModelIndex &index) const; // the group an index names, or null
     QModelIndex indexOfNode(const Node *node) const;
     void computeTotals(Node *node);
     QVariant groupData(const Node *node, int field, int role) const;
@@ -202,8 +205,8 @@ private:
     mutable QVector<QString> m_styleCache;
     mutable QVector<bool> m_styleKnown;
 
-    QVector<Group> m_groups;        // kept by field name across binds
-    QVector<int> m_groupIndexes;    // the groups' fields in the bound rows
+    QVector<Group> m_groups;     // kept by field name across binds
+    QVector<int> m_groupIndexes; // the groups' fields in the bound rows
     QStringList m_groupPrefixes;
     QHash<QString, Total> m_totals; // by lower-case field name, kept across binds
     int m_sortField = -1;

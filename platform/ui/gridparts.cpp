@@ -18,7 +18,8 @@ namespace ui {
 // ---- GridHeader --------------------------------------------------------------------------
 
 GridHeader::GridHeader(GridModel *model, QWidget *parent)
-    : QHeaderView(Qt::Horizontal, parent), m_model(model)
+    : QHeaderView(Qt::Horizontal, parent)
+    , m_model(model)
 {
 }
 
@@ -120,7 +121,7 @@ void GridHeader::mousePressEvent(QMouseEvent *event)
 {
     const QPoint pos = event->position().toPoint();
     if (hasHeaderGroups() && pos.y() < bandHeight() && m_model->headerGroupOf(logicalIndexAt(pos.x())) >= 0) {
-        event->accept();   // a band is no column: it neither sorts nor moves
+        event->accept(); // a band is no column: it neither sorts nor moves
         return;
     }
     if (!m_groupDragEnabled || event->button() != Qt::LeftButton || onResizeHandle(pos.x())) {
@@ -136,8 +137,8 @@ void GridHeader::mousePressEvent(QMouseEvent *event)
 
 void GridHeader::replayPress()
 {
-    QMouseEvent press(QEvent::MouseButtonPress, m_pressPos, mapToGlobal(m_pressPos), Qt::LeftButton,
-                      Qt::LeftButton, m_pressModifiers);
+    QMouseEvent press(QEvent::MouseButtonPress, m_pressPos, mapToGlobal(m_pressPos), Qt::LeftButton, Qt::LeftButton,
+                      m_pressModifiers);
     m_drag = Drag::None;
     QHeaderView::mousePressEvent(&press);
 }
@@ -146,9 +147,7 @@ void GridHeader::mouseMoveEvent(QMouseEvent *event)
 {
     const QPoint pos = event->position().toPoint();
     switch (m_drag) {
-    case Drag::None:
-        QHeaderView::mouseMoveEvent(event);
-        return;
+    case Drag::None: QHeaderView::mouseMoveEvent(event); return;
     case Drag::Pending:
         if ((pos - m_pressPos).manhattanLength() < QApplication::startDragDistance())
             return;
@@ -161,18 +160,14 @@ void GridHeader::mouseMoveEvent(QMouseEvent *event)
         m_drag = Drag::Grouping;
         setCursor(Qt::DragMoveCursor);
         [[fallthrough]];
-    case Drag::Grouping:
-        emit groupDragMoved(event->globalPosition().toPoint());
-        return;
+    case Drag::Grouping: emit groupDragMoved(event->globalPosition().toPoint()); return;
     }
 }
 
 void GridHeader::mouseReleaseEvent(QMouseEvent *event)
 {
     switch (m_drag) {
-    case Drag::None:
-        QHeaderView::mouseReleaseEvent(event);
-        return;
+    case Drag::None: QHeaderView::mouseReleaseEvent(event); return;
     case Drag::Pending:
         replayPress();
         QHeaderView::mouseReleaseEvent(event);
@@ -202,7 +197,9 @@ void GridHeader::cancelDrag()
 // ---- GroupByBox --------------------------------------------------------------------------
 
 GroupByBox::GroupByBox(QWidget *parent)
-    : QFrame(parent), m_layout(new QHBoxLayout(this)), m_prompt(new QLabel(this))
+    : QFrame(parent)
+    , m_layout(new QHBoxLayout(this))
+    , m_prompt(new QLabel(this))
 {
     setObjectName(QStringLiteral("groupByBox"));
     setFrameShape(QFrame::StyledPanel);
@@ -278,8 +275,8 @@ bool GroupByBox::eventFilter(QObject *watched, QEvent *event)
     }
     case QEvent::MouseMove: {
         auto *mouse = static_cast<QMouseEvent *>(event);
-        if (m_pressedChip == chip
-            && (mouse->globalPosition().toPoint() - m_pressPos).manhattanLength() >= QApplication::startDragDistance())
+        if (m_pressedChip == chip &&
+            (mouse->globalPosition().toPoint() - m_pressPos).manhattanLength() >= QApplication::startDragDistance())
             m_chipDragging = true;
         return true;
     }
@@ -292,15 +289,16 @@ bool GroupByBox::eventFilter(QObject *watched, QEvent *event)
             emit chipDraggedOff(chip);
         return true;
     }
-    default:
-        return QFrame::eventFilter(watched, event);
+    default: return QFrame::eventFilter(watched, event);
     }
 }
 
 // ---- CellDelegate ------------------------------------------------------------------------
 
 CellDelegate::CellDelegate(GridModel *model, QAbstractItemView *view)
-    : QStyledItemDelegate(view), m_model(model), m_view(view)
+    : QStyledItemDelegate(view)
+    , m_model(model)
+    , m_view(view)
 {
 }
 
@@ -320,9 +318,9 @@ QWidget *CellDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
     editor->setAlignment(m_model->column(field).alignment);
     // The same write serves the window's FocusGuard (Tab, clicks) and the editor's own keys.
     editor->setCheck([this] { return commit(); });
-    auto *self = const_cast<CellDelegate *>(this);   // Qt makes the editor in a const function
+    auto *self = const_cast<CellDelegate *>(this); // Qt makes the editor in a const function
     connect(editor, &InputField::keyDown, self, [self](int keyCode, Qt::KeyboardModifiers modifiers) {
-        if (keyCode >= 112 && keyCode <= 135)   // the function keys are the window's
+        if (keyCode >= 112 && keyCode <= 135) // the function keys are the window's
             emit self->editorKeyDown(keyCode, modifiers);
     });
     m_editor = editor;
@@ -360,7 +358,7 @@ void CellDelegate::destroyEditor(QWidget *editor, const QModelIndex &index) cons
 bool CellDelegate::commit() const
 {
     if (!m_editor || !m_index.isValid())
-        return true;   // the row went away: nothing left to write
+        return true; // the row went away: nothing left to write
     QVariant typed;
     if (auto *number = qobject_cast<NumberField *>(m_editor.data())) {
         typed = number->value();
@@ -372,16 +370,14 @@ bool CellDelegate::commit() const
     const bool accepted = m_model->setData(m_index, typed, Qt::EditRole);
     m_committing = false;
     if (!accepted && editor)
-        editor->selectAll();   // the operator types the value again, or Esc takes the old one back
+        editor->selectAll(); // the operator types the value again, or Esc takes the old one back
     return accepted;
 }
 
 bool CellDelegate::handleKey(InputField *editor, QKeyEvent *key)
 {
     switch (key->key()) {
-    case Qt::Key_Escape:
-        emit closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
-        return true;
+    case Qt::Key_Escape: emit closeEditor(editor, QAbstractItemDelegate::RevertModelCache); return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (commit())
@@ -406,8 +402,7 @@ bool CellDelegate::handleKey(InputField *editor, QKeyEvent *key)
         emit closeEditor(editor, QAbstractItemDelegate::NoHint);
         QCoreApplication::postEvent(m_view, new QKeyEvent(QEvent::KeyPress, key->key(), key->modifiers()));
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -417,8 +412,7 @@ bool CellDelegate::eventFilter(QObject *watched, QEvent *event)
     if (!editor || editor != m_editor)
         return QStyledItemDelegate::eventFilter(watched, event);
     switch (event->type()) {
-    case QEvent::KeyPress:
-        return handleKey(editor, static_cast<QKeyEvent *>(event));
+    case QEvent::KeyPress: return handleKey(editor, static_cast<QKeyEvent *>(event));
     case QEvent::FocusOut: {
         // A message box or a popup takes the focus for a while: the edit goes on. Another
         // control taking it writes the cell, and a refusal brings the focus back.
@@ -436,8 +430,7 @@ bool CellDelegate::eventFilter(QObject *watched, QEvent *event)
         }
         return false;
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 

@@ -107,7 +107,7 @@ void InputField::setTextSilently(const QString &text)
 void InputField::setTextAsOperator(const QString &text)
 {
     if (text == this->text())
-        return;   // the same text: nothing was edited
+        return; // the same text: nothing was edited
     m_operatorEdit = true;
     setText(text);
 }
@@ -119,7 +119,11 @@ namespace {
 // Lets through what can become a number within the field's bounds and decimals.
 class NumberValidator : public QValidator {
 public:
-    explicit NumberValidator(NumberField *field) : QValidator(field), m_field(field) {}
+    explicit NumberValidator(NumberField *field)
+        : QValidator(field)
+        , m_field(field)
+    {
+    }
 
     State validate(QString &input, int &) const override
     {
@@ -145,8 +149,7 @@ public:
 private:
     int allowedDecimals() const
     {
-        const QString format = m_field->editFormat().isEmpty() ? m_field->displayFormat()
-                                                              : m_field->editFormat();
+        const QString format = m_field->editFormat().isEmpty() ? m_field->displayFormat() : m_field->editFormat();
         return format.isEmpty() ? 15 : formatDecimals(format);
     }
 
@@ -167,8 +170,8 @@ void NumberField::setValue(const QVariant &value)
     QVariant number;
     if (value.isValid() && !value.isNull()) {
         bool ok = false;
-        number = value.typeId() == QMetaType::QString ? parseNumber(value.toString(), &ok)
-                                                      : QVariant(value.toDouble(&ok));
+        number =
+            value.typeId() == QMetaType::QString ? parseNumber(value.toString(), &ok) : QVariant(value.toDouble(&ok));
         if (!ok)
             number = QVariant();
     }
@@ -219,10 +222,9 @@ void NumberField::showValue()
     const QString format = editing && !m_editFormat.isEmpty() ? m_editFormat : m_displayFormat;
     QString shown;
     if (m_value.isValid())
-        shown = format.isEmpty() ? QString::number(m_value.toDouble(), 'g', 15)
-                                 : formatNumber(m_value, format);
+        shown = format.isEmpty() ? QString::number(m_value.toDouble(), 'g', 15) : formatNumber(m_value, format);
     if (editing)
-        shown.remove(u',');   // the operator types plain digits; grouping shows once he leaves
+        shown.remove(u','); // the operator types plain digits; grouping shows once he leaves
     if (shown == text())
         return;
     // Text selected whole (a cell's editor opening, say) stays selected, so typing replaces it.
@@ -314,10 +316,10 @@ void DateField::resizeEvent(QResizeEvent *event)
 
 void DateField::keyPressEvent(QKeyEvent *event)
 {
-    const bool opens = (event->key() == Qt::Key_F4 && !(event->modifiers() & ~Qt::KeypadModifier))
-                       || (event->key() == Qt::Key_Down && (event->modifiers() & Qt::AltModifier));
+    const bool opens = (event->key() == Qt::Key_F4 && !(event->modifiers() & ~Qt::KeypadModifier)) ||
+                       (event->key() == Qt::Key_Down && (event->modifiers() & Qt::AltModifier));
     if (opens && isCalendarButtonVisible() && !isReadOnly()) {
-        event->accept();   // the key opened the calendar: it is nobody else's
+        event->accept(); // the key opened the calendar: it is nobody else's
         openCalendar();
         return;
     }
@@ -342,7 +344,7 @@ void DateField::openCalendar()
         m_calendar->setMinimumDate(m_minimum);
     if (m_maximum.isValid())
         m_calendar->setMaximumDate(m_maximum);
-    m_calendar->setSelectedDate(date().isValid() ? date() : QDate::currentDate());   // kept within the range
+    m_calendar->setSelectedDate(date().isValid() ? date() : QDate::currentDate()); // kept within the range
     layout->addWidget(m_calendar);
     connect(m_calendar, &QCalendarWidget::activated, this, &DateField::takeDay);
     connect(m_calendar, &QCalendarWidget::clicked, this, &DateField::takeDay);

@@ -68,7 +68,10 @@ QPushButton *defaultButtonOf(const QWidget *widget);
 class TextField : public InputField {
     Q_OBJECT
 public:
-    explicit TextField(QWidget *parent = nullptr) : InputField(parent) {}
+    explicit TextField(QWidget *parent = nullptr)
+        : InputField(parent)
+    {
+    }
 };
 
 // A number that may be Null. Empty text is Null, never 0. The display format shows while the
@@ -78,9 +81,9 @@ class NumberField : public InputField {
 public:
     explicit NumberField(QWidget *parent = nullptr);
 
-    QVariant value() const { return m_value; }   // Null: an invalid QVariant
+    QVariant value() const { return m_value; } // Null: an invalid QVariant
     bool isNull() const { return !m_value.isValid(); }
-    void setValue(const QVariant &value);        // Null, a number or numeric text
+    void setValue(const QVariant &value); // Null, a number or numeric text
     void clear() { setValue(QVariant()); }
 
     QString displayFormat() const { return m_displayFormat; }
@@ -119,15 +122,15 @@ class DateField : public InputField {
 public:
     explicit DateField(QWidget *parent = nullptr);
 
-    QDate date() const;                 // invalid while empty or not a date
+    QDate date() const; // invalid while empty or not a date
     bool isEmpty() const { return text().trimmed().isEmpty(); }
-    void setDate(const QDate &date);    // an invalid date empties the field
+    void setDate(const QDate &date); // an invalid date empties the field
     QString format() const { return m_format; }
     void setFormat(const QString &format);
 
     void setCalendarButtonVisible(bool visible);
     bool isCalendarButtonVisible() const;
-    void setDateRange(const QDate &minimum, const QDate &maximum);   // an invalid date: no limit
+    void setDateRange(const QDate &minimum, const QDate &maximum); // an invalid date: no limit
     QDate minimumDate() const { return m_minimum; }
     QDate maximumDate() const { return m_maximum; }
     void setEmptyAllowed(bool allowed) { m_emptyAllowed = allowed; }
@@ -136,7 +139,7 @@ public:
     // Opens the calendar on the field's date, or on today while it holds none, within the
     // range; nothing happens while the field is read-only or disabled.
     void openCalendar();
-    QCalendarWidget *calendar() const;   // while the calendar is open, else null
+    QCalendarWidget *calendar() const; // while the calendar is open, else null
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -162,7 +165,10 @@ private:
 class MaskField : public InputField {
     Q_OBJECT
 public:
-    explicit MaskField(QWidget *parent = nullptr) : InputField(parent) {}
+    explicit MaskField(QWidget *parent = nullptr)
+        : InputField(parent)
+    {
+    }
 
     void setMask(const QString &mask) { setInputMask(mask); }
     QString mask() const { return inputMask(); }

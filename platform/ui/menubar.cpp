@@ -86,7 +86,7 @@ bool MenuBar::isReachable(const QString &key) const
     for (QAction *top : actions())
         if (top->menu() && top->menu()->actions().contains(action))
             return top->isVisible() && top->isEnabled();
-    return true;   // a top-level menu itself
+    return true; // a top-level menu itself
 }
 
 bool MenuBar::trigger(const QString &key)

@@ -22,7 +22,7 @@ public:
                      const QKeySequence &shortcut = QKeySequence());
     QAction *addSeparator(const QString &menuKey, const QString &key);
 
-    QAction *item(const QString &key) const;   // items and top-level menus alike; null when none
+    QAction *item(const QString &key) const; // items and top-level menus alike; null when none
     QMenu *menu(const QString &key) const;
     bool isItemVisible(const QString &key) const;
     void setItemVisible(const QString &key, bool visible);

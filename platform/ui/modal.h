@@ -10,6 +10,6 @@ namespace ui {
 int runModal(QDialog *dialog);
 
 using ModalDriver = std::function<void(QDialog *dialog)>;
-void setModalDriver(ModalDriver driver);   // empty: the user drives the window
+void setModalDriver(ModalDriver driver); // empty: the user drives the window
 
 } // namespace ui

@@ -31,7 +31,10 @@ void moveFrame(QWidget *window, int left, int top)
 // Places the window once more when the window manager has framed it, then goes.
 class FramedPlacement : public QObject {
 public:
-    FramedPlacement(QWidget *window, int left, int top) : QObject(window), m_left(left), m_top(top)
+    FramedPlacement(QWidget *window, int left, int top)
+        : QObject(window)
+        , m_left(left)
+        , m_top(top)
     {
         window->installEventFilter(this);
     }
@@ -40,8 +43,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         auto *window = static_cast<QWidget *>(watched);
-        const bool settled = event->type() == QEvent::Move || event->type() == QEvent::Resize
-                             || event->type() == QEvent::Show;
+        const bool settled =
+            event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::Show;
         if (settled && isFramed(window)) {
             window->removeEventFilter(this);
             moveFrame(window, m_left, m_top);

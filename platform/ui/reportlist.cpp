@@ -104,8 +104,8 @@ void ReportList::setSelectedRow(int row)
 // Qt turns the header's indicator round on a click by itself: the list keeps its own order.
 void ReportList::sortOnHeader(int column)
 {
-    m_sortOrder = m_sortColumn == column && m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder
-                                                                              : Qt::AscendingOrder;
+    m_sortOrder =
+        m_sortColumn == column && m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
     m_sortColumn = column;
     sortItems(column, m_sortOrder);
     header()->setSortIndicatorShown(true);

@@ -16,17 +16,17 @@ public:
     explicit ReportList(QWidget *parent = nullptr);
 
     void addColumn(const QString &caption, int widthTwips);
-    void clearColumns();   // the rows go with them
+    void clearColumns(); // the rows go with them
     void clearRows();
 
-    int addRow(const QString &text, const QStringList &subItems = {});   // the new row's place
+    int addRow(const QString &text, const QStringList &subItems = {}); // the new row's place
     int rowCount() const { return topLevelItemCount(); }
     QString text(int row) const;
     QString subItem(int row, int index) const;
     void setSubItem(int row, int index, const QString &text);
     bool removeRow(int row);
 
-    int selectedRow() const;   // -1 without one
+    int selectedRow() const; // -1 without one
     void setSelectedRow(int row);
 
     void setSortOnHeaderClick(bool sort) { m_sortOnHeaderClick = sort; }
@@ -34,7 +34,7 @@ public:
 signals:
     void rowClicked(int row);
     void rowDoubleClicked(int row);
-    void headerClicked(int column);   // 0-based
+    void headerClicked(int column); // 0-based
     void keyDown(int keyCode, Qt::KeyboardModifiers modifiers);
 
 protected:

@@ -12,7 +12,8 @@
 namespace ui {
 
 StatusBar::StatusBar(QWidget *parent)
-    : QWidget(parent), m_layout(new QHBoxLayout(this))
+    : QWidget(parent)
+    , m_layout(new QHBoxLayout(this))
 {
     m_layout->setContentsMargins(2, 1, 2, 1);
     m_layout->setSpacing(4);

@@ -16,7 +16,7 @@ public:
     explicit StatusBar(QWidget *parent = nullptr);
 
     QLabel *addPanel(const QString &key, const QString &text = QString(), int widthTwips = 0);
-    QLabel *panel(const QString &key) const;   // null when there is none
+    QLabel *panel(const QString &key) const; // null when there is none
     int panelCount() const { return int(m_panels.size()); }
 
     QString text(const QString &key) const;

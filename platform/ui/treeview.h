@@ -22,10 +22,10 @@ public:
     // for a key already in use.
     QTreeWidgetItem *addNode(QTreeWidgetItem *parent, const QString &key, const QString &text, int image = 0,
                              int selectedImage = 0);
-    QTreeWidgetItem *node(const QString &key) const;   // null for an unknown or empty key
+    QTreeWidgetItem *node(const QString &key) const; // null for an unknown or empty key
     static QString key(const QTreeWidgetItem *node);
     int nodeCount() const;
-    void removeNode(QTreeWidgetItem *node);   // with its children
+    void removeNode(QTreeWidgetItem *node); // with its children
     void clearNodes();
 
     QTreeWidgetItem *selectedNode() const { return currentItem(); }

@@ -72,7 +72,7 @@ public:
     }
 
 private:
-    std::vector<QPointer<QMessageBox>> m_shown;   // innermost last
+    std::vector<QPointer<QMessageBox>> m_shown; // innermost last
 };
 
 } // namespace

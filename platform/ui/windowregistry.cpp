@@ -19,12 +19,16 @@ QList<LoadedWindow> &windows()
     return instance;
 }
 
-bool sameName(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool sameName(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
 
 // A widget announces its destruction before its guards are cleared, so the one going is named.
 void forgetDestroyedWindows(const QObject *going = nullptr)
 {
-    windows().removeIf([going](const LoadedWindow &entry) { return entry.window.isNull() || entry.window.data() == going; });
+    windows().removeIf(
+        [going](const LoadedWindow &entry) { return entry.window.isNull() || entry.window.data() == going; });
 }
 
 qsizetype indexOf(const QString &name)
@@ -43,7 +47,7 @@ void WindowRegistry::add(const QString &name, QWidget *window)
     const qsizetype index = indexOf(name);
     if (index >= 0) {
         if (windows().at(index).window == window)
-            return;   // registered once already: it keeps its place
+            return; // registered once already: it keeps its place
         windows().removeAt(index);
     }
     windows().append({name, window});

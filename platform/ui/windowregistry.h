@@ -15,8 +15,8 @@ public:
     static void add(const QString &name, QWidget *window);
     static void remove(const QString &name, const QWidget *window = nullptr);
     static bool isLoaded(const QString &name);
-    static QWidget *window(const QString &name);   // nullptr when not loaded
-    static QStringList loadedNames();   // as registered, in load order
+    static QWidget *window(const QString &name); // nullptr when not loaded
+    static QStringList loadedNames();            // as registered, in load order
 
     template <typename T> static T *find(const QString &name) { return qobject_cast<T *>(window(name)); }
 };

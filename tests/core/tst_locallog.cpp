@@ -10,8 +10,8 @@
 #include <QtTest>
 
 using namespace vaduru;
-using testing::TestDatabase;
 using testing::resetSession;
+using testing::TestDatabase;
 
 namespace {
 
@@ -98,12 +98,18 @@ void TestLocalLog::quitaComillas_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("result");
-    QTest::newRow("quoted with blanks") << "  \"/opt/kav/log.kav\"  " << "/opt/kav/log.kav";
-    QTest::newRow("inner quote kept") << "\"a\"b\"" << "a\"b";
-    QTest::newRow("unquoted trimmed") << "  /opt/x " << "/opt/x";
-    QTest::newRow("lone quote") << "\"" << "\"";
-    QTest::newRow("empty pair") << "\"\"" << "";
-    QTest::newRow("one side only") << "\"abc" << "\"abc";
+    QTest::newRow("quoted with blanks") << "  \"/opt/kav/log.kav\"  "
+                                        << "/opt/kav/log.kav";
+    QTest::newRow("inner quote kept") << "\"a\"b\""
+                                      << "a\"b";
+    QTest::newRow("unquoted trimmed") << "  /opt/x "
+                                      << "/opt/x";
+    QTest::newRow("lone quote") << "\""
+                                << "\"";
+    QTest::newRow("empty pair") << "\"\""
+                                << "";
+    QTest::newRow("one side only") << "\"abc"
+                                   << "\"abc";
 }
 
 void TestLocalLog::quitaComillas()
@@ -142,7 +148,7 @@ void TestLocalLog::wrongPasswordIsRefused()
     QVERIFY(!ConexionLocal());
     QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("3031 Not a valid password.")});
     QCOMPARE(m_messages->last().title, QStringLiteral("Error de sistema"));
-    WriteLogLocal(1, QStringLiteral("perdida"), QStringLiteral("x"));   // lost after the box, never raised
+    WriteLogLocal(1, QStringLiteral("perdida"), QStringLiteral("x")); // lost after the box, never raised
     QCOMPARE(m_messages->count(), 2);
     QCOMPARE(count(QStringLiteral("SELECT * FROM tqx_log_cliente")), 0);
 }
@@ -189,14 +195,14 @@ void TestLocalLog::forwardingSendsEachRowOnceAndReplacesLoopback()
 {
     const QDateTime second(QDate(2026, 3, 8), QTime(23, 0, 5));
     file().insert(rowAt(second, 1, QStringLiteral("127.0.0.1")));
-    file().insert(rowAt(second, 2));   // same second as the first
+    file().insert(rowAt(second, 2)); // same second as the first
     LocalLogRow quoted = rowAt(second.addSecs(1), 3);
     quoted.suceso = QStringLiteral("it's");
     file().insert(quoted);
     m_file.close();
 
     EnvioLocLocal();
-    EnvioLocLocal();   // nothing is left to send a second time
+    EnvioLocLocal(); // nothing is left to send a second time
     QCOMPARE(m_messages->count(), 0);
     db::Recordset rs = serverRows();
     QCOMPARE(rs.recordCount(), 3);
@@ -216,7 +222,7 @@ void TestLocalLog::failureMidwayLeavesTheRestUnsent()
     const QDateTime second(QDate(2026, 3, 8), QTime(9, 0, 0));
     file().insert(rowAt(second, 1));
     LocalLogRow broken = rowAt(second, 2);
-    broken.tiplog.clear();   // the server's log refuses a row without its kind
+    broken.tiplog.clear(); // the server's log refuses a row without its kind
     file().insert(broken);
     file().insert(rowAt(second, 3));
     m_file.close();
@@ -224,13 +230,15 @@ void TestLocalLog::failureMidwayLeavesTheRestUnsent()
     EnvioLocLocal();
     QCOMPARE(m_messages->count(), 1);
     QCOMPARE(m_messages->last().title, QStringLiteral("Error de sistema"));
-    db::Recordset rs = m_db->query(QStringLiteral("SELECT tqx_orilog, tqx_idsuce FROM tqx_log_cliente ORDER BY tqx_idsuce"));
+    db::Recordset rs =
+        m_db->query(QStringLiteral("SELECT tqx_orilog, tqx_idsuce FROM tqx_log_cliente ORDER BY tqx_idsuce"));
     QStringList arrived;
     for (; !rs.eof(); rs.moveNext())
         arrived << rs.text(QStringLiteral("tqx_orilog"));
     QCOMPARE(arrived.count(QStringLiteral("ckav")), 1);
     QVERIFY(arrived.contains(QStringLiteral("EnvioLocLocal")));
-    const db::Recordset unsent = file().openRecordset(QStringLiteral("SELECT tqx_idsuce FROM tqx_log_cliente WHERE tqx_logenv = 0 ORDER BY id"));
+    const db::Recordset unsent =
+        file().openRecordset(QStringLiteral("SELECT tqx_idsuce FROM tqx_log_cliente WHERE tqx_logenv = 0 ORDER BY id"));
     QCOMPARE(unsent.recordCount(), 2);
     QCOMPARE(count(QStringLiteral("SELECT * FROM tqx_log_cliente")), 3);
 }
@@ -260,7 +268,8 @@ void TestLocalLog::maintenancePurgesOnlyOldSentRows()
     statusOfMaintenance(&ok);
     QVERIFY(ok);
     QCOMPARE(m_messages->count(), 0);
-    const db::Recordset rest = file().openRecordset(QStringLiteral("SELECT tqx_idsuce, tqx_logenv FROM tqx_log_cliente ORDER BY id"));
+    const db::Recordset rest =
+        file().openRecordset(QStringLiteral("SELECT tqx_idsuce, tqx_logenv FROM tqx_log_cliente ORDER BY id"));
     // Today's sent row stays; last year's unsent row is forwarded first, so it is purged as well.
     QCOMPARE(rest.recordCount(), 1);
     QCOMPARE(rest.integer(QStringLiteral("tqx_idsuce")), 2);
@@ -276,8 +285,9 @@ void TestLocalLog::maintenanceStopsWithoutLogFile()
     bool ok = true;
     QCOMPARE(statusOfMaintenance(&ok), QStringList{QStringLiteral("Revisando Archivo de registro de operaciones...")});
     QVERIFY(!ok);
-    QCOMPARE(m_messages->texts(), QStringList{QStringLiteral(
-                                      "Archivo de registro de operaciones no encontrado. Contacte al administrador del sistema")});
+    QCOMPARE(m_messages->texts(),
+             QStringList{QStringLiteral(
+                 "Archivo de registro de operaciones no encontrado. Contacte al administrador del sistema")});
     QCOMPARE(m_messages->last().title, QStringLiteral("Atención"));
     QCOMPARE(m_messages->programEnds(), 1);
 }
@@ -301,7 +311,8 @@ void TestLocalLog::droppedDatabaseRowsAreForwardedAtNextStart()
     statusOfMaintenance(&ok);
     QVERIFY(ok);
     QCOMPARE(m_messages->count(), 0);
-    db::Recordset rs = m_db->query(QStringLiteral("SELECT tqx_idsuce, tqx_suceso FROM tqx_log_cliente ORDER BY tqx_f_tran, tqx_idsuce"));
+    db::Recordset rs = m_db->query(
+        QStringLiteral("SELECT tqx_idsuce, tqx_suceso FROM tqx_log_cliente ORDER BY tqx_f_tran, tqx_idsuce"));
     QStringList texts;
     for (; !rs.eof(); rs.moveNext())
         texts << rs.text(QStringLiteral("tqx_suceso"));

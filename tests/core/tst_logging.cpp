@@ -12,8 +12,8 @@
 #include <QtTest>
 
 using namespace vaduru;
-using testing::TestDatabase;
 using testing::resetSession;
+using testing::TestDatabase;
 
 namespace {
 
@@ -99,7 +99,7 @@ void TestLogging::rowBeforeSignOnCarriesQuestionMarks()
     for (const char *column : {"tqx_modulo", "tqx_acceso", "tqx_codusu", "tqx_numipe", "tqx_codcas", "tqx_tipmer"})
         QCOMPARE(rs.text(QString::fromLatin1(column)), QStringLiteral("?"));
     QCOMPARE(rs.integer(QStringLiteral("tqx_numses")), 0);
-    QVERIFY(rs.isNull(QStringLiteral("tqx_suceso")));   // an empty text is stored as the empty value
+    QVERIFY(rs.isNull(QStringLiteral("tqx_suceso"))); // an empty text is stored as the empty value
     QCOMPARE(rs.dateTime(QStringLiteral("tqx_feclog")), kServerNow);
     QCOMPARE(m_messages->count(), 0);
 }
@@ -143,21 +143,60 @@ void TestLogging::eventTable_data()
     QTest::addColumn<QString>("written");
     QTest::addColumn<QString>("kind");
     const QString unknown = QStringLiteral("Evento no registrado en el sistema");
-    QTest::newRow("0 own text") << 0 << "Ingreso" << "1" << "Ingreso" << "1";
-    QTest::newRow("1") << 1 << "" << "" << "Ingreso al sistema" << "1";
-    QTest::newRow("4") << 4 << "" << "" << "Clave de acceso incorrecta al intentar ingresar al sistema" << "2";
-    QTest::newRow("8") << 8 << "ignored" << "1" << "La variable de configuración de Oracle no pudo ser actualizada" << "3";
-    QTest::newRow("16") << 16 << "" << "" << "El sistema no ha encontrado el validador de la versión activa. El sistema se cerrará" << "3";
-    QTest::newRow("25") << 25 << "" << "" << "El tiempo de chequeo de conexion es mayor al máximo. El sistema tomará valor máxim 60000" << "2";
-    QTest::newRow("26") << 26 << "" << "" << "El puerto de chequeo de conexion no encontrado. El sistema tomará puerto por defecto 52125" << "2";
-    QTest::newRow("1450") << 1450 << "cierre" << "" << "Mensaje del servidor: cierre" << "2";
-    QTest::newRow("1450 empty") << 1450 << "" << "" << "Mensaje del servidor: " << "2";
-    QTest::newRow("1480") << 1480 << "U1" << "" << "Clave de acceso del usuario U1 ha sido cambiada satisfactoriamente" << "1";
-    QTest::newRow("1522") << 1522 << "U1" << "" << "En el proceso de cambio de clave el usuario U1 cambio la clave satisfactoriamente" << "1";
-    QTest::newRow("1523") << 1523 << "U1" << "" << "En el proceso de cambio de clave el usuario U1 cancelo el proceso y el sistema se cerro" << "2";
-    QTest::newRow("27") << 27 << "x" << "1" << unknown << "2";
-    QTest::newRow("-1") << -1 << "" << "" << unknown << "2";
-    QTest::newRow("1449") << 1449 << "" << "" << unknown << "2";
+    QTest::newRow("0 own text") << 0 << "Ingreso"
+                                << "1"
+                                << "Ingreso"
+                                << "1";
+    QTest::newRow("1") << 1 << ""
+                       << ""
+                       << "Ingreso al sistema"
+                       << "1";
+    QTest::newRow("4") << 4 << ""
+                       << ""
+                       << "Clave de acceso incorrecta al intentar ingresar al sistema"
+                       << "2";
+    QTest::newRow("8") << 8 << "ignored"
+                       << "1"
+                       << "La variable de configuración de Oracle no pudo ser actualizada"
+                       << "3";
+    QTest::newRow("16") << 16 << ""
+                        << ""
+                        << "El sistema no ha encontrado el validador de la versión activa. El sistema se cerrará"
+                        << "3";
+    QTest::newRow("25") << 25 << ""
+                        << ""
+                        << "El tiempo de chequeo de conexion es mayor al máximo. El sistema tomará valor máxim 60000"
+                        << "2";
+    QTest::newRow("26") << 26 << ""
+                        << ""
+                        << "El puerto de chequeo de conexion no encontrado. El sistema tomará puerto por defecto 52125"
+                        << "2";
+    QTest::newRow("1450") << 1450 << "cierre"
+                          << ""
+                          << "Mensaje del servidor: cierre"
+                          << "2";
+    QTest::newRow("1450 empty") << 1450 << ""
+                                << ""
+                                << "Mensaje del servidor: "
+                                << "2";
+    QTest::newRow("1480") << 1480 << "U1"
+                          << ""
+                          << "Clave de acceso del usuario U1 ha sido cambiada satisfactoriamente"
+                          << "1";
+    QTest::newRow("1522") << 1522 << "U1"
+                          << ""
+                          << "En el proceso de cambio de clave el usuario U1 cambio la clave satisfactoriamente"
+                          << "1";
+    QTest::newRow("1523") << 1523 << "U1"
+                          << ""
+                          << "En el proceso de cambio de clave el usuario U1 cancelo el proceso y el sistema se cerro"
+                          << "2";
+    QTest::newRow("27") << 27 << "x"
+                        << "1" << unknown << "2";
+    QTest::newRow("-1") << -1 << ""
+                        << "" << unknown << "2";
+    QTest::newRow("1449") << 1449 << ""
+                          << "" << unknown << "2";
 }
 
 void TestLogging::eventTable()
@@ -178,14 +217,15 @@ void TestLogging::eventTable()
 void TestLogging::errorBoxes_data()
 {
     QTest::addColumn<int>("number");
-    QTest::addColumn<QString>("box");      // empty: nothing shown
+    QTest::addColumn<QString>("box"); // empty: nothing shown
     QTest::addColumn<QString>("title");
     QTest::addColumn<int>("programEnds");
     QTest::newRow("port in use") << 10048 << QString() << QString() << 0;
     QTest::newRow("lost database") << int(db::ErrorNumber::LostDatabase)
                                    << "No hay conexión con la base de datos. Contacte con el Administrador del sistema"
                                    << "Error de Conexión" << 1;
-    QTest::newRow("any other") << 3021 << "3021 it's gone" << "Error de sistema" << 0;
+    QTest::newRow("any other") << 3021 << "3021 it's gone"
+                               << "Error de sistema" << 0;
 }
 
 void TestLogging::errorBoxes()
@@ -228,7 +268,8 @@ void TestLogging::lostDatabaseWhileReportingEndsProgramWithLocalRow()
     m_db->makeUnreachable();
     WriteLogError(3021, QStringLiteral("sin fila"), QStringLiteral("Proc"), true);
     QCOMPARE(m_messages->texts(),
-             QStringList{QStringLiteral("No hay conexión con la base de datos. Contacte con el Administrador del sistema.")});
+             QStringList{
+                 QStringLiteral("No hay conexión con la base de datos. Contacte con el Administrador del sistema.")});
     QCOMPARE(m_messages->last().title, QStringLiteral("Error de Conexión"));
     QCOMPARE(m_messages->programEnds(), 1);
     db::Recordset local = localRows();
@@ -243,7 +284,7 @@ void TestLogging::failedEventIsKeptLocally()
     QCOMPARE(m_messages->count(), 1);
     QCOMPARE(m_messages->last().title, QStringLiteral("Error de sistema"));
     db::Recordset local = localRows();
-    QCOMPARE(local.recordCount(), 2);   // the event itself, then the error it met
+    QCOMPARE(local.recordCount(), 2); // the event itself, then the error it met
     QCOMPARE(local.integer(QStringLiteral("tqx_idsuce")), 1522);
     QCOMPARE(local.text(QStringLiteral("tqx_tiplog")), QStringLiteral("1"));
     QCOMPARE(local.text(QStringLiteral("tqx_suceso")),
@@ -288,7 +329,8 @@ void TestLogging::lostDatabaseInModuleOpenerEndsProgram()
     QVERIFY(!Abrir_Conexion());
     QCOMPARE(gError, QStringLiteral("S"));
     QCOMPARE(m_messages->texts(),
-             QStringList{QStringLiteral("No hay conexión con la base de datos. Contacte con el Administrador del sistema.")});
+             QStringList{
+                 QStringLiteral("No hay conexión con la base de datos. Contacte con el Administrador del sistema.")});
     QCOMPARE(m_messages->programEnds(), 1);
     db::Recordset local = localRows();
     QCOMPARE(local.recordCount(), 1);
@@ -318,11 +360,13 @@ void TestLogging::openerRulesOnLostDatabase()
     QVERIFY(readDatabaseAccount());
     m_db->makeUnreachable();
     int cancelled = 0;
-    const OpenerRules rules{QStringLiteral("Ventana"), LostDatabaseRule(rule), setsError, [&cancelled] { ++cancelled; }};
+    const OpenerRules rules{QStringLiteral("Ventana"), LostDatabaseRule(rule), setsError,
+                            [&cancelled] { ++cancelled; }};
     db::Connection connection;
     QVERIFY(!openConnection(connection, rules));
     QCOMPARE(m_messages->texts(),
-             QStringList{QStringLiteral("No hay conexión con la base de datos. Contacte con el Administrador del sistema.")});
+             QStringList{
+                 QStringLiteral("No hay conexión con la base de datos. Contacte con el Administrador del sistema.")});
     QCOMPARE(m_messages->programEnds(), programEnds);
     QCOMPARE(gError, gErrorAfter);
     QCOMPARE(cancelled, LostDatabaseRule(rule) == LostDatabaseRule::ThroughErrorRoutine ? 0 : 1);
@@ -357,7 +401,7 @@ void TestLogging::windowConnectionsAreIndependent()
     QVERIFY(detail.gOpenRSVentana(rs, QStringLiteral("SELECT dummy FROM dual WHERE dummy = ?"), {QStringLiteral("X")}));
     QCOMPARE(rs.recordCount(), 1);
     detail.Form_Unload();
-    QVERIFY(rs.text(QStringLiteral("dummy")) == QStringLiteral("X"));   // readable after its connection closed
+    QVERIFY(rs.text(QStringLiteral("dummy")) == QStringLiteral("X")); // readable after its connection closed
     QCOMPARE(m_messages->count(), 0);
 }
 
@@ -400,12 +444,14 @@ void TestLogging::lookupsBindTheirValues()
 
 void TestLogging::passwordHistoryIsNewestFirstForThatUserOnly()
 {
-    const QString insert = QStringLiteral("INSERT INTO seg_histoclave (seg_codusu, seg_feccam, seg_clvhash) VALUES (?, ?, ?)");
+    const QString insert =
+        QStringLiteral("INSERT INTO seg_histoclave (seg_codusu, seg_feccam, seg_clvhash) VALUES (?, ?, ?)");
     m_db->exec(insert, {QStringLiteral("O'NEIL"), QDateTime(QDate(2026, 1, 5), QTime(9, 0)), QStringLiteral("h-old")});
     m_db->exec(insert, {QStringLiteral("O'NEIL"), QDateTime(QDate(2026, 2, 5), QTime(9, 0)), QStringLiteral("h-new")});
     m_db->exec(insert, {QStringLiteral("OTRO"), QDateTime(QDate(2026, 3, 5), QTime(9, 0)), QStringLiteral("h-otro")});
     QVERIFY(readDatabaseAccount());
-    QVERIFY(openConnection(gCnnClave, OpenerRules{QStringLiteral("Cambio de clave"), LostDatabaseRule::EndProgram, true, {}}));
+    QVERIFY(openConnection(gCnnClave,
+                           OpenerRules{QStringLiteral("Cambio de clave"), LostDatabaseRule::EndProgram, true, {}}));
     db::Recordset history = SelectHistoClave2(QStringLiteral("O'NEIL"));
     QCOMPARE(history.recordCount(), 2);
     QCOMPARE(history.text(QStringLiteral("clave")), QStringLiteral("h-new"));
@@ -418,7 +464,7 @@ void TestLogging::passwordHistoryIsNewestFirstForThatUserOnly()
 void TestLogging::eventBoxShowsNewestLineOnTop()
 {
     StringEventBox box;
-    LogEventos(QStringLiteral("sin caja"));   // nothing attached: nothing to change
+    LogEventos(QStringLiteral("sin caja")); // nothing attached: nothing to change
     attachEventBox(&box);
     LogEventos(QStringLiteral("A"));
     LogEventos(QStringLiteral("B"));
@@ -448,7 +494,8 @@ void TestLogging::isLoadedCountsInLoadOrder()
     };
     const auto positions = [] {
         QList<qint16> result;
-        for (const char *name : {"FrmOBRIXMenu", "FrmOBRIX101000", "FrmObrix210000", "FrmObrix230000", "FrmObrix250000"})
+        for (const char *name :
+             {"FrmOBRIXMenu", "FrmOBRIX101000", "FrmObrix210000", "FrmObrix230000", "FrmObrix250000"})
             result << IsLoaded(QString::fromLatin1(name));
         return result;
     };
@@ -467,7 +514,7 @@ void TestLogging::isLoadedCountsInLoadOrder()
     std::unique_ptr<QWidget> soon = load("FrmObrix210000");
     closed = load("FrmObrix250000");
     QCOMPARE(positions(), (QList<qint16>{0, 1, 3, 2, 4}));
-    ui::WindowRegistry::add(board->objectName(), board.get());   // registering again keeps the place
+    ui::WindowRegistry::add(board->objectName(), board.get()); // registering again keeps the place
     QCOMPARE(positions(), (QList<qint16>{0, 1, 3, 2, 4}));
 }
 

@@ -8,8 +8,8 @@
 #include <QtTest>
 
 using namespace vaduru;
-using testing::TestDatabase;
 using testing::resetSession;
+using testing::TestDatabase;
 
 class TestMarketParameters : public QObject {
     Q_OBJECT
@@ -94,8 +94,8 @@ void TestMarketParameters::repoFamilyReadsItsOwnRows()
     parameter(QStringLiteral("R"), QStringLiteral("MP"), 50, null, QVariant());
     parameter(QStringLiteral("R"), QStringLiteral("PR"), 1000.75, null, QVariant());
     parameter(QStringLiteral("R"), QStringLiteral("T3"), 0, 3, QVariant());
-    parameter(QStringLiteral("R"), QStringLiteral("PC"), null, null, QStringLiteral("S"));   // not a repo code
-    parameter(QStringLiteral("T"), QStringLiteral("MP"), 99, null, QVariant());              // not the repo letter
+    parameter(QStringLiteral("R"), QStringLiteral("PC"), null, null, QStringLiteral("S")); // not a repo code
+    parameter(QStringLiteral("T"), QStringLiteral("MP"), 99, null, QVariant());            // not the repo letter
     parameter(QStringLiteral("O"), QStringLiteral("IP"), 7, null, QVariant());
 
     LoadParametros(QStringLiteral("R"));
@@ -119,9 +119,10 @@ void TestMarketParameters::otherFamilyReadsEveryLetterButRepo()
     parameter(QStringLiteral("O"), QStringLiteral("RV"), 2500.5, null, QVariant());
     parameter(QStringLiteral("O"), QStringLiteral("T1"), 30, 360, QVariant());
     parameter(QStringLiteral("O"), QStringLiteral("TR"), 1, 90, QVariant());
-    parameter(QStringLiteral("R"), QStringLiteral("T2"), 5, 6, QVariant());   // repo only
-    parameter(QStringLiteral("O"), QStringLiteral("PA"), null, null, QStringLiteral("S"));   // not an "O" code
-    parameter(QStringLiteral("O"), QStringLiteral("SP"), null, null, QStringLiteral("S"), QStringLiteral("I"));   // not in force
+    parameter(QStringLiteral("R"), QStringLiteral("T2"), 5, 6, QVariant());                // repo only
+    parameter(QStringLiteral("O"), QStringLiteral("PA"), null, null, QStringLiteral("S")); // not an "O" code
+    parameter(QStringLiteral("O"), QStringLiteral("SP"), null, null, QStringLiteral("S"),
+              QStringLiteral("I")); // not in force
     // One code under three letters: the family's own row wins, whatever order the rows come in.
     parameter(QStringLiteral("T"), QStringLiteral("IP"), 1, null, QVariant());
     parameter(QStringLiteral("O"), QStringLiteral("IP"), 2, null, QVariant());
@@ -133,7 +134,8 @@ void TestMarketParameters::otherFamilyReadsEveryLetterButRepo()
              (QStringList{"S", "S", "S", "S", "N", "N"}));
     QCOMPARE(gParCF, 100000.0);
     QCOMPARE(gParRV, 2500.5);
-    QCOMPARE((QList<qint16>{gParT11, gParT12, gParTR1, gParTR2, gParT21, gParT22}), (QList<qint16>{30, 360, 1, 90, 0, 0}));
+    QCOMPARE((QList<qint16>{gParT11, gParT12, gParTR1, gParTR2, gParT21, gParT22}),
+             (QList<qint16>{30, 360, 1, 90, 0, 0}));
     QCOMPARE(gParIP, qint16(2));
 }
 
@@ -155,7 +157,7 @@ void TestMarketParameters::nullColumnsGiveNAndZero()
 void TestMarketParameters::termsRoundHalfToEven_data()
 {
     QTest::addColumn<double>("stored");
-    QTest::addColumn<int>("expected");   // -1: the row does not fit and is skipped
+    QTest::addColumn<int>("expected"); // -1: the row does not fit and is skipped
 
     QTest::newRow("2.5 to 2") << 2.5 << 2;
     QTest::newRow("3.5 to 4") << 3.5 << 4;
@@ -173,7 +175,7 @@ void TestMarketParameters::termsRoundHalfToEven()
     QFETCH(int, expected);
     gParT11 = 77;
     parameter(QStringLiteral("O"), QStringLiteral("T1"), stored, 10, QVariant());
-    parameter(QStringLiteral("O"), QStringLiteral("TR"), 3, 4, QVariant());   // comes after the bad row
+    parameter(QStringLiteral("O"), QStringLiteral("TR"), 3, 4, QVariant()); // comes after the bad row
     LoadParametros(QStringLiteral("O"));
 
     QCOMPARE((QList<qint16>{gParTR1, gParTR2}), (QList<qint16>{3, 4}));
@@ -242,14 +244,15 @@ void TestMarketParameters::unreadableViewChangesNothingAndIsShown()
 void TestMarketParameters::builtInColoursOfEachFamily_data()
 {
     QTest::addColumn<QString>("family");
-    QTest::addColumn<QStringList>("expected");   // B1 B2 B9 HB R1 E1 E2 F2 F5 F6, remote text and back
+    QTest::addColumn<QStringList>("expected"); // B1 B2 B9 HB R1 E1 E2 F2 F5 F6, remote text and back
 
-    QTest::newRow("repo") << QStringLiteral("R")
-                          << QStringList{"13814980", "-2147483646", "-2147483624", "16711680", "16316657", "32768",
-                                         "", "10485760", "", "", "-2147483639", "8421631"};
+    QTest::newRow("repo") << QStringLiteral("R") << QStringList{"13814980", "-2147483646", "-2147483624",
+                                                                "16711680", "16316657",    "32768",
+                                                                "",         "10485760",    "",
+                                                                "",         "-2147483639", "8421631"};
     QTest::newRow("other") << QStringLiteral("O")
-                           << QStringList{"13422527", "8421376", "-2147483624", "0", "-2147483643", "16711680",
-                                          "0", "0", "255", "32768", "-2147483639", "8421631"};
+                           << QStringList{"13422527", "8421376", "-2147483624", "0",     "-2147483643", "16711680",
+                                          "0",        "0",       "255",         "32768", "-2147483639", "8421631"};
 }
 
 void TestMarketParameters::builtInColoursOfEachFamily()
@@ -269,19 +272,19 @@ void TestMarketParameters::tableColoursOverrideWithAmpersand()
 {
     colour(QStringLiteral("R"), QStringLiteral("B1"), QStringLiteral("HFF0000"));
     colour(QStringLiteral("T"), QStringLiteral("B2"), QStringLiteral("H00FF00"));
-    colour(QStringLiteral("R"), QStringLiteral("B4"), QStringLiteral("H4"));   // wins over the shared row
+    colour(QStringLiteral("R"), QStringLiteral("B4"), QStringLiteral("H4")); // wins over the shared row
     colour(QStringLiteral("T"), QStringLiteral("B4"), QStringLiteral("H44"));
-    colour(QStringLiteral("R"), QStringLiteral("F5"), QStringLiteral("H55"));  // the repo terminal has no F5
+    colour(QStringLiteral("R"), QStringLiteral("F5"), QStringLiteral("H55")); // the repo terminal has no F5
     colour(QStringLiteral("O"), QStringLiteral("B3"), QStringLiteral("H33"));
-    colour(QStringLiteral("O"), QStringLiteral("B2"), QStringLiteral("H22"));  // wins over the shared row
+    colour(QStringLiteral("O"), QStringLiteral("B2"), QStringLiteral("H22")); // wins over the shared row
     colour(QStringLiteral("P"), QStringLiteral("F6"), QStringLiteral("H66"));
-    colour(QStringLiteral("T"), QStringLiteral("ZZ"), QStringLiteral("H99"));  // no such colour
+    colour(QStringLiteral("T"), QStringLiteral("ZZ"), QStringLiteral("H99")); // no such colour
 
     LoadColores(QStringLiteral("R"));
     QCOMPARE((QStringList{gColorB1, gColorB2, gColorB4, gColorF5, gColorB3}),
              (QStringList{"&HFF0000", "&H00FF00", "&H4", "", "16761024"}));
     bool readable = false;
-    QCOMPARE(ui::windowsColorFromText(gColorB1, &readable), QColor(0, 0, 0xFF));   // 0xFF0000 is blue
+    QCOMPARE(ui::windowsColorFromText(gColorB1, &readable), QColor(0, 0, 0xFF)); // 0xFF0000 is blue
     QVERIFY(readable);
 
     LoadColores(QStringLiteral("O"));

@@ -23,21 +23,21 @@ const QList<ExpectedField> kSesion = {
 };
 
 const QList<ExpectedField> kOrden = {
-    {"codusu", 0, 21},   {"codope", 21, 3},   {"numord", 24, 7},   {"fecord", 31, 11},  {"tipord", 42, 1},
-    {"codmer", 43, 1},   {"modneg", 44, 1},   {"codtit", 45, 16},  {"cserie", 61, 13},  {"codemi", 74, 4},
-    {"tiptit", 78, 3},   {"plaord", 81, 4},   {"plaliq", 85, 4},   {"valnom", 89, 15},  {"precio", 104, 15},
-    {"fecven", 119, 11}, {"codmie", 130, 21}, {"codacb", 151, 4},  {"codcas", 155, 3},  {"codclb", 158, 3},
-    {"ctacli", 161, 5},  {"ctacod", 166, 6},  {"ctatcu", 172, 3},  {"comccb", 175, 12}, {"codclc", 187, 7},
-    {"c_dclb", 194, 3},  {"c_acli", 197, 5},  {"c_acod", 202, 6},  {"c_atcu", 208, 3},  {"c_mccb", 211, 12},
-    {"c_dclc", 223, 7},  {"reserv", 230, 2},  {"op_esp", 232, 2},  {"op_int", 234, 2},  {"tn_ord", 236, 1},
-    {"numref", 237, 11}, {"codccp", 248, 3},  {"condic", 251, 1},  {"f_vent", 252, 11}, {"conamo", 263, 2},
-    {"t_indv", 265, 2},  {"titref", 267, 11}, {"period", 278, 3},  {"tasvig", 281, 14}, {"no_mul", 295, 2},
+    {"codusu", 0, 21},   {"codope", 21, 3},   {"numord", 24, 7},  {"fecord", 31, 11},  {"tipord", 42, 1},
+    {"codmer", 43, 1},   {"modneg", 44, 1},   {"codtit", 45, 16}, {"cserie", 61, 13},  {"codemi", 74, 4},
+    {"tiptit", 78, 3},   {"plaord", 81, 4},   {"plaliq", 85, 4},  {"valnom", 89, 15},  {"precio", 104, 15},
+    {"fecven", 119, 11}, {"codmie", 130, 21}, {"codacb", 151, 4}, {"codcas", 155, 3},  {"codclb", 158, 3},
+    {"ctacli", 161, 5},  {"ctacod", 166, 6},  {"ctatcu", 172, 3}, {"comccb", 175, 12}, {"codclc", 187, 7},
+    {"c_dclb", 194, 3},  {"c_acli", 197, 5},  {"c_acod", 202, 6}, {"c_atcu", 208, 3},  {"c_mccb", 211, 12},
+    {"c_dclc", 223, 7},  {"reserv", 230, 2},  {"op_esp", 232, 2}, {"op_int", 234, 2},  {"tn_ord", 236, 1},
+    {"numref", 237, 11}, {"codccp", 248, 3},  {"condic", 251, 1}, {"f_vent", 252, 11}, {"conamo", 263, 2},
+    {"t_indv", 265, 2},  {"titref", 267, 11}, {"period", 278, 3}, {"tasvig", 281, 14}, {"no_mul", 295, 2},
     {"rentax", 297, 1},  {"tn_ind", 298, 1},
 };
 
 const QList<ExpectedField> kSubasta = {
-    {"codusu", 0, 21}, {"codope", 21, 3}, {"numsub", 24, 7},  {"fecsub", 31, 11}, {"codmer", 42, 1},
-    {"modneg", 43, 1}, {"codmie", 44, 21}, {"codacb", 65, 4}, {"codcas", 69, 3},  {"accion", 72, 1},
+    {"codusu", 0, 21},  {"codope", 21, 3},  {"numsub", 24, 7},  {"fecsub", 31, 11},  {"codmer", 42, 1},
+    {"modneg", 43, 1},  {"codmie", 44, 21}, {"codacb", 65, 4},  {"codcas", 69, 3},   {"accion", 72, 1},
     {"monpar", 73, 15}, {"posici", 88, 15}, {"numpar", 103, 7}, {"numpuj", 110, 11},
 };
 
@@ -54,7 +54,10 @@ std::unique_ptr<FixedWidthRecord> makeRecord(const QByteArray &kind)
     return std::make_unique<RegistroSenal>();
 }
 
-QByteArray blanks(int count) { return QByteArray(count, ' '); }
+QByteArray blanks(int count)
+{
+    return QByteArray(count, ' ');
+}
 
 } // namespace
 
@@ -88,8 +91,10 @@ void TestMessagingRecords::fieldsSitAtTheirOffsets_data()
     QTest::addColumn<int>("number");
     QTest::addColumn<int>("offset");
     QTest::addColumn<int>("width");
-    const QList<std::pair<QByteArray, QList<ExpectedField>>> records = {
-        {"RegistroSesion", kSesion}, {"RegistroOrden", kOrden}, {"RegistroSubasta", kSubasta}, {"RegistroSenal", kSenal}};
+    const QList<std::pair<QByteArray, QList<ExpectedField>>> records = {{"RegistroSesion", kSesion},
+                                                                        {"RegistroOrden", kOrden},
+                                                                        {"RegistroSubasta", kSubasta},
+                                                                        {"RegistroSenal", kSenal}};
     const QHash<QByteArray, int> sizes = {
         {"RegistroSesion", 64}, {"RegistroOrden", 299}, {"RegistroSubasta", 121}, {"RegistroSenal", 28}};
     for (const auto &[kind, fields] : records) {
@@ -139,8 +144,8 @@ void TestMessagingRecords::signOnRecordByteForByte()
     record.setText("modulo", u"O");
     record.setText("acceso", u"C");
 
-    const QByteArray expected = "OPER1" + blanks(16) + "10.1.2.3" + blanks(8) + "OPER1" + blanks(16) + "005" + "O"
-                                + "C" + QByteArray(1, '\0');
+    const QByteArray expected =
+        "OPER1" + blanks(16) + "10.1.2.3" + blanks(8) + "OPER1" + blanks(16) + "005" + "O" + "C" + QByteArray(1, '\0');
     QCOMPARE(record.bytes().size(), 64);
     QCOMPARE(record.bytes(), expected);
     QCOMPARE(record.lengths(), (QList<qint32>{5, 8, 5, 3, 0, 0, 0}));
@@ -172,7 +177,10 @@ void TestMessagingRecords::textBecomesOneBytePerCharacter_data()
     QTest::addColumn<QString>("value");
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<int>("length");
-    QTest::newRow("Ñ and accents") << QStringLiteral("PEÑA áé") << QByteArray("PE\xD1" "A \xE1\xE9") << 7;
+    QTest::newRow("Ñ and accents") << QStringLiteral("PEÑA áé")
+                                   << QByteArray("PE\xD1"
+                                                 "A \xE1\xE9")
+                                   << 7;
     QTest::newRow("Windows range") << QStringLiteral("€‘’…") << QByteArray("\x80\x91\x92\x85") << 4;
     QTest::newRow("outside the code page") << QStringLiteral("ЖΩ") << QByteArray("??") << 2;
     QTest::newRow("one character outside the BMP") << QString::fromUcs4(U"A\U0001F600B") << QByteArray("A?B") << 3;
@@ -313,14 +321,15 @@ void TestMessagingRecords::referenceIsInsertedUnchanged_data()
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("reference");
     QTest::addColumn<QString>("text");
-    QTest::newRow("order reference")
-        << 31 << QStringLiteral(" No 15 del 12/12/2018")
-        << QStringLiteral("Operación no realizada. Oferta  No 15 del 12/12/2018 no está disponible");
+    QTest::newRow("order reference") << 31 << QStringLiteral(" No 15 del 12/12/2018")
+                                     << QStringLiteral(
+                                            "Operación no realizada. Oferta  No 15 del 12/12/2018 no está disponible");
     QTest::newRow("empty previous offer")
         << 45 << QString() << QStringLiteral("Operación no realizada. Oferta previa  no está disponible");
     QTest::newRow("not trimmed") << 36 << QStringLiteral("  x  ")
                                  << QStringLiteral("Operación no realizada. Oferta   x   no está disponible");
-    QTest::newRow("ignored elsewhere") << 5 << QStringLiteral(" No 15") << QStringLiteral("El servidor no esta disponible");
+    QTest::newRow("ignored elsewhere") << 5 << QStringLiteral(" No 15")
+                                       << QStringLiteral("El servidor no esta disponible");
 }
 
 void TestMessagingRecords::referenceIsInsertedUnchanged()

@@ -102,7 +102,7 @@ void TestRegionSettings::missingValueKeyOrFileGivesTheDefault()
     writeAll(machineFile(), "[HKEY_LOCAL_MACHINE\\SOFTWARE\\ORACLE]\n\"ORACLE_HOME\"=\"/opt\"\n");
     QCOMPARE(RegionSetting(16, QString()), QStringLiteral(","));
     QCOMPARE(RegionSetting(21, QString()), QString());                           // sThousand missing
-    QCOMPARE(RegionSetting(37, QStringLiteral("dflt")), QStringLiteral("dflt"));  // NLS_DATE_FORMAT missing
+    QCOMPARE(RegionSetting(37, QStringLiteral("dflt")), QStringLiteral("dflt")); // NLS_DATE_FORMAT missing
 
     // Each index reads from its own hive only.
     writeAll(userFile(), "[HKEY_CURRENT_USER\\Control Panel\\International]\n\"NLS_DATE_FORMAT\"=\"x\"\n");
@@ -130,12 +130,15 @@ void TestRegionSettings::writtenValueReadsBackWithoutTerminator()
     const std::optional<registry::Key> key = registry::Key::open(registry::kLocalMachine, kOracle);
     QVERIFY(key);
     QCOMPARE(key->value(QStringLiteral("nls_date_format"))->data, QByteArray("dd/MM/yyyy"));
-    QVERIFY(readAll(machineFile()).contains("[HKEY_LOCAL_MACHINE\\SOFTWARE\\ORACLE]\n\"NLS_DATE_FORMAT\"=\"dd/MM/yyyy\"\n"));
+    QVERIFY(readAll(machineFile())
+                .contains("[HKEY_LOCAL_MACHINE\\SOFTWARE\\ORACLE]\n\"NLS_DATE_FORMAT\"=\"dd/MM/yyyy\"\n"));
 
-    QVERIFY(WriteStringToRegistry(registry::kCurrentUser, kInternational, QStringLiteral("sDecimal"), QStringLiteral(".")));
-    QVERIFY(WriteStringToRegistry(registry::kCurrentUser, kInternational, QStringLiteral("SDECIMAL"), QStringLiteral(",")));
+    QVERIFY(
+        WriteStringToRegistry(registry::kCurrentUser, kInternational, QStringLiteral("sDecimal"), QStringLiteral(".")));
+    QVERIFY(
+        WriteStringToRegistry(registry::kCurrentUser, kInternational, QStringLiteral("SDECIMAL"), QStringLiteral(",")));
     QCOMPARE(RegionSetting(16, QString()), QStringLiteral(","));
-    QCOMPARE(readAll(userFile()).count("ecimal"), 1);   // one value, not two
+    QCOMPARE(readAll(userFile()).count("ecimal"), 1); // one value, not two
     QVERIFY(!readAll(machineFile()).contains("sDecimal"));
 
     // A root that is not kept here takes nothing.
@@ -149,7 +152,8 @@ void TestRegionSettings::writeKeepsTheRestOfTheFile()
         "\"raw\"=hex(1):2c,00,2e\n\"bin\"=hex:01,02\n\"dw\"=dword:0000002a\n\"odd\"=hex(7):61,00\n"
         "\n[HKEY_CURRENT_USER\\Software\\Other]\n@=\"kept\"\n";
     writeAll(userFile(), before);
-    QVERIFY(WriteStringToRegistry(registry::kCurrentUser, kInternational, QStringLiteral("sThousand"), QStringLiteral(",")));
+    QVERIFY(WriteStringToRegistry(registry::kCurrentUser, kInternational, QStringLiteral("sThousand"),
+                                  QStringLiteral(",")));
     QByteArray expected = before;
     expected.replace("\"sThousand\"=\".\"", "\"sThousand\"=\",\"");
     QCOMPARE(readAll(userFile()), expected);
@@ -168,7 +172,8 @@ void TestRegionSettings::readOnlyMachineFileRefusesTheWrite()
     QCOMPARE(readAll(machineFile()), before);
     QCOMPARE(RegionSetting(37, QString()), QStringLiteral("DD-MON-RR"));
     // The user's hive is a file of its own and still takes writes.
-    QVERIFY(WriteStringToRegistry(registry::kCurrentUser, kInternational, QStringLiteral("sDecimal"), QStringLiteral(".")));
+    QVERIFY(
+        WriteStringToRegistry(registry::kCurrentUser, kInternational, QStringLiteral("sDecimal"), QStringLiteral(".")));
 
     // A machine file that cannot be made at all (its folder would be a file).
     qputenv(registry::Locations::kMachineVariable, (machineFile() + QStringLiteral("/inside.reg")).toLocal8Bit());
@@ -182,7 +187,8 @@ void TestRegionSettings::damagedFileIsNeitherReadNorOverwritten()
     const QByteArray damaged = "[HKEY_CURRENT_USER\\Control Panel\\International]\n\"sDecimal\"=\",\"\nsThousand=.\n";
     writeAll(userFile(), damaged);
     QCOMPARE(RegionSetting(16, QStringLiteral("dflt")), QStringLiteral("dflt"));
-    QVERIFY(!WriteStringToRegistry(registry::kCurrentUser, kInternational, QStringLiteral("sDecimal"), QStringLiteral(".")));
+    QVERIFY(!WriteStringToRegistry(registry::kCurrentUser, kInternational, QStringLiteral("sDecimal"),
+                                   QStringLiteral(".")));
     QCOMPARE(readAll(userFile()), damaged);
 }
 

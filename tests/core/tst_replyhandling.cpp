@@ -9,8 +9,8 @@
 #include <QtTest>
 
 using namespace vaduru;
-using testing::TestDatabase;
 using testing::resetSession;
+using testing::TestDatabase;
 
 class TestReplyHandling : public QObject {
     Q_OBJECT
@@ -70,17 +70,18 @@ void TestReplyHandling::refusedIsLoggedAndShown_data()
     QTest::addColumn<bool>("show");
     QTest::addColumn<QString>("logged");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("refused sign-on")
-        << 5 << QStringLiteral("Ingreso al sistema") << QString() << true
-        << QStringLiteral("Ingreso al sistema :: ERR-5: El servidor no esta disponible")
-        << QStringLiteral("El servidor no esta disponible");
+    QTest::newRow("refused sign-on") << 5 << QStringLiteral("Ingreso al sistema") << QString() << true
+                                     << QStringLiteral("Ingreso al sistema :: ERR-5: El servidor no esta disponible")
+                                     << QStringLiteral("El servidor no esta disponible");
     QTest::newRow("order no longer there")
         << 31 << QStringLiteral("Modificación de orden") << QStringLiteral(" No 15 del 12/12/2018") << true
-        << QStringLiteral("Modificación de orden :: ERR-31: Operación no realizada. Oferta  No 15 del 12/12/2018 no está disponible")
+        << QStringLiteral("Modificación de orden :: ERR-31: Operación no realizada. Oferta  No 15 del 12/12/2018 no "
+                          "está disponible")
         << QStringLiteral("Operación no realizada. Oferta  No 15 del 12/12/2018 no está disponible");
     QTest::newRow("market exit only logs")
         << 0 << QStringLiteral("Salida del mercado") << QString() << false
-        << QStringLiteral("Salida del mercado :: ERR-0: No se puede establecer comunicacion desde el equipo") << QString();
+        << QStringLiteral("Salida del mercado :: ERR-0: No se puede establecer comunicacion desde el equipo")
+        << QString();
     QTest::newRow("negative code in plain decimal")
         << -7 << QStringLiteral("Señal") << QString() << true
         << QStringLiteral("Señal :: ERR--7: Opción Invalida .... Revise la version de su programa.")

@@ -14,8 +14,8 @@
 #include <limits>
 
 using namespace vaduru;
-using testing::TestDatabase;
 using testing::resetSession;
+using testing::TestDatabase;
 
 namespace {
 
@@ -65,7 +65,7 @@ void TestSharedRoutines::multiples_data()
     QTest::addColumn<double>("amount");
     QTest::addColumn<double>("multiple");
     QTest::addColumn<bool>("expected");
-    QTest::addColumn<QString>("reported");   // the error the routine reports, empty for none
+    QTest::addColumn<QString>("reported"); // the error the routine reports, empty for none
 
     QTest::newRow("1000 of 0.01") << 1000.0 << 0.01 << true << QString();
     QTest::newRow("1050 of 100: 11 make 1100") << 1050.0 << 100.0 << false << QString();
@@ -80,7 +80,8 @@ void TestSharedRoutines::multiples_data()
     QTest::newRow("multiple 0") << 1000.0 << 0.0 << false << QString();
     QTest::newRow("multiple -1") << 1000.0 << -1.0 << false << QString();
     QTest::newRow("multiple not a number") << 1000.0 << std::numeric_limits<double>::quiet_NaN() << false << QString();
-    QTest::newRow("0.0000001 is 0 at six decimals") << 1000.0 << 0.0000001 << false << QStringLiteral("11 División por cero");
+    QTest::newRow("0.0000001 is 0 at six decimals")
+        << 1000.0 << 0.0000001 << false << QStringLiteral("11 División por cero");
     QTest::newRow("amount beyond any cent") << 1e307 << 0.01 << false << QStringLiteral("6 Desbordamiento");
 }
 
@@ -151,8 +152,9 @@ void TestSharedRoutines::nonBusinessDays()
     TestDatabase database;
     resetSession();
     for (const QDate &holiday : {kFriday, QDate(2026, 3, 14), QDate(2026, 3, 31), QDate(2025, 3, 5)})
-        database.exec(QStringLiteral("INSERT INTO tmv_d_feriados (tmv_fecdia, tmv_fecmes, tmv_fecano) VALUES (?, ?, ?)"),
-                      {holiday.day(), holiday.month(), holiday.year()});
+        database.exec(
+            QStringLiteral("INSERT INTO tmv_d_feriados (tmv_fecdia, tmv_fecmes, tmv_fecano) VALUES (?, ?, ?)"),
+            {holiday.day(), holiday.month(), holiday.year()});
     gCnnGeneral.open(QString::fromLatin1(TestDatabase::kAlias), database.accounts().databaseAccount,
                      database.accounts().databasePassword);
 
@@ -164,7 +166,7 @@ void TestSharedRoutines::nonBusinessDays()
 void TestSharedRoutines::nonBusinessDaysFailureIsShown()
 {
     db::Connection closed;
-    QCOMPARE(DiasNoHabiles(closed, kFriday, 0), qint16(0));   // no day looked at, so no query
+    QCOMPARE(DiasNoHabiles(closed, kFriday, 0), qint16(0)); // no day looked at, so no query
     QCOMPARE(m_messages->count(), 0);
 
     QCOMPARE(DiasNoHabiles(closed, kMonday, 3), qint16(0));
@@ -173,7 +175,7 @@ void TestSharedRoutines::nonBusinessDaysFailureIsShown()
     QVERIFY2(box.text.startsWith(QStringLiteral(" 3704 ")), qPrintable(box.text));
     QCOMPARE(box.buttons, ui::Buttons::Ok);
     QCOMPARE(box.icon, ui::Icon::None);
-    QCOMPARE(box.title, QCoreApplication::applicationName());   // the program's own title
+    QCOMPARE(box.title, QCoreApplication::applicationName()); // the program's own title
 
     QCOMPARE(DiasNoHabiles(closed, QDate(), 3), qint16(0));
     QCOMPARE(m_messages->last().text, QStringLiteral(" 94 Uso no válido de Null"));
@@ -183,11 +185,10 @@ void TestSharedRoutines::processToEndIsNeverTheCallerNorAnotherUsers()
 {
     const uint me = 1000;
     const QList<processes::Process> table = {
-        {10, 0, QStringLiteral("DUD2"), false, 0, {}},      // another user's
-        {11, me, QStringLiteral("dud2"), true, 0, {}},      // has ended already
-        {12, me, QStringLiteral("DUD2"), false, 0, {}},     // the caller
-        {13, me, QStringLiteral("DUD2ADM"), false, 0, {}},
-        {14, me, QStringLiteral("Dud2"), false, 0, {}},
+        {10, 0, QStringLiteral("DUD2"), false, 0, {}},  // another user's
+        {11, me, QStringLiteral("dud2"), true, 0, {}},  // has ended already
+        {12, me, QStringLiteral("DUD2"), false, 0, {}}, // the caller
+        {13, me, QStringLiteral("DUD2ADM"), false, 0, {}}, {14, me, QStringLiteral("Dud2"), false, 0, {}},
         {15, me, QStringLiteral("DUD2"), false, 0, {}},
     };
     QCOMPARE(processes::matching(table, QStringLiteral("DUD2.exe"), me).size(), 3);
@@ -218,14 +219,14 @@ void TestSharedRoutines::countsAndEndsChildProcessesByImageName()
 
     QVERIFY(KillProceso(name + QStringLiteral(".exe")));
     QCOMPARE(OpenProceso(name), qint16(1));
-    QVERIFY(first.waitForFinished(5000));   // the first of the two, killed outright
+    QVERIFY(first.waitForFinished(5000)); // the first of the two, killed outright
     QCOMPARE(first.exitStatus(), QProcess::CrashExit);
     QCOMPARE(second.state(), QProcess::Running);
 
     QVERIFY(KillProceso(name));
     QVERIFY(second.waitForFinished(5000));
     QCOMPARE(OpenProceso(name), qint16(0));
-    QVERIFY(!KillProceso(name));   // none left: false, and nothing to report
+    QVERIFY(!KillProceso(name)); // none left: false, and nothing to report
     QCOMPARE(m_messages->count(), 0);
 }
 

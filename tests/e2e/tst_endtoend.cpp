@@ -99,7 +99,7 @@ private:
     QStringList boxesShown() const;
 
     QTemporaryDir m_data;
-    QTemporaryDir m_runtime;   // the terminals' runtime folder: they meet no other terminal
+    QTemporaryDir m_runtime; // the terminals' runtime folder: they meet no other terminal
     QTemporaryDir m_home;
     std::unique_ptr<testing::Simulator> m_simulator;
     quint16 m_notificationPort = 0;
@@ -147,17 +147,18 @@ void TestEndToEnd::prepareDataFolder()
 {
     const QString settings = m_data.filePath(QStringLiteral("dud2.ini"));
     QString output;
-    QVERIFY2(runTool(binary("dud2-dbtool"), {QStringLiteral("settings"), QStringLiteral("--file"), settings,
-                                             QStringLiteral("--sqlite"), QStringLiteral("demo.db"),
-                                             QStringLiteral("--program-folder"), QStringLiteral(".")},
+    QVERIFY2(runTool(binary("dud2-dbtool"),
+                     {QStringLiteral("settings"), QStringLiteral("--file"), settings, QStringLiteral("--sqlite"),
+                      QStringLiteral("demo.db"), QStringLiteral("--program-folder"), QStringLiteral(".")},
                      &output),
              qPrintable(output));
-    QVERIFY2(runTool(binary("dud2-dbtool"), {QStringLiteral("create"), QStringLiteral("--settings"), settings,
-                                             QStringLiteral("--demo")},
+    QVERIFY2(runTool(binary("dud2-dbtool"),
+                     {QStringLiteral("create"), QStringLiteral("--settings"), settings, QStringLiteral("--demo")},
                      &output),
              qPrintable(output));
-    QVERIFY2(runTool(binary("dud2-dbtool"), {QStringLiteral("locallog"), QStringLiteral("--settings"), settings}, &output),
-             qPrintable(output));
+    QVERIFY2(
+        runTool(binary("dud2-dbtool"), {QStringLiteral("locallog"), QStringLiteral("--settings"), settings}, &output),
+        qPrintable(output));
     QVERIFY(QDir().mkpath(m_data.filePath(QStringLiteral("help"))));
     QVERIFY(QFile::copy(binary("help/index.html"), m_data.filePath(QStringLiteral("help/index.html"))));
     QFile machine(m_data.filePath(QStringLiteral("machine.reg")));
@@ -165,8 +166,9 @@ void TestEndToEnd::prepareDataFolder()
     machine.write("REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\ORACLE]\n\"NLS_DATE_FORMAT\"=\"dd/MM/yyyy\"\n");
     QFile user(m_data.filePath(QStringLiteral("user.reg")));
     QVERIFY(user.open(QIODevice::WriteOnly));
-    user.write("REGEDIT4\n\n[HKEY_CURRENT_USER\\Control Panel\\International]\n\"sDecimal\"=\".\"\n\"sThousand\"=\",\"\n"
-               "\"sShortDate\"=\"dd/MM/yyyy\"\n");
+    user.write(
+        "REGEDIT4\n\n[HKEY_CURRENT_USER\\Control Panel\\International]\n\"sDecimal\"=\".\"\n\"sThousand\"=\",\"\n"
+        "\"sShortDate\"=\"dd/MM/yyyy\"\n");
     pointDatabaseAtTheSimulator();
 }
 
@@ -176,7 +178,8 @@ void TestEndToEnd::pointDatabaseAtTheSimulator()
     database.setDatabaseName(m_data.filePath(QStringLiteral("demo.db")));
     QVERIFY(database.open());
     QSqlQuery update(database);
-    update.prepare(QStringLiteral("UPDATE tqx_ip_server SET tqx_port_0 = ?, tqx_port_1 = ?, tqx_port_2 = ?, tqx_puerto = ?"));
+    update.prepare(
+        QStringLiteral("UPDATE tqx_ip_server SET tqx_port_0 = ?, tqx_port_1 = ?, tqx_port_2 = ?, tqx_puerto = ?"));
     for (quint16 port : {m_simulator->port(0), m_simulator->port(1), m_simulator->port(2), m_simulator->checkPort()})
         update.addBindValue(int(port));
     QVERIFY2(update.exec(), qPrintable(update.lastError().text()));
@@ -241,11 +244,11 @@ QStringList TestEndToEnd::boxesShown() const
 
 void TestEndToEnd::operatorSessionFromSignOnToExit()
 {
-#define STEP(call)                             \
-    do {                                       \
-        call;                                  \
-        if (QTest::currentTestFailed())        \
-            return;                            \
+#define STEP(call)                                                                                                     \
+    do {                                                                                                               \
+        call;                                                                                                          \
+        if (QTest::currentTestFailed())                                                                                \
+            return;                                                                                                    \
     } while (false)
 
     QProcess *first = startTerminal();
@@ -278,7 +281,7 @@ void TestEndToEnd::operatorSessionFromSignOnToExit()
     qInfo("main window at the second session: %s", qPrintable(describe(*mainPlaceAgain)));
     STEP(checkWindowPlacement(*mainPlace, *boardPlace, *mainPlaceAgain));
     STEP(checkJournalAndLog());
-    QCOMPARE(boxesShown(), QStringList());   // the whole road without a single message box
+    QCOMPARE(boxesShown(), QStringList()); // the whole road without a single message box
 #undef STEP
 }
 
@@ -329,22 +332,25 @@ void TestEndToEnd::priceChangeReachesTheBoard(WindowId board)
         QSqlDatabase database = QSqlDatabase::database(QStringLiteral("e2e"));
         QVERIFY(database.open());
         QSqlQuery update(database);
-        QVERIFY(update.exec(QStringLiteral("UPDATE tqx_ordenes SET tqx_precio = 97.77 WHERE tqx_numord IN (1005, 1006)")));
+        QVERIFY(
+            update.exec(QStringLiteral("UPDATE tqx_ordenes SET tqx_precio = 97.77 WHERE tqx_numord IN (1005, 1006)")));
         database.close();
     }
     QString output;
-    QVERIFY2(runTool(testing::Simulator::program(),
-                     {QStringLiteral("notify"), QStringLiteral("--from"), QStringLiteral("127.0.0.1"), QStringLiteral("--to"),
-                      QStringLiteral("127.0.0.1:%1").arg(m_notificationPort), QStringLiteral("01")},
-                     &output),
-             qPrintable(output));
+    QVERIFY2(
+        runTool(testing::Simulator::program(),
+                {QStringLiteral("notify"), QStringLiteral("--from"), QStringLiteral("127.0.0.1"),
+                 QStringLiteral("--to"), QStringLiteral("127.0.0.1:%1").arg(m_notificationPort), QStringLiteral("01")},
+                &output),
+        qPrintable(output));
     QDeadlineTimer deadline(kWindowMs);
     QImage after;
     do {
         QTest::qWait(200);
         after = QImage(shot(QStringLiteral("06-board-after-notification"), board));
     } while ((after.isNull() || after == before) && !deadline.hasExpired());
-    QVERIFY2(!after.isNull() && after != before, situation("the board did not change after the notification").constData());
+    QVERIFY2(!after.isNull() && after != before,
+             situation("the board did not change after the notification").constData());
 }
 
 // A second terminal started beside the first finds it alive, brings it forward and ends by
@@ -379,7 +385,8 @@ void TestEndToEnd::signOff()
     QVERIFY(selection);
     QVERIFY(m_desktop.activate(*selection));
     QVERIFY(m_desktop.keys({QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("space")}));
-    QVERIFY2(m_desktop.waitForNoWindow(kMarketSelection, kWindowMs), situation("the market selection stayed open").constData());
+    QVERIFY2(m_desktop.waitForNoWindow(kMarketSelection, kWindowMs),
+             situation("the market selection stayed open").constData());
 }
 
 // Where the windows stand against each other: the place for the rules of their placement (the
@@ -412,7 +419,8 @@ void TestEndToEnd::checkJournalAndLog()
     QSqlDatabase database = QSqlDatabase::database(QStringLiteral("e2e"));
     QVERIFY(database.open());
     QSqlQuery rows(database);
-    QVERIFY(rows.exec(QStringLiteral("SELECT tqx_suceso, tqx_codusu, tqx_tiplog FROM tqx_log_cliente ORDER BY tqx_feclog")));
+    QVERIFY(rows.exec(
+        QStringLiteral("SELECT tqx_suceso, tqx_codusu, tqx_tiplog FROM tqx_log_cliente ORDER BY tqx_feclog")));
     QStringList events;
     while (rows.next()) {
         QCOMPARE(rows.value(1).toString(), QStringLiteral("OPER01"));
@@ -420,11 +428,12 @@ void TestEndToEnd::checkJournalAndLog()
         events << rows.value(0).toString();
     }
     database.close();
-    QCOMPARE(events, (QStringList{QStringLiteral("Ingreso al sistema"), QStringLiteral("Ingreso al Mercado Primario-Secundario"),
-                                  QStringLiteral("Salida del Mercado Primario-Secundario"),
-                                  QStringLiteral("Ingreso al Mercado Primario-Secundario"),
-                                  QStringLiteral("Salida del Mercado Primario-Secundario"),
-                                  QStringLiteral("Salida del sistema")}));
+    QCOMPARE(
+        events,
+        (QStringList{QStringLiteral("Ingreso al sistema"), QStringLiteral("Ingreso al Mercado Primario-Secundario"),
+                     QStringLiteral("Salida del Mercado Primario-Secundario"),
+                     QStringLiteral("Ingreso al Mercado Primario-Secundario"),
+                     QStringLiteral("Salida del Mercado Primario-Secundario"), QStringLiteral("Salida del sistema")}));
 }
 
 // The terminals, and what they started (the monitor): every process of the test's runtime

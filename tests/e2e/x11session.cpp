@@ -14,8 +14,8 @@ namespace {
 
 constexpr int kPollMs = 100;
 
-const QStringList kTools = {QStringLiteral("Xvfb"), QStringLiteral("openbox"), QStringLiteral("xdotool"),
-                            QStringLiteral("xwininfo"), QStringLiteral("xprop"), QStringLiteral("import")};
+const QStringList kTools = {QStringLiteral("Xvfb"),     QStringLiteral("openbox"), QStringLiteral("xdotool"),
+                            QStringLiteral("xwininfo"), QStringLiteral("xprop"),   QStringLiteral("import")};
 
 // A child that must not outlive the test, even when the test itself is killed.
 void endsWithTheTest(QProcess &process)
@@ -63,9 +63,10 @@ bool X11Session::start(int timeoutMs, QString *error)
     const QDeadlineTimer deadline(timeoutMs);
     endsWithTheTest(m_server);
     // -displayfd: the server takes a free display number and writes it once it accepts clients.
-    m_server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                            QStringLiteral("0"), QStringLiteral("1366x768x24"), QStringLiteral("-nolisten"),
-                                            QStringLiteral("tcp"), QStringLiteral("-noreset")});
+    m_server.start(QStringLiteral("Xvfb"),
+                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                    QStringLiteral("1366x768x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                    QStringLiteral("-noreset")});
     while (!m_server.canReadLine() && m_server.state() != QProcess::NotRunning && !deadline.hasExpired())
         m_server.waitForReadyRead(int(qMin<qint64>(1000, qMax<qint64>(1, deadline.remainingTime()))));
     const QString number = QString::fromLatin1(m_server.readLine()).trimmed();
@@ -78,7 +79,8 @@ bool X11Session::start(int timeoutMs, QString *error)
     m_windowManager.setProcessEnvironment(environmentFor(QProcessEnvironment::systemEnvironment()));
     m_windowManager.setProcessChannelMode(QProcess::MergedChannels);
     m_windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-    if (!m_windowManager.waitForStarted(10000) || !waitForWindowManager(int(qMax<qint64>(1, deadline.remainingTime())))) {
+    if (!m_windowManager.waitForStarted(10000) ||
+        !waitForWindowManager(int(qMax<qint64>(1, deadline.remainingTime())))) {
         *error = QStringLiteral("openbox did not take the display ") + m_display;
         return false;
     }
@@ -127,8 +129,8 @@ bool X11Session::waitForWindowManager(int timeoutMs) const
 {
     const QDeadlineTimer deadline(timeoutMs);
     while (!deadline.hasExpired()) {
-        const std::optional<QString> check = run(QStringLiteral("xprop"), {QStringLiteral("-root"),
-                                                                            QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+        const std::optional<QString> check =
+            run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
         if (check && check->contains(QLatin1String("window id")))
             return true;
         QTest::qWait(kPollMs);
@@ -140,8 +142,8 @@ QList<WindowId> X11Session::windows(const QString &titlePattern) const
 {
     // xdotool answers 1, with nothing, when no window matches.
     const std::optional<ToolResult> result = runTool(
-        QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), titlePattern},
-        15000);
+        QStringLiteral("xdotool"),
+        {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), titlePattern}, 15000);
     QList<WindowId> found;
     if (!result)
         return found;
@@ -177,28 +179,31 @@ bool X11Session::waitForNoWindow(const QString &titlePattern, int timeoutMs) con
 
 bool X11Session::activate(WindowId window) const
 {
-    return run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(window)})
+    return run(QStringLiteral("xdotool"),
+               {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(window)})
         .has_value();
 }
 
 bool X11Session::type(const QString &text) const
 {
-    return run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text})
+    return run(QStringLiteral("xdotool"),
+               {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text})
         .has_value();
 }
 
 bool X11Session::keys(const QStringList &keyNames) const
 {
-    return run(QStringLiteral("xdotool"), QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("150")}
-                                              + keyNames)
+    return run(QStringLiteral("xdotool"),
+               QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("150")} + keyNames)
         .has_value();
 }
 
 std::optional<WindowPlace> X11Session::placeOf(WindowId window) const
 {
-    const std::optional<QString> info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window)});
-    const std::optional<QString> extents =
-        run(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window), QStringLiteral("_NET_FRAME_EXTENTS")});
+    const std::optional<QString> info =
+        run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window)});
+    const std::optional<QString> extents = run(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window),
+                                                                         QStringLiteral("_NET_FRAME_EXTENTS")});
     if (!info || !extents)
         return std::nullopt;
     WindowPlace place;
@@ -217,8 +222,9 @@ std::optional<WindowPlace> X11Session::placeOf(WindowId window) const
 QStringList X11Session::visibleTitles() const
 {
     const std::optional<ToolResult> result =
-        runTool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                                            QStringLiteral("."), QStringLiteral("getwindowname"), QStringLiteral("%@")},
+        runTool(QStringLiteral("xdotool"),
+                {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                 QStringLiteral("."), QStringLiteral("getwindowname"), QStringLiteral("%@")},
                 15000);
     return result ? result->output.split(QLatin1Char('\n'), Qt::SkipEmptyParts) : QStringList();
 }

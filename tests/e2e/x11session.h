@@ -18,7 +18,7 @@ using WindowId = qulonglong;
 // manager put around it.
 struct WindowPlace {
     QRect client;
-    QMargins frameExtents;   // left, top, right, bottom
+    QMargins frameExtents; // left, top, right, bottom
     QRect frame() const { return client.marginsAdded(frameExtents); }
 };
 

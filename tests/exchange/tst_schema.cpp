@@ -46,7 +46,10 @@ private:
         m_connection.open(QString::fromLatin1(TestDatabase::kAlias), user, password);
         return m_connection;
     }
-    db::Connection &asDatabaseAccount() { return asAccount(m_db->accounts().databaseAccount, m_db->accounts().databasePassword); }
+    db::Connection &asDatabaseAccount()
+    {
+        return asAccount(m_db->accounts().databaseAccount, m_db->accounts().databasePassword);
+    }
 
     std::unique_ptr<TestDatabase> m_db;
     db::Connection m_connection;
@@ -59,7 +62,8 @@ void TestSchema::everyDemoUserCanSignOn()
     db::Connection &account = asDatabaseAccount();
     for (const exchange::DemoUser &user : exchange::demoUsers()) {
         const db::Recordset rs = account.openRecordset(
-            QStringLiteral("SELECT a.seg_clvhash, c.tqx_modulo, c.tqx_acceso, b.tmv_nomcor, g.seg_nomgrp, d.tqx_titex1, e.tqx_opegar "
+            QStringLiteral("SELECT a.seg_clvhash, c.tqx_modulo, c.tqx_acceso, b.tmv_nomcor, g.seg_nomgrp, "
+                           "d.tqx_titex1, e.tqx_opegar "
                            "FROM seg_usuario a "
                            "JOIN tmv_casas b ON a.seg_codcas = b.tmv_codcas "
                            "JOIN tqx_grupo_rol c ON a.seg_codgrp = c.tqx_codgrp "
@@ -69,24 +73,31 @@ void TestSchema::everyDemoUserCanSignOn()
                            "WHERE a.seg_codusu = ?"),
             {user.code});
         QVERIFY2(rs.recordCount() == 1, qPrintable(user.code));
-        QVERIFY2(vaduru::PasswordHash::verify(user.password, rs.text(QStringLiteral("seg_clvhash"))), qPrintable(user.code));
-        QVERIFY2(!vaduru::PasswordHash::verify(user.password + u'x', rs.text(QStringLiteral("seg_clvhash"))), qPrintable(user.code));
-        QVERIFY(QStringList({QStringLiteral("O"), QStringLiteral("M"), QStringLiteral("A")}).contains(rs.text(QStringLiteral("tqx_modulo"))));
-        QVERIFY(QStringList({QStringLiteral("C"), QStringLiteral("R"), QStringLiteral("O")}).contains(rs.text(QStringLiteral("tqx_acceso"))));
+        QVERIFY2(vaduru::PasswordHash::verify(user.password, rs.text(QStringLiteral("seg_clvhash"))),
+                 qPrintable(user.code));
+        QVERIFY2(!vaduru::PasswordHash::verify(user.password + u'x', rs.text(QStringLiteral("seg_clvhash"))),
+                 qPrintable(user.code));
+        QVERIFY(QStringList({QStringLiteral("O"), QStringLiteral("M"), QStringLiteral("A")})
+                    .contains(rs.text(QStringLiteral("tqx_modulo"))));
+        QVERIFY(QStringList({QStringLiteral("C"), QStringLiteral("R"), QStringLiteral("O")})
+                    .contains(rs.text(QStringLiteral("tqx_acceso"))));
     }
-    const QVariant active = account.scalar(QStringLiteral("SELECT COUNT(*) FROM seg_usuario WHERE seg_estado = 'I' AND seg_codusu = ?"),
-                                           {QStringLiteral("OPER03")});
+    const QVariant active =
+        account.scalar(QStringLiteral("SELECT COUNT(*) FROM seg_usuario WHERE seg_estado = 'I' AND seg_codusu = ?"),
+                       {QStringLiteral("OPER03")});
     QCOMPARE(active.toInt(), 1);
 }
 
 void TestSchema::demoPasswordsFallDueInTheFuture()
 {
     // Every account but the two that show the password change at sign-on.
-    const db::Recordset rs = m_db->query(QStringLiteral("SELECT seg_codusu, seg_feccam, seg_vigclv, seg_camclv FROM seg_usuario "
-                                                        "WHERE seg_codusu NOT IN ('OPER04', 'OPER05')"));
+    const db::Recordset rs =
+        m_db->query(QStringLiteral("SELECT seg_codusu, seg_feccam, seg_vigclv, seg_camclv FROM seg_usuario "
+                                   "WHERE seg_codusu NOT IN ('OPER04', 'OPER05')"));
     QVERIFY(rs.recordCount() >= exchange::demoUsers().size() - 2);
     for (db::Recordset row = rs; !row.eof(); row.moveNext()) {
-        QCOMPARE(row.date(QStringLiteral("seg_feccam")), QDate::currentDate().addDays(row.integer(QStringLiteral("seg_vigclv"))));
+        QCOMPARE(row.date(QStringLiteral("seg_feccam")),
+                 QDate::currentDate().addDays(row.integer(QStringLiteral("seg_vigclv"))));
         QCOMPARE(row.text(QStringLiteral("seg_camclv")), QStringLiteral("N"));
     }
 }
@@ -95,8 +106,9 @@ void TestSchema::demoPasswordsFallDueInTheFuture()
 // fell due before the server's day.
 void TestSchema::demoHasAccountsForThePasswordChange()
 {
-    const db::Recordset rs = m_db->query(QStringLiteral("SELECT seg_codusu, seg_feccam, seg_camclv FROM seg_usuario "
-                                                        "WHERE seg_codusu IN ('OPER04', 'OPER05') ORDER BY seg_codusu"));
+    const db::Recordset rs =
+        m_db->query(QStringLiteral("SELECT seg_codusu, seg_feccam, seg_camclv FROM seg_usuario "
+                                   "WHERE seg_codusu IN ('OPER04', 'OPER05') ORDER BY seg_codusu"));
     QCOMPARE(rs.recordCount(), 2);
     db::Recordset row = rs;
     QCOMPARE(row.text(QStringLiteral("seg_camclv")), QStringLiteral("S"));
@@ -114,9 +126,10 @@ void TestSchema::serverRowAndActiveVersion()
         QStringLiteral("SELECT tqx_numeip,tqx_puerto,tqx_tiempo,tqx_port_0,tqx_port_1,tqx_port_2 FROM tqx_ip_server"));
     QCOMPARE(server.recordCount(), 1);
     QCOMPARE(server.text(QStringLiteral("tqx_numeip")), QStringLiteral("127.0.0.1"));
-    const QList<qint64> numbers = {server.integer(QStringLiteral("tqx_puerto")), server.integer(QStringLiteral("tqx_tiempo")),
-                                   server.integer(QStringLiteral("tqx_port_0")), server.integer(QStringLiteral("tqx_port_1")),
-                                   server.integer(QStringLiteral("tqx_port_2"))};
+    const QList<qint64> numbers = {
+        server.integer(QStringLiteral("tqx_puerto")), server.integer(QStringLiteral("tqx_tiempo")),
+        server.integer(QStringLiteral("tqx_port_0")), server.integer(QStringLiteral("tqx_port_1")),
+        server.integer(QStringLiteral("tqx_port_2"))};
     QCOMPARE(numbers, (QList<qint64>{52125, 1000, 52120, 52121, 52122}));
 
     const db::Recordset version = account.openRecordset(
@@ -130,22 +143,28 @@ void TestSchema::serverRowAndActiveVersion()
 void TestSchema::sessionsViewFollowsTheServerDay()
 {
     db::Connection &account = asDatabaseAccount();
-    const QString sql = QStringLiteral("SELECT * FROM vqx_sesiones WHERE tqx_parmer %1 'R' ORDER BY tqx_parmer, tqx_numses");
+    const QString sql =
+        QStringLiteral("SELECT * FROM vqx_sesiones WHERE tqx_parmer %1 'R' ORDER BY tqx_parmer, tqx_numses");
     const db::Recordset securities = account.openRecordset(sql.arg(QStringLiteral("<>")));
     QCOMPARE(securities.recordCount(), 2);
-    QCOMPARE(securities.fieldNames().join(u',').toLower(),
-             QStringLiteral("tqx_parmer,tqx_estado,tqx_numses,tqx_parase,tqx_horini,tqx_tietra,horaservidor,tqx_tiedet,tqx_fecses"));
-    const QVariantList primary = {securities.value(0), securities.value(1), securities.value(2).toInt(), securities.value(3).toInt(),
-                                  securities.value(4), securities.value(5).toInt(), securities.value(7).toInt()};
-    QCOMPARE(primary, (QVariantList{QStringLiteral("P"), QStringLiteral("A"), 1, 240, QStringLiteral("09:30:00"), 45, 0}));
+    QCOMPARE(
+        securities.fieldNames().join(u',').toLower(),
+        QStringLiteral(
+            "tqx_parmer,tqx_estado,tqx_numses,tqx_parase,tqx_horini,tqx_tietra,horaservidor,tqx_tiedet,tqx_fecses"));
+    const QVariantList primary = {securities.value(0),         securities.value(1), securities.value(2).toInt(),
+                                  securities.value(3).toInt(), securities.value(4), securities.value(5).toInt(),
+                                  securities.value(7).toInt()};
+    QCOMPARE(primary,
+             (QVariantList{QStringLiteral("P"), QStringLiteral("A"), 1, 240, QStringLiteral("09:30:00"), 45, 0}));
     QVERIFY(QTime::fromString(securities.text(QStringLiteral("horaServidor")), QStringLiteral("HH:mm:ss")).isValid());
     QCOMPARE(securities.date(QStringLiteral("tqx_fecses")), QDate::currentDate());
     QCOMPARE(account.openRecordset(sql.arg(QStringLiteral("="))).recordCount(), 1);
 
     const QDate day(2027, 3, 1);
     m_db->pinServerClock(QDateTime(day, QTime(14, 5, 9)));
-    m_db->exec(QStringLiteral("INSERT INTO tqx_sesion (tqx_fecses, tqx_parmer, tqx_numses, tqx_estado, tqx_parase, tqx_horini, "
-                              "tqx_tietra, tqx_tiedet) VALUES (?, 'R', 2, 'D', 90, '13:00:00', 65, 10)"),
+    m_db->exec(QStringLiteral(
+                   "INSERT INTO tqx_sesion (tqx_fecses, tqx_parmer, tqx_numses, tqx_estado, tqx_parase, tqx_horini, "
+                   "tqx_tietra, tqx_tiedet) VALUES (?, 'R', 2, 'D', 90, '13:00:00', 65, 10)"),
                {day});
     const db::Recordset pinned = account.openRecordset(QStringLiteral("SELECT * FROM vqx_sesiones"));
     QCOMPARE(pinned.recordCount(), 1);
@@ -154,7 +173,8 @@ void TestSchema::sessionsViewFollowsTheServerDay()
     QCOMPARE(pinned.text(QStringLiteral("horaServidor")), QStringLiteral("14:05:09"));
     QCOMPARE(pinned.date(QStringLiteral("tqx_fecses")), day);
 
-    const db::Recordset clock = account.openRecordset(QStringLiteral("SELECT fqx_hoy() AS fecha, fqx_hora() AS hora FROM dual"));
+    const db::Recordset clock =
+        account.openRecordset(QStringLiteral("SELECT fqx_hoy() AS fecha, fqx_hora() AS hora FROM dual"));
     QCOMPARE(clock.date(QStringLiteral("fecha")), day);
     QCOMPARE(clock.text(QStringLiteral("hora")), QStringLiteral("14:05:09"));
 }
@@ -167,10 +187,14 @@ void TestSchema::parametersOfEachFamily_data()
     QTest::addColumn<QVariant>("number2");
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("rows");
-    QTest::newRow("repo term range") << QStringLiteral("= 'R'") << QStringLiteral("RA") << QVariant(1) << QVariant(359) << QString() << 7;
-    QTest::newRow("repo partition minimum") << QStringLiteral("= 'R'") << QStringLiteral("PR") << QVariant(10000) << QVariant() << QString() << 7;
-    QTest::newRow("primary crosses") << QStringLiteral("<> 'R'") << QStringLiteral("PC") << QVariant() << QVariant() << QStringLiteral("S") << 20;
-    QTest::newRow("secondary term range") << QStringLiteral("<> 'R'") << QStringLiteral("T2") << QVariant(0) << QVariant(3) << QString() << 20;
+    QTest::newRow("repo term range") << QStringLiteral("= 'R'") << QStringLiteral("RA") << QVariant(1) << QVariant(359)
+                                     << QString() << 7;
+    QTest::newRow("repo partition minimum")
+        << QStringLiteral("= 'R'") << QStringLiteral("PR") << QVariant(10000) << QVariant() << QString() << 7;
+    QTest::newRow("primary crosses") << QStringLiteral("<> 'R'") << QStringLiteral("PC") << QVariant() << QVariant()
+                                     << QStringLiteral("S") << 20;
+    QTest::newRow("secondary term range")
+        << QStringLiteral("<> 'R'") << QStringLiteral("T2") << QVariant(0) << QVariant(3) << QString() << 20;
 }
 
 // The loader's queries find every code of the family once; a parameter out of force is not seen.
@@ -183,7 +207,8 @@ void TestSchema::parametersOfEachFamily()
     QFETCH(QString, text);
     QFETCH(int, rows);
     const db::Recordset all = asDatabaseAccount().openRecordset(
-        QStringLiteral("SELECT tqx_tippar,tqx_parnu1,tqx_parnu2,tqx_parca1 FROM vqx_parametros WHERE tqx_parmer %1").arg(filter));
+        QStringLiteral("SELECT tqx_tippar,tqx_parnu1,tqx_parnu2,tqx_parca1 FROM vqx_parametros WHERE tqx_parmer %1")
+            .arg(filter));
     QCOMPARE(all.recordCount(), rows);
     const db::Recordset rs = m_connection.openRecordset(
         QStringLiteral("SELECT * FROM vqx_parametros WHERE tqx_parmer %1 AND tqx_tippar = ?").arg(filter), {code});
@@ -201,10 +226,14 @@ void TestSchema::coloursOfEachFamily_data()
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("colour");
-    QTest::newRow("repo background") << QStringLiteral("in ('R','T')") << QStringLiteral("B1") << QStringLiteral("HD2CCC4");
-    QTest::newRow("repo shares the common message colour") << QStringLiteral("in ('R','T')") << QStringLiteral("FM") << QStringLiteral("HC0");
-    QTest::newRow("securities system colour") << QStringLiteral("<> 'R'") << QStringLiteral("R1") << QStringLiteral("H80000005");
-    QTest::newRow("securities shares the common message colour") << QStringLiteral("<> 'R'") << QStringLiteral("FM") << QStringLiteral("HC0");
+    QTest::newRow("repo background") << QStringLiteral("in ('R','T')") << QStringLiteral("B1")
+                                     << QStringLiteral("HD2CCC4");
+    QTest::newRow("repo shares the common message colour")
+        << QStringLiteral("in ('R','T')") << QStringLiteral("FM") << QStringLiteral("HC0");
+    QTest::newRow("securities system colour")
+        << QStringLiteral("<> 'R'") << QStringLiteral("R1") << QStringLiteral("H80000005");
+    QTest::newRow("securities shares the common message colour")
+        << QStringLiteral("<> 'R'") << QStringLiteral("FM") << QStringLiteral("HC0");
 }
 
 // Each family's colour query gives one colour per code, in the "H" hexadecimal form.
@@ -219,7 +248,8 @@ void TestSchema::coloursOfEachFamily()
     QString found;
     for (db::Recordset row = rs; !row.eof(); row.moveNext()) {
         codes << row.text(QStringLiteral("tqx_tippar"));
-        QVERIFY(row.text(QStringLiteral("tqx_vb_rgb")).contains(QRegularExpression(QStringLiteral("^H[0-9A-F]{1,8}$"))));
+        QVERIFY(
+            row.text(QStringLiteral("tqx_vb_rgb")).contains(QRegularExpression(QStringLiteral("^H[0-9A-F]{1,8}$"))));
         if (codes.last() == code)
             found = row.text(QStringLiteral("tqx_vb_rgb"));
     }
@@ -242,9 +272,10 @@ void TestSchema::holidays()
 {
     QFETCH(QDate, date);
     QFETCH(bool, holiday);
-    const db::Recordset rs = asDatabaseAccount().openRecordset(
-        QStringLiteral("SELECT tmv_fecdia,tmv_fecmes,tmv_fecano FROM tmv_d_feriados WHERE tmv_fecdia=? AND tmv_fecmes=? AND tmv_fecano=?"),
-        {date.day(), date.month(), date.year()});
+    const db::Recordset rs =
+        asDatabaseAccount().openRecordset(QStringLiteral("SELECT tmv_fecdia,tmv_fecmes,tmv_fecano FROM tmv_d_feriados "
+                                                         "WHERE tmv_fecdia=? AND tmv_fecmes=? AND tmv_fecano=?"),
+                                          {date.day(), date.month(), date.year()});
     QCOMPARE(rs.recordCount() == 1, holiday);
 }
 
@@ -253,12 +284,14 @@ void TestSchema::holidays()
 void TestSchema::historyRowsAreNumberedByTheDatabase()
 {
     db::Connection &account = asDatabaseAccount();
-    const QString copy = QStringLiteral("INSERT INTO seg_histoclave (seg_codusu, seg_feccam, seg_clvhash) "
-                                        "SELECT seg_codusu, fqx_ahora(), seg_clvhash FROM seg_usuario WHERE seg_codusu = ?");
+    const QString copy =
+        QStringLiteral("INSERT INTO seg_histoclave (seg_codusu, seg_feccam, seg_clvhash) "
+                       "SELECT seg_codusu, fqx_ahora(), seg_clvhash FROM seg_usuario WHERE seg_codusu = ?");
     account.execute(copy, {QStringLiteral("OPER01")});
     account.execute(copy, {QStringLiteral("OPER01")});
     const db::Recordset rows = account.openRecordset(
-        QStringLiteral("SELECT seg_idhist, seg_clvhash FROM seg_histoclave WHERE seg_codusu = ? ORDER BY seg_idhist"), {QStringLiteral("OPER01")});
+        QStringLiteral("SELECT seg_idhist, seg_clvhash FROM seg_histoclave WHERE seg_codusu = ? ORDER BY seg_idhist"),
+        {QStringLiteral("OPER01")});
     QCOMPARE(rows.recordCount(), 2);
     QVERIFY(!rows.value(QStringLiteral("seg_clvhash")).isNull());
     const qint64 first = rows.integer(QStringLiteral("seg_idhist"));
@@ -273,15 +306,20 @@ void TestSchema::databaseAccountWritesOnlyWhereTheTerminalWrites()
     if (TestDatabase::backend() != config::Backend::Postgres)
         QSKIP("SQLite has no accounts");
     db::Connection &account = asDatabaseAccount();
-    account.execute(QStringLiteral("INSERT INTO tqx_log_cliente (tqx_tiplog, tqx_feclog, tqx_orilog, tqx_idsuce, tqx_modulo, tqx_acceso, "
-                                   "tqx_suceso, tqx_codusu, tqx_numipe, tqx_codcas, tqx_tipmer, tqx_numses) "
-                                   "VALUES (?, CURRENT_TIMESTAMP, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                    {QStringLiteral("1"), QStringLiteral("KAV - Login"), 0, QStringLiteral("O"), QStringLiteral("C"),
-                     QStringLiteral("Ingreso al sistema"), QStringLiteral("OPER01"), QStringLiteral("10.0.0.7"), QStringLiteral("01"),
-                     QStringLiteral("?"), 1});
+    account.execute(
+        QStringLiteral(
+            "INSERT INTO tqx_log_cliente (tqx_tiplog, tqx_feclog, tqx_orilog, tqx_idsuce, tqx_modulo, tqx_acceso, "
+            "tqx_suceso, tqx_codusu, tqx_numipe, tqx_codcas, tqx_tipmer, tqx_numses) "
+            "VALUES (?, CURRENT_TIMESTAMP, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        {QStringLiteral("1"), QStringLiteral("KAV - Login"), 0, QStringLiteral("O"), QStringLiteral("C"),
+         QStringLiteral("Ingreso al sistema"), QStringLiteral("OPER01"), QStringLiteral("10.0.0.7"),
+         QStringLiteral("01"), QStringLiteral("?"), 1});
     QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM tqx_log_cliente")).toInt(), 1);
-    QCOMPARE(account.execute(QStringLiteral("UPDATE seg_usuario SET seg_clvhash = ?, seg_camclv = 'N', seg_feccam = ? WHERE seg_codusu = ?"),
-                             {vaduru::PasswordHash::make(QStringLiteral("Nueva2026x")), QDate::currentDate().addDays(90), QStringLiteral("OPER01")}),
+    QCOMPARE(account.execute(
+                 QStringLiteral(
+                     "UPDATE seg_usuario SET seg_clvhash = ?, seg_camclv = 'N', seg_feccam = ? WHERE seg_codusu = ?"),
+                 {vaduru::PasswordHash::make(QStringLiteral("Nueva2026x")), QDate::currentDate().addDays(90),
+                  QStringLiteral("OPER01")}),
              1);
 
     const QStringList refused = {
@@ -303,10 +341,12 @@ void TestSchema::bootstrapAccountReadsOnlyThePassword()
         QSKIP("SQLite has no accounts");
     db::Connection &bootstrap = asAccount(m_db->accounts().bootstrapUser, m_db->accounts().bootstrapPassword);
     QCOMPARE(bootstrap.openRecordset(QStringLiteral("SELECT seg_fecdbu FROM seg_clavedbu")).recordCount(), 1);
-    for (const QString &table : {QStringLiteral("seg_usuario"), QStringLiteral("vqx_sesiones"), QStringLiteral("tqx_ip_server")})
+    for (const QString &table :
+         {QStringLiteral("seg_usuario"), QStringLiteral("vqx_sesiones"), QStringLiteral("tqx_ip_server")})
         QVERIFY_THROWS_EXCEPTION(db::DbError, bootstrap.openRecordset(QStringLiteral("SELECT * FROM %1").arg(table)));
-    QVERIFY_THROWS_EXCEPTION(db::DbError, bootstrap.execute(QStringLiteral("INSERT INTO tqx_log_cliente (tqx_tiplog, tqx_feclog) "
-                                                                          "VALUES ('1', CURRENT_TIMESTAMP)")));
+    QVERIFY_THROWS_EXCEPTION(db::DbError,
+                             bootstrap.execute(QStringLiteral("INSERT INTO tqx_log_cliente (tqx_tiplog, tqx_feclog) "
+                                                              "VALUES ('1', CURRENT_TIMESTAMP)")));
 }
 
 // What scripts/demo does: a settings file, then a database with the demo data from it.
@@ -316,12 +356,13 @@ void TestSchema::dbtoolCreatesTheDemoDatabase()
     const QString settingsFile = folder.filePath(QStringLiteral("dud2.ini"));
     const bool postgres = TestDatabase::backend() == config::Backend::Postgres;
     const QString database = QStringLiteral("dud2_tool_%1").arg(QCoreApplication::applicationPid());
-    QStringList settingsArgs = {QStringLiteral("settings"), QStringLiteral("--file"), settingsFile, QStringLiteral("--program-folder"),
-                                QStringLiteral(".")};
+    QStringList settingsArgs = {QStringLiteral("settings"), QStringLiteral("--file"), settingsFile,
+                                QStringLiteral("--program-folder"), QStringLiteral(".")};
     if (postgres)
         settingsArgs << QStringLiteral("--postgres")
-                     << QStringLiteral("%1:%2/%3").arg(qEnvironmentVariable("DUD2_TEST_PG_HOST", QStringLiteral("127.0.0.1")),
-                                                       qEnvironmentVariable("DUD2_TEST_PG_PORT", QStringLiteral("5432")), database);
+                     << QStringLiteral("%1:%2/%3")
+                            .arg(qEnvironmentVariable("DUD2_TEST_PG_HOST", QStringLiteral("127.0.0.1")),
+                                 qEnvironmentVariable("DUD2_TEST_PG_PORT", QStringLiteral("5432")), database);
     else
         settingsArgs << QStringLiteral("--sqlite") << QStringLiteral("demo.db");
 
@@ -333,7 +374,9 @@ void TestSchema::dbtoolCreatesTheDemoDatabase()
         tool.start(QStringLiteral(DUD2_DBTOOL), args);
         if (!tool.waitForFinished(120000))
             return QStringLiteral("did not finish");
-        return tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0 ? QString() : QString::fromUtf8(tool.readAllStandardError());
+        return tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0
+                   ? QString()
+                   : QString::fromUtf8(tool.readAllStandardError());
     };
     QCOMPARE(run(settingsArgs), QString());
     // Roles belong to the whole server: accounts of its own leave the other tests' accounts alone.
@@ -344,22 +387,28 @@ void TestSchema::dbtoolCreatesTheDemoDatabase()
         file.setValue(QStringLiteral("Bootstrap/User"), bootstrapRole);
         file.setValue(QStringLiteral("Database/Account"), accountRole);
     }
-    const QStringList create = {QStringLiteral("create"), QStringLiteral("--settings"), settingsFile, QStringLiteral("--demo"),
-                                QStringLiteral("--admin-user"), qEnvironmentVariable("DUD2_TEST_PG_USER", QStringLiteral("postgres"))};
+    const QStringList create = {QStringLiteral("create"),
+                                QStringLiteral("--settings"),
+                                settingsFile,
+                                QStringLiteral("--demo"),
+                                QStringLiteral("--admin-user"),
+                                qEnvironmentVariable("DUD2_TEST_PG_USER", QStringLiteral("postgres"))};
     QCOMPARE(run(create), QString());
-    QVERIFY(!run(create).isEmpty());   // an existing database is not made anew without --replace
+    QVERIFY(!run(create).isEmpty()); // an existing database is not made anew without --replace
 
     config::InstallationSettings settings = config::InstallationSettings::fromFile(settingsFile);
     config::InstallationSettings::setCurrent(settings);
     int users = 0;
     {
         db::Connection owner;
-        owner.open(QString::fromLatin1(TestDatabase::kAlias), qEnvironmentVariable("DUD2_TEST_PG_USER", QStringLiteral("postgres")),
+        owner.open(QString::fromLatin1(TestDatabase::kAlias),
+                   qEnvironmentVariable("DUD2_TEST_PG_USER", QStringLiteral("postgres")),
                    qEnvironmentVariable("DUD2_TEST_PG_PASSWORD"));
         users = owner.scalar(QStringLiteral("SELECT COUNT(*) FROM seg_usuario WHERE seg_clvhash IS NOT NULL")).toInt();
         if (postgres) {
             db::Connection bootstrap;
-            bootstrap.open(QString::fromLatin1(TestDatabase::kAlias), settings.bootstrapUser, settings.bootstrapPassword);
+            bootstrap.open(QString::fromLatin1(TestDatabase::kAlias), settings.bootstrapUser,
+                           settings.bootstrapPassword);
             QCOMPARE(bootstrap.openRecordset(QStringLiteral("SELECT seg_fecdbu FROM seg_clavedbu")).recordCount(), 1);
             bootstrap.close();
             owner.close();

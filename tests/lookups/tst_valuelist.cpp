@@ -82,18 +82,21 @@ void TestValueList::queryText_data()
     QTest::addColumn<bool>("search");
     QTest::addColumn<QString>("expected");
     const QString select = QStringLiteral("SELECT tmv_codemi AS itmCod, tmv_nomemi AS itmDes FROM tmv_emisores");
-    const QString contains = QStringLiteral(
-        "(CAST(tmv_codemi AS VARCHAR(200)) LIKE ? OR CAST(tmv_nomemi AS VARCHAR(200)) LIKE ?)");
-    QTest::newRow("no condition") << "tmv_codemi" << "" << false << select + " ORDER BY tmv_codemi";
+    const QString contains =
+        QStringLiteral("(CAST(tmv_codemi AS VARCHAR(200)) LIKE ? OR CAST(tmv_nomemi AS VARCHAR(200)) LIKE ?)");
+    QTest::newRow("no condition") << "tmv_codemi"
+                                  << "" << false << select + " ORDER BY tmv_codemi";
     QTest::newRow("condition trimmed on load")
-        << "tmv_codemi" << " tmv_estado = ? " << false << select + " WHERE tmv_estado = ? ORDER BY tmv_codemi";
+        << "tmv_codemi"
+        << " tmv_estado = ? " << false << select + " WHERE tmv_estado = ? ORDER BY tmv_codemi";
     QTest::newRow("search keeps the condition as given")
-        << "tmv_codemi" << " tmv_estado = ? " << true
-        << select + " WHERE  tmv_estado = ?  AND " + contains + " ORDER BY tmv_codemi";
-    QTest::newRow("search without condition") << "tmv_codemi" << "" << true
-                                              << select + " WHERE " + contains + " ORDER BY tmv_codemi";
+        << "tmv_codemi"
+        << " tmv_estado = ? " << true << select + " WHERE  tmv_estado = ?  AND " + contains + " ORDER BY tmv_codemi";
+    QTest::newRow("search without condition") << "tmv_codemi"
+                                              << "" << true << select + " WHERE " + contains + " ORDER BY tmv_codemi";
     QTest::newRow("expression as code column")
-        << "CAST(tmv_codemi AS INTEGER)" << "" << false
+        << "CAST(tmv_codemi AS INTEGER)"
+        << "" << false
         << "SELECT CAST(tmv_codemi AS INTEGER) AS itmCod, tmv_nomemi AS itmDes FROM tmv_emisores "
            "ORDER BY CAST(tmv_codemi AS INTEGER)";
 }
@@ -123,9 +126,9 @@ void TestValueList::loadShowsTheLookupAndEnterChooses()
         QTest::keyClick(dialog->GridEX1->view(), Qt::Key_Return);
     });
     QVERIFY(loaded);
-    QCOMPARE(seen, QStringList({"101", "205", "310", "412"}));   // active only, by code
+    QCOMPARE(seen, QStringList({"101", "205", "310", "412"})); // active only, by code
     QCOMPARE(title, QStringLiteral("Lista de Valores de Emisores"));
-    QCOMPARE(codeCaption, QString::fromUtf8("Código"));         // empty caption: the default
+    QCOMPARE(codeCaption, QString::fromUtf8("Código")); // empty caption: the default
     QCOMPARE(descriptionCaption, QStringLiteral("Nombre"));
     QCOMPARE(codeWidth, frmListaValores::kCodeWidth);
     QCOMPARE(gListaValores->CodIte, QStringLiteral("205"));
@@ -149,8 +152,8 @@ void TestValueList::missingArgumentsRefuseWithoutDialog()
     bool shown = false;
     ui::setModalDriver([&](QDialog *) { shown = true; });
     clListaValores list;
-    QVERIFY(!list.CargarLista({QStringLiteral("tmv_codemi"), QString(), QStringLiteral("tmv_emisores"), {}, {}},
-                              {}, {}, {}));
+    QVERIFY(!list.CargarLista({QStringLiteral("tmv_codemi"), QString(), QStringLiteral("tmv_emisores"), {}, {}}, {}, {},
+                              {}));
     QVERIFY(!shown);
     QCOMPARE(m_messages->last().text, QString::fromUtf8("Error en parámetros de lista de valores"));
     QCOMPARE(m_messages->last().title, QString::fromUtf8("Atención"));
@@ -162,8 +165,8 @@ void TestValueList::databaseErrorShowsErrorBoxAndNoDialog()
     bool shown = false;
     ui::setModalDriver([&](QDialog *) { shown = true; });
     clListaValores list;
-    QVERIFY(!list.CargarLista({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("tmv_no_existe"), {}, {}},
-                              {}, {}, QStringLiteral("t")));
+    QVERIFY(!list.CargarLista({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("tmv_no_existe"), {}, {}}, {},
+                              {}, QStringLiteral("t")));
     QVERIFY(!shown);
     QCOMPARE(m_messages->count(), 1);
     QCOMPARE(m_messages->last().title, QStringLiteral("Error"));
@@ -240,7 +243,7 @@ void TestValueList::enterAgainInTheSearchChoosesTheRow()
     QStringList listed;
     QVERIFY(runLookup([&](frmListaValores *dialog) {
         dialog->txtBuscar->setFocus();
-        QTest::keyClick(dialog->txtBuscar, Qt::Key_Return);   // an empty search lists every row again
+        QTest::keyClick(dialog->txtBuscar, Qt::Key_Return); // an empty search lists every row again
         QTest::keyClicks(dialog->txtBuscar, QStringLiteral("and"));
         QTest::keyClick(dialog->txtBuscar, Qt::Key_Return);
         listed = codes(dialog->GridEX1);

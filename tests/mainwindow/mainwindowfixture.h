@@ -51,10 +51,10 @@ inline vaduru::ChildWindow standIn(const QString &name)
 
 // Every window name the main window reaches, as stand-ins.
 inline const QStringList kStandInNames = {
-    QStringLiteral("FrmOBRIX101000"), QStringLiteral("FrmOBRIX120100"), QStringLiteral("FrmObrix210000"),
-    QStringLiteral("FrmObrix230000"), QStringLiteral("FrmObrix250000"), QStringLiteral("FrmObrix270000"),
-    QStringLiteral("FrmObrix130000"), QStringLiteral("FrmObrix520000"), QStringLiteral("FrmOBRIX110100"),
-    QStringLiteral("FrmOBRIX110200"), QStringLiteral("FrmObrix110000"), QStringLiteral("frmOBRIX610000b"),
+    QStringLiteral("FrmOBRIX101000"),  QStringLiteral("FrmOBRIX120100"),    QStringLiteral("FrmObrix210000"),
+    QStringLiteral("FrmObrix230000"),  QStringLiteral("FrmObrix250000"),    QStringLiteral("FrmObrix270000"),
+    QStringLiteral("FrmObrix130000"),  QStringLiteral("FrmObrix520000"),    QStringLiteral("FrmOBRIX110100"),
+    QStringLiteral("FrmOBRIX110200"),  QStringLiteral("FrmObrix110000"),    QStringLiteral("frmOBRIX610000b"),
     QStringLiteral("frmListaValores"), QStringLiteral("FrmOBRIXEmisiones"), QStringLiteral("FrmObrix120000")};
 
 class MarketSession : public SignedOnUser {
@@ -86,9 +86,10 @@ public:
     void session(const char *mercado, int numero, const QVariant &estado, const QVariant &duracion,
                  const QVariant &transcurrido, const QVariant &deducido = 0, const QDate &dia = kServerDate)
     {
-        database->exec(QStringLiteral("INSERT INTO tqx_sesion (tqx_fecses, tqx_parmer, tqx_numses, tqx_estado, tqx_parase, "
-                                      "tqx_horini, tqx_tietra, tqx_tiedet) VALUES (?, ?, ?, ?, ?, '09:30:00', ?, ?)"),
-                       {dia, QString::fromLatin1(mercado), numero, estado, duracion, transcurrido, deducido});
+        database->exec(
+            QStringLiteral("INSERT INTO tqx_sesion (tqx_fecses, tqx_parmer, tqx_numses, tqx_estado, tqx_parase, "
+                           "tqx_horini, tqx_tietra, tqx_tiedet) VALUES (?, ?, ?, ?, ?, '09:30:00', ?, ?)"),
+            {dia, QString::fromLatin1(mercado), numero, estado, duracion, transcurrido, deducido});
     }
 
     void parameter(const char *code, const char *value)

@@ -83,7 +83,7 @@ void TestHelpWindow::contentsLinksAndHistory()
     QTest::keyClick(window.contents, Qt::Key_Return);
     QCOMPARE(window.browser->source().fragment(), QStringLiteral("dos"));
 
-    window.browser->setSource(QUrl::fromLocalFile(pages.other()));   // the link
+    window.browser->setSource(QUrl::fromLocalFile(pages.other())); // the link
     QCOMPARE(entries(window.contents), QStringList{QStringLiteral("Otra página")});
     QCOMPARE(window.windowTitle(), QStringLiteral("Otra"));
 
@@ -114,7 +114,7 @@ void TestHelpWindow::findIsDrivenByKeys()
     QTest::keyClick(&window, Qt::Key_F3);
     const int second = window.browser->textCursor().position();
     QVERIFY(second > first);
-    QTest::keyClick(&window, Qt::Key_F3);   // round the page to the first again
+    QTest::keyClick(&window, Qt::Key_F3); // round the page to the first again
     QCOMPARE(window.browser->textCursor().position(), first);
     QTest::keyClick(&window, Qt::Key_F3, Qt::ShiftModifier);
     QCOMPARE(window.browser->textCursor().position(), second);

@@ -20,12 +20,19 @@ using namespace vaduru;
 
 namespace {
 
-const QStringList kRightsItems = {
-    QStringLiteral("Aplicaciones"), QStringLiteral("Precios_Convenidos_Primario"),
-    QStringLiteral("Consulta_Precios_Convenidos_Primario"), QStringLiteral("Precios_Convenidos_Secundario"),
-    QStringLiteral("Consulta_Precios_Convenidos_Secundario"), QStringLiteral("Separador2"),
-    QStringLiteral("Cruces_Primario"), QStringLiteral("Cruces_Secundario"), QStringLiteral("Informacion_Cliente"),
-    QStringLiteral("Ofertas_Previas"), QStringLiteral("Ingreso"), QStringLiteral("Traslado"), QStringLiteral("Consulta")};
+const QStringList kRightsItems = {QStringLiteral("Aplicaciones"),
+                                  QStringLiteral("Precios_Convenidos_Primario"),
+                                  QStringLiteral("Consulta_Precios_Convenidos_Primario"),
+                                  QStringLiteral("Precios_Convenidos_Secundario"),
+                                  QStringLiteral("Consulta_Precios_Convenidos_Secundario"),
+                                  QStringLiteral("Separador2"),
+                                  QStringLiteral("Cruces_Primario"),
+                                  QStringLiteral("Cruces_Secundario"),
+                                  QStringLiteral("Informacion_Cliente"),
+                                  QStringLiteral("Ofertas_Previas"),
+                                  QStringLiteral("Ingreso"),
+                                  QStringLiteral("Traslado"),
+                                  QStringLiteral("Consulta")};
 
 QStringList reachable(const ui::MenuBar *menu)
 {
@@ -53,7 +60,8 @@ void insertSessions(MarketSession &fixture, const QString &rows, const QDate &di
     const auto value = [](const QString &field) { return field == QLatin1String("-") ? QVariant() : QVariant(field); };
     for (const QString &row : rows.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const QStringList f = row.split(QLatin1Char(','));
-        fixture.session(f[0].toLatin1().constData(), f[1].toInt(), value(f[2]), value(f[3]), value(f[4]), value(f[5]), dia);
+        fixture.session(f[0].toLatin1().constData(), f[1].toInt(), value(f[2]), value(f[3]), value(f[4]), value(f[5]),
+                        dia);
     }
 }
 
@@ -91,29 +99,75 @@ void TestMainWindow::menusByModuleAccessAndParameters_data()
     QTest::addColumn<QString>("parPP");
     QTest::addColumn<QStringList>("shown");
 
-    const QStringList dealer = {"Aplicaciones", "Precios_Convenidos_Primario", "Precios_Convenidos_Secundario",
-                                "Separador2", "Cruces_Primario", "Cruces_Secundario", "Informacion_Cliente"};
-    QTest::newRow("operator who deals") << "O" << "O" << "C" << "S" << "S" << dealer;
-    QTest::newRow("operator, consultation")
-        << "O" << "O" << "R" << "S" << "S"
-        << QStringList{"Aplicaciones", "Precios_Convenidos_Primario", "Precios_Convenidos_Secundario", "Informacion_Cliente"};
+    const QStringList dealer = {"Aplicaciones",
+                                "Precios_Convenidos_Primario",
+                                "Precios_Convenidos_Secundario",
+                                "Separador2",
+                                "Cruces_Primario",
+                                "Cruces_Secundario",
+                                "Informacion_Cliente"};
+    QTest::newRow("operator who deals") << "O"
+                                        << "O"
+                                        << "C"
+                                        << "S"
+                                        << "S" << dealer;
+    QTest::newRow("operator, consultation") << "O"
+                                            << "O"
+                                            << "R"
+                                            << "S"
+                                            << "S"
+                                            << QStringList{"Aplicaciones", "Precios_Convenidos_Primario",
+                                                           "Precios_Convenidos_Secundario", "Informacion_Cliente"};
     QTest::newRow("operator, no primary agreed prices")
-        << "O" << "O" << "R" << "S" << "N"
-        << QStringList{"Aplicaciones", "Precios_Convenidos_Secundario", "Informacion_Cliente"};
+        << "O"
+        << "O"
+        << "R"
+        << "S"
+        << "N" << QStringList{"Aplicaciones", "Precios_Convenidos_Secundario", "Informacion_Cliente"};
     QTest::newRow("administrator who deals")
-        << "O" << "M" << "C" << "S" << "S"
-        << QStringList{"Aplicaciones", "Precios_Convenidos_Primario", "Precios_Convenidos_Secundario"};
-    QTest::newRow("administrator, consultation") << "O" << "M" << "R" << "S" << "S" << QStringList{};
-    QTest::newRow("observer") << "O" << "O" << "O" << "S" << "S" << QStringList{};
+        << "O"
+        << "M"
+        << "C"
+        << "S"
+        << "S" << QStringList{"Aplicaciones", "Precios_Convenidos_Primario", "Precios_Convenidos_Secundario"};
+    QTest::newRow("administrator, consultation") << "O"
+                                                 << "M"
+                                                 << "R"
+                                                 << "S"
+                                                 << "S" << QStringList{};
+    QTest::newRow("observer") << "O"
+                              << "O"
+                              << "O"
+                              << "S"
+                              << "S" << QStringList{};
     QTest::newRow("no primary crosses")
-        << "O" << "O" << "C" << "N" << "S"
-        << QStringList{"Aplicaciones", "Precios_Convenidos_Primario", "Precios_Convenidos_Secundario", "Separador2",
-                       "Cruces_Secundario", "Informacion_Cliente"};
+        << "O"
+        << "O"
+        << "C"
+        << "N"
+        << "S" << QStringList{"Aplicaciones", "Precios_Convenidos_Primario", "Precios_Convenidos_Secundario",
+                              "Separador2",   "Cruces_Secundario",           "Informacion_Cliente"};
     QTest::newRow("repo operator who deals")
-        << "R" << "O" << "C" << "S" << "S" << QStringList{"Informacion_Cliente", "Ofertas_Previas", "Ingreso", "Traslado"};
-    QTest::newRow("repo administrator who deals") << "R" << "M" << "C" << "S" << "S" << QStringList{"Ofertas_Previas", "Consulta"};
-    QTest::newRow("repo observer") << "R" << "O" << "O" << "S" << "S" << QStringList{};
-    QTest::newRow("no market") << "X" << "O" << "C" << "S" << "S" << QStringList{"Informacion_Cliente"};
+        << "R"
+        << "O"
+        << "C"
+        << "S"
+        << "S" << QStringList{"Informacion_Cliente", "Ofertas_Previas", "Ingreso", "Traslado"};
+    QTest::newRow("repo administrator who deals") << "R"
+                                                  << "M"
+                                                  << "C"
+                                                  << "S"
+                                                  << "S" << QStringList{"Ofertas_Previas", "Consulta"};
+    QTest::newRow("repo observer") << "R"
+                                   << "O"
+                                   << "O"
+                                   << "S"
+                                   << "S" << QStringList{};
+    QTest::newRow("no market") << "X"
+                               << "O"
+                               << "C"
+                               << "S"
+                               << "S" << QStringList{"Informacion_Cliente"};
 }
 
 void TestMainWindow::menusByModuleAccessAndParameters()
@@ -133,7 +187,8 @@ void TestMainWindow::menusByModuleAccessAndParameters()
     FrmOBRIXMenu window;
     window.ConfigurarMenu();
     QCOMPARE(reachable(window.SmartMenuBar), shown);
-    for (const char *always : {"Ofertas", "Abrir_Todas", "Actualizar_Estado", "Cambio_Clave", "Ayuda_Contenido", "Salida"})
+    for (const char *always :
+         {"Ofertas", "Abrir_Todas", "Actualizar_Estado", "Cambio_Clave", "Ayuda_Contenido", "Salida"})
         QVERIFY2(window.SmartMenuBar->isReachable(QString::fromLatin1(always)), always);
     QCOMPARE(messages.count(), 0);
     gTipoMercado.clear();
@@ -144,40 +199,75 @@ void TestMainWindow::sessionBarsPerState_data()
     QTest::addColumn<QString>("mercado");
     QTest::addColumn<QString>("rows");
     QTest::addColumn<QString>("barName");
-    QTest::addColumn<QStringList>("texts");   // Sesion, Estado, picture, Duracion, Inicio, Transcurrido
+    QTest::addColumn<QStringList>("texts"); // Sesion, Estado, picture, Duracion, Inicio, Transcurrido
 
-    QTest::newRow("in process") << "O" << "P,1,A,120,45,0" << "SmartPrimario"
-                                << QStringList{"PRIMARIO", "Estado : En Proceso", "Activa", "Duración : 120 min.",
-                                               "Hora Inicio : 09:30:00", "Tiempo transcurrido : 045/120 min. "};
+    QTest::newRow("in process") << "O"
+                                << "P,1,A,120,45,0"
+                                << "SmartPrimario"
+                                << QStringList{"PRIMARIO",
+                                               "Estado : En Proceso",
+                                               "Activa",
+                                               "Duración : 120 min.",
+                                               "Hora Inicio : 09:30:00",
+                                               "Tiempo transcurrido : 045/120 min. "};
     QTest::newRow("stopped, elapsed above the length, deduction")
-        << "O" << "S,1,D,150,200,30" << "SmartSecundario"
-        << QStringList{"SECUNDARIO", "Estado : Detenida", "Detenida", "Duración : 120 min.", "Hora Inicio : 09:30:00",
-                       "Tiempo transcurrido : 120/120 min. "};
-    QTest::newRow("negative elapsed shows zero")
-        << "O" << "P,1,A,90,-5,0" << "SmartPrimario"
-        << QStringList{"PRIMARIO", "Estado : En Proceso", "Activa", "Duración : 090 min.", "Hora Inicio : 09:30:00",
-                       "Tiempo transcurrido : 000/090 min. "};
-    QTest::newRow("null elapsed and deduction count as zero")
-        << "O" << "P,1,A,90,-,-" << "SmartPrimario"
-        << QStringList{"PRIMARIO", "Estado : En Proceso", "Activa", "Duración : 090 min.", "Hora Inicio : 09:30:00",
-                       "Tiempo transcurrido : 000/090 min. "};
-    QTest::newRow("finished") << "O" << "P,1,C,120,120,0" << "SmartPrimario"
+        << "O"
+        << "S,1,D,150,200,30"
+        << "SmartSecundario"
+        << QStringList{"SECUNDARIO",          "Estado : Detenida",      "Detenida",
+                       "Duración : 120 min.", "Hora Inicio : 09:30:00", "Tiempo transcurrido : 120/120 min. "};
+    QTest::newRow("negative elapsed shows zero") << "O"
+                                                 << "P,1,A,90,-5,0"
+                                                 << "SmartPrimario"
+                                                 << QStringList{"PRIMARIO",
+                                                                "Estado : En Proceso",
+                                                                "Activa",
+                                                                "Duración : 090 min.",
+                                                                "Hora Inicio : 09:30:00",
+                                                                "Tiempo transcurrido : 000/090 min. "};
+    QTest::newRow("null elapsed and deduction count as zero") << "O"
+                                                              << "P,1,A,90,-,-"
+                                                              << "SmartPrimario"
+                                                              << QStringList{"PRIMARIO",
+                                                                             "Estado : En Proceso",
+                                                                             "Activa",
+                                                                             "Duración : 090 min.",
+                                                                             "Hora Inicio : 09:30:00",
+                                                                             "Tiempo transcurrido : 000/090 min. "};
+    QTest::newRow("finished") << "O"
+                              << "P,1,C,120,120,0"
+                              << "SmartPrimario"
                               << QStringList{"PRIMARIO", "Estado : Finalizada", "Finalizada", "", "", ""};
-    QTest::newRow("closed") << "O" << "S,1,F,120,120,0" << "SmartSecundario"
+    QTest::newRow("closed") << "O"
+                            << "S,1,F,120,120,0"
+                            << "SmartSecundario"
                             << QStringList{"SECUNDARIO", "Estado : Cerrada", "Cerrada", "", "", ""};
-    QTest::newRow("no row of the market") << "O" << "P,1,A,120,45,0" << "SmartSecundario"
-                                          << QStringList{"SECUNDARIO", "Estado : No Iniciada", "Inactiva", "", "", ""};
-    QTest::newRow("null state") << "O" << "P,1,-,120,0,0" << "SmartPrimario"
+    QTest::newRow("no row of the market")
+        << "O"
+        << "P,1,A,120,45,0"
+        << "SmartSecundario" << QStringList{"SECUNDARIO", "Estado : No Iniciada", "Inactiva", "", "", ""};
+    QTest::newRow("null state") << "O"
+                                << "P,1,-,120,0,0"
+                                << "SmartPrimario"
                                 << QStringList{"PRIMARIO", "Estado : No Iniciada", "Inactiva", "", "", ""};
     QTest::newRow("repo second session running")
-        << "R" << "R,1,C,120,120,0;R,2,A,60,10,0" << "SmartReportos"
-        << QStringList{"REPORTOS    2", "Estado : En Proceso", "Activa", "Duración : 060 min.", "Hora Inicio : 09:30:00",
-                       "Tiempo transcurrido : 010/060 min. "};
-    QTest::newRow("repo first session, second not started")
-        << "R" << "R,1,A,120,30,0;R,2,-,60,0,0" << "SmartReportos"
-        << QStringList{"REPORTOS", "Estado : En Proceso", "Activa", "Duración : 120 min.", "Hora Inicio : 09:30:00",
-                       "Tiempo transcurrido : 030/120 min. "};
-    QTest::newRow("repo without rows") << "R" << "" << "SmartReportos"
+        << "R"
+        << "R,1,C,120,120,0;R,2,A,60,10,0"
+        << "SmartReportos"
+        << QStringList{"REPORTOS    2",       "Estado : En Proceso",    "Activa",
+                       "Duración : 060 min.", "Hora Inicio : 09:30:00", "Tiempo transcurrido : 010/060 min. "};
+    QTest::newRow("repo first session, second not started") << "R"
+                                                            << "R,1,A,120,30,0;R,2,-,60,0,0"
+                                                            << "SmartReportos"
+                                                            << QStringList{"REPORTOS",
+                                                                           "Estado : En Proceso",
+                                                                           "Activa",
+                                                                           "Duración : 120 min.",
+                                                                           "Hora Inicio : 09:30:00",
+                                                                           "Tiempo transcurrido : 030/120 min. "};
+    QTest::newRow("repo without rows") << "R"
+                                       << ""
+                                       << "SmartReportos"
                                        << QStringList{"REPORTOS", "Estado : No Iniciada", "Inactiva", "", "", ""};
 }
 
@@ -192,7 +282,7 @@ void TestMainWindow::sessionBarsPerState()
     FrmOBRIXMenu *window = fixture.open();
     auto *sessionBar = window->findChild<ui::StatusBar *>(barName);
     QVERIFY(sessionBar);
-    const QStringList shown = {bar(sessionBar, "Sesion"), bar(sessionBar, "Estado"), picture(sessionBar),
+    const QStringList shown = {bar(sessionBar, "Sesion"),   bar(sessionBar, "Estado"), picture(sessionBar),
                                bar(sessionBar, "Duracion"), bar(sessionBar, "Inicio"), bar(sessionBar, "Transcurrido")};
     QCOMPARE(shown, texts);
     // Every text shows whole, and the bar fits a window 1280 pixels wide.
@@ -216,10 +306,11 @@ void TestMainWindow::daysToNextBusinessDay_data()
     QTest::addColumn<int>("dias");
 
     QTest::newRow("closed on a Friday") << QDate(2026, 3, 13) << "F" << QList<QDate>{} << 3;
-    QTest::newRow("closed on a Friday before a holiday Monday") << QDate(2026, 3, 13) << "F"
-                                                                << QList<QDate>{QDate(2026, 3, 16)} << 4;
+    QTest::newRow("closed on a Friday before a holiday Monday")
+        << QDate(2026, 3, 13) << "F" << QList<QDate>{QDate(2026, 3, 16)} << 4;
     QTest::newRow("closed on a Wednesday") << QDate(2026, 3, 11) << "F" << QList<QDate>{} << 1;
-    QTest::newRow("holiday Thursday after a Wednesday") << QDate(2026, 3, 11) << "F" << QList<QDate>{QDate(2026, 3, 12)} << 2;
+    QTest::newRow("holiday Thursday after a Wednesday")
+        << QDate(2026, 3, 11) << "F" << QList<QDate>{QDate(2026, 3, 12)} << 2;
     QTest::newRow("not closed") << QDate(2026, 3, 13) << "A" << QList<QDate>{} << 0;
 }
 
@@ -233,8 +324,9 @@ void TestMainWindow::daysToNextBusinessDay()
     fixture.database->pinServerClock(QDateTime(dia, QTime(17, 0)));
     fixture.session("R", 1, estado, 120, 120, 0, dia);
     for (const QDate &feriado : feriados)
-        fixture.database->exec(QStringLiteral("INSERT INTO tmv_d_feriados (tmv_fecdia, tmv_fecmes, tmv_fecano) VALUES (?, ?, ?)"),
-                               {feriado.day(), feriado.month(), feriado.year()});
+        fixture.database->exec(
+            QStringLiteral("INSERT INTO tmv_d_feriados (tmv_fecdia, tmv_fecmes, tmv_fecano) VALUES (?, ?, ?)"),
+            {feriado.day(), feriado.month(), feriado.year()});
     gDiasHabil = -1;
     fixture.open();
     QCOMPARE(int(gDiasHabil), dias);
@@ -247,8 +339,9 @@ void TestMainWindow::businessDaySearchStopsAfterAYear()
     const QDate from(2026, 3, 10);
     for (int day = 0; day < 400; ++day) {
         const QDate feriado = from.addDays(day);
-        fixture.database->exec(QStringLiteral("INSERT INTO tmv_d_feriados (tmv_fecdia, tmv_fecmes, tmv_fecano) VALUES (?, ?, ?)"),
-                               {feriado.day(), feriado.month(), feriado.year()});
+        fixture.database->exec(
+            QStringLiteral("INSERT INTO tmv_d_feriados (tmv_fecdia, tmv_fecmes, tmv_fecano) VALUES (?, ?, ?)"),
+            {feriado.day(), feriado.month(), feriado.year()});
     }
     fixture.session("R", 1, QStringLiteral("F"), 120, 120);
     FrmOBRIXMenu window;
@@ -256,7 +349,8 @@ void TestMainWindow::businessDaySearchStopsAfterAYear()
     QCOMPARE(window.DiaHabilDeOperacion(from), QDate());
     gCnnEstadoSesion.close();
     QCOMPARE(fixture.messages->count(), 1);
-    QVERIFY2(fixture.messages->last().text.contains(QStringLiteral("10/03/2026")), qPrintable(fixture.messages->last().text));
+    QVERIFY2(fixture.messages->last().text.contains(QStringLiteral("10/03/2026")),
+             qPrintable(fixture.messages->last().text));
     // The session state still loads, with no days counted.
     fixture.messages->clear();
     fixture.open();
@@ -272,7 +366,8 @@ void TestMainWindow::loadSetsUpStatusBarAndClock()
     QCOMPARE(bar(window->SmartStatusBar, "Usuario"), QStringLiteral(" Usuario: OPER1  "));
     QCOMPARE(bar(window->SmartStatusBar, "Casa"), QStringLiteral(" Casa: (01) CASA1  "));
     QCOMPARE(bar(window->SmartStatusBar, "Mercado"), QStringLiteral(" Mercado: Primario-Secundario "));
-    QCOMPARE(bar(window->SmartStatusBar, "Version"), QStringLiteral(" KAV Versión: ") + VersionNumber() + QStringLiteral("  "));
+    QCOMPARE(bar(window->SmartStatusBar, "Version"),
+             QStringLiteral(" KAV Versión: ") + VersionNumber() + QStringLiteral("  "));
     QCOMPARE(bar(window->SmartStatusBar, "Fecha"), QStringLiteral("09/03/2026"));
     // Pinned at 10:15:42: the first tick falls on the server's next whole minute.
     QCOMPARE(bar(window->SmartStatusBar, "Servidor"), QStringLiteral(" Hora Servidor: 10:15"));
@@ -337,8 +432,8 @@ void TestMainWindow::orderlyCloseSendsExitAndHandsBack()
     QCOMPARE(exits.size(), 1);
     QCOMPARE(exits.first().flag, 0);
     QCOMPARE(exits.first().record, SignedOnUser::sessionRecord("O"));
-    db::Recordset rows = fixture.database->query(
-        QStringLiteral("SELECT tqx_tiplog FROM tqx_log_cliente WHERE tqx_suceso = 'Salida del Mercado Primario-Secundario'"));
+    db::Recordset rows = fixture.database->query(QStringLiteral(
+        "SELECT tqx_tiplog FROM tqx_log_cliente WHERE tqx_suceso = 'Salida del Mercado Primario-Secundario'"));
     QCOMPARE(rows.recordCount(), 1);
     QCOMPARE(rows.text(QStringLiteral("tqx_tiplog")), QStringLiteral("1"));
     QVERIFY(gTipoMercado.isEmpty());
@@ -355,8 +450,9 @@ void TestMainWindow::refusedExitIsShownAndHandsBack()
     fixture.open()->close();
     QCOMPARE(fixture.sessionMessages(31).size(), 1);
     QCOMPARE(fixture.messages->count(), 1);
-    db::Recordset rows = fixture.database->query(
-        QStringLiteral("SELECT tqx_tiplog, tqx_suceso FROM tqx_log_cliente WHERE tqx_suceso LIKE 'Salida del Mercado de Reporto :: ERR-0: %'"));
+    db::Recordset rows =
+        fixture.database->query(QStringLiteral("SELECT tqx_tiplog, tqx_suceso FROM tqx_log_cliente WHERE tqx_suceso "
+                                               "LIKE 'Salida del Mercado de Reporto :: ERR-0: %'"));
     QCOMPARE(rows.recordCount(), 1);
     QCOMPARE(rows.text(QStringLiteral("tqx_tiplog")), QStringLiteral("2"));
     QVERIFY(rows.text(QStringLiteral("tqx_suceso")).endsWith(fixture.messages->last().text));
@@ -371,7 +467,7 @@ void TestMainWindow::exitWithoutMessagingLibraryStillHandsBack()
     setMessagingLibraryFile(QStringLiteral("/nonexistent/libruzoz2.so"));
     fixture.window->close();
     setMessagingLibraryFile(QString());
-    QCOMPARE(fixture.messages->count(), 1);   // the error routine's message
+    QCOMPARE(fixture.messages->count(), 1); // the error routine's message
     QVERIFY(fixture.sessionMessages(31).isEmpty());
     QVERIFY(fixture.selection->isVisible());
     QCOMPARE(fixture.selection->socket->state(), QAbstractSocket::BoundState);

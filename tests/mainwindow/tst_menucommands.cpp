@@ -112,12 +112,16 @@ void TestMenuCommands::help_data()
     QTest::addColumn<bool>("opens");
     QTest::addColumn<QString>("opened");
     QTest::addColumn<QString>("message");
-    QTest::newRow("html help") << QStringList{"help/index.html", "dud2.pdf"} << true << "help/index.html" << "";
-    QTest::newRow("html help, no browser") << QStringList{"help/index.html"} << false << "help/index.html" << "";
-    QTest::newRow("pdf") << QStringList{"dud2.pdf"} << true << "dud2.pdf" << "";
+    QTest::newRow("html help") << QStringList{"help/index.html", "dud2.pdf"} << true << "help/index.html"
+                               << "";
+    QTest::newRow("html help, no browser") << QStringList{"help/index.html"} << false << "help/index.html"
+                                           << "";
+    QTest::newRow("pdf") << QStringList{"dud2.pdf"} << true << "dud2.pdf"
+                         << "";
     QTest::newRow("pdf without a reader") << QStringList{"dud2.pdf"} << false << "dud2.pdf"
                                           << "No se encontro programa para leer PDF";
-    QTest::newRow("no help") << QStringList{} << true << "" << "Archivo de ayuda no encontrado.";
+    QTest::newRow("no help") << QStringList{} << true << ""
+                             << "Archivo de ayuda no encontrado.";
 }
 
 void TestMenuCommands::help()
@@ -153,7 +157,7 @@ void TestMenuCommands::help()
 void TestMenuCommands::modalWindowsOfTheMenu()
 {
     MarketSession fixture;
-    setChildWindowsForTesting(terminalWindows());   // the real about box and password change
+    setChildWindowsForTesting(terminalWindows()); // the real about box and password change
     FrmOBRIXMenu *menu = fixture.open();
     QStringList shown;
     ui::setModalDriver([&](QDialog *dialog) {
@@ -185,7 +189,7 @@ void TestMenuCommands::unknownKeyDoesNothing()
     FrmOBRIXMenu *menu = fixture.open();
     const QString before = menu->blog->toPlainText();
     menu->EjecutarMenu(QStringLiteral("No_Existe"));
-    menu->EjecutarMenu(QStringLiteral("Cruces_Primario"));   // its window is not in this terminal yet
+    menu->EjecutarMenu(QStringLiteral("Cruces_Primario")); // its window is not in this terminal yet
     QCOMPARE(menu->blog->toPlainText(), before);
     QCOMPARE(fixture.messages->count(), 0);
 }

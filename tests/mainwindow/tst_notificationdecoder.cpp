@@ -64,7 +64,8 @@ void TestNotificationDecoder::randomDatagramsKeepTheRules()
     for (int run = 0; run < 50000; ++run) {
         QByteArray datagram(int(random.bounded(kLongestNotification + 4)), '\0');
         for (char &byte : datagram)
-            byte = random.bounded(4) == 0 ? char(random.bounded(256)) : alphabet.at(int(random.bounded(alphabet.size())));
+            byte =
+                random.bounded(4) == 0 ? char(random.bounded(256)) : alphabet.at(int(random.bounded(alphabet.size())));
         const std::optional<Notificacion> decoded = decodeNotification(datagram);
         if (!decoded)
             continue;

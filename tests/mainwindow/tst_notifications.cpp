@@ -108,9 +108,12 @@ void TestNotifications::reloadKeepsTheGridPosition()
 {
     MarketSession fixture;
     fixture.parameter("PC", "S");
-    fixture.exec("INSERT INTO tmv_casas (tmv_codcas, tmv_nomcor, tmv_nomcas, tmv_tipope) VALUES ('02', 'C2', 'Casa Dos', 'L')");
-    fixture.exec("INSERT INTO tmv_casas (tmv_codcas, tmv_nomcor, tmv_nomcas, tmv_tipope) VALUES ('03', 'C3', 'Casa Tres', 'L')");
-    const db::Recordset houses = fixture.database->query(QStringLiteral("SELECT tmv_codcas FROM tmv_casas ORDER BY tmv_codcas"));
+    fixture.exec(
+        "INSERT INTO tmv_casas (tmv_codcas, tmv_nomcor, tmv_nomcas, tmv_tipope) VALUES ('02', 'C2', 'Casa Dos', 'L')");
+    fixture.exec(
+        "INSERT INTO tmv_casas (tmv_codcas, tmv_nomcor, tmv_nomcas, tmv_tipope) VALUES ('03', 'C3', 'Casa Tres', 'L')");
+    const db::Recordset houses =
+        fixture.database->query(QStringLiteral("SELECT tmv_codcas FROM tmv_casas ORDER BY tmv_codcas"));
     const QString name = QStringLiteral("FrmObrix270000");
     ChildWindow agreedPrices = standIn(name);
     agreedPrices.create = [name, houses](QWidget *) -> QWidget * {
@@ -165,7 +168,7 @@ void TestNotifications::administratorCloseUnderAnOpenBox()
     bool handlerFinished = false;
     QTimer::singleShot(0, orderWindow.data(), [&, window = orderWindow.data()] {
         ui::messageBox(QStringLiteral("¿Envía la orden?"), ui::Buttons::YesNo);
-        window->setWindowTitle(QStringLiteral("still here"));   // the window outlives its handler
+        window->setWindowTitle(QStringLiteral("still here")); // the window outlives its handler
         handlerFinished = true;
     });
     QTRY_VERIFY(handlerFinished);
@@ -181,7 +184,8 @@ void TestNotifications::administratorCloseUnderAnOpenBox()
     QVERIFY(fixture.sessionMessages(5).isEmpty());
     db::Recordset events = fixture.events(1450);
     QCOMPARE(events.recordCount(), 1);
-    QVERIFY(events.text(QStringLiteral("tqx_suceso")).contains(QStringLiteral("La Aplicacion se cerrara por el Administrador")));
+    QVERIFY(events.text(QStringLiteral("tqx_suceso"))
+                .contains(QStringLiteral("La Aplicacion se cerrara por el Administrador")));
     ui::setMessageResponder({});
 }
 
@@ -204,7 +208,8 @@ void TestNotifications::blockedUserCloseOnlyForOperators()
     send("08");
     if (closes) {
         QTRY_VERIFY(!fixture.window);
-        QCOMPARE(fixture.messages->texts(), QStringList{QStringLiteral("El Usuario ha sido bloqueado por el Administrador ...")});
+        QCOMPARE(fixture.messages->texts(),
+                 QStringList{QStringLiteral("El Usuario ha sido bloqueado por el Administrador ...")});
         QVERIFY(fixture.sessionMessages(31).isEmpty());
     } else {
         sendMarkerAndWait();
@@ -243,7 +248,8 @@ void TestNotifications::dayCloseOfTheRepoTerminal()
             bar->addItem(QString::fromLatin1(key), QString::fromLatin1(key))->setEnabled(false);
         return window;
     };
-    setChildWindowsForTesting({previousOffers, standIn(QStringLiteral("FrmObrix520000")), standIn(QStringLiteral("FrmOBRIX101000"))});
+    setChildWindowsForTesting(
+        {previousOffers, standIn(QStringLiteral("FrmObrix520000")), standIn(QStringLiteral("FrmOBRIX101000"))});
     FrmOBRIXMenu *menu = fixture.open();
     QWidget *offers = menu->openModeless(name);
     menu->openModeless(QStringLiteral("FrmObrix520000"));
@@ -277,7 +283,7 @@ void TestNotifications::sessionEventsReloadOwnSessionsOnly()
     // Another market's event still realigns the clock.
     QCOMPARE(menu->SmartStatusBar->text(QStringLiteral("Servidor")), QStringLiteral(" Hora Servidor: 11:40"));
 
-    send("1214");   // characters after the third are not read
+    send("1214"); // characters after the third are not read
     QTRY_COMPARE(menu->SmartPrimario->text(QStringLiteral("Estado")), QStringLiteral("Estado : En Proceso"));
 }
 

@@ -43,22 +43,38 @@ void insertBook(TestDatabase &db)
     const QDate day(2026, 3, 9);
     const QVariant none;
     const QList<QVariantList> orders = {
-        {1, day, "09:00:01", "P", "p", "N", "V", "BONO1", 101, "F", "PC", 3, 0, 1000, 990, 99.0, none, none, none, "01", 11, "L", 0},
-        {2, day, "09:00:02", "P", "p", "r", "V", "BONO1", 101, "F", "PC", 3, 0, 500, 500, 100.0, none, none, none, "02", 22, "R", 0},
-        {3, day, "09:00:03", "P", "s", "N", "C", "BONO1", 101, "F", "PC", 0, 0, 100, 980.40, 98.0, none, none, none, "01", 11, "L", 1},
-        {4, day, "09:00:04", "P", "s", "N", "C", "BONO1", 101, "F", "PC", 0, 0, 200, 1960.20, 98.0, none, none, none, "02", 22, "L", 0},
-        {5, day, "09:00:05", "P", "s", "N", "V", "BONO1", 101, "F", "PC", 0, 0, 300, 2970, 99.0, none, none, none, "02", 22, "R", 0},
-        {6, day, "09:00:06", "P", "s", "n", "V", "BONO1", 101, "F", "PC", 0, 0, 50, 49.25, 98.5, none, none, none, "01", 11, "L", 0},
-        {7, day, "09:00:07", "P", "2", "N", "C", "ACC1", 205, "V", "P", 0, 1, 1000, 2500, 2.5, none, none, none, "01", 11, "L", 0},
-        {8, day, "09:00:08", "P", "2", "R", "V", "ACC1", 205, "V", "P", 0, 0, 400, 1040, 2.6, none, none, none, "02", 22, "L", 1},
-        {9, day, "09:00:09", "P", "s", "N", "C", "BONO2", 205, "F", "P", 0, 0, 100, 0, 0, none, none, none, "01", 11, "L", 0},
-        {10, day, "09:00:10", "P", "s", "N", "V", "BONO2", 205, "F", "P", 0, 0, 100, 0, 0, none, none, none, "02", 22, "L", 0},
-        {11, day, "09:00:11", "E", "s", "N", "V", "BONO2", 205, "F", "P", 0, 0, 100, 90, 0.9, none, none, none, "02", 22, "L", 0},
-        {21, day, "09:01:01", "P", "r", "N", "C", "REP1", 101, "F", "PC", none, 0, none, 1000, none, 5.0, 30, 0, "01", 11, "L", 1},
-        {22, day, "09:01:02", "P", "r", "N", "C", "REP1", 101, "F", "PC", none, 0, none, 500, none, 5.5, 30, 0, "02", 22, "L", 0},
-        {23, day, "09:01:03", "P", "r", "N", "V", "REP1", 101, "F", "PC", none, 0, none, 800, none, 4.0, 30, 1, "02", 22, "L", 0},
-        {24, day, "09:01:04", "P", "R", "N", "V", "REP2", 205, "V", "P", none, 0, none, 300, none, 0, 15, 0, "02", 22, "L", 0},
-        {25, day, "09:01:05", "P", "R", "N", "C", "REP2", 205, "V", "P", none, 0, none, 200, none, 0, 15, 0, "01", 11, "L", 0},
+        {1, day,  "09:00:01", "P",  "p",  "N",  "V",  "BONO1", 101, "F", "PC", 3,
+         0, 1000, 990,        99.0, none, none, none, "01",    11,  "L", 0},
+        {2, day, "09:00:02", "P",   "p",  "r",  "V",  "BONO1", 101, "F", "PC", 3,
+         0, 500, 500,        100.0, none, none, none, "02",    22,  "R", 0},
+        {3, day, "09:00:03", "P",  "s",  "N",  "C",  "BONO1", 101, "F", "PC", 0,
+         0, 100, 980.40,     98.0, none, none, none, "01",    11,  "L", 1},
+        {4, day, "09:00:04", "P",  "s",  "N",  "C",  "BONO1", 101, "F", "PC", 0,
+         0, 200, 1960.20,    98.0, none, none, none, "02",    22,  "L", 0},
+        {5, day, "09:00:05", "P",  "s",  "N",  "V",  "BONO1", 101, "F", "PC", 0,
+         0, 300, 2970,       99.0, none, none, none, "02",    22,  "R", 0},
+        {6, day, "09:00:06", "P",  "s",  "n",  "V",  "BONO1", 101, "F", "PC", 0,
+         0, 50,  49.25,      98.5, none, none, none, "01",    11,  "L", 0},
+        {7, day,  "09:00:07", "P", "2",  "N",  "C",  "ACC1", 205, "V", "P", 0,
+         1, 1000, 2500,       2.5, none, none, none, "01",   11,  "L", 0},
+        {8, day, "09:00:08", "P", "2",  "R",  "V",  "ACC1", 205, "V", "P", 0,
+         0, 400, 1040,       2.6, none, none, none, "02",   22,  "L", 1},
+        {9, day, "09:00:09", "P", "s",  "N",  "C",  "BONO2", 205, "F", "P", 0,
+         0, 100, 0,          0,   none, none, none, "01",    11,  "L", 0},
+        {10, day, "09:00:10", "P", "s",  "N",  "V",  "BONO2", 205, "F", "P", 0,
+         0,  100, 0,          0,   none, none, none, "02",    22,  "L", 0},
+        {11, day, "09:00:11", "E", "s",  "N",  "V",  "BONO2", 205, "F", "P", 0,
+         0,  100, 90,         0.9, none, none, none, "02",    22,  "L", 0},
+        {21, day,  "09:01:01", "P",  "r", "N", "C", "REP1", 101, "F", "PC", none,
+         0,  none, 1000,       none, 5.0, 30,  0,   "01",   11,  "L", 1},
+        {22, day,  "09:01:02", "P",  "r", "N", "C", "REP1", 101, "F", "PC", none,
+         0,  none, 500,        none, 5.5, 30,  0,   "02",   22,  "L", 0},
+        {23, day,  "09:01:03", "P",  "r", "N", "V", "REP1", 101, "F", "PC", none,
+         0,  none, 800,        none, 4.0, 30,  1,   "02",   22,  "L", 0},
+        {24, day,  "09:01:04", "P",  "R", "N", "V", "REP2", 205, "V", "P", none,
+         0,  none, 300,        none, 0,   15,  0,   "02",   22,  "L", 0},
+        {25, day,  "09:01:05", "P",  "R", "N", "C", "REP2", 205, "V", "P", none,
+         0,  none, 200,        none, 0,   15,  0,   "01",   11,  "L", 0},
     };
     for (QVariantList order : orders) {
         for (QVariant &value : order)
@@ -71,9 +87,9 @@ void insertBook(TestDatabase &db)
 void setColours()
 {
     int number = 0x010101;
-    for (QString *colour : {&gColorB1, &gColorB3, &gColorB4, &gColorB5, &gColorB6, &gColorB9, &gColorFB, &gColorHB,
-                            &gColorR1, &gColorR2, &gColorF1, &gColorF2, &gColorF3, &gColorF4, &gColorF6, &gColorFX,
-                            &gColorRemotoFondo})
+    for (QString *colour :
+         {&gColorB1, &gColorB3, &gColorB4, &gColorB5, &gColorB6, &gColorB9, &gColorFB, &gColorHB, &gColorR1, &gColorR2,
+          &gColorF1, &gColorF2, &gColorF3, &gColorF4, &gColorF6, &gColorFX, &gColorRemotoFondo})
         *colour = QString::number(number += 0x030201);
     gColorRemotoTexto = QString::number(0x80000009u);
 }
@@ -180,12 +196,8 @@ void TestBoard::bookByFamilyModuleAndFilter_data()
     QTest::addColumn<QStringList>("expected");
 
     const QStringList all = {
-        "s|BONO1|0|n||1|Estilo_F0",
-        "s|BONO1|0|N|2|1|Estilo_F2",
-        "p|BONO1|3|N||1|Estilo_F1",
-        "p|BONO1|3|r||1|Estilo_F3",
-        "s|BONO2|0|N|1|1|Estilo_F2",
-        "2|ACC1|0|N|1||Estilo_F6",
+        "s|BONO1|0|n||1|Estilo_F0", "s|BONO1|0|N|2|1|Estilo_F2", "p|BONO1|3|N||1|Estilo_F1",
+        "p|BONO1|3|r||1|Estilo_F3", "s|BONO2|0|N|1|1|Estilo_F2", "2|ACC1|0|N|1||Estilo_F6",
         "2|ACC1|0|R||1|Estilo_F4",
     };
     auto pick = [&](std::initializer_list<int> indexes) {
@@ -194,32 +206,62 @@ void TestBoard::bookByFamilyModuleAndFilter_data()
             chosen << all.at(i);
         return chosen;
     };
-    QTest::newRow("operator, all") << "O" << "O" << 1 << "Todos" << "Todos" << "Todos" << 0 << all;
-    QTest::newRow("operator, primary") << "O" << "O" << 1 << "Primario" << "Todos" << "Todos" << 0 << pick({2, 3});
-    QTest::newRow("operator, secondary variable")
-        << "O" << "O" << 1 << "Secundario" << "Variable" << "Todos" << 0 << pick({5, 6});
-    QTest::newRow("operator, fixed public") << "O" << "O" << 1 << "Todos" << "Fija" << "Publico" << 0 << pick({0, 1, 2, 3});
-    QTest::newRow("operator, private") << "O" << "O" << 1 << "Todos" << "Todos" << "Privado" << 0 << pick({4, 5, 6});
-    QTest::newRow("operator, issuer") << "O" << "O" << 1 << "Todos" << "Todos" << "Todos" << 205 << pick({4, 5, 6});
-    QTest::newRow("administrator, all")
-        << "O" << "M" << 1 << "Todos" << "Todos" << "Todos" << 0
-        << QStringList{"s|BONO1|0|n||11|Estilo_F0", "s|BONO1|0|N|11|22|Estilo_F2", "s|BONO1|0|N|22||Estilo_F2",
-                       "p|BONO1|3|N||11|Estilo_F1", "p|BONO1|3|r||22|Estilo_F3", "s|BONO2|0|N|11|22|Estilo_F2",
-                       "2|ACC1|0|N|11||Estilo_F6", "2|ACC1|0|R||22|Estilo_F4"};
+    QTest::newRow("operator, all") << "O"
+                                   << "O" << 1 << "Todos"
+                                   << "Todos"
+                                   << "Todos" << 0 << all;
+    QTest::newRow("operator, primary") << "O"
+                                       << "O" << 1 << "Primario"
+                                       << "Todos"
+                                       << "Todos" << 0 << pick({2, 3});
+    QTest::newRow("operator, secondary variable") << "O"
+                                                  << "O" << 1 << "Secundario"
+                                                  << "Variable"
+                                                  << "Todos" << 0 << pick({5, 6});
+    QTest::newRow("operator, fixed public") << "O"
+                                            << "O" << 1 << "Todos"
+                                            << "Fija"
+                                            << "Publico" << 0 << pick({0, 1, 2, 3});
+    QTest::newRow("operator, private") << "O"
+                                       << "O" << 1 << "Todos"
+                                       << "Todos"
+                                       << "Privado" << 0 << pick({4, 5, 6});
+    QTest::newRow("operator, issuer") << "O"
+                                      << "O" << 1 << "Todos"
+                                      << "Todos"
+                                      << "Todos" << 205 << pick({4, 5, 6});
+    QTest::newRow("administrator, all") << "O"
+                                        << "M" << 1 << "Todos"
+                                        << "Todos"
+                                        << "Todos" << 0
+                                        << QStringList{"s|BONO1|0|n||11|Estilo_F0", "s|BONO1|0|N|11|22|Estilo_F2",
+                                                       "s|BONO1|0|N|22||Estilo_F2", "p|BONO1|3|N||11|Estilo_F1",
+                                                       "p|BONO1|3|r||22|Estilo_F3", "s|BONO2|0|N|11|22|Estilo_F2",
+                                                       "2|ACC1|0|N|11||Estilo_F6",  "2|ACC1|0|R||22|Estilo_F4"};
     QTest::newRow("administrator, secondary shares")
-        << "O" << "M" << 1 << "Secundario" << "Variable" << "Todos" << 0
-        << QStringList{"2|ACC1|0|N|11||Estilo_F6", "2|ACC1|0|R||22|Estilo_F4"};
+        << "O"
+        << "M" << 1 << "Secundario"
+        << "Variable"
+        << "Todos" << 0 << QStringList{"2|ACC1|0|N|11||Estilo_F6", "2|ACC1|0|R||22|Estilo_F4"};
     // Repo: codmer|issue|modality|buy|sell|style
     QTest::newRow("repo operator, session 1")
-        << "R" << "O" << 1 << "Reportos" << "Todos" << "Todos" << 0
-        << QStringList{"r|REP1|N|1|1|Estilo_F1", "r|REP1|N|1||Estilo_F1"};
-    QTest::newRow("repo operator, other session")
-        << "R" << "O" << 2 << "Reportos" << "Todos" << "Todos" << 0 << QStringList{"R|REP2|N|1|1|Estilo_F1"};
-    QTest::newRow("repo operator, fixed income of another session")
-        << "R" << "O" << 2 << "Reportos" << "Fija" << "Todos" << 0 << QStringList();
-    QTest::newRow("repo administrator")
-        << "R" << "M" << 1 << "Reportos" << "Todos" << "Publico" << 101
-        << QStringList{"r|REP1|N|11|22|Estilo_F1", "r|REP1|N|22||Estilo_F1"};
+        << "R"
+        << "O" << 1 << "Reportos"
+        << "Todos"
+        << "Todos" << 0 << QStringList{"r|REP1|N|1|1|Estilo_F1", "r|REP1|N|1||Estilo_F1"};
+    QTest::newRow("repo operator, other session") << "R"
+                                                  << "O" << 2 << "Reportos"
+                                                  << "Todos"
+                                                  << "Todos" << 0 << QStringList{"R|REP2|N|1|1|Estilo_F1"};
+    QTest::newRow("repo operator, fixed income of another session") << "R"
+                                                                    << "O" << 2 << "Reportos"
+                                                                    << "Fija"
+                                                                    << "Todos" << 0 << QStringList();
+    QTest::newRow("repo administrator") << "R"
+                                        << "M" << 1 << "Reportos"
+                                        << "Todos"
+                                        << "Publico" << 101
+                                        << QStringList{"r|REP1|N|11|22|Estilo_F1", "r|REP1|N|22||Estilo_F1"};
 }
 
 void TestBoard::bookByFamilyModuleAndFilter()
@@ -269,14 +311,15 @@ void TestBoard::operatorLayoutAndCellStyles()
     for (int column : {10, 11, 12, 13, 29})
         QCOMPARE(cellStyle(1, column), QString());
     QCOMPARE(cellStyle(1, 28), QStringLiteral("EsOperadorRemoto"));
-    QCOMPARE(cellStyle(1, 19), QStringLiteral("Nuevo7"));   // the divider keeps its own style
+    QCOMPARE(cellStyle(1, 19), QStringLiteral("Nuevo7")); // the divider keeps its own style
     // Row 1 matches no rule (a secondary remainder): no own-account colour, remote cells still marked.
     QCOMPARE(cellStyle(0, 6), QString());
     // Row 7: secondary auction, own-account sell side.
     for (int column : {10, 11, 12, 13})
         QCOMPARE(cellStyle(6, column), QStringLiteral("Estilo_F4B9"));
     QCOMPARE(cellStyle(3, 28), QStringLiteral("EsOperadorRemoto"));
-    QCOMPARE(grid->style(QStringLiteral("Estilo_F4B9"))->background, std::optional<QColor>(ui::windowsColor(gColorB9.toUInt())));
+    QCOMPARE(grid->style(QStringLiteral("Estilo_F4B9"))->background,
+             std::optional<QColor>(ui::windowsColor(gColorB9.toUInt())));
     // What the grid paints: a cell style's colours over the row's; what it leaves unset, the row's.
     ui::GridModel *model = grid->model();
     const QModelIndex ownAccount = model->indexOfRecord(model->recordAt(1), 6);
@@ -290,13 +333,13 @@ void TestBoard::operatorLayoutAndCellStyles()
 void TestBoard::zeroPricesAndYields()
 {
     openBoard();
-    QCOMPARE(cell(4, "TQX_PRECOM"), QString());           // a zero buy price reads empty
+    QCOMPARE(cell(4, "TQX_PRECOM"), QString()); // a zero buy price reads empty
     QCOMPARE(cell(4, "TQX_PREVEN"), QStringLiteral("0.000000"));
     delete m_board;
     gTipoMercado = QStringLiteral("R");
     gSesion = 2;
     openBoard();
-    QCOMPARE(cell(0, "TQX_RENCOM"), QStringLiteral("0.00"));   // a zero buy yield is kept
+    QCOMPARE(cell(0, "TQX_RENCOM"), QStringLiteral("0.00")); // a zero buy yield is kept
     QCOMPARE(cell(0, "TQX_RENVEN"), QString());
 }
 
@@ -305,8 +348,8 @@ void TestBoard::adjustedAmountOnSecondaryLevelsOfSeveralOffers()
     openBoard();
     // s BONO1 at 98: two offers of 980.40 and 1,960.20 adjusted down to the issue's unit of 1,000.
     QCOMPARE(m_board->GEXConsulta->value(1, 8).toDouble(), 2000.0);
-    QCOMPARE(m_board->GEXConsulta->value(1, 11).toDouble(), 2970.0);   // one offer: as stored
-    QCOMPARE(m_board->GEXConsulta->value(2, 11).toDouble(), 990.0);    // primary: as stored
+    QCOMPARE(m_board->GEXConsulta->value(1, 11).toDouble(), 2970.0); // one offer: as stored
+    QCOMPARE(m_board->GEXConsulta->value(2, 11).toDouble(), 990.0);  // primary: as stored
 }
 
 void TestBoard::administratorSeesAgentsAndStoredAmounts()
@@ -318,7 +361,7 @@ void TestBoard::administratorSeesAgentsAndStoredAmounts()
     QCOMPARE(grid->column(QStringLiteral("TQX_CODACC")).format(), QStringLiteral("0##"));
     QCOMPARE(grid->column(QStringLiteral("TQX_CODACC")).position(), 5);
     QCOMPARE(grid->value(1, 8).toDouble(), 980.40);
-    QCOMPARE(grid->value(1, 29).toString(), QStringLiteral("L"));   // each side its own agent's type
+    QCOMPARE(grid->value(1, 29).toString(), QStringLiteral("L")); // each side its own agent's type
     QCOMPARE(grid->value(1, 28).toString(), QStringLiteral("R"));
     QVERIFY(m_board->GEXConsulta->view()->toolTip().isEmpty());
 }
@@ -332,7 +375,7 @@ void TestBoard::loadQueriesOnceAndRefreshWhileLoadingDoesNothing()
     QCOMPARE(binds.count(), 0);
     m_board->Cargando = false;
     m_board->show();
-    QCOMPARE(binds.count(), 1);   // the filter lists filled without a refresh each
+    QCOMPARE(binds.count(), 1); // the filter lists filled without a refresh each
     QCOMPARE(m_board->windowTitle(), QStringLiteral("Mercado Primario-Secundario - KAV - Estado de Mercado"));
     QCOMPARE(m_board->GEXConsulta->view()->toolTip(), QStringLiteral("Doble Click Contra oferta"));
     QCOMPARE(m_board->GEXConsulta->rowCount(), 7);
@@ -356,15 +399,50 @@ void TestBoard::commandRights_data()
     QTest::addColumn<QString>("access");
     QTest::addColumn<QString>("primary");
     QTest::addColumn<QString>("secondary");
-    QTest::addColumn<QString>("enabled");   // F2 F3 F4 F6
+    QTest::addColumn<QString>("enabled"); // F2 F3 F4 F6
     QTest::addColumn<bool>("visible");
-    QTest::newRow("operator, both active") << "O" << "O" << "C" << "A" << "A" << "1111" << true;
-    QTest::newRow("administrator") << "O" << "M" << "C" << "A" << "A" << "0111" << true;
-    QTest::newRow("secondary only") << "O" << "O" << "C" << "C" << "A" << "1011" << true;
-    QTest::newRow("none active") << "O" << "O" << "C" << "C" << "C" << "0000" << true;
-    QTest::newRow("read only") << "O" << "O" << "R" << "A" << "A" << "0000" << false;
-    QTest::newRow("repo operator") << "R" << "O" << "C" << "A" << "" << "1111" << true;
-    QTest::newRow("repo administrator") << "R" << "M" << "C" << "A" << "" << "0011" << true;
+    QTest::newRow("operator, both active") << "O"
+                                           << "O"
+                                           << "C"
+                                           << "A"
+                                           << "A"
+                                           << "1111" << true;
+    QTest::newRow("administrator") << "O"
+                                   << "M"
+                                   << "C"
+                                   << "A"
+                                   << "A"
+                                   << "0111" << true;
+    QTest::newRow("secondary only") << "O"
+                                    << "O"
+                                    << "C"
+                                    << "C"
+                                    << "A"
+                                    << "1011" << true;
+    QTest::newRow("none active") << "O"
+                                 << "O"
+                                 << "C"
+                                 << "C"
+                                 << "C"
+                                 << "0000" << true;
+    QTest::newRow("read only") << "O"
+                               << "O"
+                               << "R"
+                               << "A"
+                               << "A"
+                               << "0000" << false;
+    QTest::newRow("repo operator") << "R"
+                                   << "O"
+                                   << "C"
+                                   << "A"
+                                   << ""
+                                   << "1111" << true;
+    QTest::newRow("repo administrator") << "R"
+                                        << "M"
+                                        << "C"
+                                        << "A"
+                                        << ""
+                                        << "0011" << true;
 }
 
 void TestBoard::commandRights()
@@ -404,7 +482,8 @@ void TestBoard::functionKeysRunOnlyEnabledItems()
         entry.modal = true;
         entry.create = [&opened, window = entry.name](QWidget *owner) -> QWidget * {
             const bool ownedByBoard = owner && owner->objectName() == QLatin1String(FrmOBRIX101000::kName);
-            opened << (ownedByBoard ? QString() : QStringLiteral("(not owned by the board) ")) + window + QLatin1Char(' ') + OfertaSeleccionada.TIPORD + QLatin1Char(' ') + AccionOrden + CodigoOpcion;
+            opened << (ownedByBoard ? QString() : QStringLiteral("(not owned by the board) ")) + window +
+                          QLatin1Char(' ') + OfertaSeleccionada.TIPORD + QLatin1Char(' ') + AccionOrden + CodigoOpcion;
             return nullptr;
         };
         standIns << entry;
@@ -413,7 +492,7 @@ void TestBoard::functionKeysRunOnlyEnabledItems()
     gEstadoPrimario = QStringLiteral("C");
     openBoard();
     QWidget *grid = m_board->GEXConsulta->view();
-    QTest::keyClick(grid, Qt::Key_F3);   // disabled: nothing
+    QTest::keyClick(grid, Qt::Key_F3); // disabled: nothing
     QTest::keyClick(grid, Qt::Key_F2);
     QTest::keyClick(grid, Qt::Key_F4);
     QCOMPARE(gLado, QStringLiteral("C"));
@@ -446,21 +525,56 @@ void TestBoard::headerGroupsAndEmphases_data()
 {
     QTest::addColumn<QString>("family");
     QTest::addColumn<QString>("module");
-    QTest::addColumn<QStringList>("headers");   // shown columns in order: caption, header group, emphases
-    QTest::newRow("primary and secondary, operator") << "O" << "O" << QStringList{
-        "M||B", "T +||B", "Emision||BU", "||", "#Ofs|Titulos-Compras|BU", "Ope.|Titulos-Compras|B",
-        "#Acc|Titulos-Compras|B", "Monto|Titulos-Compras|B", "Precio|Titulos-Compras|B", "||",
-        "Precio|Titulos-Ventas|B", "Monto|Titulos-Ventas|B", "#Acc|Titulos-Ventas|B", "OPe.|Titulos-Ventas|B",
-        "#Ofs |Titulos-Ventas|BU"};
-    QTest::newRow("primary and secondary, administrator") << "O" << "M" << QStringList{
-        "M||B", "T +||B", "Emision||BU", "||", "Agte|Titulos-Compras|B", "Ope.|Titulos-Compras|B",
-        "#Acc|Titulos-Compras|B", "Monto|Titulos-Compras|B", "Precio|Titulos-Compras|B", "||",
-        "Precio|Titulos-Ventas|B", "Monto|Titulos-Ventas|B", "#Acc|Titulos-Ventas|B", "OPe.|Titulos-Ventas|B",
-        "Agte|Titulos-Ventas|B"};
-    QTest::newRow("repo, operator") << "R" << "O" << QStringList{
-        "Emision||BU", "||", "T +|Titulos-Compras|B", "#Ofs|Titulos-Compras|BU", "Monto|Titulos-Compras|B",
-        "Rdto.|Titulos-Compras|B", "Plazo|Titulos-Compras|B", "||", "Plazo|Titulos-Ventas|B",
-        "Rdto.|Titulos-Ventas|B", "Monto|Titulos-Ventas|B", "#Ofs |Titulos-Ventas|BU", "T +|Titulos-Ventas|B"};
+    QTest::addColumn<QStringList>("headers"); // shown columns in order: caption, header group, emphases
+    QTest::newRow("primary and secondary, operator") << "O"
+                                                     << "O"
+                                                     << QStringList{"M||B",
+                                                                    "T +||B",
+                                                                    "Emision||BU",
+                                                                    "||",
+                                                                    "#Ofs|Titulos-Compras|BU",
+                                                                    "Ope.|Titulos-Compras|B",
+                                                                    "#Acc|Titulos-Compras|B",
+                                                                    "Monto|Titulos-Compras|B",
+                                                                    "Precio|Titulos-Compras|B",
+                                                                    "||",
+                                                                    "Precio|Titulos-Ventas|B",
+                                                                    "Monto|Titulos-Ventas|B",
+                                                                    "#Acc|Titulos-Ventas|B",
+                                                                    "OPe.|Titulos-Ventas|B",
+                                                                    "#Ofs |Titulos-Ventas|BU"};
+    QTest::newRow("primary and secondary, administrator") << "O"
+                                                          << "M"
+                                                          << QStringList{"M||B",
+                                                                         "T +||B",
+                                                                         "Emision||BU",
+                                                                         "||",
+                                                                         "Agte|Titulos-Compras|B",
+                                                                         "Ope.|Titulos-Compras|B",
+                                                                         "#Acc|Titulos-Compras|B",
+                                                                         "Monto|Titulos-Compras|B",
+                                                                         "Precio|Titulos-Compras|B",
+                                                                         "||",
+                                                                         "Precio|Titulos-Ventas|B",
+                                                                         "Monto|Titulos-Ventas|B",
+                                                                         "#Acc|Titulos-Ventas|B",
+                                                                         "OPe.|Titulos-Ventas|B",
+                                                                         "Agte|Titulos-Ventas|B"};
+    QTest::newRow("repo, operator") << "R"
+                                    << "O"
+                                    << QStringList{"Emision||BU",
+                                                   "||",
+                                                   "T +|Titulos-Compras|B",
+                                                   "#Ofs|Titulos-Compras|BU",
+                                                   "Monto|Titulos-Compras|B",
+                                                   "Rdto.|Titulos-Compras|B",
+                                                   "Plazo|Titulos-Compras|B",
+                                                   "||",
+                                                   "Plazo|Titulos-Ventas|B",
+                                                   "Rdto.|Titulos-Ventas|B",
+                                                   "Monto|Titulos-Ventas|B",
+                                                   "#Ofs |Titulos-Ventas|BU",
+                                                   "T +|Titulos-Ventas|B"};
 }
 
 // The header data the board's grid paints from: each side's columns under the header group of
@@ -485,9 +599,9 @@ void TestBoard::headerGroupsAndEmphases()
         const QVariant font = model->headerData(section, Qt::Horizontal, Qt::FontRole);
         const QFont shownFont = font.value<QFont>();
         const QString emphases = QString(shownFont.bold() ? "B" : "") + (shownFont.underline() ? "U" : "");
-        shown << model->headerData(section, Qt::Horizontal).toString() + u'|'
-                     + model->headerData(section, Qt::Horizontal, ui::GridModel::HeaderGroupStyleRole).toString() + u'|'
-                     + (font.isValid() ? emphases : QString());
+        shown << model->headerData(section, Qt::Horizontal).toString() + u'|' +
+                     model->headerData(section, Qt::Horizontal, ui::GridModel::HeaderGroupStyleRole).toString() + u'|' +
+                     (font.isValid() ? emphases : QString());
     }
     QCOMPARE(shown, headers);
     QCOMPARE(model->headerGroupData(0, Qt::BackgroundRole).value<QColor>(), ui::windowsColor(gColorB5.toUInt()));

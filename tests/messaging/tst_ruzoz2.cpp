@@ -14,8 +14,7 @@ using namespace vaduru;
 namespace {
 
 // A record with a value in its first fields, an accented one among them, the rest left unset.
-template <typename Record>
-Record sampleRecord(QStringView codope)
+template <typename Record> Record sampleRecord(QStringView codope)
 {
     Record record;
     record.setText("codusu", u"PEÑA01");
@@ -90,7 +89,8 @@ void TestRuzoz2::eachCallArrivesByteForByte()
         QCOMPARE(journal[i].lengths, record->lengths());
         QCOMPARE(journal[i].reply, std::optional<int>(1));
     }
-    QVERIFY(journal[1].record.startsWith("PE\xD1" "A01"));
+    QVERIFY(journal[1].record.startsWith("PE\xD1"
+                                         "A01"));
     QCOMPARE(journal[0].code, std::optional<int>(30));
     QCOMPARE(journal[0].flag, std::optional<int>(1));
     QCOMPARE(journal[1].code, std::nullopt);

@@ -143,7 +143,7 @@ private slots:
 void TestMonitor::commandLine_data()
 {
     QTest::addColumn<QString>("line");
-    QTest::addColumn<QString>("refusal");   // empty: accepted
+    QTest::addColumn<QString>("refusal"); // empty: accepted
     const QString range = u"Valores fuera de rango"_s;
     const QString invalid = u"Valores invalidos"_s;
     const QString count = u"Número de parámetros invalido"_s;
@@ -182,7 +182,7 @@ void TestMonitor::commandLine()
     QCOMPARE(started, refusal.isEmpty());
     if (refusal.isEmpty()) {
         QCOMPARE(f.recorder.count(), 0);
-        QVERIFY(f.rows().isEmpty());   // a good start writes nothing
+        QVERIFY(f.rows().isEmpty()); // a good start writes nothing
         return;
     }
     QCOMPARE(f.recorder.texts(), QStringList{refusal});
@@ -248,11 +248,11 @@ void TestMonitor::refusesWithoutTerminalBeforeAnythingElse()
 {
     Fixture f;
     f.running = {u"bash"_s, u"ckav"_s};
-    QVERIFY(!f.form().Form_Load(QString()));   // the empty line is never looked at
+    QVERIFY(!f.form().Form_Load(QString())); // the empty line is never looked at
     QCOMPARE(f.recorder.texts(), QStringList{u"Esta aplicación solo puede ser ejecutada desde el KAV"_s});
     QCOMPARE(f.rows().size(), 1);
     QVERIFY(f.form().isUnloaded());
-    QVERIFY(guardIsFree(f.guardFile));   // the guard was never taken
+    QVERIFY(guardIsFree(f.guardFile)); // the guard was never taken
 }
 
 void TestMonitor::imageNamesIgnoreCase()
@@ -268,7 +268,7 @@ void TestMonitor::imageNamesIgnoreCase()
 void TestMonitor::secondInstanceEndsAtTheGuard()
 {
     Fixture f;
-    SingleInstanceGuard first(f.guardFile);   // the monitor that got there first
+    SingleInstanceGuard first(f.guardFile); // the monitor that got there first
     QString error;
     QCOMPARE(first.acquire(&error), SingleInstanceGuard::Result::Acquired);
     QVERIFY(!f.form().Form_Load(u"10.1.2.3,52125,5000"_s));
@@ -279,7 +279,7 @@ void TestMonitor::secondInstanceEndsAtTheGuard()
     QCOMPARE(rows.first().tiplog, u"3"_s);
     QCOMPARE(rows.first().idsuce, 10048);
     QVERIFY(!rows.first().suceso.isEmpty());
-    QVERIFY(first.isHeld());   // the first monitor keeps its guard
+    QVERIFY(first.isHeld()); // the first monitor keeps its guard
     QVERIFY(!guardIsFree(f.guardFile));
 }
 
@@ -288,7 +288,7 @@ void TestMonitor::withoutLogFileNothingIsWritten()
     Fixture f(false);
     f.replies = {0, 1};
     QVERIFY(f.form().Form_Load(u"10.1.2.3,52125,5000"_s));
-    vaduru::LocalLogFile::create(f.logPath(), kPassword);   // too late: the start decided
+    vaduru::LocalLogFile::create(f.logPath(), kPassword); // too late: the start decided
     f.form().Timer1_Timer();
     f.form().Timer1_Timer();
     QCOMPARE(f.balloons().size(), 3);
@@ -309,9 +309,9 @@ void TestMonitor::stateChangesAreShownAndLoggedOnce()
     f.calls->clear();
     f.replies = {1, 0, 2, -1, 1, 1, 2};
 
-    w.Timer1_Timer();   // 1: still connected
+    w.Timer1_Timer(); // 1: still connected
     QVERIFY(f.balloons().isEmpty());
-    w.Timer1_Timer();   // 0: lost
+    w.Timer1_Timer(); // 0: lost
     QCOMPARE(w.Nuvik1->ToolTip(), u"KAV Sin conexion"_s);
     QVERIFY(w.Image1->isHidden());
     QVERIFY(!w.Image4->isHidden());
@@ -320,10 +320,10 @@ void TestMonitor::stateChangesAreShownAndLoggedOnce()
     QCOMPARE(f.balloons().last().record.szInfo, QByteArray("Se ha perdido la conexion con el servidor"));
     QCOMPARE(f.balloons().last().record.dwInfoFlags, 3u);
     QCOMPARE(f.balloons().last().record.hIcon.cacheKey(), w.Nuvik1->record().hIcon.cacheKey());
-    w.Timer1_Timer();   // 2: still lost
-    w.Timer1_Timer();   // -1: still lost
+    w.Timer1_Timer(); // 2: still lost
+    w.Timer1_Timer(); // -1: still lost
     QCOMPARE(f.balloons().size(), 1);
-    w.Timer1_Timer();   // 1: back
+    w.Timer1_Timer(); // 1: back
     QCOMPARE(w.Nuvik1->ToolTip(), u"KAV Conectado"_s);
     QVERIFY(!w.Image1->isHidden());
     QCOMPARE(w.Label1->text(), u"Estado de la conexión: Conectado"_s);
@@ -332,7 +332,7 @@ void TestMonitor::stateChangesAreShownAndLoggedOnce()
     QCOMPARE(f.balloons().last().record.dwInfoFlags, 1u);
     w.Timer1_Timer();
     QCOMPARE(f.balloons().size(), 2);
-    w.Timer1_Timer();   // 2 counts as lost
+    w.Timer1_Timer(); // 2 counts as lost
     QCOMPARE(f.balloons().size(), 3);
 
     const QList<LogRow> rows = f.rows();
@@ -377,8 +377,8 @@ void TestMonitor::endsSilentlyWhenNoTerminalRuns()
     QCOMPARE(f.recorder.count(), 0);
     QVERIFY(f.rows().isEmpty());
     QVERIFY(!f.form().Timer1->isActive());
-    QCOMPARE(f.calls->last().operation, nuvik::TrayOperation::Delete);   // the tray icon goes
-    QVERIFY(guardIsFree(f.guardFile));   // and so does the guard
+    QCOMPARE(f.calls->last().operation, nuvik::TrayOperation::Delete); // the tray icon goes
+    QVERIFY(guardIsFree(f.guardFile));                                 // and so does the guard
 }
 
 void TestMonitor::keepsCheckingWhileOnlyTheAdministrativeProgramRuns()
@@ -415,7 +415,7 @@ void TestMonitor::linkErrorsShowOneBoxAtATime()
     w.Timer1_Timer();
     QCOMPARE(ticks, 3);
     QCOMPARE(shown, QStringList{u"53 No se ha encontrado el archivo"_s});
-    w.Timer1_Timer();   // the box is closed: the next error is shown again
+    w.Timer1_Timer(); // the box is closed: the next error is shown again
     QCOMPARE(shown.size(), 2);
     QCOMPARE(f.rows().size(), 4);
     QCOMPARE(f.rows().first().tiplog, u"3"_s);
@@ -430,18 +430,18 @@ void TestMonitor::trayShowsAndHidesTheWindow()
     FrmSemaforo &w = f.form();
     QVERIFY(w.Form_Load(u"10.1.2.3,52125,5000"_s));
     w.Nuvik1->handleTrayMouse(nuvik::WM_LBUTTONDOWN);
-    w.Nuvik1->handleTrayMouse(nuvik::WM_LBUTTONUP);   // a single left click does nothing
+    w.Nuvik1->handleTrayMouse(nuvik::WM_LBUTTONUP); // a single left click does nothing
     QVERIFY(!w.isVisible());
     w.Nuvik1->handleTrayMouse(nuvik::WM_LBUTTONDBLCLK);
     QVERIFY(w.isVisible());
     w.cmdOK->click();
     QVERIFY(!w.isVisible());
-    w.Nuvik1->handleTrayMouse(nuvik::WM_RBUTTONUP);   // the right click opens the menu
+    w.Nuvik1->handleTrayMouse(nuvik::WM_RBUTTONUP); // the right click opens the menu
     QTRY_VERIFY(w.mnupopup->isVisible());
     w.mnuAbrir->trigger();
     w.mnupopup->hide();
     QVERIFY(w.isVisible());
-    w.close();   // the user cannot close it
+    w.close(); // the user cannot close it
     QVERIFY(w.isVisible());
 }
 
@@ -471,7 +471,7 @@ void TestMonitor::writerSurvivesAMissingFile()
     QVERIFY(f.form().Form_Load(u"10.1.2.3,52125,5000"_s));
     QVERIFY(QFile::remove(f.logPath()));
     f.form().Timer1_Timer();
-    QCOMPARE(f.recorder.count(), 1);   // the connection error of the writer
+    QCOMPARE(f.recorder.count(), 1); // the connection error of the writer
     QCOMPARE(f.recorder.last().title, u"Conexión KAV"_s);
     QVERIFY(f.recorder.last().text.startsWith(QString::number(vaduru::LocalLogError::FileNotFound)));
     QCOMPARE(f.form().Nuvik1->ToolTip(), u"KAV Sin conexion"_s);
@@ -531,7 +531,7 @@ void TestMonitor::guardIsOnePerUser()
     QCOMPARE(otherUser.acquire(&error), SingleInstanceGuard::Result::Acquired);
     first.release();
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(mine.path()));
-    QCOMPARE(second.acquire(&error), SingleInstanceGuard::Result::Acquired);   // free once the first went
+    QCOMPARE(second.acquire(&error), SingleInstanceGuard::Result::Acquired); // free once the first went
     if (saved.isNull())
         qunsetenv("XDG_RUNTIME_DIR");
     else
@@ -546,24 +546,24 @@ void TestMonitor::windowShowsTheStateWholeAndAnswersEnter()
     QVERIFY(w.Form_Load(u"10.1.2.3,52125,5000"_s));
     const qint64 connectedIcon = w.windowIcon().cacheKey();
     auto showsWhole = [&w](QLabel *label) {
-        return label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width()
-               && label->geometry().right() < w.Frame1->width()
-               && label->geometry().left() > w.Image1->geometry().right();
+        return label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width() &&
+               label->geometry().right() < w.Frame1->width() && label->geometry().left() > w.Image1->geometry().right();
     };
     QVERIFY(showsWhole(w.Label1));
     QVERIFY(showsWhole(w.Label2));
-    w.Timer1_Timer();   // lost
+    w.Timer1_Timer(); // lost
     QCOMPARE(w.Label1->text(), u"Estado de la conexión: Sin conexión"_s);
     QVERIFY(showsWhole(w.Label1));
     QVERIFY(w.windowIcon().cacheKey() != connectedIcon);
-    w.Timer1_Timer();   // back
+    w.Timer1_Timer(); // back
     QCOMPARE(w.windowIcon().cacheKey(), connectedIcon);
 
     w.Nuvik1->handleTrayMouse(nuvik::WM_LBUTTONDBLCLK);
     QVERIFY(w.isVisible());
     // Centred to within the frame's width, which is not known before the window first shows.
     const QPoint offCentre = w.frameGeometry().center() - w.screen()->availableGeometry().center();
-    QVERIFY2(qAbs(offCentre.x()) <= 8 && qAbs(offCentre.y()) <= 8, qPrintable(QString::number(offCentre.manhattanLength())));
+    QVERIFY2(qAbs(offCentre.x()) <= 8 && qAbs(offCentre.y()) <= 8,
+             qPrintable(QString::number(offCentre.manhattanLength())));
     QTest::keyClick(&w, Qt::Key_Return);
     QVERIFY(!w.isVisible());
 }

@@ -47,7 +47,8 @@ void TestDb::recordsetOutlivesItsConnection()
     db::Recordset rs;
     {
         db::Connection connection;
-        connection.open(QString::fromLatin1(TestDatabase::kOwnerAlias), qEnvironmentVariable("DUD2_TEST_PG_USER", QStringLiteral("postgres")),
+        connection.open(QString::fromLatin1(TestDatabase::kOwnerAlias),
+                        qEnvironmentVariable("DUD2_TEST_PG_USER", QStringLiteral("postgres")),
                         qEnvironmentVariable("DUD2_TEST_PG_PASSWORD"));
         rs = connection.openRecordset(QStringLiteral("SELECT code, amount FROM t_probe ORDER BY code"));
     }
@@ -72,7 +73,7 @@ void TestDb::nullIsNotEmptyText()
 {
     m_db->exec(QStringLiteral("CREATE TABLE t_probe (id INTEGER, note VARCHAR(20))"));
     m_db->exec(QStringLiteral("INSERT INTO t_probe VALUES (1, ?)"), {QString()});
-    m_db->exec(QStringLiteral("INSERT INTO t_probe VALUES (2, ?)"), {QStringLiteral("")});   // stored as Null
+    m_db->exec(QStringLiteral("INSERT INTO t_probe VALUES (2, ?)"), {QStringLiteral("")}); // stored as Null
     m_db->exec(QStringLiteral("INSERT INTO t_probe VALUES (3, ?)"), {QStringLiteral(" ")});
     db::Recordset rs = m_db->query(QStringLiteral("SELECT id, note FROM t_probe ORDER BY id"));
     QVERIFY(rs.isNull(QStringLiteral("note")));
@@ -109,13 +110,16 @@ void TestDb::boundValuesAreStoredUnchanged()
     db::Connection &connection = accountConnection();
     if (TestDatabase::backend() == config::Backend::Postgres)
         m_db->exec(QStringLiteral("GRANT SELECT, INSERT ON t_probe TO \"%1\"").arg(m_db->accounts().databaseAccount));
-    connection.execute(QStringLiteral("INSERT INTO t_probe (id, note, day) VALUES (?, ?, ?)"), {1, hostile, QDate(2026, 2, 28)});
-    const db::Recordset rs = connection.openRecordset(QStringLiteral("SELECT note, day FROM t_probe WHERE note = ?"), {hostile});
+    connection.execute(QStringLiteral("INSERT INTO t_probe (id, note, day) VALUES (?, ?, ?)"),
+                       {1, hostile, QDate(2026, 2, 28)});
+    const db::Recordset rs =
+        connection.openRecordset(QStringLiteral("SELECT note, day FROM t_probe WHERE note = ?"), {hostile});
     QCOMPARE(rs.recordCount(), 1);
     QCOMPARE(rs.text(QStringLiteral("note")), hostile);
     QCOMPARE(rs.date(QStringLiteral("day")), QDate(2026, 2, 28));
-    QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM t_victim")).toInt(), 0);   // still there
-    const db::Recordset byDate = connection.openRecordset(QStringLiteral("SELECT id FROM t_probe WHERE day < ?"), {QDate(2026, 3, 1)});
+    QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM t_victim")).toInt(), 0); // still there
+    const db::Recordset byDate =
+        connection.openRecordset(QStringLiteral("SELECT id FROM t_probe WHERE day < ?"), {QDate(2026, 3, 1)});
     QCOMPARE(byDate.recordCount(), 1);
 }
 
@@ -140,7 +144,8 @@ void TestDb::unreachableDatabaseIsLostDatabase()
     m_db->makeUnreachable();
     db::Connection connection;
     try {
-        connection.open(QString::fromLatin1(TestDatabase::kAlias), m_db->accounts().databaseAccount, m_db->accounts().databasePassword);
+        connection.open(QString::fromLatin1(TestDatabase::kAlias), m_db->accounts().databaseAccount,
+                        m_db->accounts().databasePassword);
         QFAIL("the open must fail");
     } catch (const db::DbError &error) {
         QCOMPARE(error.number(), -2147467259);
@@ -181,7 +186,8 @@ void TestDb::serverClockCanBePinned()
     const db::Recordset rs = m_db->query(QStringLiteral("SELECT fqx_ahora() AS ahora FROM dual"));
     QCOMPARE(rs.dateTime(QStringLiteral("ahora")), QDateTime(QDate(2026, 12, 15), QTime(10, 0, 45)));
     m_db->exec(QStringLiteral("DELETE FROM tqx_reloj"));
-    const QDateTime now = m_db->query(QStringLiteral("SELECT fqx_ahora() AS ahora FROM dual")).dateTime(QStringLiteral("ahora"));
+    const QDateTime now =
+        m_db->query(QStringLiteral("SELECT fqx_ahora() AS ahora FROM dual")).dateTime(QStringLiteral("ahora"));
     QVERIFY(qAbs(now.secsTo(QDateTime::currentDateTime())) < 120);
 }
 
@@ -192,7 +198,8 @@ void TestDb::passwordFunctionMatchesItsTwin_data()
     QTest::addColumn<int>("key");
     QTest::newRow("plain") << QStringLiteral("Secreto99") << QDate(2026, 1, 31) << 4711;
     QTest::newRow("blanks and accents") << QStringLiteral("a ñ b") << QDate(2025, 12, 1) << 0;
-    QTest::newRow("negative key, twenty characters") << QStringLiteral("ABCDEFGHIJKLMNOPQRST") << QDate(2024, 2, 29) << -17;
+    QTest::newRow("negative key, twenty characters")
+        << QStringLiteral("ABCDEFGHIJKLMNOPQRST") << QDate(2024, 2, 29) << -17;
 }
 
 // Both backends undo the scrambler exactly as the program's own arithmetic does.
@@ -203,21 +210,24 @@ void TestDb::passwordFunctionMatchesItsTwin()
     QFETCH(int, key);
     for (int position = 1; position <= password.size(); ++position) {
         const int number = db::scrambler::scrambled(password.at(position - 1), position, date, key);
-        const QString character = m_db->scalar(QStringLiteral("SELECT fqx_desclave(?, ?, ?, ?) FROM dual"),
-                                               {number, position, date, key}).toString();
+        const QString character =
+            m_db->scalar(QStringLiteral("SELECT fqx_desclave(?, ?, ?, ?) FROM dual"), {number, position, date, key})
+                .toString();
         QCOMPARE(character, QString(password.at(position - 1)));
     }
-    QCOMPARE(m_db->scalar(QStringLiteral("SELECT fqx_desclave(0, 1, ?, 5) FROM dual"), {date}).toString(), QStringLiteral(" "));
-    QCOMPARE(m_db->scalar(QStringLiteral("SELECT fqx_desclave(NULL, 1, ?, 5) FROM dual"), {date}).toString(), QStringLiteral(" "));
+    QCOMPARE(m_db->scalar(QStringLiteral("SELECT fqx_desclave(0, 1, ?, 5) FROM dual"), {date}).toString(),
+             QStringLiteral(" "));
+    QCOMPARE(m_db->scalar(QStringLiteral("SELECT fqx_desclave(NULL, 1, ?, 5) FROM dual"), {date}).toString(),
+             QStringLiteral(" "));
 }
 
 void TestDb::scriptsSplitOutsideQuotesAndBodies()
 {
-    const QStringList statements = exchange::splitStatements(QStringLiteral(
-        "CREATE TABLE a (x VARCHAR(3)); -- a comment; with a semicolon\n"
-        "INSERT INTO a VALUES ('x;y');\n"
-        "CREATE FUNCTION f() RETURNS int AS $$ BEGIN RETURN 1; END; $$ LANGUAGE plpgsql;\n"
-        "DO $body$ BEGIN NULL; END $body$"));
+    const QStringList statements = exchange::splitStatements(
+        QStringLiteral("CREATE TABLE a (x VARCHAR(3)); -- a comment; with a semicolon\n"
+                       "INSERT INTO a VALUES ('x;y');\n"
+                       "CREATE FUNCTION f() RETURNS int AS $$ BEGIN RETURN 1; END; $$ LANGUAGE plpgsql;\n"
+                       "DO $body$ BEGIN NULL; END $body$"));
     QCOMPARE(statements.size(), 4);
     QCOMPARE(statements.at(1), QStringLiteral("INSERT INTO a VALUES ('x;y')"));
     QVERIFY(statements.at(2).endsWith(QLatin1String("LANGUAGE plpgsql")));

@@ -90,10 +90,12 @@ void TestUiBasics::recorderAnswersAndRecords()
 {
     testing::MessageRecorder recorder;
     recorder.answerNext(ui::Answer::Yes);
-    QCOMPARE(ui::messageBox(QStringLiteral("¿Continuar?"), ui::Buttons::YesNo, ui::Icon::Question, QStringLiteral("Título"), 2),
+    QCOMPARE(ui::messageBox(QStringLiteral("¿Continuar?"), ui::Buttons::YesNo, ui::Icon::Question,
+                            QStringLiteral("Título"), 2),
              ui::Answer::Yes);
     // Queue empty: the default button answers (No, the second button).
-    QCOMPARE(ui::messageBox(QStringLiteral("¿Otra vez?"), ui::Buttons::YesNo, ui::Icon::Question, QString(), 2), ui::Answer::No);
+    QCOMPARE(ui::messageBox(QStringLiteral("¿Otra vez?"), ui::Buttons::YesNo, ui::Icon::Question, QString(), 2),
+             ui::Answer::No);
     QCOMPARE(recorder.count(), 2);
     QCOMPARE(recorder.shown().at(0).title, QStringLiteral("Título"));
     QCOMPARE(recorder.shown().at(0).icon, ui::Icon::Question);
@@ -104,11 +106,14 @@ void TestUiBasics::environmentResponderReadsAnswersAndWritesLog()
 {
     EnvironmentResponder environment("No\n");
     QVERIFY(environment.installed());
-    QCOMPARE(ui::messageBox(QStringLiteral("uno\ndos"), ui::Buttons::YesNo, ui::Icon::Question, QStringLiteral("T")), ui::Answer::No);
-    QCOMPARE(ui::messageBox(QStringLiteral("fin"), ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("E")), ui::Answer::Ok);
+    QCOMPARE(ui::messageBox(QStringLiteral("uno\ndos"), ui::Buttons::YesNo, ui::Icon::Question, QStringLiteral("T")),
+             ui::Answer::No);
+    QCOMPARE(ui::messageBox(QStringLiteral("fin"), ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("E")),
+             ui::Answer::Ok);
     QStringList lines;
     QVERIFY(environment.readLog(&lines));
-    QCOMPARE(lines, (QStringList{QStringLiteral("uno\\ndos\tT\tQuestion\tYesNo\tNo"), QStringLiteral("fin\tE\tCritical\tOk\tOk")}));
+    QCOMPARE(lines, (QStringList{QStringLiteral("uno\\ndos\tT\tQuestion\tYesNo\tNo"),
+                                 QStringLiteral("fin\tE\tCritical\tOk\tOk")}));
 }
 
 void TestUiBasics::realBoxClosedByCodeGivesTheAnswer()
@@ -130,8 +135,8 @@ void TestUiBasics::realBoxClosedByCodeGivesTheAnswer()
     QCOMPARE(openWhenClosed, 1);
     QVERIFY(closed);
     QCOMPARE(ui::openMessageBoxCount(), 0);
-    QVERIFY(!ui::closeOpenMessageBox(ui::Answer::No));   // nothing open any more
-    QVERIFY(boxes.beneath && boxes.beneath->isVisible());   // only the box went
+    QVERIFY(!ui::closeOpenMessageBox(ui::Answer::No));    // nothing open any more
+    QVERIFY(boxes.beneath && boxes.beneath->isVisible()); // only the box went
     QTRY_COMPARE(QApplication::activeModalWidget(), nullptr);
 }
 
@@ -175,9 +180,9 @@ void TestUiBasics::respondersSeeABoxClosedByCode()
     EnvironmentResponder environment("Wait\nNo\n");
     QVERIFY(environment.installed());
     QTimer::singleShot(0, [] { ui::closeOpenMessageBox(ui::Answer::Yes); });
-    QCOMPARE(ui::messageBox(QStringLiteral("¿Confirma?"), ui::Buttons::YesNo, ui::Icon::Question,
-                            QStringLiteral("T"), 2),
-             ui::Answer::Yes);
+    QCOMPARE(
+        ui::messageBox(QStringLiteral("¿Confirma?"), ui::Buttons::YesNo, ui::Icon::Question, QStringLiteral("T"), 2),
+        ui::Answer::Yes);
     QCOMPARE(ui::messageBox(QStringLiteral("¿Otra?"), ui::Buttons::YesNo, ui::Icon::Question, QStringLiteral("T")),
              ui::Answer::No);
     QStringList lines;

@@ -68,8 +68,9 @@ void TestWindowDirectory::staleEntriesAreRemovedAtPublishing()
     const qint64 ended = endedProcessNumber();
     const QString stale = QDir(folder).filePath(QStringLiteral("dud2-windows-directorytest.exe-%1").arg(ended));
     const QString live = QDir(folder).filePath(QStringLiteral("dud2-windows-directorytest.exe-%1").arg(::getppid()));
-    const QString old = QDir(QDir::tempPath()).filePath(
-        QStringLiteral("dud2-windows-directorytest.exe-%1-%2").arg(::getuid()).arg(ended));
+    const QString old =
+        QDir(QDir::tempPath())
+            .filePath(QStringLiteral("dud2-windows-directorytest.exe-%1-%2").arg(::getuid()).arg(ended));
     for (const QString &path : {stale, live, old})
         touch(path);
     desktop::WindowDirectory::publish(kProgram);
@@ -90,14 +91,16 @@ void TestWindowDirectory::runtimeFolderIsTheUsersOwn()
     qunsetenv("XDG_RUNTIME_DIR");
     const QString fallback = QDir(temp.path()).filePath(QStringLiteral("dud2-runtime-%1").arg(::getuid()));
     QCOMPARE(processes::userRuntimeFolder(), fallback);
-    QCOMPARE(QFileInfo(fallback).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), QFileDevice::Permissions());
+    QCOMPARE(QFileInfo(fallback).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+             QFileDevice::Permissions());
     // A folder that others may enter is not used.
     QVERIFY(::chmod(QFile::encodeName(fallback).constData(), 0755) == 0);
     QString error;
     QCOMPARE(processes::userRuntimeFolder(&error), QString());
     QVERIFY(error.contains(fallback));
     QCOMPARE(processes::runtimeFolderFor(QStringLiteral("/run/user/7"), QString(), 7), QStringLiteral("/run/user/7"));
-    QCOMPARE(processes::runtimeFolderFor(QStringLiteral("relative"), QString(), 7), QStringLiteral("/tmp/dud2-runtime-7"));
+    QCOMPARE(processes::runtimeFolderFor(QStringLiteral("relative"), QString(), 7),
+             QStringLiteral("/tmp/dud2-runtime-7"));
     qputenv("XDG_RUNTIME_DIR", saved);
     if (savedTemp.isNull())
         qunsetenv("TMPDIR");
@@ -124,9 +127,10 @@ void TestWindowDirectory::findsTheWindowsOfAnotherProcess()
     QCOMPARE(peer.readLine().trimmed(), QByteArray("ready"));
 
     const QStringList asked{QStringLiteral("Atención"), title, QStringLiteral("Kavora")};
-    QCOMPARE(desktop::WindowDirectory::ask(kProgram, peer.processId(), asked, QDeadlineTimer(10000)).value_or(QStringList()),
-             QStringList{title});
-    desktop::WindowDirectory::bringToFront(kProgram, peer.processId(), {title});   // answered, nothing hangs
+    QCOMPARE(
+        desktop::WindowDirectory::ask(kProgram, peer.processId(), asked, QDeadlineTimer(10000)).value_or(QStringList()),
+        QStringList{title});
+    desktop::WindowDirectory::bringToFront(kProgram, peer.processId(), {title}); // answered, nothing hangs
     QCOMPARE(desktop::WindowDirectory::ask(QStringLiteral("Other.exe"), peer.processId(), asked, QDeadlineTimer(300))
                  .value_or(QStringList()),
              QStringList());
@@ -134,8 +138,9 @@ void TestWindowDirectory::findsTheWindowsOfAnotherProcess()
     // A program that is gone (or does not answer) has no windows to find.
     peer.kill();
     QVERIFY(peer.waitForFinished());
-    QCOMPARE(desktop::WindowDirectory::ask(kProgram, peer.processId(), asked, QDeadlineTimer(300)).value_or(QStringList()),
-             QStringList());
+    QCOMPARE(
+        desktop::WindowDirectory::ask(kProgram, peer.processId(), asked, QDeadlineTimer(300)).value_or(QStringList()),
+        QStringList());
 }
 
 // A terminal at its start-up shows none of the titles asked for, and is alive all the same;
@@ -151,7 +156,8 @@ void TestWindowDirectory::aPeerThatAnswersIsAliveWhateverItShows()
     QVERIFY(answer->isEmpty());
     peer.kill();
     QVERIFY(peer.waitForFinished());
-    QVERIFY(!desktop::WindowDirectory::ask(kProgram, peer.processId(), {QStringLiteral("Kavora")}, QDeadlineTimer(300)));
+    QVERIFY(
+        !desktop::WindowDirectory::ask(kProgram, peer.processId(), {QStringLiteral("Kavora")}, QDeadlineTimer(300)));
 }
 
 // Asked before it has published itself, a program that is still starting answers in time.

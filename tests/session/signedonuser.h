@@ -40,19 +40,22 @@ inline quint16 freeUdpPort()
 class SignedOnUser {
 public:
     explicit SignedOnUser(const QStringList &simulatorArguments = {})
-        : database(std::make_unique<TestDatabase>()), simulator(std::make_unique<Simulator>(simulatorArguments))
+        : database(std::make_unique<TestDatabase>())
+        , simulator(std::make_unique<Simulator>(simulatorArguments))
     {
         using namespace vaduru;
         resetSession();
         LocalLogFile::create(localLogPath(), database->settings().localLogPassword);
         database->pinServerClock(QDateTime(kServerDate, QTime(10, 15, 42)));
-        exec("INSERT INTO tmv_casas (tmv_codcas, tmv_nomcor, tmv_nomcas, tmv_tipope) VALUES ('01', 'CASA1', 'Casa Uno  ', 'L')");
+        exec("INSERT INTO tmv_casas (tmv_codcas, tmv_nomcor, tmv_nomcas, tmv_tipope) VALUES ('01', 'CASA1', 'Casa Uno  "
+             "', 'L')");
         exec("INSERT INTO seg_grupo (seg_codgrp, seg_nomgrp) VALUES ('OPECAS', 'Operadores')");
         exec("INSERT INTO tqx_grupo_rol (tqx_codgrp, tqx_modulo, tqx_acceso) VALUES ('OPECAS', 'O', 'C')");
-        database->exec(QStringLiteral("INSERT INTO seg_usuario (seg_codusu, seg_nomusu, seg_codgrp, seg_codcas, seg_codacb, "
-                                      "seg_estado, seg_camclv, seg_feccam, seg_fecreg, seg_vigclv, seg_clvhash) "
-                                      "VALUES (?, 'Operador Uno', 'OPECAS', '01', 'A01', 'A', 'S', ?, ?, 45, ?)"),
-                       {kUser, kServerDate, QDate(2025, 1, 6), PasswordHash::make(kPassword, 1000)});
+        database->exec(
+            QStringLiteral("INSERT INTO seg_usuario (seg_codusu, seg_nomusu, seg_codgrp, seg_codcas, seg_codacb, "
+                           "seg_estado, seg_camclv, seg_feccam, seg_fecreg, seg_vigclv, seg_clvhash) "
+                           "VALUES (?, 'Operador Uno', 'OPECAS', '01', 'A01', 'A', 'S', ?, ?, 45, ?)"),
+            {kUser, kServerDate, QDate(2025, 1, 6), PasswordHash::make(kPassword, 1000)});
         exec("INSERT INTO tqx_habil_tiex (tqx_codcas, tqx_codusu, tqx_codacb, tqx_titex1, tqx_titex2, tqx_repacc, "
              "tqx_negafp, tqx_opegar) VALUES ('01', 'OPER1', 'A01', 'S', 'S', 'S', 'S', 'S')");
 
@@ -112,9 +115,9 @@ public:
     // The 64 bytes of the session record of this user, with the market group when given.
     static QByteArray sessionRecord(const QByteArray &tipmer = QByteArray())
     {
-        return QByteArray("OPER1").leftJustified(21, ' ') + QByteArray("10.1.2.3").leftJustified(16, ' ')
-               + QByteArray("OPER1").leftJustified(21, ' ') + QByteArray("01 ") + "O" + "C"
-               + (tipmer.isEmpty() ? QByteArray(1, '\0') : tipmer);
+        return QByteArray("OPER1").leftJustified(21, ' ') + QByteArray("10.1.2.3").leftJustified(16, ' ') +
+               QByteArray("OPER1").leftJustified(21, ' ') + QByteArray("01 ") + "O" + "C" +
+               (tipmer.isEmpty() ? QByteArray(1, '\0') : tipmer);
     }
 
     std::unique_ptr<TestDatabase> database;

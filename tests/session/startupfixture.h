@@ -58,24 +58,29 @@ struct StartedProgram {
 
 class Workstation {
 public:
-    explicit Workstation(const QString &databaseAccount = QString::fromLatin1(
-                             config::InstallationSettings::kDefaultDatabaseAccount))
+    explicit Workstation(
+        const QString &databaseAccount = QString::fromLatin1(config::InstallationSettings::kDefaultDatabaseAccount))
         : database(false, databaseAccount)
     {
         // The start-up's own files (its window-directory entry) stay in a folder of the test's.
         m_savedRuntimeFolder = qgetenv("XDG_RUNTIME_DIR");
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeFolder.path()));
         resetSession();
-        qputenv("DUD2_REGISTRY_MACHINE", QDir(database.programFolder()).filePath(QStringLiteral("machine.reg")).toLocal8Bit());
-        qputenv("DUD2_REGISTRY_USER", QDir(database.programFolder()).filePath(QStringLiteral("user.reg")).toLocal8Bit());
-        setRegional(QStringLiteral("dd/MM/yyyy"), QStringLiteral(","), QStringLiteral("."), QStringLiteral("dd/MM/yyyy"));
+        qputenv("DUD2_REGISTRY_MACHINE",
+                QDir(database.programFolder()).filePath(QStringLiteral("machine.reg")).toLocal8Bit());
+        qputenv("DUD2_REGISTRY_USER",
+                QDir(database.programFolder()).filePath(QStringLiteral("user.reg")).toLocal8Bit());
+        setRegional(QStringLiteral("dd/MM/yyyy"), QStringLiteral(","), QStringLiteral("."),
+                    QStringLiteral("dd/MM/yyyy"));
         vaduru::LocalLogFile::create(vaduru::localLogPath(), database.settings().localLogPassword);
-        database.exec(QStringLiteral("INSERT INTO tqx_version (tqx_aplica, tqx_versio, tqx_estado) VALUES ('OPE', ?, 'A')"),
-                      {vaduru::VersionNumber()});
+        database.exec(
+            QStringLiteral("INSERT INTO tqx_version (tqx_aplica, tqx_versio, tqx_estado) VALUES ('OPE', ?, 'A')"),
+            {vaduru::VersionNumber()});
         notificationPort = freeUdpPort();
-        database.exec(QStringLiteral("INSERT INTO tqx_ip_server (tqx_numeip, tqx_puerto, tqx_tiempo, tqx_port_0, tqx_port_1, "
-                                     "tqx_port_2) VALUES ('127.0.0.1', 52125, 5000, 52120, ?, 52122)"),
-                      {int(notificationPort)});
+        database.exec(
+            QStringLiteral("INSERT INTO tqx_ip_server (tqx_numeip, tqx_puerto, tqx_tiempo, tqx_port_0, tqx_port_1, "
+                           "tqx_port_2) VALUES ('127.0.0.1', 52125, 5000, 52120, ?, 52122)"),
+            {int(notificationPort)});
         const auto standIn = [this](const char *name, NextWindow next) {
             vaduru::ChildWindow entry;
             entry.name = QString::fromLatin1(name);
@@ -120,14 +125,18 @@ public:
         ui::resetProgramEndCount();
     }
 
-    static void setRegional(const QString &oracle, const QString &thousands, const QString &decimal, const QString &date)
+    static void setRegional(const QString &oracle, const QString &thousands, const QString &decimal,
+                            const QString &date)
     {
         const QString international = QString::fromLatin1(vaduru::kClaveInternacional);
         QVERIFY(vaduru::WriteStringToRegistry(registry::kLocalMachine, QString::fromLatin1(vaduru::kClaveOracle),
                                               QString::fromLatin1(vaduru::kNlsDateFormat), oracle));
-        QVERIFY(vaduru::WriteStringToRegistry(registry::kCurrentUser, international, QStringLiteral("sThousand"), thousands));
-        QVERIFY(vaduru::WriteStringToRegistry(registry::kCurrentUser, international, QStringLiteral("sDecimal"), decimal));
-        QVERIFY(vaduru::WriteStringToRegistry(registry::kCurrentUser, international, QStringLiteral("sShortDate"), date));
+        QVERIFY(vaduru::WriteStringToRegistry(registry::kCurrentUser, international, QStringLiteral("sThousand"),
+                                              thousands));
+        QVERIFY(
+            vaduru::WriteStringToRegistry(registry::kCurrentUser, international, QStringLiteral("sDecimal"), decimal));
+        QVERIFY(
+            vaduru::WriteStringToRegistry(registry::kCurrentUser, international, QStringLiteral("sShortDate"), date));
     }
 
     // Loads the program's first window, as the terminal's start does.
@@ -190,27 +199,30 @@ public:
                  const QString &acceso = QStringLiteral("C"))
     {
         if (database.scalar(QStringLiteral("SELECT COUNT(*) FROM tmv_casas WHERE tmv_codcas = '01'")).toInt() == 0) {
-            database.exec(QStringLiteral("INSERT INTO tmv_casas (tmv_codcas, tmv_nomcor, tmv_nomcas, tmv_tipope, tmv_ctacli, "
-                                         "tmv_ctacod, tmv_ctatcu, tmv_parkav) VALUES ('01', 'VALPAC', 'Valores del Pacífico', "
-                                         "'L', '0100001', 7, 'P', 'S')"));
+            database.exec(
+                QStringLiteral("INSERT INTO tmv_casas (tmv_codcas, tmv_nomcor, tmv_nomcas, tmv_tipope, tmv_ctacli, "
+                               "tmv_ctacod, tmv_ctatcu, tmv_parkav) VALUES ('01', 'VALPAC', 'Valores del Pacífico', "
+                               "'L', '0100001', 7, 'P', 'S')"));
         }
         const QString group = QStringLiteral("G") + code.left(9);
         database.exec(QStringLiteral("INSERT INTO seg_grupo (seg_codgrp, seg_nomgrp) VALUES (?, 'Grupo')"), {group});
         database.exec(QStringLiteral("INSERT INTO tqx_grupo_rol (tqx_codgrp, tqx_modulo, tqx_acceso) VALUES (?, ?, ?)"),
                       {group, modulo, acceso});
-        database.exec(QStringLiteral("INSERT INTO seg_usuario (seg_codusu, seg_nomusu, seg_codgrp, seg_codcas, seg_codacb, "
-                                     "seg_estado, seg_camclv, seg_feccam, seg_fecreg, seg_vigclv, seg_clvhash) "
-                                     "VALUES (?, 'Usuario', ?, '01', 'A01', 'A', 'N', ?, ?, 90, ?)"),
-                      {code, group, QDate(2099, 1, 1), QDate(2025, 1, 6), vaduru::PasswordHash::make(password, 1000)});
-        database.exec(QStringLiteral("INSERT INTO tqx_habil_tiex (tqx_codcas, tqx_codusu, tqx_codacb, tqx_titex1, tqx_titex2, "
-                                     "tqx_repacc, tqx_negafp, tqx_opegar) VALUES ('01', ?, 'A01', 'S', 'N', 'S', 'N', 'S')"),
-                      {code});
+        database.exec(
+            QStringLiteral("INSERT INTO seg_usuario (seg_codusu, seg_nomusu, seg_codgrp, seg_codcas, seg_codacb, "
+                           "seg_estado, seg_camclv, seg_feccam, seg_fecreg, seg_vigclv, seg_clvhash) "
+                           "VALUES (?, 'Usuario', ?, '01', 'A01', 'A', 'N', ?, ?, 90, ?)"),
+            {code, group, QDate(2099, 1, 1), QDate(2025, 1, 6), vaduru::PasswordHash::make(password, 1000)});
+        database.exec(
+            QStringLiteral("INSERT INTO tqx_habil_tiex (tqx_codcas, tqx_codusu, tqx_codacb, tqx_titex1, tqx_titex2, "
+                           "tqx_repacc, tqx_negafp, tqx_opegar) VALUES ('01', ?, 'A01', 'S', 'N', 'S', 'N', 'S')"),
+            {code});
     }
 
     QTemporaryDir runtimeFolder;
     testing::TestDatabase database;
     testing::MessageRecorder recorder;
-    testing::ProcessTable processTable;   // the processes the start-up sees: only the test's
+    testing::ProcessTable processTable; // the processes the start-up sees: only the test's
     quint16 notificationPort = 0;
     QList<NextWindow> opened;
     QList<StartedProgram> started;

@@ -59,7 +59,10 @@ private slots:
     void aboutBoxHasNoSystemInformation();
 
 private:
-    void start(const QStringList &simulatorArguments = {}) { m_user = std::make_unique<SignedOnUser>(simulatorArguments); }
+    void start(const QStringList &simulatorArguments = {})
+    {
+        m_user = std::make_unique<SignedOnUser>(simulatorArguments);
+    }
 
     QPointer<frmMercado> openSelection()
     {
@@ -148,7 +151,7 @@ void TestMarketSelection::marketEntrySendsTheRecord()
     QFETCH(QByteArray, tipmer);
     QFETCH(QString, event);
     start();
-    gSubastaActiva = true;   // as an auction window of an earlier market session left it
+    gSubastaActiva = true; // as an auction window of an earlier market session left it
     const auto window = openSelection();
     QVERIFY(!portIsFree());
     QVERIFY(gSalir);
@@ -185,7 +188,8 @@ void TestMarketSelection::refusedEntryIsShownAndLogged()
     const QString reason = QStringLiteral("Usuario conectado a ese mercado en otro equipo.");
     QCOMPARE(m_user->messages->texts(), QStringList{reason});
     db::Recordset logged = m_user->events(0);
-    QCOMPARE(logged.text(QStringLiteral("tqx_suceso")), QStringLiteral("Ingreso al Mercado de Reporto :: ERR-53: ") + reason);
+    QCOMPARE(logged.text(QStringLiteral("tqx_suceso")),
+             QStringLiteral("Ingreso al Mercado de Reporto :: ERR-53: ") + reason);
     QCOMPARE(logged.text(QStringLiteral("tqx_tiplog")), QStringLiteral("2"));
     QVERIFY(window->isVisible());
     QVERIFY(!portIsFree());
@@ -241,7 +245,7 @@ void TestMarketSelection::comesBackWhereItWasWithOneTitle()
 
     window->ButtonMac1->click();
     QVERIFY(!window->isVisible());
-    window->move(10, 10);   // a window manager may place a window shown again anywhere
+    window->move(10, 10); // a window manager may place a window shown again anywhere
     window->show();
     QCOMPARE(window->pos(), placed);
     window->close();
@@ -299,7 +303,8 @@ void TestMarketSelection::administratorCloses()
         return;
     }
     QTRY_VERIFY(window.isNull());
-    QCOMPARE(m_user->messages->texts(), QStringList{QStringLiteral("La Aplicacion se cerrara por el Administrador ...")});
+    QCOMPARE(m_user->messages->texts(),
+             QStringList{QStringLiteral("La Aplicacion se cerrara por el Administrador ...")});
     QCOMPARE(m_user->events(1450).recordCount(), 1);
     QVERIFY(!gSalir);
     QVERIFY(m_user->sessionMessages(5).isEmpty());
@@ -332,8 +337,10 @@ void TestMarketSelection::aboutBoxShowsModuleVersionAndHouse_data()
 {
     QTest::addColumn<QString>("module");
     QTest::addColumn<QString>("subtitle");
-    QTest::newRow("monitor") << "M" << "KAV Monitoreo";
-    QTest::newRow("operator") << "O" << "KAV Operativo";
+    QTest::newRow("monitor") << "M"
+                             << "KAV Monitoreo";
+    QTest::newRow("operator") << "O"
+                              << "KAV Operativo";
 }
 
 void TestMarketSelection::aboutBoxShowsModuleVersionAndHouse()
@@ -355,7 +362,8 @@ void TestMarketSelection::aboutBoxHasNoSystemInformation()
     testing::MessageRecorder messages;
     frmAcerca about;
     about.cmdInfoSistema->click();
-    QCOMPARE(messages.texts(), QStringList{QStringLiteral("La información del sistema no esta disponible en este momento")});
+    QCOMPARE(messages.texts(),
+             QStringList{QStringLiteral("La información del sistema no esta disponible en este momento")});
     QCOMPARE(messages.last().buttons, ui::Buttons::Ok);
 }
 

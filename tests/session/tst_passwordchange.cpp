@@ -91,23 +91,26 @@ private:
     {
         QDateTime when(QDate(2025, 6, 1), QTime(9, 0));
         for (const QString &password : passwords) {
-            m_user->database->exec(QStringLiteral("INSERT INTO seg_histoclave (seg_codusu, seg_feccam, seg_clvhash) VALUES (?, ?, ?)"),
-                                   {testing::kUser, when, PasswordHash::make(password, 1000)});
+            m_user->database->exec(
+                QStringLiteral("INSERT INTO seg_histoclave (seg_codusu, seg_feccam, seg_clvhash) VALUES (?, ?, ?)"),
+                {testing::kUser, when, PasswordHash::make(password, 1000)});
             when = when.addDays(30);
         }
     }
 
     db::Recordset history()
     {
-        return m_user->database->query(QStringLiteral("SELECT seg_clvhash, seg_feccam FROM seg_histoclave WHERE seg_codusu = ? "
-                                                      "ORDER BY seg_feccam DESC, seg_idhist DESC"),
-                                       {testing::kUser});
+        return m_user->database->query(
+            QStringLiteral("SELECT seg_clvhash, seg_feccam FROM seg_histoclave WHERE seg_codusu = ? "
+                           "ORDER BY seg_feccam DESC, seg_idhist DESC"),
+            {testing::kUser});
     }
 
     db::Recordset userRow()
     {
-        return m_user->database->query(QStringLiteral("SELECT seg_clvhash, seg_camclv, seg_feccam FROM seg_usuario WHERE seg_codusu = ?"),
-                                       {testing::kUser});
+        return m_user->database->query(
+            QStringLiteral("SELECT seg_clvhash, seg_camclv, seg_feccam FROM seg_usuario WHERE seg_codusu = ?"),
+            {testing::kUser});
     }
 
     bool currentPasswordIs(const QString &password)
@@ -142,14 +145,16 @@ void TestPasswordChange::forcedChangeRefusesByTheRules_data()
     QTest::newRow("no new password") << QString() << QStringLiteral("abcdefg1")
                                      << QStringLiteral("No ha definido la clave de acceso") << atencion << Focus::New;
     QTest::newRow("no confirmation") << QStringLiteral("abcdefg1") << QString()
-                                     << QStringLiteral("No ha definido la confirmación de la clave de acceso") << atencion
-                                     << Focus::Confirmation;
+                                     << QStringLiteral("No ha definido la confirmación de la clave de acceso")
+                                     << atencion << Focus::Confirmation;
     QTest::newRow("differ in case only") << QStringLiteral("Abcdefg1") << QStringLiteral("abcdefg1")
-                                         << QStringLiteral("La clave de acceso y la confirmación de la clave no son iguales")
+                                         << QStringLiteral(
+                                                "La clave de acceso y la confirmación de la clave no son iguales")
                                          << atencion << Focus::New;
-    QTest::newRow("seven characters") << QStringLiteral("abcdef1") << QStringLiteral("abcdef1")
-                                      << QStringLiteral("La longitud de la clave de acceso debe de ser mayor o igual a 8 caracteres.")
-                                      << atencion << Focus::New;
+    QTest::newRow("seven characters")
+        << QStringLiteral("abcdef1") << QStringLiteral("abcdef1")
+        << QStringLiteral("La longitud de la clave de acceso debe de ser mayor o igual a 8 caracteres.") << atencion
+        << Focus::New;
     QTest::newRow("letters only") << QStringLiteral("abcdefgh") << QStringLiteral("abcdefgh") << rule5
                                   << QStringLiteral("Aviso") << Focus::New;
     QTest::newRow("digits only") << QStringLiteral("12345678") << QStringLiteral("12345678") << rule5
@@ -187,10 +192,12 @@ void TestPasswordChange::forcedChangeRefusesTheCurrentPassword()
     window->cmdAceptar->click();
 
     QCOMPARE(m_user->messages->texts(),
-             QStringList{QStringLiteral("La nueva clave ingresada es igual a la clave actual, debe ingresar una clave diferente")});
+             QStringList{QStringLiteral(
+                 "La nueva clave ingresada es igual a la clave actual, debe ingresar una clave diferente")});
     QCOMPARE(m_user->messages->last().title, QStringLiteral("Aviso"));
-    QCOMPARE(eventText(1520),
-             QStringLiteral("En el proceso de cambio de clave el usuario OPER1 ingreso la nueva clave igual a la anterior"));
+    QCOMPARE(
+        eventText(1520),
+        QStringLiteral("En el proceso de cambio de clave el usuario OPER1 ingreso la nueva clave igual a la anterior"));
     QCOMPARE(history().recordCount(), 0);
     QVERIFY(window->isVisible());
 }
@@ -203,11 +210,13 @@ void TestPasswordChange::forcedChangeRefusesAKeptPassword()
     window->cmdAceptar->click();
 
     QCOMPARE(m_user->messages->count(), 1);
-    QCOMPARE(m_user->messages->last().text, QStringLiteral("La nueva clave ingresada ya ha sido utilizada anteriormente"));
+    QCOMPARE(m_user->messages->last().text,
+             QStringLiteral("La nueva clave ingresada ya ha sido utilizada anteriormente"));
     QCOMPARE(m_user->messages->last().icon, ui::Icon::None);
     QCOMPARE(m_user->messages->last().title, QCoreApplication::applicationName());
-    QCOMPARE(eventText(1521),
-             QStringLiteral("En el proceso de cambio de clave el usuario OPER1 ingreso una clave utilizada anteriormente"));
+    QCOMPARE(
+        eventText(1521),
+        QStringLiteral("En el proceso de cambio de clave el usuario OPER1 ingreso una clave utilizada anteriormente"));
     QCOMPARE(history().recordCount(), 3);
     QVERIFY(currentPasswordIs(testing::kPassword));
 }
@@ -220,14 +229,15 @@ void TestPasswordChange::forcedChangeAcceptsAReorderedKeptPassword()
     enter(window->TDBClave1, window->TDBClave2, QStringLiteral("1000ajeiV"), QStringLiteral("1000ajeiV"));
     window->cmdAceptar->click();
 
-    QCOMPARE(m_user->messages->texts(), QStringList{QStringLiteral("Clave de Acceso ha sido cambiada satisfactoriamente")});
+    QCOMPARE(m_user->messages->texts(),
+             QStringList{QStringLiteral("Clave de Acceso ha sido cambiada satisfactoriamente")});
     QVERIFY(currentPasswordIs(QStringLiteral("1000ajeiV")));
 }
 
 void TestPasswordChange::forcedChangeSavesAndOpensTheMarketSelection()
 {
-    keep({QStringLiteral("Vieja0001"), QStringLiteral("Vieja0002"), QStringLiteral("Vieja0003"), QStringLiteral("Vieja0004"),
-          QStringLiteral("Vieja0005")});
+    keep({QStringLiteral("Vieja0001"), QStringLiteral("Vieja0002"), QStringLiteral("Vieja0003"),
+          QStringLiteral("Vieja0004"), QStringLiteral("Vieja0005")});
     const auto window = openForced();
     enter(window->TDBClave1, window->TDBClave2, kNueva, kNueva);
     window->cmdAceptar->click();
@@ -250,7 +260,8 @@ void TestPasswordChange::forcedChangeSavesAndOpensTheMarketSelection()
     QVERIFY(PasswordHash::verify(kNueva, user.text(QStringLiteral("seg_clvhash"))));
     QCOMPARE(user.text(QStringLiteral("seg_camclv")), QStringLiteral("N"));
     QCOMPARE(user.date(QStringLiteral("seg_feccam")), testing::kServerDate.addDays(45));
-    QCOMPARE(eventText(1522), QStringLiteral("En el proceso de cambio de clave el usuario OPER1 cambio la clave satisfactoriamente"));
+    QCOMPARE(eventText(1522),
+             QStringLiteral("En el proceso de cambio de clave el usuario OPER1 cambio la clave satisfactoriamente"));
 
     QTRY_VERIFY(window.isNull());
     QVERIFY(ui::WindowRegistry::isLoaded(QStringLiteral("frmMercado")));
@@ -265,7 +276,8 @@ void TestPasswordChange::forcedChangeNeedsNoEnablementRow()
     enter(window->TDBClave1, window->TDBClave2, kNueva, kNueva);
     window->cmdAceptar->click();
 
-    QCOMPARE(m_user->messages->texts(), QStringList{QStringLiteral("Clave de Acceso ha sido cambiada satisfactoriamente")});
+    QCOMPARE(m_user->messages->texts(),
+             QStringList{QStringLiteral("Clave de Acceso ha sido cambiada satisfactoriamente")});
     QCOMPARE(history().recordCount(), 1);
     QVERIFY(PasswordHash::verify(testing::kPassword, history().text(QStringLiteral("seg_clvhash"))));
     QVERIFY(currentPasswordIs(kNueva));
@@ -277,10 +289,13 @@ void TestPasswordChange::failedSaveLeavesEverythingAsItWas()
 {
     keep({QStringLiteral("Vieja0001"), QStringLiteral("Vieja0002"), QStringLiteral("Vieja0003")});
     if (testing::TestDatabase::backend() == config::Backend::Sqlite) {
-        m_user->exec("CREATE TRIGGER refuse_update BEFORE UPDATE ON seg_usuario BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        m_user->exec(
+            "CREATE TRIGGER refuse_update BEFORE UPDATE ON seg_usuario BEGIN SELECT RAISE(ABORT, 'refused'); END");
     } else {
-        m_user->exec("CREATE FUNCTION refuse_update() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'refused'; END; $$ LANGUAGE plpgsql");
-        m_user->exec("CREATE TRIGGER refuse_update BEFORE UPDATE ON seg_usuario FOR EACH ROW EXECUTE FUNCTION refuse_update()");
+        m_user->exec("CREATE FUNCTION refuse_update() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'refused'; END; $$ "
+                     "LANGUAGE plpgsql");
+        m_user->exec(
+            "CREATE TRIGGER refuse_update BEFORE UPDATE ON seg_usuario FOR EACH ROW EXECUTE FUNCTION refuse_update()");
     }
     const auto window = openForced();
     enter(window->TDBClave1, window->TDBClave2, kNueva, kNueva);
@@ -305,8 +320,9 @@ void TestPasswordChange::forcedCancelSignsOffAndEndsTheTerminal()
     QCOMPARE(m_user->messages->last().text, QStringLiteral("Proceso de cambio de clave se ha cancelado"));
     QCOMPARE(m_user->messages->last().title, QStringLiteral("Atención"));
     QCOMPARE(m_user->messages->last().icon, ui::Icon::Exclamation);
-    QCOMPARE(eventText(1523),
-             QStringLiteral("En el proceso de cambio de clave el usuario OPER1 cancelo el proceso y el sistema se cerro"));
+    QCOMPARE(
+        eventText(1523),
+        QStringLiteral("En el proceso de cambio de clave el usuario OPER1 cancelo el proceso y el sistema se cerro"));
     QCOMPARE(gError, QStringLiteral("S"));
     QTRY_VERIFY(window.isNull());
     QVERIFY(!ui::WindowRegistry::isLoaded(QStringLiteral("frmMercado")));
@@ -333,7 +349,8 @@ void TestPasswordChange::lostDatabaseEndsTheTerminal()
     m_user->database->makeUnreachable();
     const auto window = openForced();
     QCOMPARE(m_user->messages->texts(),
-             QStringList{QStringLiteral("No hay conexión con la base de datos. Contacte con el Administrador del sistema.")});
+             QStringList{
+                 QStringLiteral("No hay conexión con la base de datos. Contacte con el Administrador del sistema.")});
     QCOMPARE(m_user->messages->last().title, QStringLiteral("Error de Conexión"));
     QCOMPARE(m_user->messages->last().icon, ui::Icon::Critical);
     QCOMPARE(gError, QStringLiteral("S"));
@@ -422,7 +439,8 @@ void TestPasswordChange::voluntaryChangeKeepsTheMustChangeFlag()
     enter(window->TDBClave1, window->TDBClave2, kNueva, kNueva);
     window->cmdAceptar2->click();
 
-    QCOMPARE(m_user->messages->texts(), QStringList{QStringLiteral("Clave de Acceso ha sido cambiada satisfactoriamente")});
+    QCOMPARE(m_user->messages->texts(),
+             QStringList{QStringLiteral("Clave de Acceso ha sido cambiada satisfactoriamente")});
     QCOMPARE(m_user->messages->last().icon, ui::Icon::Information);
     db::Recordset user = userRow();
     QVERIFY(PasswordHash::verify(kNueva, user.text(QStringLiteral("seg_clvhash"))));
@@ -520,11 +538,11 @@ void TestPasswordChange::enterPressesTheDefaultButtonOfEachWindow()
     QCOMPARE(m_user->messages->last().text, QStringLiteral("Clave de Acceso ha sido cambiada satisfactoriamente"));
     QTRY_VERIFY(forced.isNull());
 
-    m_user->messages.reset();   // the old recorder leaves before the new one takes the boxes
+    m_user->messages.reset(); // the old recorder leaves before the new one takes the boxes
     m_user->messages = std::make_unique<testing::MessageRecorder>();
     const auto voluntary = openVoluntary();
     QCOMPARE(voluntary->focusWidget(), voluntary->TDBClave);
-    QTest::keyClicks(voluntary->TDBClave, kNueva);   // the forced change saved it
+    QTest::keyClicks(voluntary->TDBClave, kNueva); // the forced change saved it
     QTest::keyClick(voluntary->TDBClave, Qt::Key_Return);
     QVERIFY(voluntary->TDBConCam->isVisible());
     QCOMPARE(voluntary->focusWidget(), voluntary->TDBClave1);
@@ -567,8 +585,8 @@ void TestPasswordChange::voluntaryStepsShowWhole()
     const auto window = openVoluntary();
     QVERIFY(QTest::qWaitForWindowExposed(window));
     // The caption fits the title bar: the window is wider than its text.
-    QVERIFY(window->width() >= QFontMetrics(QApplication::font("QMdiSubWindowTitleBar"))
-                                       .horizontalAdvance(window->windowTitle()) + 120);
+    QVERIFY(window->width() >=
+            QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(window->windowTitle()) + 120);
     verifyStepShowsWhole(window, window->TDBConVer, "first");
     window->TDBClave->setText(testing::kPassword);
     window->cmdAceptar1->click();

@@ -79,8 +79,8 @@ void TestSignOn::acceptedSignOnSendsTheRecordAndHandsOver()
     QCOMPARE(entry.code, std::optional<int>(1));
     QCOMPARE(entry.flag, std::optional<int>(1));
     const QByteArray ip = vaduru::gIp.toLatin1();
-    QByteArray expected = QByteArray("OPER01").leftJustified(21, ' ') + ip.leftJustified(16, ' ')
-                          + QByteArray("OPER01").leftJustified(21, ' ') + QByteArray("01 ") + "OC" + QByteArray(1, '\0');
+    QByteArray expected = QByteArray("OPER01").leftJustified(21, ' ') + ip.leftJustified(16, ' ') +
+                          QByteArray("OPER01").leftJustified(21, ' ') + QByteArray("01 ") + "OC" + QByteArray(1, '\0');
     QCOMPARE(entry.record, expected);
     QCOMPARE(entry.lengths, (QList<qint32>{6, qint32(ip.size()), 6, 2, 0, 0, 0}));
 
@@ -96,7 +96,8 @@ void TestSignOn::acceptedSignOnSendsTheRecordAndHandsOver()
     QCOMPARE(vaduru::gNomCortoCasa, QStringLiteral("VALPAC"));
     QCOMPARE(vaduru::gCtaCod, 7);
     QCOMPARE(vaduru::gParCas, QStringLiteral("S"));
-    QCOMPARE(vaduru::gTitex1 + vaduru::gTitex2 + vaduru::gRepAcc + vaduru::gNegAfp + vaduru::gOpeGar, QStringLiteral("SNSNS"));
+    QCOMPARE(vaduru::gTitex1 + vaduru::gTitex2 + vaduru::gRepAcc + vaduru::gNegAfp + vaduru::gOpeGar,
+             QStringLiteral("SNSNS"));
     QVERIFY(vaduru::gCnnGeneral.isOpen());
     QVERIFY(!vaduru::gCnn.isOpen());
     QTRY_VERIFY(!Workstation::login());
@@ -119,22 +120,28 @@ void TestSignOn::refusalsKeepTheDialogOpen_data()
     QTest::addColumn<QString>("passwordLeft");
 
     const QString none;
-    QTest::newRow("unknown user") << "nadie" << kPassword << none << "Usuario No Existe ...Verifique" << ui::Icon::Critical
-                                  << "KAV" << qint64(3) << "" << kPassword;
-    QTest::newRow("wrong password") << "oper01" << "Kavora2027" << none << "Clave Incorrecta ...Verifique" << ui::Icon::None
-                                    << "" << qint64(4) << "oper01" << "";
-    QTest::newRow("trailing blank") << "oper01" << kPassword + " " << none << "Clave Incorrecta ...Verifique" << ui::Icon::None
-                                    << "" << qint64(4) << "oper01" << "";
-    QTest::newRow("no module") << "oper01" << kPassword << "UPDATE tqx_grupo_rol SET tqx_modulo = NULL"
-                               << "El usuario oper01 no tiene definido los parámetros de modulo de acceso...contacte con el "
-                                  "administrador"
-                               << ui::Icon::None << "" << qint64(6) << "oper01" << kPassword;
-    QTest::newRow("no access") << "Oper01" << kPassword << "UPDATE tqx_grupo_rol SET tqx_acceso = ''"
-                               << "El usuario Oper01 no tiene definido los parámetros de modulo de acceso...contacte con el "
-                                  "administrador"
-                               << ui::Icon::None << "" << qint64(6) << "Oper01" << kPassword;
+    QTest::newRow("unknown user") << "nadie" << kPassword << none << "Usuario No Existe ...Verifique"
+                                  << ui::Icon::Critical << "KAV" << qint64(3) << "" << kPassword;
+    QTest::newRow("wrong password") << "oper01"
+                                    << "Kavora2027" << none << "Clave Incorrecta ...Verifique" << ui::Icon::None << ""
+                                    << qint64(4) << "oper01"
+                                    << "";
+    QTest::newRow("trailing blank") << "oper01" << kPassword + " " << none << "Clave Incorrecta ...Verifique"
+                                    << ui::Icon::None << "" << qint64(4) << "oper01"
+                                    << "";
+    QTest::newRow("no module")
+        << "oper01" << kPassword << "UPDATE tqx_grupo_rol SET tqx_modulo = NULL"
+        << "El usuario oper01 no tiene definido los parámetros de modulo de acceso...contacte con el "
+           "administrador"
+        << ui::Icon::None << "" << qint64(6) << "oper01" << kPassword;
+    QTest::newRow("no access")
+        << "Oper01" << kPassword << "UPDATE tqx_grupo_rol SET tqx_acceso = ''"
+        << "El usuario Oper01 no tiene definido los parámetros de modulo de acceso...contacte con el "
+           "administrador"
+        << ui::Icon::None << "" << qint64(6) << "Oper01" << kPassword;
     QTest::newRow("inactive") << "oper01" << kPassword << "UPDATE seg_usuario SET seg_estado = 'I'"
-                              << "Usuario se encuentra inactivo" << ui::Icon::None << "" << qint64(7) << "" << "";
+                              << "Usuario se encuentra inactivo" << ui::Icon::None << "" << qint64(7) << ""
+                              << "";
 }
 
 void TestSignOn::refusalsKeepTheDialogOpen()
@@ -157,7 +164,7 @@ void TestSignOn::refusalsKeepTheDialogOpen()
     QCOMPARE(signOn.station.recorder.count(), 1);
     QTEST(signOn.station.recorder.last().text, "message");
     QTEST(signOn.station.recorder.last().icon, "icon");
-    QFETCH(QString, title);   // empty: the program's own name
+    QFETCH(QString, title); // empty: the program's own name
     QCOMPARE(signOn.station.recorder.last().title, title.isEmpty() ? QCoreApplication::applicationName() : title);
     QCOMPARE(signOn.station.eventCodes(), QList<qint64>{event});
     QVERIFY(signOn.simulator.journal().isEmpty());
@@ -180,8 +187,8 @@ void TestSignOn::thirdRefusalEndsTheSignOn()
     QCOMPARE(signOn.station.events().last().text, QStringLiteral("Salida del sistema por 3 intentos fallidos"));
     QVERIFY(!Workstation::login() || !Workstation::login()->isVisible());
     QCOMPARE(inicio ? inicio->lblLogin->text() : QString(), QStringLiteral("Ingreso Cancelado."));
-    QTRY_VERIFY(inicio.isNull());   // no window remains: the program ends
-    QCOMPARE(signOn.station.recorder.exitCodes(), QList<int>{1});   // as a failure
+    QTRY_VERIFY(inicio.isNull());                                 // no window remains: the program ends
+    QCOMPARE(signOn.station.recorder.exitCodes(), QList<int>{1}); // as a failure
     QVERIFY(signOn.station.opened.isEmpty());
     QVERIFY(signOn.station.started.isEmpty());
     QVERIFY(!vaduru::gCnn.isOpen());
@@ -240,7 +247,8 @@ void TestSignOn::passwordChangeIsDecidedByTheServerDate()
     QFETCH(QString, camclv);
     SignOn signOn;
     signOn.station.database.pinServerClock(QDateTime(QDate(2031, 3, 10), QTime(9, 30)));
-    signOn.station.database.exec(QStringLiteral("UPDATE seg_usuario SET seg_feccam = ?, seg_camclv = ?"), {falls, camclv});
+    signOn.station.database.exec(QStringLiteral("UPDATE seg_usuario SET seg_feccam = ?, seg_camclv = ?"),
+                                 {falls, camclv});
     QVERIFY(signOn.reachSignOn());
     QPointer<frmInicio> inicio = Workstation::inicio();
     signOn.attempt(QStringLiteral("OPER01"), kPassword);
@@ -249,7 +257,7 @@ void TestSignOn::passwordChangeIsDecidedByTheServerDate()
     QTRY_VERIFY(inicio.isNull());
     const bool mustChange = vaduru::gClaveVencida || vaduru::gCambiarClave;
     QCOMPARE(signOn.station.opened, QList<startup::NextWindow>{mustChange ? startup::NextWindow::PasswordChange
-                                                                             : startup::NextWindow::MarketSelection});
+                                                                          : startup::NextWindow::MarketSelection});
     QCOMPARE(signOn.station.started.size(), mustChange ? 0 : 1);
 }
 
@@ -270,10 +278,14 @@ void TestSignOn::guaranteeWarning_data()
     QTest::addColumn<QString>("acceso");
     QTest::addColumn<bool>("warned");
 
-    QTest::newRow("guarantee lapsed") << "UPDATE tqx_habil_tiex SET tqx_opegar = 'N'" << "C" << true;
-    QTest::newRow("no enablements") << "DELETE FROM tqx_habil_tiex" << "R" << true;
-    QTest::newRow("observer") << "UPDATE tqx_habil_tiex SET tqx_opegar = 'N'" << "O" << false;
-    QTest::newRow("guarantee in force") << "" << "C" << false;
+    QTest::newRow("guarantee lapsed") << "UPDATE tqx_habil_tiex SET tqx_opegar = 'N'"
+                                      << "C" << true;
+    QTest::newRow("no enablements") << "DELETE FROM tqx_habil_tiex"
+                                    << "R" << true;
+    QTest::newRow("observer") << "UPDATE tqx_habil_tiex SET tqx_opegar = 'N'"
+                              << "O" << false;
+    QTest::newRow("guarantee in force") << ""
+                                        << "C" << false;
 }
 
 void TestSignOn::guaranteeWarning()
@@ -293,7 +305,7 @@ void TestSignOn::guaranteeWarning()
         QCOMPARE(signOn.station.recorder.last().icon, ui::Icon::Exclamation);
         QCOMPARE(signOn.station.recorder.last().title, QStringLiteral("Atención"));
     }
-    QTRY_VERIFY(!Workstation::login());   // the sign-on goes on
+    QTRY_VERIFY(!Workstation::login()); // the sign-on goes on
     QTRY_COMPARE(signOn.station.opened.size(), 1);
 }
 

@@ -46,7 +46,7 @@ void TestStartUp::cleanStartReachesTheSignOn()
 {
     Workstation station;
     station.start();
-    QVERIFY(!Workstation::signOnVisible());   // hidden until the checks are done
+    QVERIFY(!Workstation::signOnVisible()); // hidden until the checks are done
     station.waitForChain();
     QVERIFY(Workstation::signOnVisible());
     frmInicio *inicio = Workstation::inicio();
@@ -68,7 +68,7 @@ void TestStartUp::cleanStartReachesTheSignOn()
     QCOMPARE(vaduru::gTiempoChequeo, 5000);
     QCOMPARE(vaduru::gDbUsuario, QStringLiteral("englclqiov"));
     QVERIFY(!vaduru::gDbClave.isEmpty());
-    QVERIFY(vaduru::gCnn.isOpen());   // left open by the log maintenance for the sign-on
+    QVERIFY(vaduru::gCnn.isOpen()); // left open by the log maintenance for the sign-on
 
     // The port is held alone: nobody else can bind it, address reuse or not.
     QUdpSocket other;
@@ -79,7 +79,8 @@ void TestStartUp::databaseAccountComesFromTheSettingsFile_data()
 {
     QTest::addColumn<QString>("named");
     QTest::addColumn<QString>("used");
-    QTest::newRow("another account") << "operacion_otra4" << "operacion_otra4";
+    QTest::newRow("another account") << "operacion_otra4"
+                                     << "operacion_otra4";
     QTest::newRow("none named") << QString() << "englclqiov";
 }
 
@@ -120,27 +121,28 @@ void TestStartUp::serverRowDefaultsAndClamp_data()
     QTest::addColumn<QString>("text");
 
     const QVariant null;
-    QTest::newRow("interval null") << QVariant(7000) << null << QVariant(1) << QVariant(2) << 7000 << 1000 << 1 << 2
-                                   << QList<qint64>{23}
-                                   << "El tiempo de chequeo de conexion no encontrado. El sistema tomará valor por defecto 1000";
-    QTest::newRow("interval 999") << QVariant(7000) << QVariant(999) << QVariant(1) << QVariant(2) << 7000 << 1000 << 1 << 2
-                                  << QList<qint64>{24}
-                                  << "El tiempo de chequeo de conexion es menor al mínimo. El sistema tomará valor mínimo 1000";
-    QTest::newRow("interval 60001") << QVariant(7000) << QVariant(60001) << QVariant(1) << QVariant(2) << 7000 << 60000 << 1
-                                    << 2 << QList<qint64>{25}
-                                    << "El tiempo de chequeo de conexion es mayor al máximo. El sistema tomará valor máxim 60000";
-    QTest::newRow("interval 1000 kept") << QVariant(7000) << QVariant(1000) << QVariant(1) << QVariant(2) << 7000 << 1000 << 1
-                                        << 2 << QList<qint64>{} << QString();
-    QTest::newRow("interval 60000 kept") << QVariant(7000) << QVariant(60000) << QVariant(1) << QVariant(2) << 7000 << 60000
-                                         << 1 << 2 << QList<qint64>{} << QString();
-    QTest::newRow("check port null") << null << QVariant(5000) << QVariant(1) << QVariant(2) << 52125 << 5000 << 1 << 2
-                                     << QList<qint64>{26}
-                                     << "El puerto de chequeo de conexion no encontrado. El sistema tomará puerto por defecto 52125";
-    QTest::newRow("port 0 null") << QVariant(7000) << QVariant(5000) << null << QVariant(2) << 7000 << 5000 << 52120 << 2
-                                 << QList<qint64>{0}
+    QTest::newRow("interval null")
+        << QVariant(7000) << null << QVariant(1) << QVariant(2) << 7000 << 1000 << 1 << 2 << QList<qint64>{23}
+        << "El tiempo de chequeo de conexion no encontrado. El sistema tomará valor por defecto 1000";
+    QTest::newRow("interval 999")
+        << QVariant(7000) << QVariant(999) << QVariant(1) << QVariant(2) << 7000 << 1000 << 1 << 2 << QList<qint64>{24}
+        << "El tiempo de chequeo de conexion es menor al mínimo. El sistema tomará valor mínimo 1000";
+    QTest::newRow("interval 60001")
+        << QVariant(7000) << QVariant(60001) << QVariant(1) << QVariant(2) << 7000 << 60000 << 1 << 2
+        << QList<qint64>{25}
+        << "El tiempo de chequeo de conexion es mayor al máximo. El sistema tomará valor máxim 60000";
+    QTest::newRow("interval 1000 kept") << QVariant(7000) << QVariant(1000) << QVariant(1) << QVariant(2) << 7000
+                                        << 1000 << 1 << 2 << QList<qint64>{} << QString();
+    QTest::newRow("interval 60000 kept") << QVariant(7000) << QVariant(60000) << QVariant(1) << QVariant(2) << 7000
+                                         << 60000 << 1 << 2 << QList<qint64>{} << QString();
+    QTest::newRow("check port null")
+        << null << QVariant(5000) << QVariant(1) << QVariant(2) << 52125 << 5000 << 1 << 2 << QList<qint64>{26}
+        << "El puerto de chequeo de conexion no encontrado. El sistema tomará puerto por defecto 52125";
+    QTest::newRow("port 0 null") << QVariant(7000) << QVariant(5000) << null << QVariant(2) << 7000 << 5000 << 52120
+                                 << 2 << QList<qint64>{0}
                                  << "El puerto Port_0 no encontrado. El sistema tomará puerto por defecto 52120";
-    QTest::newRow("port 2 null") << QVariant(7000) << QVariant(5000) << QVariant(1) << null << 7000 << 5000 << 1 << 52122
-                                 << QList<qint64>{0}
+    QTest::newRow("port 2 null") << QVariant(7000) << QVariant(5000) << QVariant(1) << null << 7000 << 5000 << 1
+                                 << 52122 << QList<qint64>{0}
                                  << "El puerto Port_2 no encontrado. El sistema tomará puerto por defecto 52122";
 }
 
@@ -177,18 +179,22 @@ void TestStartUp::configurationFailureEndsTheStart_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("title");
 
-    QTest::newRow("no active version") << "UPDATE tqx_version SET tqx_estado = 'I'" << qint64(16)
-                                       << "El sistema no ha encontrado la validación de la versión activa, por favor contacte "
-                                          "con el administrador. El sistema se cerrara."
-                                       << " ¡¡¡  A T E N C I O N  !!!";
-    QTest::newRow("other version") << "UPDATE tqx_version SET tqx_versio = '1.9.4'" << qint64(21)
-                                   << "La versión de su copia del KAV es la " + vaduru::VersionNumber()
-                                          + " y actualmente se esta utilizando la 1.9.4.\r\nContacte al administrador del "
-                                            "sistema para actualizar su copia del KAV."
-                                   << "Atención";
-    const QString noServer = QStringLiteral("La dirección IP del servidor no ha sido encontrado... contacte con el administrador");
+    QTest::newRow("no active version")
+        << "UPDATE tqx_version SET tqx_estado = 'I'" << qint64(16)
+        << "El sistema no ha encontrado la validación de la versión activa, por favor contacte "
+           "con el administrador. El sistema se cerrara."
+        << " ¡¡¡  A T E N C I O N  !!!";
+    QTest::newRow("other version")
+        << "UPDATE tqx_version SET tqx_versio = '1.9.4'" << qint64(21)
+        << "La versión de su copia del KAV es la " + vaduru::VersionNumber() +
+               " y actualmente se esta utilizando la 1.9.4.\r\nContacte al administrador del "
+               "sistema para actualizar su copia del KAV."
+        << "Atención";
+    const QString noServer =
+        QStringLiteral("La dirección IP del servidor no ha sido encontrado... contacte con el administrador");
     QTest::newRow("no server row") << "DELETE FROM tqx_ip_server" << qint64(22) << noServer << "Atención";
-    QTest::newRow("empty address") << "UPDATE tqx_ip_server SET tqx_numeip = NULL" << qint64(22) << noServer << "Atención";
+    QTest::newRow("empty address") << "UPDATE tqx_ip_server SET tqx_numeip = NULL" << qint64(22) << noServer
+                                   << "Atención";
 }
 
 void TestStartUp::configurationFailureEndsTheStart()
@@ -221,8 +227,8 @@ void TestStartUp::unreadableServerRowEndsTheStart()
     QCOMPARE(station.recorder.last().title, QStringLiteral("Error de sistema"));
     QCOMPARE(station.recorder.programEnds(), 1);
     QVERIFY(!Workstation::signOnVisible());
-    const db::Recordset row = station.database.query(
-        QStringLiteral("SELECT tqx_orilog FROM tqx_log_cliente WHERE tqx_tiplog = '3'"));
+    const db::Recordset row =
+        station.database.query(QStringLiteral("SELECT tqx_orilog FROM tqx_log_cliente WHERE tqx_tiplog = '3'"));
     QCOMPARE(row.recordCount(), 1);
     QCOMPARE(row.text(QStringLiteral("tqx_orilog")), QStringLiteral("KAV - Inicio"));
 }
@@ -230,7 +236,7 @@ void TestStartUp::unreadableServerRowEndsTheStart()
 void TestStartUp::secondTerminalIsRefusedByThePort()
 {
     Workstation station;
-    QUdpSocket first;   // the terminal that got there first
+    QUdpSocket first; // the terminal that got there first
     QVERIFY(first.bind(QHostAddress::AnyIPv4, station.notificationPort, QAbstractSocket::DontShareAddress));
     station.start();
     station.waitForChain();
@@ -250,7 +256,8 @@ void TestStartUp::runningTerminalIsBroughtToFront()
     desktop::WindowDirectory::setStand({[&](const QString &program, qint64, const QStringList &titles) {
                                             asked = titles;
                                             return program == QLatin1String("DUD2.exe")
-                                                       ? QStringList{QStringLiteral("Atención"), QStringLiteral("Kavora")}
+                                                       ? QStringList{QStringLiteral("Atención"),
+                                                                     QStringLiteral("Kavora")}
                                                        : QStringList();
                                         },
                                         [&](const QString &, qint64, const QStringList &titles) { raised = titles; }});
@@ -260,7 +267,7 @@ void TestStartUp::runningTerminalIsBroughtToFront()
     station.processTable.addChild(two.process.processId());
     station.start();
     QCOMPARE(station.recorder.programEnds(), 1);
-    QCOMPARE(station.recorder.count(), 0);   // ends without a message
+    QCOMPARE(station.recorder.count(), 0); // ends without a message
     QCOMPARE(asked.first(), QStringLiteral("Login - Módulo Operativo"));
     QCOMPARE(raised, (QStringList{QStringLiteral("Atención"), QStringLiteral("Kavora")}));
     QCOMPARE(one.process.state(), QProcess::Running);
@@ -279,7 +286,7 @@ void TestStartUp::hungTerminalIsEndedAndTheStartGoesOn()
     QVERIFY(Workstation::signOnVisible());
     QCOMPARE(station.recorder.programEnds(), 0);
     QTRY_VERIFY(one.process.state() == QProcess::NotRunning || two.process.state() == QProcess::NotRunning);
-    QVERIFY(one.process.state() == QProcess::Running || two.process.state() == QProcess::Running);   // only one
+    QVERIFY(one.process.state() == QProcess::Running || two.process.state() == QProcess::Running); // only one
 }
 
 void TestStartUp::eachOtherTerminalIsJudgedByItsAnswer_data()
@@ -288,19 +295,19 @@ void TestStartUp::eachOtherTerminalIsJudgedByItsAnswer_data()
     // answers ("hung": nothing; "starting": no window of the list; "shows": "Kavora").
     QTest::addColumn<QStringList>("others");
     QTest::addColumn<bool>("ends");
-    QTest::addColumn<QList<int>>("ended");    // which of them, by position
+    QTest::addColumn<QList<int>>("ended"); // which of them, by position
     QTest::addColumn<QList<int>>("raised");
 
-    QTest::newRow("older one at its sign-on is alive") << QStringList{"older starting"} << true << QList<int>{}
-                                                       << QList<int>{};
-    QTest::newRow("one starting alongside gives way") << QStringList{"younger starting"} << false << QList<int>{}
-                                                      << QList<int>{};
+    QTest::newRow("older one at its sign-on is alive")
+        << QStringList{"older starting"} << true << QList<int>{} << QList<int>{};
+    QTest::newRow("one starting alongside gives way")
+        << QStringList{"younger starting"} << false << QList<int>{} << QList<int>{};
     QTest::newRow("only the hung one is ended, by its number")
         << QStringList{"younger starting", "younger hung", "older hung"} << false << QList<int>{1} << QList<int>{};
     QTest::newRow("one shows a window: to the front, nothing ended")
         << QStringList{"older hung", "younger shows"} << true << QList<int>{} << QList<int>{1};
-    QTest::newRow("a live older one: nothing ended") << QStringList{"older hung", "older starting"} << true
-                                                     << QList<int>{} << QList<int>{};
+    QTest::newRow("a live older one: nothing ended")
+        << QStringList{"older hung", "older starting"} << true << QList<int>{} << QList<int>{};
 }
 
 void TestStartUp::eachOtherTerminalIsJudgedByItsAnswer()
@@ -308,12 +315,12 @@ void TestStartUp::eachOtherTerminalIsJudgedByItsAnswer()
     QFETCH(QStringList, others);
     QFETCH(bool, ends);
     Workstation station;
-    station.processTable.add(QCoreApplication::applicationPid(), QStringLiteral("DUD2"));   // this terminal
+    station.processTable.add(QCoreApplication::applicationPid(), QStringLiteral("DUD2")); // this terminal
     const qint64 ownStart = processes::startTicksOf(QCoreApplication::applicationPid());
     QMap<qint64, QString> answers;
     QList<qint64> pids;
     for (int i = 0; i < others.size(); ++i) {
-        const qint64 pid = 4000001 + i;   // entries of the table only: nothing of that number is ended
+        const qint64 pid = 4000001 + i; // entries of the table only: nothing of that number is ended
         const QStringList kind = others.at(i).split(u' ');
         station.processTable.add(pid, QStringLiteral("DUD2")).startTicks =
             kind.first() == u"older" ? qMax<qint64>(1, ownStart - 100) : ownStart + 100;
@@ -372,20 +379,34 @@ void TestStartUp::wrongSettingsAreListed_data()
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<QList<qint64>>("codes");
 
-    QTest::newRow("oracle in lower case passes") << "dd/mm/yyyy" << "," << "." << "DD/MM/YYYY" << QStringList{}
-                                                 << QList<qint64>{};
-    QTest::newRow("oracle missing") << "" << "," << "." << "dd/MM/yyyy"
-                                    << QStringList{QStringLiteral("Variables de Oracle no encontrada")} << QList<qint64>{12};
-    QTest::newRow("oracle wrong") << "yyyy-mm-dd" << "," << "." << "dd/MM/yyyy"
-                                  << QStringList{QStringLiteral(
-                                         "Variables de Oracle incorrecta (yyyy-mm-dd) la correcta debe de ser dd/mm/yyyy")}
-                                  << QList<qint64>{12};
+    QTest::newRow("oracle in lower case passes") << "dd/mm/yyyy"
+                                                 << ","
+                                                 << "."
+                                                 << "DD/MM/YYYY" << QStringList{} << QList<qint64>{};
+    QTest::newRow("oracle missing") << ""
+                                    << ","
+                                    << "."
+                                    << "dd/MM/yyyy" << QStringList{QStringLiteral("Variables de Oracle no encontrada")}
+                                    << QList<qint64>{12};
+    QTest::newRow("oracle wrong")
+        << "yyyy-mm-dd"
+        << ","
+        << "."
+        << "dd/MM/yyyy"
+        << QStringList{QStringLiteral("Variables de Oracle incorrecta (yyyy-mm-dd) la correcta debe de ser dd/mm/yyyy")}
+        << QList<qint64>{12};
     QTest::newRow("separators swapped")
-        << "dd/MM/yyyy" << "." << "," << "dd/MM/yyyy"
+        << "dd/MM/yyyy"
+        << "."
+        << ","
+        << "dd/MM/yyyy"
         << QStringList{QStringLiteral("Simbolo separador de miles incorrecto (.) El correcto debe de ser la coma (,)"),
                        QStringLiteral("Simbolo decimal incorrecto (,) El correcto debe de ser el punto (.)")}
         << QList<qint64>{13, 14};
-    QTest::newRow("short date") << "dd/MM/yyyy" << "," << "." << "M/d/yyyy"
+    QTest::newRow("short date") << "dd/MM/yyyy"
+                                << ","
+                                << "."
+                                << "M/d/yyyy"
                                 << QStringList{QStringLiteral(
                                        "Formato de fecha incorrecto (M/d/yyyy). El correcto debe de ser dd/mm/yyyy")}
                                 << QList<qint64>{15};
@@ -419,7 +440,8 @@ void TestStartUp::wrongSettingsAreListed()
 void TestStartUp::actualizarCorrectsAndChecksAgain()
 {
     Workstation station;
-    Workstation::setRegional(QStringLiteral("dd/MM/yyyy"), QStringLiteral("."), QStringLiteral(","), QStringLiteral("dd/MM/yyyy"));
+    Workstation::setRegional(QStringLiteral("dd/MM/yyyy"), QStringLiteral("."), QStringLiteral(","),
+                             QStringLiteral("dd/MM/yyyy"));
     int shown = 0;
     ui::setModalDriver([&](QDialog *dialog) {
         ++shown;
@@ -428,7 +450,7 @@ void TestStartUp::actualizarCorrectsAndChecksAgain()
     station.start();
     station.waitForChain();
     QVERIFY(Workstation::signOnVisible());
-    QCOMPARE(shown, 1);   // the second run of the chain found nothing wrong
+    QCOMPARE(shown, 1); // the second run of the chain found nothing wrong
     QCOMPARE(vaduru::RegionSetting(16, QString()), QStringLiteral("."));
     QCOMPARE(vaduru::RegionSetting(21, QString()), QStringLiteral(","));
     // The decimal symbol is written before the thousands separator.
@@ -439,8 +461,9 @@ void TestStartUp::actualizarCorrectsAndChecksAgain()
 void TestStartUp::salirEndsWithoutWriting()
 {
     Workstation station;
-    Workstation::setRegional(QStringLiteral("dd/MM/yyyy"), QStringLiteral(","), QStringLiteral(","), QStringLiteral("dd/MM/yyyy"));
-    ui::setModalDriver([](QDialog *dialog) { dialog->close(); });   // the close box, as "Salir"
+    Workstation::setRegional(QStringLiteral("dd/MM/yyyy"), QStringLiteral(","), QStringLiteral(","),
+                             QStringLiteral("dd/MM/yyyy"));
+    ui::setModalDriver([](QDialog *dialog) { dialog->close(); }); // the close box, as "Salir"
     station.start();
     station.waitForChain();
     QCOMPARE(station.recorder.programEnds(), 1);
@@ -454,16 +477,18 @@ void TestStartUp::salirEndsWithoutWriting()
 void TestStartUp::refusedCorrectionEndsTheProgram()
 {
     Workstation station;
-    Workstation::setRegional(QStringLiteral("MM/dd/yyyy"), QStringLiteral(","), QStringLiteral("."), QStringLiteral("dd/MM/yyyy"));
+    Workstation::setRegional(QStringLiteral("MM/dd/yyyy"), QStringLiteral(","), QStringLiteral("."),
+                             QStringLiteral("dd/MM/yyyy"));
     // The local machine's hive may not be written by this user.
     QFile::setPermissions(registry::Locations::machineFile(), QFileDevice::ReadOwner | QFileDevice::ReadGroup);
     ui::setModalDriver([](QDialog *dialog) { qobject_cast<frmConfiguracion *>(dialog)->cmdOk->click(); });
     station.start();
     station.waitForChain();
     QCOMPARE(station.recorder.programEnds(), 1);
-    QCOMPARE(station.recorder.texts(),
-             QStringList{QStringLiteral("La variable de configuración de Oracle no pudo ser actualizada, contacte con el "
-                                        "administrador de su equipo")});
+    QCOMPARE(
+        station.recorder.texts(),
+        QStringList{QStringLiteral("La variable de configuración de Oracle no pudo ser actualizada, contacte con el "
+                                   "administrador de su equipo")});
     QCOMPARE(station.recorder.last().title, QStringLiteral("Atención"));
     QCOMPARE(station.eventCodes(), (QList<qint64>{12, 8}));
     QCOMPARE(vaduru::RegionSetting(37, QString()), QStringLiteral("MM/dd/yyyy"));

@@ -9,8 +9,8 @@ MessageRecorder::MessageRecorder()
         const qsizetype index = m_shown.size();
         m_shown.append(request);
         m_endings.append(Ending{});
-        const std::optional<ui::Answer> scripted = m_script.isEmpty() ? ui::defaultAnswer(request)
-                                                                      : m_script.takeFirst();
+        const std::optional<ui::Answer> scripted =
+            m_script.isEmpty() ? ui::defaultAnswer(request) : m_script.takeFirst();
         const Ending ending = scripted ? Ending{*scripted, false} : Ending{ui::waitUntilClosedByCode(), true};
         if (index < m_endings.size())
             m_endings[index] = ending;

@@ -29,7 +29,7 @@ public:
     bool closedByCode(int index) const { return m_endings.at(index).byCode; }
     void clear();
     int programEnds() const { return m_programEnds; }
-    const QList<int> &exitCodes() const { return m_exitCodes; }   // of each request to end
+    const QList<int> &exitCodes() const { return m_exitCodes; } // of each request to end
 
 private:
     struct Ending {
@@ -37,9 +37,9 @@ private:
         bool byCode = false;
     };
 
-    QList<std::optional<ui::Answer>> m_script;   // none: left open for code to close
+    QList<std::optional<ui::Answer>> m_script; // none: left open for code to close
     QList<ui::MessageRequest> m_shown;
-    QList<Ending> m_endings;                     // one a box in m_shown
+    QList<Ending> m_endings; // one a box in m_shown
     int m_programEnds = 0;
     QList<int> m_exitCodes;
 };

@@ -53,7 +53,8 @@ std::optional<QList<processes::Process>> ProcessTable::list(QString *error)
 processes::EndResult ProcessTable::end(qint64 pid, QString *error)
 {
     m_ended.append(pid);
-    const bool known = m_processes.removeIf([pid](const processes::Process &process) { return process.pid == pid; }) > 0;
+    const bool known =
+        m_processes.removeIf([pid](const processes::Process &process) { return process.pid == pid; }) > 0;
     if (m_children.contains(pid))
         return processes::end(pid, error);
     return known ? processes::EndResult::Ended : processes::EndResult::AlreadyGone;

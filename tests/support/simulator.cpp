@@ -27,9 +27,10 @@ QString Simulator::program()
 
 Simulator::Simulator(const QStringList &arguments)
 {
-    QStringList all{QStringLiteral("--host"), host(), QStringLiteral("--ports"), QStringLiteral("0,0,0"),
-                    QStringLiteral("--check-port"), QStringLiteral("0"), QStringLiteral("--journal"),
-                    m_dir.filePath(QStringLiteral("journal.jsonl"))};
+    QStringList all{QStringLiteral("--host"),       host(),
+                    QStringLiteral("--ports"),      QStringLiteral("0,0,0"),
+                    QStringLiteral("--check-port"), QStringLiteral("0"),
+                    QStringLiteral("--journal"),    m_dir.filePath(QStringLiteral("journal.jsonl"))};
     all << arguments;
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     // A test that crashes must not leave its simulator behind, holding the test runner's output open.

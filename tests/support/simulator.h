@@ -19,9 +19,9 @@ struct JournalEntry {
     QString function;
     std::optional<int> code;
     std::optional<int> flag;
-    QByteArray record;              // the 8-bit record as it arrived
+    QByteArray record; // the 8-bit record as it arrived
     QList<qint32> lengths;
-    std::optional<int> reply;       // nullopt: left unanswered
+    std::optional<int> reply; // nullopt: left unanswered
 };
 
 // The exchange's server for a test: exchange-sim on free ports of 127.0.0.1 with a journal in
@@ -36,7 +36,7 @@ public:
 
     bool isRunning() const { return m_process.state() == QProcess::Running && !m_ports.isEmpty(); }
     QString host() const { return QStringLiteral("127.0.0.1"); }
-    quint16 port(int index) const { return m_ports.value(index); }   // 0 session, 1 orders, 2 repo auctions
+    quint16 port(int index) const { return m_ports.value(index); } // 0 session, 1 orders, 2 repo auctions
     quint16 checkPort() const { return m_ports.value(3); }
 
     QList<JournalEntry> journal() const;

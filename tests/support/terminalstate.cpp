@@ -18,11 +18,42 @@ template <typename T> void toDefault(std::initializer_list<T *> variables)
 void resetSession()
 {
     using namespace vaduru;
-    toDefault<QString>({&gSistema, &gBaseDatos, &gUsuario, &gOperador, &gCasa, &gNomCortoCasa, &gNomCasa, &gAgente,
-                        &gModulo, &gAcceso, &gTipoOperador, &gCtaCli, &gCtaTcu, &gIp, &gParCas, &gTitex1, &gTitex2,
-                        &gRepAcc, &gNegAfp, &gOpeGar, &gDbUsuario, &gDbClave, &gTipoMercado, &gNomMercado,
-                        &gEstadoPrimario, &gEstadoSecundario, &gInicioPrimario, &gInicioSecundario, &gIpServidor,
-                        &gSql, &gOrden, &gLado, &gMercadoConvenido, &AccionOrden, &CodigoOpcion, &gCodigoLlamador,
+    toDefault<QString>({&gSistema,
+                        &gBaseDatos,
+                        &gUsuario,
+                        &gOperador,
+                        &gCasa,
+                        &gNomCortoCasa,
+                        &gNomCasa,
+                        &gAgente,
+                        &gModulo,
+                        &gAcceso,
+                        &gTipoOperador,
+                        &gCtaCli,
+                        &gCtaTcu,
+                        &gIp,
+                        &gParCas,
+                        &gTitex1,
+                        &gTitex2,
+                        &gRepAcc,
+                        &gNegAfp,
+                        &gOpeGar,
+                        &gDbUsuario,
+                        &gDbClave,
+                        &gTipoMercado,
+                        &gNomMercado,
+                        &gEstadoPrimario,
+                        &gEstadoSecundario,
+                        &gInicioPrimario,
+                        &gInicioSecundario,
+                        &gIpServidor,
+                        &gSql,
+                        &gOrden,
+                        &gLado,
+                        &gMercadoConvenido,
+                        &AccionOrden,
+                        &CodigoOpcion,
+                        &gCodigoLlamador,
                         &gModoDetalle});
     gError = QStringLiteral("N");
     toDefault<bool>({&gCambiarClave, &gClaveVencida, &gSalir, &gSubastaActiva, &gConfirmacionPendiente});
@@ -32,8 +63,8 @@ void resetSession()
     toDefault<qint32>({&gCtaCod, &gPuertoChequeo, &gTiempoChequeo, &gPuerto0, &gPuerto1, &gPuerto2});
     gRendimientoOferta = 0;
     toDefault<QDateTime>({&gFechaServidor, &gHoraServidor});
-    for (db::Connection *connection : {&gCnn, &gCnnPara, &gCnnLog, &gCnnGeneral, &gCnnEstadoSesion, &gCnnMercado,
-                                       &gCnnCambioClave, &gCnnClave})
+    for (db::Connection *connection :
+         {&gCnn, &gCnnPara, &gCnnLog, &gCnnGeneral, &gCnnEstadoSesion, &gCnnMercado, &gCnnCambioClave, &gCnnClave})
         connection->close();
 }
 

@@ -23,8 +23,14 @@ config::DataSource postgresServer()
     return server;
 }
 
-QString serverUser() { return qEnvironmentVariable("DUD2_TEST_PG_USER", QStringLiteral("postgres")); }
-QString serverPassword() { return qEnvironmentVariable("DUD2_TEST_PG_PASSWORD"); }
+QString serverUser()
+{
+    return qEnvironmentVariable("DUD2_TEST_PG_USER", QStringLiteral("postgres"));
+}
+QString serverPassword()
+{
+    return qEnvironmentVariable("DUD2_TEST_PG_PASSWORD");
+}
 
 QString uniqueDatabaseName()
 {
@@ -50,7 +56,8 @@ template <typename Work> void onServer(config::InstallationSettings settings, Wo
 config::Backend TestDatabase::backend()
 {
     return qEnvironmentVariable("DUD2_TEST_BACKEND").compare(QLatin1String("postgres"), Qt::CaseInsensitive) == 0
-               ? config::Backend::Postgres : config::Backend::Sqlite;
+               ? config::Backend::Postgres
+               : config::Backend::Sqlite;
 }
 
 QString TestDatabase::backendName()
@@ -60,7 +67,8 @@ QString TestDatabase::backendName()
 
 TestDatabase::TestDatabase(bool withDemoData, const QString &databaseAccount)
 {
-    m_accounts = {QStringLiteral("login"), QStringLiteral("boot-Test-1"), databaseAccount, QStringLiteral("cuenta-Test-2")};
+    m_accounts = {QStringLiteral("login"), QStringLiteral("boot-Test-1"), databaseAccount,
+                  QStringLiteral("cuenta-Test-2")};
     m_settings.bootstrapUser = m_accounts.bootstrapUser;
     m_settings.bootstrapPassword = m_accounts.bootstrapPassword;
     m_settings.databaseAccount = m_accounts.databaseAccount;

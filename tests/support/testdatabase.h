@@ -21,9 +21,8 @@ public:
     static constexpr const char *kOwnerAlias = "TEST_OWNER";
     static constexpr int kScramblerKey = 4711;
 
-    explicit TestDatabase(bool withDemoData = false,
-                          const QString &databaseAccount = QString::fromLatin1(
-                              config::InstallationSettings::kDefaultDatabaseAccount));
+    explicit TestDatabase(bool withDemoData = false, const QString &databaseAccount = QString::fromLatin1(
+                                                         config::InstallationSettings::kDefaultDatabaseAccount));
     ~TestDatabase();
     TestDatabase(const TestDatabase &) = delete;
     TestDatabase &operator=(const TestDatabase &) = delete;
@@ -38,7 +37,10 @@ public:
     // A connection with the owner's rights, for fixtures and for reading what the program wrote.
     db::Connection &owner() { return m_owner; }
     int exec(const QString &sql, const QVariantList &params = {}) { return m_owner.execute(sql, params); }
-    db::Recordset query(const QString &sql, const QVariantList &params = {}) { return m_owner.openRecordset(sql, params); }
+    db::Recordset query(const QString &sql, const QVariantList &params = {})
+    {
+        return m_owner.openRecordset(sql, params);
+    }
     QVariant scalar(const QString &sql, const QVariantList &params = {}) { return m_owner.scalar(sql, params); }
 
     // The server's clock shows this instant from now on, whatever the time of the run.

@@ -55,7 +55,7 @@ void TestPopupMenu::idsAndKeysComeFromTheWholeTree()
     QCOMPARE(t.open->Key(), u"H1025"_s);
     QCOMPARE(t.tools->MenuId(), 4134);
     QCOMPARE(t.tools->Key(), u"H1026"_s);
-    QCOMPARE(t.deep->MenuId(), 4135);   // the root hands out ids, not the sub-list
+    QCOMPARE(t.deep->MenuId(), 4135); // the root hands out ids, not the sub-list
     QCOMPARE(t.quit->MenuId(), 4136);
     QCOMPARE(t.deep->Parent(), t.tools);
     QCOMPARE(t.open->Parent(), &t.root);
@@ -66,7 +66,7 @@ void TestPopupMenu::searchAndItem_data()
 {
     QTest::addColumn<bool>("useItem");
     QTest::addColumn<QVariant>("value");
-    QTest::addColumn<QString>("found");   // caption, "root", or empty for nothing
+    QTest::addColumn<QString>("found"); // caption, "root", or empty for nothing
     QTest::newRow("search 16-bit id") << false << id16(4133) << u"Open"_s;
     QTest::newRow("search 32-bit id") << false << QVariant(4133) << QString();
     QTest::newRow("search root id") << false << id16(4132) << u"root"_s;
@@ -107,7 +107,7 @@ void TestPopupMenu::entriesMirrorTheItems()
     QVERIFY(menu);
     QCOMPARE(menu->actions().size(), 3);
     QAction *open = entryWithId(menu, 4133);
-    QCOMPARE(open->text(), u"  Open"_s);   // shown with two leading blanks
+    QCOMPARE(open->text(), u"  Open"_s); // shown with two leading blanks
     QCOMPARE(t.open->Caption(), u"Open"_s);
     QCOMPARE(entryWithId(menu, 4134)->menu(), t.tools->hMenu());
 
@@ -117,7 +117,7 @@ void TestPopupMenu::entriesMirrorTheItems()
     t.open->setEnabled(false);
     QVERIFY(!open->isEnabled());
     QVERIFY(!t.open->Enabled());
-    open->setEnabled(true);   // the state is read back from the entry
+    open->setEnabled(true); // the state is read back from the entry
     QVERIFY(t.open->Enabled());
 
     t.quit->setDefault(true);
@@ -167,7 +167,7 @@ void TestPopupMenu::removeAndClearLeaveTheMenu()
     QCOMPARE(t.root.Search(id16(4136)), nullptr);
     t.root.Remove(1);
     QCOMPARE(t.root.Item(1), t.tools);
-    t.root.Remove(9);   // no such position: nothing happens
+    t.root.Remove(9); // no such position: nothing happens
     QCOMPARE(t.root.Count(), 1);
     t.root.Clear();
     QCOMPARE(t.root.Count(), 0);
@@ -180,7 +180,7 @@ void TestPopupMenu::destroyTakesDownTheTree()
     lone.Add(u"Gone"_s);
     lone.Clear();
     QMenu *kept = lone.hMenu();
-    lone.Destroy();   // an empty collection: nothing is done, the menu stays
+    lone.Destroy(); // an empty collection: nothing is done, the menu stays
     QCOMPARE(lone.hMenu(), kept);
 
     Tree t;
@@ -190,7 +190,7 @@ void TestPopupMenu::destroyTakesDownTheTree()
     QVERIFY(rootMenu.isNull());
     QVERIFY(subMenu.isNull());
     QCOMPARE(t.root.Count(), 0);
-    CtrlPopupMenu *late = t.root.Add(u"Late"_s);   // no collection any more: the item is not kept
+    CtrlPopupMenu *late = t.root.Add(u"Late"_s); // no collection any more: the item is not kept
     QVERIFY(late);
     QCOMPARE(t.root.Count(), 0);
 }

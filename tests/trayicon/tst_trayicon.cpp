@@ -184,11 +184,11 @@ void TestTrayIcon::noIconMeansNothingReachesTheTray()
     Fixture f;
     f.control->setVisible(false);
     f.control->setEnabled(false);
-    QVERIFY(f.control->Visible());   // without a picture both read true
+    QVERIFY(f.control->Visible()); // without a picture both read true
     QVERIFY(f.control->Enabled());
     f.control->setVisible(true);
     f.control->setIcon(someIcon());
-    QVERIFY(f.calls->isEmpty());       // the picture waits for the next Visible = true
+    QVERIFY(f.calls->isEmpty()); // the picture waits for the next Visible = true
     QVERIFY(f.control->hIcon() != 0);
     f.control->setVisible(true);
     QVERIFY(f.tray->iconInTray());
@@ -203,7 +203,7 @@ void TestTrayIcon::showingAddsOnceThenModifies()
     QCOMPARE(f.operations(),
              (QList<TrayOperation>{TrayOperation::Modify, TrayOperation::Add, TrayOperation::SetVersion}));
     const NotifyIconRecord &added = f.calls->at(1).record;
-    QCOMPARE(added.uFlags, quint32(NIF_MESSAGE | NIF_ICON));   // the tooltip is not part of the add
+    QCOMPARE(added.uFlags, quint32(NIF_MESSAGE | NIF_ICON)); // the tooltip is not part of the add
     QCOMPARE(added.cbSize, 488u);
     QCOMPARE(added.uTimeoutOrVersion, 3u);
 
@@ -244,9 +244,9 @@ void TestTrayIcon::tooltipReachesTheTrayOnlyWhileVisible()
 
     f.shown();
     f.control->setDisabledToolTip(QStringLiteral("off"));
-    QCOMPARE(f.calls->last().record.szTip, QByteArray("hidden"));   // enabled: the enabled tooltip
+    QCOMPARE(f.calls->last().record.szTip, QByteArray("hidden")); // enabled: the enabled tooltip
     f.control->setEnabled(false);
-    QCOMPARE(f.calls->size(), 1);                                    // Enabled sends nothing
+    QCOMPARE(f.calls->size(), 1); // Enabled sends nothing
     f.control->setToolTip(QStringLiteral("on"));
     QCOMPARE(f.calls->last().record.szTip, QByteArray("off"));
 }
@@ -323,7 +323,8 @@ QStringList *recordEvents(Nuvik &control, QStringList *events)
     QObject::connect(&control, &Nuvik::MouseMove, [events] { events->append(u"MouseMove"_s); });
     QObject::connect(&control, &Nuvik::ContextMenu, [events] { events->append(u"ContextMenu"_s); });
     auto withButton = [events](const char *name) {
-        return [events, name](int button) { events->append(QString::fromLatin1(name) + u' ' + QString::number(button)); };
+        return
+            [events, name](int button) { events->append(QString::fromLatin1(name) + u' ' + QString::number(button)); };
     };
     QObject::connect(&control, &Nuvik::MouseDown, withButton("MouseDown"));
     QObject::connect(&control, &Nuvik::MouseUp, withButton("MouseUp"));
@@ -362,7 +363,8 @@ void TestTrayIcon::desktopActivationsBecomeEvents_data()
 {
     QTest::addColumn<int>("reason");
     QTest::addColumn<QStringList>("events");
-    QTest::newRow("left click") << int(QSystemTrayIcon::Trigger) << QStringList{u"MouseDown 1"_s, u"MouseUp 1"_s, u"Click 1"_s};
+    QTest::newRow("left click") << int(QSystemTrayIcon::Trigger)
+                                << QStringList{u"MouseDown 1"_s, u"MouseUp 1"_s, u"Click 1"_s};
     QTest::newRow("double click") << int(QSystemTrayIcon::DoubleClick) << QStringList{u"DblClick 1"_s};
     QTest::newRow("middle click") << int(QSystemTrayIcon::MiddleClick)
                                   << QStringList{u"MouseDown 3"_s, u"MouseUp 3"_s, u"Click 3"_s};
@@ -389,7 +391,7 @@ void TestTrayIcon::trackMenuReturnsTheChosenItem()
 {
     Fixture f;
     Nuvik &c = *f.control;
-    QCOMPARE(c.TrackMenu(), nullptr);   // no items, no menu
+    QCOMPARE(c.TrackMenu(), nullptr); // no items, no menu
 
     CtrlPopupMenu *show = c.PopupMenu()->Add(QStringLiteral("Mostrar"));
     CtrlPopupMenu *other = c.PopupMenu()->Add(QStringLiteral("Other"));
@@ -407,12 +409,12 @@ void TestTrayIcon::trackMenuReturnsTheChosenItem()
     QCursor::setPos(QPoint(7, 9));
     choose = QStringLiteral("  Mostrar");
     QCOMPARE(c.TrackMenu(0, 250), show);
-    QCOMPARE(openedAt, QCursor::pos());   // both coordinates must be non-zero to be used
+    QCOMPARE(openedAt, QCursor::pos()); // both coordinates must be non-zero to be used
 
     choose = QStringLiteral("dismissed");
     QCOMPARE(c.TrackMenu(), nullptr);
 
-    c.PopupMenu()->Remove(1);             // its entry stays in the menu but finds no item
+    c.PopupMenu()->Remove(1); // its entry stays in the menu but finds no item
     choose = QStringLiteral("  Mostrar");
     QCOMPARE(c.TrackMenu(), nullptr);
 }
@@ -422,7 +424,7 @@ void TestTrayIcon::propertiesRoundTripThroughTheBag()
     Fixture f;
     QVariantMap defaults;
     f.control->writeProperties(defaults);
-    QCOMPARE(defaults.keys(), QStringList{u"Icon"_s});   // only the picture is always stored
+    QCOMPARE(defaults.keys(), QStringList{u"Icon"_s}); // only the picture is always stored
 
     f.control->setIcon(someIcon());
     f.control->setToolTip(QStringLiteral("tip"));
@@ -453,7 +455,7 @@ void TestTrayIcon::endingRemovesTheIcon()
     f.control.reset();
     QCOMPARE(calls->last().operation, TrayOperation::Delete);
 
-    Fixture never;   // no picture: nothing to remove
+    Fixture never; // no picture: nothing to remove
     auto none = never.calls;
     never.control.reset();
     QVERIFY(none->isEmpty());
@@ -477,10 +479,9 @@ void TestTrayIcon::settersReportTheirProperty()
     QStringList names;
     for (const auto &args : spy)
         names << args.at(0).toString();
-    QCOMPARE(names, (QStringList{u"Icon"_s, u"ToolTip"_s, u"DisabledToolTip"_s, u"BalloonTitle"_s,
-                                 u"BalloonText"_s, u"BalloonIcon"_s, u"DisabledBalloonTitle"_s,
-                                 u"DisabledBalloonText"_s, u"DisabledBalloonIcon"_s, u"Visible"_s,
-                                 u"Enabled"_s}));
+    QCOMPARE(names, (QStringList{u"Icon"_s, u"ToolTip"_s, u"DisabledToolTip"_s, u"BalloonTitle"_s, u"BalloonText"_s,
+                                 u"BalloonIcon"_s, u"DisabledBalloonTitle"_s, u"DisabledBalloonText"_s,
+                                 u"DisabledBalloonIcon"_s, u"Visible"_s, u"Enabled"_s}));
 }
 
 void TestTrayIcon::desktopWithoutTrayRefusesQuietly()
@@ -506,10 +507,10 @@ void TestTrayIcon::label3dDefaultsAndShadow()
     QCOMPARE(label.FaceColor(), 0x80000012u);
     QCOMPARE(label.ShadowColor(), 0xFFFFFFu);
     QVERIFY(label.Shadow());
-    QCOMPARE(Label3D::toColor(0x0000C0), QColor(0xC0, 0, 0));   // 0xBBGGRR: dark red
+    QCOMPARE(Label3D::toColor(0x0000C0), QColor(0xC0, 0, 0)); // 0xBBGGRR: dark red
     QVariantMap bag;
     label.writeProperties(bag);
-    QVERIFY(bag.isEmpty());   // defaults are not stored
+    QVERIFY(bag.isEmpty()); // defaults are not stored
 
     label.setShadow(false);
     QVERIFY(!label.Shadow());
@@ -528,14 +529,14 @@ void TestTrayIcon::label3dSizesToItsFace()
     Label3D label;
     const QPoint offset = label.shadowOffset();
     label.setCaption(QStringLiteral("A much longer caption than before"));
-    QCOMPARE(label.width(), label.face()->width() + 13);    // 200 twips
-    QCOMPARE(label.height(), label.face()->height() + 7);   // 100 twips
+    QCOMPARE(label.width(), label.face()->width() + 13);  // 200 twips
+    QCOMPARE(label.height(), label.face()->height() + 7); // 100 twips
     const int widthBefore = label.width();
     QFont big = label.Font();
     big.setPointSize(30);
     label.setFont(big);
     QVERIFY(label.width() > widthBefore);
-    QCOMPARE(label.shadowOffset(), offset);   // the offset stays as computed at start
+    QCOMPARE(label.shadowOffset(), offset); // the offset stays as computed at start
     label.show();
     label.resize(500, 500);
     QCOMPARE(label.width(), label.face()->width() + 13);
@@ -570,7 +571,7 @@ void TestTrayIcon::notifyIconObjectCreatesByIdentifier()
     QCOMPARE(holder.Control(), nullptr);
     holder.Create();
     QVERIFY(holder.Control());
-    QVERIFY(holder.Control()->ExtendedMode());   // the recording tray shows messages
+    QVERIFY(holder.Control()->ExtendedMode()); // the recording tray shows messages
     holder.Destroy();
     QCOMPARE(holder.Control(), nullptr);
     QVERIFY(qobject_cast<CtrlPopupMenu *>(createObject(u"Nuvik_ActiveX.CtrlPopupMenu"_s).get()));
@@ -590,7 +591,7 @@ void TestTrayIcon::aboutFormClosesOnlyThroughOk()
         QCOMPARE(about->Label3D1->Caption(), u"Nuvik ActiveX 1.2"_s);
         QCOMPARE(about->Label3D1->FaceColor(), 0x00FF00u);
         QCOMPARE(about->Label3D2->FaceColor(), 0x0000C0u);
-        about->reject();   // Esc
+        about->reject(); // Esc
         QVERIFY(about->isVisible());
         about->Command1->click();
     });

@@ -30,7 +30,10 @@ QMap<QString, Life> gLife;
 template <const char *Name> class TestWindow : public WindowBase<QWidget> {
 public:
     static constexpr const char *kName = Name;
-    TestWindow() : WindowBase(kName) {}
+    TestWindow()
+        : WindowBase(kName)
+    {
+    }
     void FillGrid() { ++gLife[QString::fromLatin1(kName)].fills; }
 
 protected:
@@ -96,7 +99,7 @@ void TestWindowBase::aWindowIsItsClassAndOneLine()
     menu->CerrarVentanas();
     QVERIFY(!loaded(kOfferAdministrationName));
     QCOMPARE(gLife[QString::fromLatin1(kOfferAdministrationName)].unloads, 1);
-    QVERIFY(loaded(kBoardName));   // not one of the windows that close in order
+    QVERIFY(loaded(kBoardName)); // not one of the windows that close in order
 }
 
 void TestWindowBase::listenerHearsWhatArrivedDuringAHandler()

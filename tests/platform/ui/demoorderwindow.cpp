@@ -7,14 +7,14 @@
 #include <QVBoxLayout>
 
 DemoOrderWindow::DemoOrderWindow()
-    : PctIngreso(new ui::Frame3D(this)),
-      CODCLI(new ui::TextField(PctIngreso)),
-      VALNOM(new ui::NumberField(PctIngreso)),
-      FECVEN(new ui::DateField(PctIngreso)),
-      BANDER(new ui::CheckBox(QStringLiteral("TN"), PctIngreso)),
-      GEXConsulta(new ui::Grid(this)),
-      SUIComandos(new ui::CommandBar(this)),
-      guard(new ui::FocusGuard(this))
+    : PctIngreso(new ui::Frame3D(this))
+    , CODCLI(new ui::TextField(PctIngreso))
+    , VALNOM(new ui::NumberField(PctIngreso))
+    , FECVEN(new ui::DateField(PctIngreso))
+    , BANDER(new ui::CheckBox(QStringLiteral("TN"), PctIngreso))
+    , GEXConsulta(new ui::Grid(this))
+    , SUIComandos(new ui::CommandBar(this))
+    , guard(new ui::FocusGuard(this))
 {
     setObjectName(QStringLiteral("DemoOrderWindow"));
     CODCLI->setObjectName(QStringLiteral("CODCLI"));
@@ -41,8 +41,8 @@ DemoOrderWindow::DemoOrderWindow()
     layout->addWidget(PctIngreso);
     layout->addWidget(SUIComandos);
 
-    guard->setMoveKeys(ui::FocusGuard::EnterMovesNext | ui::FocusGuard::DownMovesNext
-                       | ui::FocusGuard::UpMovesPrevious);
+    guard->setMoveKeys(ui::FocusGuard::EnterMovesNext | ui::FocusGuard::DownMovesNext |
+                       ui::FocusGuard::UpMovesPrevious);
     CODCLI->setCheck([this] { return checkClient(); });
     VALNOM->setCheck([this] { return checkAmount(); });
 

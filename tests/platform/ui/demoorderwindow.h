@@ -28,9 +28,9 @@ public:
     ui::CommandBar *SUIComandos;
     ui::FocusGuard *guard;
 
-    int accepts = 0;       // accept command runs
+    int accepts = 0; // accept command runs
     int clears = 0;
-    int clientChecks = 0;  // runs of CODCLI's check
+    int clientChecks = 0; // runs of CODCLI's check
     int amountChecks = 0;
     QString validClient = QStringLiteral("123");
     bool closeInCheck = false;

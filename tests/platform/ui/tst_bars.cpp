@@ -40,7 +40,7 @@ void TestBars::functionKeysRunEnabledItems_data()
 {
     QTest::addColumn<int>("keyCode");
     QTest::addColumn<bool>("hideItem");
-    QTest::addColumn<int>("ranTag");   // 0: nothing runs
+    QTest::addColumn<int>("ranTag"); // 0: nothing runs
     QTest::newRow("F2 runs f2") << 113 << false << 1;
     QTest::newRow("hidden but enabled still runs") << 114 << true << 2;
     QTest::newRow("disabled item does nothing") << 119 << false << 0;
@@ -81,14 +81,14 @@ void TestBars::clicksAndCaptions()
 
     ui::CommandItem *confirm = bar.item(QStringLiteral("F8"));
     QTest::mouseClick(confirm->widget(), Qt::LeftButton);
-    QCOMPARE(clicked.count(), 1);   // disabled
+    QCOMPARE(clicked.count(), 1); // disabled
     confirm->setEnabled(true);
     QVERIFY(bar.runFunctionKey(119));
     QCOMPARE(clicked.count(), 2);
 
     bar.item(QStringLiteral("espacio1"))->setVisible(false);
     QVERIFY(!bar.item(QStringLiteral("Espacio1"))->widget()->isVisible());
-    QVERIFY(!bar.item(QString()));   // keyless items are not found by an empty key
+    QVERIFY(!bar.item(QString())); // keyless items are not found by an empty key
 
     exit->setTextColor(QColor(0x12, 0x34, 0x56));
     exit->setHighlightColor(Qt::red);
@@ -106,7 +106,7 @@ void TestBars::statusPanelsByKey()
     status.show();
     status.setPanelVisible(QStringLiteral("MERCADO"), true);
     QVERIFY(status.panel(QStringLiteral("Mercado"))->isVisible());
-    status.setText(QStringLiteral("NoExiste"), QStringLiteral("x"));   // unknown keys change nothing
+    status.setText(QStringLiteral("NoExiste"), QStringLiteral("x")); // unknown keys change nothing
     QCOMPARE(status.panelCount(), 2);
 }
 
@@ -142,7 +142,7 @@ void TestBars::checkBoxReportsEveryChange()
     box.show();
     QTest::mouseClick(&box, Qt::LeftButton);
     QCOMPARE(box.value(), 0);
-    box.setValue(0);   // no change of the value, no event
+    box.setValue(0); // no change of the value, no event
     QCOMPARE(changes.count(), 2);
 }
 

@@ -124,7 +124,7 @@ void TestFocusGuard::acceptedFlagSkipsCheckUntilEdited()
 {
     m_window->CODCLI->setText(QStringLiteral("555"));
     m_window->CODCLI->setAccepted(true);
-    m_window->CODCLI->setText(QStringLiteral("556"));   // the program's writes keep the flag
+    m_window->CODCLI->setText(QStringLiteral("556")); // the program's writes keep the flag
     QVERIFY(m_window->CODCLI->isAccepted());
     QTest::keyClick(m_window->CODCLI, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), m_window->VALNOM);
@@ -177,7 +177,7 @@ void TestFocusGuard::postedTabMovesFromControlThatHasFocus()
     ui::sendTab(m_window->CODCLI);
     // Not yet: the keystroke waits until the current handler returns.
     QCOMPARE(QApplication::focusWidget(), m_window->CODCLI);
-    m_window->FECVEN->setFocus();   // the focus moves before the keystroke is handled
+    m_window->FECVEN->setFocus(); // the focus moves before the keystroke is handled
     QTRY_COMPARE(QApplication::focusWidget(), m_window->BANDER);
     QCOMPARE(m_window->clientChecks, 0);
 

@@ -95,7 +95,7 @@ void TestGrid::bindReplacesRowsAndFirstRowIsCurrent()
     QCOMPARE(grid.currentRow(), 0);
     QCOMPARE(grid.value(1).toInt(), 101);
     QCOMPARE(grid.value(QStringLiteral("tqx_codmer")).toString(), QStringLiteral("p"));
-    QVERIFY(grid.value(3, 3).isNull());   // Null stays Null
+    QVERIFY(grid.value(3, 3).isNull()); // Null stays Null
     grid.setCurrentRow(3);
     grid.column(QStringLiteral("tqx_numord")).setCaption(QStringLiteral("No"));
 
@@ -112,9 +112,12 @@ void TestGrid::columnsByNameOrNumber()
 {
     ui::Grid grid;
     grid.bind(fiveOffers());
-    ui::GridColumn amount = grid.column(QStringLiteral("tqx_valnom"));   // keys match without regard to case
-    amount.setCaption(QStringLiteral("Monto")).setWidth(1515).setFormat(QStringLiteral("###,###,##0.00"))
-        .setAlignment(Qt::AlignRight).setHeaderAlignment(Qt::AlignHCenter);
+    ui::GridColumn amount = grid.column(QStringLiteral("tqx_valnom")); // keys match without regard to case
+    amount.setCaption(QStringLiteral("Monto"))
+        .setWidth(1515)
+        .setFormat(QStringLiteral("###,###,##0.00"))
+        .setAlignment(Qt::AlignRight)
+        .setHeaderAlignment(Qt::AlignHCenter);
     grid.column(QStringLiteral("TQX_FECORD")).setFormat(QStringLiteral("dd/mm/yy"));
     grid.column(2).setVisible(false);
 
@@ -124,11 +127,11 @@ void TestGrid::columnsByNameOrNumber()
     const QModelIndex first = grid.model()->index(0, 2);
     QCOMPARE(first.data().toString(), QStringLiteral("1,500.50"));
     QCOMPARE(first.data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
-    QCOMPARE(grid.model()->index(3, 2).data().toString(), QString());   // a Null cell stays empty
+    QCOMPARE(grid.model()->index(3, 2).data().toString(), QString()); // a Null cell stays empty
     QCOMPARE(grid.model()->index(0, 4).data().toString(), QStringLiteral("15/12/26"));
     QCOMPARE(grid.model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Monto"));
     QVERIFY(!grid.column(2).isVisible());
-    QCOMPARE(grid.value(2).toString(), QStringLiteral("p"));   // hidden columns keep their values
+    QCOMPARE(grid.value(2).toString(), QStringLiteral("p")); // hidden columns keep their values
     QVERIFY_THROWS_EXCEPTION(std::out_of_range, grid.column(QStringLiteral("tqx_nada")));
     QVERIFY_THROWS_EXCEPTION(std::out_of_range, grid.column(6));
 }
@@ -146,8 +149,8 @@ void TestGrid::positionsShiftFollowingColumns()
     QHeaderView *header = grid.view()->header();
     for (int visual = 0; visual < header->count(); ++visual)
         shown.append(grid.model()->fieldNames().at(header->logicalIndex(visual)));
-    QCOMPARE(shown, (QStringList{QStringLiteral("TQX_FECORD"), QStringLiteral("TQX_VALNOM"), QStringLiteral("TQX_NUMORD"),
-                                 QStringLiteral("TQX_CODMER"), QStringLiteral("MARCA")}));
+    QCOMPARE(shown, (QStringList{QStringLiteral("TQX_FECORD"), QStringLiteral("TQX_VALNOM"),
+                                 QStringLiteral("TQX_NUMORD"), QStringLiteral("TQX_CODMER"), QStringLiteral("MARCA")}));
     QCOMPARE(grid.column(QStringLiteral("tqx_valnom")).position(), 2);
 }
 
@@ -169,7 +172,7 @@ void TestGrid::rowStylesChosenPerRow()
     QCOMPARE(grid.rowStyleName(1), QStringLiteral("Estilo_F1"));
     QCOMPARE(model->index(0, 3).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::blue));
     QCOMPARE(model->index(0, 3).data(Qt::BackgroundRole).value<QColor>(), QColor(Qt::yellow));
-    QVERIFY(!model->index(1, 3).data(Qt::BackgroundRole).isValid());   // no background: the grid's
+    QVERIFY(!model->index(1, 3).data(Qt::BackgroundRole).isValid()); // no background: the grid's
     QVERIFY(model->headerData(0, Qt::Horizontal, Qt::FontRole).value<QFont>().bold());
 
     // A row's style follows a change of its cells.
@@ -194,8 +197,8 @@ void TestGrid::checkBoxChangeCanBeCancelled()
     int seenRow = -1;
     connect(&grid, &ui::Grid::beforeChange, this, [&](int column, bool *cancel) {
         QCOMPARE(column, 4);
-        seenInCheck = grid.value(column);   // the cell still holds its old value
-        seenRow = grid.currentRow();        // and its row is the current one
+        seenInCheck = grid.value(column); // the cell still holds its old value
+        seenRow = grid.currentRow();      // and its row is the current one
         *cancel = refuse;
     });
     QSignalSpy after(&grid, &ui::Grid::afterChange);
@@ -237,21 +240,22 @@ void TestGrid::groupsWithTotalsSurviveRebind()
     ui::GridModel *model = grid.model();
     const auto groupRow = [model](int row, int column) { return model->index(row, column).data().toString(); };
     QCOMPARE(model->rowCount(), 2);
-    QCOMPARE(groupRow(0, 0), QStringLiteral("M: 1 (2)"));   // groups ascending by key
-    QCOMPARE(groupRow(0, 2), QStringLiteral("200.00"));     // Null adds nothing
+    QCOMPARE(groupRow(0, 0), QStringLiteral("M: 1 (2)")); // groups ascending by key
+    QCOMPARE(groupRow(0, 2), QStringLiteral("200.00"));   // Null adds nothing
     QCOMPARE(groupRow(1, 0), QStringLiteral("M: p (3)"));
     QCOMPARE(groupRow(1, 2), QStringLiteral("1,810.75"));
     // Rows are walked group by group.
     QCOMPARE(numbersInOrder(grid), (QList<int>{102, 104, 101, 103, 105}));
 
-    grid.bind(offers({{301, QStringLiteral("p"), 7.0, 0, QDate()}, {302, QStringLiteral("p"), 3.0, 0, QDate()},
+    grid.bind(offers({{301, QStringLiteral("p"), 7.0, 0, QDate()},
+                      {302, QStringLiteral("p"), 3.0, 0, QDate()},
                       {303, QStringLiteral("2"), 4000.0, 0, QDate()}}));
     QCOMPARE(grid.groupFields(), QStringList{QStringLiteral("tqx_codmer")});
     QCOMPARE(model->rowCount(), 2);
     QCOMPARE(groupRow(0, 0), QStringLiteral("M: 2 (1)"));
     QCOMPARE(groupRow(0, 2), QStringLiteral("4,000.00"));
     QCOMPARE(groupRow(1, 0), QStringLiteral("M: p (2)"));
-    QCOMPARE(groupRow(1, 1), QString());   // a column without a total
+    QCOMPARE(groupRow(1, 1), QString()); // a column without a total
     QCOMPARE(groupRow(1, 2), QStringLiteral("10.00"));
     QCOMPARE(grid.currentRow(), 0);
     QCOMPARE(grid.value(1).toInt(), 303);
@@ -272,7 +276,7 @@ void TestGrid::removalDuringWalk()
 {
     ui::Grid grid;
     grid.bind(fiveOffers());
-    QVERIFY(!grid.removeRow(0));   // removal must be switched on first
+    QVERIFY(!grid.removeRow(0)); // removal must be switched on first
     QCOMPARE(grid.rowCount(), 5);
     grid.setAllowRemove(true);
 
@@ -287,7 +291,7 @@ void TestGrid::removalDuringWalk()
         const int row = grid.currentRow();
         sent.append(grid.value(1).toInt());
         QVERIFY(grid.removeRow(row));
-        QCOMPARE(grid.currentRow(), row);   // the same position, now the next offer (or past the end)
+        QCOMPARE(grid.currentRow(), row); // the same position, now the next offer (or past the end)
     }
     QCOMPARE(sent, (QList<int>{101, 102, 104, 105}));
     QCOMPARE(numbersInOrder(grid), QList<int>{103});
@@ -314,11 +318,11 @@ void TestGrid::bookmarks()
     QVERIFY(grid.moveToBookmark(third));
     QCOMPARE(grid.value(1).toInt(), 103);
     QVERIFY(grid.removeRow(grid.currentRow()));
-    QVERIFY(!grid.moveToBookmark(third));   // the row is gone
+    QVERIFY(!grid.moveToBookmark(third)); // the row is gone
     QVERIFY(grid.moveToBookmark(fifth));
     QCOMPARE(grid.value(1).toInt(), 105);
     grid.bind(fiveOffers());
-    QVERIFY(!grid.moveToBookmark(fifth));   // a bookmark names a row of one bind only
+    QVERIFY(!grid.moveToBookmark(fifth)); // a bookmark names a row of one bind only
 }
 
 void TestGrid::headerClickSorts()
@@ -328,7 +332,7 @@ void TestGrid::headerClickSorts()
     grid.bind(fiveOffers());
     grid.show();
     QVERIFY(QTest::qWaitForWindowExposed(&grid));
-    grid.setCurrentRow(0);   // offer 101
+    grid.setCurrentRow(0); // offer 101
     QSignalSpy headerClicks(&grid, &ui::Grid::headerClicked);
     QHeaderView *header = grid.view()->header();
     const QPoint amountHeader(header->sectionViewportPosition(2) + header->sectionSize(2) / 2, header->height() / 2);
@@ -336,8 +340,8 @@ void TestGrid::headerClickSorts()
     QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, amountHeader);
     QCOMPARE(headerClicks.count(), 1);
     QCOMPARE(headerClicks.at(0).at(0).toInt(), 3);
-    QCOMPARE(numbersInOrder(grid), (QList<int>{104, 105, 102, 103, 101}));   // numbers by value, Null first
-    QCOMPARE(grid.value(1).toInt(), 101);   // the current row stays with its offer
+    QCOMPARE(numbersInOrder(grid), (QList<int>{104, 105, 102, 103, 101})); // numbers by value, Null first
+    QCOMPARE(grid.value(1).toInt(), 101);                                  // the current row stays with its offer
 
     QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, amountHeader);
     QCOMPARE(numbersInOrder(grid), (QList<int>{101, 103, 102, 105, 104}));

@@ -78,9 +78,18 @@ QPoint pointIn(QWidget *widget, QWidget *target, QPoint at = {})
     return widget->mapFromGlobal(target->mapToGlobal(at.isNull() ? target->rect().center() : at));
 }
 
-void press(QWidget *widget, QPoint at) { QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, at); }
-void moveTo(QWidget *widget, QPoint at) { QTest::mouseMove(widget, at); }
-void release(QWidget *widget, QPoint at) { QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, at); }
+void press(QWidget *widget, QPoint at)
+{
+    QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, at);
+}
+void moveTo(QWidget *widget, QPoint at)
+{
+    QTest::mouseMove(widget, at);
+}
+void release(QWidget *widget, QPoint at)
+{
+    QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, at);
+}
 
 // Drags a header up out of the header and lets it go at `target` (the box, by default).
 void dragHeaderUp(ui::Grid &grid, const QString &field, QWidget *target = nullptr)
@@ -158,15 +167,16 @@ void TestGridActions::headerGroupsAndEmphases()
     QCOMPARE(groupOf(kAmount).toString(), QStringLiteral("C O M P R A S"));
     QVERIFY(groupOf(kNumber).isNull());
     QVERIFY(groupOf(kMark).isNull());
-    QCOMPARE(model->headerData(model->fieldIndex(kAmount), Qt::Horizontal, ui::GridModel::HeaderGroupStyleRole)
-                 .toString(), QStringLiteral("Titulos-Compras"));
+    QCOMPARE(
+        model->headerData(model->fieldIndex(kAmount), Qt::Horizontal, ui::GridModel::HeaderGroupStyleRole).toString(),
+        QStringLiteral("Titulos-Compras"));
     QCOMPARE(model->headerGroupData(0, Qt::BackgroundRole).value<QColor>(), buy);
     // Both emphases: the styles ending in "1" stand out from the others by the second.
     const QFont plain = model->headerData(0, Qt::Horizontal, Qt::FontRole).value<QFont>();
     const QFont marked = model->headerData(1, Qt::Horizontal, Qt::FontRole).value<QFont>();
     QVERIFY(plain.bold() && !plain.underline());
     QVERIFY(marked.bold() && marked.underline());
-    QVERIFY(!model->headerData(3, Qt::Horizontal, Qt::FontRole).isValid());   // no style: the grid's font
+    QVERIFY(!model->headerData(3, Qt::Horizontal, Qt::FontRole).isValid()); // no style: the grid's font
 
     // The band doubles the header and spans the run of columns.
     ui::GridHeader *header = grid.header();
@@ -197,20 +207,20 @@ void TestGridActions::groupByBox_data()
     const QString mark = QStringLiteral("drop ") + kMark;
     const QString date = QStringLiteral("drop ") + kDate;
     QTest::newRow("header onto the box groups") << QStringList{market} << QStringList{kMarket} << 1;
-    QTest::newRow("four groups in drop order") << QStringList{market, number, amount, mark}
-                                               << QStringList{kMarket, kNumber, kAmount, kMark} << 4;
+    QTest::newRow("four groups in drop order")
+        << QStringList{market, number, amount, mark} << QStringList{kMarket, kNumber, kAmount, kMark} << 4;
     QTest::newRow("a fifth is refused") << QStringList{market, number, amount, mark, date}
                                         << QStringList{kMarket, kNumber, kAmount, kMark} << 4;
     QTest::newRow("a column once only") << QStringList{market, market} << QStringList{kMarket} << 1;
     QTest::newRow("let go off the box") << QStringList{QStringLiteral("miss ") + kMarket} << QStringList{} << 0;
     QTest::newRow("along the header moves the column")
         << QStringList{QStringLiteral("slide ") + kMarket} << QStringList{} << 0;
-    QTest::newRow("chip off the box ungroups") << QStringList{market, number, QStringLiteral("off 1")}
-                                               << QStringList{kNumber} << 3;
-    QTest::newRow("chip back onto the header ungroups") << QStringList{market, QStringLiteral("back 1")}
-                                                        << QStringList{} << 2;
-    QTest::newRow("chip let go inside the box stays") << QStringList{market, QStringLiteral("inside 1")}
-                                                      << QStringList{kMarket} << 1;
+    QTest::newRow("chip off the box ungroups")
+        << QStringList{market, number, QStringLiteral("off 1")} << QStringList{kNumber} << 3;
+    QTest::newRow("chip back onto the header ungroups")
+        << QStringList{market, QStringLiteral("back 1")} << QStringList{} << 2;
+    QTest::newRow("chip let go inside the box stays")
+        << QStringList{market, QStringLiteral("inside 1")} << QStringList{kMarket} << 1;
 }
 
 void TestGridActions::groupByBox()
@@ -230,7 +240,7 @@ void TestGridActions::groupByBox()
         if (verb == u"drop") {
             dragHeaderUp(grid, argument);
         } else if (verb == u"miss") {
-            dragHeaderUp(grid, argument, &w.window);   // let go over the window's margin, off the box
+            dragHeaderUp(grid, argument, &w.window); // let go over the window's margin, off the box
         } else if (verb == u"slide") {
             QWidget *viewport = headerViewport(grid);
             const QPoint start = headerPoint(grid, argument);
@@ -238,7 +248,7 @@ void TestGridActions::groupByBox()
             moveTo(viewport, start + QPoint(20, 0));
             moveTo(viewport, headerPoint(grid, kDate));
             release(viewport, headerPoint(grid, kDate));
-            QVERIFY(grid.column(argument).position() != 2);   // Qt's own move took place
+            QVERIFY(grid.column(argument).position() != 2); // Qt's own move took place
         } else if (verb == u"off") {
             dragChip(grid, argument.toInt(), pointIn(chip(grid, argument.toInt()), grid.view()->viewport()));
         } else if (verb == u"back") {
@@ -250,7 +260,7 @@ void TestGridActions::groupByBox()
     }
     QCOMPARE(grid.groupFields(), groups);
     QCOMPARE(groupsChanged.count(), changes);
-    QCOMPARE(headerClicks.count(), 0);   // a drag is no click
+    QCOMPARE(headerClicks.count(), 0); // a drag is no click
 }
 
 void TestGridActions::groupByBoxShowsPromptAndCaptions()
@@ -310,7 +320,7 @@ void TestGridActions::rebindKeepsOrDropsGroups()
     else
         grid.bind(offers());
     QCOMPARE(grid.groupFields(), after);
-    QCOMPARE(groupsChanged.count(), 0);   // a bind is the program's, not the operator's
+    QCOMPARE(groupsChanged.count(), 0); // a bind is the program's, not the operator's
     QTRY_COMPARE(grid.groupByBox()->findChildren<QLabel *>(QRegularExpression(QStringLiteral("^groupChip"))).size(),
                  after.size());
 
@@ -348,7 +358,7 @@ void TestGridActions::refreshDuringHeaderDragGroupsNothing()
     release(viewport, box);
     QCOMPARE(grid.groupFields(), QStringList{kDate});
     QCOMPARE(groupsChanged.count(), 0);
-    QCOMPARE(grid.groupByBox()->backgroundRole(), QPalette::Mid);   // no drop highlight left behind
+    QCOMPARE(grid.groupByBox()->backgroundRole(), QPalette::Mid); // no drop highlight left behind
 
     // The next drag works as ever.
     dragHeaderUp(grid, kAmount);
@@ -358,32 +368,32 @@ void TestGridActions::refreshDuringHeaderDragGroupsNothing()
 void TestGridActions::typedCells_data()
 {
     QTest::addColumn<QString>("field");
-    QTest::addColumn<QString>("typed");   // "\b" empties the editor first
+    QTest::addColumn<QString>("typed"); // "\b" empties the editor first
     QTest::addColumn<int>("finalKey");
     QTest::addColumn<bool>("refuse");
     QTest::addColumn<QVariant>("stored");
     QTest::addColumn<int>("checks");
     QTest::addColumn<bool>("stillEditing");
-    QTest::newRow("number written with Enter") << kAmount << "2500.5" << int(Qt::Key_Return) << false
-                                               << QVariant(2500.5) << 1 << false;
-    QTest::newRow("number refused keeps the old one") << kAmount << "2500.5" << int(Qt::Key_Return) << true
-                                                      << QVariant(1500.5) << 1 << true;
-    QTest::newRow("Esc undoes the edit") << kAmount << "99" << int(Qt::Key_Escape) << false
-                                         << QVariant(1500.5) << 0 << false;
-    QTest::newRow("emptied number is Null") << kAmount << "\b" << int(Qt::Key_Return) << false
-                                            << QVariant() << 1 << false;
-    QTest::newRow("the same value checks nothing") << kAmount << "1500.5" << int(Qt::Key_Return) << false
-                                                   << QVariant(1500.5) << 0 << false;
-    QTest::newRow("letters do not go into a number") << kAmount << "7x" << int(Qt::Key_Return) << false
-                                                     << QVariant(7.0) << 1 << false;
-    QTest::newRow("whole number stays whole") << kNumber << "205" << int(Qt::Key_Return) << false
-                                              << QVariant(qlonglong(205)) << 1 << false;
-    QTest::newRow("text written with Tab") << kMarket << "s" << int(Qt::Key_Tab) << false
-                                           << QVariant(QStringLiteral("s")) << 1 << false;
-    QTest::newRow("text refused with Tab") << kMarket << "s" << int(Qt::Key_Tab) << true
-                                           << QVariant(QStringLiteral("p")) << 1 << true;
-    QTest::newRow("Down writes and moves on") << kMarket << "2" << int(Qt::Key_Down) << false
-                                              << QVariant(QStringLiteral("2")) << 1 << false;
+    QTest::newRow("number written with Enter")
+        << kAmount << "2500.5" << int(Qt::Key_Return) << false << QVariant(2500.5) << 1 << false;
+    QTest::newRow("number refused keeps the old one")
+        << kAmount << "2500.5" << int(Qt::Key_Return) << true << QVariant(1500.5) << 1 << true;
+    QTest::newRow("Esc undoes the edit") << kAmount << "99" << int(Qt::Key_Escape) << false << QVariant(1500.5) << 0
+                                         << false;
+    QTest::newRow("emptied number is Null")
+        << kAmount << "\b" << int(Qt::Key_Return) << false << QVariant() << 1 << false;
+    QTest::newRow("the same value checks nothing")
+        << kAmount << "1500.5" << int(Qt::Key_Return) << false << QVariant(1500.5) << 0 << false;
+    QTest::newRow("letters do not go into a number")
+        << kAmount << "7x" << int(Qt::Key_Return) << false << QVariant(7.0) << 1 << false;
+    QTest::newRow("whole number stays whole")
+        << kNumber << "205" << int(Qt::Key_Return) << false << QVariant(qlonglong(205)) << 1 << false;
+    QTest::newRow("text written with Tab")
+        << kMarket << "s" << int(Qt::Key_Tab) << false << QVariant(QStringLiteral("s")) << 1 << false;
+    QTest::newRow("text refused with Tab")
+        << kMarket << "s" << int(Qt::Key_Tab) << true << QVariant(QStringLiteral("p")) << 1 << true;
+    QTest::newRow("Down writes and moves on")
+        << kMarket << "2" << int(Qt::Key_Down) << false << QVariant(QStringLiteral("2")) << 1 << false;
 }
 
 void TestGridActions::typedCells()
@@ -418,14 +428,14 @@ void TestGridActions::typedCells()
     if (typed == u"\b")
         QTest::keyClick(editor, Qt::Key_Backspace);
     else
-        QTest::keyClicks(editor, typed);   // the editor opens with its text selected: typing replaces it
+        QTest::keyClicks(editor, typed); // the editor opens with its text selected: typing replaces it
     QTest::keyClick(editor, Qt::Key(finalKey));
 
     QCOMPARE(before.count(), checks);
     QCOMPARE(grid.value(0, grid.model()->fieldIndex(field) + 1), stored);
     QCOMPARE(after.count(), checks == 1 && !refuse ? 1 : 0);
     if (checks == 1) {
-        QCOMPARE(seenOld, old);   // the check sees the cell as it was and the value it would take
+        QCOMPARE(seenOld, old); // the check sees the cell as it was and the value it would take
         if (refuse)
             QCOMPARE(seenNew.toString(), typed);
         else
@@ -435,7 +445,7 @@ void TestGridActions::typedCells()
     if (stillEditing) {
         QVERIFY(grid.cellEditor()->hasFocus());
         QCOMPARE(grid.cellEditor()->text(), typed);
-        QTest::keyClick(grid.cellEditor(), Qt::Key_Escape);   // and Esc gives the old value back
+        QTest::keyClick(grid.cellEditor(), Qt::Key_Escape); // and Esc gives the old value back
         QTRY_VERIFY(!grid.cellEditor());
         QCOMPARE(grid.value(0, grid.model()->fieldIndex(field) + 1), old);
     } else if (finalKey == Qt::Key_Down) {
@@ -465,7 +475,7 @@ void TestGridActions::refusedCellKeepsFocusAgainstTabAndClicks()
     });
 
     QTest::mouseClick(grid.view()->viewport(), Qt::LeftButton, Qt::NoModifier, cellPoint(grid, 1, kAmount));
-    QTest::keyClick(grid.view(), Qt::Key_5);   // typing on the cell opens its editor
+    QTest::keyClick(grid.view(), Qt::Key_5); // typing on the cell opens its editor
     QTRY_VERIFY(grid.cellEditor());
     ui::InputField *editor = grid.cellEditor();
     QTest::keyClicks(editor, QStringLiteral("000000"));

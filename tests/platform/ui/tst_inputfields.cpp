@@ -57,24 +57,42 @@ void TestInputFields::numberFormats_data()
     QTest::addColumn<QString>("format");
     QTest::addColumn<QString>("shown");
     const QVariant null;
-    QTest::newRow("amount") << QVariant(1234567.5) << "###,###,##0.00;;" << "1,234,567.50";
-    QTest::newRow("amount zero falls back to positive") << QVariant(0) << "###,###,##0.00;;" << "0.00";
-    QTest::newRow("amount zero section") << QVariant(0) << "###,###,##0.00;;0" << "0";
-    QTest::newRow("amount null") << null << "###,###,##0.00;;0" << "";
-    QTest::newRow("negative without its section") << QVariant(-1500.25) << "###,###,##0.00;;" << "-1,500.25";
-    QTest::newRow("rounds half up") << QVariant(2.345) << "##0.00" << "2.35";
-    QTest::newRow("optional decimals") << QVariant(12.5) << "###,###,##0.##" << "12.5";
-    QTest::newRow("optional decimals, whole") << QVariant(12.0) << "###,###,##0.##" << "12";
-    QTest::newRow("issuer zero") << QVariant(0) << "##0;;0" << "0";
-    QTest::newRow("issuer") << QVariant(47) << "##0;;0" << "47";
-    QTest::newRow("shares no decimals") << QVariant(1234) << "###,###,###" << "1,234";
-    QTest::newRow("shares rounding") << QVariant(999.6) << "###,###,##0" << "1,000";
-    QTest::newRow("price six decimals") << QVariant(99.125) << "###,##0.000000" << "99.125000";
-    QTest::newRow("commission zero as 0") << QVariant(0.0000001) << "#,##0.000000;;0" << "0";
-    QTest::newRow("numeric text from database") << QVariant(QStringLiteral("1500.5")) << "##,###,##0.00" << "1,500.50";
-    QTest::newRow("literal text not a number") << QVariant(QStringLiteral("N/A")) << "##0.00" << "N/A";
-    QTest::newRow("null section") << null << "##0;;0;-" << "-";
-    QTest::newRow("leading hash hides zero integer") << QVariant(0.5) << "#.00" << ".50";
+    QTest::newRow("amount") << QVariant(1234567.5) << "###,###,##0.00;;"
+                            << "1,234,567.50";
+    QTest::newRow("amount zero falls back to positive") << QVariant(0) << "###,###,##0.00;;"
+                                                        << "0.00";
+    QTest::newRow("amount zero section") << QVariant(0) << "###,###,##0.00;;0"
+                                         << "0";
+    QTest::newRow("amount null") << null << "###,###,##0.00;;0"
+                                 << "";
+    QTest::newRow("negative without its section") << QVariant(-1500.25) << "###,###,##0.00;;"
+                                                  << "-1,500.25";
+    QTest::newRow("rounds half up") << QVariant(2.345) << "##0.00"
+                                    << "2.35";
+    QTest::newRow("optional decimals") << QVariant(12.5) << "###,###,##0.##"
+                                       << "12.5";
+    QTest::newRow("optional decimals, whole") << QVariant(12.0) << "###,###,##0.##"
+                                              << "12";
+    QTest::newRow("issuer zero") << QVariant(0) << "##0;;0"
+                                 << "0";
+    QTest::newRow("issuer") << QVariant(47) << "##0;;0"
+                            << "47";
+    QTest::newRow("shares no decimals") << QVariant(1234) << "###,###,###"
+                                        << "1,234";
+    QTest::newRow("shares rounding") << QVariant(999.6) << "###,###,##0"
+                                     << "1,000";
+    QTest::newRow("price six decimals") << QVariant(99.125) << "###,##0.000000"
+                                        << "99.125000";
+    QTest::newRow("commission zero as 0") << QVariant(0.0000001) << "#,##0.000000;;0"
+                                          << "0";
+    QTest::newRow("numeric text from database") << QVariant(QStringLiteral("1500.5")) << "##,###,##0.00"
+                                                << "1,500.50";
+    QTest::newRow("literal text not a number") << QVariant(QStringLiteral("N/A")) << "##0.00"
+                                               << "N/A";
+    QTest::newRow("null section") << null << "##0;;0;-"
+                                  << "-";
+    QTest::newRow("leading hash hides zero integer") << QVariant(0.5) << "#.00"
+                                                     << ".50";
 }
 
 void TestInputFields::numberFormats()
@@ -90,12 +108,17 @@ void TestInputFields::dateFormats_data()
     QTest::addColumn<QVariant>("value");
     QTest::addColumn<QString>("format");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("short year") << QVariant(QDate(2026, 3, 9)) << "dd/mm/yy" << "09/03/26";
-    QTest::newRow("long year") << QVariant(QDate(2026, 3, 9)) << "dd/mm/yyyy" << "09/03/2026";
-    QTest::newRow("date-time with minutes") << QVariant(QDateTime(QDate(2026, 3, 9), QTime(14, 5)))
-                                            << "dd/mm/yyyy hh:nn" << "09/03/2026 14:05";
-    QTest::newRow("ISO text from database") << QVariant(QStringLiteral("2026-12-31")) << "dd/mm/yy" << "31/12/26";
-    QTest::newRow("null") << QVariant() << "dd/mm/yy" << "";
+    QTest::newRow("short year") << QVariant(QDate(2026, 3, 9)) << "dd/mm/yy"
+                                << "09/03/26";
+    QTest::newRow("long year") << QVariant(QDate(2026, 3, 9)) << "dd/mm/yyyy"
+                               << "09/03/2026";
+    QTest::newRow("date-time with minutes")
+        << QVariant(QDateTime(QDate(2026, 3, 9), QTime(14, 5))) << "dd/mm/yyyy hh:nn"
+        << "09/03/2026 14:05";
+    QTest::newRow("ISO text from database") << QVariant(QStringLiteral("2026-12-31")) << "dd/mm/yy"
+                                            << "31/12/26";
+    QTest::newRow("null") << QVariant() << "dd/mm/yy"
+                          << "";
 }
 
 void TestInputFields::dateFormats()
@@ -154,10 +177,18 @@ void TestInputFields::numberRefusesAboveLargestValue_data()
     QTest::addColumn<QString>("format");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("kept");
-    QTest::newRow("amount") << 999999999.99 << "###,###,##0.##" << "9999999999" << "999999999";
-    QTest::newRow("reference") << 9999999999.0 << "##########" << "99999999999" << "9999999999";
-    QTest::newRow("decimals of the edit format") << 999.0 << "##0.##" << "1.234" << "1.23";
-    QTest::newRow("whole numbers take no point") << 999.0 << "##0" << "1.5" << "15";
+    QTest::newRow("amount") << 999999999.99 << "###,###,##0.##"
+                            << "9999999999"
+                            << "999999999";
+    QTest::newRow("reference") << 9999999999.0 << "##########"
+                               << "99999999999"
+                               << "9999999999";
+    QTest::newRow("decimals of the edit format") << 999.0 << "##0.##"
+                                                 << "1.234"
+                                                 << "1.23";
+    QTest::newRow("whole numbers take no point") << 999.0 << "##0"
+                                                 << "1.5"
+                                                 << "15";
 }
 
 void TestInputFields::numberRefusesAboveLargestValue()
@@ -332,23 +363,23 @@ void TestInputFields::calendarKeys_data()
     QTest::addColumn<bool>("emptyAllowed");
     QTest::addColumn<QStringList>("keys");
     QTest::addColumn<QString>("shown");
-    QTest::addColumn<int>("reported");   // keys the field reported to its window
+    QTest::addColumn<int>("reported"); // keys the field reported to its window
     const QDate none;
     const QString today = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
     QTest::newRow("Alt+Down opens, Enter takes the day")
         << kDay << none << none << true << true << QStringList{"Alt+Down", "Right", "Enter"} << "16/12/2026" << 0;
-    QTest::newRow("F4 opens, next month") << kDay << none << none << true << true
-                                          << QStringList{"F4", "PgDown", "Enter"} << "15/01/2027" << 0;
-    QTest::newRow("Esc closes with no change") << kDay << none << none << true << true
-                                               << QStringList{"F4", "Right", "Down", "Esc"} << "15/12/2026" << 0;
-    QTest::newRow("stops at the latest day") << kDay << none << QDate(2026, 12, 17) << true << true
-                                             << QStringList{"F4", "Right", "Right", "Right", "Down", "Enter"}
-                                             << "17/12/2026" << 0;
-    QTest::newRow("stops at the earliest day") << kDay << QDate(2026, 12, 14) << none << true << true
-                                               << QStringList{"F4", "Left", "Left", "Left", "Enter"}
-                                               << "14/12/2026" << 0;
-    QTest::newRow("empty field opens on today") << none << none << none << true << true
-                                                << QStringList{"F4", "Enter"} << today << 0;
+    QTest::newRow("F4 opens, next month")
+        << kDay << none << none << true << true << QStringList{"F4", "PgDown", "Enter"} << "15/01/2027" << 0;
+    QTest::newRow("Esc closes with no change")
+        << kDay << none << none << true << true << QStringList{"F4", "Right", "Down", "Esc"} << "15/12/2026" << 0;
+    QTest::newRow("stops at the latest day")
+        << kDay << none << QDate(2026, 12, 17) << true << true
+        << QStringList{"F4", "Right", "Right", "Right", "Down", "Enter"} << "17/12/2026" << 0;
+    QTest::newRow("stops at the earliest day")
+        << kDay << QDate(2026, 12, 14) << none << true << true << QStringList{"F4", "Left", "Left", "Left", "Enter"}
+        << "14/12/2026" << 0;
+    QTest::newRow("empty field opens on today")
+        << none << none << none << true << true << QStringList{"F4", "Enter"} << today << 0;
     QTest::newRow("empty field opens within the range")
         << none << QDate::currentDate().addDays(10) << none << true << true << QStringList{"F4", "Enter"}
         << QDate::currentDate().addDays(10).toString(QStringLiteral("dd/MM/yyyy")) << 0;
@@ -385,7 +416,7 @@ void TestInputFields::calendarKeys()
     QCOMPARE(field->text(), shown);
     QVERIFY(!field->calendar());
     QCOMPARE(reports.count(), reported);
-    QTRY_VERIFY(field->hasFocus());   // the focus is back in the field
+    QTRY_VERIFY(field->hasFocus()); // the focus is back in the field
 }
 
 void TestInputFields::calendarPicksWithTheMouse()
@@ -396,7 +427,7 @@ void TestInputFields::calendarPicksWithTheMouse()
     field->setDate(kDay);
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    QVERIFY(!field->findChild<QToolButton *>(QStringLiteral("calendarButton")));   // shown only where asked
+    QVERIFY(!field->findChild<QToolButton *>(QStringLiteral("calendarButton"))); // shown only where asked
     field->setCalendarButtonVisible(true);
     auto *button = field->findChild<QToolButton *>(QStringLiteral("calendarButton"));
     QVERIFY(button->isVisible());
@@ -436,7 +467,7 @@ void TestInputFields::pickedDayGoesThroughTheCheck()
     layout->addWidget(next);
     maturity->setCalendarButtonVisible(true);
     ui::FocusGuard guard(&window);
-    QDate record = kDay;   // what the window keeps once the check has accepted the field
+    QDate record = kDay; // what the window keeps once the check has accepted the field
     const QDate serverDate(2026, 12, 10);
     maturity->setCheck([&] {
         if (maturity->date() <= serverDate)
@@ -453,13 +484,13 @@ void TestInputFields::pickedDayGoesThroughTheCheck()
 
     press(QStringLiteral("F4"));
     for (int week = 0; week < 2; ++week)
-        press(QStringLiteral("Up"));   // back two weeks: 01/12/2026
+        press(QStringLiteral("Up")); // back two weeks: 01/12/2026
     press(QStringLiteral("Enter"));
     QCOMPARE(maturity->text(), QStringLiteral("01/12/2026"));
     QVERIFY(!maturity->isAccepted());
     QTRY_VERIFY(maturity->hasFocus());
     QTest::keyClick(maturity, Qt::Key_Tab);
-    QVERIFY(maturity->hasFocus());   // refused: the focus stays
+    QVERIFY(maturity->hasFocus()); // refused: the focus stays
     QCOMPARE(record, kDay);
 
     press(QStringLiteral("F4"));

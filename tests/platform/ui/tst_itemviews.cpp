@@ -73,22 +73,21 @@ void TestItemViews::treeKeys_data()
     QTest::addColumn<QStringList>("keys");
     QTest::addColumn<QString>("selected");
     QTest::addColumn<bool>("expanded");
-    QTest::addColumn<int>("choices");         // nodeClicked raised
-    QTest::addColumn<QStringList>("codes");   // keys reported to the window
-    QTest::newRow("Down goes to the first client") << QStringList{"Down"} << "C00001" << true << 1
-                                                   << QStringList{"40"};
+    QTest::addColumn<int>("choices");       // nodeClicked raised
+    QTest::addColumn<QStringList>("codes"); // keys reported to the window
+    QTest::newRow("Down goes to the first client") << QStringList{"Down"} << "C00001" << true << 1 << QStringList{"40"};
     QTest::newRow("End goes to the last") << QStringList{"End"} << "C00003" << true << 1 << QStringList{"35"};
     QTest::newRow("Up back to the root") << QStringList{"Down", "Down", "Up", "Up"} << "Clientes" << true << 4
                                          << QStringList{"40", "40", "38", "38"};
     QTest::newRow("Left closes the root") << QStringList{"Left"} << "Clientes" << false << 0 << QStringList{"37"};
-    QTest::newRow("keypad - closes, + opens") << QStringList{"Pad-", "Pad+"} << "Clientes" << true << 0
-                                              << QStringList{"109", "107"};
-    QTest::newRow("Right opens a closed root") << QStringList{"Left", "Right"} << "Clientes" << true << 0
-                                               << QStringList{"37", "39"};
-    QTest::newRow("closed root: Down finds no client") << QStringList{"Pad-", "Down"} << "Clientes" << false << 0
-                                                       << QStringList{"109", "40"};
-    QTest::newRow("Enter, Esc and F10 are the window's") << QStringList{"Down", "Enter", "Esc", "F10"} << "C00001"
-                                                         << true << 1 << QStringList{"40", "13", "27", "121"};
+    QTest::newRow("keypad - closes, + opens")
+        << QStringList{"Pad-", "Pad+"} << "Clientes" << true << 0 << QStringList{"109", "107"};
+    QTest::newRow("Right opens a closed root")
+        << QStringList{"Left", "Right"} << "Clientes" << true << 0 << QStringList{"37", "39"};
+    QTest::newRow("closed root: Down finds no client")
+        << QStringList{"Pad-", "Down"} << "Clientes" << false << 0 << QStringList{"109", "40"};
+    QTest::newRow("Enter, Esc and F10 are the window's")
+        << QStringList{"Down", "Enter", "Esc", "F10"} << "C00001" << true << 1 << QStringList{"40", "13", "27", "121"};
 }
 
 void TestItemViews::treeKeys()
@@ -131,10 +130,10 @@ void TestItemViews::treeMouseAndKeys()
     QTreeWidgetItem *second = root->child(1);
     const QPoint secondPoint = tree.visualItemRect(second).center();
     QTest::mouseClick(tree.viewport(), Qt::LeftButton, Qt::NoModifier, secondPoint);
-    QCOMPARE(chosen.count(), 1);   // once, though the selection moved as well
+    QCOMPARE(chosen.count(), 1); // once, though the selection moved as well
     QCOMPARE(chosen.at(0).at(0).value<QTreeWidgetItem *>(), second);
     QCOMPARE(tree.selectedNode(), second);
-    QCOMPARE(root->icon(0).pixmap(16).toImage().pixelColor(8, 8), QColor(Qt::gray));   // back to its image
+    QCOMPARE(root->icon(0).pixmap(16).toImage().pixelColor(8, 8), QColor(Qt::gray)); // back to its image
     QTest::mouseDClick(tree.viewport(), Qt::LeftButton, Qt::NoModifier, secondPoint);
     QCOMPARE(doubleClicks.count(), 1);
     QCOMPARE(doubleClicks.at(0).at(0).value<QTreeWidgetItem *>(), second);
@@ -164,7 +163,7 @@ void TestItemViews::emptyHouseAndRemoval()
     QCOMPARE(root->child(0)->text(0), QStringLiteral("C00002"));
     tree.removeNode(root);
     QCOMPARE(tree.nodeCount(), 0);
-    QVERIFY(!tree.node(QStringLiteral("Clientes")));   // the key went with the node
+    QVERIFY(!tree.node(QStringLiteral("Clientes"))); // the key went with the node
     QVERIFY(tree.addNode(nullptr, QStringLiteral("Clientes"), QStringLiteral("Clientes")));
 }
 
@@ -179,8 +178,7 @@ void TestItemViews::listKeys_data()
     QTest::newRow("End") << 0 << QStringList{"End"} << 4 << QStringList{"35"};
     QTest::newRow("Home") << 3 << QStringList{"Home"} << 0 << QStringList{"36"};
     QTest::newRow("Up") << 2 << QStringList{"Up"} << 1 << QStringList{"38"};
-    QTest::newRow("Enter and Esc are the window's") << 1 << QStringList{"Enter", "Esc"} << 1
-                                                    << QStringList{"13", "27"};
+    QTest::newRow("Enter and Esc are the window's") << 1 << QStringList{"Enter", "Esc"} << 1 << QStringList{"13", "27"};
 }
 
 void TestItemViews::listKeys()
