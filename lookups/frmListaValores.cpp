@@ -56,7 +56,7 @@ frmListaValores::frmListaValores(clListaValores *target, QWidget *parent)
 
     connect(txtBuscar, &ui::InputField::keyDown, this, [this](int keyCode, Qt::KeyboardModifiers) {
         if (keyCode == kEnter)
-            trap([this] { BuscarLista(); });
+            trap([this] { searchOrChoose(); });
         else
             ManejoTeclasLista(keyCode);
     });
@@ -124,9 +124,21 @@ void frmListaValores::BuscarLista()
     const QString codeCaption = GridEX1->column(kCode).caption();
     const QString descriptionCaption = GridEX1->column(kDescription).caption();
     GridEX1->bind(rows);
+    m_searchedText = txtBuscar->text();
     GridEX1->column(kCode).setCaption(codeCaption);
     GridEX1->column(kDescription).setCaption(descriptionCaption);
     layOutColumns();
+}
+
+// The first Enter searches for the typed text; Enter again on the same text, its rows listed,
+// takes the current row, so that a search and its choice need no trip to the grid.
+void frmListaValores::searchOrChoose()
+{
+    if (m_searchedText == txtBuscar->text()) {
+        SeleccionarItem();
+        return;
+    }
+    BuscarLista();
 }
 
 void frmListaValores::SeleccionarItem()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "windowbase/windowbase.h"
 
 #include "lookups/valuelistcatalogue.h"
@@ -44,6 +46,7 @@ public:
     void load(const ValueListQuery &lookup, const db::Recordset &rows, const QString &capItmCod,
               const QString &capItmDes, const QString &cTitulo);
     void BuscarLista();
+    void searchOrChoose();
     void SeleccionarItem();
     void ManejoTeclasLista(int keyCode);
 
@@ -64,6 +67,7 @@ private:
 
     clListaValores *m_target;
     ValueListQuery m_lookup;
+    std::optional<QString> m_searchedText;   // the text of the last search, none before the first
     db::Connection m_connection;
 };
 

@@ -83,6 +83,18 @@ StateLook lookOf(const QString &estado)
     return {"Estado : No Iniciada", "Inactiva", QColor(96, 96, 96)};
 }
 
+// The panels' widths hold the longest text each can show, whatever the font.
+void fitSessionPanels(ui::StatusBar *bar)
+{
+    QStringList states;
+    for (const char *estado : {"A", "D", "C", "F", "I"})
+        states << text(lookOf(QString::fromLatin1(estado)).estado);
+    bar->fitPanelTo(QStringLiteral("Estado"), states);
+    bar->fitPanelTo(QStringLiteral("Duracion"), {text("Duración : ") + minutes3(-888) + QStringLiteral(" min.")});
+    bar->fitPanelTo(QStringLiteral("Inicio"), {QStringLiteral("Hora Inicio : 88:88:88")});
+    bar->fitPanelTo(QStringLiteral("Transcurrido"), {elapsedText(888, -888)});
+}
+
 void paintBar(ui::StatusBar *bar, const Session &session)
 {
     const StateLook look = lookOf(session.estado);
@@ -114,6 +126,9 @@ void FrmOBRIXMenu::buildSessionBars()
         bar->addPanel(QStringLiteral("Duracion"), text("Duración:"), 2100);
         bar->addPanel(QStringLiteral("Inicio"), QStringLiteral("Hora inicio :"), 1800);
         bar->addPanel(QStringLiteral("Transcurrido"), QStringLiteral("Tiempo transcurrido :"), 3700);
+        for (const char *fixed : {"Titulo", "Sesion"})
+            bar->fitPanelTo(QString::fromLatin1(fixed), {bar->text(QString::fromLatin1(fixed))});
+        fitSessionPanels(bar);
         bar->setPanelVisible(QStringLiteral("Inicio"), false);
         bar->hide();
         return bar;

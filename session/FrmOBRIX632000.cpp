@@ -15,6 +15,7 @@
 #include "platform/ui/windowregistry.h"
 #include "session/passwordrules.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -27,6 +28,8 @@ using namespace vaduru;
 namespace {
 
 constexpr int kEscapeKey = 27;   // the Windows key code the fields report for Esc
+constexpr int kPasswordWidthChars = 22;   // a password of 20 characters and the field's margins
+constexpr int kTitleBarControls = 160;     // the title bar's icon and buttons beside the caption
 
 QString caption() { return QString::fromUtf8(FrmOBRIX632000::kCaption); }
 
@@ -117,6 +120,8 @@ void FrmOBRIX632000::buildControls()
     steps->addWidget(TDBConVer);
     steps->addWidget(TDBConCam);
 
+    fitToBothSteps();
+
     setTabOrder(TDBClave, cmdAceptar1);
     setTabOrder(cmdAceptar1, cmdCancelar1);
     setTabOrder(cmdCancelar1, TDBClave1);
@@ -125,12 +130,23 @@ void FrmOBRIX632000::buildControls()
     setTabOrder(cmdAceptar2, cmdCancelar2);
 }
 
+// Both steps share the window: it takes the room of the larger one, and is wide enough for its
+// caption beside the title bar's icon and buttons. The fields hold a whole password.
+void FrmOBRIX632000::fitToBothSteps()
+{
+    for (ui::TextField *field : {TDBClave, TDBClave1, TDBClave2})
+        field->setMinimumWidth(field->fontMetrics().averageCharWidth() * kPasswordWidthChars);
+    const QSize steps = layout()->sizeHint().expandedTo(layout()->minimumSize());
+    const int captionWidth = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(caption());
+    setMinimumSize(std::max(steps.width(), captionWidth + kTitleBarControls), steps.height());
+    resize(minimumSize());
+}
+
 void FrmOBRIX632000::Form_Load()
 {
     ColoresVentana();
     openConnection(gCnnClave, windowRules());
-    TDBConCam->hide();
-    TDBConVer->show();
+    showStep(TDBConVer);
     cmdAceptar1->setDefault(true);
     cmdAceptar2->setDefault(false);
     TDBClave->setFocus();
@@ -210,12 +226,18 @@ void FrmOBRIX632000::refuseCurrentPassword()
     TDBClave->setFocus();
 }
 
+// The stacked layout alone shows and hides the steps: a step hidden or shown behind its back is
+// left out of its geometry and shows as an empty frame.
+void FrmOBRIX632000::showStep(QWidget *step)
+{
+    auto *steps = static_cast<QStackedLayout *>(layout());
+    steps->setCurrentWidget(step);
+    steps->setGeometry(contentsRect());
+}
+
 void FrmOBRIX632000::showSecondStep()
 {
-    TDBConVer->hide();
-    TDBConCam->show();
-    if (auto *steps = qobject_cast<QStackedLayout *>(layout()))
-        steps->setCurrentWidget(TDBConCam);
+    showStep(TDBConCam);
     cmdAceptar1->setDefault(false);
     cmdAceptar2->setDefault(true);
     TDBClave1->setFocus();

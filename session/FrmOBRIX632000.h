@@ -55,6 +55,7 @@ protected:
 
 private:
     void buildControls();
+    void fitToBothSteps();
     void ColoresVentana();
     void placeUnderMainWindow();
     void cmdAceptar1_Click();
@@ -64,6 +65,7 @@ private:
     void escapeFrom(int keyCode);
     void refuseCurrentPassword();
     void showSecondStep();
+    void showStep(QWidget *step);
     bool saveChange(const db::Recordset &usuario);
 
     int m_intentosFallidos = 0;

@@ -7,9 +7,14 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
+
+constexpr int kListSpare = 4;   // pixels below the last line of the list
 
 QLabel *wrappedLabel(const QString &text, const QString &name, QWidget *parent)
 {
@@ -35,6 +40,11 @@ frmConfiguracion::frmConfiguracion(QWidget *parent)
     layout->addWidget(wrappedLabel(QStringLiteral("Configuración a cambiar:"), QStringLiteral("lblLista"), this));
     Lista = new QListWidget(this);
     Lista->setObjectName(QStringLiteral("Lista"));
+    // A long line wraps instead of bringing up a horizontal scroll bar over the first line.
+    Lista->setWordWrap(true);
+    Lista->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Lista->setTextElideMode(Qt::ElideNone);
+    Lista->setResizeMode(QListView::Adjust);
     layout->addWidget(Lista);
     layout->addWidget(wrappedLabel(QStringLiteral("Si presiona el botón Salir el sistema no podrá continuar hasta que los "
                                                   "cambios en la configuración se efectuen."),
@@ -53,6 +63,25 @@ frmConfiguracion::frmConfiguracion(QWidget *parent)
     connect(cmdOk, &QPushButton::clicked, this, &frmConfiguracion::cmdOk_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     resize(520, 320);
+}
+
+void frmConfiguracion::showEvent(QShowEvent *event)
+{
+    fitList();
+    WindowBase::showEvent(event);
+}
+
+// The list is filled after construction: at the first show it gets the height of all its lines,
+// so that none is hidden, and the dialog grows to hold it.
+void frmConfiguracion::fitList()
+{
+    layout()->activate();
+    Lista->doItemsLayout();
+    int rows = 0;
+    for (int row = 0; row < Lista->count(); ++row)
+        rows += Lista->visualItemRect(Lista->item(row)).height();
+    Lista->setMinimumHeight(rows + 2 * Lista->frameWidth() + kListSpare);
+    resize(width(), std::max(height(), sizeHint().height()));
 }
 
 void frmConfiguracion::cmdOk_Click()

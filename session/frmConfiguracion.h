@@ -28,9 +28,11 @@ public:
 protected:
     // Every way out (the buttons, Esc, the close box) ends here: the answer goes to gError.
     void done(int result) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void cmdOk_Click();
+    void fitList();
 
     QString m_respuesta = QStringLiteral("S");
 };

@@ -19,8 +19,10 @@
 #include <QGridLayout>
 #include <QHostAddress>
 #include <QHostInfo>
+#include <QHideEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTimer>
 #include <QUdpSocket>
 
@@ -31,6 +33,7 @@ namespace {
 constexpr int kMinuteMs = 60000;
 constexpr int kAdministratorClose = 9;
 constexpr qint64 kLongestDatagram = 64;
+constexpr int kShadowOffset = 2;   // pixels between the title and its shadow
 
 QString origen() { return QString::fromUtf8(frmMercado::kOrigen); }
 
@@ -85,13 +88,35 @@ void frmMercado::buildControls()
     ButtonMac3 = ui::namedFlatButton(this, "ButtonMac3", QStringLiteral("Salida del Sistema"));
 
     auto *grid = new QGridLayout(this);
+    // One title in relief: Label2 is Label1's shadow, drawn in the same place a little lower and
+    // to the right, under it.
+    grid->addWidget(Label2, 0, 0, 1, 2);
     grid->addWidget(Label1, 0, 0, 1, 2);
-    grid->addWidget(Label2, 1, 0, 1, 2);
-    grid->addWidget(lblFecha, 2, 0);
-    grid->addWidget(lblHora, 2, 1);
-    grid->addWidget(ButtonMac1, 3, 0, 1, 2);
-    grid->addWidget(ButtonMac2, 4, 0, 1, 2);
-    grid->addWidget(ButtonMac3, 5, 0, 1, 2);
+    Label2->setContentsMargins(kShadowOffset, kShadowOffset, 0, 0);
+    Label1->setContentsMargins(0, 0, kShadowOffset, kShadowOffset);
+    QPalette shadow = Label2->palette();
+    shadow.setColor(QPalette::WindowText, shadow.color(QPalette::Mid));
+    Label2->setPalette(shadow);
+    Label1->raise();
+    grid->addWidget(lblFecha, 1, 0);
+    grid->addWidget(lblHora, 1, 1);
+    grid->addWidget(ButtonMac1, 2, 0, 1, 2);
+    grid->addWidget(ButtonMac2, 3, 0, 1, 2);
+    grid->addWidget(ButtonMac3, 4, 0, 1, 2);
+}
+
+void frmMercado::hideEvent(QHideEvent *event)
+{
+    if (!event->spontaneous())
+        m_shownAt = pos();
+    WindowBase::hideEvent(event);
+}
+
+void frmMercado::showEvent(QShowEvent *event)
+{
+    if (m_shownAt && !event->spontaneous())
+        move(*m_shownAt);
+    WindowBase::showEvent(event);
 }
 
 void frmMercado::Form_Load()

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QPoint>
+
+#include <optional>
+
 #include "platform/db/recordset.h"
 #include "windowbase/windowbase.h"
 
@@ -56,6 +60,8 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void Form_Load() override;
     void Form_Unload() override;
 
@@ -70,4 +76,7 @@ private:
     void showServerTime();
 
     vaduru::NotificationListener *m_listener = nullptr;
+    // Where the window stood when a market session hid it: it comes back there, not where a
+    // window manager would place a new window.
+    std::optional<QPoint> m_shownAt;
 };

@@ -22,6 +22,11 @@ class FlatButton : public QPushButton {
 public:
     explicit FlatButton(const QString &text = QString(), QWidget *parent = nullptr);
     void setColors(const QColor &text, const QColor &background = QColor());
+
+protected:
+    // A flat button draws no frame of its own, so the keyboard focus and the mouse over it would
+    // not show: a raised edge marks the hover, a dotted rectangle the focus, a dark edge the default.
+    void paintEvent(QPaintEvent *event) override;
 };
 
 // A check box read and written as 0 or 1. changed() follows every change of the value, the

@@ -3,7 +3,10 @@
 #include "platform/ui/conversions.h"
 #include "platform/ui/displayformat.h"
 
+#include <QDialog>
 #include <QFocusEvent>
+#include <QPointer>
+#include <QPushButton>
 #include <QKeyEvent>
 #include <QValidator>
 
@@ -46,13 +49,42 @@ bool InputField::runCheck()
     }
 }
 
+namespace {
+
+bool isEnterKey(const QKeyEvent *event)
+{
+    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+}
+
+} // namespace
+
+// The dialog button that Enter presses: a visible, enabled default button of the field's window.
+QPushButton *defaultButtonOf(const QWidget *widget)
+{
+    const QWidget *window = widget ? widget->window() : nullptr;
+    if (!qobject_cast<const QDialog *>(window))
+        return nullptr;
+    const auto buttons = window->findChildren<QPushButton *>();
+    for (QPushButton *button : buttons) {
+        if (button->isDefault() && button->isVisible() && button->isEnabled() && button->window() == window)
+            return button;
+    }
+    return nullptr;
+}
+
 void InputField::keyPressEvent(QKeyEvent *event)
 {
     const int code = virtualKeyCode(event->key());
+    QPointer<InputField> self(this);
     if (code != 0)
         emit keyDown(code, event->modifiers());
-    const bool stopsHere = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter
-                           || event->key() == Qt::Key_Escape
+    // Enter that no handler used (the focus is still here) goes on to the dialog, which presses
+    // its default button; a handler that moved the focus or closed the window has used it.
+    if (isEnterKey(event) && self && window()->focusWidget() == this && isVisible() && defaultButtonOf(this)) {
+        event->ignore();
+        return;
+    }
+    const bool stopsHere = isEnterKey(event) || event->key() == Qt::Key_Escape
                            || (event->key() >= Qt::Key_F1 && event->key() <= Qt::Key_F24);
     if (stopsHere) {
         event->accept();

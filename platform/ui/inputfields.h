@@ -6,6 +6,8 @@
 
 #include <functional>
 
+class QPushButton;
+
 namespace ui {
 
 // An entry field. Besides its text it carries:
@@ -14,8 +16,10 @@ namespace ui {
 // - the accepted flag: while it is set the check does not run. The program sets it once a check
 //   has accepted the field; writes by the program keep it, and the operator's first edit clears
 //   it (after the changed() handlers of that edit have run, so they still see it set).
-// Key presses are reported by keyDown() with their Windows key code. Enter, Esc and the function
-// keys stop at the field once reported, so that each press reaches one handler only.
+// Key presses are reported by keyDown() with their Windows key code. Esc and the function keys
+// stop at the field once reported, so that each press reaches one handler only. Enter stops there
+// too, unless the field's dialog has a default button and no keyDown() handler moved the focus
+// away: then the dialog gets it and presses that button.
 class InputField : public QLineEdit {
     Q_OBJECT
 public:
@@ -49,6 +53,9 @@ private:
     bool m_silent = false;
     bool m_operatorEdit = false;
 };
+
+// The visible, enabled default button of the dialog that holds `widget`, or null.
+QPushButton *defaultButtonOf(const QWidget *widget);
 
 // Plain text entry; maxLength() and readOnly come from QLineEdit.
 class TextField : public InputField {

@@ -5,6 +5,9 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QStringList>
+
+#include <algorithm>
 
 namespace ui {
 
@@ -56,6 +59,24 @@ void StatusBar::setPanelVisible(const QString &key, bool visible)
 {
     if (QLabel *label = panel(key))
         label->setVisible(visible);
+}
+
+void StatusBar::fitPanelTo(const QString &key, const QStringList &texts)
+{
+    QLabel *label = panel(key);
+    if (!label)
+        return;
+    int widest = 0;
+    for (const QString &text : texts)
+        widest = std::max(widest, label->fontMetrics().horizontalAdvance(text));
+    // The frame and the label's own margins take room from the text.
+    const int needed = widest + 2 * label->frameWidth() + 2 * label->margin() + std::max(label->indent(), 0) + 4;
+    if (label->maximumWidth() < QWIDGETSIZE_MAX) {
+        if (needed > label->maximumWidth())
+            label->setFixedWidth(needed);
+    } else {
+        label->setMinimumWidth(std::max(needed, label->minimumWidth()));
+    }
 }
 
 void StatusBar::setPanelToolTip(const QString &key, const QString &toolTip)

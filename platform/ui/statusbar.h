@@ -22,6 +22,9 @@ public:
     QString text(const QString &key) const;
     void setText(const QString &key, const QString &text);
     void setPanelVisible(const QString &key, bool visible);
+    // Widens the panel, never narrows it, so that each of the texts it will show fits whole in
+    // the bar's font (widths given in twips are too narrow for a larger font).
+    void fitPanelTo(const QString &key, const QStringList &texts);
     void setPanelToolTip(const QString &key, const QString &toolTip);
     void setPanelColors(const QString &key, const QColor &text, const QColor &background = QColor());
     void setBackgroundColor(const QColor &color);

@@ -30,6 +30,7 @@ private slots:
     void search();
     void searchKeepsCaptionsAndWidths();
     void emptyResultOpensDialogAndChoiceKeepsItOpen();
+    void enterAgainInTheSearchChoosesTheRow();
 
 private:
     // Runs CargarLista on the issuers with a driver that acts on the open dialog.
@@ -232,6 +233,23 @@ void TestValueList::emptyResultOpensDialogAndChoiceKeepsItOpen()
     }));
     QVERIFY(stillOpen);
     QVERIFY(gListaValores->CodIte.isEmpty());
+}
+
+void TestValueList::enterAgainInTheSearchChoosesTheRow()
+{
+    QStringList listed;
+    QVERIFY(runLookup([&](frmListaValores *dialog) {
+        dialog->txtBuscar->setFocus();
+        QTest::keyClick(dialog->txtBuscar, Qt::Key_Return);   // an empty search lists every row again
+        QTest::keyClicks(dialog->txtBuscar, QStringLiteral("and"));
+        QTest::keyClick(dialog->txtBuscar, Qt::Key_Return);
+        listed = codes(dialog->GridEX1);
+        QVERIFY(dialog->isVisible() && dialog->result() == 0);
+        QTest::keyClick(dialog->txtBuscar, Qt::Key_Enter, Qt::KeypadModifier);
+    }));
+    QCOMPARE(listed, QStringList{QStringLiteral("310")});
+    QCOMPARE(gListaValores->CodIte, QStringLiteral("310"));
+    QCOMPARE(m_messages->count(), 0);
 }
 
 QTEST_MAIN(TestValueList)

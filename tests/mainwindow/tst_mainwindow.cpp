@@ -195,6 +195,13 @@ void TestMainWindow::sessionBarsPerState()
     const QStringList shown = {bar(sessionBar, "Sesion"), bar(sessionBar, "Estado"), picture(sessionBar),
                                bar(sessionBar, "Duracion"), bar(sessionBar, "Inicio"), bar(sessionBar, "Transcurrido")};
     QCOMPARE(shown, texts);
+    // Every text shows whole, and the bar fits a window 1280 pixels wide.
+    for (const char *key : {"Titulo", "Sesion", "Estado", "Duracion", "Inicio", "Transcurrido"}) {
+        const QLabel *panel = sessionBar->panel(QString::fromLatin1(key));
+        if (panel && panel->isVisibleTo(window))
+            QVERIFY2(panel->contentsRect().width() >= panel->fontMetrics().horizontalAdvance(panel->text()), key);
+    }
+    QVERIFY(sessionBar->minimumSizeHint().width() <= 1280);
     QCOMPARE(fixture.messages->count(), 0);
     // The bars of the other family stay out of sight.
     QCOMPARE(window->SmartReportos->isVisibleTo(window), mercado == QLatin1String("R"));

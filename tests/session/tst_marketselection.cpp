@@ -48,6 +48,7 @@ private slots:
     void remoteOperatorsHaveNoRepoMarket();
     void returnFromTheMarketSession();
     void exitSignsOff();
+    void comesBackWhereItWasWithOneTitle();
     void administratorCloses_data();
     void administratorCloses();
     void notificationsFromElsewhereAreIgnored();
@@ -222,6 +223,28 @@ void TestMarketSelection::returnFromTheMarketSession()
     QVERIFY(testing::Simulator::notify(quint16(gPuerto1), QStringLiteral("09")));
     QTRY_VERIFY(window.isNull());
     QVERIFY(m_user->sessionMessages(5).isEmpty());
+}
+
+void TestMarketSelection::comesBackWhereItWasWithOneTitle()
+{
+    start();
+    const auto window = openSelection();
+    const QPoint placed(137, 91);
+    window->move(placed);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    // Label2 is the shadow of Label1: the same title, in the same place, under it.
+    QCOMPARE(window->Label2->text(), window->Label1->text());
+    QCOMPARE(window->Label2->geometry(), window->Label1->geometry());
+    const auto textColour = [](const QLabel *label) { return label->palette().color(QPalette::WindowText); };
+    QVERIFY(textColour(window->Label2) != textColour(window->Label1));
+    QVERIFY(window->lblFecha->y() >= window->Label1->geometry().bottom());
+
+    window->ButtonMac1->click();
+    QVERIFY(!window->isVisible());
+    window->move(10, 10);   // a window manager may place a window shown again anywhere
+    window->show();
+    QCOMPARE(window->pos(), placed);
+    window->close();
 }
 
 void TestMarketSelection::exitSignsOff()

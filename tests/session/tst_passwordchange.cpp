@@ -62,6 +62,8 @@ private slots:
     void voluntarySecondStepRefusesKnownPasswords();
     void voluntaryCancelOnEachStep();
     void escapeClosesOnlyTheSecondStep();
+    void enterPressesTheDefaultButtonOfEachWindow();
+    void voluntaryStepsShowWhole();
 
 private:
     QPointer<FrmOBRIX800000> openForced()
@@ -500,6 +502,81 @@ void TestPasswordChange::escapeClosesOnlyTheSecondStep()
     QTRY_VERIFY(window.isNull());
     QCOMPARE(m_user->messages->count(), 0);
     QVERIFY(m_user->events(1481).isEmpty());
+}
+
+// Enter typed in a field presses the window's default button: the forced change's Aceptar, then
+// the voluntary change's first and second step's Aceptar in turn.
+void TestPasswordChange::enterPressesTheDefaultButtonOfEachWindow()
+{
+    const auto forced = openForced();
+    forced->TDBClave1->setFocus();
+    QTest::keyClicks(forced->TDBClave1, kNueva);
+    QTest::keyClick(forced->TDBClave1, Qt::Key_Return);
+    QCOMPARE(m_user->messages->texts(),
+             QStringList{QStringLiteral("No ha definido la confirmación de la clave de acceso")});
+    QCOMPARE(forced->focusWidget(), forced->TDBClave2);
+    QTest::keyClicks(forced->TDBClave2, kNueva);
+    QTest::keyClick(forced->TDBClave2, Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(m_user->messages->last().text, QStringLiteral("Clave de Acceso ha sido cambiada satisfactoriamente"));
+    QTRY_VERIFY(forced.isNull());
+
+    m_user->messages.reset();   // the old recorder leaves before the new one takes the boxes
+    m_user->messages = std::make_unique<testing::MessageRecorder>();
+    const auto voluntary = openVoluntary();
+    QCOMPARE(voluntary->focusWidget(), voluntary->TDBClave);
+    QTest::keyClicks(voluntary->TDBClave, kNueva);   // the forced change saved it
+    QTest::keyClick(voluntary->TDBClave, Qt::Key_Return);
+    QVERIFY(voluntary->TDBConCam->isVisible());
+    QCOMPARE(voluntary->focusWidget(), voluntary->TDBClave1);
+    QTest::keyClicks(voluntary->TDBClave1, QStringLiteral("Otra2026x"));
+    QTest::keyClick(voluntary->TDBClave1, Qt::Key_Tab);
+    QCOMPARE(voluntary->focusWidget(), voluntary->TDBClave2);
+    QTest::keyClicks(voluntary->TDBClave2, QStringLiteral("Otra2026x"));
+    QTest::keyClick(voluntary->TDBClave2, Qt::Key_Return);
+    QCOMPARE(m_user->messages->texts(),
+             QStringList{QStringLiteral("Clave de Acceso ha sido cambiada satisfactoriamente")});
+    QTRY_VERIFY(voluntary.isNull());
+    QVERIFY(currentPasswordIs(QStringLiteral("Otra2026x")));
+}
+
+namespace {
+
+// Every control of the step lies inside its frame and the frame inside the window.
+void verifyStepShowsWhole(FrmOBRIX632000 *window, QWidget *step, const char *name)
+{
+    const QString dir = qEnvironmentVariable("DUD2_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        window->grab().save(dir + QStringLiteral("/FrmOBRIX632000-%1.png").arg(QString::fromLatin1(name)));
+    QVERIFY(step->isVisible());
+    QVERIFY(window->rect().contains(step->geometry()));
+    for (QWidget *control : step->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (!control->isVisibleTo(step))
+            continue;
+        QVERIFY2(step->rect().contains(control->geometry()), qPrintable(control->objectName()));
+        QVERIFY2(control->height() >= control->minimumSizeHint().height(), qPrintable(control->objectName()));
+        if (auto *label = qobject_cast<QLabel *>(control))
+            QVERIFY2(label->contentsRect().width() >= label->fontMetrics().horizontalAdvance(label->text()),
+                     qPrintable(control->objectName()));
+    }
+}
+
+} // namespace
+
+void TestPasswordChange::voluntaryStepsShowWhole()
+{
+    const auto window = openVoluntary();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    // The caption fits the title bar: the window is wider than its text.
+    QVERIFY(window->width() >= QFontMetrics(QApplication::font("QMdiSubWindowTitleBar"))
+                                       .horizontalAdvance(window->windowTitle()) + 120);
+    verifyStepShowsWhole(window, window->TDBConVer, "first");
+    window->TDBClave->setText(testing::kPassword);
+    window->cmdAceptar1->click();
+    QVERIFY(!window->TDBConVer->isVisible());
+    verifyStepShowsWhole(window, window->TDBConCam, "second");
+    for (ui::TextField *field : {window->TDBClave1, window->TDBClave2})
+        QVERIFY(field->isVisible() && field->width() >= 100);
+    window->close();
 }
 
 QTEST_MAIN(TestPasswordChange)

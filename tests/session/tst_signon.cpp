@@ -60,6 +60,7 @@ private slots:
     void guaranteeWarning_data();
     void guaranteeWarning();
     void cancelAbandonsTheSignOn();
+    void enterInEitherFieldPressesAceptar();
 };
 
 void TestSignOn::acceptedSignOnSendsTheRecordAndHandsOver()
@@ -308,6 +309,25 @@ void TestSignOn::cancelAbandonsTheSignOn()
     QTRY_VERIFY(inicio.isNull());
     QVERIFY(signOn.station.opened.isEmpty());
     QVERIFY(signOn.simulator.journal().isEmpty());
+}
+
+void TestSignOn::enterInEitherFieldPressesAceptar()
+{
+    SignOn signOn;
+    QVERIFY(signOn.reachSignOn());
+    frmLogin *login = Workstation::login();
+    QVERIFY(login);
+    login->txtUserName->setFocus();
+    QTest::keyClicks(login->txtUserName, QStringLiteral("nadie"));
+    QTest::keyClick(login->txtUserName, Qt::Key_Return);
+    QCOMPARE(signOn.station.recorder.texts(), QStringList{QStringLiteral("Usuario No Existe ...Verifique")});
+
+    QTest::keyClicks(login->txtUserName, QStringLiteral("oper01"));
+    login->txtPassword->setFocus();
+    QTest::keyClicks(login->txtPassword, QStringLiteral("otra"));
+    QTest::keyClick(login->txtPassword, Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(signOn.station.recorder.last().text, QStringLiteral("Clave Incorrecta ...Verifique"));
+    QCOMPARE(signOn.station.eventCodes(), (QList<qint64>{3, 4}));
 }
 
 QTEST_MAIN(TestSignOn)

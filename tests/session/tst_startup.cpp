@@ -4,6 +4,7 @@
 
 #include <QListWidget>
 #include <QMap>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QSettings>
 #include <QtTest>
@@ -31,6 +32,7 @@ private slots:
     void wrongSettingsAreListed_data();
     void wrongSettingsAreListed();
     void actualizarCorrectsAndChecksAgain();
+    void settingsDialogShowsEveryLineWhole();
     void salirEndsWithoutWriting();
     void refusedCorrectionEndsTheProgram();
     void missingLocalLogEndsTheStart();
@@ -549,6 +551,23 @@ void TestStartUp::malformedServerAddressStartsNoMonitor()
     QCOMPARE(station.recorder.count(), 1);
     QVERIFY(station.recorder.last().text.contains(QStringLiteral("127.0.0.1;rm")));
     QCOMPARE(station.recorder.last().title, QStringLiteral("Error de sistema"));
+}
+
+void TestStartUp::settingsDialogShowsEveryLineWhole()
+{
+    frmConfiguracion dialog;
+    dialog.Lista->addItems({QStringLiteral("Simbolo separador de miles incorrecto (.) El correcto debe de ser la "
+                                           "coma (,)"),
+                            QStringLiteral("Simbolo decimal incorrecto (,) El correcto debe de ser el punto (.)"),
+                            QStringLiteral("Variables de Oracle no encontrada")});
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(!dialog.Lista->horizontalScrollBar()->isVisible());
+    QVERIFY(!dialog.Lista->verticalScrollBar()->isVisible());
+    const QRect viewport = dialog.Lista->viewport()->rect();
+    for (int row = 0; row < dialog.Lista->count(); ++row)
+        QVERIFY2(viewport.contains(dialog.Lista->visualItemRect(dialog.Lista->item(row))),
+                 qPrintable(QString::number(row)));
 }
 
 QTEST_MAIN(TestStartUp)
