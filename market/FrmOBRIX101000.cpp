@@ -254,18 +254,24 @@ void FrmOBRIX101000::CargarEstilos()
     listwindow::defineStyles(*GEXConsulta, styles);
 }
 
-// The header styles: the issue and offer-count headers, whose cells open a detail, stand out.
+// The header styles, all in bold; the issue and offer-count headers, whose cells open a detail,
+// stand out by their underline.
 void FrmOBRIX101000::ColoresTitulos()
 {
-    const QColor black(Qt::black);
-    GEXConsulta->addStyle(QStringLiteral("Titulos"), black);
-    GEXConsulta->addStyle(QStringLiteral("Titulos1"), black, std::nullopt, true);
-    const QColor buy = listwindow::colourOf(gColorB5);
-    const QColor sell = listwindow::colourOf(gColorB6);
-    GEXConsulta->addStyle(QStringLiteral("Titulos-Compras"), black, buy);
-    GEXConsulta->addStyle(QStringLiteral("Titulos-Compras1"), black, buy, true);
-    GEXConsulta->addStyle(QStringLiteral("Titulos-Ventas"), black, sell);
-    GEXConsulta->addStyle(QStringLiteral("Titulos-Ventas1"), black, sell, true);
+    const ui::GridStyle title{.text = Qt::black, .bold = true};
+    const auto on = [](const QString &colour) {
+        return ui::GridStyle{.text = Qt::black, .background = listwindow::colourOf(colour), .bold = true};
+    };
+    const auto underlined = [](ui::GridStyle style) {
+        style.underline = true;
+        return style;
+    };
+    GEXConsulta->addStyle(QStringLiteral("Titulos"), title);
+    GEXConsulta->addStyle(QStringLiteral("Titulos1"), underlined(title));
+    GEXConsulta->addStyle(QStringLiteral("Titulos-Compras"), on(gColorB5));
+    GEXConsulta->addStyle(QStringLiteral("Titulos-Compras1"), underlined(on(gColorB5)));
+    GEXConsulta->addStyle(QStringLiteral("Titulos-Ventas"), on(gColorB6));
+    GEXConsulta->addStyle(QStringLiteral("Titulos-Ventas1"), underlined(on(gColorB6)));
     GEXConsulta->addStyle(QStringLiteral("Division"), QColor(), listwindow::colourOf(gColorB3));
 }
 
@@ -355,8 +361,15 @@ void FrmOBRIX101000::FillGrid()
 void FrmOBRIX101000::FormatoGrid()
 {
     const bool administrator = gModulo != QLatin1String("O");
-    GEXConsulta->applyColumns(gTipoMercado == QLatin1String("R") ? repoLayout(administrator)
-                                                                 : primaryAndSecondaryLayout(administrator));
+    const bool repo = gTipoMercado == QLatin1String("R");
+    GEXConsulta->applyColumns(repo ? repoLayout(administrator) : primaryAndSecondaryLayout(administrator));
+    // Each side's columns, from the divider on, under a header group in its side's colour; the
+    // band above the grid names the sides.
+    const QString buyFirst = repo ? u"TQX_PLALIC"_s : (administrator ? u"TQX_CODACC"_s : u"TQX_CANORC"_s);
+    const QString sellLast = repo ? u"TQX_PLALIV"_s : (administrator ? u"TQX_CODACV"_s : u"TQX_CANORV"_s);
+    GEXConsulta->setHeaderGroups(
+        {{QString(), u"Titulos-Compras"_s, buyFirst, repo ? u"TQX_PLACOM"_s : u"TQX_PRECOM"_s},
+         {QString(), u"Titulos-Ventas"_s, repo ? u"TQX_PLAVEN"_s : u"TQX_PREVEN"_s, sellLast}});
 }
 
 // The row's style by market and modality: the primary market compares the modality without

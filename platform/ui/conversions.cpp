@@ -1,6 +1,7 @@
 #include "platform/ui/conversions.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QPalette>
 
 namespace ui {
@@ -87,8 +88,32 @@ QSize sizeFromTwips(int width, int height)
     return QSize(twipsToPixels(width), twipsToPixels(height));
 }
 
-int virtualKeyCode(int qtKey)
+namespace {
+
+// The keypad's own codes; with Num Lock off its keys come as the navigation keys and take
+// theirs.
+int keypadKeyCode(int qtKey)
 {
+    if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)
+        return 96 + (qtKey - Qt::Key_0);
+    switch (qtKey) {
+    case Qt::Key_Asterisk: return 106;
+    case Qt::Key_Plus: return 107;
+    case Qt::Key_Minus: return 109;
+    case Qt::Key_Period: case Qt::Key_Comma: return 110;   // the decimal key, whatever it types
+    case Qt::Key_Slash: return 111;
+    default: return 0;
+    }
+}
+
+} // namespace
+
+int virtualKeyCode(int qtKey, Qt::KeyboardModifiers modifiers)
+{
+    if (modifiers & Qt::KeypadModifier) {
+        if (const int code = keypadKeyCode(qtKey))
+            return code;
+    }
     if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24)
         return 112 + (qtKey - Qt::Key_F1);
     if ((qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) || (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z))
@@ -109,8 +134,36 @@ int virtualKeyCode(int qtKey)
     case Qt::Key_Down: return 40;
     case Qt::Key_Insert: return 45;
     case Qt::Key_Delete: return 46;
+    // The main keyboard's signs have codes apart from the keypad's (a bid takes keypad + only).
+    case Qt::Key_Plus: case Qt::Key_Equal: return 187;
+    case Qt::Key_Comma: return 188;
+    case Qt::Key_Minus: return 189;
+    case Qt::Key_Period: return 190;
     default: return 0;
     }
+}
+
+int virtualKeyCode(const QKeyEvent *event)
+{
+    return virtualKeyCode(event->key(), event->modifiers());
+}
+
+bool isWindowKey(int qtKey)
+{
+    return qtKey == Qt::Key_Escape || (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24);
+}
+
+bool reportKey(const QKeyEvent *event, const std::function<void(int, Qt::KeyboardModifiers)> &report)
+{
+    if (const int code = virtualKeyCode(event))
+        report(code, event->modifiers());
+    return isWindowKey(event->key());
+}
+
+int shiftState(Qt::KeyboardModifiers modifiers)
+{
+    return (modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0)
+           | (modifiers & Qt::AltModifier ? 4 : 0);
 }
 
 } // namespace ui

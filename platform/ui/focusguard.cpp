@@ -39,12 +39,21 @@ QWidget *clickFocusTarget(QWidget *pressed)
     return nullptr;
 }
 
-// Up, Down and Enter move the focus only out of simple entry controls; lists, grids, combo
-// boxes and multi-line texts keep their own use of those keys.
+// The list or grid whose cell the widget edits, or null.
+QAbstractItemView *cellEditorView(QWidget *widget)
+{
+    for (QWidget *w = widget ? widget->parentWidget() : nullptr; w && !w->isWindow(); w = w->parentWidget())
+        if (auto *view = qobject_cast<QAbstractItemView *>(w->parentWidget()); view && view->viewport() == w)
+            return view;
+    return nullptr;
+}
+
+// Up, Down and Enter move the focus only out of simple entry controls; lists, grids (and the
+// editors of their cells), combo boxes and multi-line texts keep their own use of those keys.
 bool usesKeysItself(QWidget *widget, int key)
 {
     if (qobject_cast<QAbstractItemView *>(widget) || qobject_cast<QTextEdit *>(widget)
-        || qobject_cast<QPlainTextEdit *>(widget))
+        || qobject_cast<QPlainTextEdit *>(widget) || cellEditorView(widget))
         return true;
     if (qobject_cast<QComboBox *>(widget))
         return key != Qt::Key_Return && key != Qt::Key_Enter;
@@ -135,7 +144,12 @@ bool FocusGuard::moveFocus(bool forward)
         return false;
     if (!m_window || !m_window->isVisible() || m_window->focusWidget() != from)
         return true;   // the check itself moved the focus or closed the window: nothing more
-    if (QWidget *next = nextInTabOrder(m_window, from, forward))
+    // Out of a cell's editor the move goes on from its grid, past the grid's own children.
+    QAbstractItemView *grid = cellEditorView(from);
+    QWidget *next = nextInTabOrder(m_window, grid ? grid : from.data(), forward);
+    for (int steps = 0; next && grid && grid->isAncestorOf(next) && steps < 1000; ++steps)
+        next = nextInTabOrder(m_window, next, forward);
+    if (next && !(grid && grid->isAncestorOf(next)))
         next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     return true;
 }
@@ -188,12 +202,14 @@ bool FocusGuard::handleKey(QEvent *event)
         if (!(m_moveKeys & EnterMovesNext) || (focus && usesKeysItself(focus, key->key())))
             return false;
         break;
-    case Qt::Key_Down:
-        if (!(m_moveKeys & DownMovesNext) || (focus && usesKeysItself(focus, key->key())))
+    case Qt::Key_Down:   // Alt+Down opens a drop-down, it moves nothing
+        if (!(m_moveKeys & DownMovesNext) || (key->modifiers() & Qt::AltModifier)
+            || (focus && usesKeysItself(focus, key->key())))
             return false;
         break;
     case Qt::Key_Up:
-        if (!(m_moveKeys & UpMovesPrevious) || (focus && usesKeysItself(focus, key->key())))
+        if (!(m_moveKeys & UpMovesPrevious) || (key->modifiers() & Qt::AltModifier)
+            || (focus && usesKeysItself(focus, key->key())))
             return false;
         forward = false;
         break;

@@ -1,11 +1,16 @@
 #include "platform/ui/grid.h"
 
 #include "platform/ui/conversions.h"
+#include "platform/ui/gridparts.h"
+#include "platform/ui/inputfields.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QWindow>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -149,13 +154,23 @@ bool GridColumn::isCheckBox() const
     return settings().checkBox;
 }
 
+GridColumn &GridColumn::setGroupCaptionPrefix(const QString &prefix)
+{
+    settings().groupPrefix = prefix;
+    changed();
+    return *this;
+}
+
 // ---- Grid --------------------------------------------------------------------------------
 
 Grid::Grid(QWidget *parent)
     : QWidget(parent), m_model(new GridModel(this)), m_view(new QTreeView(this)),
-      m_navigator(new QWidget(this)), m_navigatorLabel(new QLabel(m_navigator))
+      m_header(new GridHeader(m_model, m_view)), m_delegate(new CellDelegate(m_model, m_view)),
+      m_groupBox(new GroupByBox(this)), m_navigator(new QWidget(this)), m_navigatorLabel(new QLabel(m_navigator))
 {
     m_view->setObjectName(QStringLiteral("view"));
+    m_view->setHeader(m_header);
+    m_view->setItemDelegate(m_delegate);
     m_view->setModel(m_model);
     m_view->setUniformRowHeights(true);   // keeps long lists fast: no height per row
     m_view->setRootIsDecorated(false);
@@ -163,13 +178,17 @@ Grid::Grid(QWidget *parent)
     m_view->setAlternatingRowColors(true);
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Only typed cells have editors; F2 (the edit key) is the window's and never reaches the view.
+    m_view->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
+                            | QAbstractItemView::SelectedClicked);
     m_view->setTabKeyNavigation(false);
     m_view->setAllColumnsShowFocus(true);
     m_view->setExpandsOnDoubleClick(false);
     m_view->header()->setSectionsMovable(true);
     m_view->header()->setSectionsClickable(true);
     m_view->header()->setStretchLastSection(false);
+    // Columns keep the widths the windows give them, down to the thin dividers of the board.
+    m_view->header()->setMinimumSectionSize(1);
     m_view->installEventFilter(this);
     setFocusProxy(m_view);
 
@@ -196,9 +215,13 @@ Grid::Grid(QWidget *parent)
     navigatorLayout->addStretch();
     m_navigator->hide();
 
+    m_groupBox->setPrompt(QString::fromUtf8("Coloque filtros aqui (máximo 4)"));
+    m_groupBox->hide();
+
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    layout->addWidget(m_groupBox);
     layout->addWidget(m_view);
     layout->addWidget(m_navigator);
 
@@ -231,17 +254,38 @@ Grid::Grid(QWidget *parent)
                                         ? Qt::DescendingOrder : Qt::AscendingOrder;
         sortBy(logical + 1, order);
     });
-    connect(m_view->header(), &QHeaderView::sectionMoved, this, [this] { updateCaptionColumn(); });
+    connect(m_view->header(), &QHeaderView::sectionMoved, this, [this] {
+        updateCaptionColumn();
+        updateHeaderGroups();
+    });
+    connect(m_model, &QAbstractItemModel::headerDataChanged, this, [this] {
+        if (!m_groupBox->isHidden())
+            showGroupsInBox();   // a caption changed: the chips show captions
+    });
+    connect(m_header, &GridHeader::groupDragMoved, this, &Grid::groupDragMoved);
+    connect(m_header, &GridHeader::groupDragDropped, this, &Grid::groupDragDropped);
+    connect(m_header, &GridHeader::groupDragEnded, this, [this] { m_groupBox->setDropHighlight(false); });
+    connect(m_groupBox, &GroupByBox::chipDraggedOff, this, [this](int index) {
+        const QStringList fields = groupFields();
+        if (index >= 0 && index < fields.size())
+            removeGroup(fields.at(index));
+    });
+    connect(m_delegate, &CellDelegate::editorOpened, this, &Grid::watchPressesWhileEditing);
+    connect(m_delegate, &CellDelegate::editorKeyDown, this, &Grid::keyDown);
 }
 
 void Grid::bind(const db::Recordset &recordset)
 {
     ++m_generation;
+    m_header->cancelDrag();
     m_syncing = true;
-    m_model->bind(recordset);
+    m_model->bind(recordset, m_groupsOnBind == GroupsOnBind::Drop);
+    m_view->setRootIsDecorated(!m_model->groupFields().isEmpty());
     m_view->header()->setSortIndicatorShown(false);   // the rows are in the recordset's order again
     m_view->expandAll();
     m_syncing = false;
+    updateHeaderGroups();
+    showGroupsInBox();
     m_current = -1;
     if (rowCount() > 0)
         setCurrentRow(0);
@@ -465,31 +509,137 @@ void Grid::sortBy(int column, Qt::SortOrder order)
         setCurrentRow(position);
 }
 
-bool Grid::addGroup(const QString &field, const QString &captionPrefix)
+// One change of the groups: the current row stays with its record, and a change is reported.
+template <typename Change>
+bool Grid::changeGroups(Change change)
 {
     const int record = m_model->recordAt(m_current);
     m_syncing = true;
-    const bool added = m_model->addGroup(field, captionPrefix);
+    const bool done = change();
     m_view->setRootIsDecorated(!m_model->groupFields().isEmpty());
     m_view->expandAll();
     m_syncing = false;
     if (m_model->positionOf(record) >= 0)
         setCurrentRow(m_model->positionOf(record));
-    if (added)
+    showGroupsInBox();
+    if (done)
         emit groupsChanged();
-    return added;
+    return done;
+}
+
+bool Grid::addGroup(const QString &field, const QString &captionPrefix)
+{
+    return changeGroups([&] { return m_model->addGroup(field, captionPrefix); });
+}
+
+bool Grid::removeGroup(const QString &field)
+{
+    return changeGroups([&] { return m_model->removeGroup(field); });
+}
+
+bool Grid::setGroups(const QList<GridGroup> &groups)
+{
+    return changeGroups([&] { return m_model->setGroups(groups); });
 }
 
 void Grid::clearGroups()
 {
-    const int record = m_model->recordAt(m_current);
-    m_syncing = true;
-    m_model->clearGroups();
-    m_view->setRootIsDecorated(false);
-    m_syncing = false;
-    if (m_model->positionOf(record) >= 0)
-        setCurrentRow(m_model->positionOf(record));
-    emit groupsChanged();
+    changeGroups([this] {
+        m_model->clearGroups();
+        return true;
+    });
+}
+
+void Grid::setGroupByBoxVisible(bool visible)
+{
+    m_groupBox->setVisible(visible);
+    m_header->setGroupDragEnabled(visible);
+    if (visible)
+        showGroupsInBox();
+}
+
+bool Grid::isGroupByBoxVisible() const
+{
+    return !m_groupBox->isHidden();
+}
+
+void Grid::setGroupByBoxPrompt(const QString &prompt)
+{
+    m_groupBox->setPrompt(prompt);
+}
+
+QString Grid::groupByBoxPrompt() const
+{
+    return m_groupBox->prompt();
+}
+
+QWidget *Grid::groupByBox() const
+{
+    return m_groupBox;
+}
+
+void Grid::showGroupsInBox()
+{
+    QStringList captions;
+    for (const QString &field : m_model->groupFields()) {
+        const int index = m_model->fieldIndex(field);
+        captions.append(index >= 0 ? m_model->column(index).caption : field);
+    }
+    m_groupBox->showGroups(captions);
+}
+
+void Grid::groupDragMoved(const QPoint &globalPos)
+{
+    m_groupBox->setDropHighlight(m_groupBox->containsGlobal(globalPos));
+}
+
+// A header dropped on the box groups by its column, after the groups there are. A fifth group
+// is refused; the header knows its column for the rows it was pressed on, since a bind during
+// the drag ends the drag.
+void Grid::groupDragDropped(int logicalIndex, const QPoint &globalPos)
+{
+    m_groupBox->setDropHighlight(false);
+    if (!m_groupBox->containsGlobal(globalPos) || logicalIndex < 0 || logicalIndex >= columnCount())
+        return;
+    const QString field = m_model->fieldNames().at(logicalIndex);
+    if (groupFields().contains(field, Qt::CaseInsensitive))
+        return;
+    if (groupFields().size() >= GridModel::MaxGroups) {
+        QApplication::beep();
+        return;
+    }
+    addGroup(field);
+}
+
+void Grid::setHeaderGroups(const QList<HeaderGroup> &groups)
+{
+    m_model->setHeaderGroups(groups);
+    updateHeaderGroups();
+    // The header grows or shrinks by the band: the view lays itself out again.
+    m_header->updateGeometry();
+    QMetaObject::invokeMethod(m_view, "updateGeometries");
+}
+
+// Which band stands over each column, from the columns' shown order.
+void Grid::updateHeaderGroups()
+{
+    QVector<int> groupOf(columnCount(), -1);
+    const QList<HeaderGroup> &groups = m_model->headerGroups();
+    for (int group = 0; group < groups.size(); ++group) {
+        const int first = m_model->fieldIndex(groups[group].firstField);
+        const int last = m_model->fieldIndex(groups[group].lastField);
+        if (first < 0 || last < 0)
+            continue;
+        const int from = std::min(m_header->visualIndex(first), m_header->visualIndex(last));
+        const int to = std::max(m_header->visualIndex(first), m_header->visualIndex(last));
+        for (int visual = from; visual <= to; ++visual) {
+            const int logical = m_header->logicalIndex(visual);
+            if (groupOf[logical] < 0)
+                groupOf[logical] = group;
+        }
+    }
+    m_model->setHeaderGroupMembership(groupOf);
+    m_header->viewport()->update();
 }
 
 void Grid::setTotal(const QString &field, TotalKind kind, const QString &format)
@@ -538,6 +688,34 @@ int Grid::rowOfIndex(const QModelIndex &index) const
     return m_model->positionOf(m_model->recordOf(index));
 }
 
+InputField *Grid::cellEditor() const
+{
+    return m_delegate->openEditor();
+}
+
+// While a cell is edited, a press anywhere else in the window first writes the cell; a refused
+// value keeps the press from happening, so the focus stays in the cell. (Qt gives the focus on
+// press before any widget sees it: the press is taken where it enters the window.)
+void Grid::watchPressesWhileEditing(InputField *editor)
+{
+    qApp->installEventFilter(this);
+    connect(editor, &QObject::destroyed, this, [this] {
+        if (!m_delegate->openEditor())
+            qApp->removeEventFilter(this);
+    });
+}
+
+bool Grid::pressOutsideEditor(QObject *watched, QEvent *event)
+{
+    InputField *editor = m_delegate->openEditor();
+    if (!editor || !editor->isVisible() || watched != editor->window()->windowHandle())
+        return false;
+    QWidget *pressed = editor->window()->childAt(static_cast<QMouseEvent *>(event)->position().toPoint());
+    if (pressed == editor || (pressed && editor->isAncestorOf(pressed)))
+        return false;
+    return !m_delegate->commit();
+}
+
 bool Grid::gateChange(int record, int field)
 {
     // The window's check reads the changed cell's row as the current one.
@@ -551,13 +729,13 @@ bool Grid::gateChange(int record, int field)
 
 bool Grid::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+        return pressOutsideEditor(watched, event) || QWidget::eventFilter(watched, event);
     if (watched == m_view && event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (const int code = virtualKeyCode(key->key()))
-            emit keyDown(code, key->modifiers());
         // Esc and the function keys stop here once reported, so that one press reaches one
         // handler; the view has no use for them.
-        if (key->key() == Qt::Key_Escape || (key->key() >= Qt::Key_F1 && key->key() <= Qt::Key_F24))
+        if (reportKey(static_cast<QKeyEvent *>(event),
+                      [this](int code, Qt::KeyboardModifiers modifiers) { emit keyDown(code, modifiers); }))
             return true;
     }
     return QWidget::eventFilter(watched, event);

@@ -11,7 +11,11 @@ class QTreeView;
 
 namespace ui {
 
+class CellDelegate;
 class Grid;
+class GridHeader;
+class GroupByBox;
+class InputField;
 
 // How a window lays one column out after each bind: the field it shows and its settings.
 struct ColumnLayout {
@@ -59,10 +63,15 @@ public:
     // from that place on move one place to the right.
     GridColumn &setPosition(int position);
     int position() const;
+    // An editable column: a check box column when set so, else one the operator types into,
+    // as a number when its format (or else its values) are numbers, as text otherwise.
     GridColumn &setEditable(bool editable);
     bool isEditable() const;
     GridColumn &setCheckBox(bool checkBox);
     bool isCheckBox() const;
+    // The caption prefix of the group rows when the rows are grouped on this column (null: its
+    // caption and ": "); a prefix given with the group stands over it.
+    GridColumn &setGroupCaptionPrefix(const QString &prefix);
 
 private:
     GridModel::Column &settings() const;
@@ -73,18 +82,29 @@ private:
 };
 
 // The list control of the windows: rows of a disconnected recordset in a view (no widget per
-// cell), with columns by field name, named row styles, check-box columns whose change the window
-// may refuse, sorting, grouping with totals, a current row and bookmarks, and a navigator.
+// cell), with columns by field name, named row and header styles, header groups, editable cells
+// (check boxes, typed texts and numbers) whose change the window may refuse, sorting, grouping
+// with totals and a group-by box, a current row and bookmarks, and a navigator.
 // Rows are counted 0-based in display order; columns by their 1-based field position.
 // keyDown reports every key pressed in the list; Esc and the function keys stop there.
+// Events report what the operator did; the program's own calls raise none, except that a change
+// of the groups through addGroup, removeGroup, setGroups or clearGroups reports groupsChanged.
 class Grid : public QWidget {
     Q_OBJECT
 public:
+    // Whether a bind keeps the groups the rows had or drops them.
+    enum class GroupsOnBind { Keep, Drop };
+
     explicit Grid(QWidget *parent = nullptr);
 
     // Replaces the rows with the recordset's, in its order; the first row becomes current.
-    // Grouping and totals stay; column settings, sorting and the current row do not.
+    // Totals stay, and the groups as setGroupsOnBind says (kept by default; a group on a field
+    // the new rows lack goes); column settings, sorting and the current row do not. A cell
+    // being edited is dropped unwritten, and a header drag in progress is forgotten. The bind
+    // raises no groupsChanged.
     void bind(const db::Recordset &recordset);
+    void setGroupsOnBind(GroupsOnBind rule) { m_groupsOnBind = rule; }
+    GroupsOnBind groupsOnBind() const { return m_groupsOnBind; }
 
     int columnCount() const;
     GridColumn column(const QString &field);   // throws std::out_of_range for an unknown field
@@ -98,6 +118,11 @@ public:
     // Styles
     void addStyle(const QString &name, const QColor &text, const std::optional<QColor> &background = {},
                   bool bold = false);
+    void addStyle(const QString &name, const GridStyle &style) { m_model->setStyle(name, style); }
+    // Bands over runs of columns, each with its caption and header style; they last until the
+    // next call and follow the columns' places.
+    void setHeaderGroups(const QList<HeaderGroup> &groups);
+    const QList<HeaderGroup> &headerGroups() const { return m_model->headerGroups(); }
     const GridStyle *style(const QString &name) const { return m_model->style(name); }
     void setRowFormat(std::function<QString(const GridRow &)> rule) { m_model->setRowFormat(std::move(rule)); }
     void setCellFormat(std::function<QString(const GridRow &, int column)> rule) { m_model->setCellFormat(std::move(rule)); }
@@ -120,6 +145,10 @@ public:
     QVariant value(const QString &field) const;
     QVariant value(int row, int column) const;
     void setValue(const QString &field, const QVariant &value);   // current row; raises no events
+    // During beforeChange: the value the operator's change would put in the cell, which
+    // value() still gives as it was.
+    QVariant pendingValue() const { return m_model->pendingValue(); }
+    InputField *cellEditor() const;   // the editor open on a typed cell, or null
 
     // Removal, once allowed: the next row takes the removed row's place.
     void setAllowRemove(bool allow) { m_allowRemove = allow; }
@@ -130,9 +159,21 @@ public:
     void setSortOnHeaderClick(bool sort) { m_sortOnHeaderClick = sort; }
     void sortBy(int column, Qt::SortOrder order = Qt::AscendingOrder);
     bool addGroup(const QString &field, const QString &captionPrefix = QString());
+    bool removeGroup(const QString &field);
+    // All groups in one change (a window restoring its grouping after a bind): false, with the
+    // groups unchanged, for more than four, a field twice or a field the rows lack.
+    bool setGroups(const QList<GridGroup> &groups);
     void clearGroups();
     QStringList groupFields() const { return m_model->groupFields(); }
     void setTotal(const QString &field, TotalKind kind, const QString &format = QString());
+
+    // The band above the headers onto which the operator drags a header to group by its column
+    // (at most four; a fifth is refused); a group's chip dragged off the band ungroups it.
+    void setGroupByBoxVisible(bool visible);
+    bool isGroupByBoxVisible() const;
+    void setGroupByBoxPrompt(const QString &prompt);
+    QString groupByBoxPrompt() const;
+    QWidget *groupByBox() const;
 
     // "Registro:|de" gives "Registro: 3 de 120".
     void setNavigatorVisible(bool visible);
@@ -141,6 +182,7 @@ public:
 
     QTreeView *view() const { return m_view; }
     GridModel *model() const { return m_model; }
+    GridHeader *header() const { return m_header; }
 
 signals:
     void cellClicked(int row, int column);
@@ -165,9 +207,20 @@ private:
     void restoreColumnWidths();
     int rowOfIndex(const QModelIndex &index) const;
     bool gateChange(int record, int field);
+    template <typename Change> bool changeGroups(Change change);
+    void showGroupsInBox();
+    void updateHeaderGroups();
+    void groupDragMoved(const QPoint &globalPos);
+    void groupDragDropped(int logicalIndex, const QPoint &globalPos);
+    void watchPressesWhileEditing(InputField *editor);
+    bool pressOutsideEditor(QObject *watched, QEvent *event);
 
     GridModel *m_model;
     QTreeView *m_view;
+    GridHeader *m_header;
+    CellDelegate *m_delegate;
+    GroupByBox *m_groupBox;
+    GroupsOnBind m_groupsOnBind = GroupsOnBind::Keep;
     QWidget *m_navigator;
     QLabel *m_navigatorLabel;
     QString m_navigatorText = QStringLiteral("Registro:|de");

@@ -34,6 +34,11 @@ bool isNumeric(const QVariant &v)
     }
 }
 
+bool isNull(const QVariant &v)
+{
+    return !v.isValid() || v.isNull();
+}
+
 bool isTruthy(const QVariant &v)
 {
     if (v.isNull() || !v.isValid())
@@ -81,13 +86,21 @@ GridModel::GridModel(QObject *parent)
 
 GridModel::~GridModel() = default;
 
-void GridModel::bind(const db::Recordset &recordset)
+void GridModel::bind(const db::Recordset &recordset, bool dropGroups)
 {
     beginResetModel();
+    ++m_generation;
     m_fields = recordset.fieldNames();
     m_fieldIndex.clear();
     for (int i = 0; i < m_fields.size(); ++i)
         m_fieldIndex.insert(m_fields.at(i).toLower(), i);
+    // A group on a field the new rows lack would be listed but not applied: it goes, so that
+    // the groups listed are the groups shown.
+    if (dropGroups)
+        m_groups.clear();
+    else
+        m_groups.removeIf([this](const Group &group) { return fieldIndex(group.field) < 0; });
+    m_headerGroupOf = QVector<int>(m_fields.size(), -1);
     m_columns = QVector<Column>(m_fields.size());
     for (int i = 0; i < m_fields.size(); ++i)
         m_columns[i].caption = m_fields.at(i);
@@ -133,7 +146,7 @@ void GridModel::rebuild()
         const int field = fieldIndex(group.field);
         if (field >= 0) {
             m_groupIndexes.append(field);
-            m_groupPrefixes.append(group.prefix);
+            m_groupPrefixes.append(group.captionPrefix);
         }
     }
     QVector<int> order;
@@ -300,9 +313,11 @@ QVariant GridModel::groupData(const Node *node, int field, int role) const
         return QVariant();
     if (field == m_captionField) {
         const int groupField = m_groupIndexes[node->level - 1];
-        const QString &groupPrefix = m_groupPrefixes[node->level - 1];
-        const QString prefix = groupPrefix.isNull() ? m_columns[groupField].caption + QStringLiteral(": ")
-                                                    : groupPrefix;
+        QString prefix = m_groupPrefixes[node->level - 1];
+        if (prefix.isNull())
+            prefix = m_columns[groupField].groupPrefix;
+        if (prefix.isNull())
+            prefix = m_columns[groupField].caption + QStringLiteral(": ");
         return QStringLiteral("%1%2 (%3)")
             .arg(prefix, formatValue(node->key, m_columns[groupField].format))
             .arg(node->count);
@@ -350,12 +365,14 @@ QVariant GridModel::recordData(int record, int field, int role) const
     case Qt::FontRole: {
         const GridStyle *cell = cellStyle(record, field);
         const GridStyle *row = rowStyle(record);
-        if ((cell && cell->bold) || (row && row->bold)) {
-            QFont font;
-            font.setBold(true);
-            return font;
-        }
-        return QVariant();
+        const bool bold = (cell && cell->bold) || (row && row->bold);
+        const bool underline = (cell && cell->underline) || (row && row->underline);
+        if (!bold && !underline)
+            return QVariant();
+        QFont font;
+        font.setBold(bold);
+        font.setUnderline(underline);
+        return font;
     }
     default:
         return QVariant();
@@ -365,29 +382,63 @@ QVariant GridModel::recordData(int record, int field, int role) const
 bool GridModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
     const int record = recordOf(index);
-    if (record < 0 || role != Qt::CheckStateRole || !m_columns[index.column()].checkBox
-        || !m_columns[index.column()].editable)
+    if (record < 0 || !m_columns[index.column()].editable)
         return false;
     const int field = index.column();
-    const bool checked = value.toInt() == Qt::Checked;
-    if (checked == isTruthy(m_rows[record].at(field)))
-        return false;
-    // The gate sees the cell still holding its old value.
-    if (m_gate && !m_gate(record, field))
-        return false;
-    if (!isAlive(record))
-        return false;   // the gate removed the row
     const QVariant old = m_rows[record].at(field);
-    QVariant stored;
-    if (old.typeId() == QMetaType::Bool)
-        stored = checked;
-    else if (old.typeId() == QMetaType::QString)
-        stored = checked ? QStringLiteral("1") : QStringLiteral("0");
-    else
-        stored = checked ? 1 : 0;
-    setValue(record, field, stored);
+    if (m_columns[field].checkBox) {
+        if (role != Qt::CheckStateRole)
+            return false;
+        const bool checked = value.toInt() == Qt::Checked;
+        if (checked == isTruthy(old))
+            return false;
+        QVariant stored;
+        if (old.typeId() == QMetaType::Bool)
+            stored = checked;
+        else if (old.typeId() == QMetaType::QString)
+            stored = checked ? QStringLiteral("1") : QStringLiteral("0");
+        else
+            stored = checked ? 1 : 0;
+        return changeCell(record, field, stored);
+    }
+    if (role != Qt::EditRole)
+        return false;
+    // A typed cell keeps its kind: a whole number stays whole where the cell held one.
+    QVariant stored = isNull(value) ? QVariant() : value;
+    if (!isNull(stored) && isNumeric(old) && old.typeId() != QMetaType::Double && isNumeric(stored)
+        && stored.toDouble() == double(stored.toLongLong()))
+        stored = stored.toLongLong();
+    if (isNull(stored) == isNull(old) && (isNull(old) || compareValues(stored, old) == 0))
+        return true;   // nothing changed: nothing to check
+    return changeCell(record, field, stored);
+}
+
+// The operator's change of a cell: the gate sees the cell still holding its old value, and
+// the new one as pendingValue(). A refusal, or a gate that removed the row or bound new rows,
+// leaves the rows as they are.
+bool GridModel::changeCell(int record, int field, const QVariant &value)
+{
+    const qint64 generation = m_generation;
+    m_pending = value;
+    const bool allowed = !m_gate || m_gate(record, field);
+    m_pending = QVariant();
+    if (!allowed || generation != m_generation || !isAlive(record))
+        return false;
+    setValue(record, field, value);
     emit cellEdited(record, field);
     return true;
+}
+
+// A column is typed as a number when its display format is one, or else when its values are.
+bool GridModel::isNumericColumn(int field) const
+{
+    const QString &format = m_columns[field].format;
+    if (!format.isEmpty())
+        return !isDateFormat(format) && (format.contains(u'0') || format.contains(u'#'));
+    for (const db::Recordset::Row &row : m_rows)
+        if (!isNull(row.at(field)))
+            return isNumeric(row.at(field));
+    return false;
 }
 
 void GridModel::setValue(int record, int field, const QVariant &value)
@@ -415,6 +466,28 @@ Qt::ItemFlags GridModel::flags(const QModelIndex &index) const
     return flags | Qt::ItemNeverHasChildren;
 }
 
+QVariant GridModel::styleData(const GridStyle *style, int role) const
+{
+    if (!style)
+        return QVariant();
+    switch (role) {
+    case Qt::ForegroundRole:
+        return style->text.isValid() ? QVariant(style->text) : QVariant();
+    case Qt::BackgroundRole:
+        return style->background ? QVariant(*style->background) : QVariant();
+    case Qt::FontRole: {
+        if (!style->bold && !style->underline)
+            return QVariant();
+        QFont font;
+        font.setBold(style->bold);
+        font.setUnderline(style->underline);
+        return font;
+    }
+    default:
+        return QVariant();
+    }
+}
+
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation != Qt::Horizontal || section < 0 || section >= m_columns.size())
@@ -425,24 +498,39 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
         return column.caption;
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(column.headerAlignment);
-    case Qt::ForegroundRole:
-        if (const GridStyle *s = style(column.headerStyle); s && s->text.isValid())
-            return s->text;
-        return QVariant();
-    case Qt::BackgroundRole:
-        if (const GridStyle *s = style(column.headerStyle); s && s->background)
-            return *s->background;
-        return QVariant();
-    case Qt::FontRole:
-        if (const GridStyle *s = style(column.headerStyle); s && s->bold) {
-            QFont font;
-            font.setBold(true);
-            return font;
-        }
-        return QVariant();
-    default:
-        return QVariant();
+    case HeaderGroupRole:
+        return headerGroupData(headerGroupOf(section), Qt::DisplayRole);
+    case HeaderGroupStyleRole: {
+        const int group = headerGroupOf(section);
+        return group < 0 ? QVariant() : QVariant(m_headerGroups.at(group).style);
     }
+    default:
+        return styleData(style(column.headerStyle), role);
+    }
+}
+
+QVariant GridModel::headerGroupData(int group, int role) const
+{
+    if (group < 0 || group >= m_headerGroups.size())
+        return QVariant();
+    const HeaderGroup &headerGroup = m_headerGroups.at(group);
+    if (role == Qt::DisplayRole)
+        return headerGroup.caption;
+    return styleData(style(headerGroup.style), role);
+}
+
+void GridModel::setHeaderGroups(const QList<HeaderGroup> &groups)
+{
+    m_headerGroups = groups;
+    emit headerDataChanged(Qt::Horizontal, 0, std::max(0, columnCount() - 1));
+}
+
+void GridModel::setHeaderGroupMembership(const QVector<int> &groupOfField)
+{
+    if (groupOfField == m_headerGroupOf)
+        return;
+    m_headerGroupOf = groupOfField;
+    emit headerDataChanged(Qt::Horizontal, 0, std::max(0, columnCount() - 1));
 }
 
 void GridModel::columnChanged(int field)
@@ -571,24 +659,46 @@ void GridModel::sort(int column, Qt::SortOrder order)
 
 bool GridModel::addGroup(const QString &field, const QString &captionPrefix)
 {
-    if (m_groups.size() >= MaxGroups)
+    QList<Group> groups = m_groups;
+    groups.append({field, captionPrefix});
+    return setGroups(groups);
+}
+
+bool GridModel::removeGroup(const QString &field)
+{
+    QList<Group> groups = m_groups;
+    if (!groups.removeIf([&field](const Group &group) { return group.field.compare(field, Qt::CaseInsensitive) == 0; }))
         return false;
-    for (const Group &group : std::as_const(m_groups))
-        if (group.field.compare(field, Qt::CaseInsensitive) == 0)
+    resetGroups(groups);
+    return true;
+}
+
+bool GridModel::setGroups(const QList<GridGroup> &groups)
+{
+    if (groups.size() > MaxGroups)
+        return false;
+    for (int i = 0; i < groups.size(); ++i) {
+        if (fieldIndex(groups[i].field) < 0 && !m_fields.isEmpty())
             return false;
+        for (int j = 0; j < i; ++j)
+            if (groups[j].field.compare(groups[i].field, Qt::CaseInsensitive) == 0)
+                return false;
+    }
+    resetGroups(groups);
+    return true;
+}
+
+void GridModel::resetGroups(QVector<Group> groups)
+{
     beginResetModel();
-    m_groups.append({field, captionPrefix});
+    m_groups = std::move(groups);
     rebuild();
     endResetModel();
-    return true;
 }
 
 void GridModel::clearGroups()
 {
-    beginResetModel();
-    m_groups.clear();
-    rebuild();
-    endResetModel();
+    resetGroups({});
 }
 
 QStringList GridModel::groupFields() const

@@ -14,11 +14,29 @@
 
 namespace ui {
 
-// A named format style of the grid: a text colour, an optional background, and bold type.
+// A named format style of the grid: a text colour, an optional background, and two font
+// emphases: bold type, and underlining on top of it where a header or cell must stand out.
 struct GridStyle {
-    QColor text;
-    std::optional<QColor> background;
+    QColor text = {};
+    std::optional<QColor> background = std::nullopt;
     bool bold = false;
+    bool underline = false;
+};
+
+// A grouping of the rows: the field, and the caption prefix of its group rows (null: the
+// column's own prefix, or else its caption and ": ").
+struct GridGroup {
+    QString field;
+    QString captionPrefix;
+};
+
+// A band over the headers of a run of columns: every column shown from the first field's place
+// to the last field's, with a caption and a header style of its own.
+struct HeaderGroup {
+    QString caption;
+    QString style;
+    QString firstField;
+    QString lastField;
 };
 
 // The cells of one row as a row-format rule reads them: by 1-based field position or by name.
@@ -48,6 +66,9 @@ public:
     static constexpr int MaxGroups = 4;
     static constexpr int RecordRole = Qt::UserRole + 1;    // record index, -1 on a group row
     static constexpr int RawValueRole = Qt::UserRole + 2;  // the unformatted value
+    // Header data of a column: the caption and the style name of the header group over it.
+    static constexpr int HeaderGroupRole = Qt::UserRole + 3;
+    static constexpr int HeaderGroupStyleRole = Qt::UserRole + 4;
 
     struct Column {
         QString caption;
@@ -56,6 +77,7 @@ public:
         Qt::Alignment headerAlignment = Qt::AlignLeft | Qt::AlignVCenter;
         QString headerStyle;
         QString cellStyle;   // the style of every cell of the column, under a cell rule's choice
+        QString groupPrefix;   // null: the caption and ": "
         bool editable = false;
         bool checkBox = false;
     };
@@ -63,7 +85,9 @@ public:
     explicit GridModel(QObject *parent = nullptr);
     ~GridModel() override;
 
-    void bind(const db::Recordset &recordset);
+    // dropGroups: the new rows come ungrouped; otherwise the groups whose field the new rows
+    // have stay, and the others go.
+    void bind(const db::Recordset &recordset, bool dropGroups = false);
     const QStringList &fieldNames() const { return m_fields; }
     int fieldIndex(const QString &name) const { return m_fieldIndex.value(name.toLower(), -1); }
     Column &column(int field) { return m_columns[field]; }
@@ -97,14 +121,30 @@ public:
     int sortField() const { return m_sortField; }
     Qt::SortOrder sortOrder() const { return m_sortOrder; }
     bool addGroup(const QString &field, const QString &captionPrefix = QString());
+    bool removeGroup(const QString &field);
+    // All groups at once, in one change: false, with the groups unchanged, for more than four,
+    // a field twice or a field the rows do not have.
+    bool setGroups(const QList<GridGroup> &groups);
     void clearGroups();
     QStringList groupFields() const;
     void setTotal(const QString &field, TotalKind kind, const QString &format = QString());
     void setCaptionColumn(int field);   // where a group row shows its caption
 
-    // Called before a check-box cell takes a new value; false keeps the old one.
+    // Header groups, kept by field name across binds. Which group stands over which field (-1:
+    // none) the grid finds from the shown order of the columns and sets as their membership.
+    void setHeaderGroups(const QList<HeaderGroup> &groups);
+    const QList<HeaderGroup> &headerGroups() const { return m_headerGroups; }
+    void setHeaderGroupMembership(const QVector<int> &groupOfField);
+    int headerGroupOf(int field) const { return m_headerGroupOf.value(field, -1); }
+    // The band's own header data: Qt::DisplayRole, ForegroundRole, BackgroundRole, FontRole.
+    QVariant headerGroupData(int group, int role) const;
+
+    // Called before an editable cell (a check box, a typed text or number) takes a new value;
+    // false keeps the old one. While it runs, pendingValue() holds the value the cell would take.
     using ChangeGate = std::function<bool(int record, int field)>;
     void setChangeGate(ChangeGate gate) { m_gate = std::move(gate); }
+    QVariant pendingValue() const { return m_pending; }
+    bool isNumericColumn(int field) const;   // typed as a number: by its format, else its values
 
     QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override;
     QModelIndex parent(const QModelIndex &child) const override;
@@ -117,21 +157,21 @@ public:
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
 signals:
-    // A check-box cell changed by the operator, once the gate let it.
+    // An editable cell changed by the operator, once the gate let it.
     void cellEdited(int record, int field);
 
 private:
     struct Node;
-    struct Group {
-        QString field;
-        QString prefix;
-    };
+    using Group = GridGroup;
     struct Total {
         TotalKind kind = TotalKind::None;
         QString format;
     };
 
     void rebuild();
+    void resetGroups(QVector<Group> groups);
+    bool changeCell(int record, int field, const QVariant &value);
+    QVariant styleData(const GridStyle *style, int role) const;
     Node *newNode(Node *parent, int level);
     Node *itemNode(const QModelIndex &index) const;   // the group an index names, or null
     QModelIndex indexOfNode(const Node *node) const;
@@ -170,6 +210,10 @@ private:
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     int m_captionField = 0;
     ChangeGate m_gate;
+    QVariant m_pending;
+    qint64 m_generation = 0;
+    QList<HeaderGroup> m_headerGroups;
+    QVector<int> m_headerGroupOf;
 };
 
 int compareValues(const QVariant &a, const QVariant &b);

@@ -3,11 +3,16 @@
 #include "platform/ui/conversions.h"
 #include "platform/ui/displayformat.h"
 
+#include <QAbstractItemView>
+#include <QCalendarWidget>
 #include <QDialog>
 #include <QFocusEvent>
+#include <QFrame>
 #include <QPointer>
 #include <QPushButton>
 #include <QKeyEvent>
+#include <QToolButton>
+#include <QVBoxLayout>
 #include <QValidator>
 
 #include <exception>
@@ -74,7 +79,7 @@ QPushButton *defaultButtonOf(const QWidget *widget)
 
 void InputField::keyPressEvent(QKeyEvent *event)
 {
-    const int code = virtualKeyCode(event->key());
+    const int code = virtualKeyCode(event);
     QPointer<InputField> self(this);
     if (code != 0)
         emit keyDown(code, event->modifiers());
@@ -84,8 +89,7 @@ void InputField::keyPressEvent(QKeyEvent *event)
         event->ignore();
         return;
     }
-    const bool stopsHere = isEnterKey(event) || event->key() == Qt::Key_Escape
-                           || (event->key() >= Qt::Key_F1 && event->key() <= Qt::Key_F24);
+    const bool stopsHere = isEnterKey(event) || isWindowKey(event->key());
     if (stopsHere) {
         event->accept();
         return;
@@ -98,6 +102,14 @@ void InputField::setTextSilently(const QString &text)
     m_silent = true;
     setText(text);
     m_silent = false;
+}
+
+void InputField::setTextAsOperator(const QString &text)
+{
+    if (text == this->text())
+        return;   // the same text: nothing was edited
+    m_operatorEdit = true;
+    setText(text);
 }
 
 // ---- NumberField -------------------------------------------------------------------------
@@ -211,8 +223,13 @@ void NumberField::showValue()
                                  : formatNumber(m_value, format);
     if (editing)
         shown.remove(u',');   // the operator types plain digits; grouping shows once he leaves
-    if (shown != text())
-        setTextSilently(shown);
+    if (shown == text())
+        return;
+    // Text selected whole (a cell's editor opening, say) stays selected, so typing replaces it.
+    const bool wholeSelected = !text().isEmpty() && selectedText() == text();
+    setTextSilently(shown);
+    if (wholeSelected)
+        selectAll();
 }
 
 void NumberField::takeText()
@@ -252,6 +269,131 @@ void DateField::setFormat(const QString &format)
     m_format = format;
     if (current.isValid())
         setTextSilently(formatDate(current, m_format));
+}
+
+void DateField::setCalendarButtonVisible(bool visible)
+{
+    if (visible && !m_calendarButton) {
+        m_calendarButton = new QToolButton(this);
+        m_calendarButton->setObjectName(QStringLiteral("calendarButton"));
+        m_calendarButton->setArrowType(Qt::DownArrow);
+        m_calendarButton->setFocusPolicy(Qt::NoFocus);
+        m_calendarButton->setCursor(Qt::ArrowCursor);
+        connect(m_calendarButton, &QToolButton::clicked, this, [this] { openCalendar(); });
+    }
+    if (m_calendarButton)
+        m_calendarButton->setVisible(visible);
+    placeCalendarButton();
+}
+
+bool DateField::isCalendarButtonVisible() const
+{
+    return m_calendarButton && !m_calendarButton->isHidden();
+}
+
+void DateField::setDateRange(const QDate &minimum, const QDate &maximum)
+{
+    m_minimum = minimum;
+    m_maximum = maximum;
+}
+
+void DateField::placeCalendarButton()
+{
+    const bool shown = isCalendarButtonVisible();
+    const int width = shown ? std::min(height(), 18) : 0;
+    if (shown)
+        m_calendarButton->setGeometry(this->width() - width - 1, 1, width, height() - 2);
+    setTextMargins(0, 0, width, 0);
+}
+
+void DateField::resizeEvent(QResizeEvent *event)
+{
+    InputField::resizeEvent(event);
+    placeCalendarButton();
+}
+
+void DateField::keyPressEvent(QKeyEvent *event)
+{
+    const bool opens = (event->key() == Qt::Key_F4 && !(event->modifiers() & ~Qt::KeypadModifier))
+                       || (event->key() == Qt::Key_Down && (event->modifiers() & Qt::AltModifier));
+    if (opens && isCalendarButtonVisible() && !isReadOnly()) {
+        event->accept();   // the key opened the calendar: it is nobody else's
+        openCalendar();
+        return;
+    }
+    InputField::keyPressEvent(event);
+}
+
+void DateField::openCalendar()
+{
+    if (isReadOnly() || !isEnabled() || calendar())
+        return;
+    m_popup = new QFrame(this, Qt::Popup);
+    m_popup->setObjectName(QStringLiteral("calendarPopup"));
+    m_popup->setAttribute(Qt::WA_DeleteOnClose);
+    m_popup->setFrameShape(QFrame::Box);
+    auto *layout = new QVBoxLayout(m_popup);
+    layout->setContentsMargins(1, 1, 1, 1);
+    m_calendar = new QCalendarWidget(m_popup);
+    m_calendar->setObjectName(QStringLiteral("calendar"));
+    m_calendar->setGridVisible(true);
+    m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    if (m_minimum.isValid())
+        m_calendar->setMinimumDate(m_minimum);
+    if (m_maximum.isValid())
+        m_calendar->setMaximumDate(m_maximum);
+    m_calendar->setSelectedDate(date().isValid() ? date() : QDate::currentDate());   // kept within the range
+    layout->addWidget(m_calendar);
+    connect(m_calendar, &QCalendarWidget::activated, this, &DateField::takeDay);
+    connect(m_calendar, &QCalendarWidget::clicked, this, &DateField::takeDay);
+    if (auto *days = m_calendar->findChild<QAbstractItemView *>())
+        days->installEventFilter(this);
+    m_popup->adjustSize();
+    m_popup->move(mapToGlobal(QPoint(0, height())));
+    m_popup->show();
+    m_calendar->setFocus(Qt::PopupFocusReason);
+}
+
+// A calendar closed by a click elsewhere goes away later; until then it is not open.
+QCalendarWidget *DateField::calendar() const
+{
+    return m_popup && m_popup->isVisible() ? m_calendar : nullptr;
+}
+
+void DateField::closeCalendar()
+{
+    if (m_popup)
+        m_popup->close();
+    m_popup = nullptr;
+    m_calendar = nullptr;
+}
+
+void DateField::takeDay(const QDate &day)
+{
+    if (!calendar() || !day.isValid())
+        return;
+    closeCalendar();
+    setTextAsOperator(formatDate(day, m_format));
+}
+
+bool DateField::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (event->type() == QEvent::KeyPress && calendar() && m_calendar->isAncestorOf(widget)) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Escape) {
+            closeCalendar();
+            return true;
+        }
+        if (key == Qt::Key_Delete) {
+            if (m_emptyAllowed) {
+                closeCalendar();
+                setTextAsOperator(QString());
+            }
+            return true;
+        }
+    }
+    return InputField::eventFilter(watched, event);
 }
 
 // ---- MaskField ---------------------------------------------------------------------------

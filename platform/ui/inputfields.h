@@ -2,11 +2,15 @@
 
 #include <QDate>
 #include <QLineEdit>
+#include <QPointer>
 #include <QVariant>
 
 #include <functional>
 
 class QPushButton;
+class QCalendarWidget;
+class QFrame;
+class QToolButton;
 
 namespace ui {
 
@@ -46,6 +50,9 @@ protected:
     virtual void takeText() {}
     // Replaces the shown text without reporting a change (reformatting on focus in and out).
     void setTextSilently(const QString &text);
+    // Puts in text the operator chose another way than by typing (a pick from a list or a
+    // calendar): it counts as his edit, so the accepted flag goes and the check runs again.
+    void setTextAsOperator(const QString &text);
 
 private:
     Check m_check;
@@ -101,7 +108,12 @@ private:
     double m_minValue = -1e15;
 };
 
-// A date that may be empty, typed as "dd/mm/yyyy".
+// A date that may be empty, typed as "dd/mm/yyyy", with an optional drop-down calendar: its
+// button, shown per field, or Alt+Down or F4 opens a month view on the field's date; Enter or a
+// click takes the day, Esc or a click elsewhere closes it with no change, and Delete empties the
+// field where the field may be empty. A day taken counts as typed by the operator: the field's
+// check runs on it when the focus leaves, as on a typed date. The calendar offers only the days
+// between the minimum and maximum dates; what the operator types is the window's check's to judge.
 class DateField : public InputField {
     Q_OBJECT
 public:
@@ -113,8 +125,36 @@ public:
     QString format() const { return m_format; }
     void setFormat(const QString &format);
 
+    void setCalendarButtonVisible(bool visible);
+    bool isCalendarButtonVisible() const;
+    void setDateRange(const QDate &minimum, const QDate &maximum);   // an invalid date: no limit
+    QDate minimumDate() const { return m_minimum; }
+    QDate maximumDate() const { return m_maximum; }
+    void setEmptyAllowed(bool allowed) { m_emptyAllowed = allowed; }
+    bool isEmptyAllowed() const { return m_emptyAllowed; }
+
+    // Opens the calendar on the field's date, or on today while it holds none, within the
+    // range; nothing happens while the field is read-only or disabled.
+    void openCalendar();
+    QCalendarWidget *calendar() const;   // while the calendar is open, else null
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void placeCalendarButton();
+    void takeDay(const QDate &day);
+    void closeCalendar();
+
     QString m_format = QStringLiteral("dd/mm/yyyy");
+    QToolButton *m_calendarButton = nullptr;
+    QPointer<QFrame> m_popup;
+    QCalendarWidget *m_calendar = nullptr;
+    QDate m_minimum;
+    QDate m_maximum;
+    bool m_emptyAllowed = true;
 };
 
 // Text typed through an input mask (QLineEdit's mask characters). text() gives the typed text

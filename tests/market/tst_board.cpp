@@ -6,6 +6,7 @@
 #include "platform/ui/conversions.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/gridparts.h"
 #include "platform/ui/inputfields.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/terminalstate.h"
@@ -13,6 +14,7 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QHeaderView>
 #include <QSignalSpy>
 #include <QTreeView>
 #include <QtTest>
@@ -95,6 +97,8 @@ private slots:
     void commandRights();
     void functionKeysRunOnlyEnabledItems();
     void issuerListFillsTheFilter();
+    void headerGroupsAndEmphases_data();
+    void headerGroupsAndEmphases();
 
 private:
     FrmOBRIX101000 *openBoard()
@@ -436,6 +440,60 @@ void TestBoard::issuerListFillsTheFilter()
     QCOMPARE(m_board->EMISOR->value().toInt(), 205);
     m_board->FillGrid();
     QCOMPARE(m_board->GEXConsulta->rowCount(), 3);
+}
+
+void TestBoard::headerGroupsAndEmphases_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("module");
+    QTest::addColumn<QStringList>("headers");   // shown columns in order: caption, header group, emphases
+    QTest::newRow("primary and secondary, operator") << "O" << "O" << QStringList{
+        "M||B", "T +||B", "Emision||BU", "||", "#Ofs|Titulos-Compras|BU", "Ope.|Titulos-Compras|B",
+        "#Acc|Titulos-Compras|B", "Monto|Titulos-Compras|B", "Precio|Titulos-Compras|B", "||",
+        "Precio|Titulos-Ventas|B", "Monto|Titulos-Ventas|B", "#Acc|Titulos-Ventas|B", "OPe.|Titulos-Ventas|B",
+        "#Ofs |Titulos-Ventas|BU"};
+    QTest::newRow("primary and secondary, administrator") << "O" << "M" << QStringList{
+        "M||B", "T +||B", "Emision||BU", "||", "Agte|Titulos-Compras|B", "Ope.|Titulos-Compras|B",
+        "#Acc|Titulos-Compras|B", "Monto|Titulos-Compras|B", "Precio|Titulos-Compras|B", "||",
+        "Precio|Titulos-Ventas|B", "Monto|Titulos-Ventas|B", "#Acc|Titulos-Ventas|B", "OPe.|Titulos-Ventas|B",
+        "Agte|Titulos-Ventas|B"};
+    QTest::newRow("repo, operator") << "R" << "O" << QStringList{
+        "Emision||BU", "||", "T +|Titulos-Compras|B", "#Ofs|Titulos-Compras|BU", "Monto|Titulos-Compras|B",
+        "Rdto.|Titulos-Compras|B", "Plazo|Titulos-Compras|B", "||", "Plazo|Titulos-Ventas|B",
+        "Rdto.|Titulos-Ventas|B", "Monto|Titulos-Ventas|B", "#Ofs |Titulos-Ventas|BU", "T +|Titulos-Ventas|B"};
+}
+
+// The header data the board's grid paints from: each side's columns under the header group of
+// that side, in its colour; every title in bold, and the issue and offer-count titles, whose
+// cells open a detail, underlined as well.
+void TestBoard::headerGroupsAndEmphases()
+{
+    QFETCH(QString, family);
+    QFETCH(QString, module);
+    QFETCH(QStringList, headers);
+    gTipoMercado = family;
+    gModulo = module;
+    openBoard();
+    ui::Grid *grid = m_board->GEXConsulta;
+    ui::GridModel *model = grid->model();
+    QStringList shown;
+    QHeaderView *header = grid->view()->header();
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int section = header->logicalIndex(visual);
+        if (header->isSectionHidden(section))
+            continue;
+        const QVariant font = model->headerData(section, Qt::Horizontal, Qt::FontRole);
+        const QFont shownFont = font.value<QFont>();
+        const QString emphases = QString(shownFont.bold() ? "B" : "") + (shownFont.underline() ? "U" : "");
+        shown << model->headerData(section, Qt::Horizontal).toString() + u'|'
+                     + model->headerData(section, Qt::Horizontal, ui::GridModel::HeaderGroupStyleRole).toString() + u'|'
+                     + (font.isValid() ? emphases : QString());
+    }
+    QCOMPARE(shown, headers);
+    QCOMPARE(model->headerGroupData(0, Qt::BackgroundRole).value<QColor>(), ui::windowsColor(gColorB5.toUInt()));
+    QCOMPARE(model->headerGroupData(1, Qt::BackgroundRole).value<QColor>(), ui::windowsColor(gColorB6.toUInt()));
+    QVERIFY(grid->header()->headerGroupRect(0).isValid() && grid->header()->headerGroupRect(1).isValid());
+    QVERIFY(grid->header()->headerGroupRect(0).right() < grid->header()->headerGroupRect(1).left());
 }
 
 QTEST_MAIN(TestBoard)

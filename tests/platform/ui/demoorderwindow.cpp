@@ -100,7 +100,7 @@ void DemoOrderWindow::runCommand(ui::CommandItem *item)
 
 void DemoOrderWindow::keyPressEvent(QKeyEvent *event)
 {
-    if (const int code = ui::virtualKeyCode(event->key()))
+    if (const int code = ui::virtualKeyCode(event))
         handleKey(code);
     QWidget::keyPressEvent(event);
 }

@@ -1,10 +1,28 @@
 #include "platform/ui/conversions.h"
 #include "platform/ui/displayformat.h"
+#include "platform/ui/focusguard.h"
 #include "platform/ui/inputfields.h"
+#include "tests/platform/ui/keynames.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// Sends a key where the operator's key would go: to the widget that has the focus.
+void press(const QString &name)
+{
+    testkeys::press(QApplication::focusWidget(), name);
+}
+
+const QDate kDay(2026, 12, 15);
+
+} // namespace
 
 class TestInputFields : public QObject {
     Q_OBJECT
@@ -25,6 +43,12 @@ private slots:
     void windowsColours_data();
     void windowsColours();
     void twips();
+    void keyCodes_data();
+    void keyCodes();
+    void calendarKeys_data();
+    void calendarKeys();
+    void calendarPicksWithTheMouse();
+    void pickedDayGoesThroughTheCheck();
 };
 
 void TestInputFields::numberFormats_data()
@@ -241,6 +265,210 @@ void TestInputFields::twips()
     QCOMPARE(ui::twipsToPixels(7), 0);
     QCOMPARE(ui::twipsToPixels(8), 1);
     QCOMPARE(ui::pixelsToTwips(100), 1500);
+}
+
+void TestInputFields::keyCodes_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("shift");
+    const Qt::KeyboardModifiers none = Qt::NoModifier;
+    const Qt::KeyboardModifiers pad = Qt::KeypadModifier;
+    QTest::newRow("keypad +") << int(Qt::Key_Plus) << pad << 107 << 0;
+    QTest::newRow("keypad -") << int(Qt::Key_Minus) << pad << 109 << 0;
+    QTest::newRow("keypad *") << int(Qt::Key_Asterisk) << pad << 106 << 0;
+    QTest::newRow("keypad /") << int(Qt::Key_Slash) << pad << 111 << 0;
+    QTest::newRow("keypad 0") << int(Qt::Key_0) << pad << 96 << 0;
+    QTest::newRow("keypad 9") << int(Qt::Key_9) << pad << 105 << 0;
+    QTest::newRow("keypad decimal point") << int(Qt::Key_Period) << pad << 110 << 0;
+    QTest::newRow("keypad decimal comma") << int(Qt::Key_Comma) << pad << 110 << 0;
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << pad << 13 << 0;
+    QTest::newRow("keypad Home, Num Lock off") << int(Qt::Key_Home) << pad << 36 << 0;
+    QTest::newRow("keypad Insert, Num Lock off") << int(Qt::Key_Insert) << pad << 45 << 0;
+    QTest::newRow("main + is not the keypad's") << int(Qt::Key_Plus) << none << 187 << 0;
+    QTest::newRow("main - is not the keypad's") << int(Qt::Key_Minus) << none << 189 << 0;
+    QTest::newRow("main digit") << int(Qt::Key_7) << none << 55 << 0;
+    QTest::newRow("Insert") << int(Qt::Key_Insert) << none << 45 << 0;
+    QTest::newRow("Delete") << int(Qt::Key_Delete) << none << 46 << 0;
+    QTest::newRow("Home") << int(Qt::Key_Home) << none << 36 << 0;
+    QTest::newRow("End") << int(Qt::Key_End) << none << 35 << 0;
+    QTest::newRow("Page Up") << int(Qt::Key_PageUp) << none << 33 << 0;
+    QTest::newRow("Page Down") << int(Qt::Key_PageDown) << none << 34 << 0;
+    QTest::newRow("Left") << int(Qt::Key_Left) << none << 37 << 0;
+    QTest::newRow("Up") << int(Qt::Key_Up) << none << 38 << 0;
+    QTest::newRow("Right") << int(Qt::Key_Right) << none << 39 << 0;
+    QTest::newRow("Down") << int(Qt::Key_Down) << none << 40 << 0;
+    QTest::newRow("F1") << int(Qt::Key_F1) << none << 112 << 0;
+    QTest::newRow("Shift+F5") << int(Qt::Key_F5) << Qt::KeyboardModifiers(Qt::ShiftModifier) << 116 << 1;
+    QTest::newRow("Ctrl+F9") << int(Qt::Key_F9) << Qt::KeyboardModifiers(Qt::ControlModifier) << 120 << 2;
+    QTest::newRow("Ctrl+Shift+F12") << int(Qt::Key_F12) << (Qt::ShiftModifier | Qt::ControlModifier) << 123 << 3;
+    QTest::newRow("Alt+Down") << int(Qt::Key_Down) << Qt::KeyboardModifiers(Qt::AltModifier) << 40 << 4;
+}
+
+void TestInputFields::keyCodes()
+{
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(int, code);
+    QFETCH(int, shift);
+    QCOMPARE(ui::virtualKeyCode(key, modifiers), code);
+    QCOMPARE(ui::shiftState(modifiers), shift);
+    // A field reports the same code for the real key press.
+    ui::TextField field;
+    field.show();
+    QSignalSpy keys(&field, &ui::InputField::keyDown);
+    QTest::keyClick(&field, Qt::Key(key), modifiers);
+    QCOMPARE(keys.count(), 1);
+    QCOMPARE(keys.at(0).at(0).toInt(), code);
+}
+
+void TestInputFields::calendarKeys_data()
+{
+    QTest::addColumn<QDate>("start");
+    QTest::addColumn<QDate>("minimum");
+    QTest::addColumn<QDate>("maximum");
+    QTest::addColumn<bool>("button");
+    QTest::addColumn<bool>("emptyAllowed");
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("reported");   // keys the field reported to its window
+    const QDate none;
+    const QString today = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    QTest::newRow("Alt+Down opens, Enter takes the day")
+        << kDay << none << none << true << true << QStringList{"Alt+Down", "Right", "Enter"} << "16/12/2026" << 0;
+    QTest::newRow("F4 opens, next month") << kDay << none << none << true << true
+                                          << QStringList{"F4", "PgDown", "Enter"} << "15/01/2027" << 0;
+    QTest::newRow("Esc closes with no change") << kDay << none << none << true << true
+                                               << QStringList{"F4", "Right", "Down", "Esc"} << "15/12/2026" << 0;
+    QTest::newRow("stops at the latest day") << kDay << none << QDate(2026, 12, 17) << true << true
+                                             << QStringList{"F4", "Right", "Right", "Right", "Down", "Enter"}
+                                             << "17/12/2026" << 0;
+    QTest::newRow("stops at the earliest day") << kDay << QDate(2026, 12, 14) << none << true << true
+                                               << QStringList{"F4", "Left", "Left", "Left", "Enter"}
+                                               << "14/12/2026" << 0;
+    QTest::newRow("empty field opens on today") << none << none << none << true << true
+                                                << QStringList{"F4", "Enter"} << today << 0;
+    QTest::newRow("empty field opens within the range")
+        << none << QDate::currentDate().addDays(10) << none << true << true << QStringList{"F4", "Enter"}
+        << QDate::currentDate().addDays(10).toString(QStringLiteral("dd/MM/yyyy")) << 0;
+    QTest::newRow("Delete empties where the field may be empty")
+        << kDay << none << none << true << true << QStringList{"F4", "Del"} << "" << 0;
+    QTest::newRow("Delete keeps a date the field needs")
+        << kDay << none << none << true << false << QStringList{"F4", "Del", "Esc"} << "15/12/2026" << 0;
+    QTest::newRow("without its button F4 is the window's")
+        << kDay << none << none << false << true << QStringList{"F4", "Alt+Down"} << "15/12/2026" << 2;
+}
+
+void TestInputFields::calendarKeys()
+{
+    QFETCH(QDate, start);
+    QFETCH(QDate, minimum);
+    QFETCH(QDate, maximum);
+    QFETCH(bool, button);
+    QFETCH(bool, emptyAllowed);
+    QFETCH(QStringList, keys);
+    QFETCH(QString, shown);
+    QFETCH(int, reported);
+    QWidget window;
+    auto *field = new ui::DateField(&window);
+    field->setCalendarButtonVisible(button);
+    field->setDateRange(minimum, maximum);
+    field->setEmptyAllowed(emptyAllowed);
+    field->setDate(start);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    field->setFocus();
+    QSignalSpy reports(field, &ui::InputField::keyDown);
+    for (const QString &key : std::as_const(keys))
+        press(key);
+    QCOMPARE(field->text(), shown);
+    QVERIFY(!field->calendar());
+    QCOMPARE(reports.count(), reported);
+    QTRY_VERIFY(field->hasFocus());   // the focus is back in the field
+}
+
+void TestInputFields::calendarPicksWithTheMouse()
+{
+    QWidget window;
+    auto *field = new ui::DateField(&window);
+    field->resize(90, 24);
+    field->setDate(kDay);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(!field->findChild<QToolButton *>(QStringLiteral("calendarButton")));   // shown only where asked
+    field->setCalendarButtonVisible(true);
+    auto *button = field->findChild<QToolButton *>(QStringLiteral("calendarButton"));
+    QVERIFY(button->isVisible());
+    QVERIFY(button->geometry().right() < field->width());
+
+    // A read-only field opens nothing.
+    field->setReadOnly(true);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(!field->calendar());
+    field->setReadOnly(false);
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(field->calendar());
+    auto *days = field->calendar()->findChild<QAbstractItemView *>();
+    QModelIndex twentieth;
+    for (int row = 2; row < days->model()->rowCount() && !twentieth.isValid(); ++row)
+        for (int column = 0; column < days->model()->columnCount(); ++column)
+            if (days->model()->index(row, column).data().toString() == u"20")
+                twentieth = days->model()->index(row, column);
+    QVERIFY(twentieth.isValid());
+    QSignalSpy changes(field, &ui::InputField::changed);
+    QTest::mouseClick(days->viewport(), Qt::LeftButton, Qt::NoModifier, days->visualRect(twentieth).center());
+    QCOMPARE(field->date(), QDate(2026, 12, 20));
+    QCOMPARE(changes.count(), 1);
+    QVERIFY(!field->calendar());
+}
+
+// A day taken from the calendar is the operator's edit: an accepted field loses its flag and
+// the check judges the new day when the focus leaves; a refusal keeps it from the record.
+void TestInputFields::pickedDayGoesThroughTheCheck()
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *maturity = new ui::DateField(&window);
+    auto *next = new ui::TextField(&window);
+    layout->addWidget(maturity);
+    layout->addWidget(next);
+    maturity->setCalendarButtonVisible(true);
+    ui::FocusGuard guard(&window);
+    QDate record = kDay;   // what the window keeps once the check has accepted the field
+    const QDate serverDate(2026, 12, 10);
+    maturity->setCheck([&] {
+        if (maturity->date() <= serverDate)
+            return false;
+        record = maturity->date();
+        maturity->setAccepted(true);
+        return true;
+    });
+    maturity->setDate(kDay);
+    maturity->setAccepted(true);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    maturity->setFocus();
+
+    press(QStringLiteral("F4"));
+    for (int week = 0; week < 2; ++week)
+        press(QStringLiteral("Up"));   // back two weeks: 01/12/2026
+    press(QStringLiteral("Enter"));
+    QCOMPARE(maturity->text(), QStringLiteral("01/12/2026"));
+    QVERIFY(!maturity->isAccepted());
+    QTRY_VERIFY(maturity->hasFocus());
+    QTest::keyClick(maturity, Qt::Key_Tab);
+    QVERIFY(maturity->hasFocus());   // refused: the focus stays
+    QCOMPARE(record, kDay);
+
+    press(QStringLiteral("F4"));
+    press(QStringLiteral("PgDown"));
+    press(QStringLiteral("Enter"));
+    QTRY_VERIFY(maturity->hasFocus());
+    QTest::keyClick(maturity, Qt::Key_Tab);
+    QVERIFY(next->hasFocus());
+    QCOMPARE(record, QDate(2027, 1, 1));
 }
 
 QTEST_MAIN(TestInputFields)

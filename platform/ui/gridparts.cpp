@@ -1,0 +1,444 @@
+#include "platform/ui/gridparts.h"
+
+#include "platform/ui/focusguard.h"
+#include "platform/ui/gridmodel.h"
+#include "platform/ui/inputfields.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOptionHeader>
+#include <QTimer>
+
+namespace ui {
+
+// ---- GridHeader --------------------------------------------------------------------------
+
+GridHeader::GridHeader(GridModel *model, QWidget *parent)
+    : QHeaderView(Qt::Horizontal, parent), m_model(model)
+{
+}
+
+bool GridHeader::hasHeaderGroups() const
+{
+    return !m_model->headerGroups().isEmpty();
+}
+
+int GridHeader::bandHeight() const
+{
+    return hasHeaderGroups() ? QHeaderView::sizeHint().height() : 0;
+}
+
+QSize GridHeader::sizeHint() const
+{
+    QSize size = QHeaderView::sizeHint();
+    size.rheight() += bandHeight();
+    return size;
+}
+
+void GridHeader::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
+{
+    const bool underBand = m_model->headerGroupOf(logicalIndex) >= 0;
+    QHeaderView::paintSection(painter, underBand ? rect.adjusted(0, bandHeight(), 0, 0) : rect, logicalIndex);
+}
+
+// The band of a group spans its shown columns that stand side by side; a group whose columns
+// another column splits gets one band per run.
+QList<QRect> GridHeader::headerGroupRuns(int group) const
+{
+    QList<QRect> runs;
+    QRect run;
+    for (int visual = 0; visual < count(); ++visual) {
+        const int logical = logicalIndex(visual);
+        if (isSectionHidden(logical))
+            continue;
+        if (m_model->headerGroupOf(logical) == group) {
+            const QRect section(sectionViewportPosition(logical), 0, sectionSize(logical), bandHeight());
+            run = run.isNull() ? section : run.united(section);
+        } else if (!run.isNull()) {
+            runs.append(run);
+            run = QRect();
+        }
+    }
+    if (!run.isNull())
+        runs.append(run);
+    return runs;
+}
+
+QRect GridHeader::headerGroupRect(int group) const
+{
+    const QList<QRect> runs = headerGroupRuns(group);
+    return runs.isEmpty() ? QRect() : runs.first();
+}
+
+void GridHeader::paintHeaderGroup(QPainter &painter, int group, const QRect &rect)
+{
+    QStyleOptionHeader option;
+    initStyleOption(&option);
+    option.rect = rect;
+    option.text = m_model->headerGroupData(group, Qt::DisplayRole).toString();
+    option.textAlignment = Qt::AlignCenter;
+    option.position = QStyleOptionHeader::Middle;
+    const QVariant background = m_model->headerGroupData(group, Qt::BackgroundRole);
+    if (background.canConvert<QColor>()) {
+        option.palette.setBrush(QPalette::Button, background.value<QColor>());
+        option.palette.setBrush(QPalette::Window, background.value<QColor>());
+    }
+    const QVariant text = m_model->headerGroupData(group, Qt::ForegroundRole);
+    if (text.canConvert<QColor>())
+        option.palette.setColor(QPalette::ButtonText, text.value<QColor>());
+    const QVariant font = m_model->headerGroupData(group, Qt::FontRole);
+    painter.setFont(font.canConvert<QFont>() ? font.value<QFont>() : this->font());
+    style()->drawControl(QStyle::CE_Header, &option, &painter, this);
+}
+
+void GridHeader::paintEvent(QPaintEvent *event)
+{
+    QHeaderView::paintEvent(event);
+    if (!hasHeaderGroups())
+        return;
+    QPainter painter(viewport());
+    for (int group = 0; group < m_model->headerGroups().size(); ++group)
+        for (const QRect &run : headerGroupRuns(group))
+            paintHeaderGroup(painter, group, run);
+}
+
+bool GridHeader::onResizeHandle(int x) const
+{
+    const int logical = logicalIndexAt(x);
+    if (logical < 0)
+        return true;
+    const int margin = style()->pixelMetric(QStyle::PM_HeaderGripMargin, nullptr, this);
+    const int start = sectionViewportPosition(logical);
+    return x - start < margin || start + sectionSize(logical) - x <= margin;
+}
+
+void GridHeader::mousePressEvent(QMouseEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    if (hasHeaderGroups() && pos.y() < bandHeight() && m_model->headerGroupOf(logicalIndexAt(pos.x())) >= 0) {
+        event->accept();   // a band is no column: it neither sorts nor moves
+        return;
+    }
+    if (!m_groupDragEnabled || event->button() != Qt::LeftButton || onResizeHandle(pos.x())) {
+        QHeaderView::mousePressEvent(event);
+        return;
+    }
+    m_drag = Drag::Pending;
+    m_pressPos = pos;
+    m_pressed = logicalIndexAt(pos.x());
+    m_pressModifiers = event->modifiers();
+    event->accept();
+}
+
+void GridHeader::replayPress()
+{
+    QMouseEvent press(QEvent::MouseButtonPress, m_pressPos, mapToGlobal(m_pressPos), Qt::LeftButton,
+                      Qt::LeftButton, m_pressModifiers);
+    m_drag = Drag::None;
+    QHeaderView::mousePressEvent(&press);
+}
+
+void GridHeader::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    switch (m_drag) {
+    case Drag::None:
+        QHeaderView::mouseMoveEvent(event);
+        return;
+    case Drag::Pending:
+        if ((pos - m_pressPos).manhattanLength() < QApplication::startDragDistance())
+            return;
+        if (pos.y() >= 0) {
+            // Along the header: Qt's own move or click, as if nothing had held the press back.
+            replayPress();
+            QHeaderView::mouseMoveEvent(event);
+            return;
+        }
+        m_drag = Drag::Grouping;
+        setCursor(Qt::DragMoveCursor);
+        [[fallthrough]];
+    case Drag::Grouping:
+        emit groupDragMoved(event->globalPosition().toPoint());
+        return;
+    }
+}
+
+void GridHeader::mouseReleaseEvent(QMouseEvent *event)
+{
+    switch (m_drag) {
+    case Drag::None:
+        QHeaderView::mouseReleaseEvent(event);
+        return;
+    case Drag::Pending:
+        replayPress();
+        QHeaderView::mouseReleaseEvent(event);
+        return;
+    case Drag::Grouping: {
+        const int pressed = m_pressed;
+        cancelDrag();
+        emit groupDragDropped(pressed, event->globalPosition().toPoint());
+        return;
+    }
+    }
+}
+
+void GridHeader::cancelDrag()
+{
+    if (m_drag == Drag::None)
+        return;
+    const bool grouping = m_drag == Drag::Grouping;
+    m_drag = Drag::None;
+    m_pressed = -1;
+    if (grouping) {
+        unsetCursor();
+        emit groupDragEnded();
+    }
+}
+
+// ---- GroupByBox --------------------------------------------------------------------------
+
+GroupByBox::GroupByBox(QWidget *parent)
+    : QFrame(parent), m_layout(new QHBoxLayout(this)), m_prompt(new QLabel(this))
+{
+    setObjectName(QStringLiteral("groupByBox"));
+    setFrameShape(QFrame::StyledPanel);
+    setFrameShadow(QFrame::Sunken);
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Mid);
+    m_prompt->setObjectName(QStringLiteral("groupByPrompt"));
+    m_prompt->setForegroundRole(QPalette::Light);
+    m_layout->setContentsMargins(4, 3, 4, 3);
+    m_layout->addWidget(m_prompt);
+    m_layout->addStretch();
+}
+
+void GroupByBox::setPrompt(const QString &prompt)
+{
+    m_prompt->setText(prompt);
+}
+
+QString GroupByBox::prompt() const
+{
+    return m_prompt->text();
+}
+
+void GroupByBox::showGroups(const QStringList &captions)
+{
+    // A chip may be the one whose release is being delivered: it goes once that is over.
+    for (QLabel *chip : std::as_const(m_chips)) {
+        chip->hide();
+        chip->deleteLater();
+    }
+    m_chips.clear();
+    m_pressedChip = -1;
+    m_chipDragging = false;
+    for (int i = 0; i < captions.size(); ++i) {
+        auto *chip = new QLabel(captions.at(i), this);
+        chip->setObjectName(QStringLiteral("groupChip%1").arg(i + 1));
+        chip->setFrameShape(QFrame::Panel);
+        chip->setFrameShadow(QFrame::Raised);
+        chip->setAutoFillBackground(true);
+        chip->setBackgroundRole(QPalette::Button);
+        chip->setContentsMargins(6, 1, 6, 1);
+        chip->installEventFilter(this);
+        m_layout->insertWidget(i, chip);
+        m_chips.append(chip);
+    }
+    m_prompt->setVisible(captions.isEmpty());
+}
+
+void GroupByBox::setDropHighlight(bool highlighted)
+{
+    setBackgroundRole(highlighted ? QPalette::Highlight : QPalette::Mid);
+}
+
+bool GroupByBox::containsGlobal(const QPoint &globalPos) const
+{
+    return isVisible() && rect().contains(mapFromGlobal(globalPos));
+}
+
+bool GroupByBox::eventFilter(QObject *watched, QEvent *event)
+{
+    const int chip = m_chips.indexOf(static_cast<QLabel *>(watched));
+    if (chip < 0)
+        return QFrame::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::LeftButton) {
+            m_pressedChip = chip;
+            m_pressPos = mouse->globalPosition().toPoint();
+            m_chipDragging = false;
+        }
+        return true;
+    }
+    case QEvent::MouseMove: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (m_pressedChip == chip
+            && (mouse->globalPosition().toPoint() - m_pressPos).manhattanLength() >= QApplication::startDragDistance())
+            m_chipDragging = true;
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        const bool off = m_pressedChip == chip && m_chipDragging && !containsGlobal(mouse->globalPosition().toPoint());
+        m_pressedChip = -1;
+        m_chipDragging = false;
+        if (off)
+            emit chipDraggedOff(chip);
+        return true;
+    }
+    default:
+        return QFrame::eventFilter(watched, event);
+    }
+}
+
+// ---- CellDelegate ------------------------------------------------------------------------
+
+CellDelegate::CellDelegate(GridModel *model, QAbstractItemView *view)
+    : QStyledItemDelegate(view), m_model(model), m_view(view)
+{
+}
+
+QWidget *CellDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const
+{
+    const int field = index.column();
+    InputField *editor = nullptr;
+    if (m_model->isNumericColumn(field)) {
+        auto *number = new NumberField(parent);
+        number->setDisplayFormat(m_model->column(field).format);
+        editor = number;
+    } else {
+        editor = new TextField(parent);
+    }
+    editor->setObjectName(QStringLiteral("cellEditor"));
+    editor->setFrame(false);
+    editor->setAlignment(m_model->column(field).alignment);
+    // The same write serves the window's FocusGuard (Tab, clicks) and the editor's own keys.
+    editor->setCheck([this] { return commit(); });
+    auto *self = const_cast<CellDelegate *>(this);   // Qt makes the editor in a const function
+    connect(editor, &InputField::keyDown, self, [self](int keyCode, Qt::KeyboardModifiers modifiers) {
+        if (keyCode >= 112 && keyCode <= 135)   // the function keys are the window's
+            emit self->editorKeyDown(keyCode, modifiers);
+    });
+    m_editor = editor;
+    m_index = index;
+    emit self->editorOpened(editor);
+    return editor;
+}
+
+void CellDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    const QVariant value = index.data(GridModel::RawValueRole);
+    if (auto *number = qobject_cast<NumberField *>(editor))
+        number->setValue(value);
+    else if (auto *text = qobject_cast<TextField *>(editor))
+        text->setText(value.isNull() ? QString() : value.toString());
+}
+
+// Qt writes an editor's value on its own when the current cell moves; what is unchanged or was
+// refused already is not checked again.
+void CellDelegate::setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &) const
+{
+    if (editor == m_editor && !m_committing)
+        commit();
+}
+
+void CellDelegate::destroyEditor(QWidget *editor, const QModelIndex &index) const
+{
+    if (editor == m_editor) {
+        m_editor = nullptr;
+        m_index = QPersistentModelIndex();
+    }
+    QStyledItemDelegate::destroyEditor(editor, index);
+}
+
+bool CellDelegate::commit() const
+{
+    if (!m_editor || !m_index.isValid())
+        return true;   // the row went away: nothing left to write
+    QVariant typed;
+    if (auto *number = qobject_cast<NumberField *>(m_editor.data())) {
+        typed = number->value();
+    } else if (!m_editor->text().isEmpty()) {
+        typed = m_editor->text();
+    }
+    m_committing = true;
+    QPointer<InputField> editor = m_editor;
+    const bool accepted = m_model->setData(m_index, typed, Qt::EditRole);
+    m_committing = false;
+    if (!accepted && editor)
+        editor->selectAll();   // the operator types the value again, or Esc takes the old one back
+    return accepted;
+}
+
+bool CellDelegate::handleKey(InputField *editor, QKeyEvent *key)
+{
+    switch (key->key()) {
+    case Qt::Key_Escape:
+        emit closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (commit())
+            emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+        return true;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: {
+        const bool forward = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
+        if (!commit())
+            return true;
+        emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+        forward ? sendTab(m_view) : sendBackTab(m_view);
+        return true;
+    }
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        // Moving to another row writes the cell first; the move follows once it is written.
+        if (!commit())
+            return true;
+        emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+        QCoreApplication::postEvent(m_view, new QKeyEvent(QEvent::KeyPress, key->key(), key->modifiers()));
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CellDelegate::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *editor = qobject_cast<InputField *>(watched);
+    if (!editor || editor != m_editor)
+        return QStyledItemDelegate::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        return handleKey(editor, static_cast<QKeyEvent *>(event));
+    case QEvent::FocusOut: {
+        // A message box or a popup takes the focus for a while: the edit goes on. Another
+        // control taking it writes the cell, and a refusal brings the focus back.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (m_committing || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+            return false;
+        if (commit()) {
+            emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+        } else {
+            QPointer<InputField> guarded(editor);
+            QTimer::singleShot(0, editor, [guarded] {
+                if (guarded)
+                    guarded->setFocus(Qt::OtherFocusReason);
+            });
+        }
+        return false;
+    }
+    default:
+        return false;
+    }
+}
+
+} // namespace ui

@@ -1,0 +1,134 @@
+#pragma once
+
+// The pieces the grid is made of beside its model: the header, the group-by box above it and the
+// editor of typed cells. Only grid.cpp builds them; tests reach them through the grid.
+
+#include <QFrame>
+#include <QHeaderView>
+#include <QPersistentModelIndex>
+#include <QPointer>
+#include <QStyledItemDelegate>
+
+class QHBoxLayout;
+class QLabel;
+
+namespace ui {
+
+class GridModel;
+class InputField;
+
+// The grid's column headers. Over the columns of a header group it paints the group's band (its
+// caption in its header style) and the columns' own headers below it; columns outside any group
+// take the whole height. A header dragged upwards out of the header, onto the group-by box, is
+// a grouping drag and not one of Qt's own column moves: the press is held back until the
+// pointer shows which of the two it is, and then handed to Qt unchanged when it is Qt's.
+class GridHeader : public QHeaderView {
+    Q_OBJECT
+public:
+    explicit GridHeader(GridModel *model, QWidget *parent = nullptr);
+
+    void setGroupDragEnabled(bool enabled) { m_groupDragEnabled = enabled; }
+    bool isGroupDragging() const { return m_drag == Drag::Grouping; }
+    // Forgets a drag in progress: the rows were bound anew and the pressed column may be
+    // another one now.
+    void cancelDrag();
+    QSize sizeHint() const override;
+    // Where a header group's band is painted (its first run of shown columns), in the
+    // header's coordinates; empty when none of its columns shows.
+    QRect headerGroupRect(int group) const;
+
+signals:
+    void groupDragMoved(const QPoint &globalPos);
+    void groupDragDropped(int logicalIndex, const QPoint &globalPos);
+    void groupDragEnded();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    enum class Drag { None, Pending, Grouping };
+    bool hasHeaderGroups() const;
+    int bandHeight() const;
+    bool onResizeHandle(int x) const;
+    QList<QRect> headerGroupRuns(int group) const;
+    void paintHeaderGroup(QPainter &painter, int group, const QRect &rect);
+    void replayPress();
+
+    GridModel *m_model;
+    Drag m_drag = Drag::None;
+    QPoint m_pressPos;
+    int m_pressed = -1;
+    Qt::KeyboardModifiers m_pressModifiers;
+    bool m_groupDragEnabled = false;
+};
+
+// The band above the headers where the operator drops the headers of the columns to group by:
+// the prompt while there is no group, else one chip per group in their order. A chip dragged
+// off the band asks for its group to go.
+class GroupByBox : public QFrame {
+    Q_OBJECT
+public:
+    explicit GroupByBox(QWidget *parent = nullptr);
+
+    void setPrompt(const QString &prompt);
+    QString prompt() const;
+    void showGroups(const QStringList &captions);
+    void setDropHighlight(bool highlighted);
+    bool containsGlobal(const QPoint &globalPos) const;
+
+signals:
+    void chipDraggedOff(int index);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QHBoxLayout *m_layout;
+    QLabel *m_prompt;
+    QList<QLabel *> m_chips;
+    int m_pressedChip = -1;
+    QPoint m_pressPos;
+    bool m_chipDragging = false;
+};
+
+// Opens a number or a text field on an editable cell and writes what the operator typed through
+// the model's gate. A refused value stays in the editor, which keeps the focus; Esc closes it
+// and the cell keeps its value. The grid's window may hold a FocusGuard: the editor is an
+// InputField whose check is the same write, so the guard's veto covers Tab and clicks.
+class CellDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    CellDelegate(GridModel *model, QAbstractItemView *view);
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override;
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override;
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
+    void destroyEditor(QWidget *editor, const QModelIndex &index) const override;
+
+    InputField *openEditor() const { return m_editor; }
+    // Writes the open editor's value; false when the gate refused it.
+    bool commit() const;
+
+signals:
+    void editorOpened(ui::InputField *editor);
+    void editorKeyDown(int keyCode, Qt::KeyboardModifiers modifiers);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool handleKey(InputField *editor, QKeyEvent *key);
+
+    GridModel *m_model;
+    QAbstractItemView *m_view;
+    mutable QPointer<InputField> m_editor;
+    mutable QPersistentModelIndex m_index;
+    mutable bool m_committing = false;
+};
+
+} // namespace ui
