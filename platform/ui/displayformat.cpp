@@ -8,6 +8,22 @@
 
 namespace ui {
 
+bool isNumericValue(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Long:
+    case QMetaType::Short:
+    case QMetaType::Bool: return true;
+    default: return false;
+    }
+}
+
 namespace {
 
 bool isPlaceholder(QChar c)
@@ -103,17 +119,9 @@ bool toNumber(const QVariant &value, double *number)
 {
     if (value.isNull() || !value.isValid())
         return false;
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Long:
-    case QMetaType::Short:
-    case QMetaType::Bool: *number = value.toDouble(); return true;
-    default: break;
+    if (isNumericValue(value)) {
+        *number = value.toDouble();
+        return true;
     }
     bool ok = false;
     *number = value.toString().trimmed().toDouble(&ok); // C-locale text from the database

@@ -22,6 +22,9 @@ QString formatValue(const QVariant &value, const QString &format);
 
 bool isDateFormat(const QString &format);
 
+// A value held as a number (not as text that reads as one).
+bool isNumericValue(const QVariant &value);
+
 // The number of decimals a number section allows, and how many it always shows.
 int formatDecimals(const QString &format);
 

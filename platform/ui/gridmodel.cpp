@@ -22,22 +22,6 @@ struct GridModel::Node {
 
 namespace {
 
-bool isNumeric(const QVariant &v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Long:
-    case QMetaType::Short:
-    case QMetaType::Bool: return true;
-    default: return false;
-    }
-}
-
 bool isNull(const QVariant &v)
 {
     return !v.isValid() || v.isNull();
@@ -47,7 +31,7 @@ bool isTruthy(const QVariant &v)
 {
     if (v.isNull() || !v.isValid())
         return false;
-    if (isNumeric(v))
+    if (isNumericValue(v))
         return v.toDouble() != 0;
     const QString text = v.toString().trimmed();
     return !text.isEmpty() && text != u"0" && text.compare(u"false", Qt::CaseInsensitive) != 0;
@@ -61,7 +45,7 @@ int compareValues(const QVariant &a, const QVariant &b)
     const bool bNull = b.isNull() || !b.isValid();
     if (aNull || bNull)
         return aNull == bNull ? 0 : (aNull ? -1 : 1); // Null sorts first
-    if (isNumeric(a) && isNumeric(b)) {
+    if (isNumericValue(a) && isNumericValue(b)) {
         const double x = a.toDouble();
         const double y = b.toDouble();
         return x < y ? -1 : (x > y ? 1 : 0);
@@ -404,7 +388,7 @@ bool GridModel::setData(const QModelIndex &index, const QVariant &value, int rol
         return false;
     // A typed cell keeps its kind: a whole number stays whole where the cell held one.
     QVariant stored = isNull(value) ? QVariant() : value;
-    if (!isNull(stored) && isNumeric(old) && old.typeId() != QMetaType::Double && isNumeric(stored) &&
+    if (!isNull(stored) && isNumericValue(old) && old.typeId() != QMetaType::Double && isNumericValue(stored) &&
         stored.toDouble() == double(stored.toLongLong()))
         stored = stored.toLongLong();
     if (isNull(stored) == isNull(old) && (isNull(old) || compareValues(stored, old) == 0))
@@ -436,7 +420,7 @@ bool GridModel::isNumericColumn(int field) const
         return !isDateFormat(format) && (format.contains(u'0') || format.contains(u'#'));
     for (const db::Recordset::Row &row : m_rows)
         if (!isNull(row.at(field)))
-            return isNumeric(row.at(field));
+            return isNumericValue(row.at(field));
     return false;
 }
 

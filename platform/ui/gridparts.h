@@ -1,6 +1,6 @@
 #pragma once
 
-// The pieces the grid is made of beside its model: the header, the group-by box above it and the
+// What the grid is built from beside its model: the header, the group-by box above it and the
 // editor of typed cells. Only grid.cpp builds them; tests reach them through the grid.
 
 #include <QFrame>
