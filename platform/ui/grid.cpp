@@ -293,7 +293,7 @@ void Grid::bind(const db::Recordset &recordset)
     m_model->bind(recordset, m_groupsOnBind == GroupsOnBind::Drop);
     m_view->setRootIsDecorated(!m_model->groupFields().isEmpty());
     m_view->header()->setSortIndicatorShown(false); // the rows are in the recordset's order again
-    m_view->expandAll();
+    expandGroups();
     m_syncing = false;
     updateHeaderGroups();
     showGroupsInBox();
@@ -505,12 +505,19 @@ bool Grid::removeRow(int row)
     return true;
 }
 
+// Expanding walks every row of the view; rows without groups have nothing to expand.
+void Grid::expandGroups()
+{
+    if (!m_model->groupFields().isEmpty())
+        m_view->expandAll();
+}
+
 void Grid::sortBy(int column, Qt::SortOrder order)
 {
     const int record = m_model->recordAt(m_current);
     m_syncing = true;
     m_model->sortBy(column - 1, order);
-    m_view->expandAll();
+    expandGroups();
     m_view->header()->setSortIndicatorShown(column > 0);
     if (column > 0)
         m_view->header()->setSortIndicator(column - 1, order);
@@ -527,7 +534,7 @@ template <typename Change> bool Grid::changeGroups(Change change)
     m_syncing = true;
     const bool done = change();
     m_view->setRootIsDecorated(!m_model->groupFields().isEmpty());
-    m_view->expandAll();
+    expandGroups();
     m_syncing = false;
     if (m_model->positionOf(record) >= 0)
         setCurrentRow(m_model->positionOf(record));

@@ -214,6 +214,7 @@ private:
     int requireField(const QString &field) const;
     void followView(const QModelIndex &current);
     void showCurrent();
+    void expandGroups();
     void updateNavigator();
     void updateCaptionColumn();
     void restoreColumnWidths();

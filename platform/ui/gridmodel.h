@@ -204,6 +204,15 @@ private:
     std::function<QString(const GridRow &, int)> m_cellFormat;
     mutable QVector<QString> m_styleCache;
     mutable QVector<bool> m_styleKnown;
+    // The shown text of each cell of a date column, made at its first paint: reading a date out
+    // of its text is most of what painting one costs. Dropped with the rows, the column's format
+    // or the cell's value.
+    struct DateTexts {
+        QVector<QString> text;
+        QVector<bool> known;
+    };
+    mutable QVector<DateTexts> m_dateTexts;
+    QString dateText(int record, int field) const;
 
     QVector<Group> m_groups;     // kept by field name across binds
     QVector<int> m_groupIndexes; // the groups' fields in the bound rows
