@@ -65,8 +65,13 @@ inline void report(benchmark::State &state, const std::string &name, const std::
                 b.minimum > 0 ? a.minimum / b.minimum : 0, b.median > 0 ? a.median / b.median : 0, subject.size());
 }
 
+struct Samples {
+    std::vector<double> subject; // seconds, one per run
+    std::vector<double> reference;
+};
+
 // Runs subject and reference once per iteration, in alternating order, and reports them.
-inline void interleave(benchmark::State &state, const std::string &name, const std::function<void()> &subject,
+inline Samples interleave(benchmark::State &state, const std::string &name, const std::function<void()> &subject,
                        const std::function<void()> &reference)
 {
     std::vector<double> subjectSeconds;
@@ -84,6 +89,7 @@ inline void interleave(benchmark::State &state, const std::string &name, const s
         subjectFirst = !subjectFirst;
     }
     report(state, name, subjectSeconds, referenceSeconds);
+    return {subjectSeconds, referenceSeconds};
 }
 
 } // namespace bench
