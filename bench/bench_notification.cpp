@@ -77,8 +77,42 @@ void BM_Notification01ToRepaintedBoard(benchmark::State &state)
         state.SkipWithError("the board did not show the whole book after the notification");
 }
 
+// The process's resident memory in MB, from /proc.
+double residentMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+// The main window and a 20,000-row board refreshed again and again (DUD2_BENCH_RSS_REFRESHES
+// times, 250 unless set): what the terminal holds after a day of notifications.
+void BM_ResidentMemoryAfterRefreshes(benchmark::State &state)
+{
+    const int refreshes = qEnvironmentVariableIntValue("DUD2_BENCH_RSS_REFRESHES") > 0
+                              ? qEnvironmentVariableIntValue("DUD2_BENCH_RSS_REFRESHES")
+                              : 250;
+    bench::fillBook(*gSession->database, 20000);
+    for (auto _ : state) {
+        for (int i = 0; i < refreshes; ++i) {
+            gBoard->FillGrid();
+            gBoard->GEXConsulta->view()->viewport()->repaint();
+            QCoreApplication::processEvents();
+        }
+    }
+    state.counters["refreshes"] = refreshes;
+    state.counters["rss_mb"] = residentMegabytes();
+    std::printf("resident memory with the main window and a %d-row board after %d refreshes: %.1f MB\n",
+                gBoard->GEXConsulta->rowCount(), refreshes, residentMegabytes());
+}
+
 } // namespace
 
+BENCHMARK(BM_ResidentMemoryAfterRefreshes)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_Notification01ToRepaintedBoard)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
