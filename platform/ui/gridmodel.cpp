@@ -531,7 +531,8 @@ void GridModel::setHeaderGroupMembership(const QVector<int> &groupOfField)
 
 void GridModel::columnChanged(int field)
 {
-    m_dateTexts[field] = DateTexts();
+    if (field >= 0 && field < m_dateTexts.size())
+        m_dateTexts[field] = DateTexts();
     emit headerDataChanged(Qt::Horizontal, field, field);
     if (rowCount() > 0)
         emit dataChanged(index(0, field), index(rowCount() - 1, field));
