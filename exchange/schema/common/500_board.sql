@@ -20,7 +20,7 @@ CREATE VIEW vqx_agentes_cb (tmv_codacb, tmv_codcas, tmv_nomacb, tmv_tipope) AS
 
 -- The unit to which the total of a secondary fixed-income level with several offers is adjusted.
 CREATE TABLE tqx_unidad_ajuste (
-    tqx_valorx VARCHAR(20) NOT NULL PRIMARY KEY,
+    tqx_valorx VARCHAR(29) NOT NULL PRIMARY KEY,
     tqx_unidad DECIMAL(18, 2) NOT NULL
 );
 
@@ -36,7 +36,7 @@ CREATE TABLE tqx_ordenes (
     tqx_codmer VARCHAR(1) NOT NULL,
     tqx_modneg VARCHAR(1) NOT NULL,
     tqx_tipord VARCHAR(1) NOT NULL,
-    tqx_valorx VARCHAR(20) NOT NULL,
+    tqx_valorx VARCHAR(29) NOT NULL,
     tqx_codemi INTEGER REFERENCES tmv_emisores (tmv_codemi),
     tqx_rentax VARCHAR(1) NOT NULL,
     tqx_codsec VARCHAR(2) NOT NULL,
