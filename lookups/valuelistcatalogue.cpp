@@ -11,4 +11,15 @@ ValueListQuery activeIssuers()
             {QStringLiteral("A")}};
 }
 
+// The code is listed as a number, so that the periods sort by their length; the code taken is
+// that number written without leading zeros, as the periods are stored.
+ValueListQuery interestPeriods()
+{
+    return {QStringLiteral("CAST(tmv_codtpe AS INTEGER)"),
+            QStringLiteral("tmv_destpe"),
+            QStringLiteral("tmv_tpo_period"),
+            QStringLiteral("tmv_codtpe <> ?"),
+            {QStringLiteral("0")}};
+}
+
 } // namespace vaduru::valuelists
