@@ -1,5 +1,6 @@
 #include "mainwindow/terminalwindows.h"
 
+#include "lookups/FrmOBRIX620001.h"
 #include "mainwindow/FrmOBRIXMenu.h"
 #include "market/FrmOBRIX101000.h"
 #include "platform/ui/windowregistry.h"
@@ -36,6 +37,7 @@ QList<ChildWindow> terminalWindows()
         childWindow<FrmOBRIX101000>(),
         childWindow<frmAcerca>(),
         childWindow<FrmOBRIX632000>(),
+        childWindow<FrmOBRIX620001>(),
     };
 }
 
