@@ -1,6 +1,9 @@
 #include "mainwindow/terminalwindows.h"
 
 #include "lookups/FrmOBRIX620001.h"
+#include "lookups/FrmOBRIXBEmisiones.h"
+#include "lookups/FrmOBRIXEmisiones.h"
+#include "lookups/frmOBRIX120001.h"
 #include "mainwindow/FrmOBRIXMenu.h"
 #include "market/FrmOBRIX101000.h"
 #include "platform/ui/windowregistry.h"
@@ -38,6 +41,9 @@ QList<ChildWindow> terminalWindows()
         childWindow<frmAcerca>(),
         childWindow<FrmOBRIX632000>(),
         childWindow<FrmOBRIX620001>(),
+        childWindow<FrmOBRIXEmisiones>(),
+        childWindow<FrmOBRIXBEmisiones>(),
+        childWindow<frmOBRIX120001>(),
     };
 }
 
