@@ -444,8 +444,8 @@ void frmOBRIX120001::setPeriod(const QString &code)
 
 void frmOBRIX120001::showCharacteristics()
 {
-    for (QWidget *widget : {static_cast<QWidget *>(F_VENT), static_cast<QWidget *>(TASVIG),
-                            static_cast<QWidget *>(PERIOD)})
+    for (QWidget *widget :
+         {static_cast<QWidget *>(F_VENT), static_cast<QWidget *>(TASVIG), static_cast<QWidget *>(PERIOD)})
         widget->setVisible(true);
     for (int index : {MaturityLabel, RateLabel, PeriodLabel, PeriodDescription})
         Label1[index]->setVisible(true);
@@ -487,42 +487,47 @@ bool frmOBRIX120001::refuse(const QString &message, QWidget *focus)
     return false;
 }
 
-void frmOBRIX120001::AceptarTitulo()
+// The checks of the accept, in order; false at the first refusal, which has been shown.
+bool frmOBRIX120001::titleComplete()
 {
-    if (!entryMode())
-        return;
     if (m_hidden.TIPTAS.isEmpty()) {
         refuse(text("Falta información de la emisión... Verifique"), nullptr);
-        return;
+        return false;
     }
     const QDate maturity = F_VENT->date();
     if (!maturity.isValid()) {
         refuse(text("Falta ingresar la fecha de vencimiento del título individual  ...Verifique"), F_VENT);
-        return;
+        return false;
     }
     if (maturity <= serverDate()) {
         refuse(text("La fecha de vencimiento debe ser mayor a la fecha del sistema  ...Verifique"), F_VENT);
-        return;
+        return false;
     }
     if (!discounted()) {
         if (TASVIG->isNull() || TASVIG->value().toDouble() <= 0) {
             refuse(text("Falta ingresar la tasa vigente del título individual  ...Verifique"), TASVIG);
-            return;
+            return false;
         }
         if (PERIOD->text().isEmpty() || PERIOD->text() == QLatin1String("0")) {
-            refuse(text("Falta ingresar el período de pago de intereses del título individual  ...Verifique"),
-                   PERIOD);
-            return;
+            refuse(text("Falta ingresar el período de pago de intereses del título individual  ...Verifique"), PERIOD);
+            return false;
         }
         const LookupAnswer period = BuscarPeriodo(connection(), PERIOD->text());
         if (period == LookupAnswer::Failed)
-            return; // the failed lookup was reported; nothing is accepted on it
+            return false; // the failed lookup was reported; nothing is accepted on it
         if (period == LookupAnswer::NotFound) {
             refuse(text("Período de pago de intereses inválido  ...Verifique"), PERIOD);
-            return;
+            return false;
         }
     }
+    return true;
+}
 
+void frmOBRIX120001::AceptarTitulo()
+{
+    if (!entryMode() || !titleComplete())
+        return;
+    const QDate maturity = F_VENT->date();
     IndividualTitle title{maturity, QStringLiteral("0"), 0};
     const QString dated = QStringLiteral(" F.Vto:") + maturity.toString(QStringLiteral("dd/MM/yyyy"));
     QString event;

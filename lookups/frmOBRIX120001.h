@@ -98,6 +98,7 @@ private:
     bool leaveMaturity();
     bool leaveRate();
     bool refuse(const QString &text, QWidget *focus);
+    bool titleComplete();
 
     QString caption() const { return windowTitle(); }
 

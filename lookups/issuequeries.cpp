@@ -110,9 +110,9 @@ const QString kOrderPrices =
 
 LookupQuery byOrderNumber(const IssueDetailKeys &keys)
 {
-    const QString select = keys.repo ? QStringLiteral("SELECT DISTINCT %1, tqx_t_indv AS TQX_T_INDV FROM vqx_detalle_mr")
-                                     : QStringLiteral("SELECT DISTINCT %1") + kOrderPrices +
-                                           QStringLiteral(" FROM vqx_detalle_mo");
+    const QString select =
+        keys.repo ? QStringLiteral("SELECT DISTINCT %1, tqx_t_indv AS TQX_T_INDV FROM vqx_detalle_mr")
+                  : QStringLiteral("SELECT DISTINCT %1") + kOrderPrices + QStringLiteral(" FROM vqx_detalle_mo");
     return {select.arg(commonColumns(QStringLiteral("tqx_valorx"), QStringLiteral("tqx_minneg"),
                                      QStringLiteral("tqx_mulneg"))) +
                 QStringLiteral(" WHERE tqx_numord = ? AND tqx_fecord = ?"),
@@ -136,13 +136,13 @@ LookupQuery repoLevel(const IssueDetailKeys &keys)
 
 LookupQuery priceLevel(const IssueDetailKeys &keys)
 {
-    QString sql = QStringLiteral("SELECT DISTINCT ") +
-                  commonColumns(QStringLiteral("tqx_valorx"), QStringLiteral("tqx_minneg"),
-                                QStringLiteral("tqx_mulneg")) +
-                  kOrderPrices +
-                  QStringLiteral(" FROM vqx_detalle_mo WHERE tqx_codmer = ? AND tqx_modneg = ? AND tqx_tipord = ? "
-                                 "AND tqx_plaord = ? AND tqx_precio = ? AND tqx_valorx = ? "
-                                 "AND (tqx_tn_ord = ? OR tqx_tn_ord IS NULL)");
+    QString sql =
+        QStringLiteral("SELECT DISTINCT ") +
+        commonColumns(QStringLiteral("tqx_valorx"), QStringLiteral("tqx_minneg"), QStringLiteral("tqx_mulneg")) +
+        kOrderPrices +
+        QStringLiteral(" FROM vqx_detalle_mo WHERE tqx_codmer = ? AND tqx_modneg = ? AND tqx_tipord = ? "
+                       "AND tqx_plaord = ? AND tqx_precio = ? AND tqx_valorx = ? "
+                       "AND (tqx_tn_ord = ? OR tqx_tn_ord IS NULL)");
     QVariantList values{keys.CODMER, keys.MODNEG, keys.TIPORD, keys.PLAORD, keys.RENPRE, keys.EMISION, keys.TN_ORD};
     // A secondary level of individual titles is the one title with these characteristics.
     if (keys.CODMER == QLatin1String("s") && keys.T_INDV == 1 && keys.TIPORD == QLatin1String("V")) {
@@ -186,8 +186,9 @@ LookupQuery issueDetailQuery(const IssueDetailKeys &keys)
 
 LookupQuery periodQuery(const QString &code)
 {
-    return {QStringLiteral("SELECT tmv_destpe AS destpe FROM tmv_tpo_period WHERE tmv_codtpe = ? AND tmv_codtpe <> '0'"),
-            {code}};
+    return {
+        QStringLiteral("SELECT tmv_destpe AS destpe FROM tmv_tpo_period WHERE tmv_codtpe = ? AND tmv_codtpe <> '0'"),
+        {code}};
 }
 
 } // namespace vaduru

@@ -18,9 +18,9 @@ public:
 
 // The characteristics of an individual title, as the issue detail accepted them.
 struct IndividualTitle {
-    QDate maturity;     // F_VENT
-    QString period;     // PERIOD: "0" for a discounted issue
-    double rate = 0;    // TASVIG: 0 for a discounted issue
+    QDate maturity;  // F_VENT
+    QString period;  // PERIOD: "0" for a discounted issue
+    double rate = 0; // TASVIG: 0 for a discounted issue
 };
 
 // The secondary order window: its F_VENT, PERIOD and TASVIG take the title's characteristics and

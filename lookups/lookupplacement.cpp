@@ -13,7 +13,8 @@ void placeBesideOpener(QWidget *window)
     if (!opener || window->isMinimized())
         return;
     const QWidget *frame = opener->window();
-    ui::placeFrameAt(window, frame->width() + ui::twipsToPixels(5300), frame->frameGeometry().top() + ui::twipsToPixels(800));
+    ui::placeFrameAt(window, frame->width() + ui::twipsToPixels(5300),
+                     frame->frameGeometry().top() + ui::twipsToPixels(800));
 }
 
 } // namespace vaduru

@@ -17,7 +17,7 @@ struct ValueListQuery {
 
 // The catalogue of lookups; each window that opens a value list takes its entry from here.
 namespace valuelists {
-ValueListQuery activeIssuers(); // the issuer filter of the market board
+ValueListQuery activeIssuers();   // the issuer filter of the market board
 ValueListQuery interestPeriods(); // the interest periods of an individual title, by their number
 } // namespace valuelists
 

@@ -30,10 +30,7 @@ namespace {
 // An order window as the lookups see it: it takes an issue key and an individual title.
 class StandInOrderWindow : public QDialog, public IssueReceiver, public IndividualTitleReceiver {
 public:
-    explicit StandInOrderWindow(const QString &name)
-    {
-        setObjectName(name);
-    }
+    explicit StandInOrderWindow(const QString &name) { setObjectName(name); }
     void receiveIssue(const QString &issueKey) override { issues << issueKey; }
     void receiveIndividualTitle(const IndividualTitle &title) override { titles << title; }
 
@@ -159,40 +156,96 @@ void TestIssues::listAdmitsPerMarketAndModule_data()
     QTest::addColumn<QString>("enablements"); // gTitex1, gTitex2, gRepAcc, CATIEX, COTIEX
     QTest::addColumn<QStringList>("listed");
 
-    const QStringList secondary = {"BANLITACC", "BE2031A", "BELSUR29", "BEXT30A", "BONOREPPUT", "CEMAND",
-                                   "CUPON30---", "ELSUR", "OBLIT27B", "PAGINDT", "SINCONA", "TEXPARACC"};
+    const QStringList secondary = {"BANLITACC",  "BE2031A", "BELSUR29", "BEXT30A", "BONOREPPUT", "CEMAND",
+                                   "CUPON30---", "ELSUR",   "OBLIT27B", "PAGINDT", "SINCONA",    "TEXPARACC"};
     QStringList secondaryNational = secondary;
     secondaryNational.removeAll("BEXT30A");
-    const QStringList repoFixed = {"BE2031A", "BELSUR29", "BEXT30A", "BONOREPPUT", "CUPON30---",
-                                   "OBLIT27B", "PAGINDT", "PAPCOMUN", "SINCONA"};
+    const QStringList repoFixed = {"BE2031A",  "BELSUR29", "BEXT30A",  "BONOREPPUT", "CUPON30---",
+                                   "OBLIT27B", "PAGINDT",  "PAPCOMUN", "SINCONA"};
     QStringList repoWithShares = repoFixed;
-    repoWithShares << "BANLITACC" << "CEMAND" << "ELSUR";
+    repoWithShares << "BANLITACC"
+                   << "CEMAND"
+                   << "ELSUR";
     repoWithShares.sort();
     QStringList repoNational = repoFixed;
     repoNational.removeAll("BEXT30A");
 
     // Issued before today or never: not blocked, active; foreign only while both allow it.
-    QTest::newRow("secondary") << "O" << "O" << "s" << "N" << "" << "SSSSS" << secondary;
-    QTest::newRow("secondary, house not enabled abroad") << "O" << "O" << "2" << "N" << "" << "NSSSS"
-                                                         << secondaryNational;
-    QTest::newRow("secondary, agent not enabled abroad") << "O" << "O" << "s" << "N" << "" << "SNSSS"
-                                                         << secondaryNational;
+    QTest::newRow("secondary") << "O"
+                               << "O"
+                               << "s"
+                               << "N"
+                               << ""
+                               << "SSSSS" << secondary;
+    QTest::newRow("secondary, house not enabled abroad") << "O"
+                                                         << "O"
+                                                         << "2"
+                                                         << "N"
+                                                         << ""
+                                                         << "NSSSS" << secondaryNational;
+    QTest::newRow("secondary, agent not enabled abroad") << "O"
+                                                         << "O"
+                                                         << "s"
+                                                         << "N"
+                                                         << ""
+                                                         << "SNSSS" << secondaryNational;
     // The own house's placements of today in the window's modality (upper case).
-    QTest::newRow("primary operator") << "O" << "O" << "p" << "n" << "" << "SSSSS"
-                                      << QStringList{"BE2031A", "BEXT30A", "CEMAND", "PAPCOMUN"};
-    QTest::newRow("primary operator, not abroad") << "O" << "O" << "1" << "N" << "" << "SNSSS"
-                                                  << QStringList{"BE2031A", "CEMAND", "PAPCOMUN"};
-    QTest::newRow("primary operator, auction") << "O" << "O" << "p" << "R" << "" << "SSSSS" << QStringList{};
+    QTest::newRow("primary operator") << "O"
+                                      << "O"
+                                      << "p"
+                                      << "n"
+                                      << ""
+                                      << "SSSSS" << QStringList{"BE2031A", "BEXT30A", "CEMAND", "PAPCOMUN"};
+    QTest::newRow("primary operator, not abroad") << "O"
+                                                  << "O"
+                                                  << "1"
+                                                  << "N"
+                                                  << ""
+                                                  << "SNSSS" << QStringList{"BE2031A", "CEMAND", "PAPCOMUN"};
+    QTest::newRow("primary operator, auction") << "O"
+                                               << "O"
+                                               << "p"
+                                               << "R"
+                                               << ""
+                                               << "SSSSS" << QStringList{};
     // The order's house's placements before today, normal or auction only; its enablements.
-    QTest::newRow("primary administrator") << "O" << "M" << "p" << "r" << "03" << "NNSSS" << QStringList{"OBLIT27B"};
-    QTest::newRow("primary administrator, agreed price") << "O" << "M" << "p" << "P" << "03" << "SSSSS"
-                                                         << QStringList{};
-    QTest::newRow("primary administrator, other house") << "O" << "M" << "p" << "R" << "01" << "SSSSS"
-                                                        << QStringList{};
+    QTest::newRow("primary administrator") << "O"
+                                           << "M"
+                                           << "p"
+                                           << "r"
+                                           << "03"
+                                           << "NNSSS" << QStringList{"OBLIT27B"};
+    QTest::newRow("primary administrator, agreed price") << "O"
+                                                         << "M"
+                                                         << "p"
+                                                         << "P"
+                                                         << "03"
+                                                         << "SSSSS" << QStringList{};
+    QTest::newRow("primary administrator, other house") << "O"
+                                                        << "M"
+                                                        << "p"
+                                                        << "R"
+                                                        << "01"
+                                                        << "SSSSS" << QStringList{};
     // Fixed income; shares of categories 012-014 only for repos on shares.
-    QTest::newRow("repo") << "R" << "O" << "" << "" << "" << "SSNSS" << repoFixed;
-    QTest::newRow("repo with shares") << "R" << "O" << "" << "" << "" << "SSSSS" << repoWithShares;
-    QTest::newRow("repo, not abroad") << "R" << "M" << "" << "" << "" << "NSNSS" << repoNational;
+    QTest::newRow("repo") << "R"
+                          << "O"
+                          << ""
+                          << ""
+                          << ""
+                          << "SSNSS" << repoFixed;
+    QTest::newRow("repo with shares") << "R"
+                                      << "O"
+                                      << ""
+                                      << ""
+                                      << ""
+                                      << "SSSSS" << repoWithShares;
+    QTest::newRow("repo, not abroad") << "R"
+                                      << "M"
+                                      << ""
+                                      << ""
+                                      << ""
+                                      << "NSNSS" << repoNational;
 }
 
 void TestIssues::listAdmitsPerMarketAndModule()
@@ -298,8 +351,8 @@ void TestIssues::searchDialogFillsTheList_data()
     QTest::newRow("issuer by code") << "O" << 0 << "310" << QStringList{"CEMAND"};
     QTest::newRow("fixed income") << "O" << 1 << "BE" << QStringList{"BE2031A", "BELSUR29", "BEXT30A"};
     QTest::newRow("equity") << "O" << 2 << "" << QStringList{"BANLITACC", "CEMAND", "ELSUR", "TEXPARACC"};
-    QTest::newRow("repo issuer") << "R" << 0 << "FINANZAS" << QStringList{"BE2031A", "BEXT30A", "BONOREPPUT",
-                                                                          "CUPON30---"};
+    QTest::newRow("repo issuer") << "R" << 0 << "FINANZAS"
+                                 << QStringList{"BE2031A", "BEXT30A", "BONOREPPUT", "CUPON30---"};
 }
 
 void TestIssues::searchDialogFillsTheList()
@@ -325,8 +378,8 @@ void TestIssues::searchDialogFillsTheList()
         QTest::keyClick(search->TxtParametro, Qt::Key_Return);
     });
     list.SUIComandos->click(list.SUIComandos->item(QStringLiteral("Filtro")));
-    QCOMPARE(offered, tipoMercado == "R" ? QStringList{"Emisor"}
-                                         : (QStringList{"Emisor", "Renta Fija", "Renta Variable"}));
+    QCOMPARE(offered,
+             tipoMercado == "R" ? QStringList{"Emisor"} : (QStringList{"Emisor", "Renta Fija", "Renta Variable"}));
     QCOMPARE(listedKeys(list), listed);
     QVERIFY(list.txtBuscar->text().isEmpty());
     QVERIFY(!list.hintShown());
@@ -396,25 +449,56 @@ void TestIssues::detailPerMode_data()
     QTest::addColumn<QString>("expected"); // VALORX|MINIMO|PRECIO|price caption|F_VENT|TASVIG|PERIOD|FECPAM
 
     // An administrator reads a primary order by its number: the base price, the amortisation.
-    QTest::newRow("M primary order") << "O" << "M" << "p" << "N" << "V" << 1001 << "" << 0.0
+    QTest::newRow("M primary order") << "O"
+                                     << "M"
+                                     << "p"
+                                     << "N"
+                                     << "V" << 1001 << "" << 0.0
                                      << "BE2031A|10000|100|Precio Base:|30/06/2031|7.5|6|30/06/2027";
     // An operator's secondary level by its values: the reference price.
-    QTest::newRow("O secondary level") << "O" << "O" << "s" << "N" << "V" << 0 << "BE2031A" << 98.5
+    QTest::newRow("O secondary level") << "O"
+                                       << "O"
+                                       << "s"
+                                       << "N"
+                                       << "V" << 0 << "BE2031A" << 98.5
                                        << "BE2031A|10000|98.25|Precio de Referencia:|30/06/2031|7.5|6|30/06/2027";
     // An auction level is read by its order number.
-    QTest::newRow("O auction level") << "O" << "O" << "s" << "R" << "V" << 1011 << "" << 0.0
+    QTest::newRow("O auction level") << "O"
+                                     << "O"
+                                     << "s"
+                                     << "R"
+                                     << "V" << 1011 << "" << 0.0
                                      << "OBLIT27B|5000|100.25|Precio de Referencia:|15/12/2027|8.25|3|";
     // Shares show the general data and the price only.
-    QTest::newRow("O shares level") << "O" << "O" << "2" << "N" << "V" << 0 << "CEMAND" << 2.5
-                                    << "CEMAND|100|2.48|Precio de Referencia:|||| ";
+    QTest::newRow("O shares level") << "O"
+                                    << "O"
+                                    << "2"
+                                    << "N"
+                                    << "V" << 0 << "CEMAND" << 2.5 << "CEMAND|100|2.48|Precio de Referencia:|||| ";
     // The repo market shows no price; the amortisation takes the price's row.
-    QTest::newRow("O repo level") << "R" << "O" << "r" << "N" << "V" << 0 << "BE2031A" << 5.1
+    QTest::newRow("O repo level") << "R"
+                                  << "O"
+                                  << "r"
+                                  << "N"
+                                  << "V" << 0 << "BE2031A" << 5.1
                                   << "BE2031A|50000||Precio de Referencia:|30/06/2031|7.5|6|30/06/2027";
-    QTest::newRow("E listed issue") << "O" << "E" << "s" << "" << "" << 0 << "BELSUR29" << 0.0
+    QTest::newRow("E listed issue") << "O"
+                                    << "E"
+                                    << "s"
+                                    << ""
+                                    << "" << 0 << "BELSUR29" << 0.0
                                     << "BELSUR29|10000|95.1|Precio de Referencia:|01/09/2029|||";
-    QTest::newRow("E repo issue") << "R" << "E" << "" << "" << "" << 0 << "OBLIT27B" << 0.0
+    QTest::newRow("E repo issue") << "R"
+                                  << "E"
+                                  << ""
+                                  << ""
+                                  << "" << 0 << "OBLIT27B" << 0.0
                                   << "OBLIT27B|20000||Precio de Referencia:|15/12/2027|8.25|3|";
-    QTest::newRow("M order gone") << "O" << "M" << "s" << "N" << "V" << 9999 << "" << 0.0 << "|||Precio de Referencia:||||";
+    QTest::newRow("M order gone") << "O"
+                                  << "M"
+                                  << "s"
+                                  << "N"
+                                  << "V" << 9999 << "" << 0.0 << "|||Precio de Referencia:||||";
 }
 
 void TestIssues::detailPerMode()
@@ -480,10 +564,14 @@ void TestIssues::entryAcceptWritesTheTitleAndLogs_data()
     QTest::addColumn<double>("expectedRate");
     QTest::addColumn<QString>("event");
     const QString maturity = QStringLiteral("15/03/2030");
-    QTest::newRow("rate and period") << "BE2031A" << "F" << "6" << 7.25 << "6" << 7.25
+    QTest::newRow("rate and period") << "BE2031A"
+                                     << "F"
+                                     << "6" << 7.25 << "6" << 7.25
                                      << QString::fromUtf8("Ingreso de características específicas para la emisión "
                                                           "BE2031A F.Vto:15/03/2030 Tasa:7.250000 Pagos:6");
-    QTest::newRow("discounted") << "BELSUR29" << "D" << "" << 0.0 << "0" << 0.0
+    QTest::newRow("discounted") << "BELSUR29"
+                                << "D"
+                                << "" << 0.0 << "0" << 0.0
                                 << QString::fromUtf8("Ingreso de característica específica para la emisión "
                                                      "BELSUR29 F.Vto:15/03/2030");
 }
@@ -530,18 +618,25 @@ void TestIssues::entryAcceptRefuses_data()
     QTest::addColumn<QString>("period");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("focus");
-    QTest::newRow("no maturity") << 0 << "7" << "6"
+    QTest::newRow("no maturity") << 0 << "7"
+                                 << "6"
                                  << "Falta ingresar la fecha de vencimiento del título individual  ...Verifique"
                                  << "F_VENT";
-    QTest::newRow("maturity today") << -1 << "7" << "6"
+    QTest::newRow("maturity today") << -1 << "7"
+                                    << "6"
                                     << "La fecha de vencimiento debe ser mayor a la fecha del sistema  ...Verifique"
                                     << "F_VENT";
-    QTest::newRow("no rate") << 30 << "" << "6"
-                             << "Falta ingresar la tasa vigente del título individual  ...Verifique" << "TASVIG";
-    QTest::newRow("period 0") << 30 << "7" << "0"
+    QTest::newRow("no rate") << 30 << ""
+                             << "6"
+                             << "Falta ingresar la tasa vigente del título individual  ...Verifique"
+                             << "TASVIG";
+    QTest::newRow("period 0") << 30 << "7"
+                              << "0"
                               << "Falta ingresar el período de pago de intereses del título individual  ...Verifique"
                               << "PERIOD";
-    QTest::newRow("unknown period") << 30 << "7" << "5" << "Período de pago de intereses inválido  ...Verifique"
+    QTest::newRow("unknown period") << 30 << "7"
+                                    << "5"
+                                    << "Período de pago de intereses inválido  ...Verifique"
                                     << "PERIOD";
 }
 
@@ -652,6 +747,13 @@ void TestIssues::displayModesIgnoreAcceptAndClear()
     OfertaSeleccionada.valorx = QStringLiteral("BE2031A");
     ContextoBusqueda.CODMER = QStringLiteral("s");
     QPointer<frmOBRIX120001> detail = openDetail(nullptr);
+    QVERIFY(QTest::qWaitForWindowExposed(detail.data()));
+    // Enter moves one field on, through the checked move of the Tab it sends.
+    detail->VALORX->setFocus();
+    QTest::keyClick(detail->VALORX, Qt::Key_Return);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(detail->F_VENT));
+    QCoreApplication::processEvents(); // a second Tab would have arrived by now
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(detail->F_VENT));
     const QString period = detail->PERIOD->text();
     QTest::keyClick(detail->VALORX, Qt::Key_F10);
     QTest::keyClick(detail->VALORX, Qt::Key_F11);
