@@ -74,6 +74,13 @@ private slots:
 
 private:
     void setMarket(const QString &tipoMercado, const QString &modulo);
+    // The secondary window's detail command: mode "I" for the issue and the order's rate type.
+    static void handIndividualTitle(const QString &valorx, const QString &tiptas)
+    {
+        gModoDetalle = QStringLiteral("I");
+        OfertaSeleccionada.valorx = valorx;
+        OfertaSeleccionada.tiptas = tiptas;
+    }
     QStringList listedKeys(FrmOBRIXEmisiones &list);
     // The detail window for the hand-off, loaded and shown; its first activation has run.
     frmOBRIX120001 *openDetail(QWidget *owner);
@@ -585,9 +592,7 @@ void TestIssues::entryAcceptWritesTheTitleAndLogs()
     QFETCH(QString, expectedPeriod);
     QFETCH(double, expectedRate);
     QFETCH(QString, event);
-    gModoDetalle = QStringLiteral("I");
-    OfertaSeleccionada.valorx = valorx;
-    OfertaSeleccionada.tiptas = tiptas;
+    handIndividualTitle(valorx, tiptas);
     StandInOrderWindow order(QStringLiteral("FrmOBRIX110200"));
     QPointer<frmOBRIX120001> detail = openDetail(&order);
     QCOMPARE(detail->windowTitle(), QString::fromUtf8("KAV - Ingreso de Titulos Individuales - Secundario"));
@@ -647,9 +652,7 @@ void TestIssues::entryAcceptRefuses()
     QFETCH(QString, period);
     QFETCH(QString, message);
     QFETCH(QString, focus);
-    gModoDetalle = QStringLiteral("I");
-    OfertaSeleccionada.valorx = QStringLiteral("BE2031A");
-    OfertaSeleccionada.tiptas = QStringLiteral("F");
+    handIndividualTitle(QStringLiteral("BE2031A"), QStringLiteral("F"));
     StandInOrderWindow order(QStringLiteral("FrmOBRIX110200"));
     QPointer<frmOBRIX120001> detail = openDetail(&order);
     detail->F_VENT->setDate(maturityDays == 0 ? QDate() : m_today.addDays(maturityDays < 0 ? 0 : maturityDays));
@@ -667,9 +670,7 @@ void TestIssues::entryAcceptRefuses()
 
 void TestIssues::entryWithoutIssueRowSaysSoBeforeTheRateType()
 {
-    gModoDetalle = QStringLiteral("I");
-    OfertaSeleccionada.valorx = QStringLiteral("NOEXISTE1");
-    OfertaSeleccionada.tiptas = QStringLiteral("F");
+    handIndividualTitle(QStringLiteral("NOEXISTE1"), QStringLiteral("F"));
     StandInOrderWindow order(QStringLiteral("FrmOBRIX110200"));
     QPointer<frmOBRIX120001> detail = new frmOBRIX120001(&order);
     detail->show();
@@ -680,9 +681,7 @@ void TestIssues::entryWithoutIssueRowSaysSoBeforeTheRateType()
 
 void TestIssues::entryRateTypeMismatchClosesWritingNothing()
 {
-    gModoDetalle = QStringLiteral("I");
-    OfertaSeleccionada.valorx = QStringLiteral("BE2031A");
-    OfertaSeleccionada.tiptas = QStringLiteral("D");
+    handIndividualTitle(QStringLiteral("BE2031A"), QStringLiteral("D"));
     StandInOrderWindow order(QStringLiteral("FrmOBRIX110200"));
     QPointer<frmOBRIX120001> detail = new frmOBRIX120001(&order);
     detail->show();
@@ -695,9 +694,7 @@ void TestIssues::entryRateTypeMismatchClosesWritingNothing()
 
 void TestIssues::entryFailedPeriodLookupRefusesWithoutSayingInvalid()
 {
-    gModoDetalle = QStringLiteral("I");
-    OfertaSeleccionada.valorx = QStringLiteral("BE2031A");
-    OfertaSeleccionada.tiptas = QStringLiteral("F");
+    handIndividualTitle(QStringLiteral("BE2031A"), QStringLiteral("F"));
     StandInOrderWindow order(QStringLiteral("FrmOBRIX110200"));
     QPointer<frmOBRIX120001> detail = openDetail(&order);
     m_db->exec(QStringLiteral("ALTER TABLE tmv_tpo_period RENAME TO tmv_tpo_period_aparte"));
@@ -716,9 +713,7 @@ void TestIssues::entryFailedPeriodLookupRefusesWithoutSayingInvalid()
 
 void TestIssues::entryClearAndPeriodList()
 {
-    gModoDetalle = QStringLiteral("I");
-    OfertaSeleccionada.valorx = QStringLiteral("BE2031A");
-    OfertaSeleccionada.tiptas = QStringLiteral("F");
+    handIndividualTitle(QStringLiteral("BE2031A"), QStringLiteral("F"));
     std::unique_ptr<frmOBRIX120001> detail(openDetail(nullptr));
     detail->F_VENT->setDate(m_today.addDays(5));
     detail->TASVIG->setValue(4);
