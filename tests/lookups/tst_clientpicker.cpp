@@ -349,8 +349,9 @@ void TestClientPicker::choice_data()
     QTest::addColumn<QString>("sector");
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("client");
-    QTest::addColumn<QString>("afp");     // the picker's CAOPAF, through gNegAfp or the primary window's right
-    QTest::addColumn<QString>("special"); // "remote", "repo-family", "valorx", term "b1-361" ...
+    QTest::addColumn<QString>("afp"); // the picker's CAOPAF, through gNegAfp or the primary window's right
+    // "remote" operator, "session2", or the term "b<basis>-<days>" (with "-novalorx", "-repo")
+    QTest::addColumn<QString>("special");
     QTest::addColumn<QString>("expected");
     const QString seller = QStringLiteral("CODCLI=010001 CODSEC=01 CTACOD=1 CTATCU=01 CTACLI=01 COMCCB=0.25 "
                                           "CODCLI validated");
@@ -433,15 +434,15 @@ void TestClientPicker::choice_data()
                                                             << "S"
                                                             << "session2" << notFound;
     QTest::newRow("the picker asks for direct clients whoever opened it") << "110100"
-                                                               << "0"
-                                                               << "V"
-                                                               << ""
-                                                               << "010001"
-                                                               << "09"
-                                                               << "01"
-                                                               << "01"
-                                                               << "S"
-                                                               << "session2" << notFound;
+                                                                          << "0"
+                                                                          << "V"
+                                                                          << ""
+                                                                          << "010001"
+                                                                          << "09"
+                                                                          << "01"
+                                                                          << "01"
+                                                                          << "S"
+                                                                          << "session2" << notFound;
     QTest::newRow("AFP refused, seller") << "110100"
                                          << "0"
                                          << "V"
@@ -644,8 +645,7 @@ void TestClientPicker::choice_data()
         << "02"
         << "01"
         << "S"
-        << "b2-366"
-        << QString::fromUtf8("La Cuenta de Admon de Cartera no puede adquirir titulos mayores a 365 días ...Verifique");
+        << "b2-366" << over360.replace(QStringLiteral("360"), QStringLiteral("365"));
     QTest::newRow("repo cross seller never meets the term") << "110000"
                                                             << "0"
                                                             << "*"
