@@ -645,7 +645,7 @@ void TestClientPicker::choice_data()
         << "02"
         << "01"
         << "S"
-        << "b2-366" << over360.replace(QStringLiteral("360"), QStringLiteral("365"));
+        << "b2-366" << QString(over360).replace(QStringLiteral("360"), QStringLiteral("365"));
     QTest::newRow("repo cross seller never meets the term") << "110000"
                                                             << "0"
                                                             << "*"
