@@ -22,4 +22,15 @@ ValueListQuery interestPeriods()
             {QStringLiteral("0")}};
 }
 
+ValueListQuery sectors(bool directClientsOnly)
+{
+    ValueListQuery query{QStringLiteral("tmv_codcli"), QStringLiteral("tmv_nomcli"), QStringLiteral("tmv_clientes"),
+                         QStringLiteral(" tmv_codcli <> ? "), {QStringLiteral("03")}};
+    if (directClientsOnly) {
+        query.condition += QStringLiteral("and tmv_clidir = ? ");
+        query.values << QStringLiteral("S");
+    }
+    return query;
+}
+
 } // namespace vaduru::valuelists

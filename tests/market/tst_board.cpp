@@ -112,6 +112,7 @@ private slots:
     void commandRights_data();
     void commandRights();
     void functionKeysRunOnlyEnabledItems();
+    void repoCommandsHandTheSideInTheBlock();
     void issuerListFillsTheFilter();
     void headerGroupsAndEmphases_data();
     void headerGroupsAndEmphases();
@@ -505,6 +506,30 @@ void TestBoard::functionKeysRunOnlyEnabledItems()
     QCOMPARE(opened.size(), 3);
     QTest::keyClick(grid, Qt::Key_Escape);
     QTRY_VERIFY(!m_board);
+}
+
+void TestBoard::repoCommandsHandTheSideInTheBlock()
+{
+    QStringList opened;
+    ChildWindow repo;
+    repo.name = QStringLiteral("FrmObrix110000");
+    repo.modal = true;
+    repo.create = [&opened](QWidget *) -> QWidget * {
+        opened << OfertaSeleccionada.tipord + AccionOrden + CodigoOpcion;
+        return nullptr;
+    };
+    setChildWindowsForTesting({repo});
+    gTipoMercado = QStringLiteral("R");
+    gEstadoPrimario = QStringLiteral("A");
+    // A modification handed over earlier keeps every field the new order does not own.
+    OfertaSeleccionada.numord = 40000;
+    OfertaSeleccionada.tipord = QStringLiteral("V");
+    openBoard();
+    QWidget *grid = m_board->GEXConsulta->view();
+    QTest::keyClick(grid, Qt::Key_F2);
+    QTest::keyClick(grid, Qt::Key_F3);
+    QCOMPARE(opened, QStringList({"CI1010002", "*I1010002"}));
+    QCOMPARE(OfertaSeleccionada.numord, 40000);
 }
 
 void TestBoard::issuerListFillsTheFilter()
