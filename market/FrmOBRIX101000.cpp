@@ -298,16 +298,18 @@ void FrmOBRIX101000::ColoresTitulos()
     GEXConsulta->addStyle(QStringLiteral("Division"), QColor(), listwindow::colourOf(gColorB3));
 }
 
+// The frames as the window manager will draw them, each window keeping its size: the board under
+// the main window, the offers about to go to auction under the board, the auctions beside it.
 void FrmOBRIX101000::placeUnderMainWindow()
 {
     const QWidget *menu = ui::WindowRegistry::window(QStringLiteral("FrmOBRIXMenu"));
-    ui::placeFrameBelow(this, menu);
-    ui::placeFrameBelow(ui::WindowRegistry::window(QStringLiteral("FrmObrix210000")), this);
-    if (QWidget *auctions = ui::WindowRegistry::window(QStringLiteral("FrmObrix230000"))) {
-        const QRect board = frameGeometry();
-        const int top = menu ? menu->frameGeometry().top() + menu->frameGeometry().height() : board.top();
-        ui::placeFrameAt(auctions, board.left() + board.width(), top);
-    }
+    const QRect board = ui::placeFrameBelow(this, menu);
+    if (board.isNull())
+        return;
+    if (QWidget *nextToAuction = ui::WindowRegistry::window(QStringLiteral("FrmObrix210000")))
+        ui::placeFrameAt(nextToAuction, board.left(), board.top() + board.height());
+    if (QWidget *auctions = ui::WindowRegistry::window(QStringLiteral("FrmObrix230000")))
+        ui::placeFrameAt(auctions, board.left() + board.width(), board.top());
 }
 
 void FrmOBRIX101000::fillFilterLists()
