@@ -90,8 +90,7 @@ public:
     // would take any child for one.
     static FramedPlacement *of(const QWidget *window)
     {
-        return dynamic_cast<FramedPlacement *>(
-            window->findChild<QObject *>(kObjectName, Qt::FindDirectChildrenOnly));
+        return dynamic_cast<FramedPlacement *>(window->findChild<QObject *>(kObjectName, Qt::FindDirectChildrenOnly));
     }
 
     FramedPlacement(QWidget *window, QPoint frameTopLeft)

@@ -389,10 +389,9 @@ void TestEndToEnd::signOff()
              situation("the market selection stayed open").constData());
 }
 
-// Where the windows stand against each other: the place for the rules of their placement (the
-// board's frame below the main window's frame; the main window of the second session as high
-// as the first). Until that placement is mended, only that each window is on the screen is
-// checked here; the places themselves are reported above.
+// Where the windows stand against each other: the board's frame starts at or below the bottom of
+// the main window's frame, inside the screen, and the main window of the second session is as high
+// as the first (its saved height is the frame's).
 void TestEndToEnd::checkWindowPlacement(const WindowPlace &mainWindow, const WindowPlace &board,
                                         const WindowPlace &mainWindowAgain)
 {
@@ -400,6 +399,12 @@ void TestEndToEnd::checkWindowPlacement(const WindowPlace &mainWindow, const Win
     QVERIFY(screen.intersects(mainWindow.frame()));
     QVERIFY(screen.intersects(board.frame()));
     QVERIFY(screen.intersects(mainWindowAgain.frame()));
+    QVERIFY2(!mainWindow.frameExtents.isNull(), "the window manager framed no window");
+    QVERIFY2(board.frame().top() >= mainWindow.frame().bottom() + 1,
+             qPrintable(QStringLiteral("board: %1; main window: %2").arg(describe(board), describe(mainWindow))));
+    QVERIFY2(screen.contains(board.frame()), qPrintable(describe(board)));
+    QCOMPARE(mainWindowAgain.client.height(), mainWindow.client.height());
+    QCOMPARE(mainWindowAgain.frame().height(), mainWindow.frame().height());
 }
 
 // What the exchange received, in order, and the rows the terminal logged.

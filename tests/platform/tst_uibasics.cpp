@@ -277,11 +277,10 @@ void TestUiBasics::placementKeepsTheFrameOnTheScreen()
     const int top = area.bottom() + 1 - roomBelow;
     ui::placeFrameAt(&window, left, top);
     const QRect frame = window.frameGeometry();
-    QVERIFY2(area.contains(frame), qPrintable(QStringLiteral("frame %1,%2 %3x%4")
-                                                  .arg(frame.x())
-                                                  .arg(frame.y())
-                                                  .arg(frame.width())
-                                                  .arg(frame.height())));
+    QVERIFY2(
+        area.contains(frame),
+        qPrintable(
+            QStringLiteral("frame %1,%2 %3x%4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())));
     const int margins = frame.height() - window.height();
     QCOMPARE(window.height(), expectedHeight >= 0 ? expectedHeight : roomBelow - margins);
     QCOMPARE(frame.top() == top, keepsItsTop);
