@@ -31,6 +31,7 @@ const QString kSignOn = QStringLiteral("^Login - M.+dulo Operativo$");
 const QString kMarketSelection = QStringLiteral("^Kavora$");
 const QString kMainWindow = QStringLiteral("^KAV - Kavora \\(Mercado Primario-Secundario\\)$");
 const QString kBoard = QStringLiteral("KAV - Estado de Mercado$");
+const QString kPasswordChange = QStringLiteral("Cambio de Clave de Acceso$");
 
 QString binary(const char *name)
 {
@@ -86,6 +87,7 @@ private:
     void enterPrimarySecondaryMarket(WindowId *mainWindow, const QString &screenshot);
     void openBoard(WindowId mainWindow, WindowId *board);
     void priceChangeReachesTheBoard(WindowId board);
+    void passwordChangeOpensBelowTheMainWindow(WindowId mainWindow);
     void leaveMarket(WindowId mainWindow);
     void secondTerminalLeavesTheFirstAlone(WindowId mainWindow);
     void signOff();
@@ -263,6 +265,7 @@ void TestEndToEnd::operatorSessionFromSignOnToExit()
     const std::optional<WindowPlace> boardPlace = m_desktop.placeOf(board);
     QVERIFY(boardPlace);
     STEP(priceChangeReachesTheBoard(board));
+    STEP(passwordChangeOpensBelowTheMainWindow(mainWindow));
     STEP(secondTerminalLeavesTheFirstAlone(mainWindow));
     STEP(leaveMarket(mainWindow));
 
@@ -351,6 +354,27 @@ void TestEndToEnd::priceChangeReachesTheBoard(WindowId board)
     } while ((after.isNull() || after == before) && !deadline.hasExpired());
     QVERIFY2(!after.isNull() && after != before,
              situation("the board did not change after the notification").constData());
+}
+
+// Mantenimientos > Cambio de Clave de Acceso: the dialog's frame stands below the main window's,
+// so that the status bar stays in sight; its close box (the window manager's Alt+F4) leaves it with
+// nothing changed.
+void TestEndToEnd::passwordChangeOpensBelowTheMainWindow(WindowId mainWindow)
+{
+    QVERIFY(m_desktop.activate(mainWindow));
+    QVERIFY(m_desktop.keys({QStringLiteral("alt+m"), QStringLiteral("Down"), QStringLiteral("Return")}));
+    const std::optional<WindowId> dialog = m_desktop.waitForWindow(kPasswordChange, kWindowMs);
+    QVERIFY2(dialog, situation("the password change did not appear").constData());
+    shot(QStringLiteral("06b-voluntary-password-change"));
+    const std::optional<WindowPlace> place = m_desktop.placeOf(*dialog);
+    const std::optional<WindowPlace> mainPlace = m_desktop.placeOf(mainWindow);
+    QVERIFY(place && mainPlace);
+    QVERIFY2(place->frame().top() >= mainPlace->frame().bottom() + 1,
+             qPrintable(QStringLiteral("dialog: %1; main window: %2").arg(describe(*place), describe(*mainPlace))));
+    QVERIFY(m_desktop.activate(*dialog));
+    QVERIFY(m_desktop.keys({QStringLiteral("alt+F4")}));
+    QVERIFY2(m_desktop.waitForNoWindow(kPasswordChange, kWindowMs),
+             situation("the password change stayed open").constData());
 }
 
 // A second terminal started beside the first finds it alive, brings it forward and ends by
