@@ -68,6 +68,7 @@ private:
     void fillFilterLists();
     void setCommandRights();
     void FormatoGrid();
+    void alignSideTitles();
     QString FormatoFila(const ui::GridRow &row) const;
     QString cellStyle(const ui::GridRow &row, int column) const;
     bool SelectOrdenes(db::Recordset &rows);

@@ -214,6 +214,7 @@ private:
     int requireField(const QString &field) const;
     void followView(const QModelIndex &current);
     void showCurrent();
+    int currentColumn() const; // the current cell's column, else the first shown one
     void updateNavigator();
     void updateCaptionColumn();
     void restoreColumnWidths();
