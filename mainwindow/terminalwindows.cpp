@@ -1,5 +1,6 @@
 #include "mainwindow/terminalwindows.h"
 
+#include "lookups/FrmOBRIX620001.h"
 #include "mainwindow/FrmOBRIXMenu.h"
 #include "market/FrmOBRIX101000.h"
 #include "market/FrmObrix210000.h"
@@ -40,6 +41,7 @@ QList<ChildWindow> terminalWindows()
         childWindow<FrmObrix250000>(),
         childWindow<frmAcerca>(),
         childWindow<FrmOBRIX632000>(),
+        childWindow<FrmOBRIX620001>(),
     };
 }
 

@@ -483,12 +483,8 @@ void FrmOBRIX101000::SUIComandos_ItemClick(ui::CommandItem *item)
     const bool repo = gTipoMercado == QLatin1String("R");
     const bool repoActive = repo && gEstadoPrimario == QLatin1String("A");
     const auto guaranteeExpired = [] { ui::messageBox(text("Garantía para operar vencida"), ui::Buttons::Ok); };
-    // The order and administration windows are modal and owned by the board; a repo order
-    // learns its side from the chosen offer's block.
-    const auto open = [this](const char *window, const QString &tipord = QString()) {
-        OfertaSeleccionada.TIPORD = tipord;
-        openChildWindow(QString::fromLatin1(window), this);
-    };
+    // The order and administration windows are modal and owned by the board.
+    const auto open = [this](const char *window) { openChildWindow(QString::fromLatin1(window), this); };
     switch (item->value()) {
     case SecondaryOrRepoBuy:
     case PrimaryOrRepoCross: {
@@ -497,9 +493,10 @@ void FrmOBRIX101000::SUIComandos_ItemClick(ui::CommandItem *item)
         if (repoActive) {
             if (gOpeGar == QLatin1String("N"))
                 return guaranteeExpired();
-            AccionOrden = QStringLiteral("I");
-            CodigoOpcion = QStringLiteral("1010002");
-            return open("FrmObrix110000", buy ? QStringLiteral("C") : QStringLiteral("*"));
+            // The repo order window learns its side from the chosen offer's block.
+            startNewOrderHandOff(optioncode::kBoardNewOrder);
+            OfertaSeleccionada.tipord = buy ? QStringLiteral("C") : QStringLiteral("*");
+            return open("FrmObrix110000");
         }
         const QString &session = buy ? gEstadoSecundario : gEstadoPrimario;
         if (repo || session != QLatin1String("A") || gTipoMercado != QLatin1String("O"))
@@ -507,8 +504,7 @@ void FrmOBRIX101000::SUIComandos_ItemClick(ui::CommandItem *item)
         // The administrator may enter a primary sale without a guarantee in force.
         if (gOpeGar == QLatin1String("N") && (buy || !administrator))
             return guaranteeExpired();
-        AccionOrden = QStringLiteral("I");
-        CodigoOpcion = QStringLiteral("1010002");
+        startNewOrderHandOff(optioncode::kBoardNewOrder);
         return open(buy ? "FrmOBRIX110200" : "FrmOBRIX110100");
     }
     case BuyAdministration: gLado = QStringLiteral("C"); return open("FrmOBRIX120100");

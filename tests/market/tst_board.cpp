@@ -483,7 +483,7 @@ void TestBoard::functionKeysRunOnlyEnabledItems()
         entry.create = [&opened, window = entry.name](QWidget *owner) -> QWidget * {
             const bool ownedByBoard = owner && owner->objectName() == QLatin1String(FrmOBRIX101000::kName);
             opened << (ownedByBoard ? QString() : QStringLiteral("(not owned by the board) ")) + window +
-                          QLatin1Char(' ') + OfertaSeleccionada.TIPORD + QLatin1Char(' ') + AccionOrden + CodigoOpcion;
+                          QLatin1Char(' ') + OfertaSeleccionada.tipord + QLatin1Char(' ') + AccionOrden + CodigoOpcion;
             return nullptr;
         };
         standIns << entry;
