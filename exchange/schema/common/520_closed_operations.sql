@@ -19,14 +19,14 @@ CREATE TABLE tqx_operaciones (
     tqx_precio DECIMAL(18, 6),
     tqx_codtcc VARCHAR(12),
     tqx_codtcv VARCHAR(12),
-    tqx_codmic INTEGER,
-    tqx_codmiv INTEGER,
+    tqx_codmic VARCHAR(4),
+    tqx_codmiv VARCHAR(4),
     tqx_codccc VARCHAR(5) NOT NULL,
     tqx_codccv VARCHAR(5) NOT NULL,
     tqx_subccc VARCHAR(5) NOT NULL,
     tqx_subccv VARCHAR(5) NOT NULL,
-    tqx_subacc INTEGER,
-    tqx_subacv INTEGER,
+    tqx_subacc VARCHAR(4),
+    tqx_subacv VARCHAR(4),
     PRIMARY KEY (tqx_numopc, tqx_fecopc)
 );
 
