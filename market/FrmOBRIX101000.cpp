@@ -213,6 +213,11 @@ void FrmOBRIX101000::buildControls()
     GEXConsulta->setCellFormat([this](const ui::GridRow &row, int column) { return cellStyle(row, column); });
     connect(GEXConsulta, &ui::Grid::keyDown, this,
             [this](int keyCode, Qt::KeyboardModifiers) { ManejoTeclas(keyCode, {}); });
+    // A header click acts on the current row: a cell click would also fire under every double click.
+    connect(GEXConsulta, &ui::Grid::doubleClicked, this,
+            [this](int, int column) { trapped(caption(), [&] { GEXConsulta_DblClick(column); }); });
+    connect(GEXConsulta, &ui::Grid::headerClicked, this,
+            [this](int column) { trapped(caption(), [&] { GEXConsulta_ColumnHeaderClick(column); }); });
 
     connect(MERCADO, &QComboBox::currentIndexChanged, this, [this] { MERCADO_Click(); });
     connect(RENTA, &QComboBox::currentIndexChanged, this, [this] { RENTA_Click(); });
