@@ -228,9 +228,9 @@ void FrmObrix250000::CargarEstilos()
 {
     listwindow::colourWindow(*this);
     const QColor b1 = listwindow::colourOf(gColorB1);
-    for (QWidget *widget : std::initializer_list<QWidget *>{Picture3, Picture1, Frame1, Frame2, Frame3, OptTodos,
-                                                            OptReportos, OptPrimario, OptSecundario, OptGeneral,
-                                                            OptPropias})
+    for (QWidget *widget :
+         std::initializer_list<QWidget *>{Picture3, Picture1, Frame1, Frame2, Frame3, OptTodos, OptReportos,
+                                          OptPrimario, OptSecundario, OptGeneral, OptPropias})
         listwindow::paintBackground(*widget, b1);
     const QString *legendColours[] = {&gColorFC, &gColorFG, &gColorFP};
     for (int index = 0; index < 3; ++index) {
@@ -254,8 +254,7 @@ void FrmObrix250000::FillGrid()
     listwindow::refreshGrid(
         *GEXConsulta,
         [this](db::Recordset &rows) {
-            const BoardQuery query =
-                closedOperationsQuery({gModulo, gAcceso, gCasa, FiltroCasa, FiltroMercado});
+            const BoardQuery query = closedOperationsQuery({gModulo, gAcceso, gCasa, FiltroCasa, FiltroMercado});
             return connection().gOpenRSVentana(rows, query.sql, query.values);
         },
         [this] { FormatoGrid(); }, caption());

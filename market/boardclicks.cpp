@@ -126,6 +126,31 @@ void writeIndividualTitle(const Level &level, OfertaSeleccionadaBlock &block)
         block.f_vent = level.dateText("TQX_F_VENT");
 }
 
+// The columns of one side of a repo level.
+struct RepoSide {
+    const char *tipord, *count, *yield, *term, *settlement;
+};
+constexpr RepoSide kRepoBuy{"C", "TQX_CANORC", "TQX_RENCOM", "TQX_PLACOM", "TQX_PLALIC"};
+constexpr RepoSide kRepoSell{"V", "TQX_CANORV", "TQX_RENVEN", "TQX_PLAVEN", "TQX_PLALIV"};
+
+// Writes the side of a repo level with offers; the offer book also takes its settlement days,
+// which the issue detail neither needs nor requires. False, writing nothing, when a value lacks.
+bool writeRepoSide(const Level &level, const RepoSide &side, bool withSettlement)
+{
+    if (!level.allPresent({side.yield, "TQX_VALORX", side.term}) || !level.withOffers(side.count) ||
+        (withSettlement && !level.present(side.settlement)))
+        return false;
+    OfertaSeleccionadaBlock &block = OfertaSeleccionada;
+    block.tipord = QString::fromLatin1(side.tipord);
+    block.plaord = level.int16(side.term);
+    if (withSettlement)
+        block.plaliq = level.int16(side.settlement);
+    block.valorx = level.text("TQX_VALORX");
+    block.rendim = level.number(side.yield);
+    block.t_indv = level.int16("TQX_T_INDV");
+    return true;
+}
+
 void openModal(const char *window, QWidget *owner)
 {
     openChildWindow(QString::fromLatin1(window), owner);
@@ -162,9 +187,11 @@ int FrmOBRIX101000::clickedHalf(int column) const
         return 0;
     if (gTipoMercado == QLatin1String("R")) {
         const QString name = GEXConsulta->column(column).key().toUpper();
-        if (QStringList{u"TQX_PLALIC"_s, u"TQX_CANORC"_s, u"TQX_VALNOC"_s, u"TQX_RENCOM"_s, u"TQX_PLACOM"_s}.contains(name))
+        if (QStringList{u"TQX_PLALIC"_s, u"TQX_CANORC"_s, u"TQX_VALNOC"_s, u"TQX_RENCOM"_s, u"TQX_PLACOM"_s}.contains(
+                name))
             return kBuyHalf;
-        if (QStringList{u"TQX_PLAVEN"_s, u"TQX_RENVEN"_s, u"TQX_VALNOV"_s, u"TQX_CANORV"_s, u"TQX_PLALIV"_s}.contains(name))
+        if (QStringList{u"TQX_PLAVEN"_s, u"TQX_RENVEN"_s, u"TQX_VALNOV"_s, u"TQX_CANORV"_s, u"TQX_PLALIV"_s}.contains(
+                name))
             return kSellHalf;
         return 0;
     }
@@ -321,8 +348,8 @@ void FrmOBRIX101000::secondaryDoubleClick(int half)
         CodigoOpcion = QString::fromLatin1(optioncode::kBoardOffer);
         if (half == kBuyHalf && level.present("TQX_CANORC")) {
             const char *size = isShares(market) ? "TQX_VALNOC" : "TQX_MONTOC";
-            if (!level.allPresent({"TQX_PLAORD", "TQX_VALORX", "TQX_PRECOM", size}) ||
-                level.number("TQX_PLAORD") < 0 || level.number("TQX_PRECOM") <= 0 || level.number(size) <= 0)
+            if (!level.allPresent({"TQX_PLAORD", "TQX_VALORX", "TQX_PRECOM", size}) || level.number("TQX_PLAORD") < 0 ||
+                level.number("TQX_PRECOM") <= 0 || level.number(size) <= 0)
                 return refuse(kIncomplete);
             if (individualTitle)
                 return refuse(kReferenceOnly);
@@ -394,15 +421,9 @@ void FrmOBRIX101000::buyOffersOfLevel()
     OfertaSeleccionadaBlock &block = OfertaSeleccionada;
     block.tipord = u"C"_s;
     if (gTipoMercado == QLatin1String("R")) {
-        if (!level.allPresent({"TQX_RENCOM", "TQX_VALORX", "TQX_PLALIC", "TQX_PLACOM"}) ||
-            !level.withOffers("TQX_CANORC"))
-            return;
-        block.plaord = level.int16("TQX_PLACOM");
-        block.plaliq = level.int16("TQX_PLALIC");
-        block.valorx = level.text("TQX_VALORX");
-        block.rendim = level.number("TQX_RENCOM");
-        block.t_indv = level.int16("TQX_T_INDV");
-        return openModal("FrmObrix120000", this);
+        if (writeRepoSide(level, kRepoBuy, true))
+            openModal("FrmObrix120000", this);
+        return;
     }
     if (!level.allPresent({"TQX_VALORX", "TQX_PLAORD", "TQX_PRECOM", "TQX_MODNEG", "TQX_CODMER", "TQX_TN_ORD"}) ||
         !level.withOffers("TQX_CANORC"))
@@ -429,15 +450,9 @@ void FrmOBRIX101000::sellOffersOfLevel()
     OfertaSeleccionadaBlock &block = OfertaSeleccionada;
     block.tipord = u"V"_s;
     if (gTipoMercado == QLatin1String("R")) {
-        if (!level.allPresent({"TQX_RENVEN", "TQX_VALORX", "TQX_PLALIV", "TQX_PLAVEN"}) ||
-            !level.withOffers("TQX_CANORV"))
-            return;
-        block.plaord = level.int16("TQX_PLAVEN");
-        block.plaliq = level.int16("TQX_PLALIV");
-        block.valorx = level.text("TQX_VALORX");
-        block.rendim = level.number("TQX_RENVEN");
-        block.t_indv = level.int16("TQX_T_INDV");
-        return openModal("FrmObrix120000", this);
+        if (writeRepoSide(level, kRepoSell, true))
+            openModal("FrmObrix120000", this);
+        return;
     }
     if (gTipoMercado != QLatin1String("O"))
         return;
@@ -508,20 +523,9 @@ void FrmOBRIX101000::issueOfLevel()
         return openModal("frmOBRIX120001", this);
     }
     if (repo) {
-        const auto repoSide = [&](const char *tipord, const char *term, const char *yield) {
-            block.tipord = QString::fromLatin1(tipord);
-            block.plaord = level.int16(term);
-            block.valorx = level.text("TQX_VALORX");
-            block.rendim = level.number(yield);
-            block.t_indv = level.int16("TQX_T_INDV");
-        };
-        if (level.allPresent({"TQX_RENVEN", "TQX_VALORX", "TQX_PLAVEN"}) && level.withOffers("TQX_CANORV"))
-            repoSide("V", "TQX_PLAVEN", "TQX_RENVEN");
-        else if (level.allPresent({"TQX_RENCOM", "TQX_VALORX", "TQX_PLACOM"}) && level.withOffers("TQX_CANORC"))
-            repoSide("C", "TQX_PLACOM", "TQX_RENCOM");
-        else
-            return;
-        return openModal("frmOBRIX120001", this);
+        if (writeRepoSide(level, kRepoSell, false) || writeRepoSide(level, kRepoBuy, false))
+            openModal("frmOBRIX120001", this);
+        return;
     }
     if (!level.allPresent({"TQX_MODNEG", "TQX_CODMER"}))
         return;

@@ -7,7 +7,8 @@ namespace {
 // The house's part in an offer, from the two houses' columns: "*" both, "C" buyer, "V" seller.
 QString housePart(const QString &buyer, const QString &seller)
 {
-    return QStringLiteral("CASE WHEN %1 = ? AND %2 = ? THEN '*' WHEN %1 = ? THEN 'C' WHEN %2 = ? THEN 'V' END AS PROPIE")
+    return QStringLiteral(
+               "CASE WHEN %1 = ? AND %2 = ? THEN '*' WHEN %1 = ? THEN 'C' WHEN %2 = ? THEN 'V' END AS PROPIE")
         .arg(buyer, seller);
 }
 
@@ -97,16 +98,16 @@ BoardQuery closedOperationsQuery(const ClosedFilters &filters)
 {
     const Masked masked = MarcarOperaciones(filters);
     BoardQuery query;
-    query.sql = QStringLiteral(
-                    "SELECT a.TQX_NUMOPC, a.TQX_MERKAV, a.TQX_MODKAV, a.TQX_PLAOPE, "
-                    "CASE WHEN UPPER(a.tqx_codmer) = 'R' THEN a.tqx_diaope END AS TQX_DIAOPE, a.TQX_CODMER, "
-                    "a.TQX_CODTIT, a.TQX_CSERIE, a.TQX_VALNOX, a.TQX_VALNOY, "
-                    "CASE WHEN UPPER(a.tqx_codmer) = 'R' THEN a.tqx_renbto END AS TQX_RENBTO, "
-                    "CASE WHEN UPPER(a.tqx_codmer) = 'R' THEN NULL ELSE a.tqx_precio END AS TQX_PRECIO, ") +
-                masked.sql +
-                QStringLiteral("(SELECT b.tmv_tipope FROM vqx_agentes_cb b WHERE b.tmv_codacb = a.tqx_codmic) TQX_TIPOPC, "
-                               "(SELECT c.tmv_tipope FROM vqx_agentes_cb c WHERE c.tmv_codacb = a.tqx_codmiv) TQX_TIPOPV "
-                               "FROM vqx_cerradas a WHERE a.tqx_fecopc = fqx_hoy() ");
+    query.sql =
+        QStringLiteral("SELECT a.TQX_NUMOPC, a.TQX_MERKAV, a.TQX_MODKAV, a.TQX_PLAOPE, "
+                       "CASE WHEN UPPER(a.tqx_codmer) = 'R' THEN a.tqx_diaope END AS TQX_DIAOPE, a.TQX_CODMER, "
+                       "a.TQX_CODTIT, a.TQX_CSERIE, a.TQX_VALNOX, a.TQX_VALNOY, "
+                       "CASE WHEN UPPER(a.tqx_codmer) = 'R' THEN a.tqx_renbto END AS TQX_RENBTO, "
+                       "CASE WHEN UPPER(a.tqx_codmer) = 'R' THEN NULL ELSE a.tqx_precio END AS TQX_PRECIO, ") +
+        masked.sql +
+        QStringLiteral("(SELECT b.tmv_tipope FROM vqx_agentes_cb b WHERE b.tmv_codacb = a.tqx_codmic) TQX_TIPOPC, "
+                       "(SELECT c.tmv_tipope FROM vqx_agentes_cb c WHERE c.tmv_codacb = a.tqx_codmiv) TQX_TIPOPV "
+                       "FROM vqx_cerradas a WHERE a.tqx_fecopc = fqx_hoy() ");
     query.values = masked.values;
     const QString &market = filters.filtroMercado;
     if (market == QLatin1String("r")) {

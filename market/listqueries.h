@@ -11,10 +11,10 @@ BoardQuery nearAuctionQuery(const QString &tipoMercado, const QString &casa, int
 
 // What the closed-operations list may show a user of that module and access.
 struct ClosedFilters {
-    QString modulo;       // "M" monitor, anything else operator
-    QString acceso;       // "O" sees all houses only
-    QString casa;         // the signed-on house
-    int filtroCasa = 2;   // 1 own house, 2 all houses
+    QString modulo;                              // "M" monitor, anything else operator
+    QString acceso;                              // "O" sees all houses only
+    QString casa;                                // the signed-on house
+    int filtroCasa = 2;                          // 1 own house, 2 all houses
     QString filtroMercado = QStringLiteral("t"); // "t" all, "r" repo, "p" primary, "s" secondary
 };
 

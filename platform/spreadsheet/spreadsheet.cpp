@@ -101,8 +101,9 @@ int textWidth(const Cell &cell)
 
 [[noreturn]] void cannotWrite(const QString &path, const QString &reason)
 {
-    throw ExportFailure(kCannotWriteFile,
-                        QStringLiteral("No se pudo escribir el archivo %1: %2").arg(QDir::toNativeSeparators(path), reason));
+    throw ExportFailure(
+        kCannotWriteFile,
+        QStringLiteral("No se pudo escribir el archivo %1: %2").arg(QDir::toNativeSeparators(path), reason));
 }
 
 struct WorkbookCloser {
@@ -177,8 +178,8 @@ void writeWorkbook(const Sheet &sheet, const QString &path)
     for (int column = 0; column < sheet.header.size(); ++column) {
         if (sheet.header[column].isNull())
             continue;
-        check(worksheet_write_string(worksheet, 0, lxw_col_t(column), sheet.header[column].toUtf8().constData(),
-                                     header));
+        check(
+            worksheet_write_string(worksheet, 0, lxw_col_t(column), sheet.header[column].toUtf8().constData(), header));
         widths[column] = int(sheet.header[column].size());
     }
     for (int line = 0; line < sheet.rows.size(); ++line) {
@@ -192,7 +193,9 @@ void writeWorkbook(const Sheet &sheet, const QString &path)
             case Cell::Kind::Text:
                 check(worksheet_write_string(worksheet, row, col, cell.value.toString().toUtf8().constData(), plain));
                 break;
-            case Cell::Kind::Number: check(worksheet_write_number(worksheet, row, col, cell.value.toDouble(), plain)); break;
+            case Cell::Kind::Number:
+                check(worksheet_write_number(worksheet, row, col, cell.value.toDouble(), plain));
+                break;
             case Cell::Kind::Date: {
                 const QDate day = cell.value.toDate();
                 lxw_datetime when{day.year(), day.month(), day.day(), 0, 0, 0};

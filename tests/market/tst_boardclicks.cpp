@@ -58,8 +58,9 @@ void insertBook(TestDatabase &db)
     for (const QVariantList &order : orders) {
         QVariantList values = {order[0], kDay};
         for (int i = 1; i < order.size(); ++i)
-            values << (order[i].typeId() == QMetaType::QByteArray ? QVariant(QString::fromLatin1(order[i].toByteArray()))
-                                                                  : order[i]);
+            values << (order[i].typeId() == QMetaType::QByteArray
+                           ? QVariant(QString::fromLatin1(order[i].toByteArray()))
+                           : order[i]);
         db.exec(sql, values);
     }
 }
@@ -155,7 +156,8 @@ void TestBoardClicks::init()
     m_messages = std::make_unique<testing::MessageRecorder>();
     m_opened.clear();
     QList<ChildWindow> windows;
-    for (const char *name : {"FrmOBRIX110100", "FrmOBRIX110200", "FrmObrix110000", "FrmObrix120000", "frmOBRIX120001"}) {
+    for (const char *name :
+         {"FrmOBRIX110100", "FrmOBRIX110200", "FrmObrix110000", "FrmObrix120000", "frmOBRIX120001"}) {
         ChildWindow entry;
         entry.name = QString::fromLatin1(name);
         entry.modal = true;
@@ -191,50 +193,118 @@ void TestBoardClicks::doubleClick_data()
     QTest::addColumn<QString>("codigo");
 
     const QString none;
-    QTest::newRow("primary normal sell") << "PNOR" << "p" << "TQX_PREVEN" << "S" << "S" << none << "FrmOBRIX110100"
+    QTest::newRow("primary normal sell") << "PNOR"
+                                         << "p"
+                                         << "TQX_PREVEN"
+                                         << "S"
+                                         << "S" << none << "FrmOBRIX110100"
                                          << "1010003";
-    QTest::newRow("primary remainder sell") << "PREM" << "p" << "TQX_MONTOV" << "S" << "S" << none
-                                            << "FrmOBRIX110100" << "1010003";
-    QTest::newRow("primary buy half: nothing") << "PNOR" << "p" << "TQX_PRECOM" << "S" << "S" << none << none
-                                               << none;
-    QTest::newRow("primary outside the halves: nothing") << "PNOR" << "p" << "TQX_VALORX" << "S" << "S" << none
-                                                         << none << none;
-    QTest::newRow("guarantee expired") << "PNOR" << "p" << "TQX_PREVEN" << "N" << "S"
-                                       << QString::fromUtf8("Garantía para operar vencida") << none << none;
-    QTest::newRow("primary auction, own counterpart") << "PAUC" << "p" << "TQX_PREVEN" << "S" << "S" << none
-                                                      << "FrmOBRIX110100" << "1010004";
+    QTest::newRow("primary remainder sell") << "PREM"
+                                            << "p"
+                                            << "TQX_MONTOV"
+                                            << "S"
+                                            << "S" << none << "FrmOBRIX110100"
+                                            << "1010003";
+    QTest::newRow("primary buy half: nothing") << "PNOR"
+                                               << "p"
+                                               << "TQX_PRECOM"
+                                               << "S"
+                                               << "S" << none << none << none;
+    QTest::newRow("primary outside the halves: nothing") << "PNOR"
+                                                         << "p"
+                                                         << "TQX_VALORX"
+                                                         << "S"
+                                                         << "S" << none << none << none;
+    QTest::newRow("guarantee expired") << "PNOR"
+                                       << "p"
+                                       << "TQX_PREVEN"
+                                       << "N"
+                                       << "S" << QString::fromUtf8("Garantía para operar vencida") << none << none;
+    QTest::newRow("primary auction, own counterpart") << "PAUC"
+                                                      << "p"
+                                                      << "TQX_PREVEN"
+                                                      << "S"
+                                                      << "S" << none << "FrmOBRIX110100"
+                                                      << "1010004";
     QTest::newRow("primary auction, other house")
-        << "POTH" << "p" << "TQX_PREVEN" << "S" << "S" << "La oferta no puede ser negociada por la casa ...Verifique"
-        << none << none;
+        << "POTH"
+        << "p"
+        << "TQX_PREVEN"
+        << "S"
+        << "S"
+        << "La oferta no puede ser negociada por la casa ...Verifique" << none << none;
     QTest::newRow("primary shares over the limit")
-        << "PBIG" << "1" << "TQX_PREVEN" << "S" << "S"
-        << QString::fromUtf8("El Número de acciones no debe de exceder de 999,999,999") << none << none;
-    QTest::newRow("primary amount over the limit") << "PAMT" << "p" << "TQX_PREVEN" << "S" << "S"
+        << "PBIG"
+        << "1"
+        << "TQX_PREVEN"
+        << "S"
+        << "S" << QString::fromUtf8("El Número de acciones no debe de exceder de 999,999,999") << none << none;
+    QTest::newRow("primary amount over the limit") << "PAMT"
+                                                   << "p"
+                                                   << "TQX_PREVEN"
+                                                   << "S"
+                                                   << "S"
                                                    << "El Monto no debe de exceder de 999,999,999.99" << none << none;
-    QTest::newRow("secondary buy, small against a large sell")
-        << "SNOR" << "s" << "TQX_PRECOM" << "S" << "S" << none << "FrmOBRIX110200" << "1010003";
-    QTest::newRow("secondary sell over the limit") << "SNOR" << "s" << "TQX_PREVEN" << "S" << "S"
+    QTest::newRow("secondary buy, small against a large sell") << "SNOR"
+                                                               << "s"
+                                                               << "TQX_PRECOM"
+                                                               << "S"
+                                                               << "S" << none << "FrmOBRIX110200"
+                                                               << "1010003";
+    QTest::newRow("secondary sell over the limit") << "SNOR"
+                                                   << "s"
+                                                   << "TQX_PREVEN"
+                                                   << "S"
+                                                   << "S"
                                                    << "El Monto no debe de exceder de 999,999,999.99" << none << none;
     QTest::newRow("secondary shares over the limit")
-        << "SBIG" << "2" << "TQX_VALNOV" << "S" << "S"
-        << QString::fromUtf8("El Número de acciones no debe de exceder de 999,999,999") << none << none;
+        << "SBIG"
+        << "2"
+        << "TQX_VALNOV"
+        << "S"
+        << "S" << QString::fromUtf8("El Número de acciones no debe de exceder de 999,999,999") << none << none;
     QTest::newRow("individual title buy")
-        << "SIND" << "s" << "TQX_PRECOM" << "S" << "S"
-        << QString::fromUtf8("Las ordenes de compra de títulos individulales son de referencia") << none << none;
+        << "SIND"
+        << "s"
+        << "TQX_PRECOM"
+        << "S"
+        << "S" << QString::fromUtf8("Las ordenes de compra de títulos individulales son de referencia") << none << none;
     QTest::newRow("individual title without maturity")
-        << "SIND" << "s" << "TQX_PREVEN" << "S" << "S"
-        << QString::fromUtf8("Faltan características específicas del título individual") << none << none;
-    QTest::newRow("individual title complete") << "SIND2" << "s" << "TQX_PREVEN" << "S" << "S" << none
-                                               << "FrmOBRIX110200" << "1010003";
-    QTest::newRow("secondary auction") << "SAUC" << "s" << "TQX_PREVEN" << "S" << "S" << none << "FrmOBRIX110200"
+        << "SIND"
+        << "s"
+        << "TQX_PREVEN"
+        << "S"
+        << "S" << QString::fromUtf8("Faltan características específicas del título individual") << none << none;
+    QTest::newRow("individual title complete") << "SIND2"
+                                               << "s"
+                                               << "TQX_PREVEN"
+                                               << "S"
+                                               << "S" << none << "FrmOBRIX110200"
+                                               << "1010003";
+    QTest::newRow("secondary auction") << "SAUC"
+                                       << "s"
+                                       << "TQX_PREVEN"
+                                       << "S"
+                                       << "S" << none << "FrmOBRIX110200"
                                        << "1010004";
     QTest::newRow("secondary auction not dealt")
-        << "SAUC" << "s" << "TQX_PREVEN" << "S" << "N" << "No opera modalidad remate en mercado secundario ...Verifique"
-        << none << none;
-    QTest::newRow("secondary remainder: nothing") << "SREM" << "s" << "TQX_PREVEN" << "S" << "S" << none << none
-                                                  << none;
+        << "SAUC"
+        << "s"
+        << "TQX_PREVEN"
+        << "S"
+        << "N"
+        << "No opera modalidad remate en mercado secundario ...Verifique" << none << none;
+    QTest::newRow("secondary remainder: nothing") << "SREM"
+                                                  << "s"
+                                                  << "TQX_PREVEN"
+                                                  << "S"
+                                                  << "S" << none << none << none;
     QTest::newRow("secondary price missing")
-        << "SNIL" << "s" << "TQX_PREVEN" << "S" << "S"
+        << "SNIL"
+        << "s"
+        << "TQX_PREVEN"
+        << "S"
+        << "S"
         << "La oferta no pueden ser presentada por falta de información ...Verifique" << none << none;
 }
 
@@ -326,8 +396,8 @@ void TestBoardClicks::doubleClickNothingForOthers()
     struct Case {
         const char *module, *access, *primary, *family;
     };
-    for (const Case &c : {Case{"M", "C", "A", "O"}, Case{"O", "R", "A", "O"}, Case{"O", "C", "C", "O"},
-                          Case{"O", "C", "C", "R"}}) {
+    for (const Case &c :
+         {Case{"M", "C", "A", "O"}, Case{"O", "R", "A", "O"}, Case{"O", "C", "C", "O"}, Case{"O", "C", "C", "R"}}) {
         gModulo = QString::fromLatin1(c.module);
         gAcceso = QString::fromLatin1(c.access);
         gEstadoPrimario = QString::fromLatin1(c.primary);
@@ -397,15 +467,46 @@ void TestBoardClicks::headerClick_data()
     QTest::addColumn<int>("numord");
     QTest::addColumn<QString>("modo");
     // The buy side of an auction level hands its buy order, so that the offer book finds it.
-    QTest::newRow("#Ofs, auction buy") << "O" << "PAUC" << "#Ofs" << "FrmObrix120000" << "C" << 8 << "";
-    QTest::newRow("#Ofs, sell offers only") << "O" << "PNOR" << "#Ofs" << "" << "C" << 0 << "";
-    QTest::newRow("#Ofs , primary sell") << "O" << "PNOR" << "#Ofs " << "FrmObrix120000" << "V" << 70000 << "";
-    QTest::newRow("#Ofs , secondary sell") << "O" << "SNOR" << "#Ofs " << "FrmObrix120000" << "V" << 0 << "";
-    QTest::newRow("Emision, operator") << "O" << "PNOR" << "Emision" << "frmOBRIX120001" << "V" << 70000 << "O";
-    QTest::newRow("Emision, secondary buy only") << "O" << "SIND" << "Emision" << "frmOBRIX120001" << "V" << 0
-                                                 << "O";
-    QTest::newRow("Emision, monitor by order") << "M" << "PAUC" << "Emision" << "frmOBRIX120001" << "V" << 3 << "M";
-    QTest::newRow("Monto: nothing") << "O" << "PNOR" << "Monto" << "" << "" << 0 << "";
+    QTest::newRow("#Ofs, auction buy") << "O"
+                                       << "PAUC"
+                                       << "#Ofs"
+                                       << "FrmObrix120000"
+                                       << "C" << 8 << "";
+    QTest::newRow("#Ofs, sell offers only") << "O"
+                                            << "PNOR"
+                                            << "#Ofs"
+                                            << ""
+                                            << "C" << 0 << "";
+    QTest::newRow("#Ofs , primary sell") << "O"
+                                         << "PNOR"
+                                         << "#Ofs "
+                                         << "FrmObrix120000"
+                                         << "V" << 70000 << "";
+    QTest::newRow("#Ofs , secondary sell") << "O"
+                                           << "SNOR"
+                                           << "#Ofs "
+                                           << "FrmObrix120000"
+                                           << "V" << 0 << "";
+    QTest::newRow("Emision, operator") << "O"
+                                       << "PNOR"
+                                       << "Emision"
+                                       << "frmOBRIX120001"
+                                       << "V" << 70000 << "O";
+    QTest::newRow("Emision, secondary buy only") << "O"
+                                                 << "SIND"
+                                                 << "Emision"
+                                                 << "frmOBRIX120001"
+                                                 << "V" << 0 << "O";
+    QTest::newRow("Emision, monitor by order") << "M"
+                                               << "PAUC"
+                                               << "Emision"
+                                               << "frmOBRIX120001"
+                                               << "V" << 3 << "M";
+    QTest::newRow("Monto: nothing") << "O"
+                                    << "PNOR"
+                                    << "Monto"
+                                    << ""
+                                    << "" << 0 << "";
 }
 
 void TestBoardClicks::headerClick()
@@ -466,6 +567,24 @@ void TestBoardClicks::headerClickPendingCheckAndReset()
     QCOMPARE(m_opened.last().block.codccp, u"01"_s);
     QCOMPARE(m_opened.last().block.op_esp, qint16(4));
     QCOMPARE(m_opened.last().block.numord, 3);
+
+    // A repo level hands its side's term, settlement days and yield, and no price.
+    gTipoMercado = u"R"_s;
+    delete m_board;
+    openBoard();
+    QVERIFY(select(u"REP1"_s));
+    headerClick(u"TQX_CANORV"_s);
+    const OfertaSeleccionadaBlock block = m_opened.last().block;
+    QCOMPARE(m_opened.last().window, u"FrmObrix120000"_s);
+    QCOMPARE(block.tipord, u"V"_s);
+    QCOMPARE(block.plaord, qint16(30));
+    QCOMPARE(block.plaliq, qint16(1));
+    QCOMPARE(block.rendim, 4.567);
+    QCOMPARE(block.precio, 0.0);
+    headerClick(u"TQX_VALORX"_s);
+    QCOMPARE(m_opened.last().window, u"frmOBRIX120001"_s);
+    QCOMPARE(m_opened.last().block.tipord, u"V"_s);
+    QCOMPARE(m_opened.last().modo, u"O"_s);
 }
 
 // OPER01 of house 01 takes house 02's primary sell offer 1002 in the demonstration: the hand-off

@@ -30,9 +30,9 @@ const QDate kToday(2026, 3, 9);
 void setColours()
 {
     int number = 0x010101;
-    for (QString *colour : {&gColorB1, &gColorB9, &gColorFB, &gColorHB, &gColorR1, &gColorR2, &gColorF1, &gColorF2,
-                            &gColorF3, &gColorF4, &gColorF6, &gColorFX, &gColorFC, &gColorFG, &gColorFP,
-                            &gColorRemotoFondo})
+    for (QString *colour :
+         {&gColorB1, &gColorB9, &gColorFB, &gColorHB, &gColorR1, &gColorR2, &gColorF1, &gColorF2, &gColorF3, &gColorF4,
+          &gColorF6, &gColorFX, &gColorFC, &gColorFG, &gColorFP, &gColorRemotoFondo})
         *colour = QString::number(number += 0x030201);
     gColorRemotoTexto = QString::number(0x80000009u);
 }
@@ -85,13 +85,13 @@ void insertClosed(TestDatabase &db)
                         "tqx_subacc, tqx_subacv) VALUES (?, ?, ?, 'N', 1, 30, 'BONO', ?, ?, 5.5, 99.5, ?, ?, ?, ?, "
                         "'CLC', 'CLV', ?, ?, ?, ?)"_s;
     const QList<QVariantList> rows = {
-        {1, kToday, "p", 100, 1000.0, "01", "02", "01", "02", "A11", "A22", "A11", "A22"}, // own buy
-        {2, kToday, "s", 200, 2000.0, "02", "01", "02", "03", "A22", "A33", "A22", "A33"}, // won sell
-        {3, kToday, "2", 300, 3000.0, "02", "03", "01", "03", "A22", "A33", "A12", "A33"}, // lost buy
-        {4, kToday, "1", 400, 4000.0, "02", "03", "02", "03", "A22", "A33", "A22", "A33"}, // other houses
-        {5, kToday, "s", 500, 5000.0, "02", "03", "01", "01", "A22", "A33", "A11", "A12"}, // sub-house both
-        {6, kToday, "R", 600, 6000.0, "02", "03", "02", "03", "A22", "A33", "A22", "A33"}, // second repo
-        {7, kToday, "r", 700, 7000.0, "01", "03", "01", "03", "A11", "A33", "A11", "A33"}, // own repo
+        {1, kToday, "p", 100, 1000.0, "01", "02", "01", "02", "A11", "A22", "A11", "A22"},             // own buy
+        {2, kToday, "s", 200, 2000.0, "02", "01", "02", "03", "A22", "A33", "A22", "A33"},             // won sell
+        {3, kToday, "2", 300, 3000.0, "02", "03", "01", "03", "A22", "A33", "A12", "A33"},             // lost buy
+        {4, kToday, "1", 400, 4000.0, "02", "03", "02", "03", "A22", "A33", "A22", "A33"},             // other houses
+        {5, kToday, "s", 500, 5000.0, "02", "03", "01", "01", "A22", "A33", "A11", "A12"},             // sub-house both
+        {6, kToday, "R", 600, 6000.0, "02", "03", "02", "03", "A22", "A33", "A22", "A33"},             // second repo
+        {7, kToday, "r", 700, 7000.0, "01", "03", "01", "03", "A11", "A33", "A11", "A33"},             // own repo
         {8, kToday.addDays(-1), "p", 800, 8000.0, "01", "02", "01", "02", "A11", "A22", "A11", "A22"}, // yesterday
     };
     for (const QVariantList &row : rows) {
@@ -292,18 +292,38 @@ void TestMarketLists::closedFilters_data()
     QTest::addColumn<QString>("market");
     QTest::addColumn<QStringList>("numbers");
     // Own house: buyer's or seller's house only (not the sub-house alone); repo keeps both sessions.
-    QTest::newRow("all houses, all markets") << "O" << "C" << "" << "OptTodos"
-                                             << QStringList{"7", "6", "5", "4", "3", "2", "1"};
-    QTest::newRow("own house, all markets") << "O" << "C" << "OptPropias" << "OptTodos"
-                                            << QStringList{"7", "2", "1"};
-    QTest::newRow("own house, repo") << "O" << "C" << "OptPropias" << "OptReportos" << QStringList{"7"};
-    QTest::newRow("all houses, repo") << "O" << "C" << "" << "OptReportos" << QStringList{"7", "6"};
-    QTest::newRow("all houses, primary") << "O" << "C" << "" << "OptPrimario" << QStringList{"4", "1"};
-    QTest::newRow("own house, secondary") << "O" << "C" << "OptPropias" << "OptSecundario" << QStringList{"2"};
-    QTest::newRow("read-only access sees all") << "O" << "O" << "" << "OptSecundario"
-                                               << QStringList{"5", "3", "2"};
-    QTest::newRow("monitor sees all") << "M" << "C" << "" << "OptTodos"
-                                      << QStringList{"7", "6", "5", "4", "3", "2", "1"};
+    QTest::newRow("all houses, all markets") << "O"
+                                             << "C"
+                                             << ""
+                                             << "OptTodos" << QStringList{"7", "6", "5", "4", "3", "2", "1"};
+    QTest::newRow("own house, all markets") << "O"
+                                            << "C"
+                                            << "OptPropias"
+                                            << "OptTodos" << QStringList{"7", "2", "1"};
+    QTest::newRow("own house, repo") << "O"
+                                     << "C"
+                                     << "OptPropias"
+                                     << "OptReportos" << QStringList{"7"};
+    QTest::newRow("all houses, repo") << "O"
+                                      << "C"
+                                      << ""
+                                      << "OptReportos" << QStringList{"7", "6"};
+    QTest::newRow("all houses, primary") << "O"
+                                         << "C"
+                                         << ""
+                                         << "OptPrimario" << QStringList{"4", "1"};
+    QTest::newRow("own house, secondary") << "O"
+                                          << "C"
+                                          << "OptPropias"
+                                          << "OptSecundario" << QStringList{"2"};
+    QTest::newRow("read-only access sees all") << "O"
+                                               << "O"
+                                               << ""
+                                               << "OptSecundario" << QStringList{"5", "3", "2"};
+    QTest::newRow("monitor sees all") << "M"
+                                      << "C"
+                                      << ""
+                                      << "OptTodos" << QStringList{"7", "6", "5", "4", "3", "2", "1"};
 }
 
 void TestMarketLists::closedFilters()
@@ -340,10 +360,10 @@ void TestMarketLists::closedMaskingInTheQuery()
         return values.join(u'|');
     };
     // Rows newest first: 7 6 5 4 3 2 1.
-    QCOMPARE(cells(6), u"CLC||A11||A11||"_s);          // own buy side only
-    QCOMPARE(cells(5), u"|||A33|||GV"_s);              // won: the seller's client came through house 03
-    QCOMPARE(cells(4), u"CLC||A12||A12||PC"_s);        // lost: own client, own sub-agent as the user
-    QCOMPARE(cells(3), u"||||||"_s);                   // other houses only
+    QCOMPARE(cells(6), u"CLC||A11||A11||"_s);            // own buy side only
+    QCOMPARE(cells(5), u"|||A33|||GV"_s);                // won: the seller's client came through house 03
+    QCOMPARE(cells(4), u"CLC||A12||A12||PC"_s);          // lost: own client, own sub-agent as the user
+    QCOMPARE(cells(3), u"||||||"_s);                     // other houses only
     QCOMPARE(cells(2), u"CLC|CLV|A11|A12|A11|A12|PV"_s); // sub-house of both sides
     // What the grid shows is what the query brought; the database is not written.
     QCOMPARE(m_db->scalar(u"SELECT tqx_codtcv FROM tqx_operaciones WHERE tqx_numopc = 2"_s).toString(), u"CLV"_s);
@@ -373,8 +393,8 @@ void TestMarketLists::closedRowStyles()
     auto *window = new FrmObrix250000;
     window->show();
     ui::Grid *grid = window->GEXConsulta;
-    QCOMPARE(rowStyles(grid), (QStringList{"Estilo_FC", "Estilo_FC", "Estilo_FC", "Estilo_FC", "Estilo_FC",
-                                           "Estilo_FG", "Estilo_FC"}));
+    QCOMPARE(rowStyles(grid),
+             (QStringList{"Estilo_FC", "Estilo_FC", "Estilo_FC", "Estilo_FC", "Estilo_FC", "Estilo_FG", "Estilo_FC"}));
     // Lost (row 3) and sub-house of both sides (row 5): the buy side's client, user and code.
     for (int row : {4, 2})
         for (int number : {13, 15, 23})
@@ -464,8 +484,8 @@ void TestMarketLists::closedExport()
     QStringList header;
     for (int number = 1; number <= sheet.columnCount(); ++number)
         header << sheet.text(1, number);
-    QCOMPARE(header, (QStringList{"No", "Mo", "T +", "Plazo", "Titulo", "Serie", "#Acc", "Nominal", "R.Bto",
-                                  "Precio", "Cte.Com", "Cte.Vta", "AC", "AV", "G/P"}));
+    QCOMPARE(header, (QStringList{"No", "Mo", "T +", "Plazo", "Titulo", "Serie", "#Acc", "Nominal", "R.Bto", "Precio",
+                                  "Cte.Com", "Cte.Vta", "AC", "AV", "G/P"}));
     QVERIFY(sheet.cell(1, 1).bold);
     QCOMPARE(sheet.rowCount(), 8);
     // The masked values are what the sheet gets: operation 4 of other houses has no client.

@@ -17,8 +17,8 @@ void fill(ui::Grid &grid, int rows = 2)
 {
     QVector<db::Recordset::Row> values;
     for (int row = 1; row <= rows; ++row)
-        values << db::Recordset::Row{row * 1000.5, row == 1 ? QVariant(-1) : QVariant(), u"2010-12-31"_s,
-                                     u"oculto"_s, u"casa %1"_s.arg(row)};
+        values << db::Recordset::Row{row * 1000.5, row == 1 ? QVariant(-1) : QVariant(), u"2010-12-31"_s, u"oculto"_s,
+                                     u"casa %1"_s.arg(row)};
     grid.bind(db::Recordset({u"monto"_s, u"marca"_s, u"fecha"_s, u"secreto"_s, u"casa"_s}, values));
     grid.column(u"monto"_s).setCaption(u"Monto"_s).setFormat(u"###,##0.00"_s);
     grid.column(u"marca"_s).setCaption(u"M"_s).setCheckBox(true);
@@ -77,7 +77,8 @@ void TestSpreadsheet::exportReadBack()
     QFETCH(QStringList, header);
     ui::Grid grid;
     fill(grid);
-    const QString path = spreadsheet::ExportarHojaCalculo(grid, u"KAV Operaciones Cerradas"_s, ColumnPlacement(placement));
+    const QString path =
+        spreadsheet::ExportarHojaCalculo(grid, u"KAV Operaciones Cerradas"_s, ColumnPlacement(placement));
     QCOMPARE(m_opened, QStringList{path});
     QVERIFY(QFileInfo(path).dir().dirName().startsWith(u"dud2-export-"_s));
     QCOMPARE(QFile(QFileInfo(path).absolutePath()).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),

@@ -178,7 +178,8 @@ SheetReader::SheetReader(const QString &path)
         while (reader.readNextStartElement()) {
             if (reader.name() == QLatin1String("v")) {
                 const QString raw = reader.readElementText();
-                cell.value = type == QLatin1String("s") ? QVariant(strings.value(raw.toInt())) : QVariant(raw.toDouble());
+                cell.value =
+                    type == QLatin1String("s") ? QVariant(strings.value(raw.toInt())) : QVariant(raw.toDouble());
             } else if (reader.name() == QLatin1String("is")) {
                 cell.value = reader.readElementText(QXmlStreamReader::IncludeChildElements);
             } else {
