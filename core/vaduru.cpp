@@ -113,6 +113,27 @@ void startBoardOfferHandOff()
     block.rendim = 0;
 }
 
+void startBoardLevelHandOff()
+{
+    CodigoOpcion.clear();
+    OfertaSeleccionadaBlock &block = OfertaSeleccionada;
+    block.codmer.clear();
+    block.modneg.clear();
+    block.plaord = 0;
+    block.valorx.clear();
+    block.precio = 0;
+    block.op_esp = 0;
+    block.codccp.clear();
+    block.conamo = QStringLiteral("0");
+    block.numord = 0;
+    block.fecord.clear();
+    block.tipord.clear();
+    block.tn_ord = 0;
+    clearIndividualTitle(block);
+    block.plaliq = 0;
+    block.rendim = 0;
+}
+
 void startOfferModificationHandOff()
 {
     setMode("M", optioncode::kOfferModification);

@@ -198,6 +198,8 @@ inline ContextoBusquedaBlock ContextoBusqueda;
 
 // Board double click: mode "C", no code until the row is checked.
 void startBoardOfferHandOff();
+// Board header click: no code; the level's fields and the repo yield cleared, the mode kept.
+void startBoardLevelHandOff();
 // Offer administration, Modificar: mode "M", code "1201001".
 void startOfferModificationHandOff();
 // Agreed-price window, Confirmar: mode "C", code "2700002".

@@ -170,6 +170,16 @@ const std::map<QString, FrmOBRIXMenu::Command, std::less<>> &FrmOBRIXMenu::comma
              m.showModelessOnce(QString::fromLatin1(FrmOBRIX101000::kName),
                                 QStringLiteral("Ingreso a pantalla de pizarra de ofertas"));
          }},
+        {QStringLiteral("Proximas_Subasta"),
+         [](FrmOBRIXMenu &m) {
+             m.showModelessOnce(QStringLiteral("FrmObrix210000"), text("Ingreso a pantalla de próximas a subasta"));
+         }},
+        {QStringLiteral("Cerradas"),
+         [](FrmOBRIXMenu &m) {
+             // The entry is logged even when the list is open already.
+             LogEventos(QStringLiteral("Ingreso a pantalla de cerradas"));
+             m.openModeless(QStringLiteral("FrmObrix250000"));
+         }},
         {QStringLiteral("Abrir_Todas"), [](FrmOBRIXMenu &m) { m.openAll(); }},
         {QStringLiteral("Cerrar_Todas"), [](FrmOBRIXMenu &m) { m.closeAll(); }},
         {QStringLiteral("Actualizar_Todas"), [](FrmOBRIXMenu &m) { m.refreshAll(); }},

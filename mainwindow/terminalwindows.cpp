@@ -6,6 +6,8 @@
 #include "lookups/frmOBRIX120001.h"
 #include "mainwindow/FrmOBRIXMenu.h"
 #include "market/FrmOBRIX101000.h"
+#include "market/FrmObrix210000.h"
+#include "market/FrmObrix250000.h"
 #include "platform/ui/windowregistry.h"
 #include "session/FrmOBRIX632000.h"
 #include "session/FrmOBRIX800000.h"
@@ -38,6 +40,8 @@ QList<ChildWindow> terminalWindows()
         childWindow<frmMercado>(),
         childWindow<FrmOBRIXMenu>(&createMainWindow),
         childWindow<FrmOBRIX101000>(),
+        childWindow<FrmObrix210000>(),
+        childWindow<FrmObrix250000>(),
         childWindow<frmAcerca>(),
         childWindow<FrmOBRIX632000>(),
         childWindow<FrmOBRIX620001>(),

@@ -224,6 +224,11 @@ void FrmOBRIX101000::buildControls()
     connect(header, &QHeaderView::sectionMoved, this, [this] { alignSideTitles(); });
     connect(header, &QHeaderView::geometriesChanged, this, [this] { alignSideTitles(); });
     connect(GEXConsulta->view()->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { alignSideTitles(); });
+    // A header click acts on the current row: a cell click would also fire under every double click.
+    connect(GEXConsulta, &ui::Grid::doubleClicked, this,
+            [this](int, int column) { trapped(caption(), [&] { GEXConsulta_DblClick(column); }); });
+    connect(GEXConsulta, &ui::Grid::headerClicked, this,
+            [this](int column) { trapped(caption(), [&] { GEXConsulta_ColumnHeaderClick(column); }); });
 
     connect(MERCADO, &QComboBox::currentIndexChanged, this, [this] { MERCADO_Click(); });
     connect(RENTA, &QComboBox::currentIndexChanged, this, [this] { RENTA_Click(); });

@@ -628,6 +628,7 @@ void Grid::groupDragDropped(int logicalIndex, const QPoint &globalPos)
         return;
     if (groupFields().size() >= GridModel::MaxGroups) {
         QApplication::beep();
+        emit groupLimitReached();
         return;
     }
     addGroup(field);
