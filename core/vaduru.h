@@ -86,40 +86,131 @@ inline QString gLado;             // "C" buy, "V" sell
 inline QString gMercadoConvenido; // "p" primary, "s" secondary
 inline bool gSubastaActiva = false;
 inline bool gConfirmacionPendiente = false;
+// ---- Hand-off state --------------------------------------------------------------------------
+// The order windows take no arguments: the window that opens one writes this state just before it
+// shows it, and the order window reads it while it loads. Nothing resets it when a window closes;
+// the next writer overwrites what it fills. The pickers and the issue detail read their part of it.
+
 inline QString AccionOrden; // "I" new, "M" modify, "C" against a chosen offer
 inline QString CodigoOpcion;
-inline double gRendimientoOferta = 0;
-inline qint16 gPlazoLiqOferta = 0;
-inline QString gCodigoLlamador;
 
-// The chosen offer a window hands to the order window it opens; each field primes the order
-// window's field of the same name. Order numbers are 32-bit.
+// The codes a writer puts into CodigoOpcion; they are never sent to the exchange.
+namespace optioncode {
+inline constexpr const char *kBoardNewOrder = "1010002";             // board command bar, new order
+inline constexpr const char *kBoardOffer = "1010003";                // board double click, normal modality
+inline constexpr const char *kBoardAuctionOffer = "1010004";         // board double click, auction modality
+inline constexpr const char *kOfferModification = "1201001";         // offer administration, modification
+inline constexpr const char *kAgreedSale = "2700001";                // agreed-price window, new sale
+inline constexpr const char *kAgreedConfirmation = "2700002";        // agreed-price window, confirmation
+inline constexpr const char *kAgreedModification = "2700003";        // agreed-price window, modification
+inline constexpr const char *kPreviousOfferEntry = "1300002";        // repo previous offers, new buy or sell
+inline constexpr const char *kPreviousOfferModification = "1300003"; // repo previous offers, modification
+inline constexpr const char *kMenuPrimaryCross = "Menu1";            // main menu, primary cross
+inline constexpr const char *kMenuSecondaryCross = "Menu2";          // main menu, secondary cross
+} // namespace optioncode
+
+// The window that opened the client-account picker; the picker writes its choice back into it.
+inline QString gCodigoLlamador;
+namespace pickercaller {
+inline constexpr const char *kPrimaryOrder = "110100";    // primary order entry
+inline constexpr const char *kSecondaryOrder = "110200";  // secondary order entry
+inline constexpr const char *kRepoOrder = "110000";       // repo order entry
+inline constexpr const char *kOfferBookDetail = "120000"; // offer book detail
+} // namespace pickercaller
+
+// The values of the offer chosen in the calling window. The house's own depository account
+// (gCtaCli, gCtaCod, gCtaTcu) is not part of it: an offer's account travels in ctacli/ctacod/ctatcu.
+// Order numbers are 32-bit: numbers above 32767 are ordinary.
 struct OfertaSeleccionadaBlock {
-    QString CODMER;
-    QString MODNEG;
-    qint16 PLAORD = 0;
-    QString VALORX; // title code followed by series
-    double PRECIO = 0;
-    double VALNOM = 0;
-    qint16 OP_ESP = 0;
-    QString CODCCP;
-    QString CONAMO;
-    QString FECVEN;
-    qint32 NUMORD = 0;
-    QString FECORD;
-    QString TIPORD; // "C" buy, "V" sell, "*" cross
-    QString F_VENT;
-    qint16 TN_ORD = 0;
-    qint16 TN_IND = 0;
-    qint16 T_INDV = 0;
-    qint16 NO_MUL = 0;
-    double TASVIG = 0;
-    QString PERIOD;
-    qint16 PLALIQ = 0;
-    QString TIPTAS; // the rate type of an order, for the issue detail
+    QString codmer; // market: "p", "1", "s", "2", "r", "R"
+    QString modneg; // negotiation modality
+    qint16 plaord = 0;
+    QString valorx; // issue key: title code followed by series
+    double valnom = 0;
+    double precio = 0;
+    qint16 op_esp = 0;
+    QString codccp; // counterpart house of an agreed-price offer
+    QString conamo; // amortisation applied, "0" when the writer has none
+    qint32 numord = 0;
+    QString fecord; // dd/mm/yyyy
+    // The selling (or only) side's client.
+    QString codcli;
+    QString codsec;
+    QString ctacli;
+    qint32 ctacod = 0;
+    QString ctatcu;
+    double comccb = 0;
+    // The buying side of a crossed repo previous offer.
+    QString codclc;
+    QString codse1;
+    QString ctaclc;
+    qint32 ctacoc = 0;
+    QString ctatcc;
+    double comccc = 0;
+    QString fecven; // dd/mm/yyyy
+    QString tipord; // "C" buy, "V" sell, "*" cross
+    QString codmie;
+    QString codccm;
+    QString codacb;
+    // The individual title and the international operation.
+    QString f_vent; // dd/mm/yyyy
+    qint16 op_int = 0;
+    QString numref;
+    qint16 tn_ord = 0; // all-or-none of the chosen offer or price level
+    qint16 tn_ind = 0; // all-or-none of the chosen offer taken as the counter side
+    qint16 t_indv = 0;
+    qint16 no_mul = 0;
+    double tasvig = 0;
+    QString period; // "0" when the writer has none
+    QString numtit;
+    QString tiptas; // rate type of the issue, for the issue detail's entry mode
+    // Repo offers.
+    QString tiptra; // "D" typed, "V" generated at maturity
+    qint16 plaliq = 0;
+    double rendim = 0;
 };
 inline OfertaSeleccionadaBlock OfertaSeleccionada;
+
+// The mode of the issue detail window.
 inline QString gModoDetalle;
+namespace detailmode {
+inline constexpr const char *kOperator = "O";        // offer level, operator
+inline constexpr const char *kMonitor = "M";         // offer level, administrator
+inline constexpr const char *kIssue = "E";           // a listed issue
+inline constexpr const char *kIndividualTitle = "I"; // entry of an individual title
+} // namespace detailmode
+
+// The context the opening window hands to the pickers, named after the picker fields it fills.
+// A writer fills only its fields; the others keep an earlier writer's values.
+struct ContextoBusquedaBlock {
+    QString CATIEX; // house-level enablement for foreign issues
+    QString COTIEX; // the acting user's enablement for foreign issues
+    QString CAOPAF; // "N": may not deal for AFP and fund clients
+    QString CODCCM; // house
+    QString CODMER; // market
+    QString MODNEG; // negotiation modality
+    QString TIPORD; // side of the client asked for
+};
+inline ContextoBusquedaBlock ContextoBusqueda;
+
+// Writers that clear before they fill. Each sets the entry mode and the code it owns, then clears
+// the fields it is about to fill, so that a refused row leaves nothing of an earlier offer behind.
+
+// Board double click: mode "C", no code until the row is checked.
+void startBoardOfferHandOff();
+// Board header click: no code; the level's fields and the repo yield cleared, the mode kept.
+void startBoardLevelHandOff();
+// Offer administration, Modificar: mode "M", code "1201001".
+void startOfferModificationHandOff();
+// Agreed-price window, Confirmar: mode "C", code "2700002".
+void startAgreedConfirmationHandOff();
+// Agreed-price window, Modificación: mode "M", code "2700003".
+void startAgreedModificationHandOff();
+// Repo previous offers, Compras/Ventas: mode "I", code "1300002", the side given.
+void startPreviousOfferEntryHandOff(const QString &tipord);
+// Writers of "1010002", "2700001", "Menu1", "Menu2": mode "I" and the code; the record stays as it is.
+void startNewOrderHandOff(const char *codigo);
+
 inline qint16 gTopEmisiones = 0;
 inline qint16 gLeftEmisiones = 0;
 inline qint16 gCampoSector = 0;

@@ -11,4 +11,26 @@ ValueListQuery activeIssuers()
             {QStringLiteral("A")}};
 }
 
+// The code is listed as a number, so that the periods sort by their length; the code taken is
+// that number written without leading zeros, as the periods are stored.
+ValueListQuery interestPeriods()
+{
+    return {QStringLiteral("CAST(tmv_codtpe AS INTEGER)"),
+            QStringLiteral("tmv_destpe"),
+            QStringLiteral("tmv_tpo_period"),
+            QStringLiteral("tmv_codtpe <> ?"),
+            {QStringLiteral("0")}};
+}
+
+ValueListQuery sectors(bool directClientsOnly)
+{
+    ValueListQuery query{QStringLiteral("tmv_codcli"), QStringLiteral("tmv_nomcli"), QStringLiteral("tmv_clientes"),
+                         QStringLiteral(" tmv_codcli <> ? "), {QStringLiteral("03")}};
+    if (directClientsOnly) {
+        query.condition += QStringLiteral("and tmv_clidir = ? ");
+        query.values << QStringLiteral("S");
+    }
+    return query;
+}
+
 } // namespace vaduru::valuelists

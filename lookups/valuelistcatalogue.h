@@ -18,6 +18,11 @@ struct ValueListQuery {
 // The catalogue of lookups; each window that opens a value list takes its entry from here.
 namespace valuelists {
 ValueListQuery activeIssuers(); // the issuer filter of the market board
+// The interest periods of an individual title, by their number.
+ValueListQuery interestPeriods();
+// The economic sectors a client may take ("03" never); with directClientsOnly, only those whose
+// clients deal after the first trading session (the repo windows ask so while gSesion > 1).
+ValueListQuery sectors(bool directClientsOnly);
 } // namespace valuelists
 
 } // namespace vaduru

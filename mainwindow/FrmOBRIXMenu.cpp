@@ -170,6 +170,16 @@ const std::map<QString, FrmOBRIXMenu::Command, std::less<>> &FrmOBRIXMenu::comma
              m.showModelessOnce(QString::fromLatin1(FrmOBRIX101000::kName),
                                 QStringLiteral("Ingreso a pantalla de pizarra de ofertas"));
          }},
+        {QStringLiteral("Proximas_Subasta"),
+         [](FrmOBRIXMenu &m) {
+             m.showModelessOnce(QStringLiteral("FrmObrix210000"), text("Ingreso a pantalla de próximas a subasta"));
+         }},
+        {QStringLiteral("Cerradas"),
+         [](FrmOBRIXMenu &m) {
+             // The entry is logged even when the list is open already.
+             LogEventos(QStringLiteral("Ingreso a pantalla de cerradas"));
+             m.openModeless(QStringLiteral("FrmObrix250000"));
+         }},
         {QStringLiteral("Abrir_Todas"), [](FrmOBRIXMenu &m) { m.openAll(); }},
         {QStringLiteral("Cerrar_Todas"), [](FrmOBRIXMenu &m) { m.closeAll(); }},
         {QStringLiteral("Actualizar_Todas"), [](FrmOBRIXMenu &m) { m.refreshAll(); }},
@@ -542,20 +552,19 @@ void FrmOBRIXMenu::Form_Resize()
 
 void FrmOBRIXMenu::restorePosition()
 {
-    const auto key = registry::Key::open(registry::kCurrentUser, QString::fromLatin1(kUserSettingsKey));
-    if (!key)
-        return;
-    const auto saved = key->value(QStringLiteral("Height"));
-    bool ok = false;
-    const double height = saved ? QString::fromLatin1(saved->data).toDouble(&ok) : 0;
-    // Only the height is the user's: the window always spans the top of the screen. The saved
-    // height is the frame's; until the window manager has framed the window its frame is not
-    // known, so the height is applied (again) once it is.
-    if (ok && height > 0) {
-        m_savedFrameHeight = ui::twipsToPixels(int(height));
-        resize(width(), m_savedFrameHeight - (frameGeometry().height() - geometry().height()));
-        applySavedHeight();
+    // Only the height is the user's: the window always spans the top of the screen. Heights are
+    // the frame's, the saved one as the first; until the window manager has framed the window
+    // its frame is not known, so the height is applied (again) once it is.
+    m_savedFrameHeight = ui::twipsToPixels(kInitialHeight);
+    if (const auto key = registry::Key::open(registry::kCurrentUser, QString::fromLatin1(kUserSettingsKey))) {
+        const auto saved = key->value(QStringLiteral("Height"));
+        bool ok = false;
+        const double height = saved ? QString::fromLatin1(saved->data).toDouble(&ok) : 0;
+        if (ok && height > 0)
+            m_savedFrameHeight = ui::twipsToPixels(int(height));
     }
+    resize(width(), m_savedFrameHeight - (frameGeometry().height() - geometry().height()));
+    applySavedHeight();
 }
 
 void FrmOBRIXMenu::applySavedHeight()

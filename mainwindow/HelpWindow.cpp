@@ -1,12 +1,12 @@
 #include "mainwindow/HelpWindow.h"
 
+#include "platform/ui/windowregistry.h"
+
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPointer>
 #include <QScreen>
 #include <QShortcut>
 #include <QSplitter>
@@ -18,6 +18,7 @@
 
 namespace {
 
+constexpr int kEscape = 27; // Windows key code
 constexpr int kAnchorRole = Qt::UserRole;
 constexpr int kPositionRole = Qt::UserRole + 1;
 
@@ -37,10 +38,10 @@ QString anchorOf(const QTextBlock &block)
 } // namespace
 
 HelpWindow::HelpWindow(QWidget *parent)
-    : QWidget(parent, Qt::Window)
+    : WindowBase(kName, parent)
 {
-    setObjectName(QStringLiteral("HelpWindow"));
-    setAttribute(Qt::WA_DeleteOnClose);
+    // A window of its own beside its owner, not a widget inside it.
+    setWindowFlag(Qt::Window);
     setWindowTitle(kTitle);
 
     backButton =
@@ -125,8 +126,8 @@ QToolButton *HelpWindow::toolButton(const QString &name, const QString &text, co
 
 bool HelpWindow::showHelp(const QString &file, QWidget *owner)
 {
-    static QPointer<HelpWindow> window;
-    if (!window)
+    auto *window = ui::WindowRegistry::find<HelpWindow>(QString::fromLatin1(kName));
+    if (!window || window->isWindowUnloaded()) // one closed goes: a new one takes its place
         window = new HelpWindow(owner);
     if (!window->open(file)) {
         window->close();
@@ -213,11 +214,10 @@ void HelpWindow::find(bool backwards)
     findStatus->setText(QStringLiteral("No se encontró \"") + text + QLatin1Char('"'));
 }
 
-void HelpWindow::keyPressEvent(QKeyEvent *event)
+bool HelpWindow::ManejoTeclas(int keyCode, Qt::KeyboardModifiers)
 {
-    if (event->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    if (keyCode != kEscape)
+        return false;
+    close();
+    return true;
 }

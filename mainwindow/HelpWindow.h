@@ -1,5 +1,7 @@
 #pragma once
 
+#include "windowbase/windowbase.h"
+
 #include <QUrl>
 #include <QWidget>
 
@@ -15,10 +17,12 @@ class QToolButton;
 // forward through the pages seen, and a search in the page. Everything has a key: Alt+Left and
 // Alt+Right go back and forward, Alt+Home to the first page, Ctrl+F to the search field, where
 // Enter and F3 find the next match and Shift+F3 the previous one; Esc closes the window.
-class HelpWindow : public QWidget {
+class HelpWindow : public vaduru::WindowBase<QWidget> {
     Q_OBJECT
 
 public:
+    static constexpr const char *kName = "HelpWindow";
+
     explicit HelpWindow(QWidget *parent = nullptr);
 
     // Shows the help page in the one help window (made on first use, beside owner); false when
@@ -39,7 +43,7 @@ public slots:
     void findPrevious();
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
+    bool ManejoTeclas(int keyCode, Qt::KeyboardModifiers shift) override;
 
 private:
     void buildContents();

@@ -1,7 +1,13 @@
 #include "mainwindow/terminalwindows.h"
 
+#include "lookups/FrmOBRIX620001.h"
+#include "lookups/FrmOBRIXBEmisiones.h"
+#include "lookups/FrmOBRIXEmisiones.h"
+#include "lookups/frmOBRIX120001.h"
 #include "mainwindow/FrmOBRIXMenu.h"
 #include "market/FrmOBRIX101000.h"
+#include "market/FrmObrix210000.h"
+#include "market/FrmObrix250000.h"
 #include "platform/ui/windowregistry.h"
 #include "session/FrmOBRIX632000.h"
 #include "session/FrmOBRIX800000.h"
@@ -34,8 +40,14 @@ QList<ChildWindow> terminalWindows()
         childWindow<frmMercado>(),
         childWindow<FrmOBRIXMenu>(&createMainWindow),
         childWindow<FrmOBRIX101000>(),
+        childWindow<FrmObrix210000>(),
+        childWindow<FrmObrix250000>(),
         childWindow<frmAcerca>(),
         childWindow<FrmOBRIX632000>(),
+        childWindow<FrmOBRIX620001>(),
+        childWindow<FrmOBRIXEmisiones>(),
+        childWindow<FrmOBRIXBEmisiones>(),
+        childWindow<frmOBRIX120001>(),
     };
 }
 

@@ -9,6 +9,7 @@
 #include "platform/ui/conversions.h"
 #include "platform/ui/focusguard.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/gridparts.h"
 #include "platform/ui/inputfields.h"
 #include "platform/base/messagebox.h"
 #include "platform/ui/placement.h"
@@ -19,7 +20,9 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QKeyEvent>
+#include <QHeaderView>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTreeView>
 
 using namespace vaduru;
@@ -197,12 +200,15 @@ void FrmOBRIX101000::buildControls()
     Picture1 = new QFrame(this);
     Picture1->setObjectName(QStringLiteral("Picture1"));
     Picture1->setGeometry(0, px(450), px(kWidth), px(285));
+    // Placed over their sides' columns once the grid has them (alignSideTitles).
     Label5 = new QLabel(QStringLiteral("C O M P R A S"), Picture1);
     Label5->setObjectName(QStringLiteral("Label5"));
     Label5->setGeometry(px(3300), px(15), px(2000), px(255));
     Label6 = new QLabel(QStringLiteral("V E N T A S"), Picture1);
     Label6->setObjectName(QStringLiteral("Label6"));
     Label6->setGeometry(px(7200), px(15), px(2000), px(255));
+    for (QLabel *title : {Label5, Label6})
+        title->setAlignment(Qt::AlignCenter);
 
     GEXConsulta = new ui::Grid(this);
     GEXConsulta->setObjectName(QStringLiteral("GEXConsulta"));
@@ -213,6 +219,16 @@ void FrmOBRIX101000::buildControls()
     GEXConsulta->setCellFormat([this](const ui::GridRow &row, int column) { return cellStyle(row, column); });
     connect(GEXConsulta, &ui::Grid::keyDown, this,
             [this](int keyCode, Qt::KeyboardModifiers) { ManejoTeclas(keyCode, {}); });
+    QHeaderView *header = GEXConsulta->header();
+    connect(header, &QHeaderView::sectionResized, this, [this] { alignSideTitles(); });
+    connect(header, &QHeaderView::sectionMoved, this, [this] { alignSideTitles(); });
+    connect(header, &QHeaderView::geometriesChanged, this, [this] { alignSideTitles(); });
+    connect(GEXConsulta->view()->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { alignSideTitles(); });
+    // A header click acts on the current row: a cell click would also fire under every double click.
+    connect(GEXConsulta, &ui::Grid::doubleClicked, this,
+            [this](int, int column) { trapped(caption(), [&] { GEXConsulta_DblClick(column); }); });
+    connect(GEXConsulta, &ui::Grid::headerClicked, this,
+            [this](int column) { trapped(caption(), [&] { GEXConsulta_ColumnHeaderClick(column); }); });
 
     connect(MERCADO, &QComboBox::currentIndexChanged, this, [this] { MERCADO_Click(); });
     connect(RENTA, &QComboBox::currentIndexChanged, this, [this] { RENTA_Click(); });
@@ -298,16 +314,18 @@ void FrmOBRIX101000::ColoresTitulos()
     GEXConsulta->addStyle(QStringLiteral("Division"), QColor(), listwindow::colourOf(gColorB3));
 }
 
+// The frames as the window manager will draw them, each window keeping its size: the board under
+// the main window, the offers about to go to auction under the board, the auctions beside it.
 void FrmOBRIX101000::placeUnderMainWindow()
 {
     const QWidget *menu = ui::WindowRegistry::window(QStringLiteral("FrmOBRIXMenu"));
-    ui::placeFrameBelow(this, menu);
-    ui::placeFrameBelow(ui::WindowRegistry::window(QStringLiteral("FrmObrix210000")), this);
-    if (QWidget *auctions = ui::WindowRegistry::window(QStringLiteral("FrmObrix230000"))) {
-        const QRect board = frameGeometry();
-        const int top = menu ? menu->frameGeometry().top() + menu->frameGeometry().height() : board.top();
-        ui::placeFrameAt(auctions, board.left() + board.width(), top);
-    }
+    const QRect board = ui::placeFrameBelow(this, menu);
+    if (board.isNull())
+        return;
+    if (QWidget *nextToAuction = ui::WindowRegistry::window(QStringLiteral("FrmObrix210000")))
+        ui::placeFrameAt(nextToAuction, board.left(), board.top() + board.height());
+    if (QWidget *auctions = ui::WindowRegistry::window(QStringLiteral("FrmObrix230000")))
+        ui::placeFrameAt(auctions, board.left() + board.width(), board.top());
 }
 
 void FrmOBRIX101000::fillFilterLists()
@@ -394,6 +412,21 @@ void FrmOBRIX101000::FormatoGrid()
     GEXConsulta->setHeaderGroups(
         {{QString(), u"Titulos-Compras"_s, buyFirst, repo ? u"TQX_PLACOM"_s : u"TQX_PRECOM"_s},
          {QString(), u"Titulos-Ventas"_s, repo ? u"TQX_PLAVEN"_s : u"TQX_PREVEN"_s, sellLast}});
+    alignSideTitles();
+}
+
+// Each side's title centred over that side's columns, wherever they stand.
+void FrmOBRIX101000::alignSideTitles()
+{
+    const ui::GridHeader *header = GEXConsulta->header();
+    for (int side = 0; side < 2; ++side) {
+        QLabel *title = side == 0 ? Label5 : Label6;
+        const QRect columns = header->headerGroupRect(side);
+        if (columns.isEmpty())
+            continue;
+        const QPoint left = Picture1->mapFrom(this, header->viewport()->mapTo(this, columns.topLeft()));
+        title->setGeometry(left.x(), title->y(), columns.width(), title->height());
+    }
 }
 
 // The row's style by market and modality: the primary market compares the modality without
@@ -483,12 +516,8 @@ void FrmOBRIX101000::SUIComandos_ItemClick(ui::CommandItem *item)
     const bool repo = gTipoMercado == QLatin1String("R");
     const bool repoActive = repo && gEstadoPrimario == QLatin1String("A");
     const auto guaranteeExpired = [] { ui::messageBox(text("Garantía para operar vencida"), ui::Buttons::Ok); };
-    // The order and administration windows are modal and owned by the board; a repo order
-    // learns its side from the chosen offer's block.
-    const auto open = [this](const char *window, const QString &tipord = QString()) {
-        OfertaSeleccionada.TIPORD = tipord;
-        openChildWindow(QString::fromLatin1(window), this);
-    };
+    // The order and administration windows are modal and owned by the board.
+    const auto open = [this](const char *window) { openChildWindow(QString::fromLatin1(window), this); };
     switch (item->value()) {
     case SecondaryOrRepoBuy:
     case PrimaryOrRepoCross: {
@@ -497,9 +526,10 @@ void FrmOBRIX101000::SUIComandos_ItemClick(ui::CommandItem *item)
         if (repoActive) {
             if (gOpeGar == QLatin1String("N"))
                 return guaranteeExpired();
-            AccionOrden = QStringLiteral("I");
-            CodigoOpcion = QStringLiteral("1010002");
-            return open("FrmObrix110000", buy ? QStringLiteral("C") : QStringLiteral("*"));
+            // The repo order window learns its side from the chosen offer's block.
+            startNewOrderHandOff(optioncode::kBoardNewOrder);
+            OfertaSeleccionada.tipord = buy ? QStringLiteral("C") : QStringLiteral("*");
+            return open("FrmObrix110000");
         }
         const QString &session = buy ? gEstadoSecundario : gEstadoPrimario;
         if (repo || session != QLatin1String("A") || gTipoMercado != QLatin1String("O"))
@@ -507,8 +537,7 @@ void FrmOBRIX101000::SUIComandos_ItemClick(ui::CommandItem *item)
         // The administrator may enter a primary sale without a guarantee in force.
         if (gOpeGar == QLatin1String("N") && (buy || !administrator))
             return guaranteeExpired();
-        AccionOrden = QStringLiteral("I");
-        CodigoOpcion = QStringLiteral("1010002");
+        startNewOrderHandOff(optioncode::kBoardNewOrder);
         return open(buy ? "FrmOBRIX110200" : "FrmOBRIX110100");
     }
     case BuyAdministration: gLado = QStringLiteral("C"); return open("FrmOBRIX120100");

@@ -68,6 +68,7 @@ private:
     void fillFilterLists();
     void setCommandRights();
     void FormatoGrid();
+    void alignSideTitles();
     QString FormatoFila(const ui::GridRow &row) const;
     QString cellStyle(const ui::GridRow &row, int column) const;
     bool SelectOrdenes(db::Recordset &rows);
@@ -77,6 +78,21 @@ private:
     void RENTA_Click();
     void TITULO_Click();
     vaduru::BoardFilters filters() const;
+
+    // The double click and the header click, and their parts.
+    enum Half { kBuyHalf = 1, kSellHalf = 2 };
+    void GEXConsulta_DblClick(int column);
+    void GEXConsulta_ColumnHeaderClick(int column);
+    int clickedHalf(int column) const;
+    void repoDoubleClick(int half);
+    void primaryDoubleClick(int half);
+    void secondaryDoubleClick(int half);
+    bool sellSideComplete(bool withOrder) const;
+    void writeSellSide(bool withOrder);
+    bool pendingSellOrder(db::Recordset &order, bool checkCounterpart);
+    void buyOffersOfLevel();
+    void sellOffersOfLevel();
+    void issueOfLevel();
     QString caption() const { return windowTitle(); }
 
     ui::FocusGuard *m_focusGuard = nullptr;

@@ -48,8 +48,7 @@ void CommandItem::setEnabled(bool enabled)
 void CommandItem::setVisible(bool visible)
 {
     m_visible = visible;
-    if (m_widget)
-        m_widget->setVisible(visible);
+    m_bar->showSeparatorsBetweenButtons();
 }
 
 void CommandItem::setTextColor(const QColor &color)
@@ -92,7 +91,42 @@ CommandItem *CommandBar::append(std::unique_ptr<CommandItem> item)
 {
     m_layout->insertWidget(m_layout->count() - 1, item->m_widget);
     m_items.push_back(std::move(item));
+    showSeparatorsBetweenButtons();
     return m_items.back().get();
+}
+
+// Items hidden by the user's rights would leave their separators stacked side by side: a
+// separator shows only between shown buttons (a spacer is no button), one separator at most
+// between two of them.
+void CommandBar::showSeparatorsBetweenButtons()
+{
+    bool buttonSinceSeparator = false;
+    for (std::size_t index = 0; index < m_items.size(); ++index) {
+        CommandItem &item = *m_items[index];
+        bool shown = item.m_visible;
+        if (item.kind() == CommandItem::Kind::Button && shown)
+            buttonSinceSeparator = true;
+        if (item.kind() == CommandItem::Kind::Spacer)
+            buttonSinceSeparator = false;
+        if (item.kind() == CommandItem::Kind::Separator) {
+            shown = shown && buttonSinceSeparator && shownButtonFollows(index);
+            if (shown)
+                buttonSinceSeparator = false;
+        }
+        item.m_widget->setHidden(!shown);
+    }
+}
+
+bool CommandBar::shownButtonFollows(std::size_t index) const
+{
+    for (std::size_t next = index + 1; next < m_items.size(); ++next) {
+        const CommandItem &item = *m_items[next];
+        if (item.kind() != CommandItem::Kind::Button)
+            return false;
+        if (item.m_visible)
+            return true;
+    }
+    return false;
 }
 
 CommandItem *CommandBar::addItem(const QString &key, const QString &caption, const QVariant &tag,

@@ -28,6 +28,8 @@ public:
     void setToolTip(const QString &toolTip);
     bool isEnabled() const { return m_enabled; }
     void setEnabled(bool enabled);
+    // Whether the program shows the item. A separator with no shown button between it and the
+    // bar's end or the next shown separator stays hidden all the same.
     bool isVisible() const { return m_visible; }
     void setVisible(bool visible);
     // The number that identifies the item's command (the item's value, or its tag).
@@ -88,7 +90,10 @@ signals:
     void itemClicked(ui::CommandItem *item);
 
 private:
+    friend class CommandItem;
     CommandItem *append(std::unique_ptr<CommandItem> item);
+    void showSeparatorsBetweenButtons();
+    bool shownButtonFollows(std::size_t index) const;
 
     QHBoxLayout *m_layout;
     std::vector<std::unique_ptr<CommandItem>> m_items;

@@ -166,7 +166,7 @@ GridColumn &GridColumn::setGroupCaptionPrefix(const QString &prefix)
 Grid::Grid(QWidget *parent)
     : QWidget(parent)
     , m_model(new GridModel(this))
-    , m_view(new QTreeView(this))
+    , m_view(new GridView(this))
     , m_header(new GridHeader(m_model, m_view))
     , m_delegate(new CellDelegate(m_model, m_view))
     , m_groupBox(new GroupByBox(this))
@@ -402,12 +402,24 @@ void Grid::showCurrent()
 {
     m_syncing = true;
     const int record = m_model->recordAt(m_current);
-    const int column = std::max(0, m_view->currentIndex().column());
     if (record >= 0)
-        m_view->setCurrentIndex(m_model->indexOfRecord(record, column));
+        m_view->setCurrentIndex(m_model->indexOfRecord(record, currentColumn()));
     m_syncing = false;
     updateNavigator();
     emit currentRowChanged(m_current);
+}
+
+int Grid::currentColumn() const
+{
+    const QHeaderView *header = m_view->header();
+    const int current = m_view->currentIndex().column();
+    if (current >= 0 && !header->isSectionHidden(current))
+        return current;
+    for (int visual = 0; visual < header->count(); ++visual) {
+        if (!header->isSectionHidden(header->logicalIndex(visual)))
+            return header->logicalIndex(visual);
+    }
+    return 0;
 }
 
 void Grid::followView(const QModelIndex &current)
@@ -623,6 +635,7 @@ void Grid::groupDragDropped(int logicalIndex, const QPoint &globalPos)
         return;
     if (groupFields().size() >= GridModel::MaxGroups) {
         QApplication::beep();
+        emit groupLimitReached();
         return;
     }
     addGroup(field);

@@ -205,6 +205,8 @@ signals:
     void afterChange(int column);
     void currentRowChanged(int row);
     void groupsChanged();
+    // The operator dropped a header on the group-by box that already holds four groups.
+    void groupLimitReached();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -215,6 +217,7 @@ private:
     void followView(const QModelIndex &current);
     void showCurrent();
     void expandGroups();
+    int currentColumn() const; // the current cell's column, else the first shown one
     void updateNavigator();
     void updateCaptionColumn();
     void restoreColumnWidths();

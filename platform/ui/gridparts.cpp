@@ -10,12 +10,21 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyleOptionHeader>
 #include <QTimer>
 
 namespace ui {
 
 // ---- GridHeader --------------------------------------------------------------------------
+
+void GridView::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    QScrollBar *sideways = horizontalScrollBar();
+    const int offset = sideways->value();
+    QTreeView::scrollTo(index, hint);
+    sideways->setValue(offset);
+}
 
 GridHeader::GridHeader(GridModel *model, QWidget *parent)
     : QHeaderView(Qt::Horizontal, parent)
@@ -40,10 +49,46 @@ QSize GridHeader::sizeHint() const
     return size;
 }
 
+QString GridHeader::sectionCaption(int logicalIndex) const
+{
+    // Blanks at a caption's ends show nothing; they only push a centred caption out of a narrow
+    // column.
+    return m_model->headerData(logicalIndex, Qt::Horizontal, Qt::DisplayRole).toString().trimmed();
+}
+
+QFont GridHeader::sectionFont(int logicalIndex) const
+{
+    const QVariant styled = m_model->headerData(logicalIndex, Qt::Horizontal, Qt::FontRole);
+    QFont font = styled.canConvert<QFont>() ? styled.value<QFont>() : this->font();
+    if (font.pointSizeF() <= 0)
+        return font;
+    // A caption wider than its column shows smaller rather than cut, down to three quarters
+    // of its size.
+    const int room = sectionSize(logicalIndex) - 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
+    const QString caption = sectionCaption(logicalIndex);
+    const qreal smallest = font.pointSizeF() * 0.75;
+    while (font.pointSizeF() - 0.5 >= smallest && QFontMetrics(font).horizontalAdvance(caption) > room)
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    return font;
+}
+
 void GridHeader::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
 {
+    if (!rect.isValid())
+        return;
     const bool underBand = m_model->headerGroupOf(logicalIndex) >= 0;
-    QHeaderView::paintSection(painter, underBand ? rect.adjusted(0, bandHeight(), 0, 0) : rect, logicalIndex);
+    QStyleOptionHeaderV2 option;
+    initStyleOption(&option);
+    initStyleOptionForIndex(&option, logicalIndex);
+    option.rect = underBand ? rect.adjusted(0, bandHeight(), 0, 0) : rect;
+    option.text = sectionCaption(logicalIndex);
+    const QFont font = sectionFont(logicalIndex);
+    option.fontMetrics = QFontMetrics(font);
+    painter->save();
+    painter->setFont(font);
+    painter->setBrushOrigin(option.rect.topLeft());
+    style()->drawControl(QStyle::CE_Header, &option, painter, this);
+    painter->restore();
 }
 
 // The band of a group spans its shown columns that stand side by side; a group whose columns

@@ -8,6 +8,7 @@
 #include <QPersistentModelIndex>
 #include <QPointer>
 #include <QStyledItemDelegate>
+#include <QTreeView>
 
 class QHBoxLayout;
 class QLabel;
@@ -16,6 +17,16 @@ namespace ui {
 
 class GridModel;
 class InputField;
+
+// The grid's rows. The grid selects whole rows, so showing a row scrolls up or down only: the
+// columns stay under the titles a window draws above them, whatever cell is current (the first
+// field may be a hidden one laid out at the far right). The operator still scrolls sideways.
+class GridView : public QTreeView {
+    Q_OBJECT
+public:
+    using QTreeView::QTreeView;
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+};
 
 // The grid's column headers. Over the columns of a header group it paints the group's band (its
 // caption in its header style) and the columns' own headers below it; columns outside any group
@@ -36,6 +47,10 @@ public:
     // Where a header group's band is painted (its first run of shown columns), in the
     // header's coordinates; empty when none of its columns shows.
     QRect headerGroupRect(int group) const;
+    // What a column's header shows: its caption without the blanks at its ends, in its header
+    // style's font, made smaller where the caption would not fit the column otherwise.
+    QString sectionCaption(int logicalIndex) const;
+    QFont sectionFont(int logicalIndex) const;
 
 signals:
     void groupDragMoved(const QPoint &globalPos);

@@ -1,9 +1,11 @@
 #include "platform/ui/placement.h"
 
+#include <QApplication>
 #include <QEvent>
-#include <QPointer>
+#include <QMargins>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -11,70 +13,173 @@ namespace ui {
 
 namespace {
 
-bool isFramed(const QWidget *window)
-{
-    return window->frameGeometry().size() != window->geometry().size();
-}
-
-void moveFrame(QWidget *window, int left, int top)
+QMargins frameMargins(const QWidget *window)
 {
     const QRect frame = window->frameGeometry();
-    if (const QScreen *screen = window->screen()) {
-        const QRect area = screen->availableGeometry();
-        left = std::clamp(left, area.left(), std::max(area.left(), area.right() + 1 - frame.width()));
-        top = std::clamp(top, area.top(), std::max(area.top(), area.bottom() + 1 - frame.height()));
-    }
-    // A top-level window's position is its frame's.
-    window->move(left, top);
+    const QRect client = window->geometry();
+    return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+            frame.bottom() - client.bottom()};
 }
 
-// Places the window once more when the window manager has framed it, then goes.
+bool isFramed(const QWidget *window)
+{
+    return !frameMargins(window).isNull();
+}
+
+// The frame a window will get: its own once it has one, else that of a framed window already
+// on the screen.
+QMargins expectedMargins(const QWidget *window)
+{
+    if (isFramed(window) || window->windowFlags().testFlag(Qt::FramelessWindowHint))
+        return frameMargins(window);
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    const auto framed = std::find_if(windows.cbegin(), windows.cend(), [window](const QWidget *other) {
+        return other != window && other->isVisible() && isFramed(other);
+    });
+    return framed == windows.cend() ? QMargins() : frameMargins(*framed);
+}
+
+// The frame at the place asked for, inside the screen's available area: a frame that reaches
+// below it first loses client height, as far as the window's minimum allows, then moves up.
+QRect fittedFrame(const QWidget *window, const QRect &wanted, const QMargins &margins)
+{
+    const QScreen *screen = window->screen();
+    if (!screen)
+        return wanted;
+    const QRect area = screen->availableGeometry();
+    QRect frame = wanted;
+    const int overflow = frame.bottom() - area.bottom();
+    if (overflow > 0 && frame.top() >= area.top()) {
+        const int clientHeight = frame.height() - margins.top() - margins.bottom();
+        const int smallest = std::max(window->minimumHeight(), 1);
+        frame.setHeight(frame.height() - std::clamp(clientHeight - smallest, 0, overflow));
+    }
+    const int left = std::clamp(frame.left(), area.left(), std::max(area.left(), area.right() + 1 - frame.width()));
+    const int top = std::clamp(frame.top(), area.top(), std::max(area.top(), area.bottom() + 1 - frame.height()));
+    frame.moveTopLeft({left, top});
+    return frame;
+}
+
+QRect moveFrame(QWidget *window, int left, int top)
+{
+    const QMargins margins = expectedMargins(window);
+    const QRect frame = fittedFrame(window, QRect(QPoint(left, top), window->size().grownBy(margins)), margins);
+    const int clientHeight = frame.height() - margins.top() - margins.bottom();
+    if (clientHeight != window->height())
+        window->resize(window->width(), clientHeight);
+    if (isFramed(window) || !window->testAttribute(Qt::WA_WState_Created)) {
+        // Qt moves a framed window by its frame, and asks the window manager to put the frame
+        // of a window it has not created yet where the window is moved to.
+        window->move(frame.topLeft());
+    } else {
+        // A window that exists but is not framed yet moves by its client area: the manager
+        // keeps the client where it is and puts the frame around it.
+        window->move(frame.topLeft() + QPoint(margins.left(), margins.top()));
+    }
+    return frame;
+}
+
+// Places the window once more when the window manager has framed it, then goes. It watches the
+// window's native window too: the frame's arrival changes no client geometry, so the widget
+// itself may hear nothing of it.
 class FramedPlacement : public QObject {
 public:
-    FramedPlacement(QWidget *window, int left, int top)
-        : QObject(window)
-        , m_left(left)
-        , m_top(top)
+    static inline const QString kObjectName = QStringLiteral("ui::FramedPlacement");
+
+    // The window's pending placement. Found by name: without its own meta-object, findChild
+    // would take any child for one.
+    static FramedPlacement *of(const QWidget *window)
     {
-        window->installEventFilter(this);
+        return dynamic_cast<FramedPlacement *>(window->findChild<QObject *>(kObjectName, Qt::FindDirectChildrenOnly));
     }
+
+    FramedPlacement(QWidget *window, QPoint frameTopLeft)
+        : QObject(window)
+        , m_window(window)
+        , m_frameTopLeft(frameTopLeft)
+    {
+        setObjectName(kObjectName);
+        window->installEventFilter(this);
+        watchNativeWindow();
+    }
+
+    void setTarget(QPoint frameTopLeft) { m_frameTopLeft = frameTopLeft; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        auto *window = static_cast<QWidget *>(watched);
-        const bool settled =
-            event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::Show;
-        if (settled && isFramed(window)) {
-            window->removeEventFilter(this);
-            moveFrame(window, m_left, m_top);
-            deleteLater();
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::WinIdChange: watchNativeWindow(); [[fallthrough]];
+        case QEvent::Move:
+        case QEvent::Resize:
+            if (isFramed(m_window))
+                finish();
+            break;
+        case QEvent::Expose:
+            // The window is on the screen: framed by now, or never (no window manager).
+            if (watched == m_nativeWindow && m_nativeWindow->isExposed())
+                finish();
+            break;
+        default: break;
         }
         return false;
     }
 
 private:
-    int m_left;
-    int m_top;
+    void watchNativeWindow()
+    {
+        QWindow *native = m_window->windowHandle();
+        if (!native || native == m_nativeWindow)
+            return;
+        if (m_nativeWindow)
+            m_nativeWindow->removeEventFilter(this);
+        m_nativeWindow = native;
+        native->installEventFilter(this);
+    }
+
+    void finish()
+    {
+        m_window->removeEventFilter(this);
+        if (m_nativeWindow)
+            m_nativeWindow->removeEventFilter(this);
+        // Not from inside the native window's own event: the move goes out after it.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (isFramed(m_window))
+                    moveFrame(m_window, m_frameTopLeft.x(), m_frameTopLeft.y());
+                deleteLater();
+            },
+            Qt::QueuedConnection);
+    }
+
+    QWidget *m_window;
+    QWindow *m_nativeWindow = nullptr;
+    QPoint m_frameTopLeft;
 };
 
 } // namespace
 
-void placeFrameAt(QWidget *window, int left, int top)
+QRect placeFrameAt(QWidget *window, int left, int top)
 {
     if (!window)
-        return;
-    moveFrame(window, left, top);
-    if (!isFramed(window) && !window->findChild<FramedPlacement *>(QString(), Qt::FindDirectChildrenOnly))
-        new FramedPlacement(window, left, top);
+        return {};
+    const bool framed = isFramed(window);
+    const QRect frame = moveFrame(window, left, top);
+    if (FramedPlacement *pending = FramedPlacement::of(window))
+        pending->setTarget({left, top});
+    else if (!framed)
+        new FramedPlacement(window, {left, top});
+    return frame;
 }
 
-void placeFrameBelow(QWidget *window, const QWidget *above)
+QRect placeFrameBelow(QWidget *window, const QWidget *above)
 {
     if (!window || !above)
-        return;
+        return {};
     const QRect frame = above->frameGeometry();
-    placeFrameAt(window, frame.left(), frame.top() + frame.height());
+    return placeFrameAt(window, frame.left(), frame.top() + frame.height());
 }
 
 } // namespace ui

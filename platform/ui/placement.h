@@ -1,15 +1,24 @@
 #pragma once
 
+#include <QRect>
+
 class QWidget;
 
 namespace ui {
 
 // Places the window's frame right below the frame of the window above, at its left edge, and
-// within the screen's available area. A window that the window manager has not framed yet is
-// placed again once it is framed, so that its title bar never covers the window above.
-void placeFrameBelow(QWidget *window, const QWidget *above);
+// within the screen's available area. Returns the frame's place (nothing when either window is
+// missing), so that a window placed under this one can follow before the window manager has
+// framed this one.
+QRect placeFrameBelow(QWidget *window, const QWidget *above);
 
 // The same at a given left edge and top, for windows placed beside others.
-void placeFrameAt(QWidget *window, int left, int top);
+//
+// A window manager frames a window only when the window is mapped, and Qt learns the frame's
+// size only then. A window not framed yet is placed as if it had the frame of a window already
+// framed (the same manager decorates them alike), and once it is framed it is placed once more
+// by its real frame, so that its title bar never covers the window above. A window too tall for
+// the room left below gives up height (down to its minimum) before it moves up.
+QRect placeFrameAt(QWidget *window, int left, int top);
 
 } // namespace ui

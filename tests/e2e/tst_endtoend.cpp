@@ -31,6 +31,7 @@ const QString kSignOn = QStringLiteral("^Login - M.+dulo Operativo$");
 const QString kMarketSelection = QStringLiteral("^Kavora$");
 const QString kMainWindow = QStringLiteral("^KAV - Kavora \\(Mercado Primario-Secundario\\)$");
 const QString kBoard = QStringLiteral("KAV - Estado de Mercado$");
+const QString kPasswordChange = QStringLiteral("Cambio de Clave de Acceso$");
 
 QString binary(const char *name)
 {
@@ -86,6 +87,7 @@ private:
     void enterPrimarySecondaryMarket(WindowId *mainWindow, const QString &screenshot);
     void openBoard(WindowId mainWindow, WindowId *board);
     void priceChangeReachesTheBoard(WindowId board);
+    void passwordChangeOpensBelowTheMainWindow(WindowId mainWindow);
     void leaveMarket(WindowId mainWindow);
     void secondTerminalLeavesTheFirstAlone(WindowId mainWindow);
     void signOff();
@@ -263,6 +265,7 @@ void TestEndToEnd::operatorSessionFromSignOnToExit()
     const std::optional<WindowPlace> boardPlace = m_desktop.placeOf(board);
     QVERIFY(boardPlace);
     STEP(priceChangeReachesTheBoard(board));
+    STEP(passwordChangeOpensBelowTheMainWindow(mainWindow));
     STEP(secondTerminalLeavesTheFirstAlone(mainWindow));
     STEP(leaveMarket(mainWindow));
 
@@ -353,6 +356,27 @@ void TestEndToEnd::priceChangeReachesTheBoard(WindowId board)
              situation("the board did not change after the notification").constData());
 }
 
+// Mantenimientos > Cambio de Clave de Acceso: the dialog's frame stands below the main window's,
+// so that the status bar stays in sight; its close box (the window manager's Alt+F4) leaves it with
+// nothing changed.
+void TestEndToEnd::passwordChangeOpensBelowTheMainWindow(WindowId mainWindow)
+{
+    QVERIFY(m_desktop.activate(mainWindow));
+    QVERIFY(m_desktop.keys({QStringLiteral("alt+m"), QStringLiteral("Down"), QStringLiteral("Return")}));
+    const std::optional<WindowId> dialog = m_desktop.waitForWindow(kPasswordChange, kWindowMs);
+    QVERIFY2(dialog, situation("the password change did not appear").constData());
+    shot(QStringLiteral("06b-voluntary-password-change"));
+    const std::optional<WindowPlace> place = m_desktop.placeOf(*dialog);
+    const std::optional<WindowPlace> mainPlace = m_desktop.placeOf(mainWindow);
+    QVERIFY(place && mainPlace);
+    QVERIFY2(place->frame().top() >= mainPlace->frame().bottom() + 1,
+             qPrintable(QStringLiteral("dialog: %1; main window: %2").arg(describe(*place), describe(*mainPlace))));
+    QVERIFY(m_desktop.activate(*dialog));
+    QVERIFY(m_desktop.keys({QStringLiteral("alt+F4")}));
+    QVERIFY2(m_desktop.waitForNoWindow(kPasswordChange, kWindowMs),
+             situation("the password change stayed open").constData());
+}
+
 // A second terminal started beside the first finds it alive, brings it forward and ends by
 // itself; the first goes on.
 void TestEndToEnd::secondTerminalLeavesTheFirstAlone(WindowId mainWindow)
@@ -389,10 +413,9 @@ void TestEndToEnd::signOff()
              situation("the market selection stayed open").constData());
 }
 
-// Where the windows stand against each other: the place for the rules of their placement (the
-// board's frame below the main window's frame; the main window of the second session as high
-// as the first). Until that placement is mended, only that each window is on the screen is
-// checked here; the places themselves are reported above.
+// Where the windows stand against each other: the board's frame starts at or below the bottom of
+// the main window's frame, inside the screen, and the main window of the second session is as high
+// as the first (its saved height is the frame's).
 void TestEndToEnd::checkWindowPlacement(const WindowPlace &mainWindow, const WindowPlace &board,
                                         const WindowPlace &mainWindowAgain)
 {
@@ -400,6 +423,12 @@ void TestEndToEnd::checkWindowPlacement(const WindowPlace &mainWindow, const Win
     QVERIFY(screen.intersects(mainWindow.frame()));
     QVERIFY(screen.intersects(board.frame()));
     QVERIFY(screen.intersects(mainWindowAgain.frame()));
+    QVERIFY2(!mainWindow.frameExtents.isNull(), "the window manager framed no window");
+    QVERIFY2(board.frame().top() >= mainWindow.frame().bottom() + 1,
+             qPrintable(QStringLiteral("board: %1; main window: %2").arg(describe(board), describe(mainWindow))));
+    QVERIFY2(screen.contains(board.frame()), qPrintable(describe(board)));
+    QCOMPARE(mainWindowAgain.client.height(), mainWindow.client.height());
+    QCOMPARE(mainWindowAgain.frame().height(), mainWindow.frame().height());
 }
 
 // What the exchange received, in order, and the rows the terminal logged.

@@ -15,6 +15,8 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QHeaderView>
+#include <QLabel>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTreeView>
 #include <QtTest>
@@ -112,9 +114,11 @@ private slots:
     void commandRights_data();
     void commandRights();
     void functionKeysRunOnlyEnabledItems();
+    void repoCommandsHandTheSideInTheBlock();
     void issuerListFillsTheFilter();
     void headerGroupsAndEmphases_data();
     void headerGroupsAndEmphases();
+    void sidesStayUnderTheirTitles();
 
 private:
     FrmOBRIX101000 *openBoard()
@@ -483,7 +487,7 @@ void TestBoard::functionKeysRunOnlyEnabledItems()
         entry.create = [&opened, window = entry.name](QWidget *owner) -> QWidget * {
             const bool ownedByBoard = owner && owner->objectName() == QLatin1String(FrmOBRIX101000::kName);
             opened << (ownedByBoard ? QString() : QStringLiteral("(not owned by the board) ")) + window +
-                          QLatin1Char(' ') + OfertaSeleccionada.TIPORD + QLatin1Char(' ') + AccionOrden + CodigoOpcion;
+                          QLatin1Char(' ') + OfertaSeleccionada.tipord + QLatin1Char(' ') + AccionOrden + CodigoOpcion;
             return nullptr;
         };
         standIns << entry;
@@ -505,6 +509,30 @@ void TestBoard::functionKeysRunOnlyEnabledItems()
     QCOMPARE(opened.size(), 3);
     QTest::keyClick(grid, Qt::Key_Escape);
     QTRY_VERIFY(!m_board);
+}
+
+void TestBoard::repoCommandsHandTheSideInTheBlock()
+{
+    QStringList opened;
+    ChildWindow repo;
+    repo.name = QStringLiteral("FrmObrix110000");
+    repo.modal = true;
+    repo.create = [&opened](QWidget *) -> QWidget * {
+        opened << OfertaSeleccionada.tipord + AccionOrden + CodigoOpcion;
+        return nullptr;
+    };
+    setChildWindowsForTesting({repo});
+    gTipoMercado = QStringLiteral("R");
+    gEstadoPrimario = QStringLiteral("A");
+    // A modification handed over earlier keeps every field the new order does not own.
+    OfertaSeleccionada.numord = 40000;
+    OfertaSeleccionada.tipord = QStringLiteral("V");
+    openBoard();
+    QWidget *grid = m_board->GEXConsulta->view();
+    QTest::keyClick(grid, Qt::Key_F2);
+    QTest::keyClick(grid, Qt::Key_F3);
+    QCOMPARE(opened, QStringList({"CI1010002", "*I1010002"}));
+    QCOMPARE(OfertaSeleccionada.numord, 40000);
 }
 
 void TestBoard::issuerListFillsTheFilter()
@@ -608,6 +636,46 @@ void TestBoard::headerGroupsAndEmphases()
     QCOMPARE(model->headerGroupData(1, Qt::BackgroundRole).value<QColor>(), ui::windowsColor(gColorB6.toUInt()));
     QVERIFY(grid->header()->headerGroupRect(0).isValid() && grid->header()->headerGroupRect(1).isValid());
     QVERIFY(grid->header()->headerGroupRect(0).right() < grid->header()->headerGroupRect(1).left());
+}
+
+// A book longer than the grid: refreshes and the focus leave the columns where they are, each
+// side's title stands centred over its columns, and every title fits its column.
+void TestBoard::sidesStayUnderTheirTitles()
+{
+    for (int level = 0; level < 30; ++level) {
+        m_db->exec(QStringLiteral("INSERT INTO tqx_ordenes (tqx_numord, tqx_fecord, tqx_hora, tqx_estado, tqx_codmer, "
+                                  "tqx_modneg, tqx_tipord, tqx_valorx, tqx_codemi, tqx_rentax, tqx_codsec, tqx_plaord, "
+                                  "tqx_tn_ord, tqx_valnom, tqx_monto, tqx_precio, tqx_codcas, tqx_codacb, tqx_tipope, "
+                                  "tqx_ctapro) VALUES (?, ?, '10:00:00', 'P', 's', 'N', 'C', 'BONO1', 101, 'F', 'PC', "
+                                  "0, 0, 100, 90, ?, '01', 11, 'L', 0)"),
+                   {100 + level, QDate(2026, 3, 9), 90.0 - level});
+    }
+    openBoard();
+    QVERIFY(QTest::qWaitForWindowExposed(m_board));
+    ui::Grid *grid = m_board->GEXConsulta;
+    QVERIFY(grid->view()->verticalScrollBar()->isVisible());
+    QScrollBar *sideways = grid->view()->horizontalScrollBar();
+    m_board->FillGrid();
+    grid->setFocus();
+    QTRY_VERIFY(grid->view()->hasFocus());
+    m_board->FillGrid();
+    QCOMPARE(sideways->value(), 0);
+
+    ui::GridHeader *header = grid->header();
+    for (int side = 0; side < 2; ++side) {
+        const QLabel *title = side == 0 ? m_board->Label5 : m_board->Label6;
+        const QRect columns = header->headerGroupRect(side);
+        const QPoint centre = header->viewport()->mapTo(m_board, columns.center());
+        QVERIFY(std::abs(title->mapTo(m_board, title->rect().center()).x() - centre.x()) <= 1);
+    }
+    const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    for (int section = 0; section < header->count(); ++section) {
+        if (header->isSectionHidden(section) || header->sectionCaption(section).isEmpty())
+            continue; // the dividers have no title
+        const int needed =
+            QFontMetrics(header->sectionFont(section)).horizontalAdvance(header->sectionCaption(section));
+        QVERIFY2(needed + margins <= header->sectionSize(section), qPrintable(header->sectionCaption(section)));
+    }
 }
 
 QTEST_MAIN(TestBoard)

@@ -6,7 +6,11 @@
 #include "core/marketparameters.h"
 #include "core/windowsloaded.h"
 #include "market/FrmOBRIX101000.h"
+#include "market/FrmObrix210000.h"
+#include "market/FrmObrix250000.h"
 #include "platform/ui/grid.h"
+
+#include <QPlainTextEdit>
 
 using namespace testing;
 using namespace vaduru;
@@ -28,6 +32,7 @@ class TestBoardNotification : public QObject {
     Q_OBJECT
 private slots:
     void menuOpensTheBoardAndDatagram01RefreshesIt();
+    void nearAuctionReloadsOnDatagram02AndClosedLogsEveryEntry();
 };
 
 void TestBoardNotification::menuOpensTheBoardAndDatagram01RefreshesIt()
@@ -59,6 +64,45 @@ void TestBoardNotification::menuOpensTheBoardAndDatagram01RefreshesIt()
     menu->EjecutarMenu(QStringLiteral("Ofertas"));
     QCOMPARE(ui::WindowRegistry::find<FrmOBRIX101000>(QStringLiteral("FrmOBRIX101000")), board);
     board->close();
+}
+
+void TestBoardNotification::nearAuctionReloadsOnDatagram02AndClosedLogsEveryEntry()
+{
+    MarketSession fixture;
+    QList<ChildWindow> windows = {childWindow<FrmObrix210000>(), childWindow<FrmObrix250000>()};
+    for (const QString &name : kStandInNames)
+        if (name != QLatin1String("FrmObrix210000") && name != QLatin1String("FrmObrix250000"))
+            windows.append(standIn(name));
+    setChildWindowsForTesting(windows);
+    fixture.session("P", 1, "A", 240, 45);
+    FrmOBRIXMenu *menu = fixture.open();
+    LoadColores(QStringLiteral("O"));
+    const auto insertNearAuction = [&](int number) {
+        fixture.database->exec(QStringLiteral("INSERT INTO tqx_subastas (tqx_numsub, tqx_fecsub, tqx_estado, "
+                                              "tqx_codmer, tqx_modneg, tqx_valorx) VALUES (?, ?, 'P', 'p', 'R', 'B')"),
+                               {number, kServerDate});
+    };
+    insertNearAuction(1);
+
+    menu->EjecutarMenu(QStringLiteral("Proximas_Subasta"));
+    auto *near = ui::WindowRegistry::find<FrmObrix210000>(QStringLiteral("FrmObrix210000"));
+    QVERIFY(near);
+    QCOMPARE(near->GEXConsulta->rowCount(), 1);
+    QVERIFY(menu->blog->toPlainText().contains(QString::fromUtf8("Ingreso a pantalla de próximas a subasta")));
+    insertNearAuction(2);
+    QVERIFY(Simulator::notify(quint16(gPuerto1), QStringLiteral("02")));
+    QTRY_COMPARE(near->GEXConsulta->rowCount(), 2);
+
+    // The closed operations log their entry each time, also while they are open.
+    menu->EjecutarMenu(QStringLiteral("Cerradas"));
+    auto *closed = ui::WindowRegistry::find<FrmObrix250000>(QStringLiteral("FrmObrix250000"));
+    QVERIFY(closed);
+    menu->EjecutarMenu(QStringLiteral("Cerradas"));
+    QCOMPARE(ui::WindowRegistry::find<FrmObrix250000>(QStringLiteral("FrmObrix250000")), closed);
+    QCOMPARE(menu->blog->toPlainText().count(QStringLiteral("Ingreso a pantalla de cerradas")), 2);
+    QCOMPARE(fixture.messages->count(), 0);
+    near->close();
+    closed->close();
 }
 
 QTEST_MAIN(TestBoardNotification)

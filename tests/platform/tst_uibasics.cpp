@@ -1,14 +1,17 @@
 #include "platform/base/messagebox.h"
 #include "platform/base/programexit.h"
 #include "platform/ui/modal.h"
+#include "platform/ui/placement.h"
 #include "platform/ui/widgetmessagebox.h"
 #include "platform/ui/windowregistry.h"
 #include "tests/support/messagerecorder.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -24,6 +27,9 @@ private slots:
     void registryKnowsLoadedWindowsOnly();
     void programEndIsReplaceable();
     void modalDriverDrivesTheDialog();
+    void placementWaitsForTheFrame();
+    void placementKeepsTheFrameOnTheScreen_data();
+    void placementKeepsTheFrameOnTheScreen();
 };
 
 namespace {
@@ -216,6 +222,69 @@ void TestUiBasics::modalDriverDrivesTheDialog()
     ui::setModalDriver([](QDialog *shown) { shown->accept(); });
     QCOMPARE(ui::runModal(&dialog), int(QDialog::Accepted));
     ui::setModalDriver({});
+}
+
+// A window placed before it exists is placed by the frame it gets once shown, at the place asked
+// for last; its own child widgets are left alone.
+void TestUiBasics::placementWaitsForTheFrame()
+{
+    QWidget above;
+    above.setGeometry(0, 0, 400, 100);
+    above.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&above));
+    QWidget window;
+    auto *label = new QLabel(QStringLiteral("contenido"), &window);
+    window.resize(200, 120);
+    ui::placeFrameAt(&window, 30, 200);
+    const QRect aimed = ui::placeFrameBelow(&window, &above);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QRect aboveFrame = above.frameGeometry();
+    QTRY_COMPARE(window.frameGeometry().topLeft(), QPoint(aboveFrame.left(), aboveFrame.bottom() + 1));
+    QCOMPARE(aimed.topLeft(), window.frameGeometry().topLeft());
+    QCOMPARE(window.size(), QSize(200, 120));
+    QCOMPARE(label->text(), QStringLiteral("contenido"));
+}
+
+// Where the room below runs out, the window first gives up height down to its minimum, then
+// moves up; it never leaves the screen's available area sideways.
+void TestUiBasics::placementKeepsTheFrameOnTheScreen_data()
+{
+    QTest::addColumn<int>("left");
+    QTest::addColumn<int>("roomBelow"); // from the frame's top to the area's bottom
+    QTest::addColumn<int>("minimumHeight");
+    QTest::addColumn<int>("expectedHeight");
+    QTest::addColumn<bool>("keepsItsTop");
+    QTest::newRow("room enough") << 10 << 400 << 50 << 200 << true;
+    QTest::newRow("shrinks") << 10 << 150 << 50 << -1 << true;
+    QTest::newRow("moves up at its minimum") << 10 << 150 << 180 << 180 << false;
+    QTest::newRow("kept off the right edge") << 100000 << 400 << 50 << 200 << true;
+}
+
+void TestUiBasics::placementKeepsTheFrameOnTheScreen()
+{
+    QFETCH(int, left);
+    QFETCH(int, roomBelow);
+    QFETCH(int, minimumHeight);
+    QFETCH(int, expectedHeight);
+    QFETCH(bool, keepsItsTop);
+    QWidget window;
+    window.setMinimumHeight(minimumHeight);
+    window.resize(200, 200);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QRect area = window.screen()->availableGeometry();
+    const int top = area.bottom() + 1 - roomBelow;
+    ui::placeFrameAt(&window, left, top);
+    const QRect frame = window.frameGeometry();
+    QVERIFY2(
+        area.contains(frame),
+        qPrintable(
+            QStringLiteral("frame %1,%2 %3x%4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())));
+    const int margins = frame.height() - window.height();
+    QCOMPARE(window.height(), expectedHeight >= 0 ? expectedHeight : roomBelow - margins);
+    QCOMPARE(frame.top() == top, keepsItsTop);
+    QCOMPARE(frame.left(), std::min(left, area.right() + 1 - frame.width()));
 }
 
 QTEST_MAIN(TestUiBasics)

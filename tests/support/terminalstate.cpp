@@ -58,10 +58,10 @@ void resetSession()
     gError = QStringLiteral("N");
     toDefault<bool>({&gCambiarClave, &gClaveVencida, &gSalir, &gSubastaActiva, &gConfirmacionPendiente});
     toDefault<qint16>({&gIntentos, &gSesion, &gDuracionPrimario, &gDuracionSecundario, &gTranscurridoPrimario,
-                       &gTranscurridoSecundario, &gDiasHabil, &gPlazoLiqOferta, &gTopEmisiones, &gLeftEmisiones,
-                       &gCampoSector});
+                       &gTranscurridoSecundario, &gDiasHabil, &gTopEmisiones, &gLeftEmisiones, &gCampoSector});
     toDefault<qint32>({&gCtaCod, &gPuertoChequeo, &gTiempoChequeo, &gPuerto0, &gPuerto1, &gPuerto2});
-    gRendimientoOferta = 0;
+    OfertaSeleccionada = {};
+    ContextoBusqueda = {};
     toDefault<QDateTime>({&gFechaServidor, &gHoraServidor});
     for (db::Connection *connection :
          {&gCnn, &gCnnPara, &gCnnLog, &gCnnGeneral, &gCnnEstadoSesion, &gCnnMercado, &gCnnCambioClave, &gCnnClave})

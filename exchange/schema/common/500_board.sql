@@ -7,9 +7,10 @@ CREATE TABLE tmv_emisores (
     tmv_estado VARCHAR(1) NOT NULL
 );
 
+-- tmv_codacb: the agent's code of four characters, as the order record carries it.
 -- tmv_tipope: "L" local operator, "R" remote.
 CREATE TABLE tmv_agentes (
-    tmv_codacb INTEGER NOT NULL PRIMARY KEY,
+    tmv_codacb VARCHAR(4) NOT NULL PRIMARY KEY,
     tmv_codcas VARCHAR(5) NOT NULL REFERENCES tmv_casas (tmv_codcas),
     tmv_nomacb VARCHAR(100) NOT NULL,
     tmv_tipope VARCHAR(1) NOT NULL
@@ -20,7 +21,7 @@ CREATE VIEW vqx_agentes_cb (tmv_codacb, tmv_codcas, tmv_nomacb, tmv_tipope) AS
 
 -- The unit to which the total of a secondary fixed-income level with several offers is adjusted.
 CREATE TABLE tqx_unidad_ajuste (
-    tqx_valorx VARCHAR(20) NOT NULL PRIMARY KEY,
+    tqx_valorx VARCHAR(29) NOT NULL PRIMARY KEY,
     tqx_unidad DECIMAL(18, 2) NOT NULL
 );
 
@@ -36,7 +37,7 @@ CREATE TABLE tqx_ordenes (
     tqx_codmer VARCHAR(1) NOT NULL,
     tqx_modneg VARCHAR(1) NOT NULL,
     tqx_tipord VARCHAR(1) NOT NULL,
-    tqx_valorx VARCHAR(20) NOT NULL,
+    tqx_valorx VARCHAR(29) NOT NULL,
     tqx_codemi INTEGER REFERENCES tmv_emisores (tmv_codemi),
     tqx_rentax VARCHAR(1) NOT NULL,
     tqx_codsec VARCHAR(2) NOT NULL,
@@ -49,7 +50,7 @@ CREATE TABLE tqx_ordenes (
     tqx_plarep INTEGER,
     tqx_plaliq INTEGER,
     tqx_codcas VARCHAR(5) REFERENCES tmv_casas (tmv_codcas),
-    tqx_codacb INTEGER REFERENCES tmv_agentes (tmv_codacb),
+    tqx_codacb VARCHAR(4) REFERENCES tmv_agentes (tmv_codacb),
     tqx_tipope VARCHAR(1),
     tqx_ctapro INTEGER DEFAULT 0,
     tqx_codccp VARCHAR(5),

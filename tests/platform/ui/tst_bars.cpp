@@ -16,6 +16,8 @@ private slots:
     void functionKeysRunEnabledItems_data();
     void functionKeysRunEnabledItems();
     void clicksAndCaptions();
+    void separatorsShowOnlyBetweenShownButtons_data();
+    void separatorsShowOnlyBetweenShownButtons();
     void statusPanelsByKey();
     void menuItemsByKey();
     void checkBoxReportsEveryChange();
@@ -63,6 +65,53 @@ void TestBars::functionKeysRunEnabledItems()
     QCOMPARE(clicked.count(), ranTag != 0 ? 1 : 0);
     if (ranTag != 0)
         QCOMPARE(clicked.at(0).at(0).value<ui::CommandItem *>()->value(), ranTag);
+}
+
+// The board's bar: four function-key items between separators, a spacer and the exit item. What
+// it shows, in order ("|" a separator), with the items named hidden.
+void TestBars::separatorsShowOnlyBetweenShownButtons_data()
+{
+    QTest::addColumn<QStringList>("hidden");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("all shown") << QStringList() << "F2|F3|F4|F6 Salir";
+    QTest::newRow("read-only user") << QStringList{"F2", "F3", "F4", "F6"} << " Salir";
+    QTest::newRow("first hidden") << QStringList{"F2"} << "F3|F4|F6 Salir";
+    QTest::newRow("two in the middle") << QStringList{"F3", "F4"} << "F2|F6 Salir";
+    QTest::newRow("last hidden") << QStringList{"F6"} << "F2|F3|F4 Salir";
+    QTest::newRow("a separator itself") << QStringList{"Separador2"} << "F2|F3F4|F6 Salir";
+}
+
+void TestBars::separatorsShowOnlyBetweenShownButtons()
+{
+    QFETCH(QStringList, hidden);
+    QFETCH(QString, shown);
+    ui::CommandBar bar;
+    const QStringList keys = {QStringLiteral("F2"), QStringLiteral("F3"), QStringLiteral("F4"), QStringLiteral("F6")};
+    for (int index = 0; index < keys.size(); ++index) {
+        if (index > 0)
+            bar.addSeparator(QStringLiteral("Separador%1").arg(index));
+        bar.addItem(keys.at(index), keys.at(index), index + 1);
+    }
+    bar.addSpacer();
+    bar.addItem(QStringLiteral("Salir"), QStringLiteral("Salir"), 9);
+    for (const QString &key : hidden)
+        bar.item(key)->setVisible(false);
+    bar.show();
+    // Shown again after being hidden: the separators come back with their buttons.
+    bar.item(QStringLiteral("Salir"))->setVisible(false);
+    bar.item(QStringLiteral("Salir"))->setVisible(true);
+    QString painted;
+    for (int index = 0; index < bar.itemCount(); ++index) {
+        const ui::CommandItem *item = bar.itemAt(index);
+        if (item->widget()->isHidden())
+            continue;
+        painted += item->kind() == ui::CommandItem::Kind::Separator ? QStringLiteral("|")
+                   : item->kind() == ui::CommandItem::Kind::Spacer  ? QStringLiteral(" ")
+                                                                    : item->caption();
+    }
+    QCOMPARE(painted, shown);
+    for (const QString &key : hidden)
+        QVERIFY(!bar.item(key)->isVisible());
 }
 
 void TestBars::clicksAndCaptions()

@@ -2,6 +2,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOptionViewItem>
@@ -66,6 +67,7 @@ private slots:
     void bookmarks();
     void headerClickSorts();
     void navigatorAndEvents();
+    void currentRowKeepsTheColumnsInPlace();
     void dateTextsFollowValueFormatAndRows();
 };
 
@@ -413,6 +415,38 @@ void TestGrid::dateTextsFollowValueFormatAndRows()
     grid.bind(offers({{9, QStringLiteral("p"), 1.0, 0, QStringLiteral("2025-07-01")}}));
     grid.column(QStringLiteral("TQX_FECORD")).setFormat(QStringLiteral("dd/mm/yy"));
     QCOMPARE(shown(0), QStringLiteral("01/07/25"));
+}
+
+// The window draws titles over the grid's columns: making a row current, a new bind and the focus
+// keep the columns where they are, even with the first field hidden at the far right.
+void TestGrid::currentRowKeepsTheColumnsInPlace()
+{
+    ui::Grid grid;
+    grid.resize(300, 120);
+    const QList<ui::ColumnLayout> layout = {
+        {QStringLiteral("TQX_VALNOM"), QStringLiteral("Monto"), 2500},
+        {QStringLiteral("TQX_FECORD"), QStringLiteral("Fecha"), 2500},
+        {QStringLiteral("TQX_CODMER"), QStringLiteral("M"), 1000},
+        {QStringLiteral("TQX_NUMORD"), QStringLiteral("No."), 800, QString(), Qt::AlignLeft, QString(), false}};
+    grid.bind(fiveOffers());
+    grid.applyColumns(layout);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QScrollBar *sideways = grid.view()->horizontalScrollBar();
+    QVERIFY(sideways->maximum() > 0);
+
+    grid.setCurrentRow(3);
+    QCOMPARE(sideways->value(), 0);
+    grid.bind(fiveOffers());
+    grid.applyColumns(layout);
+    QCOMPARE(sideways->value(), 0);
+    grid.view()->clearFocus();
+    grid.setFocus();
+    QTRY_VERIFY(grid.view()->hasFocus());
+    QCOMPARE(sideways->value(), 0);
+    QTest::keyClick(grid.view(), Qt::Key_Down);
+    QCOMPARE(grid.currentRow(), 1);
+    QCOMPARE(sideways->value(), 0);
 }
 
 QTEST_MAIN(TestGrid)

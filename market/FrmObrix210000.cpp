@@ -1,0 +1,251 @@
+#include "market/FrmObrix210000.h"
+
+#include "core/marketparameters.h"
+#include "core/vaduru.h"
+#include "market/listqueries.h"
+#include "platform/ui/commandbar.h"
+#include "platform/ui/conversions.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/placement.h"
+#include "platform/ui/windowregistry.h"
+#include "windowbase/listwindow.h"
+
+#include <QLabel>
+
+using namespace vaduru;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+int px(int twips)
+{
+    return ui::twipsToPixels(twips);
+}
+
+constexpr Qt::Alignment kLeft = Qt::AlignLeft;
+constexpr Qt::Alignment kCentre = Qt::AlignHCenter;
+constexpr Qt::Alignment kRight = Qt::AlignRight;
+constexpr int kClose = 5;
+
+bool showsHousePart()
+{
+    return gAcceso != QLatin1String("O") && gModulo != QLatin1String("M");
+}
+
+bool showsAgents()
+{
+    return (gParVM == QLatin1String("S") && gAcceso != QLatin1String("O")) || gModulo == QLatin1String("M");
+}
+
+QList<ui::ColumnLayout> primaryAndSecondaryLayout()
+{
+    return {
+        {u"tqx_numsub"_s, u"No"_s, 345, QString(), kRight},
+        {u"tqx_merkav"_s, u"M"_s, 215, QString(), kCentre},
+        {u"tqx_plaord"_s, u"T +"_s, 350, QString(), kCentre},
+        {u"tqx_tn_sub"_s, u"ToN"_s, 350, QString(), kCentre},
+        {u"tqx_valorx"_s, u"Emision"_s, 1395, QString(), kLeft},
+        {u"tqx_valnox"_s, u"#Acc"_s, 975, u"###,###,###"_s, kRight},
+        {u"tqx_valnoy"_s, u"Monto"_s, 1200, u"###,###,##0.00"_s, kRight},
+        {u"tqx_precio"_s, u"Precio"_s, 1245, u"###,##0.000000"_s, kRight},
+        {u"PROPIE"_s, u"P"_s, 215, QString(), kCentre, QString(), showsHousePart()},
+        {u"tqx_codacc"_s, u"AC"_s, 350, QString(), kCentre, QString(), showsAgents()},
+        {u"tqx_codacv"_s, u"AV"_s, 350, QString(), kCentre, QString(), showsAgents()},
+        {u"tqx_codccc"_s, u"CC"_s, 435, QString(), kCentre, QString(), false},
+        {u"tqx_codccv"_s, u"CV"_s, 435, QString(), kCentre, QString(), false},
+        {u"tqx_tasvig"_s, u"Tasa"_s, 840, u"##0.000000"_s, kRight},
+        {u"tqx_period"_s, u"Pago"_s, 450, u"##0"_s, kCentre},
+        {u"tqx_f_vent"_s, u"F.Vto."_s, 705, u"dd/mm/yy"_s, kCentre},
+        {u"tqx_minneg"_s, u"Minimo"_s, 885, u"###,##0.00"_s, kRight},
+        {u"tqx_mulneg"_s, u"Multiplo"_s, 1200, u"###,##0.000000"_s, kRight},
+        {u"tqx_codmer"_s, u"M"_s, 300, QString(), kCentre, QString(), false},
+        {u"tqx_modneg"_s, u"Mo"_s, 300, QString(), kCentre, QString(), false},
+        {u"tqx_ctapro"_s, u"ctapro"_s, 300, QString(), kCentre, QString(), false},
+        {u"tqx_tipopc"_s, u"tqx_tipopc"_s, 300, QString(), kCentre, QString(), false},
+        {u"tqx_tipopv"_s, u"tqx_tipopv"_s, 300, QString(), kCentre, QString(), false},
+    };
+}
+
+// The repo settlement days come second and the repo term sixth of the visible columns.
+QList<ui::ColumnLayout> repoLayout()
+{
+    return {
+        {u"tqx_numsub"_s, u"No"_s, 500, QString(), kRight},
+        {u"tqx_plaliq"_s, u"T +"_s, 350, QString(), kCentre},
+        {u"tqx_valorx"_s, u"Emision"_s, 1600, QString(), kLeft},
+        {u"tqx_valnom"_s, u"Monto"_s, 1300, u"##,###,##0.00"_s, kRight},
+        {u"tqx_rendim"_s, u"Rdto."_s, 600, u"##0.00"_s, kRight},
+        {u"tqx_plaord"_s, u"Plazo"_s, 600, QString(), kCentre},
+        {u"PROPIE"_s, u"P"_s, 300, QString(), kCentre, QString(), showsHousePart()},
+        {u"tqx_codacc"_s, u"AC"_s, 500, QString(), kCentre, QString(), showsAgents()},
+        {u"tqx_codacv"_s, u"AV"_s, 500, QString(), kCentre, QString(), showsAgents()},
+        {u"tqx_tasvig"_s, u"Tasa"_s, 1000, u"##0.000000"_s, kRight},
+        {u"tqx_period"_s, u"Pago"_s, 600, u"##0"_s, kCentre},
+        {u"tqx_f_vent"_s, u"F.Vto."_s, 1000, u"dd/mm/yy"_s, kCentre},
+        {u"tqx_minneg"_s, u"Minimo"_s, 1000, u"###,##0.00"_s, kRight},
+        {u"tqx_mulneg"_s, u"Multiplo"_s, 1300, u"###,##0.000000"_s, kRight},
+        {u"tqx_codmer"_s, u"M"_s, 300, QString(), kCentre, QString(), false},
+        {u"tqx_codccc"_s, u"CC"_s, 300, QString(), kCentre, QString(), false},
+        {u"tqx_codccv"_s, u"CV"_s, 300, QString(), kCentre, QString(), false},
+        {u"tqx_modneg"_s, u"Mo"_s, 300, QString(), kCentre, QString(), false},
+        {u"tqx_ctapro"_s, u"ctapro"_s, 300, QString(), kCentre, QString(), false},
+    };
+}
+
+bool ownPortfolio(const ui::GridRow &row)
+{
+    return row.value(u"tqx_ctapro"_s).toInt() == 1;
+}
+
+} // namespace
+
+FrmObrix210000::FrmObrix210000(QWidget *parent)
+    : WindowBase(kName, parent)
+{
+    setWindowTitle(QString::fromUtf8(kCaption));
+    setFixedWidth(px(kWidth));
+    setMinimumHeight(px(kMinimumHeight));
+    resize(px(kWidth), px(kMinimumHeight));
+
+    GEXConsulta = new ui::Grid(this);
+    GEXConsulta->setObjectName(u"GEXConsulta"_s);
+    GEXConsulta->setNavigatorVisible(false);
+    GEXConsulta->setRowFormat([this](const ui::GridRow &row) { return FormatoFila(row); });
+    GEXConsulta->setCellFormat([this](const ui::GridRow &row, int column) { return cellStyle(row, column); });
+    connect(GEXConsulta, &ui::Grid::keyDown, this,
+            [this](int keyCode, Qt::KeyboardModifiers) { ManejoTeclas(keyCode, {}); });
+
+    Label1 = new QLabel(u"K O R D"_s, this);
+    Label1->setObjectName(u"Label1"_s);
+
+    SUIComandos = new ui::CommandBar(this);
+    SUIComandos->setObjectName(u"SUIComandos"_s);
+    SUIComandos->addItem(u"Salir"_s, u"Salir"_s, kClose, u"Salir"_s);
+    connect(SUIComandos, &ui::CommandBar::itemClicked, this,
+            [this](ui::CommandItem *item) { trapped(caption(), [&] { SUIComandos_ItemClick(item); }); });
+}
+
+void FrmObrix210000::Form_Load()
+{
+    setWindowTitle(QString::fromUtf8(kCaption) + u" - "_s + gNomMercado);
+    trapped(caption(), [this] { placeInTheMarketWindows(); });
+    trapped(caption(), [this] { CargarEstilos(); });
+    trapped(caption(), [this] {
+        connection().ConecVentana();
+        FillGrid();
+    });
+}
+
+// Below the board when it is open, else below the main window, pushing the auction window to
+// the right.
+void FrmObrix210000::placeInTheMarketWindows()
+{
+    if (QWidget *board = ui::WindowRegistry::window(u"FrmOBRIX101000"_s)) {
+        ui::placeFrameBelow(this, board);
+        return;
+    }
+    const QWidget *menu = ui::WindowRegistry::window(u"FrmOBRIXMenu"_s);
+    ui::placeFrameBelow(this, menu);
+    if (QWidget *auctions = ui::WindowRegistry::window(u"FrmObrix230000"_s)) {
+        const QRect own = frameGeometry();
+        const int top = menu ? menu->frameGeometry().top() + menu->frameGeometry().height() : own.top();
+        ui::placeFrameAt(auctions, own.left() + own.width(), top);
+    }
+}
+
+void FrmObrix210000::CargarEstilos()
+{
+    listwindow::colourWindow(*this);
+    listwindow::colourCommandBar(*SUIComandos, {});
+    listwindow::colourGrid(*GEXConsulta);
+    if (gTipoMercado == QLatin1String("R")) {
+        listwindow::defineStyles(*GEXConsulta, {u"Estilo_F1"_s, u"Estilo_F1B9"_s, u"Estilo_FX"_s, u"Estilo_FXB9"_s});
+        return;
+    }
+    QStringList styles;
+    for (const char *number : {"1", "2", "3", "4", "6"})
+        styles << u"Estilo_F%1"_s.arg(QLatin1String(number)) << u"Estilo_F%1B9"_s.arg(QLatin1String(number));
+    styles << u"EsOperadorRemoto"_s;
+    listwindow::defineStyles(*GEXConsulta, styles);
+}
+
+void FrmObrix210000::FillGrid()
+{
+    listwindow::refreshGrid(
+        *GEXConsulta,
+        [this](db::Recordset &rows) {
+            const BoardQuery query = nearAuctionQuery(gTipoMercado, gCasa, gSesion);
+            return connection().gOpenRSVentana(rows, query.sql, query.values);
+        },
+        [this] { FormatoGrid(); }, caption());
+}
+
+void FrmObrix210000::FormatoGrid()
+{
+    if (gTipoMercado == QLatin1String("O"))
+        GEXConsulta->applyColumns(primaryAndSecondaryLayout());
+    else if (gTipoMercado == QLatin1String("R"))
+        GEXConsulta->applyColumns(repoLayout());
+}
+
+// The row's style by modality and market (the primary market compares the modality without
+// regard to case, the secondary exactly), on the own-portfolio background where it applies.
+QString FrmObrix210000::FormatoFila(const ui::GridRow &row) const
+{
+    QString style;
+    if (gTipoMercado == QLatin1String("R")) {
+        style = row.text(u"tqx_codccc"_s) == row.text(u"tqx_codccv"_s) ? u"Estilo_FX"_s : u"Estilo_F1"_s;
+    } else {
+        const QString modality = row.text(u"tqx_modneg"_s);
+        const QString market = row.text(u"tqx_codmer"_s);
+        const bool primary = market == QLatin1String("p") || market == QLatin1String("1");
+        const bool secondary = market == QLatin1String("s") || market == QLatin1String("2");
+        if (primary && modality.toUpper() == QLatin1String("N"))
+            style = u"Estilo_F1"_s;
+        else if (primary && modality.toUpper() == QLatin1String("R"))
+            style = u"Estilo_F3"_s;
+        else if (secondary && modality == QLatin1String("R"))
+            style = u"Estilo_F4"_s;
+        else if (secondary && modality == QLatin1String("N"))
+            style = row.text(u"tqx_tn_sub"_s).isEmpty() ? u"Estilo_F2"_s : u"Estilo_F6"_s;
+    }
+    if (!style.isEmpty() && ownPortfolio(row))
+        style += u"B9"_s;
+    return style;
+}
+
+// The agent cells of remote operators.
+QString FrmObrix210000::cellStyle(const ui::GridRow &row, int column) const
+{
+    if (gTipoMercado == QLatin1String("R"))
+        return QString();
+    constexpr int kBuyAgent = 10, kSellAgent = 11, kBuyType = 22, kSellType = 23;
+    if ((column == kBuyAgent && row.text(kBuyType) == QLatin1String("R")) ||
+        (column == kSellAgent && row.text(kSellType) == QLatin1String("R")))
+        return u"EsOperadorRemoto"_s;
+    return QString();
+}
+
+void FrmObrix210000::SUIComandos_ItemClick(ui::CommandItem *item)
+{
+    if (item->value() == kClose)
+        close();
+}
+
+bool FrmObrix210000::ManejoTeclas(int keyCode, Qt::KeyboardModifiers)
+{
+    trapped(caption(), [&] {
+        listwindow::ManejoTeclasLista(keyCode, {{}, [this] { FillGrid(); }, [this] { close(); }});
+    });
+    return keyCode == listwindow::kF5 || keyCode == listwindow::kEscape;
+}
+
+void FrmObrix210000::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // The window's height counts its client area: the bar sits at its foot, at the right.
+    const QSize bar(px(900), px(420));
+    SUIComandos->setGeometry(width() - px(975), height() - bar.height(), bar.width(), bar.height());
+    Label1->setGeometry(px(60), SUIComandos->y(), px(1500), bar.height());
+    GEXConsulta->setGeometry(0, 0, width() - px(100), std::max(1, SUIComandos->y() - px(35)));
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "market/boardquery.h"
+
+namespace vaduru {
+
+// The offers about to go to auction of the family ("R" repo, anything else primary and
+// secondary), with the house's part in each (PROPIE) for the house given. repoSession 1 lists
+// the first repo session's market code "r", any other the second one's "R".
+BoardQuery nearAuctionQuery(const QString &tipoMercado, const QString &casa, int repoSession);
+
+// What the closed-operations list may show a user of that module and access.
+struct ClosedFilters {
+    QString modulo;                              // "M" monitor, anything else operator
+    QString acceso;                              // "O" sees all houses only
+    QString casa;                                // the signed-on house
+    int filtroCasa = 2;                          // 1 own house, 2 all houses
+    QString filtroMercado = QStringLiteral("t"); // "t" all, "r" repo, "p" primary, "s" secondary
+};
+
+// The user may choose between the own house and all houses.
+bool mayChooseHouseScope(const QString &modulo, const QString &acceso);
+
+// The day's closed operations, newest first. Clients, users and sub-agents that belong to other
+// houses come masked from the database (never fetched), and the won/lost code is computed with
+// them: an operator sees a side's client only where the house entered that side, its user where
+// the house is the side's house (or the entering house's sub-agent instead); a monitor loses a
+// side's client where the side was entered through another house.
+BoardQuery closedOperationsQuery(const ClosedFilters &filters);
+
+} // namespace vaduru
