@@ -138,6 +138,8 @@ public:
     {
         m_model->setCellFormat(std::move(rule));
     }
+    // Drops both rules: a window that gave them is being destroyed and must not be called back.
+    void clearFormatRules() { m_model->clearFormatRules(); }
     QString rowStyleName(int row) const;
     void setBackgroundColor(const QColor &color);
     void setEmptyAreaColor(const QColor &color);
