@@ -101,8 +101,8 @@ QString scramSha256Verifier(const QString &password, const QByteArray &salt, int
     if (password.isEmpty() || !printableAscii)
         throw db::DbError(db::ErrorNumber::CommandFailed,
                           QStringLiteral("An account password must be printable ASCII text"));
-    const QByteArray salted = QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toLatin1(),
-                                                                 salt, iterations, 32);
+    const QByteArray salted =
+        QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toLatin1(), salt, iterations, 32);
     const QByteArray clientKey =
         QMessageAuthenticationCode::hash(QByteArrayLiteral("Client Key"), salted, QCryptographicHash::Sha256);
     const QByteArray storedKey = QCryptographicHash::hash(clientKey, QCryptographicHash::Sha256);

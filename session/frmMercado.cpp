@@ -74,7 +74,7 @@ frmMercado::frmMercado(QWidget *parent)
     // Only the close order is acted on here: it is always kept, the rest may be dropped.
     m_listener->setWaitingRules([](const QByteArray &datagram) {
         return isAdministratorClose(QString::fromLatin1(datagram)) ? WaitingRule{WaitingRule::Kind::Kept}
-                                                                    : WaitingRule{WaitingRule::Kind::Ordinary};
+                                                                   : WaitingRule{WaitingRule::Kind::Ordinary};
     });
     socket = m_listener->socket();
     Timer1 = new QTimer(this);

@@ -330,8 +330,8 @@ void TestNotifications::waitingRulesOfTheCodes()
     while (!queue.isEmpty())
         order << queue.takeFirst();
     QCOMPARE(order.count("03"), 10);
-    QCOMPARE(order.mid(10), (QList<QByteArray>{"09", "08", "121", "13", "14", "153", "16", "17", "01", "07", "05",
-                                               "02"}));
+    QCOMPARE(order.mid(10),
+             (QList<QByteArray>{"09", "08", "121", "13", "14", "153", "16", "17", "01", "07", "05", "02"}));
 }
 
 QTEST_MAIN(TestNotifications)
