@@ -91,6 +91,7 @@ private slots:
     void outageRowsArriveOnceEachThroughRepeatedCrashes();
     void writerRacingTheCompactionLosesNothing();
     void fileMadeBeforeRowIdsStillOpensAndForwards();
+    void maintenanceOpensTheFileOnce();
 
 private:
     QString password() const { return m_db->settings().localLogPassword; }
@@ -480,6 +481,23 @@ void TestLocalLog::fileMadeBeforeRowIdsStillOpensAndForwards()
     statusOfMaintenance(&ok);
     QVERIFY(ok);
     QCOMPARE(serverRows().recordCount(), 3);
+}
+
+void TestLocalLog::maintenanceOpensTheFileOnce()
+{
+    // One open serves compaction, forwarding and purge: a wrong password is told once, and the
+    // start goes no further.
+    file().insert(rowAt(kServerNow, 1));
+    m_file.close();
+    config::InstallationSettings settings = config::InstallationSettings::current();
+    settings.localLogPassword = QStringLiteral("otra");
+    config::InstallationSettings::setCurrent(settings);
+    bool ok = true;
+    const QStringList status = statusOfMaintenance(&ok);
+    QVERIFY(!ok);
+    QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("3031 Not a valid password.")});
+    QCOMPARE(status.last(), QStringLiteral("Compactando archivo de registro de operaciones..."));
+    QCOMPARE(serverRows().recordCount(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestLocalLog)
