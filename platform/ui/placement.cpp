@@ -28,7 +28,9 @@ void moveFrame(QWidget *window, int left, int top)
     window->move(left, top);
 }
 
-// Places the window once more when the window manager has framed it, then goes.
+// Places the window once more when the window manager has framed it, then goes. It is found
+// again by its name: the class has no meta-object of its own, so findChild would take any child.
+constexpr const char *kFramedPlacementName = "dud2-framed-placement";
 class FramedPlacement : public QObject {
 public:
     FramedPlacement(QWidget *window, int left, int top)
@@ -36,6 +38,7 @@ public:
         , m_left(left)
         , m_top(top)
     {
+        setObjectName(QString::fromLatin1(kFramedPlacementName));
         window->installEventFilter(this);
     }
 
@@ -65,7 +68,8 @@ void placeFrameAt(QWidget *window, int left, int top)
     if (!window)
         return;
     moveFrame(window, left, top);
-    if (!isFramed(window) && !window->findChild<FramedPlacement *>(QString(), Qt::FindDirectChildrenOnly))
+    if (!isFramed(window) &&
+        !window->findChild<QObject *>(QString::fromLatin1(kFramedPlacementName), Qt::FindDirectChildrenOnly))
         new FramedPlacement(window, left, top);
 }
 
