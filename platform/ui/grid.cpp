@@ -726,10 +726,19 @@ InputField *Grid::cellEditor() const
 // While a cell is edited, a press anywhere else in the window first writes the cell; a refused
 // value keeps the press from happening, so the focus stays in the cell. (Qt gives the focus on
 // press before any widget sees it: the press is taken where it enters the window.)
+// An editor still open goes down with the grid's children, after the grid's own class: its end
+// must not call back into the grid.
+Grid::~Grid()
+{
+    disconnect(m_editorGone);
+    qApp->removeEventFilter(this);
+}
+
 void Grid::watchPressesWhileEditing(InputField *editor)
 {
     qApp->installEventFilter(this);
-    connect(editor, &QObject::destroyed, this, [this] {
+    disconnect(m_editorGone);
+    m_editorGone = connect(editor, &QObject::destroyed, this, [this] {
         if (!m_delegate->openEditor())
             qApp->removeEventFilter(this);
     });

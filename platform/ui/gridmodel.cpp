@@ -562,6 +562,13 @@ void GridModel::setRowFormat(std::function<QString(const GridRow &)> rule)
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }
 
+void GridModel::clearFormatRules()
+{
+    m_rowFormat = nullptr;
+    m_cellFormat = nullptr;
+    m_styleKnown.fill(false);
+}
+
 QString GridModel::rowStyleName(int record) const
 {
     if (!m_rowFormat || record < 0 || record >= m_rows.size())

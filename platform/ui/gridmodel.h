@@ -106,6 +106,7 @@ public:
     // cell style). A cell style's colours stand over the row style's; what it leaves unset the
     // row style gives.
     void setCellFormat(std::function<QString(const GridRow &, int column)> rule);
+    void clearFormatRules();                            // quietly: no view is told, the rows simply have no rule styles
     QString cellStyleName(int record, int field) const; // field 0-based
 
     // Rows in display order (groups flattened, group rows left out).
