@@ -620,7 +620,7 @@ void FrmOBRIXMenu::Form_Unload()
 
 void FrmOBRIXMenu::sendMarketExit()
 {
-    const auto reply = enviarSesion(registroSesionUsuario(gTipoMercado), CodigoSesion::MarketExit, windowTitle());
+    const auto reply = sendSessionRecord(userSessionRecord(gTipoMercado), CodigoSesion::MarketExit, windowTitle());
     if (reply)
         handleReply(*reply, windowTitle(), QStringLiteral("Salida del ") + gNomMercado);
 }
