@@ -1,9 +1,10 @@
-// Binding 20,000 rows of 40 columns into our grid and laying the columns out, against Qt's own
-// QSqlQueryModel and QTableView over the same rows of the same SQLite file.
+// Binding 2,000 rows of 40 columns (DUD2_BENCH_GRID_ROWS to change) into our grid, laying the
+// columns out and painting, against Qt's own QSqlQueryModel in a QTreeView set up as our grid
+// sets up its view (uniform row heights, the same row height, alternating colours, whole-row
+// selection), over the same rows of the same SQLite file, timed in turns.
+#include "bench/interleaved.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/grid.h"
-
-#include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QHeaderView>
@@ -12,17 +13,14 @@
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
-#include <QTableView>
 #include <QTemporaryDir>
+#include <QStyledItemDelegate>
 #include <QTreeView>
 
-#include <cstdio>
-#include <map>
-#include <string>
 
 namespace {
 
-constexpr int Rows = 20000;
+int Rows = 2000;
 constexpr int Columns = 40;
 const QString Connection = QStringLiteral("bench");
 
@@ -95,33 +93,66 @@ db::Recordset fetchRecordset()
     return db::Recordset(fields, rows);
 }
 
-void BM_Grid(benchmark::State &state)
+void layOut(ui::Grid &grid)
+{
+    for (int c = 1; c <= Columns; ++c) {
+        ui::GridColumn column = grid.column(c);
+        column.setCaption(QStringLiteral("Col %1").arg(c))
+            .setWidth(900)
+            .setFormat(c % 4 == 3 ? QStringLiteral("dd/mm/yy")
+                                  : (c % 4 == 2 ? QString() : QStringLiteral("###,###,##0.00")))
+            .setAlignment(c % 4 == 2 ? Qt::AlignLeft : Qt::AlignRight)
+            .setHeaderAlignment(Qt::AlignHCenter);
+    }
+}
+
+// Qt's own delegate, giving rows the height of the grid's.
+class RowHeightDelegate : public QStyledItemDelegate {
+public:
+    RowHeightDelegate(int height, QObject *parent) : QStyledItemDelegate(parent), m_height(height) {}
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), m_height};
+    }
+
+private:
+    int m_height;
+};
+
+// A tree view as the grid's own: what a plain Qt list over the same rows costs.
+void setUpLikeOurs(QTreeView &view, const ui::Grid &grid)
+{
+    view.setItemDelegate(new RowHeightDelegate(grid.view()->sizeHintForRow(0), &view));
+    view.setUniformRowHeights(true);
+    view.setRootIsDecorated(false);
+    view.setAlternatingRowColors(true);
+    view.setSelectionBehavior(QAbstractItemView::SelectRows);
+    view.setSelectionMode(QAbstractItemView::SingleSelection);
+    view.setAllColumnsShowFocus(true);
+    view.setFont(grid.view()->font());
+    view.header()->setStretchLastSection(false);
+    view.header()->setSectionsMovable(true);
+}
+
+void BM_GridVsQTreeView(benchmark::State &state)
 {
     ui::Grid grid;
     grid.resize(1200, 700);
     grid.show();
-    for (auto _ : state) {
-        grid.bind(fetchRecordset());
-        for (int c = 1; c <= Columns; ++c) {
-            ui::GridColumn column = grid.column(c);
-            column.setCaption(QStringLiteral("Col %1").arg(c))
-                .setWidth(900)
-                .setFormat(c % 4 == 3 ? QStringLiteral("dd/mm/yy")
-                                      : (c % 4 == 2 ? QString() : QStringLiteral("###,###,##0.00")))
-                .setAlignment(c % 4 == 2 ? Qt::AlignLeft : Qt::AlignRight)
-                .setHeaderAlignment(Qt::AlignHCenter);
-        }
-        grid.view()->viewport()->repaint();
-        benchmark::DoNotOptimize(grid.rowCount());
-    }
-}
-
-void BM_QSqlQueryModel(benchmark::State &state)
-{
-    QTableView view;
+    grid.bind(fetchRecordset());
+    QTreeView view;
+    setUpLikeOurs(view, grid);
     view.resize(1200, 700);
     view.show();
-    for (auto _ : state) {
+    QApplication::processEvents();
+    const int width = 60; // the grid's 900 twips
+    auto ours = [&] {
+        grid.bind(fetchRecordset());
+        layOut(grid);
+        grid.view()->viewport()->repaint();
+        benchmark::DoNotOptimize(grid.rowCount());
+    };
+    auto qts = [&] {
         QSqlQueryModel model;
         model.setQuery(selectAll(), QSqlDatabase::database(Connection));
         while (model.canFetchMore())
@@ -129,49 +160,35 @@ void BM_QSqlQueryModel(benchmark::State &state)
         view.setModel(&model);
         for (int c = 0; c < Columns; ++c) {
             model.setHeaderData(c, Qt::Horizontal, QStringLiteral("Col %1").arg(c + 1));
-            view.horizontalHeader()->resizeSection(c, 60);
+            view.header()->resizeSection(c, width);
         }
         view.viewport()->repaint();
         benchmark::DoNotOptimize(model.rowCount());
         view.setModel(nullptr);
-    }
+    };
+    bench::interleave(state,
+                      "grid bind + paint " + std::to_string(Rows) + " x " + std::to_string(Columns) +
+                          " vs QTreeView + QSqlQueryModel",
+                      ours, qts);
 }
-
-// Prints as usual and keeps each run's time per iteration, for the ratio at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs)
-            times[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> times;
-};
 
 } // namespace
 
-BENCHMARK(BM_Grid)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_QSqlQueryModel)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_GridVsQTreeView)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(31);
 
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (const int rows = qEnvironmentVariableIntValue("DUD2_BENCH_GRID_ROWS"); rows > 0)
+        Rows = rows;
     QApplication app(argc, argv);
     QTemporaryDir folder;
     createRows(folder.filePath(QStringLiteral("offers.db")));
 
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-
-    const auto ours = reporter.times.find("BM_Grid/iterations:5");
-    const auto qts = reporter.times.find("BM_QSqlQueryModel/iterations:5");
-    if (ours != reporter.times.end() && qts != reporter.times.end() && qts->second > 0)
-        std::printf("%d rows x %d columns: grid %.1f ms, QSqlQueryModel + QTableView %.1f ms, ratio %.2f\n", Rows,
-                    Columns, ours->second, qts->second, ours->second / qts->second);
     QSqlDatabase::removeDatabase(Connection);
     return 0;
 }

@@ -18,6 +18,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QUrl>
+#include <QUuid>
 
 #include <cerrno>
 #include <cstdio>
@@ -28,6 +29,7 @@ namespace vaduru {
 namespace {
 
 constexpr const char *kStampFormat = "yyyy-MM-dd HH:mm:ss";
+constexpr const char *kIdColumn = "tqx_local_id";
 
 const char *const kSchema[] = {
     "CREATE TABLE tqx_log_cliente ("
@@ -44,7 +46,8 @@ const char *const kSchema[] = {
     " tqx_logenv INTEGER NOT NULL DEFAULT 0,"
     " tqx_codcas VARCHAR(10),"
     " tqx_tipmer VARCHAR(10),"
-    " tqx_numses VARCHAR(10))",
+    " tqx_numses VARCHAR(10),"
+    " tqx_local_id VARCHAR(36))",
     "CREATE INDEX tqx_log_cliente_envio ON tqx_log_cliente (tqx_logenv, tqx_feclog)",
     // The file's password, kept only as a salted hash.
     "CREATE TABLE kav_acceso (clave VARCHAR(200) NOT NULL)",
@@ -116,16 +119,48 @@ void forwardRow(const db::Recordset &rows)
     QString ip = rows.text(QStringLiteral("tqx_numipe"));
     if (ip == QLatin1String("127.0.0.1")) // written while the workstation had no address
         ip = gIp;
+    // A row the server holds already (sent before a crash cut the forwarding short) is skipped.
     gCnn.execute(QStringLiteral("INSERT INTO tqx_log_cliente (tqx_tiplog, tqx_feclog, tqx_orilog, tqx_idsuce, "
                                 "tqx_modulo, tqx_acceso, tqx_suceso, tqx_codusu, tqx_numipe, tqx_codcas, "
-                                "tqx_tipmer, tqx_numses, tqx_f_tran) "
-                                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, fqx_ahora())"),
+                                "tqx_tipmer, tqx_numses, tqx_local_id, tqx_f_tran) "
+                                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, fqx_ahora()) "
+                                "ON CONFLICT (tqx_local_id) DO NOTHING"),
                  {rows.text(QStringLiteral("tqx_tiplog")), rows.dateTime(QStringLiteral("tqx_feclog")),
                   rows.text(QStringLiteral("tqx_orilog")), rows.integer(QStringLiteral("tqx_idsuce")),
                   rows.text(QStringLiteral("tqx_modulo")), rows.text(QStringLiteral("tqx_acceso")),
                   rows.text(QStringLiteral("tqx_suceso")), rows.text(QStringLiteral("tqx_codusu")), ip,
                   rows.text(QStringLiteral("tqx_codcas")), rows.text(QStringLiteral("tqx_tipmer")),
-                  sessionNumber(rows.text(QStringLiteral("tqx_numses")))});
+                  sessionNumber(rows.text(QStringLiteral("tqx_numses"))), rows.text(QLatin1String(kIdColumn))});
+}
+
+// Forwards the file's unsent rows, each marked sent right after its own insert, by its id: a
+// failure further on leaves exactly the rows not yet forwarded unsent. Throws on that failure.
+void forwardUnsent(LocalLogFile &file)
+{
+    file.giveIdsToRowsWithout();
+    db::Recordset rows = file.unsentRows();
+    if (rows.isEmpty())
+        return;
+    if (!Abrir_Conexion())
+        return;
+    for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
+        forwardRow(rows);
+        const qint64 id = rows.integer(QStringLiteral("id"));
+        if (detail::afterServerInsert)
+            detail::afterServerInsert(id);
+        file.markSent(id);
+    }
+    gCnn.close();
+}
+
+void forwardReportingFailure(LocalLogFile &file)
+{
+    try {
+        forwardUnsent(file);
+    } catch (const db::DbError &error) {
+        gCnn.close();
+        WriteLogError(error.number(), error.description(), QStringLiteral("EnvioLocLocal"), true);
+    }
 }
 
 QDate serverDate()
@@ -208,6 +243,38 @@ void LocalLogFile::open(const QString &path, const QString &password)
         close();
         throw db::DbError(LocalLogError::WrongPassword, QStringLiteral("Not a valid password."));
     }
+    db = QSqlDatabase();
+    try {
+        addMissingIdColumn();
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+// A file made before the rows had ids gains the column the first time it is opened; the
+// immediate transaction keeps two programs that open it at once from adding it twice.
+void LocalLogFile::addMissingIdColumn()
+{
+    const auto hasIdColumn = [this] {
+        const db::Recordset columns = openRecordset(QStringLiteral("PRAGMA table_info(tqx_log_cliente)"));
+        for (db::Recordset rs = columns; !rs.eof(); rs.moveNext()) {
+            if (rs.text(QStringLiteral("name")) == QLatin1String(kIdColumn))
+                return true;
+        }
+        return false;
+    };
+    if (hasIdColumn())
+        return;
+    execute(QStringLiteral("BEGIN IMMEDIATE"));
+    try {
+        if (!hasIdColumn())
+            execute(QStringLiteral("ALTER TABLE tqx_log_cliente ADD COLUMN tqx_local_id VARCHAR(36)"));
+        execute(QStringLiteral("COMMIT"));
+    } catch (...) {
+        QSqlQuery(QSqlDatabase::database(m_name, false)).exec(QStringLiteral("ROLLBACK"));
+        throw;
+    }
 }
 
 void LocalLogFile::close()
@@ -274,10 +341,10 @@ qint64 LocalLogFile::insert(const LocalLogRow &row)
     runOn(query,
           QStringLiteral("INSERT INTO tqx_log_cliente (tqx_tiplog, tqx_feclog, tqx_orilog, tqx_idsuce, tqx_modulo, "
                          "tqx_acceso, tqx_suceso, tqx_codusu, tqx_numipe, tqx_logenv, tqx_codcas, tqx_tipmer, "
-                         "tqx_numses) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?)"),
+                         "tqx_numses, tqx_local_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?)"),
           {orNull(row.tiplog), dateTimeText(row.feclog), orNull(row.orilog), row.idsuce, orNull(row.modulo),
            orNull(row.acceso), orNull(row.suceso), orNull(row.codusu), orNull(row.numipe), orNull(row.codcas),
-           orNull(row.tipmer), orNull(row.numses)},
+           orNull(row.tipmer), orNull(row.numses), QUuid::createUuid().toString(QUuid::WithoutBraces)},
           db::ErrorNumber::CommandFailed);
     return query.lastInsertId().toLongLong();
 }
@@ -285,6 +352,16 @@ qint64 LocalLogFile::insert(const LocalLogRow &row)
 void LocalLogFile::markSent(qint64 id)
 {
     execute(QStringLiteral("UPDATE tqx_log_cliente SET tqx_logenv = -1 WHERE id = ?"), {id});
+}
+
+void LocalLogFile::giveIdsToRowsWithout()
+{
+    const db::Recordset without =
+        openRecordset(QStringLiteral("SELECT id FROM tqx_log_cliente WHERE tqx_local_id IS NULL ORDER BY id"));
+    for (db::Recordset rs = without; !rs.eof(); rs.moveNext()) {
+        execute(QStringLiteral("UPDATE tqx_log_cliente SET tqx_local_id = ? WHERE id = ? AND tqx_local_id IS NULL"),
+                {QUuid::createUuid().toString(QUuid::WithoutBraces), rs.integer(QStringLiteral("id"))});
+    }
 }
 
 int LocalLogFile::purgeSentBefore(const QDate &date)
@@ -309,6 +386,11 @@ void LocalLogFile::compactInto(const QString &destination)
         QFile::remove(destination);
         throw;
     }
+}
+
+void LocalLogFile::compact()
+{
+    execute(QStringLiteral("VACUUM"));
 }
 
 QString localLogPath()
@@ -357,32 +439,23 @@ bool CompactarBase(const QString &source, const QString &destination)
     }
 }
 
+bool openLocalLog(LocalLogFile &file)
+{
+    try {
+        file.open(localLogPath(), config::InstallationSettings::current().localLogPassword);
+        return true;
+    } catch (const db::DbError &error) {
+        showSystemError(error);
+        return false;
+    }
+}
+
 void EnvioLocLocal()
 {
     if (!ConexionLocal())
         return;
-    try {
-        const db::Recordset unsent = gCnnLocal.unsentRows();
-        db::Recordset rows = unsent;
-        if (!rows.isEmpty()) {
-            if (!Abrir_Conexion()) {
-                gCnnLocal.close();
-                return;
-            }
-            for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
-                forwardRow(rows);
-                // Marked right after its own insert, by its id: a failure further on leaves
-                // exactly the rows not yet forwarded unsent.
-                gCnnLocal.markSent(rows.integer(QStringLiteral("id")));
-            }
-            gCnn.close();
-        }
-        gCnnLocal.close();
-    } catch (const db::DbError &error) {
-        gCnn.close();
-        gCnnLocal.close();
-        WriteLogError(error.number(), error.description(), QStringLiteral("EnvioLocLocal"), true);
-    }
+    forwardReportingFailure(gCnnLocal);
+    gCnnLocal.close();
 }
 
 bool mantenimientoArchivoLocal(const std::function<void(const QString &)> &status, const QString &origen)
@@ -397,31 +470,37 @@ bool mantenimientoArchivoLocal(const std::function<void(const QString &)> &statu
         ui::endProgram(1);
         return false;
     }
-    try {
-        if (QFileInfo::exists(tmpPath) && !QFile::remove(tmpPath))
-            throw db::DbError(db::ErrorNumber::CommandFailed, QStringLiteral("Cannot delete %1").arg(tmpPath));
-        status(QStringLiteral("Compactando archivo de registro de operaciones..."));
-        if (CompactarBase(logPath, tmpPath))
-            replaceFile(tmpPath, logPath);
-    } catch (const db::DbError &error) {
-        WriteLogError(error.number(), error.description(), origen, true);
+    // A copy left by a start that compacted into a second file is of no use any more.
+    if (QFileInfo::exists(tmpPath) && !QFile::remove(tmpPath)) {
+        WriteLogError(db::ErrorNumber::CommandFailed, QStringLiteral("Cannot delete %1").arg(tmpPath), origen, true);
         return false;
+    }
+    status(QStringLiteral("Compactando archivo de registro de operaciones..."));
+    QCoreApplication::processEvents(); // lets the start-up window repaint its status
+    // One open of the file (and one check of its password) serves the compaction, the
+    // forwarding and the purge. Without it none of them could run: the start goes no further.
+    LocalLogFile file;
+    if (!openLocalLog(file))
+        return false;
+    // Compacted where it lies, so that a row the monitor writes meanwhile is never left behind
+    // in a file that is then replaced. A compaction that fails keeps the file as it was.
+    try {
+        file.compact();
+    } catch (const db::DbError &error) {
+        showSystemError(error);
     }
 
     status(QStringLiteral("Enviando registro de operaciones fuera de conexión..."));
-    EnvioLocLocal();
+    forwardReportingFailure(file);
 
     if (!Abrir_Conexion())
         return false;
     try {
         const QDate today = serverDate();
         status(QStringLiteral("Borrando Log de archivo de registro de operaciones..."));
-        if (!ConexionLocal())
-            return false;
-        gCnnLocal.purgeSentBefore(today);
-        gCnnLocal.close();
+        file.purgeSentBefore(today);
     } catch (const db::DbError &error) {
-        gCnnLocal.close();
+        file.close();
         WriteLogError(error.number(), error.description(), origen, true);
         return false;
     }

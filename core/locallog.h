@@ -26,6 +26,9 @@ constexpr qint32 NotALogFile = 3343;   // "Unrecognized database format"
 } // namespace LocalLogError
 
 // One row of the local table. Rows are born unsent (tqx_logenv 0) and marked -1 once forwarded.
+// Each row carries an id of its own (tqx_local_id) that goes with it to the server, where a second
+// copy of the same row is refused: a forwarding cut off between the server's insert and the local
+// mark sends the row again at the next start, and the server keeps it once.
 struct LocalLogRow {
     QString tiplog = QStringLiteral("3");
     QDateTime feclog; // the workstation's clock, to the second
@@ -58,9 +61,15 @@ public:
 
     qint64 insert(const LocalLogRow &row); // the new row's id
     void markSent(qint64 id);
+    // Rows written by a program that gives no ids (one made before ids existed) get theirs here.
+    void giveIdsToRowsWithout();
     int purgeSentBefore(const QDate &date);       // sent rows stamped before that day
     db::Recordset unsentRows();                   // every column and "id", oldest first
     void compactInto(const QString &destination); // the destination must not exist
+    // Compacts the file where it is, under the file's own lock: another writer waits for the end
+    // (up to the busy time-out) and its row lands in the compacted file; a crash leaves the old
+    // file, which the file's journal restores at the next open.
+    void compact();
 
     int execute(const QString &sql, const QVariantList &params = {});
     db::Recordset openRecordset(const QString &sql, const QVariantList &params = {});
@@ -68,6 +77,8 @@ public:
     static QString dateTimeText(const QDateTime &stamp); // the stored form, to the second
 
 private:
+    void addMissingIdColumn();
+
     QString m_name;
 };
 
@@ -78,6 +89,10 @@ inline LocalLogFile gCnnLocal;
 QString localLogPath();
 QString compactLogPath();
 
+// Opens the program folder's log.kav with the local-file password into file; shows the
+// failure ("Error de sistema") and answers false.
+bool openLocalLog(LocalLogFile &file);
+
 // The text trimmed, and one pair of surrounding double quotes removed.
 QString QuitaComillas(const QString &texto);
 // True when the path names a file that can be opened for reading.
@@ -86,6 +101,12 @@ bool ExisteArchivo(const QString &path);
 bool CompactarBase(const QString &source, const QString &destination);
 // Forwards every unsent local row to the server's log and marks each one sent right after it.
 void EnvioLocLocal();
+
+namespace detail {
+// Test seam: runs after a row reached the server and before the local file marks it sent, so
+// that a test can stop the forwarding exactly there (as a crash would).
+inline std::function<void(qint64 localRow)> afterServerInsert;
+} // namespace detail
 
 // The start-up maintenance of the local log file. Each step's text goes to status; the answer
 // is false when the start must go no further (the program may also have been ended).

@@ -218,13 +218,7 @@ void WriteLogLocal(qint32 numero, const QString &texto, const QString &origen)
 
 bool ConexionLocal()
 {
-    try {
-        gCnnLocal.open(localLogPath(), config::InstallationSettings::current().localLogPassword);
-        return true;
-    } catch (const db::DbError &error) {
-        showSystemError(error.number(), error.description());
-        return false;
-    }
+    return openLocalLog(gCnnLocal);
 }
 
 void attachEventBox(EventBox *box)

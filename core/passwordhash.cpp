@@ -1,9 +1,9 @@
 #include "core/passwordhash.h"
 
-#include <QCryptographicHash>
-#include <QPasswordDigestor>
 #include <QRandomGenerator>
 #include <QStringList>
+
+#include <openssl/evp.h>
 
 namespace vaduru {
 
@@ -12,10 +12,18 @@ constexpr int kSaltBytes = 16;
 constexpr int kHashBytes = 32;
 const QString kScheme = QStringLiteral("pbkdf2-sha256");
 
+// libcrypto's PBKDF2 runs the sign-on's 60,000 rounds several times faster than a generic HMAC
+// loop; the standard algorithm, so hashes stored before stay valid. An empty result never
+// matches a stored hash.
 QByteArray derive(const QString &password, const QByteArray &salt, int iterations)
 {
-    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt, iterations,
-                                              kHashBytes);
+    const QByteArray secret = password.toUtf8();
+    QByteArray hash(kHashBytes, Qt::Uninitialized);
+    if (PKCS5_PBKDF2_HMAC(secret.constData(), int(secret.size()), reinterpret_cast<const unsigned char *>(salt.constData()),
+                          int(salt.size()), iterations, EVP_sha256(), kHashBytes,
+                          reinterpret_cast<unsigned char *>(hash.data())) != 1)
+        return {};
+    return hash;
 }
 
 // Compares without stopping at the first difference, so the time taken tells nothing.

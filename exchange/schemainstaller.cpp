@@ -5,9 +5,13 @@
 
 #include <algorithm>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageAuthenticationCode>
+#include <QPasswordDigestor>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 
 namespace exchange {
@@ -71,15 +75,51 @@ QString quotedLiteral(QString text)
 
 void ensureRole(db::Connection &owner, const QString &role, const QString &password)
 {
-    // CREATE ROLE takes no bound parameters: the name is checked above, the password is quoted.
+    // CREATE ROLE takes no bound parameters: the name is checked above.
     const QString name = quotedIdentifier(role);
     owner.execute(
         QStringLiteral("DO $body$ BEGIN CREATE ROLE %1 LOGIN; EXCEPTION WHEN duplicate_object THEN NULL; END $body$")
             .arg(name));
-    owner.execute(QStringLiteral("ALTER ROLE %1 LOGIN PASSWORD %2").arg(name, quotedLiteral(password)));
+    owner.execute(rolePasswordStatement(role, password));
+}
+
+QByteArray randomSalt()
+{
+    QByteArray salt(16, '\0');
+    QRandomGenerator::system()->generate(salt.begin(), salt.end());
+    return salt;
 }
 
 } // namespace
+
+QString scramSha256Verifier(const QString &password, const QByteArray &salt, int iterations)
+{
+    // The server prepares a password with SASLprep before hashing it; for printable ASCII that
+    // changes nothing, so only such passwords can be hashed here exactly as the server would.
+    const bool printableAscii = std::all_of(password.begin(), password.end(),
+                                            [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f; });
+    if (password.isEmpty() || !printableAscii)
+        throw db::DbError(db::ErrorNumber::CommandFailed,
+                          QStringLiteral("An account password must be printable ASCII text"));
+    const QByteArray salted =
+        QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toLatin1(), salt, iterations, 32);
+    const QByteArray clientKey =
+        QMessageAuthenticationCode::hash(QByteArrayLiteral("Client Key"), salted, QCryptographicHash::Sha256);
+    const QByteArray storedKey = QCryptographicHash::hash(clientKey, QCryptographicHash::Sha256);
+    const QByteArray serverKey =
+        QMessageAuthenticationCode::hash(QByteArrayLiteral("Server Key"), salted, QCryptographicHash::Sha256);
+    return QStringLiteral("SCRAM-SHA-256$%1:%2$%3:%4")
+        .arg(QString::number(iterations), QString::fromLatin1(salt.toBase64()),
+             QString::fromLatin1(storedKey.toBase64()), QString::fromLatin1(serverKey.toBase64()));
+}
+
+QString rolePasswordStatement(const QString &role, const QString &password)
+{
+    // The server stores a verifier as it comes: the password itself never reaches the server, so
+    // it cannot appear in the server's log (statements, or failed ones, are logged there).
+    return QStringLiteral("ALTER ROLE %1 LOGIN PASSWORD %2")
+        .arg(quotedIdentifier(role), quotedLiteral(scramSha256Verifier(password, randomSalt())));
+}
 
 QStringList splitStatements(const QString &script)
 {

@@ -24,6 +24,13 @@ QStringList splitStatements(const QString &script);
 // the portable ones, then those of the connection's backend.
 void installSchema(db::Connection &owner);
 
+// The SCRAM-SHA-256 verifier of a password, in the form PostgreSQL stores it, so that a role's
+// password can be set without the server ever seeing the text. Printable ASCII only (throws
+// DbError otherwise).
+QString scramSha256Verifier(const QString &password, const QByteArray &salt, int iterations = 4096);
+// The statement that gives a role its password, as a verifier made with a fresh salt.
+QString rolePasswordStatement(const QString &role, const QString &password);
+
 // PostgreSQL: creates the two roles when missing and sets their passwords (roles belong to the
 // whole server). SQLite has no accounts: nothing to do.
 void ensureAccounts(db::Connection &server, const Accounts &accounts);

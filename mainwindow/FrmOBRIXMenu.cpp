@@ -145,6 +145,7 @@ FrmOBRIXMenu::FrmOBRIXMenu(frmMercado *selection, QWidget *parent)
     Timer1->setObjectName(QStringLiteral("Timer1"));
     m_listener = new NotificationListener([this](const QByteArray &datagram) { socket_DataArrival(datagram); },
                                           kLongestNotification + 1, this);
+    m_listener->setWaitingRules(waitingRuleOf);
     socket = m_listener->socket();
     connect(Timer1, &QTimer::timeout, this, &FrmOBRIXMenu::Timer1_Timer);
     connect(SmartMenuBar, &ui::MenuBar::itemClicked, this, &FrmOBRIXMenu::EjecutarMenu);

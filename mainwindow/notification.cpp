@@ -38,4 +38,27 @@ std::optional<Notificacion> decodeNotification(const QByteArray &datagram)
     return result;
 }
 
+WaitingRule waitingRuleOf(const QByteArray &datagram)
+{
+    const std::optional<Notificacion> notificacion = decodeNotification(datagram);
+    if (!notificacion)
+        return {WaitingRule::Kind::Ordinary};
+    const int code = notificacion->CodigoNotificacion;
+    switch (code) {
+    case 1:
+    case 2:
+    case 5:
+    case 7: return {WaitingRule::Kind::Merged, code};
+    case 8:
+    case 9:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+    case 16:
+    case 17: return {WaitingRule::Kind::Kept};
+    default: return {WaitingRule::Kind::Ordinary};
+    }
+}
+
 } // namespace vaduru

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "windowbase/notificationlistener.h"
+
 #include <QByteArray>
 #include <QtGlobal>
 
@@ -20,5 +22,10 @@ inline constexpr int kLongestNotification = 16;
 // Decodes one datagram. Empty when it is not a notification at all: empty, longer than
 // kLongestNotification, or not a plain number (blanks around it and a sign are allowed).
 std::optional<Notificacion> decodeNotification(const QByteArray &datagram);
+
+// How a datagram waits in the main window's queue: the refreshes (01, 02, 05, 07) merge with
+// one of the same code that waits already; the close orders (08, 09), the session events (12 to
+// 16) and the day close (17) are always kept; anything else is dropped once the queue is full.
+WaitingRule waitingRuleOf(const QByteArray &datagram);
 
 } // namespace vaduru

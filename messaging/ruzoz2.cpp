@@ -8,9 +8,8 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
 #include <netdb.h>
-#include <poll.h>
+#include <sys/time.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -44,25 +43,28 @@ public:
     int fd = -1;
 };
 
-int remainingMs(Clock::time_point deadline)
+// What is left of the call's time, at least one microsecond: a zero time limit on a socket
+// would mean none at all.
+timeval remainingTime(Clock::time_point deadline)
 {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    return left > 0 ? int(left) : 0;
+    const auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now()).count();
+    const long long micros = left > 0 ? left : 1;
+    return timeval{time_t(micros / 1000000), suseconds_t(micros % 1000000)};
 }
 
-// Waits until fd is ready for events or the deadline passes; false on timeout or error.
-bool waitFor(int fd, short events, Clock::time_point deadline)
+bool limitTo(int fd, int option, Clock::time_point deadline)
 {
-    for (;;) {
-        pollfd entry{fd, events, 0};
-        const int ready = ::poll(&entry, 1, remainingMs(deadline));
-        if (ready > 0)
-            return true;
-        if (ready == 0 || errno != EINTR)
-            return false;
-    }
+    const timeval limit = remainingTime(deadline);
+    return ::setsockopt(fd, SOL_SOCKET, option, &limit, sizeof limit) == 0;
 }
 
+bool expired(Clock::time_point deadline)
+{
+    return Clock::now() >= deadline;
+}
+
+// A blocking socket whose send limit (which also bounds connect) is the call's deadline: one
+// system call each for connecting and sending, none spent waiting for readiness.
 bool connectTo(Socket &socket, const char *host, int32_t port, Clock::time_point deadline)
 {
     if (host == nullptr || *host == '\0' || port <= 0 || port > 65535)
@@ -70,25 +72,27 @@ bool connectTo(Socket &socket, const char *host, int32_t port, Clock::time_point
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_NUMERICHOST | AI_NUMERICSERV; // the server's address is a number: no lookup
     addrinfo *found = nullptr;
     const std::string service = std::to_string(port);
-    if (::getaddrinfo(host, service.c_str(), &hints, &found) != 0)
-        return false;
+    if (::getaddrinfo(host, service.c_str(), &hints, &found) != 0) {
+        hints.ai_flags = AI_NUMERICSERV;
+        if (::getaddrinfo(host, service.c_str(), &hints, &found) != 0)
+            return false;
+    }
     bool connected = false;
-    for (addrinfo *candidate = found; candidate != nullptr && !connected; candidate = candidate->ai_next) {
+    for (addrinfo *candidate = found; candidate != nullptr && !connected && !expired(deadline);
+         candidate = candidate->ai_next) {
         if (socket.fd >= 0)
             ::close(socket.fd);
-        socket.fd = ::socket(candidate->ai_family, candidate->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK,
-                             candidate->ai_protocol);
-        if (socket.fd < 0)
+        socket.fd = ::socket(candidate->ai_family, candidate->ai_socktype | SOCK_CLOEXEC, candidate->ai_protocol);
+        if (socket.fd < 0 || !limitTo(socket.fd, SO_SNDTIMEO, deadline))
             continue;
-        if (::connect(socket.fd, candidate->ai_addr, candidate->ai_addrlen) == 0) {
-            connected = true;
-        } else if (errno == EINPROGRESS && waitFor(socket.fd, POLLOUT, deadline)) {
-            int error = 0;
-            socklen_t size = sizeof error;
-            connected = ::getsockopt(socket.fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
-        }
+        int result = -1;
+        do {
+            result = ::connect(socket.fd, candidate->ai_addr, candidate->ai_addrlen);
+        } while (result != 0 && errno == EINTR && !expired(deadline));
+        connected = result == 0;
     }
     ::freeaddrinfo(found);
     return connected;
@@ -99,14 +103,12 @@ bool sendAll(int fd, const std::vector<unsigned char> &data, Clock::time_point d
     std::size_t sent = 0;
     while (sent < data.size()) {
         const ssize_t written = ::send(fd, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
-        if (written > 0) {
+        if (written > 0)
             sent += std::size_t(written);
-        } else if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
-            if (!waitFor(fd, POLLOUT, deadline))
-                return false;
-        } else {
+        else if (written < 0 && errno == EINTR && !expired(deadline))
+            continue;
+        else
             return false;
-        }
     }
     return true;
 }
@@ -117,13 +119,13 @@ int16_t receiveReply(int fd, Clock::time_point deadline)
     unsigned char reply[kReplySize];
     int received = 0;
     while (received < kReplySize) {
-        if (!waitFor(fd, POLLIN, deadline))
+        if (expired(deadline) || !limitTo(fd, SO_RCVTIMEO, deadline))
             return kNoConfirmation;
-        const ssize_t got = ::recv(fd, reply + received, std::size_t(kReplySize - received), 0);
+        const ssize_t got = ::recv(fd, reply + received, std::size_t(kReplySize - received), MSG_WAITALL);
         if (got > 0)
             received += int(got);
-        else if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
-            return kNoConfirmation;
+        else if (got == 0 || errno != EINTR)
+            return kNoConfirmation; // closed, broken, or the time limit passed (EAGAIN)
     }
     return int16_t(uint16_t(reply[0] << 8 | reply[1]));
 }

@@ -386,11 +386,11 @@ void frmInicio::IniciarChequeos()
         label->clear();
     lblVersion->setText(QStringLiteral("Versión ") + vaduru::VersionNumber());
     QCoreApplication::processEvents();
-    lbl_01->setText(QStringLiteral("Revisando variables de Oracle..."));
+    // The checks follow each other at once; each step paints its text before it runs (startStep).
     for (QTimer *timer : {chk01, chk02, chk03, chk04, chk05})
-        timer->setInterval(50);
+        timer->setInterval(0);
     chkLogin->setInterval(100);
-    chk01->start();
+    startStep(lbl_01, QStringLiteral("Revisando variables de Oracle..."), chk01);
 }
 
 bool frmInicio::runCheck(const SettingCheck &check, QLabel *label, bool *flag)
@@ -451,13 +451,21 @@ const frmInicio::SettingCheck kFechaCheck{20,
 
 } // namespace
 
+// Shows the next step's text at once (the chain no longer waits between steps, so the window
+// would otherwise paint only at its end) and lets the step run from the event loop.
+void frmInicio::startStep(QLabel *label, const QString &text, QTimer *step)
+{
+    label->setText(text);
+    label->repaint();
+    step->start();
+}
+
 void frmInicio::chk01_Timer()
 {
     chk01->stop();
     if (!guarded([this] { runCheck(kOracleCheck, lbl_01, &ErrorOracle); }))
         return;
-    lbl_02->setText(QStringLiteral("Revisando simbolo separador de miles..."));
-    chk02->start();
+    startStep(lbl_02, QStringLiteral("Revisando simbolo separador de miles..."), chk02);
 }
 
 void frmInicio::chk02_Timer()
@@ -465,8 +473,7 @@ void frmInicio::chk02_Timer()
     chk02->stop();
     if (!guarded([this] { runCheck(kMilesCheck, lbl_02, &ErrorMiles); }))
         return;
-    lbl_03->setText(QStringLiteral("Revisando simbolo decimal..."));
-    chk03->start();
+    startStep(lbl_03, QStringLiteral("Revisando simbolo decimal..."), chk03);
 }
 
 void frmInicio::chk03_Timer()
@@ -474,8 +481,7 @@ void frmInicio::chk03_Timer()
     chk03->stop();
     if (!guarded([this] { runCheck(kDecimalCheck, lbl_03, &ErrorDecimal); }))
         return;
-    lbl_04->setText(QStringLiteral("Revisando formato de fecha..."));
-    chk04->start();
+    startStep(lbl_04, QStringLiteral("Revisando formato de fecha..."), chk04);
 }
 
 void frmInicio::chk04_Timer()
@@ -487,8 +493,7 @@ void frmInicio::chk04_Timer()
         guarded([this] { askForCorrections(); });
         return;
     }
-    lbl_05->setText(QStringLiteral("Revisando log..."));
-    chk05->start();
+    startStep(lbl_05, QStringLiteral("Revisando log..."), chk05);
 }
 
 // The settings dialog lists what is wrong; "Actualizar" writes the corrections and runs the
@@ -557,7 +562,10 @@ void frmInicio::chk05_Timer()
     chk05->stop();
     bool ready = false;
     guarded([this, &ready] {
-        ready = vaduru::mantenimientoArchivoLocal([this](const QString &text) { lbl_05->setText(text); }, kCaption);
+        ready = vaduru::mantenimientoArchivoLocal([this](const QString &text) {
+            lbl_05->setText(text);
+            lbl_05->repaint();
+        }, kCaption);
     });
     if (!ready || ui::programEndCount() > 0)
         return;

@@ -64,6 +64,7 @@ private:
     void guardNotificationPort();
     void IniciarChequeos();
 
+    void startStep(QLabel *label, const QString &text, QTimer *step);
     void chk01_Timer();
     void chk02_Timer();
     void chk03_Timer();

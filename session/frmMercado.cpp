@@ -71,6 +71,11 @@ frmMercado::frmMercado(QWidget *parent)
     // A datagram of the administrator's order is short; anything longer is not one.
     m_listener = new NotificationListener([this](const QByteArray &datagram) { socket_DataArrival(datagram); },
                                           kLongestDatagram, this);
+    // Only the close order is acted on here: it is always kept, the rest may be dropped.
+    m_listener->setWaitingRules([](const QByteArray &datagram) {
+        return isAdministratorClose(QString::fromLatin1(datagram)) ? WaitingRule{WaitingRule::Kind::Kept}
+                                                                   : WaitingRule{WaitingRule::Kind::Ordinary};
+    });
     socket = m_listener->socket();
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));

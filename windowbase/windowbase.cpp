@@ -2,6 +2,7 @@
 
 #include "core/trap.h"
 #include "platform/ui/conversions.h"
+#include "platform/ui/grid.h"
 #include "platform/ui/windowregistry.h"
 
 #include <QCloseEvent>
@@ -27,6 +28,14 @@ WindowBase<QtWindow>::WindowBase(const char *name, QWidget *parent, WindowLifeti
                 runUnload();
         });
     }
+}
+
+// The window's own class is gone by now, but Qt still hides, repaints and destroys its
+// widgets: a grid must no longer call the rules the window gave it (they reach into the window).
+template <class QtWindow> WindowBase<QtWindow>::~WindowBase()
+{
+    for (ui::Grid *grid : this->template findChildren<ui::Grid *>())
+        grid->clearFormatRules();
 }
 
 template <class QtWindow> void WindowBase<QtWindow>::loadWindow()

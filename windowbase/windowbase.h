@@ -45,6 +45,7 @@ public:
 protected:
     explicit WindowBase(const char *name, QWidget *parent = nullptr,
                         WindowLifetime lifetime = WindowLifetime::DeleteOnClose);
+    ~WindowBase() override;
 
     virtual void Form_Load() {}
     virtual bool Form_QueryUnload() { return true; }

@@ -3,14 +3,15 @@
 #include "messaging/wireprotocol.h"
 
 #include <QDateTime>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <QSocketNotifier>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <QtEndian>
 
+#include <cerrno>
 #include <cstring>
+
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace ruzoz2::wire;
 
@@ -24,6 +25,19 @@ constexpr int kCodopeOffset = 21;
 constexpr int kCodopeWidth = 3;
 
 } // namespace
+
+// Hands each accepted connection's descriptor to the simulator instead of wrapping it in a
+// QTcpSocket.
+class ExchangeSimulator::Listener : public QTcpServer {
+public:
+    Listener(ExchangeSimulator *simulator) : QTcpServer(simulator), m_simulator(simulator) {}
+
+protected:
+    void incomingConnection(qintptr descriptor) override { m_simulator->accept(int(descriptor), serverPort()); }
+
+private:
+    ExchangeSimulator *m_simulator;
+};
 
 struct ExchangeSimulator::Frame {
     Function function;
@@ -39,6 +53,12 @@ ExchangeSimulator::ExchangeSimulator(Options options, QObject *parent)
 {
 }
 
+ExchangeSimulator::~ExchangeSimulator()
+{
+    while (!m_clients.empty())
+        drop(m_clients.begin()->first);
+}
+
 bool ExchangeSimulator::start()
 {
     m_journal.setFileName(m_options.journal);
@@ -49,13 +69,12 @@ bool ExchangeSimulator::start()
     QList<quint16> ports = m_options.ports;
     ports.append(m_options.checkPort);
     for (const quint16 port : std::as_const(ports)) {
-        auto *server = new QTcpServer(this);
+        auto *server = new Listener(this);
         if (!server->listen(m_options.host, port)) {
             m_error = QStringLiteral("cannot listen on %1:%2: %3")
                           .arg(m_options.host.toString(), QString::number(port), server->errorString());
             return false;
         }
-        connect(server, &QTcpServer::newConnection, this, [this, server] { accept(server); });
         m_servers.append(server);
     }
     return true;
@@ -69,52 +88,75 @@ QList<quint16> ExchangeSimulator::listeningPorts() const
     return ports;
 }
 
-void ExchangeSimulator::accept(QTcpServer *server)
+void ExchangeSimulator::accept(int descriptor, quint16 port)
 {
-    while (QTcpSocket *socket = server->nextPendingConnection()) {
-        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readFrames(socket); });
-        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        readFrames(socket);
+    auto *notifier = new QSocketNotifier(descriptor, QSocketNotifier::Read, this);
+    m_clients[descriptor] = Client{notifier, port, {}};
+    connect(notifier, &QSocketNotifier::activated, this, [this, descriptor] { readFrom(descriptor); });
+}
+
+void ExchangeSimulator::drop(int descriptor)
+{
+    const auto found = m_clients.find(descriptor);
+    if (found == m_clients.end())
+        return;
+    found->second.notifier->setEnabled(false);
+    found->second.notifier->deleteLater();
+    m_clients.erase(found);
+    ::close(descriptor);
+}
+
+void ExchangeSimulator::readFrom(int descriptor)
+{
+    const auto found = m_clients.find(descriptor);
+    if (found == m_clients.end())
+        return;
+    char buffer[4096];
+    const ssize_t got = ::recv(descriptor, buffer, sizeof buffer, MSG_DONTWAIT);
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+        return;
+    if (got <= 0) { // the peer closed, or the link broke
+        drop(descriptor);
+        return;
+    }
+    found->second.pending.append(buffer, got);
+    if (!answerFrames(descriptor, found->second)) {
+        qWarning("exchange-sim: not a ruzoz2 frame on port %d, connection closed", found->second.port);
+        drop(descriptor);
     }
 }
 
-void ExchangeSimulator::readFrames(QTcpSocket *socket)
+bool ExchangeSimulator::answerFrames(int descriptor, Client &client)
 {
-    while (socket->bytesAvailable() >= kHeaderSize) {
-        const QByteArray header = socket->peek(kHeaderSize);
-        const auto *bytes = reinterpret_cast<const uchar *>(header.constData());
+    while (client.pending.size() >= kHeaderSize) {
+        const auto *bytes = reinterpret_cast<const uchar *>(client.pending.constData());
         const auto function = Function(bytes[4]);
         const int recordSize = qFromBigEndian<quint16>(bytes + 13);
         const int lengthCount = qFromBigEndian<quint16>(bytes + 15);
         const Shape shape = shapeOf(function);
         if (std::memcmp(bytes, kMagic, sizeof kMagic) != 0 || shape.recordSize < 0 || recordSize > kMaxRecordSize ||
-            lengthCount > kMaxLengthCount) {
-            qWarning("exchange-sim: not a ruzoz2 frame on port %d, connection closed", socket->localPort());
-            socket->abort();
-            return;
-        }
+            lengthCount > kMaxLengthCount)
+            return false;
         const qint64 total = kHeaderSize + recordSize + qint64(lengthCount) * 4;
-        if (socket->bytesAvailable() < total)
-            return;
-        const QByteArray data = socket->read(total);
-        const auto *body = reinterpret_cast<const uchar *>(data.constData());
-        Frame frame{function,
-                    qFromBigEndian<qint32>(body + 5),
-                    qFromBigEndian<qint32>(body + 9),
-                    data.mid(kHeaderSize, recordSize),
-                    {}};
+        if (client.pending.size() < total)
+            return true;
+        Frame frame{function, qFromBigEndian<qint32>(bytes + 5), qFromBigEndian<qint32>(bytes + 9),
+                    client.pending.mid(kHeaderSize, recordSize), {}};
         for (int i = 0; i < lengthCount; ++i)
-            frame.lengths.append(qFromBigEndian<qint32>(body + kHeaderSize + recordSize + 4 * i));
+            frame.lengths.append(qFromBigEndian<qint32>(bytes + kHeaderSize + recordSize + 4 * i));
+        client.pending.remove(0, total);
 
         const std::optional<qint16> reply = replyFor(frame);
-        writeJournal(frame, socket->localPort(), reply);
+        writeJournal(frame, client.port, reply);
         if (reply) {
             uchar answer[kReplySize];
             qToBigEndian<qint16>(*reply, answer);
-            socket->write(reinterpret_cast<const char *>(answer), kReplySize);
-            socket->flush();
+            // Two bytes on a fresh connection: the socket's buffer always takes them.
+            if (::send(descriptor, answer, kReplySize, MSG_NOSIGNAL | MSG_DONTWAIT) != kReplySize)
+                return true;
         }
     }
+    return true;
 }
 
 std::optional<qint16> ExchangeSimulator::replyFor(const Frame &frame) const
@@ -136,24 +178,33 @@ std::optional<qint16> ExchangeSimulator::replyFor(const Frame &frame) const
     return m_options.defaultReply;
 }
 
+// One line of JSON per frame, written out directly: the keys in the order a JSON document sorts
+// them, every value a number, a base64 or ISO text (nothing to escape), or null.
 void ExchangeSimulator::writeJournal(const Frame &frame, quint16 port, std::optional<qint16> reply)
 {
-    QJsonObject entry{
-        {QStringLiteral("time"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)},
-        {QStringLiteral("port"), int(port)},
-        {QStringLiteral("function"), QLatin1StringView(nameOf(frame.function))},
-        {QStringLiteral("reply"), reply ? QJsonValue(int(*reply)) : QJsonValue(QJsonValue::Null)},
-    };
+    QByteArray line;
+    line.reserve(160 + frame.record.size() * 4 / 3 + frame.lengths.size() * 6);
+    line += '{';
     if (frame.function == Function::EnviarDatos)
-        entry.insert(QStringLiteral("code"), frame.code);
-    if (frame.function != Function::EstaConectado) {
-        entry.insert(QStringLiteral("flag"), frame.flag);
-        entry.insert(QStringLiteral("record"), QString::fromLatin1(frame.record.toBase64()));
-        QJsonArray lengths;
-        for (const qint32 length : frame.lengths)
-            lengths.append(length);
-        entry.insert(QStringLiteral("lengths"), lengths);
+        line += "\"code\":" + QByteArray::number(frame.code) + ',';
+    const bool carriesRecord = frame.function != Function::EstaConectado;
+    if (carriesRecord)
+        line += "\"flag\":" + QByteArray::number(frame.flag) + ',';
+    line += QByteArray("\"function\":\"") + nameOf(frame.function) + "\",";
+    if (carriesRecord) {
+        line += "\"lengths\":[";
+        for (qsizetype i = 0; i < frame.lengths.size(); ++i) {
+            if (i > 0)
+                line += ',';
+            line += QByteArray::number(frame.lengths.at(i));
+        }
+        line += "],";
     }
-    m_journal.write(QJsonDocument(entry).toJson(QJsonDocument::Compact) + '\n');
+    line += "\"port\":" + QByteArray::number(port) + ',';
+    if (carriesRecord)
+        line += "\"record\":\"" + frame.record.toBase64() + "\",";
+    line += "\"reply\":" + (reply ? QByteArray::number(*reply) : QByteArray("null")) + ',';
+    line += "\"time\":\"" + QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toLatin1() + "\"}\n";
+    m_journal.write(line);
     m_journal.flush();
 }

@@ -8,9 +8,10 @@
 #include <QString>
 
 #include <optional>
+#include <unordered_map>
 
+class QSocketNotifier;
 class QTcpServer;
-class QTcpSocket;
 
 // The exchange's server as the terminal sees it: accepts the frames of ruzoz2 on its ports,
 // writes each to the journal and answers with the scripted reply code.
@@ -28,6 +29,7 @@ public:
     };
 
     explicit ExchangeSimulator(Options options, QObject *parent = nullptr);
+    ~ExchangeSimulator() override;
 
     // Opens the journal and listens on every port; false with a message in errorText().
     bool start();
@@ -37,13 +39,25 @@ public:
 
 private:
     struct Frame;
-    void accept(QTcpServer *server);
-    void readFrames(QTcpSocket *socket);
+    // One accepted connection: its descriptor is read directly when data comes, so that a
+    // connection costs a notifier and a buffer, not a socket object with its own buffering.
+    struct Client {
+        QSocketNotifier *notifier = nullptr;
+        quint16 port = 0;
+        QByteArray pending;
+    };
+    class Listener;
+    void accept(int descriptor, quint16 port);
+    void readFrom(int descriptor);
+    void drop(int descriptor);
+    // Answers every whole frame in the buffer; false when the peer's bytes are not ours.
+    bool answerFrames(int descriptor, Client &client);
     std::optional<qint16> replyFor(const Frame &frame) const;
     void writeJournal(const Frame &frame, quint16 port, std::optional<qint16> reply);
 
     Options m_options;
     QList<QTcpServer *> m_servers;
+    std::unordered_map<int, Client> m_clients;
     QFile m_journal;
     QString m_error;
 };

@@ -6,18 +6,39 @@
 
 namespace db {
 
-namespace {
-
-// Prepares a statement on the connection that runs the function; null when it cannot.
-sqlite3_stmt *prepare(sqlite3_context *context, const char *sql)
+sqlite3_stmt *StatementCache::statement(sqlite3_context *context, Slot slot, const char *sql)
 {
-    sqlite3_stmt *statement = nullptr;
-    if (sqlite3_prepare_v2(sqlite3_context_db_handle(context), sql, -1, &statement, nullptr) != SQLITE_OK) {
+    sqlite3_stmt *&statement = m_statements[slot];
+    if (statement)
+        return statement;
+    if (sqlite3_prepare_v3(m_handle, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK) {
         sqlite3_finalize(statement);
-        sqlite3_result_error(context, sqlite3_errmsg(sqlite3_context_db_handle(context)), -1);
-        return nullptr;
+        statement = nullptr;
+        sqlite3_result_error(context, sqlite3_errmsg(m_handle), -1);
     }
     return statement;
+}
+
+void StatementCache::release()
+{
+    for (sqlite3_stmt *&statement : m_statements) {
+        sqlite3_finalize(statement);
+        statement = nullptr;
+    }
+}
+
+namespace {
+
+StatementCache &cacheOf(sqlite3_context *context)
+{
+    return *static_cast<StatementCache *>(sqlite3_user_data(context));
+}
+
+// Leaves the statement ready for the next call, with no value of this call bound.
+void finish(sqlite3_stmt *statement)
+{
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
 }
 
 } // namespace
@@ -29,14 +50,15 @@ void fqxAjusteTotal(sqlite3_context *context, int, sqlite3_value **argv)
         return;
     }
     const double amount = sqlite3_value_double(argv[1]);
-    sqlite3_stmt *statement = prepare(context, "SELECT tqx_unidad FROM tqx_unidad_ajuste WHERE tqx_valorx = ?");
+    sqlite3_stmt *statement = cacheOf(context).statement(
+        context, StatementCache::AdjustmentUnit, "SELECT tqx_unidad FROM tqx_unidad_ajuste WHERE tqx_valorx = ?");
     if (!statement)
         return;
     sqlite3_bind_value(statement, 1, argv[0]);
     double unit = 0;
     if (sqlite3_step(statement) == SQLITE_ROW)
         unit = sqlite3_column_double(statement, 0);
-    sqlite3_finalize(statement);
+    finish(statement);
     if (unit <= 0)
         sqlite3_result_double(context, std::round(amount * 100.0) / 100.0);
     else
@@ -45,9 +67,10 @@ void fqxAjusteTotal(sqlite3_context *context, int, sqlite3_value **argv)
 
 void fqxTipoOpe(sqlite3_context *context, int, sqlite3_value **argv)
 {
-    sqlite3_stmt *statement = prepare(
-        context, "SELECT tqx_tipope FROM tqx_ordenes WHERE tqx_estado = 'P' AND tqx_codmer = ? AND tqx_valorx = ? "
-                 "AND tqx_precio = ? ORDER BY tqx_fecord, tqx_hora, tqx_numord LIMIT 1");
+    sqlite3_stmt *statement = cacheOf(context).statement(
+        context, StatementCache::EarliestOperatorType,
+        "SELECT tqx_tipope FROM tqx_ordenes WHERE tqx_estado = 'P' AND tqx_codmer = ? AND tqx_valorx = ? "
+        "AND tqx_precio = ? ORDER BY tqx_fecord, tqx_hora, tqx_numord LIMIT 1");
     if (!statement)
         return;
     for (int i = 0; i < 3; ++i)
@@ -57,7 +80,7 @@ void fqxTipoOpe(sqlite3_context *context, int, sqlite3_value **argv)
                             SQLITE_TRANSIENT);
     else
         sqlite3_result_null(context);
-    sqlite3_finalize(statement);
+    finish(statement);
 }
 
 } // namespace db

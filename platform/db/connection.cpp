@@ -64,6 +64,7 @@ QString describe(const QSqlError &error)
 
 Connection::Connection() = default;
 
+
 Connection::~Connection()
 {
     close();
@@ -118,7 +119,7 @@ void Connection::openSqlite(const config::DataSource &source)
     const QVariant handle = db.driver()->handle();
     if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0) {
         if (sqlite3 *sqliteHandle = *static_cast<sqlite3 *const *>(handle.constData()))
-            registerSqliteFunctions(sqliteHandle);
+            m_sqliteFunctions = std::make_unique<SqliteFunctions>(sqliteHandle);
     }
     // The exchange's database compares text with regard to case, LIKE included.
     execute(QStringLiteral("PRAGMA case_sensitive_like = ON"));
@@ -149,12 +150,15 @@ void Connection::close()
 {
     if (m_name.isEmpty())
         return;
+    if (m_sqliteFunctions)
+        m_sqliteFunctions->releaseStatements();
     {
         QSqlDatabase db = database();
         if (db.isValid())
             db.close();
     }
     QSqlDatabase::removeDatabase(m_name);
+    m_sqliteFunctions.reset();
     m_name.clear();
 }
 

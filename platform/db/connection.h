@@ -6,9 +6,13 @@
 #include <QSqlDatabase>
 #include <QVariantList>
 
+#include <memory>
+
 struct sqlite3;
 
 namespace db {
+
+class SqliteFunctions;
 
 // One connection to the exchange's database, opened by data-source alias, user and password.
 // Every statement takes its values as bound parameters ("?" placeholders, in order); empty text
@@ -48,6 +52,7 @@ private:
 
     QString m_name;
     config::Backend m_backend = config::Backend::Sqlite;
+    std::unique_ptr<SqliteFunctions> m_sqliteFunctions; // SQLite only
 };
 
 // A write that must be whole: rolled back on destruction unless committed.

@@ -89,13 +89,20 @@ const FunctionEntry kFunctions[] = {
 
 } // namespace
 
-void registerSqliteFunctions(sqlite3 *handle)
+SqliteFunctions::SqliteFunctions(sqlite3 *handle) : m_statements(std::make_unique<StatementCache>(handle))
 {
     for (const FunctionEntry &entry : kFunctions) {
         const int flags = SQLITE_UTF8 | (entry.deterministic ? SQLITE_DETERMINISTIC : 0);
-        sqlite3_create_function_v2(handle, entry.name, entry.argumentCount, flags, nullptr, entry.function, nullptr,
-                                   nullptr, nullptr);
+        sqlite3_create_function_v2(handle, entry.name, entry.argumentCount, flags, m_statements.get(), entry.function,
+                                   nullptr, nullptr, nullptr);
     }
+}
+
+SqliteFunctions::~SqliteFunctions() = default;
+
+void SqliteFunctions::releaseStatements()
+{
+    m_statements->release();
 }
 
 } // namespace db

@@ -128,6 +128,34 @@ bool toNumber(const QVariant &value, double *number)
     return ok;
 }
 
+// The digits at text[from, from + count), or -1.
+int digitsAt(const QString &text, int from, int count)
+{
+    int number = 0;
+    for (int i = from; i < from + count; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        number = number * 10 + (c - u'0');
+    }
+    return number;
+}
+
+// "yyyy-MM-dd" and "yyyy-MM-dd hh:mm:ss" (blank or "T"), as SQLite keeps dates: read directly,
+// since a list paints thousands of them. Anything else: invalid, for the general parse.
+QDateTime isoDateTime(const QString &text)
+{
+    if ((text.size() != 10 && text.size() != 19) || text.at(4) != u'-' || text.at(7) != u'-')
+        return {};
+    const QDate date(digitsAt(text, 0, 4), digitsAt(text, 5, 2), digitsAt(text, 8, 2));
+    if (text.size() == 10)
+        return date.isValid() ? QDateTime(date, QTime(0, 0)) : QDateTime();
+    if ((text.at(10) != u' ' && text.at(10) != u'T') || text.at(13) != u':' || text.at(16) != u':')
+        return {};
+    const QTime time(digitsAt(text, 11, 2), digitsAt(text, 14, 2), digitsAt(text, 17, 2));
+    return date.isValid() && time.isValid() ? QDateTime(date, time) : QDateTime();
+}
+
 QDateTime toDateTime(const QVariant &value)
 {
     if (value.typeId() == QMetaType::QDate)
@@ -135,6 +163,8 @@ QDateTime toDateTime(const QVariant &value)
     if (value.typeId() == QMetaType::QDateTime)
         return value.toDateTime();
     const QString text = value.toString().trimmed();
+    if (const QDateTime iso = isoDateTime(text); iso.isValid())
+        return iso;
     QDateTime parsed = QDateTime::fromString(text, Qt::ISODate);
     if (!parsed.isValid())
         parsed = QDateTime(QDate::fromString(text, Qt::ISODate), QTime(0, 0));
@@ -211,7 +241,15 @@ QString formatDate(const QVariant &value, const QString &format)
     const QDateTime dateTime = toDateTime(value);
     if (!dateTime.isValid())
         return value.toString();
-    return QLocale::c().toString(dateTime, qtDateFormat(format));
+    // A list shows one format per column: the last one's translation serves the next cell.
+    thread_local QString lastFormat;
+    thread_local QString lastQtFormat;
+    if (format != lastFormat) {
+        lastQtFormat = qtDateFormat(format);
+        lastFormat = format;
+    }
+    static const QLocale c = QLocale::c();
+    return c.toString(dateTime, lastQtFormat);
 }
 
 QString formatValue(const QVariant &value, const QString &format)

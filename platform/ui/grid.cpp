@@ -293,7 +293,7 @@ void Grid::bind(const db::Recordset &recordset)
     m_model->bind(recordset, m_groupsOnBind == GroupsOnBind::Drop);
     m_view->setRootIsDecorated(!m_model->groupFields().isEmpty());
     m_view->header()->setSortIndicatorShown(false); // the rows are in the recordset's order again
-    m_view->expandAll();
+    expandGroups();
     m_syncing = false;
     updateHeaderGroups();
     showGroupsInBox();
@@ -517,12 +517,19 @@ bool Grid::removeRow(int row)
     return true;
 }
 
+// Expanding walks every row of the view; rows without groups have nothing to expand.
+void Grid::expandGroups()
+{
+    if (!m_model->groupFields().isEmpty())
+        m_view->expandAll();
+}
+
 void Grid::sortBy(int column, Qt::SortOrder order)
 {
     const int record = m_model->recordAt(m_current);
     m_syncing = true;
     m_model->sortBy(column - 1, order);
-    m_view->expandAll();
+    expandGroups();
     m_view->header()->setSortIndicatorShown(column > 0);
     if (column > 0)
         m_view->header()->setSortIndicator(column - 1, order);
@@ -539,7 +546,7 @@ template <typename Change> bool Grid::changeGroups(Change change)
     m_syncing = true;
     const bool done = change();
     m_view->setRootIsDecorated(!m_model->groupFields().isEmpty());
-    m_view->expandAll();
+    expandGroups();
     m_syncing = false;
     if (m_model->positionOf(record) >= 0)
         setCurrentRow(m_model->positionOf(record));
@@ -719,10 +726,19 @@ InputField *Grid::cellEditor() const
 // While a cell is edited, a press anywhere else in the window first writes the cell; a refused
 // value keeps the press from happening, so the focus stays in the cell. (Qt gives the focus on
 // press before any widget sees it: the press is taken where it enters the window.)
+// An editor still open goes down with the grid's children, after the grid's own class: its end
+// must not call back into the grid.
+Grid::~Grid()
+{
+    disconnect(m_editorGone);
+    qApp->removeEventFilter(this);
+}
+
 void Grid::watchPressesWhileEditing(InputField *editor)
 {
     qApp->installEventFilter(this);
-    connect(editor, &QObject::destroyed, this, [this] {
+    disconnect(m_editorGone);
+    m_editorGone = connect(editor, &QObject::destroyed, this, [this] {
         if (!m_delegate->openEditor())
             qApp->removeEventFilter(this);
     });

@@ -105,6 +105,7 @@ public:
     enum class GroupsOnBind { Keep, Drop };
 
     explicit Grid(QWidget *parent = nullptr);
+    ~Grid() override;
 
     // Replaces the rows with the recordset's, in its order; the first row becomes current.
     // Totals stay, and the groups as setGroupsOnBind says (kept by default; a group on a field
@@ -138,6 +139,8 @@ public:
     {
         m_model->setCellFormat(std::move(rule));
     }
+    // Drops both rules: a window that gave them is being destroyed and must not be called back.
+    void clearFormatRules() { m_model->clearFormatRules(); }
     QString rowStyleName(int row) const;
     void setBackgroundColor(const QColor &color);
     void setEmptyAreaColor(const QColor &color);
@@ -216,6 +219,7 @@ private:
     int requireField(const QString &field) const;
     void followView(const QModelIndex &current);
     void showCurrent();
+    void expandGroups();
     int currentColumn() const; // the current cell's column, else the first shown one
     void updateNavigator();
     void updateCaptionColumn();
@@ -228,6 +232,7 @@ private:
     void groupDragMoved(const QPoint &globalPos);
     void groupDragDropped(int logicalIndex, const QPoint &globalPos);
     void watchPressesWhileEditing(InputField *editor);
+    QMetaObject::Connection m_editorGone; // the open editor's end, while one is open
     bool pressOutsideEditor(QObject *watched, QEvent *event);
 
     GridModel *m_model;

@@ -93,6 +93,7 @@ void GridModel::bind(const db::Recordset &recordset, bool dropGroups)
     for (int i = 0; i < m_fields.size(); ++i)
         m_columns[i].caption = m_fields.at(i);
     m_rows = recordset.rows();
+    m_dateTexts = QVector<DateTexts>(m_fields.size());
     m_alive = QVector<bool>(m_rows.size(), true);
     m_sortField = -1; // the rows keep the recordset's order
     m_captionField = 0;
@@ -320,6 +321,20 @@ QVariant GridModel::groupData(const Node *node, int field, int role) const
     return QVariant();
 }
 
+QString GridModel::dateText(int record, int field) const
+{
+    DateTexts &texts = m_dateTexts[field];
+    if (texts.known.isEmpty()) {
+        texts.text = QVector<QString>(m_rows.size());
+        texts.known = QVector<bool>(m_rows.size(), false);
+    }
+    if (!texts.known[record]) {
+        texts.text[record] = formatValue(m_rows[record].at(field), m_columns[field].format);
+        texts.known[record] = true;
+    }
+    return texts.text[record];
+}
+
 QVariant GridModel::recordData(int record, int field, int role) const
 {
     if (record < 0)
@@ -327,7 +342,10 @@ QVariant GridModel::recordData(int record, int field, int role) const
     const Column &column = m_columns[field];
     const QVariant &value = m_rows[record].at(field);
     switch (role) {
-    case Qt::DisplayRole: return column.checkBox ? QVariant() : QVariant(formatValue(value, column.format));
+    case Qt::DisplayRole:
+        if (column.checkBox)
+            return QVariant();
+        return isDateFormat(column.format) ? dateText(record, field) : formatValue(value, column.format);
     case Qt::EditRole:
     case RawValueRole: return value;
     case Qt::CheckStateRole:
@@ -430,6 +448,8 @@ void GridModel::setValue(int record, int field, const QVariant &value)
         return;
     m_rows[record][field] = value;
     m_styleKnown[record] = false;
+    if (!m_dateTexts[field].known.isEmpty())
+        m_dateTexts[field].known[record] = false;
     const QModelIndex first = indexOfRecord(record, 0);
     emit dataChanged(first, first.siblingAtColumn(columnCount() - 1));
 }
@@ -511,6 +531,8 @@ void GridModel::setHeaderGroupMembership(const QVector<int> &groupOfField)
 
 void GridModel::columnChanged(int field)
 {
+    if (field >= 0 && field < m_dateTexts.size())
+        m_dateTexts[field] = DateTexts();
     emit headerDataChanged(Qt::Horizontal, field, field);
     if (rowCount() > 0)
         emit dataChanged(index(0, field), index(rowCount() - 1, field));
@@ -538,6 +560,13 @@ void GridModel::setRowFormat(std::function<QString(const GridRow &)> rule)
     m_styleKnown.fill(false);
     if (rowCount() > 0)
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+void GridModel::clearFormatRules()
+{
+    m_rowFormat = nullptr;
+    m_cellFormat = nullptr;
+    m_styleKnown.fill(false);
 }
 
 QString GridModel::rowStyleName(int record) const

@@ -106,6 +106,7 @@ public:
     // cell style). A cell style's colours stand over the row style's; what it leaves unset the
     // row style gives.
     void setCellFormat(std::function<QString(const GridRow &, int column)> rule);
+    void clearFormatRules();                            // quietly: no view is told, the rows simply have no rule styles
     QString cellStyleName(int record, int field) const; // field 0-based
 
     // Rows in display order (groups flattened, group rows left out).
@@ -204,6 +205,15 @@ private:
     std::function<QString(const GridRow &, int)> m_cellFormat;
     mutable QVector<QString> m_styleCache;
     mutable QVector<bool> m_styleKnown;
+    // The shown text of each cell of a date column, made at its first paint: reading a date out
+    // of its text is most of what painting one costs. Dropped with the rows, the column's format
+    // or the cell's value.
+    struct DateTexts {
+        QVector<QString> text;
+        QVector<bool> known;
+    };
+    mutable QVector<DateTexts> m_dateTexts;
+    QString dateText(int record, int field) const;
 
     QVector<Group> m_groups;     // kept by field name across binds
     QVector<int> m_groupIndexes; // the groups' fields in the bound rows

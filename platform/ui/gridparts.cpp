@@ -14,6 +14,8 @@
 #include <QStyleOptionHeader>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace ui {
 
 // ---- GridHeader --------------------------------------------------------------------------
@@ -305,7 +307,10 @@ bool GroupByBox::containsGlobal(const QPoint &globalPos) const
 
 bool GroupByBox::eventFilter(QObject *watched, QEvent *event)
 {
-    const int chip = m_chips.indexOf(static_cast<QLabel *>(watched));
+    // Compared as objects: the watched one may be a chip half destroyed, no longer a QLabel.
+    const auto found = std::find_if(m_chips.cbegin(), m_chips.cend(),
+                                    [watched](const QLabel *label) { return label == watched; });
+    const int chip = found == m_chips.cend() ? -1 : int(found - m_chips.cbegin());
     if (chip < 0)
         return QFrame::eventFilter(watched, event);
     switch (event->type()) {

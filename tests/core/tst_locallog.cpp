@@ -9,6 +9,10 @@
 #include <QFile>
 #include <QtTest>
 
+#include <atomic>
+#include <semaphore>
+#include <thread>
+
 using namespace vaduru;
 using testing::resetSession;
 using testing::TestDatabase;
@@ -30,6 +34,20 @@ LocalLogRow rowAt(const QDateTime &stamp, qint64 number, const QString &ip = QSt
     return row;
 }
 
+// Stands for a crash of the terminal: nothing of the running routine handles it.
+struct Crash {};
+
+// Counts the server's rows per local id: every local row must be there exactly once.
+QMap<QString, int> serverCopiesById(TestDatabase &database)
+{
+    QMap<QString, int> copies;
+    for (db::Recordset rs = database.query(QStringLiteral("SELECT tqx_local_id FROM tqx_log_cliente "
+                                                          "WHERE tqx_local_id IS NOT NULL"));
+         !rs.eof(); rs.moveNext())
+        ++copies[rs.text(QStringLiteral("tqx_local_id"))];
+    return copies;
+}
+
 } // namespace
 
 class TestLocalLog : public QObject {
@@ -48,8 +66,10 @@ private slots:
     }
     void cleanup()
     {
+        detail::afterServerInsert = nullptr;
         m_messages.reset();
         m_file.close();
+        gCnn.close();
         gCnnLocal.close();
         resetSession();
         m_db.reset();
@@ -67,6 +87,11 @@ private slots:
     void maintenancePurgesOnlyOldSentRows();
     void maintenanceStopsWithoutLogFile();
     void droppedDatabaseRowsAreForwardedAtNextStart();
+    void forwardingCutBeforeTheMarkSendsNoSecondCopy();
+    void outageRowsArriveOnceEachThroughRepeatedCrashes();
+    void writerRacingTheCompactionLosesNothing();
+    void fileMadeBeforeRowIdsStillOpensAndForwards();
+    void maintenanceOpensTheFileOnce();
 
 private:
     QString password() const { return m_db->settings().localLogPassword; }
@@ -320,6 +345,159 @@ void TestLocalLog::droppedDatabaseRowsAreForwardedAtNextStart()
     QVERIFY(texts.contains(QStringLiteral("sin fila")));
     QVERIFY(texts.contains(QStringLiteral("Mensaje del servidor: 09")));
     QCOMPARE(count(QStringLiteral("SELECT * FROM tqx_log_cliente WHERE tqx_logenv = 0")), 0);
+}
+
+void TestLocalLog::forwardingCutBeforeTheMarkSendsNoSecondCopy()
+{
+    const QDateTime second(QDate(2026, 3, 8), QTime(9, 0, 0));
+    for (int i = 1; i <= 3; ++i)
+        file().insert(rowAt(second.addSecs(i), i));
+    m_file.close();
+
+    int inserted = 0;
+    detail::afterServerInsert = [&inserted](qint64) {
+        if (++inserted == 2)
+            throw Crash{};
+    };
+    QVERIFY_THROWS_EXCEPTION(Crash, EnvioLocLocal());
+    gCnn.close();
+    gCnnLocal.close();
+    detail::afterServerInsert = nullptr;
+    QCOMPARE(count(QStringLiteral("SELECT * FROM tqx_log_cliente WHERE tqx_logenv = 0")), 2);
+
+    EnvioLocLocal(); // the next start sends the second row again: the server keeps one copy
+    QCOMPARE(m_messages->count(), 0);
+    QCOMPARE(serverRows().recordCount(), 3);
+    const QMap<QString, int> copies = serverCopiesById(*m_db);
+    QCOMPARE(copies.size(), 3);
+    QCOMPARE(copies.values(), QList<int>(3, 1));
+    QCOMPARE(count(QStringLiteral("SELECT * FROM tqx_log_cliente WHERE tqx_logenv = 0")), 0);
+}
+
+void TestLocalLog::outageRowsArriveOnceEachThroughRepeatedCrashes()
+{
+    constexpr int kEvents = 12;
+    m_db->makeUnreachable();
+    for (int i = 1; i <= kEvents; ++i)
+        WriteLogEvento(0, QStringLiteral("frmLogin"), QStringLiteral("evento %1").arg(i), QStringLiteral("1"));
+    // Each event is kept together with the error row of its failed insert.
+    const int localRows = count(QStringLiteral("SELECT * FROM tqx_log_cliente WHERE tqx_logenv = 0"));
+    QCOMPARE(localRows, 2 * kEvents);
+    m_file.close();
+
+    // The server returns; every start crashes after the 10th insert of its forwarding.
+    m_db->makeReachable();
+    m_messages->clear();
+    int insertsThisStart = 0;
+    detail::afterServerInsert = [&insertsThisStart](qint64) {
+        if (++insertsThisStart == 10)
+            throw Crash{};
+    };
+    for (int start = 0; start < 10 && count(QStringLiteral("SELECT * FROM tqx_log_cliente WHERE tqx_logenv = 0"));
+         ++start) {
+        m_file.close();
+        insertsThisStart = 0;
+        try {
+            EnvioLocLocal();
+        } catch (const Crash &) {
+            gCnn.close();
+            gCnnLocal.close();
+        }
+    }
+    QCOMPARE(m_messages->count(), 0);
+    QCOMPARE(count(QStringLiteral("SELECT * FROM tqx_log_cliente WHERE tqx_logenv = 0")), 0);
+    const QMap<QString, int> copies = serverCopiesById(*m_db);
+    QCOMPARE(copies.size(), localRows);
+    QCOMPARE(copies.values(), QList<int>(localRows, 1));
+    QCOMPARE(m_db->query(QStringLiteral("SELECT * FROM tqx_log_cliente WHERE tqx_suceso = 'evento 7'")).recordCount(),
+             1);
+}
+
+void TestLocalLog::writerRacingTheCompactionLosesNothing()
+{
+    // Another program (the monitor) writes a row at each step of the start-up's maintenance,
+    // while that step runs, with a connection it opened before the first compaction: each of
+    // its rows must be in the file afterwards.
+    const QString path = localLogPath();
+    const QString secret = password();
+    std::counting_semaphore<1000> steps(0);
+    std::atomic<bool> stop = false;
+    int written = 0;
+    int refused = 0;
+    std::thread writer([&] {
+        LocalLogFile own;
+        own.open(path, secret);
+        for (int i = 1;; ++i) {
+            steps.acquire();
+            if (stop)
+                break;
+            try {
+                own.insert(rowAt(kServerNow, 1000 + i));
+                ++written;
+            } catch (const db::DbError &) {
+                ++refused;
+            }
+        }
+        own.close();
+    });
+    m_file.close();
+    bool ok = true;
+    for (int start = 0; start < 4 && ok; ++start)
+        ok = mantenimientoArchivoLocal([&steps](const QString &) { steps.release(); }, QStringLiteral("frmInicio"));
+    stop = true;
+    steps.release();
+    writer.join();
+    QVERIFY(ok);
+    QCOMPARE(m_messages->texts(), QStringList());
+    QCOMPARE(refused, 0);
+    QCOMPARE(count(QStringLiteral("SELECT * FROM tqx_log_cliente WHERE tqx_idsuce > 1000")), written);
+    // The rows forwarded meanwhile reached the server once each.
+    const QMap<QString, int> copies = serverCopiesById(*m_db);
+    QCOMPARE(copies.size(), count(QStringLiteral("SELECT * FROM tqx_log_cliente WHERE tqx_logenv = -1")));
+    QVERIFY(!QFile::exists(compactLogPath()));
+}
+
+void TestLocalLog::fileMadeBeforeRowIdsStillOpensAndForwards()
+{
+    // A file as the terminal made it before its rows had ids: two unsent rows, one sent.
+    QVERIFY(QFile::remove(localLogPath()));
+    QVERIFY(QFile::copy(QStringLiteral(DUD2_CORE_FIXTURES "/log-without-ids.kav"), localLogPath()));
+    QVERIFY(QFile::setPermissions(localLogPath(), QFile::ReadOwner | QFile::WriteOwner));
+    bool ok = false;
+    statusOfMaintenance(&ok);
+    QVERIFY(ok);
+    QCOMPARE(m_messages->count(), 0);
+    db::Recordset rs = serverRows();
+    QCOMPARE(rs.recordCount(), 2);
+    QCOMPARE(rs.text(QStringLiteral("tqx_suceso")), QStringLiteral("Se ha restablecido la conexion con el servidor"));
+    rs.moveNext();
+    QCOMPARE(rs.text(QStringLiteral("tqx_numipe")), QStringLiteral("192.168.5.5"));
+    QCOMPARE(rs.dateTime(QStringLiteral("tqx_feclog")), QDateTime(QDate(2026, 3, 8), QTime(9, 0, 0)));
+    QCOMPARE(serverCopiesById(*m_db).size(), 2);
+    // Sent rows of earlier days are purged; the file takes new rows with their ids.
+    QCOMPARE(count(QStringLiteral("SELECT * FROM tqx_log_cliente")), 0);
+    WriteLogLocal(7, QStringLiteral("nueva"), QStringLiteral("x"));
+    QCOMPARE(count(QStringLiteral("SELECT * FROM tqx_log_cliente WHERE tqx_local_id IS NOT NULL")), 1);
+    statusOfMaintenance(&ok);
+    QVERIFY(ok);
+    QCOMPARE(serverRows().recordCount(), 3);
+}
+
+void TestLocalLog::maintenanceOpensTheFileOnce()
+{
+    // One open serves compaction, forwarding and purge: a wrong password is told once, and the
+    // start goes no further.
+    file().insert(rowAt(kServerNow, 1));
+    m_file.close();
+    config::InstallationSettings settings = config::InstallationSettings::current();
+    settings.localLogPassword = QStringLiteral("otra");
+    config::InstallationSettings::setCurrent(settings);
+    bool ok = true;
+    const QStringList status = statusOfMaintenance(&ok);
+    QVERIFY(!ok);
+    QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("3031 Not a valid password.")});
+    QCOMPARE(status.last(), QStringLiteral("Compactando archivo de registro de operaciones..."));
+    QCOMPARE(serverRows().recordCount(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestLocalLog)

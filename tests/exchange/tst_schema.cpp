@@ -39,6 +39,7 @@ private slots:
     void databaseAccountWritesOnlyWhereTheTerminalWrites();
     void bootstrapAccountReadsOnlyThePassword();
     void dbtoolCreatesTheDemoDatabase();
+    void accountPasswordsReachTheServerOnlyAsVerifiers();
 
 private:
     db::Connection &asAccount(const QString &user, const QString &password)
@@ -423,6 +424,25 @@ void TestSchema::dbtoolCreatesTheDemoDatabase()
         }
     }
     QCOMPARE(users, exchange::demoUsers().size());
+}
+
+void TestSchema::accountPasswordsReachTheServerOnlyAsVerifiers()
+{
+    // Known answer, computed apart from this code for "pencil" with the salt of RFC 7677's example.
+    QCOMPARE(exchange::scramSha256Verifier(QStringLiteral("pencil"),
+                                           QByteArray::fromBase64(QByteArrayLiteral("W22ZaJ0SNY7soEsUEjb6gQ=="))),
+             QStringLiteral("SCRAM-SHA-256$4096:W22ZaJ0SNY7soEsUEjb6gQ==$WG5d8oPm3OtcPnkdi4Uo7BkeZkBFzpcXkuLmtbsT4qY=:"
+                            "wfPLwcE6nTWhTAmQ7tl2KeoiWGPlZqQxSrmfPwDl2dU="));
+    const QString password = QStringLiteral("Qx7-it's");
+    const QString statement = exchange::rolePasswordStatement(QStringLiteral("cuenta"), password);
+    QVERIFY2(!statement.contains(QStringLiteral("Qx7")), qPrintable(statement));
+    QVERIFY(statement.startsWith(QStringLiteral("ALTER ROLE \"cuenta\" LOGIN PASSWORD 'SCRAM-SHA-256$4096:")));
+    QVERIFY(statement != exchange::rolePasswordStatement(QStringLiteral("cuenta"), password)); // a fresh salt
+    // Text the server would prepare differently is refused, not stored as a verifier that never matches.
+    QVERIFY_THROWS_EXCEPTION(db::DbError,
+                             exchange::rolePasswordStatement(QStringLiteral("cuenta"), QStringLiteral("contraseña")));
+    // The accounts this suite signs on with were made this way (on PostgreSQL, real roles).
+    QVERIFY(asAccount(m_db->accounts().bootstrapUser, m_db->accounts().bootstrapPassword).isOpen());
 }
 
 QTEST_GUILESS_MAIN(TestSchema)

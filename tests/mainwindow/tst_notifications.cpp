@@ -3,6 +3,7 @@
 #include "tests/mainwindow/mainwindowfixture.h"
 
 #include "core/marketparameters.h"
+#include "mainwindow/notification.h"
 #include "platform/ui/commandbar.h"
 #include "platform/ui/grid.h"
 
@@ -47,6 +48,8 @@ private slots:
     void dayCloseReloadsTheBoardAndSaysSo();
     void dayCloseOfTheRepoTerminal();
     void sessionEventsReloadOwnSessionsOnly();
+    void waitingRefreshesMergeAndOneArrivingDuringARefreshRunsOnceMore();
+    void waitingRulesOfTheCodes();
 };
 
 void TestNotifications::refreshesReachOnlyLoadedWindows_data()
@@ -285,6 +288,50 @@ void TestNotifications::sessionEventsReloadOwnSessionsOnly()
 
     send("1214"); // characters after the third are not read
     QTRY_COMPARE(menu->SmartPrimario->text(QStringLiteral("Estado")), QStringLiteral("Estado : En Proceso"));
+}
+
+void TestNotifications::waitingRefreshesMergeAndOneArrivingDuringARefreshRunsOnceMore()
+{
+    MarketSession fixture;
+    fixture.parameter("PC", "S");
+    const QString board = QStringLiteral("FrmOBRIX101000");
+    ChildWindow busyBoard = standIn(board);
+    busyBoard.FillGrid = [board](QWidget *) {
+        // Five more arrive while the first refresh runs: they make one more refresh, not five.
+        if (++gCalls[board].FillGrid == 1) {
+            for (int i = 0; i < 5; ++i)
+                send("01");
+        }
+    };
+    setChildWindowsForTesting({busyBoard, standIn(QStringLiteral("FrmObrix210000"))});
+    FrmOBRIXMenu *window = fixture.open();
+    window->openModeless(board);
+    window->openModeless(QStringLiteral("FrmObrix210000"));
+    for (int i = 0; i < 40; ++i) {
+        send("01");
+        send(i % 2 ? "02" : "021");
+    }
+    sendMarkerAndWait();
+    QCOMPARE(gCalls[board].FillGrid, 2);
+    QCOMPARE(gCalls[QStringLiteral("FrmObrix210000")].FillGrid, 1);
+    QCOMPARE(fixture.messages->count(), 0);
+}
+
+void TestNotifications::waitingRulesOfTheCodes()
+{
+    // A burst of what nobody acts on fills the queue; no close order, session event or day close
+    // is dropped behind it, and a refresh still finds its place.
+    NotificationQueue queue(waitingRuleOf, 10);
+    for (int i = 0; i < 50; ++i)
+        queue.push("03");
+    for (const QByteArray datagram : {"09", "08", "121", "13", "14", "153", "16", "17", "01", "1", "07", "05", "02"})
+        queue.push(datagram);
+    QList<QByteArray> order;
+    while (!queue.isEmpty())
+        order << queue.takeFirst();
+    QCOMPARE(order.count("03"), 10);
+    QCOMPARE(order.mid(10),
+             (QList<QByteArray>{"09", "08", "121", "13", "14", "153", "16", "17", "01", "07", "05", "02"}));
 }
 
 QTEST_MAIN(TestNotifications)

@@ -8,6 +8,7 @@
 #include "windowbase/childwindows.h"
 #include "windowbase/notificationlistener.h"
 #include "windowbase/windowbase.h"
+#include "platform/ui/grid.h"
 
 #include <QNetworkDatagram>
 #include <QUdpSocket>
@@ -53,6 +54,34 @@ void send(const QByteArray &payload, quint16 port)
     QCOMPARE(sender.writeDatagram(payload, QHostAddress::LocalHost, port), qint64(payload.size()));
 }
 
+// A window that gives its grid a rule, and a neighbour widget whose teardown reaches the grid
+// after the window's own class was destroyed (as Qt's hiding and repainting of the children does).
+int gRuleCallsAfterTheWindowWent = 0;
+class GridOwner : public WindowBase<QWidget> {
+public:
+    static constexpr const char *kName = "FrmOBRIX101000";
+    GridOwner()
+        : WindowBase(kName)
+    {
+        auto *lateNeighbour = new QWidget(this);
+        auto *grid = new ui::Grid(this);
+        grid->bind(db::Recordset({QStringLiteral("a")}, {{1}, {2}}));
+        grid->setRowFormat([this](const ui::GridRow &) { return styleOfRow(); });
+        grid->setCellFormat([this](const ui::GridRow &, int) { return styleOfRow(); });
+        connect(lateNeighbour, &QObject::destroyed, grid, [grid] { grid->rowStyleName(1); });
+    }
+    ~GridOwner() override { m_gone = true; }
+
+private:
+    QString styleOfRow() const
+    {
+        if (m_gone)
+            ++gRuleCallsAfterTheWindowWent;
+        return QString();
+    }
+    bool m_gone = false;
+};
+
 bool loaded(const char *name)
 {
     return IsLoaded(QString::fromLatin1(name)) > 0;
@@ -68,7 +97,17 @@ private slots:
 
     void aWindowIsItsClassAndOneLine();
     void listenerHearsWhatArrivedDuringAHandler();
+    void gridRulesAreDroppedWithTheWindow();
 };
+
+void TestWindowBase::gridRulesAreDroppedWithTheWindow()
+{
+    gRuleCallsAfterTheWindowWent = 0;
+    auto *window = new GridOwner;
+    window->show();
+    delete window;
+    QCOMPARE(gRuleCallsAfterTheWindowWent, 0);
+}
 
 void TestWindowBase::aWindowIsItsClassAndOneLine()
 {

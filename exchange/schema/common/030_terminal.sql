@@ -36,6 +36,10 @@ CREATE TABLE tqx_log_cliente (
     tqx_codcas VARCHAR(20),
     tqx_tipmer VARCHAR(10),
     tqx_numses INTEGER,
-    tqx_f_tran TIMESTAMP
+    tqx_f_tran TIMESTAMP,
+    -- The id a row forwarded from a terminal's local file was born with (empty for rows written
+    -- straight to this table): a second copy of the same row is refused.
+    tqx_local_id VARCHAR(36)
 );
 CREATE INDEX tqx_log_cliente_fecha ON tqx_log_cliente (tqx_feclog);
+CREATE UNIQUE INDEX tqx_log_cliente_local ON tqx_log_cliente (tqx_local_id);

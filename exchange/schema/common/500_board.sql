@@ -65,6 +65,10 @@ CREATE TABLE tqx_ordenes (
     PRIMARY KEY (tqx_numord, tqx_fecord)
 );
 CREATE INDEX tqx_ordenes_libro ON tqx_ordenes (tqx_estado, tqx_codmer, tqx_valorx, tqx_tipord);
+-- The earliest pending order at an issue's price (fqx_tipo_ope, twice a board row) is the first
+-- entry of this index, with its operator type in the entry: one seek, no sort, no table read.
+CREATE INDEX tqx_ordenes_precio ON tqx_ordenes (tqx_estado, tqx_codmer, tqx_valorx, tqx_precio, tqx_fecord, tqx_hora,
+                                                tqx_numord, tqx_tipope);
 
 -- Each side's price levels of the pending orders (one row per level, described by its earliest
 -- order), ranked within its issue, term, modality and all-or-none group: buy prices from the

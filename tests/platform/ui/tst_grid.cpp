@@ -68,6 +68,7 @@ private slots:
     void headerClickSorts();
     void navigatorAndEvents();
     void currentRowKeepsTheColumnsInPlace();
+    void dateTextsFollowValueFormatAndRows();
 };
 
 void TestGrid::modelStaysConsistent()
@@ -383,6 +384,37 @@ void TestGrid::navigatorAndEvents()
     QTest::keyClick(grid.view(), Qt::Key_F5);
     QCOMPARE(keys.count(), 2);
     QCOMPARE(keys.at(1).at(0).toInt(), 116);
+}
+
+// A date column's shown text is kept once made: it must follow the cell's new value, a new
+// format and new rows, and dates kept as text read as the dates they are.
+void TestGrid::dateTextsFollowValueFormatAndRows()
+{
+    ui::Grid grid;
+    grid.bind(offers({{1, QStringLiteral("p"), 1.0, 0, QStringLiteral("2026-12-15")},
+                      {2, QStringLiteral("p"), 2.0, 0, QStringLiteral("2026-12-15 14:05:09")},
+                      {3, QStringLiteral("p"), 3.0, 0, QStringLiteral("2026-02-30")},
+                      {4, QStringLiteral("p"), 4.0, 0, QVariant()}}));
+    grid.column(QStringLiteral("TQX_FECORD")).setFormat(QStringLiteral("dd/mm/yyyy hh:nn"));
+    const auto shown = [&grid](int row) {
+        const QModelIndex index = grid.model()->indexOfRecord(grid.model()->recordAt(row), 4);
+        return grid.model()->data(index, Qt::DisplayRole).toString();
+    };
+    QCOMPARE(shown(0), QStringLiteral("15/12/2026 00:00"));
+    QCOMPARE(shown(1), QStringLiteral("15/12/2026 14:05"));
+    QCOMPARE(shown(2), QStringLiteral("2026-02-30")); // not a date: shown as it is
+    QCOMPARE(shown(3), QString());
+
+    QVERIFY(grid.setCurrentRow(0));
+    grid.setValue(QStringLiteral("TQX_FECORD"), QDate(2027, 1, 2));
+    QCOMPARE(shown(0), QStringLiteral("02/01/2027 00:00"));
+    grid.column(QStringLiteral("TQX_FECORD")).setFormat(QStringLiteral("yyyy"));
+    QCOMPARE(shown(0), QStringLiteral("2027"));
+    QCOMPARE(shown(1), QStringLiteral("2026"));
+
+    grid.bind(offers({{9, QStringLiteral("p"), 1.0, 0, QStringLiteral("2025-07-01")}}));
+    grid.column(QStringLiteral("TQX_FECORD")).setFormat(QStringLiteral("dd/mm/yy"));
+    QCOMPARE(shown(0), QStringLiteral("01/07/25"));
 }
 
 // The window draws titles over the grid's columns: making a row current, a new bind and the focus

@@ -1,0 +1,50 @@
+#include "core/passwordhash.h"
+
+#include <QtTest>
+
+using vaduru::PasswordHash;
+
+// Hashes stored in users' rows outlive every change of how they are computed: these were made
+// by an earlier build of the terminal and must keep verifying.
+class TestPasswordHash : public QObject {
+    Q_OBJECT
+
+private slots:
+    void storedHashesStillVerify_data();
+    void storedHashesStillVerify();
+    void newHashVerifiesOnlyItsPassword();
+};
+
+void TestPasswordHash::storedHashesStillVerify_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("sign-on rounds, non-ASCII")
+        << QStringLiteral("Clave$Segura1ñ")
+        << QStringLiteral("pbkdf2-sha256$60000$Ut1zJ0IKhp1bRjN7DC+wXQ==$mE/YaLARysXt/NYAIVdneQJlThz58YjtkRMw1ZnHXDM=");
+    QTest::newRow("few rounds")
+        << QStringLiteral("abc")
+        << QStringLiteral("pbkdf2-sha256$1000$V1Pz/nxaugsT2W8Q2mHE/g==$uOCLLR5MWKkuj+03YMxRwvFICKIDqMGKByydExNhGaA=");
+}
+
+void TestPasswordHash::storedHashesStillVerify()
+{
+    QFETCH(QString, password);
+    QFETCH(QString, stored);
+    QVERIFY(PasswordHash::verify(password, stored));
+    QVERIFY(!PasswordHash::verify(password + u'x', stored));
+    QVERIFY(!PasswordHash::verify(QString(), stored));
+}
+
+void TestPasswordHash::newHashVerifiesOnlyItsPassword()
+{
+    const QString stored = PasswordHash::make(QStringLiteral("Nueva2026x"), 1000);
+    QVERIFY(PasswordHash::isHash(stored));
+    QVERIFY(stored.startsWith(QLatin1String("pbkdf2-sha256$1000$")));
+    QVERIFY(PasswordHash::verify(QStringLiteral("Nueva2026x"), stored));
+    QVERIFY(!PasswordHash::verify(QStringLiteral("nueva2026x"), stored));
+    QVERIFY(PasswordHash::make(QStringLiteral("Nueva2026x"), 1000) != stored); // a fresh salt each time
+}
+
+QTEST_GUILESS_MAIN(TestPasswordHash)
+#include "tst_passwordhash.moc"
