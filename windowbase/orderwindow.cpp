@@ -2,10 +2,12 @@
 
 #include "core/trap.h"
 #include "platform/ui/commandbar.h"
+#include "platform/ui/conversions.h"
 #include "platform/ui/focusguard.h"
 #include "platform/ui/placement.h"
 #include "platform/ui/windowregistry.h"
 
+#include <QKeyEvent>
 #include <QPointer>
 #include <QShowEvent>
 #include <QTimer>
@@ -52,12 +54,60 @@ bool OrderWindow::openOwnConnection()
     return false;
 }
 
-void OrderWindow::routeKeys(const entrykeys::EntryActions &actions)
+namespace {
+
+// The window-level keys of the inputs that have no key handler of their own: each key with an
+// action acts once and goes no further.
+class WindowLevelKeys : public QObject {
+public:
+    WindowLevelKeys(QWidget *window, std::function<bool(int)> handler)
+        : QObject(window)
+        , m_handler(std::move(handler))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        const int keyCode = ui::virtualKeyCode(static_cast<QKeyEvent *>(event));
+        return keyCode != 0 && m_handler(keyCode);
+    }
+
+private:
+    std::function<bool(int)> m_handler;
+};
+
+} // namespace
+
+void OrderWindow::routeKeys(const entrykeys::EntryActions &actions, const QList<QWidget *> &windowLevelControls)
 {
     m_keys = new entrykeys::EntryKeyRouter(this, m_keyTable, actions);
-    QList<QWidget *> controls{this};
-    controls << findChildren<QWidget *>();
+    QList<QWidget *> controls = findChildren<QWidget *>();
+    auto *windowLevel = new WindowLevelKeys(this, [this](int keyCode) { return runWindowKey(keyCode); });
+    for (QWidget *control : windowLevelControls) {
+        controls.removeAll(control);
+        control->installEventFilter(windowLevel);
+    }
     m_keys->route(controls);
+}
+
+bool OrderWindow::runWindowKey(int keyCode)
+{
+    const entrykeys::EntryAction action = entrykeys::windowKeyAction(m_keyTable, keyCode);
+    if (action == entrykeys::EntryAction::None || !m_keys)
+        return false;
+    trapped(windowTitle(), [&] { m_keys->actions().run(action); });
+    return true;
+}
+
+bool OrderWindow::ManejoTeclas(int keyCode, Qt::KeyboardModifiers)
+{
+    const QWidget *focus = focusWidget();
+    if (focus && focus != this)
+        return false;
+    return runWindowKey(keyCode);
 }
 
 void OrderWindow::runCommand(const ui::CommandItem &item)

@@ -63,8 +63,10 @@ protected:
     // Opens the window's own connection; on failure the window closes once control is back in
     // the event loop, after the error routine's message, and false is returned.
     bool openOwnConnection();
-    // Routes the key presses of the window and of every control it holds through its table.
-    void routeKeys(const entrykeys::EntryActions &actions);
+    // Routes the key presses of every control the window holds through its table of input keys;
+    // the keys the window itself receives, and those of the controls named here (inputs without
+    // a key handler of their own), go through its window-level table (Form_KeyDown).
+    void routeKeys(const entrykeys::EntryActions &actions, const QList<QWidget *> &windowLevelControls = {});
     void runCommand(const ui::CommandItem &item);
     // Closes the window once the running handler has returned.
     void closeLater();
@@ -76,9 +78,13 @@ protected:
     void setFirstActivationPending(bool pending) { m_firstActivationPending = pending; }
 
     void showEvent(QShowEvent *event) override;
+    // Form_KeyDown: the window acts on the keys it holds itself; a key an input let pass up to
+    // the window (an arrow in a field) is that input's, and does nothing.
+    bool ManejoTeclas(int keyCode, Qt::KeyboardModifiers shift) override;
 
 private:
     void runFirstActivation();
+    bool runWindowKey(int keyCode);
 
     entrykeys::EntryWindow m_keyTable;
     entrykeys::EntryKeyRouter *m_keys = nullptr;
