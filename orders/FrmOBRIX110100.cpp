@@ -169,11 +169,11 @@ QLabel *caption(QWidget *parent, const char *name, const QString &value, int lef
     return label;
 }
 
-// A text field of at most the characters its record field (or its own rule) takes.
+// A text field of at most the characters its record field (or its own rule) takes, as typed.
 ui::TextField *textField(QWidget *parent, const char *name, int left, int top, int width, int maxLength)
 {
     auto *field = placed<ui::TextField>(parent, name, left, top, width);
-    field->setMaxLength(maxLength);
+    field->setTypedLimit(maxLength);
     return field;
 }
 
@@ -295,7 +295,7 @@ void FrmOBRIX110100::buildDataFields()
         top += kRowHeight;
     };
     const auto textData = [&](const char *name) {
-        auto *field = textField(this, name, 0, 0, 1000, 32767);
+        auto *field = textField(this, name, 0, 0, 1000, 0);
         hidden(field);
         return field;
     };

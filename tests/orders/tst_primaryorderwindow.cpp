@@ -5,6 +5,7 @@
 #include "tests/orders/orderwindowfixture.h"
 
 #include "core/marketparameters.h"
+#include "core/messagingcodes.h"
 #include "platform/base/messagebox.h"
 #include "platform/ui/commandbar.h"
 #include "windowbase/childwindows.h"
@@ -70,6 +71,17 @@ private slots:
     void primingByCallerCode();
     void firstActivation_data();
     void firstActivation();
+
+    void keysActOnceWhereTheyBelong();
+    void commandBarItems();
+    void clearByMode_data();
+    void clearByMode();
+
+    void acceptedOrderIsLoggedAndCloses();
+    void refusedOrderIsShownAndStays();
+    void overlongPrimedValueIsRefusedBeforeSending();
+    void typedFieldsStopAtTheirLimit();
+    void closeFromOutsideWaitsForTheOpenBox();
 };
 
 void TestPrimaryOrderWindow::primingByCallerCode_data()
@@ -270,6 +282,344 @@ void TestPrimaryOrderWindow::firstActivation()
                    : QStringList{QString::fromUtf8("La Casa corredora a la que le pertenece la oferta es inválida "
                                                    "...Verifique")};
     QCOMPARE(fixture.messages->texts(), expectedBoxes);
+}
+
+namespace {
+
+QString focusName()
+{
+    return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+}
+
+// The issue's data as the issue rule leaves it in the window.
+void fillIssue(FrmOBRIX110100 *window)
+{
+    window->CODTIT->setText(QStringLiteral("BE2031"));
+    window->CSERIE->setText(QStringLiteral("A"));
+    window->TIPTIT->setText(QStringLiteral("BON"));
+    window->CODEMI->setValue(101);
+}
+
+QList<testing::JournalEntry> orders(const testing::SignedOnUser &fixture)
+{
+    QList<testing::JournalEntry> sent;
+    for (const testing::JournalEntry &entry : fixture.simulator->journal())
+        if (entry.function == QLatin1String("enviar_orden"))
+            sent << entry;
+    return sent;
+}
+
+} // namespace
+
+void TestPrimaryOrderWindow::keysActOnceWhereTheyBelong()
+{
+    PrimaryOrderFixture fixture;
+    AccionOrden = QStringLiteral("I");
+    CodigoOpcion = QString::fromLatin1(optioncode::kMenuPrimaryCross);
+    QPointer<FrmOBRIX110100> window = fixture.open();
+    QVERIFY(window);
+    // Enter moves on from an input; an arrow in an input is the input's and does nothing.
+    window->PRECIO->setFocus();
+    QTest::keyClick(window->PRECIO, Qt::Key_Return);
+    QTRY_COMPARE(focusName(), QStringLiteral("VALNOM"));
+    QTest::keyClick(window->VALNOM, Qt::Key_Down);
+    QTest::keyClick(window->VALNOM, Qt::Key_Up);
+    QCoreApplication::processEvents();
+    QCOMPARE(focusName(), QStringLiteral("VALNOM"));
+    // The validity date has no handler of its own: its keys are the window's, arrows included.
+    window->FECVEN->setFocus();
+    QTest::keyClick(window->FECVEN, Qt::Key_Up);
+    QTRY_COMPARE(focusName(), QStringLiteral("BANDER"));
+    // F11 in an input clears once and the focus sink passes the focus on to the issue.
+    window->CODCLI->setText(QStringLiteral("100200"));
+    window->PRECIO->setFocus();
+    QTest::keyClick(window->PRECIO, Qt::Key_F11);
+    QCOMPARE(window->CODCLI->text(), QString());
+    QTRY_COMPARE(focusName(), QStringLiteral("VALORX"));
+    // F10 accepts once: one record at the exchange, and the accepted order closes the window.
+    fillIssue(window);
+    QTest::keyClick(window->PRECIO, Qt::Key_F10);
+    QTRY_VERIFY(!window);
+    QCOMPARE(orders(fixture).size(), 1);
+
+    for (Qt::Key key : {Qt::Key_F12, Qt::Key_Escape}) {
+        QPointer<FrmOBRIX110100> next = fixture.open();
+        QVERIFY(next);
+        next->VALORX->setFocus();
+        QTest::keyClick(next->VALORX, key);
+        QTRY_VERIFY2(!next, qPrintable(QKeySequence(key).toString()));
+    }
+    QCOMPARE(orders(fixture).size(), 1);
+    QCOMPARE(fixture.messages->count(), 0);
+}
+
+void TestPrimaryOrderWindow::commandBarItems()
+{
+    PrimaryOrderFixture fixture;
+    AccionOrden = QStringLiteral("I");
+    CodigoOpcion = QString::fromLatin1(optioncode::kBoardNewOrder);
+    QPointer<FrmOBRIX110100> window = fixture.open();
+    QVERIFY(window);
+    const auto item = [&](const char *key) { return window->SUIComandos->item(QString::fromLatin1(key)); };
+    QCOMPARE(item("Aceptar")->toolTip(), QStringLiteral("F10 Aceptar"));
+    QCOMPARE(item("Limpiar")->toolTip(), QStringLiteral("F11 Limpiar"));
+    QCOMPARE(item("Salir")->toolTip(), QStringLiteral("F12 Salir"));
+    window->VALORX->setText(QStringLiteral("BE2031A"));
+    window->SUIComandos->click(item("Limpiar"));
+    QCOMPARE(window->VALORX->text(), QString());
+    QVERIFY(window);
+    window->SUIComandos->click(item("Salir"));
+    QTRY_VERIFY(!window);
+    QCOMPARE(orders(fixture).size(), 0);
+}
+
+void TestPrimaryOrderWindow::clearByMode_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<bool>("remote");
+    QTest::addColumn<QString>("values");
+    QTest::addColumn<QString>("enabled");
+    QTest::addColumn<QString>("disabled");
+    QTest::addColumn<bool>("amountLocked");
+
+    QTest::newRow("normal sale: amount locked away, validity emptied")
+        << "1010002" << "I" << false
+        << "VALORX= CODTIT= PRECIO= PLAORD= VALNOM= FECVEN= CODCLI= CODSEC= CTACLI=01 CTACOD= CTATCU= COMCCB= VALTRA=0 "
+           "CODMER=p MODNEG=N TIPORD=V CODMIE=OPER1"
+        << "VALORX REMATE CODSEC CTACLI CTACOD CTATCU" << "VALNOM" << false;
+    QTest::newRow("agreed-price sale: validity kept, counterpart unlocked and emptied")
+        << "2700001" << "I" << false << "FECVEN=09/03/2026 CODCCP= VALORX= CODCLI= CTACLI=01 BANDER=0"
+        << "VALORX BANDER CODCCP" << "" << true;
+    QTest::newRow("cross: both clients emptied, both account parts refilled")
+        << "Menu1" << "I" << false << "CODCLI= CODCLC= CTACLI=01 CTACLC=01 CODSE1= CTACOC= COMCCC= FECVEN=09/03/2026"
+        << "CODSE1 CTACLC CTACOC CTATCC BANDER" << "" << true;
+    QTest::newRow("remote operator's sale keeps the house's account")
+        << "1010002" << "I" << true << "CTACLI=0099 CTACOD=12 CTATCU=01 CTACLC=0099 CODCLI="
+        << "CODSEC" << "CTACLI CTACOD CTATCU" << false;
+    QTest::newRow("purchase on a normal offer: amount emptied, the offer kept")
+        << "1010003" << "C" << false << "VALNOM= VALORX=BE2031A PRECIO=101 CODCLI= NUMORD=1002 MODNEG=N" << "VALNOM"
+        << "VALORX" << false;
+    QTest::newRow("modification: the offer's price and amount back, all else kept")
+        << "1201001" << "M" << false
+        << "PRECIO=99.25 VALNOM=250000 CODCLI=100200 CTACLI=01 CODMIE=OPER2 VALORX=BE2031A" << "PRECIO VALNOM"
+        << "CODCLI" << false;
+}
+
+void TestPrimaryOrderWindow::clearByMode()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, mode);
+    QFETCH(bool, remote);
+    QFETCH(QString, values);
+    QFETCH(QString, enabled);
+    QFETCH(QString, disabled);
+    QFETCH(bool, amountLocked);
+    PrimaryOrderFixture fixture;
+    if (remote)
+        gTipoOperador = QStringLiteral("R");
+    AccionOrden = mode;
+    CodigoOpcion = code;
+    PrimaryOrderFixture::chosenSale();
+    modifiedOffer();
+    QPointer<FrmOBRIX110100> window = fixture.open();
+    QVERIFY(window);
+    // What an operator typed before clearing.
+    if (window->VALORX->isEnabled())
+        window->VALORX->setText(QStringLiteral("BE2031A"));
+    fillIssue(window);
+    window->PRECIO->setValue(101);
+    window->VALNOM->setValue(999);
+    window->CODCCP->setText(QStringLiteral("02"));
+    window->CODCCP->setAccepted(true);
+    for (auto [client, number] : {std::pair{window->CODCLI, window->CTACOD}, std::pair{window->CODCLC, window->CTACOC}}) {
+        if (!client->isEnabled())
+            continue;
+        client->setText(QStringLiteral("300400"));
+        client->setAccepted(true);
+        if (number->isEnabled())
+            number->setValue(7);
+    }
+    window->CODSEC->setText(QStringLiteral("01"));
+    window->CODSE1->setText(QStringLiteral("01"));
+    window->COMCCB->setValue(0.3);
+    window->COMCCC->setValue(0.3);
+
+    window->LimpiarOrden();
+    for (const QString &pair : values.split(u' ')) {
+        const QString name = pair.section(u'=', 0, 0);
+        QCOMPARE(name + u'=' + testing::valueOf(window->findChild<QWidget *>(name)), pair);
+    }
+    QCOMPARE(testing::notMatching(window, enabled, testing::enabledState, true), QStringList());
+    QCOMPARE(testing::notMatching(window, disabled, testing::enabledState, false), QStringList());
+    if (mode != QLatin1String("M")) {
+        QVERIFY(!window->CODCLI->isAccepted());
+        QCOMPARE(window->VALNOM->isAccepted(), amountLocked);
+    }
+}
+
+// ---- sending ---------------------------------------------------------------------------------
+
+void TestPrimaryOrderWindow::acceptedOrderIsLoggedAndCloses()
+{
+    PrimaryOrderFixture fixture;
+    AccionOrden = QStringLiteral("C");
+    CodigoOpcion = QString::fromLatin1(optioncode::kBoardOffer);
+    PrimaryOrderFixture::chosenSale();
+    // Order numbers above 32767 are ordinary.
+    OfertaSeleccionada.numord = 70000;
+    QPointer<FrmOBRIX110100> window = fixture.open();
+    QVERIFY(window);
+    fillIssue(window);
+    window->VALNOM->setValue(100000);
+    window->CODCLI->setText(QStringLiteral("100200"));
+    window->CODSEC->setText(QStringLiteral("01"));
+    const QString caption = window->windowTitle();
+    const PrimaryOrder expected = buildPrimaryOrder([&] {
+        PrimaryOrderFields f;
+        f.AccionOrden = QStringLiteral("C");
+        f.gUsuario = gUsuario;
+        f.TIPORD = QStringLiteral("C");
+        f.CODMER = QStringLiteral("p");
+        f.MODNEG = QStringLiteral("N");
+        f.CODCCM = QStringLiteral("01");
+        f.CODMIE = gOperador;
+        f.CODACB = QStringLiteral("A01");
+        f.CODTIT = QStringLiteral("BE2031");
+        f.CSERIE = QStringLiteral("A");
+        f.TIPTIT = QStringLiteral("BON");
+        f.CODEMI = 101;
+        f.PLAORD = 3;
+        f.PRECIO = 99.25;
+        f.VALNOM = 100000;
+        f.FECVEN = testing::kServerDate;
+        f.CONAMO = 0;
+        f.OP_ESP = 0;
+        f.NUMORD = 70000;
+        f.FECORD = QStringLiteral("14/12/2026");
+        f.seller = {QStringLiteral("100200"), QStringLiteral("01"), QStringLiteral("01"), QVariant(), QString(),
+                    QVariant()};
+        return f;
+    }());
+    window->AceptarOrden();
+    QTRY_VERIFY(!window);
+
+    const QList<testing::JournalEntry> sent = orders(fixture);
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent[0].port, int(fixture.simulator->port(1)));
+    QCOMPARE(sent[0].record, expected.record.bytes());
+    QCOMPARE(sent[0].lengths, expected.record.lengths());
+    QCOMPARE(expected.record.field("codope"), QByteArray("32 "));
+    QCOMPARE(expected.record.field("numord"), QByteArray("70000  "));
+    db::Recordset events = fixture.events(0);
+    QCOMPARE(events.recordCount(), 1);
+    QCOMPARE(events.text(QStringLiteral("tqx_tiplog")), QStringLiteral("1"));
+    QCOMPARE(events.text(QStringLiteral("tqx_orilog")), caption);
+    QCOMPARE(events.text(QStringLiteral("tqx_suceso")), expected.eventText);
+    QVERIFY(expected.eventText.startsWith(
+        QStringLiteral("Ingreso de orden de compra de primario normal para calzar con orden de venta No 70000 del "
+                       "14/12/2026 :: Emision:BE2031A T+:3 Precio:99.250000 Monto:100000.00 Vigencia:09/03/2026 ")));
+    QCOMPARE(fixture.messages->count(), 0);
+}
+
+void TestPrimaryOrderWindow::refusedOrderIsShownAndStays()
+{
+    PrimaryOrderFixture fixture({QStringLiteral("--reply-for"), QStringLiteral("enviar_orden:32=39")});
+    AccionOrden = QStringLiteral("C");
+    CodigoOpcion = QString::fromLatin1(optioncode::kBoardOffer);
+    PrimaryOrderFixture::chosenSale();
+    QPointer<FrmOBRIX110100> window = fixture.open();
+    QVERIFY(window);
+    fillIssue(window);
+    window->VALNOM->setValue(100000);
+    window->AceptarOrden();
+    QVERIFY(window);
+    const QString text = Manejo_Errores(39, QStringLiteral(" No 1002 del 14/12/2026"));
+    QCOMPARE(fixture.messages->texts(), QStringList{text});
+    QCOMPARE(window->VALNOM->value().toDouble(), 100000.0);
+    QCOMPARE(orders(fixture).size(), 1);
+    db::Recordset events = fixture.events(0);
+    QCOMPARE(events.recordCount(), 1);
+    QCOMPARE(events.text(QStringLiteral("tqx_tiplog")), QStringLiteral("2"));
+    QCOMPARE(events.text(QStringLiteral("tqx_suceso")), window->mTextoEvento + QStringLiteral(" :: ERR-39: ") + text);
+}
+
+// A value handed over longer than its record field would go out cut as another value.
+void TestPrimaryOrderWindow::overlongPrimedValueIsRefusedBeforeSending()
+{
+    PrimaryOrderFixture fixture;
+    AccionOrden = QStringLiteral("M");
+    CodigoOpcion = QString::fromLatin1(optioncode::kOfferModification);
+    PrimaryOrderFixture::chosenSale();
+    modifiedOffer();
+    OfertaSeleccionada.codmie = QString(22, u'U');
+    QPointer<FrmOBRIX110100> window = fixture.open();
+    QVERIFY(window);
+    QCOMPARE(window->CODMIE->text(), OfertaSeleccionada.codmie); // whole, not cut by the field
+    window->AceptarOrden();
+    QVERIFY(window);
+    QCOMPARE(fixture.messages->texts(),
+             QStringList{QStringLiteral("El valor de CODMIE excede el largo permitido ...Verifique")});
+    QCOMPARE(orders(fixture).size(), 0);
+    QCOMPARE(fixture.events(0).recordCount(), 0);
+}
+
+void TestPrimaryOrderWindow::typedFieldsStopAtTheirLimit()
+{
+    PrimaryOrderFixture fixture;
+    AccionOrden = QStringLiteral("I");
+    CodigoOpcion = QString::fromLatin1(optioncode::kMenuPrimaryCross);
+    QPointer<FrmOBRIX110100> window = fixture.open();
+    QVERIFY(window);
+    const QList<QPair<ui::TextField *, QString>> limits = {
+        {window->VALORX, QString(29, u'V')}, {window->CODCLI, QStringLiteral("100200")},
+        {window->CODSEC, QStringLiteral("01")}, {window->CTACLI, QStringLiteral("0123")},
+        {window->CTATCU, QStringLiteral("01")}, {window->CODCLC, QStringLiteral("200300")},
+        {window->CTACLC, QStringLiteral("0123")}, {window->CTATCC, QStringLiteral("01")},
+    };
+    for (const auto &[field, kept] : limits) {
+        field->clear();
+        field->setFocus();
+        QTest::keyClicks(field, kept + QStringLiteral("999"));
+        QCOMPARE(field->text(), kept);
+    }
+    // A long value the program wrote may be shortened, and then the limit holds again.
+    window->CODCLI->setText(QStringLiteral("10020030"));
+    window->CODCLI->setFocus();
+    window->CODCLI->end(false);
+    QTest::keyClick(window->CODCLI, Qt::Key_Backspace);
+    QTest::keyClick(window->CODCLI, Qt::Key_Backspace);
+    QTest::keyClicks(window->CODCLI, QStringLiteral("77"));
+    QCOMPARE(window->CODCLI->text(), QStringLiteral("100200"));
+}
+
+// The listener closes the windows only once no box is open; the refusal's handler then ends
+// before the window goes, and nothing more is sent.
+void TestPrimaryOrderWindow::closeFromOutsideWaitsForTheOpenBox()
+{
+    PrimaryOrderFixture fixture({QStringLiteral("--reply-for"), QStringLiteral("enviar_orden:32=39")});
+    AccionOrden = QStringLiteral("C");
+    CodigoOpcion = QString::fromLatin1(optioncode::kBoardOffer);
+    PrimaryOrderFixture::chosenSale();
+    QPointer<FrmOBRIX110100> window = fixture.open();
+    QVERIFY(window);
+    fillIssue(window);
+    window->VALNOM->setValue(100000);
+    bool loadedUnderTheBox = false;
+    fixture.messages->leaveOpenNext();
+    QTimer::singleShot(0, [&] {
+        // The close asked for while the box is open waits for it, as the listener does.
+        QTimer::singleShot(0, [&] {
+            loadedUnderTheBox = ui::WindowRegistry::isLoaded(QString::fromLatin1(FrmOBRIX110100::kName));
+            ui::closeOpenMessageBox(ui::Answer::Ok);
+            QTimer::singleShot(0, [] { unloadWindow(QString::fromLatin1(FrmOBRIX110100::kName)); });
+        });
+    });
+    window->AceptarOrden();
+    QVERIFY(loadedUnderTheBox);
+    QTRY_VERIFY(!window);
+    QCOMPARE(orders(fixture).size(), 1);
+    QCOMPARE(fixture.messages->count(), 1);
 }
 
 QTEST_MAIN(TestPrimaryOrderWindow)
