@@ -137,6 +137,10 @@ FrmOBRIX110100::FrmOBRIX110100(QWidget *owner)
 void FrmOBRIX110100::buildControls()
 {
     setFixedSize(px(kWidth), px(kHeight));
+    // The layout is drawn for an eight-point font; a larger one would clip the labels.
+    QFont designFont = font();
+    designFont.setPointSizeF(8);
+    setFont(designFont);
     for (int index = 0; index < int(std::size(kLabels)); ++index) {
         const LabelDesign &design = kLabels[index];
         auto *label = new QLabel(text(design.caption), this);
@@ -239,17 +243,18 @@ void FrmOBRIX110100::buildRows()
     LBLVinetaC = caption(this, "LBLVinetaC", QStringLiteral("Compra"), kBuyerLeft, 3400, 1500);
     LBLVinetaC->setVisible(false);
 
-    Label2 = caption(this, "Label2", QStringLiteral("Campo Subrayado es Obligatorio"), kLabelLeft, 5565, 2700);
-    int left = 2880;
+    Label2 = caption(this, "Label2", QStringLiteral("Campo Subrayado es Obligatorio"), kLabelLeft, 5565, 4900);
+    // The key legend beside the command bar.
+    int left = kLabelLeft;
     for (const char *legend : {"F10", "Aceptar", "F11", "Limpiar", "F12", "Salir"}) {
         const bool key = legend[0] == 'F';
-        auto *label = caption(this, key ? "LblTecla" : "LblAccion", QString::fromLatin1(legend), left, 5565,
-                              key ? 330 : 420);
+        auto *label = caption(this, key ? "LblTecla" : "LblAccion", QString::fromLatin1(legend), left, 5880,
+                              key ? 280 : 560);
         QFont small = label->font();
-        small.setPointSizeF(small.pointSizeF() * 0.8);
+        small.setPointSizeF(7);
         small.setBold(key);
         label->setFont(small);
-        left += key ? 330 : 450;
+        left += key ? 280 : 560;
     }
 }
 
@@ -345,7 +350,7 @@ void FrmOBRIX110100::buildCommandBar()
     SUIComandos->addItem(QStringLiteral("Aceptar"), QStringLiteral("Aceptar"), Accept, QStringLiteral("F10 Aceptar"));
     SUIComandos->addItem(QStringLiteral("Limpiar"), QStringLiteral("Limpiar"), Clear, QStringLiteral("F11 Limpiar"));
     SUIComandos->addItem(QStringLiteral("Salir"), QStringLiteral("Salir"), Leave, QStringLiteral("F12 Salir"));
-    SUIComandos->setGeometry(px(60), px(5790), px(kWidth - 120), px(500));
+    SUIComandos->setGeometry(px(2640), px(5790), px(kWidth - 2700), px(500));
     connect(SUIComandos, &ui::CommandBar::itemClicked, this, [this](ui::CommandItem *item) { runCommand(*item); });
 }
 
@@ -526,6 +531,31 @@ void FrmOBRIX110100::primeSellerSide()
     FECVEN->setDate(QDate::fromString(offer.fecven, u"dd/MM/yyyy"));
 }
 
+// The modified offer's issue, term, price and amount; the price and amount also as they were.
+void FrmOBRIX110100::primeModifiedOffer()
+{
+    const OfertaSeleccionadaBlock &offer = OfertaSeleccionada;
+    VALORX->setText(offer.valorx);
+    setNumber(PLAORD, offer.plaord);
+    setNumber(PRECIO, offer.precio);
+    setNumber(PRECIO2, offer.precio);
+    setNumber(VALNOM, offer.valnom);
+    setNumber(VALNOM2, offer.valnom);
+    setNumber(MONTO, offer.valnom);
+    totalAmountStep();
+}
+
+// The modified offer's house, user and agent; the user and agent also as they were.
+void FrmOBRIX110100::primeOfferOwner()
+{
+    const OfertaSeleccionadaBlock &offer = OfertaSeleccionada;
+    CODCCM->setText(offer.codccm);
+    CODMIE->setText(offer.codmie);
+    CODMIE2->setText(offer.codmie);
+    CODACB->setText(offer.codacb);
+    CODACB2->setText(offer.codacb);
+}
+
 void FrmOBRIX110100::primeBoardNewSale()
 {
     CODMER->setText(QStringLiteral("p"));
@@ -594,20 +624,9 @@ void FrmOBRIX110100::primeModification()
     MODNEG->setText(offer.modneg);
     shareStep();
     TIPORD->setText(QStringLiteral("V"));
-    VALORX->setText(offer.valorx);
-    setNumber(PLAORD, offer.plaord);
-    setNumber(PRECIO, offer.precio);
-    setNumber(PRECIO2, offer.precio);
-    setNumber(VALNOM, offer.valnom);
-    setNumber(VALNOM2, offer.valnom);
-    setNumber(MONTO, offer.valnom);
-    totalAmountStep();
+    primeModifiedOffer();
     primeSellerSide();
-    CODCCM->setText(offer.codccm);
-    CODMIE->setText(offer.codmie);
-    CODMIE2->setText(offer.codmie);
-    CODACB->setText(offer.codacb);
-    CODACB2->setText(offer.codacb);
+    primeOfferOwner();
     const QString mode = modality();
     if (is(mode, "N")) {
         BANDER->setValue(0);
@@ -665,20 +684,9 @@ void FrmOBRIX110100::primeAgreedModification()
     shareStep();
     MODNEG->setText(QStringLiteral("P"));
     TIPORD->setText(QStringLiteral("V"));
-    VALORX->setText(offer.valorx);
-    setNumber(PLAORD, offer.plaord);
-    setNumber(PRECIO, offer.precio);
-    setNumber(PRECIO2, offer.precio);
-    setNumber(VALNOM, offer.valnom);
-    setNumber(VALNOM2, offer.valnom);
-    setNumber(MONTO, offer.valnom);
-    totalAmountStep();
+    primeModifiedOffer();
     CODCCP->setText(offer.codccp);
-    CODCCM->setText(offer.codccm);
-    CODMIE->setText(offer.codmie);
-    CODMIE2->setText(offer.codmie);
-    CODACB->setText(offer.codacb);
-    CODACB2->setText(offer.codacb);
+    primeOfferOwner();
     specialOperationStep();
     primeSellerSide();
     setNumber(CONAMO, 0);

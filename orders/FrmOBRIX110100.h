@@ -153,6 +153,8 @@ private:
     void remoteAccountStep(bool bothSides, bool correlativeAsFiveDigits);
     void primeOfferKey();
     void primeSellerSide();
+    void primeModifiedOffer();
+    void primeOfferOwner();
     void primeRights();
     void appendCaption(const QString &text);
 

@@ -309,6 +309,20 @@ QList<testing::JournalEntry> orders(const testing::SignedOnUser &fixture)
     return sent;
 }
 
+// A purchase on house 02's sale 1002 from the board, its amount typed.
+QPointer<FrmOBRIX110100> openPurchase(PrimaryOrderFixture &fixture)
+{
+    AccionOrden = QStringLiteral("C");
+    CodigoOpcion = QString::fromLatin1(optioncode::kBoardOffer);
+    PrimaryOrderFixture::chosenSale();
+    QPointer<FrmOBRIX110100> window = fixture.open();
+    if (window) {
+        fillIssue(window);
+        window->VALNOM->setValue(100000);
+    }
+    return window;
+}
+
 } // namespace
 
 void TestPrimaryOrderWindow::keysActOnceWhereTheyBelong()
@@ -525,13 +539,8 @@ void TestPrimaryOrderWindow::acceptedOrderIsLoggedAndCloses()
 void TestPrimaryOrderWindow::refusedOrderIsShownAndStays()
 {
     PrimaryOrderFixture fixture({QStringLiteral("--reply-for"), QStringLiteral("enviar_orden:32=39")});
-    AccionOrden = QStringLiteral("C");
-    CodigoOpcion = QString::fromLatin1(optioncode::kBoardOffer);
-    PrimaryOrderFixture::chosenSale();
-    QPointer<FrmOBRIX110100> window = fixture.open();
+    QPointer<FrmOBRIX110100> window = openPurchase(fixture);
     QVERIFY(window);
-    fillIssue(window);
-    window->VALNOM->setValue(100000);
     window->AceptarOrden();
     QVERIFY(window);
     const QString text = Manejo_Errores(39, QStringLiteral(" No 1002 del 14/12/2026"));
@@ -598,13 +607,8 @@ void TestPrimaryOrderWindow::typedFieldsStopAtTheirLimit()
 void TestPrimaryOrderWindow::closeFromOutsideWaitsForTheOpenBox()
 {
     PrimaryOrderFixture fixture({QStringLiteral("--reply-for"), QStringLiteral("enviar_orden:32=39")});
-    AccionOrden = QStringLiteral("C");
-    CodigoOpcion = QString::fromLatin1(optioncode::kBoardOffer);
-    PrimaryOrderFixture::chosenSale();
-    QPointer<FrmOBRIX110100> window = fixture.open();
+    QPointer<FrmOBRIX110100> window = openPurchase(fixture);
     QVERIFY(window);
-    fillIssue(window);
-    window->VALNOM->setValue(100000);
     bool loadedUnderTheBox = false;
     fixture.messages->leaveOpenNext();
     QTimer::singleShot(0, [&] {
