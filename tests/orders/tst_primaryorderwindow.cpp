@@ -71,6 +71,7 @@ private slots:
     void primingByCallerCode();
     void firstActivation_data();
     void firstActivation();
+    void failedConnectionClosesTheWindow();
 
     void keysActOnceWhereTheyBelong();
     void commandBarItems();
@@ -282,6 +283,22 @@ void TestPrimaryOrderWindow::firstActivation()
                    : QStringList{QString::fromUtf8("La Casa corredora a la que le pertenece la oferta es inválida "
                                                    "...Verifique")};
     QCOMPARE(fixture.messages->texts(), expectedBoxes);
+}
+
+// Every rule would fail without the window's connection: one message, and the window goes.
+void TestPrimaryOrderWindow::failedConnectionClosesTheWindow()
+{
+    PrimaryOrderFixture fixture;
+    AccionOrden = QStringLiteral("C");
+    CodigoOpcion = QString::fromLatin1(optioncode::kBoardOffer);
+    PrimaryOrderFixture::chosenSale();
+    fixture.database->makeUnreachable();
+    ScriptedRules::ran.clear();
+    QPointer<ScriptedRules> window = new ScriptedRules;
+    window->show();
+    QTRY_VERIFY(!window);
+    QCOMPARE(fixture.messages->count(), 1);
+    QCOMPARE(ScriptedRules::ran, QStringList());
 }
 
 namespace {
