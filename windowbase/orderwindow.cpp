@@ -6,6 +6,7 @@
 #include "platform/ui/placement.h"
 #include "platform/ui/windowregistry.h"
 
+#include <QCloseEvent>
 #include <QPointer>
 #include <QShowEvent>
 #include <QTimer>
@@ -104,6 +105,43 @@ void OrderWindow::runFirstActivation()
             return;
         }
     }
+    afterActivationChecks();
+}
+
+bool OrderWindow::runAsking(const std::function<void()> &step)
+{
+    ++m_askingDepth;
+    const QPointer<OrderWindow> self(this);
+    const bool ran = trapped(windowTitle(), step);
+    if (!self)
+        return false;
+    if (--m_askingDepth > 0)
+        return ran && !m_closeAsked;
+    if (m_closeAsked)
+        close(); // its destruction waits for the event loop: the caller's handler may finish
+    if (m_deleteAsked)
+        deleteLater();
+    return ran && !m_closeAsked;
+}
+
+void OrderWindow::closeEvent(QCloseEvent *event)
+{
+    if (m_askingDepth > 0) {
+        m_closeAsked = true;
+        event->ignore();
+        return;
+    }
+    WindowBase::closeEvent(event);
+}
+
+bool OrderWindow::event(QEvent *event)
+{
+    // The destruction that an unload from outside asks for waits, like its close, for the step.
+    if (event->type() == QEvent::DeferredDelete && m_askingDepth > 0) {
+        m_deleteAsked = true;
+        return true;
+    }
+    return WindowBase::event(event);
 }
 
 } // namespace vaduru
