@@ -151,14 +151,16 @@ void FrmOBRIX110200::buildSwitches()
         option->setObjectName(QStringLiteral("OptCVC_%1").arg(index));
         option->setGeometry(ui::rectFromTwips(sides[index].left, 420, 950, kFieldHeight));
         option->setAutoFillBackground(true);
+        OptCVC << option;
+    }
+    OptCVC[0]->setChecked(true); // the design's selection, before any rule listens
+    for (QRadioButton *option : OptCVC) {
         // The side's rule runs when an option becomes the selected one, by a click or by code.
         connect(option, &QRadioButton::toggled, this, [this](bool selected) {
             if (selected)
                 trapped(windowTitle(), [this] { OptCVC_Click(); });
         });
-        OptCVC << option;
     }
-    OptCVC[0]->setChecked(true);
 
     const int tops[] = {1475, 1665, 2035};
     for (int index = 0; index < 3; ++index) {

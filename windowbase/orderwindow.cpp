@@ -119,8 +119,10 @@ bool OrderWindow::runAsking(const std::function<void()> &step)
         return ran && !m_closeAsked;
     if (m_closeAsked)
         close(); // its destruction waits for the event loop: the caller's handler may finish
+    // The destruction held back: a second deleteLater would not be posted again, so the window
+    // goes from the event loop, once the running handler has returned.
     if (m_deleteAsked)
-        deleteLater();
+        QTimer::singleShot(0, this, [this] { delete this; });
     return ran && !m_closeAsked;
 }
 
