@@ -81,6 +81,10 @@ void FrmOBRIX110200::buildControls()
 {
     setFixedSize(ui::sizeFromTwips(kClientWidth, kClientHeight));
     setAutoFillBackground(true);
+    // The layout's twips are those of a small font: captions and dates fit their places.
+    QFont font = this->font();
+    font.setPointSizeF(7);
+    setFont(font);
     buildLabels();
     buildSwitches();
     buildEntryFields();

@@ -38,6 +38,7 @@ ui::DateField *dateField(QWidget *parent, const char *name, const Place &where)
     auto *field = new ui::DateField(parent);
     place(field, name, where);
     field->setFormat(QStringLiteral("dd/mm/yyyy"));
+    field->setTextMargins(0, 0, 0, 0);
     return field;
 }
 
