@@ -117,7 +117,7 @@ const char *const kColouredItems[] = {"Ofertas",
                                       "Acerca_Kav",
                                       "Salida"};
 
-// A cross command of the menu: the modality allowed in the market, its session in process and
+// A cross command of the menu: the user's rights (rule C), the modality allowed in the market, its session in process and
 // the guarantee in force, each refused with its box; then the market's order window opens as a
 // new cross entry, unless it is open already. It writes no log line.
 struct CrossCommand {
@@ -131,6 +131,8 @@ struct CrossCommand {
 
 void openCrossEntry(FrmOBRIXMenu &menu, const CrossCommand &command)
 {
+    if (!ruleC())
+        return; // the item's own rule: a key can reach a hidden item
     if (command.allowed == QLatin1String("N")) {
         ui::messageBox(text(command.notAllowed), ui::Buttons::Ok, ui::Icon::Exclamation);
         return;

@@ -168,6 +168,8 @@ private:
     // Priming blocks (FrmOBRIX110200Priming.cpp).
     void primeSession();
     void primeHouse();
+    void primeSessionWithHouse();
+    void primeChosenOffer();
     void primeZero();
     void primeShares();
     void primeOffer();

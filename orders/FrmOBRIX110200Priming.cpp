@@ -72,6 +72,28 @@ void FrmOBRIX110200::primeSession()
     FECVEN->setDate(gFechaServidor.date());
 }
 
+// SES with HOUSE between its halves: the owner and house, the house's account client part, then
+// the agent and the server date.
+void FrmOBRIX110200::primeSessionWithHouse()
+{
+    CODMIE->setText(gOperador);
+    CODCCM->setText(gCasa);
+    primeHouse();
+    CODACB->setText(gAgente);
+    FECVEN->setDate(gFechaServidor.date());
+}
+
+// The chosen sell offer taken by a buy: its terms, its individual title and its order.
+void FrmOBRIX110200::primeChosenOffer()
+{
+    primeOffer();
+    primeTotal();
+    primeFlags();
+    primeTitle();
+    NUMORD->setValue(offer().numord);
+    FECORD->setDate(dateOf(offer().fecord));
+}
+
 void FrmOBRIX110200::primeHouse()
 {
     CTACLI->setText(CODCCM->text());
@@ -234,17 +256,8 @@ void FrmOBRIX110200::primeBoardAuctionOffer()
     MODNEG->setText(offer().modneg);
     primeShares();
     TIPORD->setText(QStringLiteral("C"));
-    CODMIE->setText(gOperador);
-    CODCCM->setText(gCasa);
-    primeHouse();
-    CODACB->setText(gAgente);
-    FECVEN->setDate(gFechaServidor.date());
-    primeOffer();
-    primeTotal();
-    primeFlags();
-    primeTitle();
-    NUMORD->setValue(offer().numord);
-    FECORD->setDate(dateOf(offer().fecord));
+    primeSessionWithHouse();
+    primeChosenOffer();
     REMATE->setValue(1);
     primeSpecial();
     setCaption("KAV - MSecundario - Ingreso Compra Remate");
@@ -298,11 +311,7 @@ void FrmOBRIX110200::primeAgreedSale()
     CODMER->setText(QStringLiteral("s"));
     MODNEG->setText(QStringLiteral("P"));
     TIPORD->setText(QStringLiteral("V"));
-    CODMIE->setText(gOperador);
-    CODCCM->setText(gCasa);
-    primeHouse();
-    CODACB->setText(gAgente);
-    FECVEN->setDate(gFechaServidor.date());
+    primeSessionWithHouse();
     primeZero();
     PLAORD->setValue(gParTP1);
     appendCaption(" Ingreso Venta Precios Convenidos");
@@ -315,17 +324,8 @@ void FrmOBRIX110200::primeAgreedMatch()
     primeShares();
     TIPORD->setText(QStringLiteral("C"));
     CODCCP->setText(offer().codccp);
-    CODMIE->setText(gOperador);
-    CODCCM->setText(gCasa);
-    primeHouse();
-    CODACB->setText(gAgente);
-    FECVEN->setDate(gFechaServidor.date());
-    primeOffer();
-    primeTotal();
-    primeFlags();
-    primeTitle();
-    NUMORD->setValue(offer().numord);
-    FECORD->setDate(dateOf(offer().fecord));
+    primeSessionWithHouse();
+    primeChosenOffer();
     primeSpecial();
     setCaption("KAV - MSecundario - Ingreso Compra Precios Convenidos");
 }

@@ -76,6 +76,9 @@ void setColors(QWidget *control, const QColor &background, const QColor &foregro
     if (background.isValid()) {
         palette.setColor(QPalette::Window, background);
         palette.setColor(QPalette::Button, background);
+        // A disabled caption stays readable on the window's colour (a disabled "Compra").
+        palette.setColor(QPalette::Disabled, QPalette::WindowText, background.darker(170));
+        palette.setColor(QPalette::Disabled, QPalette::ButtonText, background.darker(170));
         control->setAutoFillBackground(true);
     }
     if (foreground.isValid()) {

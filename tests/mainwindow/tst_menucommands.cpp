@@ -182,11 +182,13 @@ void TestMenuCommands::secondaryCrossOfTheMenu_data()
     QTest::addColumn<QString>("session"); // gEstadoSecundario
     QTest::addColumn<QString>("guarantee");
     QTest::addColumn<QString>("box");
-    QTest::newRow("opens a new cross") << "S" << "A" << "S" << "";
-    QTest::newRow("crosses not allowed") << "N" << "C" << "N" << "No opera modalidad cruces en mercado secundario";
+    QTest::addColumn<QString>("access");
+    QTest::newRow("opens a new cross") << "S" << "A" << "S" << "" << "C";
+    QTest::newRow("read-only user: nothing") << "S" << "A" << "S" << "-" << "R";
+    QTest::newRow("crosses not allowed") << "N" << "C" << "N" << "No opera modalidad cruces en mercado secundario" << "C";
     QTest::newRow("session not in process") << "S" << "S" << "S"
-                                            << "La sesión del mercado secundario no esta activa ...Verifique";
-    QTest::newRow("guarantee expired") << "S" << "A" << "N" << "Garantía para operar vencida";
+                                            << "La sesión del mercado secundario no esta activa ...Verifique" << "C";
+    QTest::newRow("guarantee expired") << "S" << "A" << "N" << "Garantía para operar vencida" << "C";
 }
 
 // No log line; the refusals in their order; then the window's cross entry, modal over the menu.
@@ -196,9 +198,11 @@ void TestMenuCommands::secondaryCrossOfTheMenu()
     QFETCH(QString, session);
     QFETCH(QString, guarantee);
     QFETCH(QString, box);
+    QFETCH(QString, access);
     MarketSession fixture;
     setChildWindowsForTesting(terminalWindows());
     FrmOBRIXMenu *menu = fixture.open();
+    gAcceso = access;
     gParSC = crosses;
     gEstadoSecundario = session;
     gOpeGar = guarantee;
@@ -219,7 +223,7 @@ void TestMenuCommands::secondaryCrossOfTheMenu()
         QCOMPARE(fixture.messages->count(), 0);
     } else {
         QVERIFY(shown.isEmpty());
-        QCOMPARE(fixture.messages->texts(), QStringList{box});
+        QCOMPARE(fixture.messages->texts(), box == QLatin1String("-") ? QStringList() : QStringList{box});
         QCOMPARE(CodigoOpcion, QStringLiteral("1010002"));
     }
 }
