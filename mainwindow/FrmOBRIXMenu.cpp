@@ -117,9 +117,9 @@ const char *const kColouredItems[] = {"Ofertas",
                                       "Acerca_Kav",
                                       "Salida"};
 
-// A cross command of the menu: the user's rights (rule C), the modality allowed in the market, its session in process and
-// the guarantee in force, each refused with its box; then the market's order window opens as a
-// new cross entry, unless it is open already. It writes no log line.
+// A cross command of the menu: the user's rights (rule C), the modality allowed in the market, its session in process
+// and the guarantee in force, each refused with its box; then the market's order window opens as a new cross entry,
+// unless it is open already. It writes no log line.
 struct CrossCommand {
     const QString &allowed;    // the market's cross parameter
     const char *notAllowed;    // its warning

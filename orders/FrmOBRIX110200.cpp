@@ -93,9 +93,9 @@ void FrmOBRIX110200::buildControls()
     buildCommandBar();
 
     // The tab order of the entry controls; the holders have no tab stop.
-    const QList<QWidget *> order = {CODCCP, OptCVC[2], OptCVC[0], OptCVC[1], VALORX, NUMTIT, Text1,
-                                    PLAORD, PRECIO,    NUMREF,    VALNOM,    FECVEN, REMATE, CODCLI,
-                                    CODSEC, CTACLI,    CTACOD,    CTATCU,    COMCCB, CODCLC, CODSE1,
+    const QList<QWidget *> order = {CODCCP, OptCVC[2], OptCVC[0], OptCVC[1], VALORX,    NUMTIT,    Text1,
+                                    PLAORD, PRECIO,    NUMREF,    VALNOM,    FECVEN,    REMATE,    CODCLI,
+                                    CODSEC, CTACLI,    CTACOD,    CTATCU,    COMCCB,    CODCLC,    CODSE1,
                                     CTACLC, CTACOC,    CTATCC,    COMCCC,    BANDER[0], BANDER[1], BANDER[2]};
     for (int i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
@@ -336,8 +336,7 @@ void FrmOBRIX110200::ColoresOrden()
         setColors(box, background, QColor());
     for (int index = 0; index < LblEtiqueta.size(); ++index) {
         const bool allOrNothing = index == 13 || index == 14;
-        setColors(LblEtiqueta[index], QColor(),
-                  allOrNothing && normal ? ui::windowsColorFromText(gColorF6) : captions);
+        setColors(LblEtiqueta[index], QColor(), allOrNothing && normal ? ui::windowsColorFromText(gColorF6) : captions);
     }
     if (text(MODNEG) == QLatin1String("C"))
         setColors(LblVinetacv, QColor(), crossText);
@@ -456,8 +455,8 @@ void FrmOBRIX110200::AceptarOrden()
             ui::messageBox(order.refusal, ui::Buttons::Ok);
             return;
         }
-        const std::optional<qint16> reply = callMessaging(
-            windowTitle(), [&] { return enviar_orden(order.record, gIpServidor, gPuerto1, 1); });
+        const std::optional<qint16> reply =
+            callMessaging(windowTitle(), [&] { return enviar_orden(order.record, gIpServidor, gPuerto1, 1); });
         if (reply && handleReply(*reply, windowTitle(), TextoEvento, order.TextoReferencia))
             close();
     });
@@ -504,8 +503,8 @@ void FrmOBRIX110200::layoutByMode()
 // Only the price stays open in a modification.
 void FrmOBRIX110200::layoutModification()
 {
-    for (QWidget *field : QList<QWidget *>{VALORX, PLAORD, VALNOM, FECVEN, CODCLI, CODSEC, CTACLI, CTACOD, CTATCU,
-                                           COMCCB})
+    for (QWidget *field :
+         QList<QWidget *>{VALORX, PLAORD, VALNOM, FECVEN, CODCLI, CODSEC, CTACLI, CTACOD, CTATCU, COMCCB})
         field->setEnabled(false);
     hideSideOptions();
     const QString modality = text(MODNEG);

@@ -66,8 +66,8 @@ void FrmOBRIX110200::LimpiarOrden()
 
 void FrmOBRIX110200::clearIssueBlock()
 {
-    for (ui::InputField *field : QList<ui::InputField *>{VALORX, CODTIT, CSERIE, TIPTIT, F_VENEMI, COLOCA, CODTVA,
-                                                         TIPTAS, NUMTIT, F_VENT})
+    for (ui::InputField *field :
+         QList<ui::InputField *>{VALORX, CODTIT, CSERIE, TIPTIT, F_VENEMI, COLOCA, CODTVA, TIPTAS, NUMTIT, F_VENT})
         field->setText(QString());
     for (ui::NumberField *field : {CODEMI, T_INDV, NO_MUL, TASVIG})
         field->setValue(0);

@@ -378,8 +378,8 @@ void FrmOBRIX110200::BANDER_Click(int index)
     const bool checked = box->value() == 1;
     const QString modality = text(MODNEG);
     const bool normal = modality == QLatin1String("N");
-    const bool special = modality == QLatin1String("R") || modality == QLatin1String("C") ||
-                         modality == QLatin1String("P");
+    const bool special =
+        modality == QLatin1String("R") || modality == QLatin1String("C") || modality == QLatin1String("P");
     // The two all-or-nothing boxes of a new normal cross: one checked locks the other.
     const auto lockTwin = [this, checked](ui::CheckBox *twin) {
         if (AccionOrden != QLatin1String("I") || !shown(twin))

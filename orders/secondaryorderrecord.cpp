@@ -376,10 +376,10 @@ void Builder::putNormalOneSide()
         if (!putCondition())
             return;
         w.put("codope", isOne(f.T_INDV) ? CodigoOperacion::ModifyIndividualTitleOrder.toString()
-                                         : CodigoOperacion::ModifyOrder.toString());
+                                        : CodigoOperacion::ModifyOrder.toString());
         order.TextoEvento = QStringLiteral("Actualización de orden de ") + modifiedSide() + QStringLiteral(" de") +
-                            market() + words + QStringLiteral(" No ") + w.trimmed("numord") +
-                            QStringLiteral(" del ") + w.trimmed("fecord") + E + owner();
+                            market() + words + QStringLiteral(" No ") + w.trimmed("numord") + QStringLiteral(" del ") +
+                            w.trimmed("fecord") + E + owner();
         return;
     }
     if (isOne(f.T_INDV))
@@ -394,8 +394,8 @@ void Builder::putIndividualTitleOrder()
 {
     w.put("codope", CodigoOperacion::NewIndividualTitleOrder.toString());
     // A buy at the chosen sell offer's own term and price takes the offer's title.
-    const bool takesOffer = sideIs("C") && f.AccionOrden == QLatin1String("C") && f.PLAORD == f.PLAORD2 &&
-                            f.PRECIO == f.PRECIO2;
+    const bool takesOffer =
+        sideIs("C") && f.AccionOrden == QLatin1String("C") && f.PLAORD == f.PLAORD2 && f.PRECIO == f.PRECIO2;
     const bool noMulZero = f.NO_MUL && *f.NO_MUL == 0;
     if (takesOffer) {
         w.put("f_vent", orderDateText(f.F_VENT));
@@ -414,8 +414,9 @@ void Builder::putIndividualTitleOrder()
                              QStringLiteral(" Tasa:") + fixed6(f.TASVIG) + QStringLiteral(" Pagos:") +
                              w.trimmed("period");
         if (noMulZero)
-            order.TextoEvento += QStringLiteral(" Todo/nada:") +
-                                 (w.value("tn_ind") == QLatin1String("V") ? QStringLiteral("Si") : QStringLiteral("No"));
+            order.TextoEvento +=
+                QStringLiteral(" Todo/nada:") +
+                (w.value("tn_ind") == QLatin1String("V") ? QStringLiteral("Si") : QStringLiteral("No"));
     }
 }
 

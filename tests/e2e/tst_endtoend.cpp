@@ -315,10 +315,12 @@ void TestEndToEnd::secondaryBuyOfABoardOffer()
     const std::optional<WindowPlace> orderPlace = m_desktop.placeOf(*order);
     const std::optional<WindowPlace> mainPlace = m_desktop.placeOf(mainWindow);
     QVERIFY(orderPlace && mainPlace);
-    QVERIFY2(orderPlace->frame().top() >= mainPlace->frame().bottom() + 1, "the order window is not below the main window");
+    QVERIFY2(orderPlace->frame().top() >= mainPlace->frame().bottom() + 1,
+             "the order window is not below the main window");
     QVERIFY(m_desktop.activate(*order));
     QVERIFY(m_desktop.keys({QStringLiteral("F10")}));
-    QVERIFY2(m_desktop.waitForNoWindow(kSecondaryBuy, kWindowMs), situation("the order window stayed open").constData());
+    QVERIFY2(m_desktop.waitForNoWindow(kSecondaryBuy, kWindowMs),
+             situation("the order window stayed open").constData());
     QList<testing::JournalEntry> orders;
     for (const testing::JournalEntry &entry : m_simulator->journal().mid(before)) {
         if (entry.function == QLatin1String("enviar_orden"))

@@ -183,12 +183,31 @@ void TestMenuCommands::secondaryCrossOfTheMenu_data()
     QTest::addColumn<QString>("guarantee");
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("access");
-    QTest::newRow("opens a new cross") << "S" << "A" << "S" << "" << "C";
-    QTest::newRow("read-only user: nothing") << "S" << "A" << "S" << "-" << "R";
-    QTest::newRow("crosses not allowed") << "N" << "C" << "N" << "No opera modalidad cruces en mercado secundario" << "C";
-    QTest::newRow("session not in process") << "S" << "S" << "S"
-                                            << "La sesión del mercado secundario no esta activa ...Verifique" << "C";
-    QTest::newRow("guarantee expired") << "S" << "A" << "N" << "Garantía para operar vencida" << "C";
+    QTest::newRow("opens a new cross") << "S"
+                                       << "A"
+                                       << "S"
+                                       << ""
+                                       << "C";
+    QTest::newRow("read-only user: nothing") << "S"
+                                             << "A"
+                                             << "S"
+                                             << "-"
+                                             << "R";
+    QTest::newRow("crosses not allowed") << "N"
+                                         << "C"
+                                         << "N"
+                                         << "No opera modalidad cruces en mercado secundario"
+                                         << "C";
+    QTest::newRow("session not in process") << "S"
+                                            << "S"
+                                            << "S"
+                                            << "La sesión del mercado secundario no esta activa ...Verifique"
+                                            << "C";
+    QTest::newRow("guarantee expired") << "S"
+                                       << "A"
+                                       << "N"
+                                       << "Garantía para operar vencida"
+                                       << "C";
 }
 
 // No log line; the refusals in their order; then the window's cross entry, modal over the menu.

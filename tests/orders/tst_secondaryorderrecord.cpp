@@ -56,8 +56,8 @@ QList<RecordCase> recordCases()
              window->PRECIO->setValue(0.5);
              return window;
          },
-         u"tipord=C|codmer=s|modneg=N|"_s + kCommon + u"|plaord=2|precio=.5|valnom=300000|fecven=09/03/2026|t_indv=0|"_s +
-             kSeller + u"|tn_ord=|codope=2"_s,
+         u"tipord=C|codmer=s|modneg=N|"_s + kCommon +
+             u"|plaord=2|precio=.5|valnom=300000|fecven=09/03/2026|t_indv=0|"_s + kSeller + u"|tn_ord=|codope=2"_s,
          u"Ingreso de compra de secundario normal :: Emision:BE2031A T+:2 Precio:0.500000 Monto:300000.00 "
          "Vigencia:09/03/2026 Cliente:010001 Sector:02 Cuenta:01 12 02 Comision:0.000000 Todo/nada:No"_s},
         {"6: a normal cross, each side's client and sector in its own field",
@@ -164,8 +164,9 @@ QList<RecordCase> recordCases()
              window->CODCCP->setText(u"02"_s);
              return window;
          },
-         u"tipord=V|codmer=s|modneg=P|"_s + kCommon + u"|plaord=4|precio=100|valnom=5000|fecven=09/03/2026|t_indv=0|"_s +
-             kSeller + u"|op_int=0|op_esp=0|codope=33|codccp=02"_s,
+         u"tipord=V|codmer=s|modneg=P|"_s + kCommon +
+             u"|plaord=4|precio=100|valnom=5000|fecven=09/03/2026|t_indv=0|"_s + kSeller +
+             u"|op_int=0|op_esp=0|codope=33|codccp=02"_s,
          u"Ingreso de orden de venta de secundario precios convenidos :: Emision:BE2031A T+:4 Precio:100.000000 "
          "Monto:5000.00 Vigencia:09/03/2026 Cliente:010001 Sector:02 Cuenta:01 12 02 Comision:0.000000 Op.Int:No "
          "Contraparte:02 Op.Especial:No"_s},
@@ -253,11 +254,12 @@ void TestSecondaryOrderRecord::refusedBeforeSending_data()
     QTest::addColumn<QString>("codtit");
     QTest::addColumn<QString>("message");
     QTest::newRow("modification without the house's setting")
-        << "" << "BE2031"
+        << ""
+        << "BE2031"
         << "No está definido si la casa o cada usuario modifica sus órdenes. Contacte con el Administrador del "
            "sistema";
-    QTest::newRow("a title code longer than its field") << "S" << "BE2031-LARGO-DEMAS"
-                                                        << overlongValueText(u"Emisión"_s);
+    QTest::newRow("a title code longer than its field") << "S"
+                                                        << "BE2031-LARGO-DEMAS" << overlongValueText(u"Emisión"_s);
 }
 
 void TestSecondaryOrderRecord::refusedBeforeSending()
