@@ -2,6 +2,8 @@
 
 #include "platform/ui/conversions.h"
 
+#include <QLocale>
+
 namespace vaduru::secondary {
 
 namespace {
@@ -39,6 +41,8 @@ ui::DateField *dateField(QWidget *parent, const char *name, const Place &where)
     place(field, name, where);
     field->setFormat(QStringLiteral("dd/mm/yyyy"));
     field->setTextMargins(0, 0, 0, 0);
+    // Its drop-down calendar names the days and months in Spanish, whatever the workstation.
+    field->setLocale(QLocale(QLocale::Spanish, QLocale::Ecuador));
     return field;
 }
 

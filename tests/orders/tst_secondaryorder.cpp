@@ -8,6 +8,7 @@
 #include "platform/ui/conversions.h"
 #include "windowbase/childwindows.h"
 
+#include <QCalendarWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QtTest>
@@ -100,6 +101,7 @@ private slots:
     void switchesMoveBetweenTheFiveLayouts_data();
     void switchesMoveBetweenTheFiveLayouts();
     void conditionBoxes();
+    void validityCalendarInSpanish();
     void aChangeByCodeRunsItsRuleOnce();
     void clearByMode_data();
     void clearByMode();
@@ -520,6 +522,19 @@ void TestSecondaryOrderWindow::conditionBoxes()
     // Leaving the auction clears it, resetting the special operation.
     operate(window, u"R-"_s);
     QCOMPARE(valueOf(window, u"OP_ESP"_s) + valueOf(window, u"BANDER_0"_s), u"00"_s);
+    delete window;
+}
+
+void TestSecondaryOrderWindow::validityCalendarInSpanish()
+{
+    OrderDesk desk;
+    QPointer<FrmOBRIX110200> window = desk.open("1010002", "I", true);
+    QVERIFY(window->FECVEN->isCalendarButtonVisible()); // a new sale's editable presentation
+    window->FECVEN->setEnabled(true);
+    window->FECVEN->openCalendar();
+    QVERIFY(window->FECVEN->calendar());
+    QCOMPARE(window->FECVEN->calendar()->locale().language(), QLocale::Spanish);
+    QCOMPARE(window->FECVEN->calendar()->selectedDate(), QDate(2026, 3, 9));
     delete window;
 }
 
