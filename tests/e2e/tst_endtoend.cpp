@@ -294,6 +294,8 @@ void TestEndToEnd::operatorSessionFromSignOnToExit()
 // row's sell side) and accepts the buy with F10: one order reaches the exchange, the window closes.
 void TestEndToEnd::secondaryBuyOfABoardOffer()
 {
+    // A terminal the road before left behind (it failed midway) would hold the sign-on.
+    endEverythingStarted();
     QProcess *terminal = startTerminal();
     QVERIFY(terminal->waitForStarted());
     signOn();
