@@ -124,6 +124,18 @@ void FixedWidthRecord::setNumber(std::string_view field, double value)
     place(indexOf(field), QString::number(value, 'f', QLocale::FloatingPointShortest));
 }
 
+QString numberText(double value, int significantDigits)
+{
+    if (significantDigits > 0)
+        value = QString::number(value, 'g', significantDigits).toDouble();
+    QString text = QString::number(value, 'f', QLocale::FloatingPointShortest);
+    if (text.startsWith(QLatin1String("0.")))
+        text.remove(0, 1);
+    else if (text.startsWith(QLatin1String("-0.")))
+        text.remove(1, 1);
+    return text == QLatin1String("-0") ? QStringLiteral("0") : text;
+}
+
 void FixedWidthRecord::setInteger(std::string_view field, qint64 value)
 {
     place(indexOf(field), QString::number(value));

@@ -64,6 +64,12 @@ private:
     QList<qint32> m_lengths;
 };
 
+// A number as the order windows write it into a record: plain decimal text with a point, no
+// thousands separator, "-" before a negative, and no zero before the point of a magnitude below
+// one (0.5 gives ".5", where setNumber writes "0.5"). With significantDigits above 0 the number
+// is first rounded to that many significant digits, as the repo and auction records keep 15.
+QString numberText(double value, int significantDigits = 0);
+
 // The refusal of a value that does not fit its record field, naming the field as the user knows it.
 QString overlongValueText(const QString &field);
 

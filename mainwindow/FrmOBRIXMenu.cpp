@@ -117,6 +117,41 @@ const char *const kColouredItems[] = {"Ofertas",
                                       "Acerca_Kav",
                                       "Salida"};
 
+// A cross command of the menu: the user's rights (rule C), the modality allowed in the market, its session in process
+// and the guarantee in force, each refused with its box; then the market's order window opens as a new cross entry,
+// unless it is open already. It writes no log line.
+struct CrossCommand {
+    const QString &allowed;    // the market's cross parameter
+    const char *notAllowed;    // its warning
+    const QString &session;    // the market's session state
+    const char *sessionClosed; // its plain box
+    const char *optionCode;
+    const char *window;
+};
+
+void openCrossEntry(FrmOBRIXMenu &menu, const CrossCommand &command)
+{
+    if (!ruleC())
+        return; // the item's own rule: a key can reach a hidden item
+    if (command.allowed == QLatin1String("N")) {
+        ui::messageBox(text(command.notAllowed), ui::Buttons::Ok, ui::Icon::Exclamation);
+        return;
+    }
+    if (command.session != QLatin1String("A")) {
+        ui::messageBox(text(command.sessionClosed), ui::Buttons::Ok);
+        return;
+    }
+    if (gOpeGar == QLatin1String("N")) {
+        ui::messageBox(text("Garantía para operar vencida"), ui::Buttons::Ok);
+        return;
+    }
+    const QString window = QString::fromLatin1(command.window);
+    if (loadedWindow(window) || !findChildWindow(window))
+        return;
+    startNewOrderHandOff(command.optionCode);
+    openChildWindow(window, &menu);
+}
+
 FrmOBRIXMenu::HelpOpener &helpOpener()
 {
     static FrmOBRIXMenu::HelpOpener opener;
@@ -200,6 +235,12 @@ const std::map<QString, FrmOBRIXMenu::Command, std::less<>> &FrmOBRIXMenu::comma
              m.showModalOnce(QString::fromLatin1(frmAcerca::kName), text("Ingreso a Información KAV"));
          }},
         {QStringLiteral("Salida"), [](FrmOBRIXMenu &m) { m.leaveMarket(); }},
+        {QStringLiteral("Cruces_Secundario"),
+         [](FrmOBRIXMenu &m) {
+             openCrossEntry(m, {gParSC, "No opera modalidad cruces en mercado secundario", gEstadoSecundario,
+                                "La sesión del mercado secundario no esta activa ...Verifique",
+                                optioncode::kMenuSecondaryCross, "FrmOBRIX110200"});
+         }},
     };
     return table;
 }

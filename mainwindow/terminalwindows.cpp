@@ -9,6 +9,7 @@
 #include "market/FrmObrix210000.h"
 #include "market/FrmObrix250000.h"
 #include "orders/FrmOBRIX110100.h"
+#include "orders/FrmOBRIX110200.h"
 #include "platform/ui/windowregistry.h"
 #include "session/FrmOBRIX632000.h"
 #include "session/FrmOBRIX800000.h"
@@ -50,6 +51,7 @@ QList<ChildWindow> terminalWindows()
         childWindow<FrmOBRIXBEmisiones>(),
         childWindow<frmOBRIX120001>(),
         childWindow<FrmOBRIX110100>(),
+        childWindow<FrmOBRIX110200>(),
     };
 }
 

@@ -8,6 +8,7 @@
 #include "platform/ui/windowregistry.h"
 
 #include <QKeyEvent>
+#include <QCloseEvent>
 #include <QPointer>
 #include <QShowEvent>
 #include <QTimer>
@@ -154,6 +155,45 @@ void OrderWindow::runFirstActivation()
             return;
         }
     }
+    afterActivationChecks();
+}
+
+bool OrderWindow::runAsking(const std::function<void()> &step)
+{
+    ++m_askingDepth;
+    const QPointer<OrderWindow> self(this);
+    const bool ran = trapped(windowTitle(), step);
+    if (!self)
+        return false;
+    if (--m_askingDepth > 0)
+        return ran && !m_closeAsked;
+    if (m_closeAsked)
+        close(); // its destruction waits for the event loop: the caller's handler may finish
+    // The destruction held back: a second deleteLater would not be posted again, so the window
+    // goes from the event loop, once the running handler has returned.
+    if (m_deleteAsked)
+        QTimer::singleShot(0, this, [this] { delete this; });
+    return ran && !m_closeAsked;
+}
+
+void OrderWindow::closeEvent(QCloseEvent *event)
+{
+    if (m_askingDepth > 0) {
+        m_closeAsked = true;
+        event->ignore();
+        return;
+    }
+    WindowBase::closeEvent(event);
+}
+
+bool OrderWindow::event(QEvent *event)
+{
+    // The destruction that an unload from outside asks for waits, like its close, for the step.
+    if (event->type() == QEvent::DeferredDelete && m_askingDepth > 0) {
+        m_deleteAsked = true;
+        return true;
+    }
+    return WindowBase::event(event);
 }
 
 } // namespace vaduru

@@ -75,12 +75,22 @@ protected:
     // the checks, built when the activation runs so that they read the primed values.
     virtual bool beforeActivationChecks() { return true; }
     virtual QList<ActivationCheck> activationChecks() { return {}; }
+    // After the checks, when the window stays open (its own focus step, say).
+    virtual void afterActivationChecks() {}
     void setFirstActivationPending(bool pending) { m_firstActivationPending = pending; }
+
+    // Runs a step that may ask the operator (a box, a picker). A close asked from outside while
+    // it runs (the end of the session) waits for the step's end, then happens; false when it came,
+    // so that the caller goes no further and sends nothing.
+    bool runAsking(const std::function<void()> &step);
+    bool closeAskedMeanwhile() const { return m_closeAsked; }
 
     void showEvent(QShowEvent *event) override;
     // Form_KeyDown: the window acts on the keys it holds itself; a key an input let pass up to
     // the window (an arrow in a field) is that input's, and does nothing.
     bool ManejoTeclas(int keyCode, Qt::KeyboardModifiers shift) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     void runFirstActivation();
@@ -92,6 +102,9 @@ private:
     bool m_firstActivationPending = true;
     bool m_revalidating = false;
     bool m_activationQueued = false;
+    int m_askingDepth = 0;
+    bool m_closeAsked = false;
+    bool m_deleteAsked = false;
 };
 
 } // namespace vaduru

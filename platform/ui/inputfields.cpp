@@ -364,6 +364,8 @@ void DateField::openCalendar()
     layout->setContentsMargins(1, 1, 1, 1);
     m_calendar = new QCalendarWidget(m_popup);
     m_calendar->setObjectName(QStringLiteral("calendar"));
+    // A popup is a window of its own and inherits no locale: the field's names its days and months.
+    m_calendar->setLocale(locale());
     m_calendar->setGridVisible(true);
     m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     if (m_minimum.isValid())

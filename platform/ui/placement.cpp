@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QMargins>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -144,15 +145,24 @@ private:
         if (m_nativeWindow)
             m_nativeWindow->removeEventFilter(this);
         // Not from inside the native window's own event: the move goes out after it.
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (isFramed(m_window))
-                    moveFrame(m_window, m_frameTopLeft.x(), m_frameTopLeft.y());
-                deleteLater();
-            },
-            Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this] { placeOnceFramed(kFrameChecks); }, Qt::QueuedConnection);
     }
+
+    // A busy window manager may show the window before it tells Qt of the frame: look again for
+    // a while before taking the window for one that gets none.
+    void placeOnceFramed(int checksLeft)
+    {
+        if (!isFramed(m_window) && checksLeft > 0) {
+            QTimer::singleShot(kFrameCheckMs, this, [this, checksLeft] { placeOnceFramed(checksLeft - 1); });
+            return;
+        }
+        if (isFramed(m_window))
+            moveFrame(m_window, m_frameTopLeft.x(), m_frameTopLeft.y());
+        deleteLater();
+    }
+
+    static constexpr int kFrameChecks = 100;
+    static constexpr int kFrameCheckMs = 20;
 
     QWidget *m_window;
     QWindow *m_nativeWindow = nullptr;

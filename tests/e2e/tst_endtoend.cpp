@@ -33,6 +33,7 @@ const QString kMainWindow = QStringLiteral("^KAV - Kavora \\(Mercado Primario-Se
 const QString kBoard = QStringLiteral("KAV - Estado de Mercado$");
 const QString kPasswordChange = QStringLiteral("Cambio de Clave de Acceso$");
 const QString kPurchase = QStringLiteral("^ KAV - MPrimario - Ingreso Compra Normal$");
+const QString kSecondaryBuy = QStringLiteral("^KAV - MSecundario - Ingreso Compra Normal$");
 
 QString binary(const char *name)
 {
@@ -79,6 +80,7 @@ private slots:
     void initTestCase();
     void operatorSessionFromSignOnToExit();
     void operatorBuysOnAPrimaryOffer();
+    void secondaryBuyOfABoardOffer();
     void cleanupTestCase();
 
 private:
@@ -296,6 +298,8 @@ void TestEndToEnd::operatorSessionFromSignOnToExit()
 // types the amount and sends the purchase with F10: the exchange accepts it, the window closes.
 void TestEndToEnd::operatorBuysOnAPrimaryOffer()
 {
+    // A terminal the road before left behind (it failed midway) would hold the sign-on.
+    endEverythingStarted();
     QProcess *terminal = startTerminal();
     QVERIFY(terminal->waitForStarted());
     signOn();
@@ -371,6 +375,54 @@ void TestEndToEnd::checkOrderAtTheExchange()
     QCOMPARE(rows.value(2).toString(), QStringLiteral(" KAV - MPrimario - Ingreso Compra Normal"));
     QVERIFY(!rows.next());
     database.close();
+}
+
+// The operator double-clicks house 02's sell offer of BE2031A at 98.50 on the board (the first
+// row's sell side) and accepts the buy with F10: one order reaches the exchange, the window closes.
+void TestEndToEnd::secondaryBuyOfABoardOffer()
+{
+    // A terminal the road before left behind (it failed midway) would hold the sign-on.
+    endEverythingStarted();
+    QProcess *terminal = startTerminal();
+    QVERIFY(terminal->waitForStarted());
+    signOn();
+    WindowId mainWindow = 0;
+    enterPrimarySecondaryMarket(&mainWindow, QStringLiteral("09-main-window-for-an-order"));
+    WindowId board = 0;
+    openBoard(mainWindow, &board);
+    if (QTest::currentTestFailed())
+        return;
+    const int before = int(m_simulator->journal().size());
+    QVERIFY(m_desktop.activate(board));
+    QVERIFY(m_desktop.run(QStringLiteral("xdotool"),
+                          {QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(board),
+                           QStringLiteral("520"), QStringLiteral("93"), QStringLiteral("click"),
+                           QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")}));
+    const std::optional<WindowId> order = m_desktop.waitForWindow(kSecondaryBuy, kWindowMs);
+    QVERIFY2(order, situation("the secondary order window did not appear").constData());
+    shot(QStringLiteral("10-secondary-buy"), *order);
+    const std::optional<WindowPlace> orderPlace = m_desktop.placeOf(*order);
+    const std::optional<WindowPlace> mainPlace = m_desktop.placeOf(mainWindow);
+    QVERIFY(orderPlace && mainPlace);
+    QVERIFY2(orderPlace->frame().top() >= mainPlace->frame().bottom() + 1,
+             "the order window is not below the main window");
+    QVERIFY(m_desktop.activate(*order));
+    QVERIFY(m_desktop.keys({QStringLiteral("F10")}));
+    QVERIFY2(m_desktop.waitForNoWindow(kSecondaryBuy, kWindowMs),
+             situation("the order window stayed open").constData());
+    QList<testing::JournalEntry> orders;
+    for (const testing::JournalEntry &entry : m_simulator->journal().mid(before)) {
+        if (entry.function == QLatin1String("enviar_orden"))
+            orders << entry;
+    }
+    QCOMPARE(orders.size(), 1);
+    QCOMPARE(orders[0].port, int(m_simulator->port(1)));
+    QCOMPARE(orders[0].record.mid(21, 3), QByteArray("2  ")); // codope
+    QCOMPARE(orders[0].record.mid(42, 1), QByteArray("C"));   // tipord
+    QCOMPARE(orders[0].reply, std::optional<int>(1));
+    leaveMarket(mainWindow);
+    signOff();
+    QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
 }
 
 void TestEndToEnd::signOn()

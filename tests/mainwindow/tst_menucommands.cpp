@@ -42,6 +42,8 @@ private slots:
     void help();
     void modalWindowsOfTheMenu();
     void refreshOfTheSessionBar();
+    void secondaryCrossOfTheMenu_data();
+    void secondaryCrossOfTheMenu();
     void unknownKeyDoesNothing();
     void primaryCross_data();
     void primaryCross();
@@ -174,6 +176,77 @@ void TestMenuCommands::modalWindowsOfTheMenu()
     QCOMPARE(shown, (QStringList{QStringLiteral("frmAcerca"), QStringLiteral("FrmOBRIX632000")}));
     QCOMPARE(lines(menu, QStringLiteral("Ingreso a Información KAV")), 1);
     QCOMPARE(lines(menu, QStringLiteral("Ingreso a cambio de clave")), 1);
+}
+
+void TestMenuCommands::secondaryCrossOfTheMenu_data()
+{
+    QTest::addColumn<QString>("crosses"); // gParSC
+    QTest::addColumn<QString>("session"); // gEstadoSecundario
+    QTest::addColumn<QString>("guarantee");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("access");
+    QTest::newRow("opens a new cross") << "S"
+                                       << "A"
+                                       << "S"
+                                       << ""
+                                       << "C";
+    QTest::newRow("read-only user: nothing") << "S"
+                                             << "A"
+                                             << "S"
+                                             << "-"
+                                             << "R";
+    QTest::newRow("crosses not allowed") << "N"
+                                         << "C"
+                                         << "N"
+                                         << "No opera modalidad cruces en mercado secundario"
+                                         << "C";
+    QTest::newRow("session not in process") << "S"
+                                            << "S"
+                                            << "S"
+                                            << "La sesión del mercado secundario no esta activa ...Verifique"
+                                            << "C";
+    QTest::newRow("guarantee expired") << "S"
+                                       << "A"
+                                       << "N"
+                                       << "Garantía para operar vencida"
+                                       << "C";
+}
+
+// No log line; the refusals in their order; then the window's cross entry, modal over the menu.
+void TestMenuCommands::secondaryCrossOfTheMenu()
+{
+    QFETCH(QString, crosses);
+    QFETCH(QString, session);
+    QFETCH(QString, guarantee);
+    QFETCH(QString, box);
+    QFETCH(QString, access);
+    MarketSession fixture;
+    setChildWindowsForTesting(terminalWindows());
+    FrmOBRIXMenu *menu = fixture.open();
+    gAcceso = access;
+    gParSC = crosses;
+    gEstadoSecundario = session;
+    gOpeGar = guarantee;
+    CodigoOpcion = QStringLiteral("1010002");
+    QStringList shown;
+    ui::setModalDriver([&](QDialog *dialog) {
+        shown << dialog->windowTitle();
+        QVERIFY(dialog->parentWidget() == menu);
+        dialog->reject();
+    });
+    const QString before = menu->blog->toPlainText();
+    menu->EjecutarMenu(QStringLiteral("Cruces_Secundario"));
+    ui::setModalDriver({});
+    QCOMPARE(menu->blog->toPlainText(), before);
+    if (box.isEmpty()) {
+        QCOMPARE(shown, QStringList{QString::fromUtf8("KAV - MSecundario - Ingreso Operación Cruzada Cruce")});
+        QCOMPARE(CodigoOpcion + AccionOrden, QStringLiteral("Menu2I"));
+        QCOMPARE(fixture.messages->count(), 0);
+    } else {
+        QVERIFY(shown.isEmpty());
+        QCOMPARE(fixture.messages->texts(), box == QLatin1String("-") ? QStringList() : QStringList{box});
+        QCOMPARE(CodigoOpcion, QStringLiteral("1010002"));
+    }
 }
 
 void TestMenuCommands::refreshOfTheSessionBar()
