@@ -60,6 +60,7 @@ PickerFrame::PickerFrame(const char *name, const QString &caption, const QString
     GEXConsulta = new ui::Grid(this);
     GEXConsulta->setObjectName(QStringLiteral("GEXConsulta"));
     GEXConsulta->setNavigatorText(QStringLiteral("Registro:|de"));
+    GEXConsulta->setNavigatorVisible(true);
     GEXConsulta->setGroupByBoxVisible(false);
     GEXConsulta->setSortOnHeaderClick(false); // the pickers sort through gOrden
     GEXConsulta->setGeometry(px(40), px(480), px(layout.fixedWidth - 200), px(kMinimumHeight - 1500));
@@ -74,7 +75,10 @@ PickerFrame::PickerFrame(const char *name, const QString &caption, const QString
     Advertencia->setGeometry(px(120), 0, px(300), px(300));
     Label2 = new QLabel(listHint, this);
     Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setGeometry(px(480), 0, px(layout.fixedWidth - layout.commandOffset - 500), px(255));
+    // The hint is longer than the room beside the command bar: it wraps into the band below the grid.
+    Label2->setWordWrap(true);
+    Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label2->setGeometry(px(480), 0, px(layout.fixedWidth - layout.commandOffset - 500), px(840));
     setTabOrder(txtBuscar, GEXConsulta);
 
     connect(txtBuscar, &ui::InputField::keyDown, this, [this](int keyCode, Qt::KeyboardModifiers shift) {
@@ -96,6 +100,7 @@ void PickerFrame::ColoresSelector()
     trapped(caption(), [this] {
         listwindow::colourWindow(*this);
         listwindow::colourGrid(*GEXConsulta);
+        listwindow::useListFont(*GEXConsulta);
         SUIComandos->setBackgroundColor(listwindow::colourOf(gColorB1));
     });
 }

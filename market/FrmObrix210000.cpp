@@ -158,6 +158,7 @@ void FrmObrix210000::CargarEstilos()
     listwindow::colourWindow(*this);
     listwindow::colourCommandBar(*SUIComandos, {});
     listwindow::colourGrid(*GEXConsulta);
+    listwindow::useListFont(*GEXConsulta);
     if (gTipoMercado == QLatin1String("R")) {
         listwindow::defineStyles(*GEXConsulta, {u"Estilo_F1"_s, u"Estilo_F1B9"_s, u"Estilo_FX"_s, u"Estilo_FXB9"_s});
         return;

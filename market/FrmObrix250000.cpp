@@ -242,6 +242,7 @@ void FrmObrix250000::CargarEstilos()
     }
     listwindow::colourCommandBar(*SUIComandos, {});
     listwindow::colourGrid(*GEXConsulta);
+    listwindow::useListFont(*GEXConsulta);
     listwindow::defineStyles(*GEXConsulta, {u"Estilo_FC"_s, u"Estilo_FG"_s, u"Estilo_FP"_s, u"EsOperadorRemoto"_s});
 }
 

@@ -9,6 +9,7 @@
 #include "platform/ui/conversions.h"
 #include "platform/ui/grid.h"
 
+#include <QFont>
 #include <QWidget>
 
 #include <stdexcept>
@@ -100,6 +101,13 @@ void colourGrid(ui::Grid &grid)
     grid.setBackgroundColor(background);
     grid.setEmptyAreaColor(background);
     grid.setRowColors(colourOf(gColorR1), colourOf(gColorR2));
+}
+
+void useListFont(ui::Grid &grid)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(7.5);
+    grid.setFont(font);
 }
 
 void defineStyles(ui::Grid &grid, const QStringList &styleNames)

@@ -33,6 +33,10 @@ void colourWindow(QWidget &window);
 void colourCommandBar(ui::CommandBar &bar, const QStringList &itemKeys);
 void colourGrid(ui::Grid &grid);
 
+// The small cell font the lists' column widths are drawn for (Arial 7.5 points): in the desktop's
+// larger default font, codes, dates and amounts no longer fit their columns and show cut short.
+void useListFont(ui::Grid &grid);
+
 // Creates the named styles ("Estilo_F1", "Estilo_F2B9", "Nuevo7", "EsOperadorRemoto", ...) from
 // the colour parameters, in the order given; throws at the first colour that does not convert,
 // leaving the styles before it in place.

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QMargins>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -145,14 +146,24 @@ private:
             m_nativeWindow->removeEventFilter(this);
         // Not from inside the native window's own event: the move goes out after it.
         QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (isFramed(m_window))
-                    moveFrame(m_window, m_frameTopLeft.x(), m_frameTopLeft.y());
-                deleteLater();
-            },
-            Qt::QueuedConnection);
+            this, [this] { placeWhenFramed(kFrameChecks); }, Qt::QueuedConnection);
     }
+
+    // The window can be on the screen before its frame's size has reached the program: then
+    // the frame is looked for a few more times before the window is taken as never framed.
+    void placeWhenFramed(int checksLeft)
+    {
+        if (isFramed(m_window)) {
+            moveFrame(m_window, m_frameTopLeft.x(), m_frameTopLeft.y());
+        } else if (checksLeft > 0) {
+            QTimer::singleShot(kFrameCheckMs, this, [this, checksLeft] { placeWhenFramed(checksLeft - 1); });
+            return;
+        }
+        deleteLater();
+    }
+
+    static constexpr int kFrameChecks = 50;
+    static constexpr int kFrameCheckMs = 20;
 
     QWidget *m_window;
     QWindow *m_nativeWindow = nullptr;

@@ -198,6 +198,15 @@ bool X11Session::keys(const QStringList &keyNames) const
         .has_value();
 }
 
+bool X11Session::click(WindowId window, const QPoint &point) const
+{
+    return run(QStringLiteral("xdotool"),
+               {QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("--window"),
+                QString::number(window), QString::number(point.x()), QString::number(point.y()),
+                QStringLiteral("click"), QStringLiteral("1")})
+        .has_value();
+}
+
 std::optional<WindowPlace> X11Session::placeOf(WindowId window) const
 {
     const std::optional<QString> info =

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMargins>
+#include <QPoint>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRect>
@@ -53,6 +54,8 @@ public:
     bool activate(WindowId window) const;
     bool type(const QString &text) const;
     bool keys(const QStringList &keyNames) const;
+    // A click of the left button at a point of the window's client area.
+    bool click(WindowId window, const QPoint &point) const;
 
     std::optional<WindowPlace> placeOf(WindowId window) const;
     // The titles of every visible window, for a failure's message.
