@@ -16,14 +16,7 @@
 
 namespace vaduru {
 
-namespace {
-
-int px(int twips)
-{
-    return ui::twipsToPixels(twips);
-}
-
-} // namespace
+using ui::px;
 
 FrmOBRIXBEmisiones::FrmOBRIXBEmisiones(QWidget *owner)
     : WindowBase(kName, owner)

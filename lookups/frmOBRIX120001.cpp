@@ -29,10 +29,7 @@ QString text(const char *utf8)
     return QString::fromUtf8(utf8);
 }
 
-int px(int twips)
-{
-    return ui::twipsToPixels(twips);
-}
+using ui::px;
 
 // The rows and columns of the frame, in twips.
 constexpr int kLabelLeft = 120;

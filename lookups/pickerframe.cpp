@@ -17,10 +17,7 @@ namespace vaduru {
 
 namespace {
 
-int px(int twips)
-{
-    return ui::twipsToPixels(twips);
-}
+using ui::px;
 
 // The hourglass for the length of a step, back to the normal pointer however the step ends.
 class Hourglass {

@@ -19,14 +19,9 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-int px(int twips)
-{
-    return ui::twipsToPixels(twips);
-}
+using ui::kCentre, ui::kLeft, ui::kRight;
+using ui::px;
 
-constexpr Qt::Alignment kLeft = Qt::AlignLeft;
-constexpr Qt::Alignment kCentre = Qt::AlignHCenter;
-constexpr Qt::Alignment kRight = Qt::AlignRight;
 constexpr int kPanelHeight = 900; // twips
 
 // Command values of the bar's items.
