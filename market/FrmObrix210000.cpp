@@ -98,17 +98,11 @@ FrmObrix210000::FrmObrix210000(QWidget *parent)
     : WindowBase(kName, parent)
 {
     setWindowTitle(QString::fromUtf8(kCaption));
-    setFixedWidth(px(kWidth));
-    setMinimumHeight(px(kMinimumHeight));
-    resize(px(kWidth), px(kMinimumHeight));
-
-    GEXConsulta = new ui::Grid(this);
-    GEXConsulta->setObjectName(u"GEXConsulta"_s);
-    GEXConsulta->setNavigatorVisible(false);
-    GEXConsulta->setRowFormat([this](const ui::GridRow &row) { return FormatoFila(row); });
-    GEXConsulta->setCellFormat([this](const ui::GridRow &row, int column) { return cellStyle(row, column); });
-    connect(GEXConsulta, &ui::Grid::keyDown, this,
-            [this](int keyCode, Qt::KeyboardModifiers) { ManejoTeclas(keyCode, {}); });
+    listwindow::fixListWindowSize(*this, kWidth, kMinimumHeight);
+    GEXConsulta = listwindow::createListGrid(
+        *this, [this](const ui::GridRow &row) { return FormatoFila(row); },
+        [this](const ui::GridRow &row, int column) { return cellStyle(row, column); },
+        [this](int keyCode) { ManejoTeclas(keyCode, {}); });
 
     Label1 = new QLabel(u"K O R D"_s, this);
     Label1->setObjectName(u"Label1"_s);
@@ -230,10 +224,7 @@ void FrmObrix210000::SUIComandos_ItemClick(ui::CommandItem *item)
 
 bool FrmObrix210000::ManejoTeclas(int keyCode, Qt::KeyboardModifiers)
 {
-    trapped(caption(), [&] {
-        listwindow::ManejoTeclasLista(keyCode, {{}, [this] { FillGrid(); }, [this] { close(); }});
-    });
-    return keyCode == listwindow::kF5 || keyCode == listwindow::kEscape;
+    return listwindow::handleListKey(keyCode, {{}, [this] { FillGrid(); }, [this] { close(); }}, caption());
 }
 
 void FrmObrix210000::resizeEvent(QResizeEvent *event)

@@ -97,21 +97,15 @@ FrmObrix250000::FrmObrix250000(QWidget *parent)
     : WindowBase(kName, parent)
 {
     setWindowTitle(QString::fromUtf8(kCaption));
-    setFixedWidth(px(kWidth));
-    setMinimumHeight(px(kMinimumHeight));
-    resize(px(kWidth), px(kMinimumHeight));
-
-    GEXConsulta = new ui::Grid(this);
-    GEXConsulta->setObjectName(u"GEXConsulta"_s);
-    GEXConsulta->setNavigatorVisible(false);
+    listwindow::fixListWindowSize(*this, kWidth, kMinimumHeight);
+    GEXConsulta = listwindow::createListGrid(
+        *this, [this](const ui::GridRow &row) { return FormatoFila(row); },
+        [this](const ui::GridRow &row, int column) { return cellStyle(row, column); },
+        [this](int keyCode) { ManejoTeclas(keyCode, {}); });
     GEXConsulta->setSortOnHeaderClick(false);
     GEXConsulta->setGroupsOnBind(ui::Grid::GroupsOnBind::Drop);
     GEXConsulta->setGroupByBoxVisible(true);
     GEXConsulta->setGroupByBoxPrompt(QString::fromUtf8("Coloque filtros aqui (máximo 4)"));
-    GEXConsulta->setRowFormat([this](const ui::GridRow &row) { return FormatoFila(row); });
-    GEXConsulta->setCellFormat([this](const ui::GridRow &row, int column) { return cellStyle(row, column); });
-    connect(GEXConsulta, &ui::Grid::keyDown, this,
-            [this](int keyCode, Qt::KeyboardModifiers) { ManejoTeclas(keyCode, {}); });
     connect(GEXConsulta, &ui::Grid::groupsChanged, this, [this] {
         if (!m_restoringGroups)
             trapped(caption(), [this] { GEXConsulta_GroupChange(); });
@@ -354,10 +348,7 @@ void FrmObrix250000::ExportarHojaCalculo()
 
 bool FrmObrix250000::ManejoTeclas(int keyCode, Qt::KeyboardModifiers)
 {
-    trapped(caption(), [&] {
-        listwindow::ManejoTeclasLista(keyCode, {{}, [this] { ActualizarGrid(); }, [this] { close(); }});
-    });
-    return keyCode == listwindow::kF5 || keyCode == listwindow::kEscape;
+    return listwindow::handleListKey(keyCode, {{}, [this] { ActualizarGrid(); }, [this] { close(); }}, caption());
 }
 
 void FrmObrix250000::resizeEvent(QResizeEvent *event)

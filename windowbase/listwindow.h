@@ -18,6 +18,7 @@ class QWidget;
 namespace ui {
 class CommandBar;
 class Grid;
+class GridRow;
 } // namespace ui
 
 namespace vaduru::listwindow {
@@ -61,6 +62,17 @@ struct ListKeys {
     std::function<void()> escape;
 };
 void ManejoTeclasLista(int keyCode, const ListKeys &keys);
+// The same as a window's ManejoTeclas: the action trapped under the window's caption; true for
+// the keys that have an action here, so that they go no further.
+bool handleListKey(int keyCode, const ListKeys &keys, const QString &origin);
+
+// A market list window: fixed at its width, never lower than its least height (twips).
+void fixListWindowSize(QWidget &window, int widthTwips, int minimumHeightTwips);
+// The list's grid GEXConsulta: read only, no navigator, the window's row and cell styles, and its
+// keys handed to the window's key handler.
+ui::Grid *createListGrid(QWidget &window, std::function<QString(const ui::GridRow &)> rowFormat,
+                         std::function<QString(const ui::GridRow &, int column)> cellFormat,
+                         std::function<void(int keyCode)> keyHandler);
 
 // The key handler of the command-bar windows: Esc closes, F5 refreshes, the window's function
 // keys run the command item of the same name while it is enabled; Enter only where the window

@@ -268,8 +268,7 @@ QStringList TestEndToEnd::boxesShown() const
 
 // ---- the operator's road ----------------------------------------------------------------------
 
-void TestEndToEnd::operatorSessionFromSignOnToExit()
-{
+// One step of a road: the road ends at the first step that failed.
 #define STEP(call)                                                                                                     \
     do {                                                                                                               \
         call;                                                                                                          \
@@ -277,6 +276,8 @@ void TestEndToEnd::operatorSessionFromSignOnToExit()
             return;                                                                                                    \
     } while (false)
 
+void TestEndToEnd::operatorSessionFromSignOnToExit()
+{
     QProcess *first = startTerminal();
     QVERIFY(first->waitForStarted());
     STEP(signOn());
@@ -309,7 +310,6 @@ void TestEndToEnd::operatorSessionFromSignOnToExit()
     STEP(checkWindowPlacement(*mainPlace, *boardPlace, *mainPlaceAgain));
     STEP(checkJournalAndLog());
     QCOMPARE(boxesShown(), QStringList()); // the whole road without a single message box
-#undef STEP
 }
 
 // The lookups and the market lists on the real desktop, opened as an operator opens them: the
@@ -318,13 +318,6 @@ void TestEndToEnd::operatorSessionFromSignOnToExit()
 // title shows what the lookups wrote into it, and the run waits for the title.
 void TestEndToEnd::lookupsAndMarketListsAsAnOperatorMeetsThem()
 {
-#define STEP(call)                                                                                                     \
-    do {                                                                                                               \
-        call;                                                                                                          \
-        if (QTest::currentTestFailed())                                                                                \
-            return;                                                                                                    \
-    } while (false)
-
     const QStringList boxesBefore = boxesShown();
     QProcess *terminal = startTerminal(QStringLiteral(DUD2_E2E_STANDINS));
     QVERIFY(terminal->waitForStarted());
@@ -353,7 +346,6 @@ void TestEndToEnd::lookupsAndMarketListsAsAnOperatorMeetsThem()
              situation("the terminal did not end after the sign-off").constData());
     QCOMPARE(terminal->exitCode(), 0);
     QCOMPARE(boxesShown(), boxesBefore); // no refusal, no error on the whole road
-#undef STEP
 }
 
 // Pizarras > Próximas a Subasta and Pizarras > Cerradas: each opens, refreshes on F5 and closes
