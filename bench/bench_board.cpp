@@ -21,7 +21,7 @@ int gBoardRows = 20000;
 void setSession()
 {
     using namespace vaduru;
-    gBaseDatos = QString::fromLatin1(kBaseDatos);
+    gBaseDatos = QString::fromLatin1(kDataSourceAlias);
     gDbUsuario = gDatabase->accounts().databaseAccount;
     gDbClave = gDatabase->accounts().databasePassword;
     gTipoMercado = QStringLiteral("O");
@@ -37,7 +37,7 @@ void BM_BoardRefreshVsPlainFetch(benchmark::State &state)
     board.show();
     ui::Grid *grid = board.GEXConsulta;
     db::Connection connection;
-    connection.open(QString::fromLatin1(vaduru::kBaseDatos), gDatabase->accounts().databaseAccount,
+    connection.open(QString::fromLatin1(vaduru::kDataSourceAlias), gDatabase->accounts().databaseAccount,
                     gDatabase->accounts().databasePassword);
     std::size_t orders = 0;
     auto refresh = [&] {
@@ -49,8 +49,9 @@ void BM_BoardRefreshVsPlainFetch(benchmark::State &state)
         }
         grid->view()->viewport()->repaint();
     };
-    bench::interleave(state, "board refresh " + std::to_string(gBoardRows) + " rows (" +
-                                 testing::TestDatabase::backendName().toStdString() + ") vs plain fetch",
+    bench::interleave(state,
+                      "board refresh " + std::to_string(gBoardRows) + " rows (" +
+                          testing::TestDatabase::backendName().toStdString() + ") vs plain fetch",
                       refresh, [&] { orders = bench::plainFetch(connection); });
     if (grid->rowCount() != gBoardRows || orders < std::size_t(2 * gBoardRows))
         state.SkipWithError("the board or the fetch does not show the whole book");

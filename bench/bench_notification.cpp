@@ -20,7 +20,8 @@ FrmOBRIX101000 *gBoard = nullptr;
 // Tells when the board's grid has painted after its rows were replaced.
 class PaintAfterBind : public QObject {
 public:
-    explicit PaintAfterBind(ui::Grid *grid) : m_grid(grid)
+    explicit PaintAfterBind(ui::Grid *grid)
+        : m_grid(grid)
     {
         grid->view()->viewport()->installEventFilter(this);
         connect(grid->model(), &QAbstractItemModel::modelReset, this, [this] { m_bound = true; });
@@ -60,7 +61,7 @@ void BM_Notification01ToRepaintedBoard(benchmark::State &state)
     gBoard->FillGrid();
     PaintAfterBind watch(gBoard->GEXConsulta);
     db::Connection connection;
-    connection.open(QString::fromLatin1(vaduru::kBaseDatos), gSession->database->accounts().databaseAccount,
+    connection.open(QString::fromLatin1(vaduru::kDataSourceAlias), gSession->database->accounts().databaseAccount,
                     gSession->database->accounts().databasePassword);
     bool allPainted = true;
     const std::string name = "notification 01 to repainted board, " + std::to_string(rows) + " rows (" +

@@ -13,7 +13,7 @@ namespace {
 
 QString alias()
 {
-    return gBaseDatos.isEmpty() ? QString::fromLatin1(kBaseDatos) : gBaseDatos;
+    return gBaseDatos.isEmpty() ? QString::fromLatin1(kDataSourceAlias) : gBaseDatos;
 }
 
 void openWithDatabaseAccount(db::Connection &connection)
@@ -103,7 +103,7 @@ void openLogConnection()
     if (gDbUsuario.isEmpty())
         gDbUsuario = config::InstallationSettings::current().databaseAccount;
     if (gDbClave.isEmpty()) {
-        gBaseDatos = QString::fromLatin1(kBaseDatos);
+        gBaseDatos = QString::fromLatin1(kDataSourceAlias);
         const auto &settings = config::InstallationSettings::current();
         try {
             gCnn.open(alias(), settings.bootstrapUser, settings.bootstrapPassword);

@@ -458,7 +458,7 @@ void EnvioLocLocal()
     gCnnLocal.close();
 }
 
-bool mantenimientoArchivoLocal(const std::function<void(const QString &)> &status, const QString &origen)
+bool maintainLocalLog(const std::function<void(const QString &)> &status, const QString &origen)
 {
     const QString logPath = localLogPath();
     const QString tmpPath = compactLogPath();

@@ -110,6 +110,6 @@ inline std::function<void(qint64 localRow)> afterServerInsert;
 
 // The start-up maintenance of the local log file. Each step's text goes to status; the answer
 // is false when the start must go no further (the program may also have been ended).
-bool mantenimientoArchivoLocal(const std::function<void(const QString &)> &status, const QString &origen);
+bool maintainLocalLog(const std::function<void(const QString &)> &status, const QString &origen);
 
 } // namespace vaduru

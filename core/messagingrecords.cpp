@@ -91,6 +91,21 @@ int FixedWidthRecord::indexOf(std::string_view field) const
     throw std::out_of_range("no record field named " + std::string(field));
 }
 
+int FixedWidthRecord::width(std::string_view field) const
+{
+    return m_layout[std::size_t(indexOf(field))].width;
+}
+
+bool FixedWidthRecord::fits(std::string_view field, QStringView value) const
+{
+    return toWindows1252(value).size() <= width(field);
+}
+
+QString overlongValueText(const QString &field)
+{
+    return QStringLiteral("El valor de ") + field + QStringLiteral(" excede el largo permitido ...Verifique");
+}
+
 void FixedWidthRecord::setText(std::string_view field, QStringView value)
 {
     place(indexOf(field), value);

@@ -44,6 +44,10 @@ public:
     const QByteArray &bytes() const { return m_bytes; }
     const QList<qint32> &lengths() const { return m_lengths; }
     QByteArray field(std::string_view name) const;
+    int width(std::string_view field) const;
+    // Whether the value goes into the field whole. A longer one would be cut at the width and go
+    // out silently as another value, so a sender checks what it did not limit as it was typed.
+    bool fits(std::string_view field, QStringView value) const;
     int size() const { return int(m_bytes.size()); }
     int fieldCount() const { return int(m_layout.size()); }
 
@@ -59,6 +63,9 @@ private:
     QByteArray m_bytes;
     QList<qint32> m_lengths;
 };
+
+// The refusal of a value that does not fit its record field, naming the field as the user knows it.
+QString overlongValueText(const QString &field);
 
 // The session record of enviar_datos, 64 bytes, 7 fields; its lengths() are LongitudesSesion.
 class RegistroSesion : public FixedWidthRecord {

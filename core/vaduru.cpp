@@ -8,7 +8,7 @@ namespace vaduru {
 void Variables(const QString &userName)
 {
     gSistema = QStringLiteral("KAV");
-    gBaseDatos = QString::fromLatin1(kBaseDatos);
+    gBaseDatos = QString::fromLatin1(kDataSourceAlias);
     gError = QStringLiteral("N");
     gUsuario = userName.toUpper();
     gOrden = QStringLiteral("A");

@@ -13,7 +13,7 @@
 namespace vaduru {
 
 // The data-source alias of every connection of the terminal; fixed for all installations.
-inline constexpr const char *kBaseDatos = "KORD_CONT";
+inline constexpr const char *kDataSourceAlias = "KORD_CONT";
 
 // Identity of the program and of the signed-on user.
 inline QString gSistema;

@@ -7,7 +7,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray datagram(reinterpret_cast<const char *>(data), qsizetype(size));
-    const std::optional<vaduru::Notificacion> decoded = vaduru::decodeNotification(datagram);
+    const std::optional<vaduru::Notification> decoded = vaduru::decodeNotification(datagram);
     const vaduru::WaitingRule rule = vaduru::waitingRuleOf(datagram);
     if (!decoded) {
         // What is not a notification is never kept ahead of the queue's cap.

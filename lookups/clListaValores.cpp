@@ -48,9 +48,9 @@ bool clListaValores::CargarLista(const ValueListQuery &lookup, const QString &ca
     return true;
 }
 
-clListaValores *clListaValores::Add(const QString &codIte, const QString &desIte, const QString &key)
+clListaValores *clListaValores::Add(const QString &itemCode, const QString &itemText, const QString &key)
 {
-    m_items.push_back({key, std::make_unique<clListaValores>(codIte, desIte)});
+    m_items.push_back({key, std::make_unique<clListaValores>(itemCode, itemText)});
     return m_items.back().item.get();
 }
 

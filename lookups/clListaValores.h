@@ -15,9 +15,9 @@ namespace vaduru {
 class clListaValores {
 public:
     clListaValores() = default;
-    clListaValores(const QString &codIte, const QString &desIte)
-        : CodIte(codIte)
-        , DesIte(desIte)
+    clListaValores(const QString &itemCode, const QString &itemText)
+        : CodIte(itemCode)
+        , DesIte(itemText)
     {
     }
 
@@ -27,7 +27,7 @@ public:
                      const QString &cTitulo);
 
     // The item collection: 1-based positions or keys. Item throws std::out_of_range.
-    clListaValores *Add(const QString &codIte, const QString &desIte, const QString &key = QString());
+    clListaValores *Add(const QString &itemCode, const QString &itemText, const QString &key = QString());
     clListaValores &Item(int position);
     clListaValores &Item(const QString &key);
     int Count() const { return int(m_items.size()); }

@@ -193,6 +193,7 @@ const std::map<QString, FrmOBRIXMenu::Command, std::less<>> &FrmOBRIXMenu::comma
          [](FrmOBRIXMenu &m) {
              m.showModalOnce(QString::fromLatin1(FrmOBRIX632000::kName), QStringLiteral("Ingreso a cambio de clave"));
          }},
+        {QStringLiteral("Cruces_Primario"), [](FrmOBRIXMenu &m) { m.primaryCross(); }},
         {QStringLiteral("Ayuda_Contenido"), [](FrmOBRIXMenu &m) { m.showHelp(); }},
         {QStringLiteral("Acerca_Kav"),
          [](FrmOBRIXMenu &m) {
@@ -232,6 +233,31 @@ void FrmOBRIXMenu::showModalOnce(const QString &name, const QString &logLine)
     if (loadedWindow(name) || !findChildWindow(name))
         return;
     LogEventos(logLine);
+    openChildWindow(name, this);
+}
+
+// The primary cross writes no line of its own: the order window logs what it sends.
+void FrmOBRIXMenu::primaryCross()
+{
+    if (!ruleC())
+        return; // only a house operator who may deal enters crosses
+    if (gParPC == QLatin1String("N")) {
+        ui::messageBox(QStringLiteral("No opera modalidad cruces en mercado primario"), ui::Buttons::Ok,
+                       ui::Icon::Exclamation);
+        return;
+    }
+    if (gEstadoPrimario != QLatin1String("A")) {
+        ui::messageBox(text("La sesión del mercado primario no esta activa ...Verifique"), ui::Buttons::Ok);
+        return;
+    }
+    if (gOpeGar == QLatin1String("N")) {
+        ui::messageBox(text("Garantía para operar vencida"), ui::Buttons::Ok);
+        return;
+    }
+    const QString name = QStringLiteral("FrmOBRIX110100");
+    if (loadedWindow(name))
+        return;
+    startNewOrderHandOff(optioncode::kMenuPrimaryCross);
     openChildWindow(name, this);
 }
 
@@ -620,7 +646,7 @@ void FrmOBRIXMenu::Form_Unload()
 
 void FrmOBRIXMenu::sendMarketExit()
 {
-    const auto reply = enviarSesion(registroSesionUsuario(gTipoMercado), CodigoSesion::MarketExit, windowTitle());
+    const auto reply = sendSessionRecord(userSessionRecord(gTipoMercado), CodigoSesion::MarketExit, windowTitle());
     if (reply)
         handleReply(*reply, windowTitle(), QStringLiteral("Salida del ") + gNomMercado);
 }

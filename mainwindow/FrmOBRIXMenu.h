@@ -58,7 +58,7 @@ public:
     db::Recordset SelectHoraServer();
     // The first business day on or after the date, on the window's session connection; an
     // invalid date when none is found within a year (reported).
-    QDate DiaHabilDeOperacion(const QDate &dia);
+    QDate DiaHabilDeOperacion(const QDate &day);
 
     // The menu's item-click: runs the command of the key; a key without a command does nothing.
     void EjecutarMenu(const QString &key);
@@ -127,6 +127,7 @@ private:
     void refreshAll();
     void showHelp();
     void leaveMarket();
+    void primaryCross();
 
     // One notification of the exchange, as the listener hands them over one at a time.
     void socket_DataArrival(const QByteArray &datagram);

@@ -26,11 +26,11 @@ QString text(const char *utf8)
 
 void FrmOBRIXMenu::socket_DataArrival(const QByteArray &datagram)
 {
-    const std::optional<Notificacion> notificacion = decodeNotification(datagram);
-    if (!notificacion)
+    const std::optional<Notification> notification = decodeNotification(datagram);
+    if (!notification)
         return;
     try {
-        switch (notificacion->CodigoNotificacion) {
+        switch (notification->CodigoNotificacion) {
         case 1:
             refreshLoaded(QStringLiteral("FrmOBRIX101000"));
             refreshLoaded(QStringLiteral("FrmOBRIX120100"));
@@ -47,7 +47,7 @@ void FrmOBRIXMenu::socket_DataArrival(const QByteArray &datagram)
         case 13:
         case 14:
         case 15:
-        case 16: sessionEvent(notificacion->CodigoNotificacion, notificacion->DigitoSesion); break;
+        case 16: sessionEvent(notification->CodigoNotificacion, notification->DigitoSesion); break;
         case 17: dayClose(); break;
         default: break;
         }

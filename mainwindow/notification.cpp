@@ -22,7 +22,7 @@ bool isPlainNumber(const QByteArray &text)
 
 } // namespace
 
-std::optional<Notificacion> decodeNotification(const QByteArray &datagram)
+std::optional<Notification> decodeNotification(const QByteArray &datagram)
 {
     if (datagram.isEmpty() || datagram.size() > kLongestNotification || !isPlainNumber(datagram))
         return std::nullopt;
@@ -31,7 +31,7 @@ std::optional<Notificacion> decodeNotification(const QByteArray &datagram)
     // "1-" or "- " hold a sign without a digit in the code's two places.
     if (!ok)
         return std::nullopt;
-    Notificacion result;
+    Notification result;
     result.CodigoNotificacion = qint16(code);
     if (datagram.size() >= 3 && isDigit(datagram.at(2)))
         result.DigitoSesion = datagram.at(2) - '0';
@@ -40,10 +40,10 @@ std::optional<Notificacion> decodeNotification(const QByteArray &datagram)
 
 WaitingRule waitingRuleOf(const QByteArray &datagram)
 {
-    const std::optional<Notificacion> notificacion = decodeNotification(datagram);
-    if (!notificacion)
+    const std::optional<Notification> notification = decodeNotification(datagram);
+    if (!notification)
         return {WaitingRule::Kind::Ordinary};
-    const int code = notificacion->CodigoNotificacion;
+    const int code = notification->CodigoNotificacion;
     switch (code) {
     case 1:
     case 2:

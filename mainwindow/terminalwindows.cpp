@@ -8,6 +8,7 @@
 #include "market/FrmOBRIX101000.h"
 #include "market/FrmObrix210000.h"
 #include "market/FrmObrix250000.h"
+#include "orders/FrmOBRIX110100.h"
 #include "platform/ui/windowregistry.h"
 #include "session/FrmOBRIX632000.h"
 #include "session/FrmOBRIX800000.h"
@@ -48,6 +49,7 @@ QList<ChildWindow> terminalWindows()
         childWindow<FrmOBRIXEmisiones>(),
         childWindow<FrmOBRIXBEmisiones>(),
         childWindow<frmOBRIX120001>(),
+        childWindow<FrmOBRIX110100>(),
     };
 }
 

@@ -216,9 +216,9 @@ void FrmOBRIX632000::cmdAceptar1_Click()
 // the password of a session left open.
 void FrmOBRIX632000::refuseCurrentPassword()
 {
-    ++m_intentosFallidos;
+    ++m_failedAttempts;
     showPasswordRefusal(wrongPasswordRefusal());
-    if (m_intentosFallidos >= kMaximoIntentos) {
+    if (m_failedAttempts >= kMaxAttempts) {
         WriteLogEvento(
             0, caption(),
             QStringLiteral("El usuario ") + gUsuario +

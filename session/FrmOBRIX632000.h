@@ -24,7 +24,7 @@ class FrmOBRIX632000 : public vaduru::WindowBase<QDialog> {
 public:
     static constexpr const char *kName = "FrmOBRIX632000";
     static constexpr const char *kCaption = "KAV -Cambio de Clave de Acceso";
-    static constexpr int kMaximoIntentos = 3;
+    static constexpr int kMaxAttempts = 3;
 
     explicit FrmOBRIX632000(QWidget *parent = nullptr);
 
@@ -68,5 +68,5 @@ private:
     void showStep(QWidget *step);
     bool saveChange(const db::Recordset &usuario);
 
-    int m_intentosFallidos = 0;
+    int m_failedAttempts = 0;
 };

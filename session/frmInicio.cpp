@@ -93,7 +93,7 @@ struct frmInicio::SettingCheck {
 
 namespace {
 
-const QString kFechaCorrecta = QStringLiteral("dd/MM/yyyy");
+const QString kExpectedShortDate = QStringLiteral("dd/MM/yyyy");
 
 QString oracleLine(const QString &value)
 {
@@ -233,7 +233,7 @@ bool frmInicio::instanceChecks()
 bool frmInicio::CargarConfiguracion()
 {
     vaduru::gSistema = QStringLiteral("KAV");
-    vaduru::gBaseDatos = QString::fromLatin1(vaduru::kBaseDatos);
+    vaduru::gBaseDatos = QString::fromLatin1(vaduru::kDataSourceAlias);
     vaduru::gError = QStringLiteral("N");
     vaduru::gOrden = QStringLiteral("A");
 
@@ -405,7 +405,7 @@ bool frmInicio::runCheck(const SettingCheck &check, QLabel *label, bool *flag)
     ErrorConfig = true;
     *flag = true;
     vaduru::WriteLogEvento(check.wrongEvent, kCaption, QString(), QString());
-    m_listaConfiguracion << check.listLine(value);
+    m_settingLines << check.listLine(value);
     return false;
 }
 
@@ -438,16 +438,16 @@ const frmInicio::SettingCheck kDecimalCheck{16,
                                                 return QStringLiteral("Simbolo decimal incorrecto (") + value +
                                                        QStringLiteral(") El correcto debe de ser el punto (.)");
                                             }};
-const frmInicio::SettingCheck kFechaCheck{20,
-                                          QStringLiteral("DD/MM/YYYY"),
-                                          true,
-                                          QStringLiteral("Formato de fecha Ok."),
-                                          QStringLiteral("Formato de fecha... Error encontrado."),
-                                          15,
-                                          [](const QString &value) {
-                                              return QStringLiteral("Formato de fecha incorrecto (") + value +
-                                                     QStringLiteral("). El correcto debe de ser dd/mm/yyyy");
-                                          }};
+const frmInicio::SettingCheck kShortDateCheck{20,
+                                              QStringLiteral("DD/MM/YYYY"),
+                                              true,
+                                              QStringLiteral("Formato de fecha Ok."),
+                                              QStringLiteral("Formato de fecha... Error encontrado."),
+                                              15,
+                                              [](const QString &value) {
+                                                  return QStringLiteral("Formato de fecha incorrecto (") + value +
+                                                         QStringLiteral("). El correcto debe de ser dd/mm/yyyy");
+                                              }};
 
 } // namespace
 
@@ -487,7 +487,7 @@ void frmInicio::chk03_Timer()
 void frmInicio::chk04_Timer()
 {
     chk04->stop();
-    if (!guarded([this] { runCheck(kFechaCheck, lbl_04, &ErrorFecha); }))
+    if (!guarded([this] { runCheck(kShortDateCheck, lbl_04, &ErrorFecha); }))
         return;
     if (ErrorConfig) {
         guarded([this] { askForCorrections(); });
@@ -501,10 +501,10 @@ void frmInicio::chk04_Timer()
 void frmInicio::askForCorrections()
 {
     auto *dialog = new frmConfiguracion(this);
-    dialog->Lista->addItems(m_listaConfiguracion);
+    dialog->Lista->addItems(m_settingLines);
     ui::runModal(dialog);
     delete dialog;
-    m_listaConfiguracion.clear();
+    m_settingLines.clear();
     if (vaduru::gError != QLatin1String("N")) {
         close();
         ui::endProgram();
@@ -529,7 +529,7 @@ bool frmInicio::writeCorrections()
     const QString international = QStringLiteral("Control Panel\\International");
     const Write writes[] = {
         {ErrorOracle, registry::kLocalMachine, QStringLiteral("SOFTWARE\\ORACLE"), QStringLiteral("NLS_DATE_FORMAT"),
-         kFechaCorrecta, 17, 8,
+         kExpectedShortDate, 17, 8,
          QStringLiteral("La variable de configuración de Oracle no pudo ser actualizada, contacte con el administrador "
                         "de su equipo")},
         {ErrorDecimal, registry::kCurrentUser, international, QStringLiteral("sDecimal"), QStringLiteral("."), 18, 9,
@@ -538,7 +538,7 @@ bool frmInicio::writeCorrections()
         {ErrorMiles, registry::kCurrentUser, international, QStringLiteral("sThousand"), QStringLiteral(","), 19, 10,
          QStringLiteral("La configuración del simbolo separador de miles no pudo ser actualizada, contacte con el "
                         "administrador de su equipo")},
-        {ErrorFecha, registry::kCurrentUser, international, QStringLiteral("sShortDate"), kFechaCorrecta, 20, 11,
+        {ErrorFecha, registry::kCurrentUser, international, QStringLiteral("sShortDate"), kExpectedShortDate, 20, 11,
          QStringLiteral(
              "La configuración del formato de la fecha no pudo ser actualizada, contacte con el administrador "
              "de su equipo")},
@@ -562,10 +562,12 @@ void frmInicio::chk05_Timer()
     chk05->stop();
     bool ready = false;
     guarded([this, &ready] {
-        ready = vaduru::mantenimientoArchivoLocal([this](const QString &text) {
-            lbl_05->setText(text);
-            lbl_05->repaint();
-        }, kCaption);
+        ready = vaduru::maintainLocalLog(
+            [this](const QString &text) {
+                lbl_05->setText(text);
+                lbl_05->repaint();
+            },
+            kCaption);
     });
     if (!ready || ui::programEndCount() > 0)
         return;

@@ -88,5 +88,5 @@ private:
     bool ErrorDecimal = false;
     bool ErrorMiles = false;
     bool ErrorFecha = false;
-    QStringList m_listaConfiguracion; // the lines the settings dialog lists
+    QStringList m_settingLines; // the lines the settings dialog lists
 };

@@ -25,11 +25,11 @@
 namespace {
 
 const QString kCaption = QStringLiteral("Login - Módulo Operativo");
-const QString kIngreso = QStringLiteral("Ingreso al sistema");
+const QString kSignOnEvent = QStringLiteral("Ingreso al sistema");
 
 // Refused attempts after which the program ends, and the exit code it ends with: a sign-on
 // given up after refusals is a failure to whoever started the program.
-constexpr qint16 kMaxIntentos = 3;
+constexpr qint16 kMaxAttempts = 3;
 constexpr int kExitAfterRefusals = 1;
 
 bool chainOk()
@@ -144,7 +144,7 @@ void frmLogin::cmdOk_Click()
         vaduru::WriteLogError(error.number(), error.description(), kCaption, true);
     }
     // Every refusal counts, the server's included, so that guessing ends at the third.
-    if (refused && !m_handedOver && vaduru::gIntentos >= kMaxIntentos) {
+    if (refused && !m_handedOver && vaduru::gIntentos >= kMaxAttempts) {
         vaduru::WriteLogEvento(6, kCaption, QString(), QString());
         cmdCancel_Click();
         ui::endProgram(kExitAfterRefusals);
@@ -166,13 +166,14 @@ bool frmLogin::sendSignOn()
         vaduru::enviar_datos(registro, vaduru::gIpServidor, vaduru::gPuerto0, vaduru::CodigoSesion::SignOn,
                              vaduru::CodigoSesion::flagFor(vaduru::CodigoSesion::SignOn));
     if (result == vaduru::CodigoRespuesta::Accepted) {
-        vaduru::WriteLogEvento(0, kCaption, kIngreso, QStringLiteral("1"));
+        vaduru::WriteLogEvento(0, kCaption, kSignOnEvent, QStringLiteral("1"));
         return true;
     }
     const QString message = vaduru::Manejo_Errores(result, QString());
-    vaduru::WriteLogEvento(
-        0, kCaption, kIngreso + QStringLiteral(" :: ERR-") + QString::number(result) + QStringLiteral(": ") + message,
-        QStringLiteral("2"));
+    vaduru::WriteLogEvento(0, kCaption,
+                           kSignOnEvent + QStringLiteral(" :: ERR-") + QString::number(result) + QStringLiteral(": ") +
+                               message,
+                           QStringLiteral("2"));
     ui::messageBox(message);
     return false;
 }

@@ -37,7 +37,7 @@ constexpr int kShadowOffset = 2; // pixels between the title and its shadow
 
 QString origen()
 {
-    return QString::fromUtf8(frmMercado::kOrigen);
+    return QString::fromUtf8(frmMercado::kLogSource);
 }
 
 QString clockText(const QDateTime &hora)
@@ -212,7 +212,7 @@ void frmMercado::Timer1_Timer()
 
 void frmMercado::ButtonMac1_Click()
 {
-    entrarMercado(QStringLiteral("O"), QStringLiteral("Mercado Primario-Secundario"));
+    enterMarket(QStringLiteral("O"), QStringLiteral("Mercado Primario-Secundario"));
 }
 
 void frmMercado::ButtonMac2_Click()
@@ -222,14 +222,14 @@ void frmMercado::ButtonMac2_Click()
                        ui::Buttons::Ok, ui::Icon::Exclamation, QStringLiteral("Atención"));
         return;
     }
-    entrarMercado(QStringLiteral("R"), QStringLiteral("Mercado de Reporto"));
+    enterMarket(QStringLiteral("R"), QStringLiteral("Mercado de Reporto"));
 }
 
-void frmMercado::entrarMercado(const QString &tipoMercado, const QString &nombre)
+void frmMercado::enterMarket(const QString &tipoMercado, const QString &nombre)
 {
     gTipoMercado = tipoMercado;
     gNomMercado = nombre;
-    const auto respuesta = enviarSesion(registroSesionUsuario(gTipoMercado), CodigoSesion::MarketEntry, origen());
+    const auto respuesta = sendSessionRecord(userSessionRecord(gTipoMercado), CodigoSesion::MarketEntry, origen());
     // A refusal is logged and shown; the user stays here to choose again.
     if (!respuesta || !handleReply(*respuesta, origen(), QStringLiteral("Ingreso al ") + gNomMercado))
         return;

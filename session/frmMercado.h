@@ -34,7 +34,7 @@ public:
     static constexpr const char *kCaption = "Kavora";
     // The window of a market session, opened by name: it lives in a library above this one.
     static constexpr const char *kMarketSessionWindow = "FrmOBRIXMenu";
-    static constexpr const char *kOrigen = "KAV - Selección de Mercado";
+    static constexpr const char *kLogSource = "KAV - Selección de Mercado";
 
     explicit frmMercado(QWidget *parent = nullptr);
 
@@ -72,7 +72,7 @@ private:
     void ButtonMac2_Click();
     void ButtonMac3_Click();
     void socket_DataArrival(const QByteArray &datagram);
-    void entrarMercado(const QString &tipoMercado, const QString &nombre);
+    void enterMarket(const QString &tipoMercado, const QString &nombre);
     void showServerTime();
 
     vaduru::NotificationListener *m_listener = nullptr;

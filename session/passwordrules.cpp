@@ -9,8 +9,8 @@ namespace vaduru {
 
 namespace {
 
-const QString kAtencion = QStringLiteral("Atención");
-const QString kAviso = QStringLiteral("Aviso");
+const QString kAttentionTitle = QStringLiteral("Atención");
+const QString kNoticeTitle = QStringLiteral("Aviso");
 
 bool isAsciiDigit(QChar c)
 {
@@ -46,30 +46,31 @@ QDate serverDate(db::Connection &connection)
 std::optional<PasswordRefusal> checkNewPassword(const QString &password, const QString &confirmation)
 {
     if (password.isEmpty())
-        return PasswordRefusal{QStringLiteral("No ha definido la clave de acceso"), kAtencion};
+        return PasswordRefusal{QStringLiteral("No ha definido la clave de acceso"), kAttentionTitle};
     if (confirmation.isEmpty())
-        return PasswordRefusal{QStringLiteral("No ha definido la confirmación de la clave de acceso"), kAtencion,
+        return PasswordRefusal{QStringLiteral("No ha definido la confirmación de la clave de acceso"), kAttentionTitle,
                                ui::Icon::Exclamation, PasswordField::Confirmation};
     if (password != confirmation)
         return PasswordRefusal{QStringLiteral("La clave de acceso y la confirmación de la clave no son iguales"),
-                               kAtencion};
+                               kAttentionTitle};
     if (password.size() < kMinimumLength)
         return PasswordRefusal{
-            QStringLiteral("La longitud de la clave de acceso debe de ser mayor o igual a 8 caracteres."), kAtencion};
+            QStringLiteral("La longitud de la clave de acceso debe de ser mayor o igual a 8 caracteres."),
+            kAttentionTitle};
     if (!hasDigitsAndLetters(password))
-        return PasswordRefusal{QStringLiteral("La clave de acceso debe de incluir números y letras"), kAviso};
+        return PasswordRefusal{QStringLiteral("La clave de acceso debe de incluir números y letras"), kNoticeTitle};
     return std::nullopt;
 }
 
 PasswordRefusal wrongPasswordRefusal()
 {
-    return {QStringLiteral("Clave de acceso incorrecta"), kAtencion};
+    return {QStringLiteral("Clave de acceso incorrecta"), kAttentionTitle};
 }
 
 PasswordRefusal sameAsCurrentRefusal()
 {
     return {QStringLiteral("La nueva clave ingresada es igual a la clave actual, debe ingresar una clave diferente"),
-            kAviso};
+            kNoticeTitle};
 }
 
 PasswordRefusal usedBeforeRefusal()
@@ -124,7 +125,7 @@ void saveNewPassword(db::Connection &connection, const QString &user, const QStr
 void showChangeCancelled()
 {
     ui::messageBox(QStringLiteral("Proceso de cambio de clave se ha cancelado"), ui::Buttons::Ok, ui::Icon::Exclamation,
-                   kAtencion);
+                   kAttentionTitle);
 }
 
 void showPasswordRefusal(const PasswordRefusal &refusal)

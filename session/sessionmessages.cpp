@@ -7,7 +7,7 @@
 
 namespace vaduru {
 
-RegistroSesion registroSesionUsuario(const QString &tipmer)
+RegistroSesion userSessionRecord(const QString &tipmer)
 {
     RegistroSesion registro;
     registro.setText("codusu", gUsuario);
@@ -21,7 +21,7 @@ RegistroSesion registroSesionUsuario(const QString &tipmer)
     return registro;
 }
 
-std::optional<qint16> enviarSesion(const RegistroSesion &registro, qint32 codigo, const QString &origen)
+std::optional<qint16> sendSessionRecord(const RegistroSesion &registro, qint32 codigo, const QString &origen)
 {
     return callMessaging(origen, [&registro, codigo] {
         return enviar_datos(registro, gIpServidor, gPuerto0, codigo, CodigoSesion::flagFor(codigo));
@@ -30,7 +30,7 @@ std::optional<qint16> enviarSesion(const RegistroSesion &registro, qint32 codigo
 
 void EnviarSalidaSistema(const QString &origen)
 {
-    if (const auto respuesta = enviarSesion(registroSesionUsuario(), CodigoSesion::SignOff, origen))
+    if (const auto respuesta = sendSessionRecord(userSessionRecord(), CodigoSesion::SignOff, origen))
         handleReply(*respuesta, origen, QStringLiteral("Salida del sistema"), QString(), ReplyMessage::LogOnly);
 }
 

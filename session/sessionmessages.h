@@ -13,11 +13,11 @@ namespace vaduru {
 
 // The session record of the signed-on user, filled as at sign-on; tipmer is set only when given
 // (market entry and exit), otherwise it stays NUL.
-RegistroSesion registroSesionUsuario(const QString &tipmer = QString());
+RegistroSesion userSessionRecord(const QString &tipmer = QString());
 
 // Sends one session record to the server's session port with the flag of its code. Empty when
 // the messaging library could not be called (reported under origen).
-std::optional<qint16> enviarSesion(const RegistroSesion &registro, qint32 codigo, const QString &origen);
+std::optional<qint16> sendSessionRecord(const RegistroSesion &registro, qint32 codigo, const QString &origen);
 
 // Signs the user off (code 5, flag 0) and logs "Salida del sistema" under origen; a refusal is
 // only logged, never shown.

@@ -70,6 +70,21 @@ EntryAction commandAction(EntryWindow window, int itemValue)
     }
 }
 
+EntryAction windowKeyAction(EntryWindow window, int keyCode)
+{
+    if (window != W::PrimaryOrder && window != W::SecondaryOrder)
+        return A::None;
+    switch (keyCode) {
+    case kEnter:
+    case kDown: return A::NextField;
+    case kUp: return A::PreviousField;
+    case kF10: return A::Accept;
+    case kF11: return A::ClearThenIssue;
+    case kF12: return A::Close;
+    default: return A::None;
+    }
+}
+
 EntryActions &EntryActions::on(EntryAction action, std::function<void()> operation)
 {
     m_operations.append({action, std::move(operation)});

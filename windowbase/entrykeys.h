@@ -61,6 +61,10 @@ inline constexpr int kF12 = 123;
 // (EjecutarComando) in a window; None for whatever the window does not act on.
 EntryAction keyAction(EntryWindow window, int keyCode);
 EntryAction commandAction(EntryWindow window, int itemValue);
+// The keys that reach an order window itself rather than one of its inputs (its Form_KeyDown):
+// Enter and Down move on, Up moves back, F10 accepts, F11 clears and goes to the issue, F12
+// closes; None in the other windows and for every other key.
+EntryAction windowKeyAction(EntryWindow window, int keyCode);
 
 // The operations of one window, by action; an action left empty does nothing. Refresh and
 // AcceptCurrentRow carry the window's own condition inside the operation it binds.

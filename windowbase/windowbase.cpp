@@ -31,11 +31,14 @@ WindowBase<QtWindow>::WindowBase(const char *name, QWidget *parent, WindowLifeti
 }
 
 // The window's own class is gone by now, but Qt still hides, repaints and destroys its
-// widgets: a grid must no longer call the rules the window gave it (they reach into the window).
+// widgets: a grid must no longer call the rules the window gave it, and no child's signal may
+// reach a handler the window connected (both reach into the window).
 template <class QtWindow> WindowBase<QtWindow>::~WindowBase()
 {
     for (ui::Grid *grid : this->template findChildren<ui::Grid *>())
         grid->clearFormatRules();
+    for (QObject *child : this->template findChildren<QObject *>())
+        QObject::disconnect(child, nullptr, this, nullptr);
 }
 
 template <class QtWindow> void WindowBase<QtWindow>::loadWindow()

@@ -112,6 +112,32 @@ void InputField::setTextAsOperator(const QString &text)
     setText(text);
 }
 
+// ---- TextField ---------------------------------------------------------------------------
+
+TextField::TextField(QWidget *parent)
+    : InputField(parent)
+{
+    // Once the operator has shortened a long written value, the typing limit holds again.
+    connect(this, &QLineEdit::textEdited, this, [this](const QString &typed) {
+        if (m_typedLimit > 0 && typed.size() <= m_typedLimit)
+            setMaxLength(m_typedLimit);
+    });
+}
+
+void TextField::setTypedLimit(int limit)
+{
+    m_typedLimit = limit;
+    if (limit > 0)
+        setMaxLength(qMax<qsizetype>(limit, text().size()));
+}
+
+void TextField::setText(const QString &value)
+{
+    if (m_typedLimit > 0)
+        setMaxLength(qMax<qsizetype>(m_typedLimit, value.size()));
+    QLineEdit::setText(value);
+}
+
 // ---- NumberField -------------------------------------------------------------------------
 
 namespace {

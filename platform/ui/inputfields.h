@@ -68,10 +68,19 @@ QPushButton *defaultButtonOf(const QWidget *widget);
 class TextField : public InputField {
     Q_OBJECT
 public:
-    explicit TextField(QWidget *parent = nullptr)
-        : InputField(parent)
-    {
-    }
+    explicit TextField(QWidget *parent = nullptr);
+
+    // The most characters the operator may type. A longer value the program writes (one handed
+    // over by another window or read from the database) stays whole, so that whoever uses it can
+    // see it is too long, rather than being cut here into another value; the operator may only
+    // shorten it. 0: no limit of this kind.
+    void setTypedLimit(int limit);
+    int typedLimit() const { return m_typedLimit; }
+    // Hides QLineEdit::setText so that the program's writes keep the whole value (see above).
+    void setText(const QString &text);
+
+private:
+    int m_typedLimit = 0;
 };
 
 // A number that may be Null. Empty text is Null, never 0. The display format shows while the

@@ -110,7 +110,7 @@ private:
     {
         QStringList texts;
         m_file.close();
-        *ok = mantenimientoArchivoLocal([&texts](const QString &text) { texts << text; }, QStringLiteral("frmInicio"));
+        *ok = maintainLocalLog([&texts](const QString &text) { texts << text; }, QStringLiteral("frmInicio"));
         return texts;
     }
 
@@ -443,7 +443,7 @@ void TestLocalLog::writerRacingTheCompactionLosesNothing()
     m_file.close();
     bool ok = true;
     for (int start = 0; start < 4 && ok; ++start)
-        ok = mantenimientoArchivoLocal([&steps](const QString &) { steps.release(); }, QStringLiteral("frmInicio"));
+        ok = maintainLocalLog([&steps](const QString &) { steps.release(); }, QStringLiteral("frmInicio"));
     stop = true;
     steps.release();
     writer.join();

@@ -74,6 +74,7 @@ private slots:
     void numbersAndDatesIgnoreTheLocale();
     void signalRecordAsSent();
     void unknownFieldsAreRefused();
+    void overlongValuesAreFoundBeforeTheyAreCut();
 
     void replyTexts_data();
     void replyTexts();
@@ -338,6 +339,21 @@ void TestMessagingRecords::referenceIsInsertedUnchanged()
     QFETCH(QString, reference);
     QFETCH(QString, text);
     QCOMPARE(Manejo_Errores(qint16(code), reference), text);
+}
+
+void TestMessagingRecords::overlongValuesAreFoundBeforeTheyAreCut()
+{
+    const RegistroOrden record;
+    // ctacli holds five bytes: the fifth character fits, the sixth would be cut away unseen.
+    QVERIFY(record.fits("ctacli", u"12345"));
+    QVERIFY(!record.fits("ctacli", u"123456"));
+    QVERIFY(record.fits("ctacli", u""));
+    // Characters count as the bytes they become: an accented letter is one byte, not two.
+    QVERIFY(record.fits("codcas", u"ÑÑÑ"));
+    QVERIFY(!record.fits("codcas", u"ÑÑÑÑ"));
+    QCOMPARE(record.width("codmie"), 21);
+    QCOMPARE(overlongValueText(QStringLiteral("CTACLI")),
+             QStringLiteral("El valor de CTACLI excede el largo permitido ...Verifique"));
 }
 
 QTEST_GUILESS_MAIN(TestMessagingRecords)

@@ -49,6 +49,7 @@ constexpr int kIssueBarOffset = 180; // pixels
 constexpr int kIssueBarTop = 60;
 constexpr int kDetailItemMiddle = 30;
 constexpr int kFilterItemMiddle = 85;
+const QString kPurchase = QStringLiteral("^ KAV - MPrimario - Ingreso Compra Normal$");
 
 QString binary(const char *name)
 {
@@ -94,6 +95,7 @@ class TestEndToEnd : public QObject {
 private slots:
     void initTestCase();
     void operatorSessionFromSignOnToExit();
+    void operatorBuysOnAPrimaryOffer();
     void lookupsAndMarketListsAsAnOperatorMeetsThem();
     void cleanupTestCase();
 
@@ -115,6 +117,8 @@ private:
     void leaveMarket(WindowId mainWindow);
     void secondTerminalLeavesTheFirstAlone(WindowId mainWindow);
     void signOff();
+    void buyOnHouseTwosOffer(WindowId board);
+    void checkOrderAtTheExchange();
     void checkJournalAndLog();
     void checkWindowPlacement(const WindowPlace &mainWindow, const WindowPlace &board,
                               const WindowPlace &mainWindowAgain);
@@ -483,6 +487,88 @@ QPoint TestEndToEnd::issueBarItem(WindowId list, int middle) const
     if (!place)
         return {};
     return {place->client.width() - kIssueBarOffset + middle, place->client.height() - kIssueBarTop + 14};
+}
+
+// On the board, the operator of house 01 double clicks house 02's primary sale 1002 of BE2031A,
+// types the amount and sends the purchase with F10: the exchange accepts it, the window closes.
+void TestEndToEnd::operatorBuysOnAPrimaryOffer()
+{
+    QProcess *terminal = startTerminal();
+    QVERIFY(terminal->waitForStarted());
+    signOn();
+    WindowId mainWindow = 0;
+    if (!QTest::currentTestFailed())
+        enterPrimarySecondaryMarket(&mainWindow, QStringLiteral("09-main-window-for-the-order"));
+    WindowId board = 0;
+    if (!QTest::currentTestFailed())
+        openBoard(mainWindow, &board);
+    if (!QTest::currentTestFailed())
+        buyOnHouseTwosOffer(board);
+    if (QTest::currentTestFailed())
+        return;
+    checkOrderAtTheExchange();
+    if (QTest::currentTestFailed())
+        return;
+    leaveMarket(mainWindow);
+    signOff();
+    QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
+    QCOMPARE(terminal->exitCode(), 0);
+}
+
+void TestEndToEnd::buyOnHouseTwosOffer(WindowId board)
+{
+    const std::optional<WindowPlace> place = m_desktop.placeOf(board);
+    QVERIFY(place);
+    // The board's fourth row (P, T+3, BE2031A at 99.25), its sell price cell.
+    QVERIFY(m_desktop.activate(board));
+    QVERIFY(m_desktop.click(board, QPoint(508, 137), 2));
+    const std::optional<WindowId> order = m_desktop.waitForWindow(kPurchase, kWindowMs);
+    QVERIFY2(order, situation("the purchase window did not appear").constData());
+    const std::optional<WindowPlace> orderPlace = m_desktop.placeOf(*order);
+    QVERIFY(orderPlace);
+    qInfo("purchase window: %s", qPrintable(describe(*orderPlace)));
+    // The amount field, then F10.
+    QVERIFY(m_desktop.activate(*order));
+    QVERIFY(m_desktop.click(*order, QPoint(150, 178)));
+    QVERIFY(m_desktop.type(QStringLiteral("100000")));
+    shot(QStringLiteral("10-purchase-window"), *order);
+    QVERIFY(m_desktop.keys({QStringLiteral("F10")}));
+    QVERIFY2(m_desktop.waitForNoWindow(kPurchase, kWindowMs), situation("the purchase window stayed open").constData());
+    QCOMPARE(boxesShown(), QStringList());
+}
+
+// One order record on the order port, the purchase of offer 1002, accepted and logged.
+void TestEndToEnd::checkOrderAtTheExchange()
+{
+    QList<testing::JournalEntry> orders;
+    for (const testing::JournalEntry &entry : m_simulator->journal())
+        if (entry.function == QLatin1String("enviar_orden"))
+            orders << entry;
+    QCOMPARE(orders.size(), 1);
+    const testing::JournalEntry &order = orders.first();
+    QCOMPARE(order.port, int(m_simulator->port(1)));
+    QCOMPARE(order.reply, std::optional<int>(1));
+    QCOMPARE(order.record.size(), 299);
+    QCOMPARE(order.record.mid(0, 21), QByteArray("OPER01").leftJustified(21, ' '));
+    QCOMPARE(order.record.mid(21, 3), QByteArray("32 "));
+    QCOMPARE(order.record.mid(24, 7), QByteArray("1002   "));
+    QCOMPARE(order.record.mid(31, 11), QByteArray("14/12/2026 "));
+    QCOMPARE(order.record.mid(42, 3), QByteArray("CpN"));
+
+    QSqlDatabase database = QSqlDatabase::database(QStringLiteral("e2e"));
+    QVERIFY(database.open());
+    QSqlQuery rows(database);
+    QVERIFY(rows.exec(QStringLiteral("SELECT tqx_suceso, tqx_tiplog, tqx_orilog FROM tqx_log_cliente "
+                                     "WHERE tqx_suceso LIKE 'Ingreso de orden%'")));
+    QVERIFY(rows.next());
+    QVERIFY2(
+        rows.value(0).toString().startsWith(QStringLiteral(
+            "Ingreso de orden de compra de primario normal para calzar con orden de venta No 1002 del 14/12/2026")),
+        qPrintable(rows.value(0).toString()));
+    QCOMPARE(rows.value(1).toString(), QStringLiteral("1"));
+    QCOMPARE(rows.value(2).toString(), QStringLiteral(" KAV - MPrimario - Ingreso Compra Normal"));
+    QVERIFY(!rows.next());
+    database.close();
 }
 
 void TestEndToEnd::signOn()

@@ -198,12 +198,13 @@ bool X11Session::keys(const QStringList &keyNames) const
         .has_value();
 }
 
-bool X11Session::click(WindowId window, const QPoint &point) const
+bool X11Session::click(WindowId window, const QPoint &point, int clicks) const
 {
     return run(QStringLiteral("xdotool"),
-               {QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("--window"),
-                QString::number(window), QString::number(point.x()), QString::number(point.y()),
-                QStringLiteral("click"), QStringLiteral("1")})
+               {QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(window),
+                QString::number(point.x()), QString::number(point.y()), QStringLiteral("click"),
+                QStringLiteral("--repeat"), QString::number(clicks), QStringLiteral("--delay"), QStringLiteral("120"),
+                QStringLiteral("1")})
         .has_value();
 }
 

@@ -54,8 +54,8 @@ public:
     bool activate(WindowId window) const;
     bool type(const QString &text) const;
     bool keys(const QStringList &keyNames) const;
-    // A click of the left button at a point of the window's client area.
-    bool click(WindowId window, const QPoint &point) const;
+    // Clicks (clicks > 1: a double click) at a point of the window's client area.
+    bool click(WindowId window, const QPoint &point, int clicks = 1) const;
 
     std::optional<WindowPlace> placeOf(WindowId window) const;
     // The titles of every visible window, for a failure's message.

@@ -128,7 +128,7 @@ private:
 void TestClientPicker::init()
 {
     m_db = std::make_unique<TestDatabase>();
-    gBaseDatos = QString::fromLatin1(kBaseDatos);
+    gBaseDatos = QString::fromLatin1(kDataSourceAlias);
     gDbUsuario = m_db->accounts().databaseAccount;
     gDbClave = m_db->accounts().databasePassword;
     gCasa = QStringLiteral("01");

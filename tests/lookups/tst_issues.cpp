@@ -106,7 +106,7 @@ void TestIssues::cleanupTestCase()
 void TestIssues::init()
 {
     m_db->exec(QStringLiteral("DELETE FROM tqx_log_cliente"));
-    gBaseDatos = QString::fromLatin1(kBaseDatos);
+    gBaseDatos = QString::fromLatin1(kDataSourceAlias);
     gDbUsuario = m_db->accounts().databaseAccount;
     gDbClave = m_db->accounts().databasePassword;
     m_messages = std::make_unique<testing::MessageRecorder>();

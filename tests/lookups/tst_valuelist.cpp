@@ -56,7 +56,7 @@ private:
 void TestValueList::init()
 {
     m_db = std::make_unique<TestDatabase>();
-    gBaseDatos = QString::fromLatin1(kBaseDatos);
+    gBaseDatos = QString::fromLatin1(kDataSourceAlias);
     gDbUsuario = m_db->accounts().databaseAccount;
     gDbClave = m_db->accounts().databasePassword;
     m_messages = std::make_unique<testing::MessageRecorder>();

@@ -2,6 +2,7 @@
 
 #include "tests/mainwindow/mainwindowfixture.h"
 
+#include "core/marketparameters.h"
 #include "core/windowsloaded.h"
 #include "mainwindow/terminalwindows.h"
 #include "platform/config/installationsettings.h"
@@ -42,6 +43,8 @@ private slots:
     void modalWindowsOfTheMenu();
     void refreshOfTheSessionBar();
     void unknownKeyDoesNothing();
+    void primaryCross_data();
+    void primaryCross();
 };
 
 void TestMenuCommands::openCloseAndRefreshTheMarketWindows()
@@ -189,9 +192,57 @@ void TestMenuCommands::unknownKeyDoesNothing()
     FrmOBRIXMenu *menu = fixture.open();
     const QString before = menu->blog->toPlainText();
     menu->EjecutarMenu(QStringLiteral("No_Existe"));
-    menu->EjecutarMenu(QStringLiteral("Cruces_Primario")); // its window is not in this terminal yet
     QCOMPARE(menu->blog->toPlainText(), before);
     QCOMPARE(fixture.messages->count(), 0);
+}
+
+void TestMenuCommands::primaryCross_data()
+{
+    QTest::addColumn<QString>("pc");
+    QTest::addColumn<QString>("session");
+    QTest::addColumn<QString>("guarantee");
+    QTest::addColumn<QString>("module");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("opens the cross") << "S" << "A" << "S" << "O" << "";
+    QTest::newRow("no crosses in the market") << "N" << "A" << "S" << "O"
+                                              << "No opera modalidad cruces en mercado primario";
+    QTest::newRow("session not in process") << "S" << "D" << "S" << "O"
+                                            << QString::fromUtf8("La sesión del mercado primario no esta activa "
+                                                                 "...Verifique");
+    QTest::newRow("guarantee expired") << "S" << "A" << "N" << "O" << QString::fromUtf8("Garantía para operar vencida");
+    QTest::newRow("not a house operator: nothing") << "S" << "A" << "S" << "M" << "";
+}
+
+void TestMenuCommands::primaryCross()
+{
+    QFETCH(QString, pc);
+    QFETCH(QString, session);
+    QFETCH(QString, guarantee);
+    QFETCH(QString, module);
+    QFETCH(QString, refusal);
+    MarketSession fixture;
+    FrmOBRIXMenu *menu = fixture.open();
+    gParPC = pc;
+    gEstadoPrimario = session;
+    gOpeGar = guarantee;
+    gModulo = module;
+    AccionOrden = QStringLiteral("M");
+    CodigoOpcion = QStringLiteral("1201001");
+    const QString before = menu->blog->toPlainText();
+    menu->EjecutarMenu(QStringLiteral("Cruces_Primario"));
+    const bool opens = refusal.isEmpty() && module == QLatin1String("O");
+    QCOMPARE(isLoaded(QStringLiteral("FrmOBRIX110100")), opens);
+    QCOMPARE(fixture.messages->texts(), refusal.isEmpty() ? QStringList() : QStringList{refusal});
+    QCOMPARE(CodigoOpcion, opens ? QStringLiteral("Menu1") : QStringLiteral("1201001"));
+    QCOMPARE(AccionOrden, opens ? QStringLiteral("I") : QStringLiteral("M"));
+    QCOMPARE(menu->blog->toPlainText(), before);
+    if (opens) {
+        // A second command leaves the open window alone.
+        CodigoOpcion.clear();
+        menu->EjecutarMenu(QStringLiteral("Cruces_Primario"));
+        QCOMPARE(gCalls[QStringLiteral("FrmOBRIX110100")].created, 1);
+        QCOMPARE(CodigoOpcion, QString());
+    }
 }
 
 QTEST_MAIN(TestMenuCommands)

@@ -47,7 +47,7 @@ void TestNotificationDecoder::decodes()
     QFETCH(bool, isNotification);
     QFETCH(int, code);
     QFETCH(int, digit);
-    const std::optional<Notificacion> decoded = decodeNotification(datagram);
+    const std::optional<Notification> decoded = decodeNotification(datagram);
     QCOMPARE(decoded.has_value(), isNotification);
     if (decoded) {
         QCOMPARE(int(decoded->CodigoNotificacion), code);
@@ -66,7 +66,7 @@ void TestNotificationDecoder::randomDatagramsKeepTheRules()
         for (char &byte : datagram)
             byte =
                 random.bounded(4) == 0 ? char(random.bounded(256)) : alphabet.at(int(random.bounded(alphabet.size())));
-        const std::optional<Notificacion> decoded = decodeNotification(datagram);
+        const std::optional<Notification> decoded = decodeNotification(datagram);
         if (!decoded)
             continue;
         QVERIFY(datagram.size() <= kLongestNotification);

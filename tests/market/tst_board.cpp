@@ -162,7 +162,7 @@ private:
 void TestBoard::init()
 {
     m_db = std::make_unique<TestDatabase>();
-    gBaseDatos = QString::fromLatin1(kBaseDatos);
+    gBaseDatos = QString::fromLatin1(kDataSourceAlias);
     gDbUsuario = m_db->accounts().databaseAccount;
     gDbClave = m_db->accounts().databasePassword;
     gTipoMercado = QStringLiteral("O");

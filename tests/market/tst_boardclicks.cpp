@@ -139,7 +139,7 @@ private:
 void TestBoardClicks::init()
 {
     m_db = std::make_unique<TestDatabase>();
-    gBaseDatos = QString::fromLatin1(kBaseDatos);
+    gBaseDatos = QString::fromLatin1(kDataSourceAlias);
     gDbUsuario = m_db->accounts().databaseAccount;
     gDbClave = m_db->accounts().databasePassword;
     gTipoMercado = u"O"_s;

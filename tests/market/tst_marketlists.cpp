@@ -157,7 +157,7 @@ void TestMarketLists::init()
 {
     m_db = std::make_unique<TestDatabase>();
     m_db->pinServerClock(QDateTime(kToday, QTime(11, 0)));
-    gBaseDatos = QString::fromLatin1(kBaseDatos);
+    gBaseDatos = QString::fromLatin1(kDataSourceAlias);
     gDbUsuario = m_db->accounts().databaseAccount;
     gDbClave = m_db->accounts().databasePassword;
     gTipoMercado = u"O"_s;

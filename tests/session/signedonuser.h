@@ -60,7 +60,7 @@ public:
              "tqx_negafp, tqx_opegar) VALUES ('01', 'OPER1', 'A01', 'S', 'S', 'S', 'S', 'S')");
 
         gSistema = QStringLiteral("KAV");
-        gBaseDatos = QString::fromLatin1(kBaseDatos);
+        gBaseDatos = QString::fromLatin1(kDataSourceAlias);
         gDbUsuario = database->accounts().databaseAccount;
         gDbClave = database->accounts().databasePassword;
         gError = QStringLiteral("N");
@@ -75,7 +75,7 @@ public:
         gIpServidor = simulator->host();
         gPuerto0 = simulator->port(0);
         gPuerto1 = freeUdpPort();
-        gCnnGeneral.open(QString::fromLatin1(kBaseDatos), gDbUsuario, gDbClave);
+        gCnnGeneral.open(QString::fromLatin1(kDataSourceAlias), gDbUsuario, gDbClave);
     }
 
     ~SignedOnUser()

@@ -1,0 +1,159 @@
+#include "windowbase/orderwindow.h"
+
+#include "core/trap.h"
+#include "platform/ui/commandbar.h"
+#include "platform/ui/conversions.h"
+#include "platform/ui/focusguard.h"
+#include "platform/ui/placement.h"
+#include "platform/ui/windowregistry.h"
+
+#include <QKeyEvent>
+#include <QPointer>
+#include <QShowEvent>
+#include <QTimer>
+
+namespace vaduru {
+
+FocusSink::FocusSink(QWidget *parent)
+    : QLineEdit(parent)
+{
+    setObjectName(QStringLiteral("Text1"));
+    // Below the visible area: it only passes the focus on.
+    setGeometry(0, -100, 1, 1);
+}
+
+void FocusSink::focusInEvent(QFocusEvent *event)
+{
+    QLineEdit::focusInEvent(event);
+    // Whatever fails here, the focus must go on.
+    try {
+        ui::sendTab(window());
+    } catch (...) {
+    }
+}
+
+OrderWindow::OrderWindow(const char *name, entrykeys::EntryWindow keyTable, QWidget *owner)
+    : WindowBase(name, owner)
+    , m_keyTable(keyTable)
+{
+    Text1 = new FocusSink(this);
+    m_focusGuard = new ui::FocusGuard(this);
+}
+
+void OrderWindow::dockUnderMainWindow()
+{
+    if (const QWidget *menu = ui::WindowRegistry::window(QStringLiteral("FrmOBRIXMenu")))
+        ui::placeFrameBelow(this, menu);
+}
+
+bool OrderWindow::openOwnConnection()
+{
+    if (connection().ConecVentana())
+        return true;
+    closeLater();
+    return false;
+}
+
+namespace {
+
+// The window-level keys of the inputs that have no key handler of their own: each key with an
+// action acts once and goes no further.
+class WindowLevelKeys : public QObject {
+public:
+    WindowLevelKeys(QWidget *window, std::function<bool(int)> handler)
+        : QObject(window)
+        , m_handler(std::move(handler))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        const int keyCode = ui::virtualKeyCode(static_cast<QKeyEvent *>(event));
+        return keyCode != 0 && m_handler(keyCode);
+    }
+
+private:
+    std::function<bool(int)> m_handler;
+};
+
+} // namespace
+
+void OrderWindow::routeKeys(const entrykeys::EntryActions &actions, const QList<QWidget *> &windowLevelControls)
+{
+    m_keys = new entrykeys::EntryKeyRouter(this, m_keyTable, actions);
+    QList<QWidget *> controls = findChildren<QWidget *>();
+    auto *windowLevel = new WindowLevelKeys(this, [this](int keyCode) { return runWindowKey(keyCode); });
+    for (QWidget *control : windowLevelControls) {
+        controls.removeAll(control);
+        control->installEventFilter(windowLevel);
+    }
+    m_keys->route(controls);
+}
+
+bool OrderWindow::runWindowKey(int keyCode)
+{
+    const entrykeys::EntryAction action = entrykeys::windowKeyAction(m_keyTable, keyCode);
+    if (action == entrykeys::EntryAction::None || !m_keys)
+        return false;
+    trapped(windowTitle(), [&] { m_keys->actions().run(action); });
+    return true;
+}
+
+bool OrderWindow::ManejoTeclas(int keyCode, Qt::KeyboardModifiers)
+{
+    const QWidget *focus = focusWidget();
+    if (focus && focus != this)
+        return false;
+    return runWindowKey(keyCode);
+}
+
+void OrderWindow::runCommand(const ui::CommandItem &item)
+{
+    if (m_keys)
+        entrykeys::EjecutarComando(m_keyTable, item, m_keys->actions(), windowTitle());
+}
+
+void OrderWindow::closeLater()
+{
+    QTimer::singleShot(0, this, [this] { close(); });
+}
+
+void OrderWindow::showEvent(QShowEvent *event)
+{
+    WindowBase::showEvent(event);
+    // The activation runs once the window is on screen after its load, and only once.
+    if (m_firstActivationPending && !m_activationQueued && !isWindowUnloaded()) {
+        m_activationQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            const QPointer<OrderWindow> self(this);
+            trapped(windowTitle(), [this] { runFirstActivation(); });
+            if (self)
+                m_revalidating = false;
+        });
+    }
+}
+
+void OrderWindow::runFirstActivation()
+{
+    if (!m_firstActivationPending || isWindowUnloaded())
+        return;
+    m_revalidating = true;
+    m_firstActivationPending = false;
+    if (!beforeActivationChecks())
+        return;
+    const QPointer<OrderWindow> self(this);
+    for (const ActivationCheck &check : activationChecks()) {
+        const bool passes = check.passes();
+        if (!self || isWindowUnloaded())
+            return;
+        if (!passes && check.onFailure == ActivationCheck::OnFailure::Close) {
+            closeLater();
+            return;
+        }
+    }
+}
+
+} // namespace vaduru

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "windowbase/entrykeys.h"
+#include "windowbase/windowbase.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+namespace ui {
+class FocusGuard;
+} // namespace ui
+
+namespace vaduru {
+
+// One field rule that the first activation runs again on the primed value.
+struct ActivationCheck {
+    enum class OnFailure {
+        Close, // the primed order no longer holds: the window closes
+        GoOn,  // the rule has reported; the next check runs
+    };
+    QString field; // the field whose rule runs
+    std::function<bool()> passes;
+    OnFailure onFailure = OnFailure::Close;
+};
+
+// The hidden field that takes the focus where a refusal cannot leave it on a disabled field:
+// receiving the focus it sends a Tab, so the focus goes on to the next input that can take it.
+class FocusSink : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit FocusSink(QWidget *parent);
+
+protected:
+    void focusInEvent(QFocusEvent *event) override;
+};
+
+// What the order windows of the three markets share: each opening is a new window (it is
+// destroyed when it closes, so captions, fields and variables start from their design values);
+// it sits under the main window; it has a connection of its own, and when that cannot be opened
+// the window closes after the one message of the error routine, since every rule would fail;
+// its keys act from its table, once per press, wherever the focus is; and its first activation
+// runs the rules of its primed fields again, in order, closing the window when one fails.
+class OrderWindow : public WindowBase<QDialog> {
+    Q_OBJECT
+public:
+    FocusSink *Text1 = nullptr;
+
+    // The first activation has not run yet (mPrimeraActivacion).
+    bool firstActivationPending() const { return m_firstActivationPending; }
+    // The first activation is running the rules again (mRevalidando): they report and keep the values.
+    bool revalidating() const { return m_revalidating; }
+    ui::FocusGuard *focusGuard() const { return m_focusGuard; }
+    entrykeys::EntryWindow keyTable() const { return m_keyTable; }
+
+protected:
+    OrderWindow(const char *name, entrykeys::EntryWindow keyTable, QWidget *owner);
+
+    void dockUnderMainWindow();
+    // Opens the window's own connection; on failure the window closes once control is back in
+    // the event loop, after the error routine's message, and false is returned.
+    bool openOwnConnection();
+    // Routes the key presses of every control the window holds through its table of input keys;
+    // the keys the window itself receives, and those of the controls named here (inputs without
+    // a key handler of their own), go through its window-level table (Form_KeyDown).
+    void routeKeys(const entrykeys::EntryActions &actions, const QList<QWidget *> &windowLevelControls = {});
+    void runCommand(const ui::CommandItem &item);
+    // Closes the window once the running handler has returned.
+    void closeLater();
+
+    // The first activation: the window's own step before the checks (false stops there), then
+    // the checks, built when the activation runs so that they read the primed values.
+    virtual bool beforeActivationChecks() { return true; }
+    virtual QList<ActivationCheck> activationChecks() { return {}; }
+    void setFirstActivationPending(bool pending) { m_firstActivationPending = pending; }
+
+    void showEvent(QShowEvent *event) override;
+    // Form_KeyDown: the window acts on the keys it holds itself; a key an input let pass up to
+    // the window (an arrow in a field) is that input's, and does nothing.
+    bool ManejoTeclas(int keyCode, Qt::KeyboardModifiers shift) override;
+
+private:
+    void runFirstActivation();
+    bool runWindowKey(int keyCode);
+
+    entrykeys::EntryWindow m_keyTable;
+    entrykeys::EntryKeyRouter *m_keys = nullptr;
+    ui::FocusGuard *m_focusGuard = nullptr;
+    bool m_firstActivationPending = true;
+    bool m_revalidating = false;
+    bool m_activationQueued = false;
+};
+
+} // namespace vaduru
