@@ -184,9 +184,7 @@ void FrmOBRIX620001::layOutGrid()
 
 void FrmOBRIX620001::FormatoGridClientes()
 {
-    constexpr Qt::Alignment kLeft = Qt::AlignLeft;
-    constexpr Qt::Alignment kCentre = Qt::AlignHCenter;
-    constexpr Qt::Alignment kRight = Qt::AlignRight;
+    using ui::kCentre, ui::kLeft, ui::kRight;
     GEXConsulta->applyColumns({
         {QStringLiteral("tqx_codcli"), utf8("Código"), 700, QString(), kRight},
         {QStringLiteral("tqx_cuenta"), QStringLiteral("Cuenta"), 1200, QString(), kRight},

@@ -16,40 +16,34 @@
 
 namespace vaduru {
 
-namespace {
-
-int px(int twips)
-{
-    return ui::twipsToPixels(twips);
-}
-
-} // namespace
+using ui::px;
 
 FrmOBRIXBEmisiones::FrmOBRIXBEmisiones(QWidget *owner)
     : WindowBase(kName, owner)
 {
     setWindowTitle(QString::fromLatin1(kCaption));
-    resize(px(4200), px(3000));
+    // Wide enough for the window manager to show the caption whole.
+    resize(px(5000), px(3000));
     LblCampo = new QLabel(QStringLiteral("Campo de Busqueda"), this);
     LblCampo->setObjectName(QStringLiteral("LblCampo"));
     LblCampo->setGeometry(px(120), px(120), px(2000), px(255));
     LstParametro = new QListWidget(this);
     LstParametro->setObjectName(QStringLiteral("LstParametro"));
-    LstParametro->setGeometry(px(120), px(400), px(3900), px(900));
+    LstParametro->setGeometry(px(120), px(400), px(4700), px(900));
     LblTexto = new QLabel(QStringLiteral("Texto de Busqueda"), this);
     LblTexto->setObjectName(QStringLiteral("LblTexto"));
     LblTexto->setGeometry(px(120), px(1400), px(2000), px(255));
     TxtParametro = new ui::TextField(this);
     TxtParametro->setObjectName(QStringLiteral("TxtParametro"));
-    TxtParametro->setGeometry(px(120), px(1680), px(3900), px(315));
+    TxtParametro->setGeometry(px(120), px(1680), px(4700), px(315));
     CmdEjecutar = new QPushButton(QStringLiteral("Ejecutar"), this);
     CmdEjecutar->setObjectName(QStringLiteral("CmdEjecutar"));
     CmdEjecutar->setAutoDefault(false);
-    CmdEjecutar->setGeometry(px(1440), px(2300), px(1200), px(400));
+    CmdEjecutar->setGeometry(px(2240), px(2300), px(1200), px(400));
     CmdSalir = new QPushButton(QStringLiteral("Salir"), this);
     CmdSalir->setObjectName(QStringLiteral("CmdSalir"));
     CmdSalir->setAutoDefault(false);
-    CmdSalir->setGeometry(px(2820), px(2300), px(1200), px(400));
+    CmdSalir->setGeometry(px(3620), px(2300), px(1200), px(400));
     setTabOrder(LstParametro, TxtParametro);
     setTabOrder(TxtParametro, CmdEjecutar);
     setTabOrder(CmdEjecutar, CmdSalir);

@@ -29,10 +29,7 @@ QString text(const char *utf8)
     return QString::fromUtf8(utf8);
 }
 
-int px(int twips)
-{
-    return ui::twipsToPixels(twips);
-}
+using ui::px;
 
 // The rows and columns of the frame, in twips.
 constexpr int kLabelLeft = 120;
@@ -148,12 +145,17 @@ void frmOBRIX120001::buildControls()
     FECPAM->setReadOnly(true);
     place(FECPAM, "FECPAM", kFieldLeft, kAmortisationRow, kDateWidth, false);
 
+    fitColumns();
+
+    // The issue, then the characteristics, then the rest of the general data: in mode "I" Enter
+    // and Tab go from the maturity to the rate and the period the operator types, not into the
+    // read-only data between them.
     setTabOrder(VALORX, F_VENT);
-    setTabOrder(F_VENT, MINIMO);
-    setTabOrder(MINIMO, TASVIG);
-    setTabOrder(TASVIG, MULTIPLO);
-    setTabOrder(MULTIPLO, PERIOD);
-    setTabOrder(PERIOD, PRECIO);
+    setTabOrder(F_VENT, TASVIG);
+    setTabOrder(TASVIG, PERIOD);
+    setTabOrder(PERIOD, MINIMO);
+    setTabOrder(MINIMO, MULTIPLO);
+    setTabOrder(MULTIPLO, PRECIO);
     setTabOrder(PRECIO, FECPAM);
 
     // The fields check themselves when the focus leaves them; the guard holds the focus on a refusal.
@@ -167,6 +169,44 @@ void frmOBRIX120001::buildControls()
     });
 }
 
+// The design's columns are drawn for a smaller font than the desktop's: each label column widens
+// to its longest caption, the columns to its right move along, and the date fields widen to a
+// whole date, so that no caption runs under its field and no date shows cut short.
+void frmOBRIX120001::fitColumns()
+{
+    const int gap = px(60);
+    const auto fitLabels = [this](std::initializer_list<int> indices) {
+        int widest = 0;
+        for (int index : indices) {
+            QLabel *label = Label1[index];
+            label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
+            widest = std::max(widest, label->sizeHint().width());
+        }
+        return widest;
+    };
+    const auto moveRight = [](std::initializer_list<QWidget *> widgets, int by) {
+        for (QWidget *widget : widgets)
+            widget->move(widget->x() + by, widget->y());
+    };
+    const int leftLabels = fitLabels({IssueLabel, PriceLabel, MinimumLabel, MultipleLabel, AmortisationLabel});
+    const int leftShift = std::max(0, px(kLabelLeft) + leftLabels + gap - px(kFieldLeft));
+    moveRight({VALORX, MINIMO, MULTIPLO, PRECIO, FECPAM, F_VENT, TASVIG, PERIOD, Label1[PeriodDescription],
+               Label1[MaturityLabel], Label1[RateLabel], Label1[PeriodLabel], Label1[AdvanceNote], Label1[8]},
+              leftShift);
+    const int rightLabels = fitLabels({MaturityLabel, RateLabel, PeriodLabel});
+    const int rightShift = std::max(0, Label1[MaturityLabel]->x() + rightLabels + gap - F_VENT->x());
+    moveRight({F_VENT, TASVIG, PERIOD, Label1[PeriodDescription]}, rightShift);
+
+    const int wholeDate = F_VENT->fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000")) + px(150);
+    m_dateWidth = std::max(px(kDateWidth), wholeDate);
+    F_VENT->resize(m_dateWidth, F_VENT->height());
+    FECPAM->resize(m_dateWidth, FECPAM->height());
+    const int grown = leftShift + rightShift + (m_dateWidth - px(kDateWidth));
+    TDBContainer3D1->resize(TDBContainer3D1->width() + grown, TDBContainer3D1->height());
+    Label2->resize(Label2->width() + grown, Label2->height());
+    resize(width() + grown, height());
+}
+
 void frmOBRIX120001::buildCommandBar()
 {
     SUIComandos = new ui::CommandBar(this);
@@ -176,7 +216,7 @@ void frmOBRIX120001::buildCommandBar()
     SUIComandos->addItem(QStringLiteral("Limpiar"), QStringLiteral("Limpiar"), Clear, QStringLiteral("F11 Limpiar"))
         ->setVisible(false);
     SUIComandos->addItem(QStringLiteral("Salir"), QStringLiteral("Salir"), Leave, QStringLiteral("F12 Salir"));
-    SUIComandos->setGeometry(px(4800), px(3030), px(3540), px(500));
+    SUIComandos->setGeometry(width() - px(3600), px(3030), px(3540), px(500));
 }
 
 void frmOBRIX120001::routeKeys()
@@ -390,7 +430,7 @@ void frmOBRIX120001::fillEntry(const db::Recordset &row)
     fillAmortisation(row, false, kAmortisationRow);
     setWindowTitle(text(kEntryCaption) + QStringLiteral(" - ") + gNomMercado);
     appendHeaderSuffix();
-    F_VENT->resize(px(kDateWithCalendarWidth), F_VENT->height());
+    F_VENT->resize(m_dateWidth + px(kDateWithCalendarWidth - kDateWidth), F_VENT->height());
     F_VENT->setCalendarButtonVisible(true);
     SUIComandos->item(QStringLiteral("Aceptar"))->setVisible(true);
     SUIComandos->item(QStringLiteral("Limpiar"))->setVisible(true);

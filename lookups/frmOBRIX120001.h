@@ -71,6 +71,7 @@ protected:
 
 private:
     void buildControls();
+    void fitColumns();
     void buildCommandBar();
     void routeKeys();
     void PrepararDetalle();
@@ -105,6 +106,7 @@ private:
     Hidden m_hidden;
     bool m_issueFound = false;
     bool m_firstActivation = false;
+    int m_dateWidth = 0; // pixels: a whole date in the fields' font
     ui::FocusGuard *m_focusGuard = nullptr;
     vaduru::entrykeys::EntryKeyRouter *m_keys = nullptr;
 };

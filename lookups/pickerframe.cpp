@@ -17,10 +17,7 @@ namespace vaduru {
 
 namespace {
 
-int px(int twips)
-{
-    return ui::twipsToPixels(twips);
-}
+using ui::px;
 
 // The hourglass for the length of a step, back to the normal pointer however the step ends.
 class Hourglass {
@@ -60,6 +57,7 @@ PickerFrame::PickerFrame(const char *name, const QString &caption, const QString
     GEXConsulta = new ui::Grid(this);
     GEXConsulta->setObjectName(QStringLiteral("GEXConsulta"));
     GEXConsulta->setNavigatorText(QStringLiteral("Registro:|de"));
+    GEXConsulta->setNavigatorVisible(true);
     GEXConsulta->setGroupByBoxVisible(false);
     GEXConsulta->setSortOnHeaderClick(false); // the pickers sort through gOrden
     GEXConsulta->setGeometry(px(40), px(480), px(layout.fixedWidth - 200), px(kMinimumHeight - 1500));
@@ -74,7 +72,10 @@ PickerFrame::PickerFrame(const char *name, const QString &caption, const QString
     Advertencia->setGeometry(px(120), 0, px(300), px(300));
     Label2 = new QLabel(listHint, this);
     Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setGeometry(px(480), 0, px(layout.fixedWidth - layout.commandOffset - 500), px(255));
+    // The hint is longer than the room beside the command bar: it wraps into the band below the grid.
+    Label2->setWordWrap(true);
+    Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label2->setGeometry(px(480), 0, px(layout.fixedWidth - layout.commandOffset - 500), px(840));
     setTabOrder(txtBuscar, GEXConsulta);
 
     connect(txtBuscar, &ui::InputField::keyDown, this, [this](int keyCode, Qt::KeyboardModifiers shift) {
@@ -96,6 +97,7 @@ void PickerFrame::ColoresSelector()
     trapped(caption(), [this] {
         listwindow::colourWindow(*this);
         listwindow::colourGrid(*GEXConsulta);
+        listwindow::useListFont(*GEXConsulta);
         SUIComandos->setBackgroundColor(listwindow::colourOf(gColorB1));
     });
 }

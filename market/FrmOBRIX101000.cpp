@@ -34,14 +34,8 @@ QString text(const char *utf8)
 {
     return QString::fromUtf8(utf8);
 }
-int px(int twips)
-{
-    return ui::twipsToPixels(twips);
-}
-
-constexpr Qt::Alignment kLeft = Qt::AlignLeft;
-constexpr Qt::Alignment kCentre = Qt::AlignHCenter;
-constexpr Qt::Alignment kRight = Qt::AlignRight;
+using ui::kCentre, ui::kLeft, ui::kRight;
+using ui::px;
 
 QList<ui::ColumnLayout> primaryAndSecondaryLayout(bool administrator)
 {

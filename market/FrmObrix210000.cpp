@@ -17,14 +17,9 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-int px(int twips)
-{
-    return ui::twipsToPixels(twips);
-}
+using ui::kCentre, ui::kLeft, ui::kRight;
+using ui::px;
 
-constexpr Qt::Alignment kLeft = Qt::AlignLeft;
-constexpr Qt::Alignment kCentre = Qt::AlignHCenter;
-constexpr Qt::Alignment kRight = Qt::AlignRight;
 constexpr int kClose = 5;
 
 bool showsHousePart()
@@ -103,17 +98,11 @@ FrmObrix210000::FrmObrix210000(QWidget *parent)
     : WindowBase(kName, parent)
 {
     setWindowTitle(QString::fromUtf8(kCaption));
-    setFixedWidth(px(kWidth));
-    setMinimumHeight(px(kMinimumHeight));
-    resize(px(kWidth), px(kMinimumHeight));
-
-    GEXConsulta = new ui::Grid(this);
-    GEXConsulta->setObjectName(u"GEXConsulta"_s);
-    GEXConsulta->setNavigatorVisible(false);
-    GEXConsulta->setRowFormat([this](const ui::GridRow &row) { return FormatoFila(row); });
-    GEXConsulta->setCellFormat([this](const ui::GridRow &row, int column) { return cellStyle(row, column); });
-    connect(GEXConsulta, &ui::Grid::keyDown, this,
-            [this](int keyCode, Qt::KeyboardModifiers) { ManejoTeclas(keyCode, {}); });
+    listwindow::fixListWindowSize(*this, kWidth, kMinimumHeight);
+    GEXConsulta = listwindow::createListGrid(
+        *this, [this](const ui::GridRow &row) { return FormatoFila(row); },
+        [this](const ui::GridRow &row, int column) { return cellStyle(row, column); },
+        [this](int keyCode) { ManejoTeclas(keyCode, {}); });
 
     Label1 = new QLabel(u"K O R D"_s, this);
     Label1->setObjectName(u"Label1"_s);
@@ -158,6 +147,7 @@ void FrmObrix210000::CargarEstilos()
     listwindow::colourWindow(*this);
     listwindow::colourCommandBar(*SUIComandos, {});
     listwindow::colourGrid(*GEXConsulta);
+    listwindow::useListFont(*GEXConsulta);
     if (gTipoMercado == QLatin1String("R")) {
         listwindow::defineStyles(*GEXConsulta, {u"Estilo_F1"_s, u"Estilo_F1B9"_s, u"Estilo_FX"_s, u"Estilo_FXB9"_s});
         return;
@@ -234,10 +224,7 @@ void FrmObrix210000::SUIComandos_ItemClick(ui::CommandItem *item)
 
 bool FrmObrix210000::ManejoTeclas(int keyCode, Qt::KeyboardModifiers)
 {
-    trapped(caption(), [&] {
-        listwindow::ManejoTeclasLista(keyCode, {{}, [this] { FillGrid(); }, [this] { close(); }});
-    });
-    return keyCode == listwindow::kF5 || keyCode == listwindow::kEscape;
+    return listwindow::handleListKey(keyCode, {{}, [this] { FillGrid(); }, [this] { close(); }}, caption());
 }
 
 void FrmObrix210000::resizeEvent(QResizeEvent *event)

@@ -19,14 +19,9 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-int px(int twips)
-{
-    return ui::twipsToPixels(twips);
-}
+using ui::kCentre, ui::kLeft, ui::kRight;
+using ui::px;
 
-constexpr Qt::Alignment kLeft = Qt::AlignLeft;
-constexpr Qt::Alignment kCentre = Qt::AlignHCenter;
-constexpr Qt::Alignment kRight = Qt::AlignRight;
 constexpr int kPanelHeight = 900; // twips
 
 // Command values of the bar's items.
@@ -102,21 +97,15 @@ FrmObrix250000::FrmObrix250000(QWidget *parent)
     : WindowBase(kName, parent)
 {
     setWindowTitle(QString::fromUtf8(kCaption));
-    setFixedWidth(px(kWidth));
-    setMinimumHeight(px(kMinimumHeight));
-    resize(px(kWidth), px(kMinimumHeight));
-
-    GEXConsulta = new ui::Grid(this);
-    GEXConsulta->setObjectName(u"GEXConsulta"_s);
-    GEXConsulta->setNavigatorVisible(false);
+    listwindow::fixListWindowSize(*this, kWidth, kMinimumHeight);
+    GEXConsulta = listwindow::createListGrid(
+        *this, [this](const ui::GridRow &row) { return FormatoFila(row); },
+        [this](const ui::GridRow &row, int column) { return cellStyle(row, column); },
+        [this](int keyCode) { ManejoTeclas(keyCode, {}); });
     GEXConsulta->setSortOnHeaderClick(false);
     GEXConsulta->setGroupsOnBind(ui::Grid::GroupsOnBind::Drop);
     GEXConsulta->setGroupByBoxVisible(true);
     GEXConsulta->setGroupByBoxPrompt(QString::fromUtf8("Coloque filtros aqui (máximo 4)"));
-    GEXConsulta->setRowFormat([this](const ui::GridRow &row) { return FormatoFila(row); });
-    GEXConsulta->setCellFormat([this](const ui::GridRow &row, int column) { return cellStyle(row, column); });
-    connect(GEXConsulta, &ui::Grid::keyDown, this,
-            [this](int keyCode, Qt::KeyboardModifiers) { ManejoTeclas(keyCode, {}); });
     connect(GEXConsulta, &ui::Grid::groupsChanged, this, [this] {
         if (!m_restoringGroups)
             trapped(caption(), [this] { GEXConsulta_GroupChange(); });
@@ -242,6 +231,7 @@ void FrmObrix250000::CargarEstilos()
     }
     listwindow::colourCommandBar(*SUIComandos, {});
     listwindow::colourGrid(*GEXConsulta);
+    listwindow::useListFont(*GEXConsulta);
     listwindow::defineStyles(*GEXConsulta, {u"Estilo_FC"_s, u"Estilo_FG"_s, u"Estilo_FP"_s, u"EsOperadorRemoto"_s});
 }
 
@@ -358,10 +348,7 @@ void FrmObrix250000::ExportarHojaCalculo()
 
 bool FrmObrix250000::ManejoTeclas(int keyCode, Qt::KeyboardModifiers)
 {
-    trapped(caption(), [&] {
-        listwindow::ManejoTeclasLista(keyCode, {{}, [this] { ActualizarGrid(); }, [this] { close(); }});
-    });
-    return keyCode == listwindow::kF5 || keyCode == listwindow::kEscape;
+    return listwindow::handleListKey(keyCode, {{}, [this] { ActualizarGrid(); }, [this] { close(); }}, caption());
 }
 
 void FrmObrix250000::resizeEvent(QResizeEvent *event)

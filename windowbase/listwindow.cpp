@@ -9,6 +9,7 @@
 #include "platform/ui/conversions.h"
 #include "platform/ui/grid.h"
 
+#include <QFont>
 #include <QWidget>
 
 #include <stdexcept>
@@ -102,6 +103,13 @@ void colourGrid(ui::Grid &grid)
     grid.setRowColors(colourOf(gColorR1), colourOf(gColorR2));
 }
 
+void useListFont(ui::Grid &grid)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(7.5);
+    grid.setFont(font);
+}
+
 void defineStyles(ui::Grid &grid, const QStringList &styleNames)
 {
     for (const QString &name : styleNames) {
@@ -133,6 +141,33 @@ void ManejoTeclasLista(int keyCode, const ListKeys &keys)
                                                                : nullptr;
     if (action && *action)
         (*action)();
+}
+
+bool handleListKey(int keyCode, const ListKeys &keys, const QString &origin)
+{
+    trapped(origin, [&] { ManejoTeclasLista(keyCode, keys); });
+    return (keyCode == kEnter && keys.enter) || (keyCode == kF5 && keys.f5) || (keyCode == kEscape && keys.escape);
+}
+
+void fixListWindowSize(QWidget &window, int widthTwips, int minimumHeightTwips)
+{
+    window.setFixedWidth(ui::px(widthTwips));
+    window.setMinimumHeight(ui::px(minimumHeightTwips));
+    window.resize(ui::px(widthTwips), ui::px(minimumHeightTwips));
+}
+
+ui::Grid *createListGrid(QWidget &window, std::function<QString(const ui::GridRow &)> rowFormat,
+                         std::function<QString(const ui::GridRow &, int column)> cellFormat,
+                         std::function<void(int keyCode)> keyHandler)
+{
+    auto *grid = new ui::Grid(&window);
+    grid->setObjectName(QStringLiteral("GEXConsulta"));
+    grid->setNavigatorVisible(false);
+    grid->setRowFormat(std::move(rowFormat));
+    grid->setCellFormat(std::move(cellFormat));
+    QObject::connect(grid, &ui::Grid::keyDown, &window,
+                     [keyHandler = std::move(keyHandler)](int keyCode, Qt::KeyboardModifiers) { keyHandler(keyCode); });
+    return grid;
 }
 
 void ManejoTeclas(int keyCode, const CommandKeys &keys)

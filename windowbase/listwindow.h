@@ -18,6 +18,7 @@ class QWidget;
 namespace ui {
 class CommandBar;
 class Grid;
+class GridRow;
 } // namespace ui
 
 namespace vaduru::listwindow {
@@ -32,6 +33,10 @@ void paintBackground(QWidget &widget, const QColor &colour);
 void colourWindow(QWidget &window);
 void colourCommandBar(ui::CommandBar &bar, const QStringList &itemKeys);
 void colourGrid(ui::Grid &grid);
+
+// The small cell font the lists' column widths are drawn for (Arial 7.5 points): in the desktop's
+// larger default font, codes, dates and amounts no longer fit their columns and show cut short.
+void useListFont(ui::Grid &grid);
 
 // Creates the named styles ("Estilo_F1", "Estilo_F2B9", "Nuevo7", "EsOperadorRemoto", ...) from
 // the colour parameters, in the order given; throws at the first colour that does not convert,
@@ -57,6 +62,17 @@ struct ListKeys {
     std::function<void()> escape;
 };
 void ManejoTeclasLista(int keyCode, const ListKeys &keys);
+// The same as a window's ManejoTeclas: the action trapped under the window's caption; true for
+// the keys that have an action here, so that they go no further.
+bool handleListKey(int keyCode, const ListKeys &keys, const QString &origin);
+
+// A market list window: fixed at its width, never lower than its least height (twips).
+void fixListWindowSize(QWidget &window, int widthTwips, int minimumHeightTwips);
+// The list's grid GEXConsulta: read only, no navigator, the window's row and cell styles, and its
+// keys handed to the window's key handler.
+ui::Grid *createListGrid(QWidget &window, std::function<QString(const ui::GridRow &)> rowFormat,
+                         std::function<QString(const ui::GridRow &, int column)> cellFormat,
+                         std::function<void(int keyCode)> keyHandler);
 
 // The key handler of the command-bar windows: Esc closes, F5 refreshes, the window's function
 // keys run the command item of the same name while it is enabled; Enter only where the window

@@ -22,6 +22,11 @@ QColor windowsColorFromText(const QString &text, bool *ok = nullptr);
 // Positions and sizes are kept in twips: 15 twips make one pixel at 96 dpi.
 inline constexpr int TwipsPerPixel = 15;
 int twipsToPixels(int twips); // to the nearest pixel
+// The same, under the short name the windows' layouts use for their many places and sizes.
+inline int px(int twips)
+{
+    return twipsToPixels(twips);
+}
 int pixelsToTwips(int pixels);
 // A place and size given in twips, as the windows' layouts give them.
 QRect rectFromTwips(int left, int top, int width, int height);

@@ -43,6 +43,11 @@ struct ColumnLayout {
     QString cellStyle;
 };
 
+// The three text placements of the column layouts.
+inline constexpr Qt::Alignment kLeft = Qt::AlignLeft;
+inline constexpr Qt::Alignment kCentre = Qt::AlignHCenter;
+inline constexpr Qt::Alignment kRight = Qt::AlignRight;
+
 // One column of a grid, found by field name (without regard to case) or by its 1-based field
 // position. Settings last until the next bind, which lays every column out afresh.
 class GridColumn {

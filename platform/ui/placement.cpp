@@ -145,23 +145,24 @@ private:
         if (m_nativeWindow)
             m_nativeWindow->removeEventFilter(this);
         // Not from inside the native window's own event: the move goes out after it.
-        QMetaObject::invokeMethod(this, [this] { placeOnceFramed(kFrameChecks); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { placeWhenFramed(kFrameChecks); }, Qt::QueuedConnection);
     }
 
-    // A busy window manager may show the window before it tells Qt of the frame: look again for
-    // a while before taking the window for one that gets none.
-    void placeOnceFramed(int checksLeft)
+    // The window can be on the screen before its frame's size has reached the program: then
+    // the frame is looked for a few more times before the window is taken as never framed.
+    void placeWhenFramed(int checksLeft)
     {
-        if (!isFramed(m_window) && checksLeft > 0) {
-            QTimer::singleShot(kFrameCheckMs, this, [this, checksLeft] { placeOnceFramed(checksLeft - 1); });
+        if (isFramed(m_window)) {
+            moveFrame(m_window, m_frameTopLeft.x(), m_frameTopLeft.y());
+        } else if (checksLeft > 0) {
+            QTimer::singleShot(kFrameCheckMs, this, [this, checksLeft] { placeWhenFramed(checksLeft - 1); });
             return;
         }
-        if (isFramed(m_window))
-            moveFrame(m_window, m_frameTopLeft.x(), m_frameTopLeft.y());
         deleteLater();
     }
 
-    static constexpr int kFrameChecks = 100;
+    static constexpr int kFrameChecks = 50;
     static constexpr int kFrameCheckMs = 20;
 
     QWidget *m_window;

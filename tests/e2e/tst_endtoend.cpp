@@ -32,6 +32,23 @@ const QString kMarketSelection = QStringLiteral("^Kavora$");
 const QString kMainWindow = QStringLiteral("^KAV - Kavora \\(Mercado Primario-Secundario\\)$");
 const QString kBoard = QStringLiteral("KAV - Estado de Mercado$");
 const QString kPasswordChange = QStringLiteral("Cambio de Clave de Acceso$");
+const QString kNearAuction = QStringLiteral("^KAV - Ofertas Pr.+ximas a Subasta - Mercado Primario-Secundario$");
+const QString kClosedOperations = QStringLiteral("^Mercado Primario-Secundario - KAV - Operaciones Cerradas$");
+const QString kStandInOrder = QStringLiteral("^Orden de prueba ");
+const QString kClientPicker = QStringLiteral("^KAV - Informacion Auxiliar de Clientes$");
+const QString kIssueList = QStringLiteral("^KAV - Emisiones inscritas en KORD$");
+const QString kIssueSearch = QStringLiteral("^KAV Parametros de Busqueda$");
+const QString kIssueDetail = QStringLiteral("^KAV - Detalle de la Emisi.+n$");
+const QString kIndividualTitle =
+    QStringLiteral("^KAV - Ingreso de Titulos Individuales - Mercado Primario-Secundario$");
+
+// The issue list's command bar, as it is laid out: its left edge 2700 twips from the window's
+// right edge and its top 900 twips above the bottom; the items have no keys, so the operator
+// clicks them. The offsets are those of the items' middles.
+constexpr int kIssueBarOffset = 180; // pixels
+constexpr int kIssueBarTop = 60;
+constexpr int kDetailItemMiddle = 30;
+constexpr int kFilterItemMiddle = 85;
 const QString kPurchase = QStringLiteral("^ KAV - MPrimario - Ingreso Compra Normal$");
 const QString kSecondaryBuy = QStringLiteral("^KAV - MSecundario - Ingreso Compra Normal$");
 
@@ -81,12 +98,19 @@ private slots:
     void operatorSessionFromSignOnToExit();
     void operatorBuysOnAPrimaryOffer();
     void secondaryBuyOfABoardOffer();
+    void lookupsAndMarketListsAsAnOperatorMeetsThem();
     void cleanupTestCase();
 
 private:
     void prepareDataFolder();
     void pointDatabaseAtTheSimulator();
-    QProcess *startTerminal();
+    QProcess *startTerminal(const QString &program = binary("DUD2"));
+    void marketListsOpenFromTheMenu(WindowId mainWindow);
+    void clientPickerFillsTheOrderWindow(WindowId order);
+    void issueListFillsTheOrderWindow(WindowId order);
+    void issueSearchAndDetailOpenFromTheList(WindowId order);
+    void individualTitleGoesToTheOrderWindow(WindowId order);
+    QPoint issueBarItem(WindowId list, int middle) const;
     void signOn();
     void enterPrimarySecondaryMarket(WindowId *mainWindow, const QString &screenshot);
     void openBoard(WindowId mainWindow, WindowId *board);
@@ -194,7 +218,7 @@ void TestEndToEnd::pointDatabaseAtTheSimulator()
     database.close();
 }
 
-QProcess *TestEndToEnd::startTerminal()
+QProcess *TestEndToEnd::startTerminal(const QString &program)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DUD2_SETTINGS"), m_data.filePath(QStringLiteral("dud2.ini")));
@@ -210,7 +234,7 @@ QProcess *TestEndToEnd::startTerminal()
     terminal->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     terminal->setStandardOutputFile(QProcess::nullDevice());
     terminal->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-    terminal->start(binary("DUD2"), {});
+    terminal->start(program, {});
     m_terminals << terminal;
     return terminal;
 }
@@ -250,8 +274,7 @@ QStringList TestEndToEnd::boxesShown() const
 
 // ---- the operator's road ----------------------------------------------------------------------
 
-void TestEndToEnd::operatorSessionFromSignOnToExit()
-{
+// One step of a road: the road ends at the first step that failed.
 #define STEP(call)                                                                                                     \
     do {                                                                                                               \
         call;                                                                                                          \
@@ -259,6 +282,8 @@ void TestEndToEnd::operatorSessionFromSignOnToExit()
             return;                                                                                                    \
     } while (false)
 
+void TestEndToEnd::operatorSessionFromSignOnToExit()
+{
     QProcess *first = startTerminal();
     QVERIFY(first->waitForStarted());
     STEP(signOn());
@@ -291,7 +316,179 @@ void TestEndToEnd::operatorSessionFromSignOnToExit()
     STEP(checkWindowPlacement(*mainPlace, *boardPlace, *mainPlaceAgain));
     STEP(checkJournalAndLog());
     QCOMPARE(boxesShown(), QStringList()); // the whole road without a single message box
-#undef STEP
+}
+
+// The lookups and the market lists on the real desktop, opened as an operator opens them: the
+// lists from the main window's menu, the lookups by the keys of an order window that the board's
+// F2 opens. That order window is a stand-in (the terminal with one more window-table line): its
+// title shows what the lookups wrote into it, and the run waits for the title.
+void TestEndToEnd::lookupsAndMarketListsAsAnOperatorMeetsThem()
+{
+    const QStringList boxesBefore = boxesShown();
+    QProcess *terminal = startTerminal(QStringLiteral(DUD2_E2E_STANDINS));
+    QVERIFY(terminal->waitForStarted());
+    STEP(signOn());
+    WindowId mainWindow = 0;
+    STEP(enterPrimarySecondaryMarket(&mainWindow, QStringLiteral("10-main-window-lookups")));
+    STEP(marketListsOpenFromTheMenu(mainWindow));
+
+    WindowId board = 0;
+    STEP(openBoard(mainWindow, &board));
+    QVERIFY(m_desktop.activate(board));
+    QVERIFY(m_desktop.keys({QStringLiteral("F2")}));
+    const std::optional<WindowId> order = m_desktop.waitForWindow(kStandInOrder, kWindowMs);
+    QVERIFY2(order, situation("the board's F2 opened no order window").constData());
+    STEP(clientPickerFillsTheOrderWindow(*order));
+    STEP(issueListFillsTheOrderWindow(*order));
+    STEP(issueSearchAndDetailOpenFromTheList(*order));
+    STEP(individualTitleGoesToTheOrderWindow(*order));
+    QVERIFY(m_desktop.activate(*order));
+    QVERIFY(m_desktop.keys({QStringLiteral("Escape")}));
+    QVERIFY2(m_desktop.waitForNoWindow(kStandInOrder, kWindowMs), situation("the order window stayed").constData());
+
+    STEP(leaveMarket(mainWindow));
+    STEP(signOff());
+    QVERIFY2(terminal->waitForFinished(kWindowMs),
+             situation("the terminal did not end after the sign-off").constData());
+    QCOMPARE(terminal->exitCode(), 0);
+    QCOMPARE(boxesShown(), boxesBefore); // no refusal, no error on the whole road
+}
+
+// Pizarras > Próximas a Subasta and Pizarras > Cerradas: each opens, refreshes on F5 and closes
+// on Esc; the near-auction list stands below the main window while the board is closed.
+void TestEndToEnd::marketListsOpenFromTheMenu(WindowId mainWindow)
+{
+    QVERIFY(m_desktop.activate(mainWindow));
+    QVERIFY(m_desktop.keys({QStringLiteral("alt+p"), QStringLiteral("Down"), QStringLiteral("Return")}));
+    std::optional<WindowId> list = m_desktop.waitForWindow(kNearAuction, kWindowMs);
+    QVERIFY2(list, situation("the near-auction list did not appear").constData());
+    // The list is placed again once the window manager has framed it: wait for that place.
+    const std::optional<WindowPlace> mainPlace = m_desktop.placeOf(mainWindow);
+    QVERIFY(mainPlace);
+    std::optional<WindowPlace> place;
+    const QDeadlineTimer deadline(kWindowMs);
+    do {
+        place = m_desktop.placeOf(*list);
+    } while ((!place || place->frame().top() <= mainPlace->frame().bottom()) && !deadline.hasExpired() &&
+             (QTest::qWait(100), true));
+    QVERIFY(place);
+    shot(QStringLiteral("11-near-auction"));
+    QVERIFY2(place->frame().top() >= mainPlace->frame().bottom() + 1,
+             qPrintable(QStringLiteral("list: %1; main window: %2").arg(describe(*place), describe(*mainPlace))));
+    QVERIFY(m_desktop.activate(*list));
+    QVERIFY(m_desktop.keys({QStringLiteral("F5"), QStringLiteral("Escape")}));
+    QVERIFY2(m_desktop.waitForNoWindow(kNearAuction, kWindowMs), situation("Esc left the list open").constData());
+
+    QVERIFY(m_desktop.activate(mainWindow));
+    QVERIFY(m_desktop.keys({QStringLiteral("alt+p"), QStringLiteral("Down"), QStringLiteral("Down"),
+                            QStringLiteral("Down"), QStringLiteral("Return")}));
+    list = m_desktop.waitForWindow(kClosedOperations, kWindowMs);
+    QVERIFY2(list, situation("the closed operations did not appear").constData());
+    shot(QStringLiteral("12-closed-operations"));
+    QVERIFY(m_desktop.activate(*list));
+    QVERIFY(m_desktop.keys({QStringLiteral("F5"), QStringLiteral("Escape")}));
+    QVERIFY2(m_desktop.waitForNoWindow(kClosedOperations, kWindowMs), situation("Esc left the list open").constData());
+}
+
+// F9 in the client code: Enter in the search box lists the house's accounts and moves on to the
+// grid, where Enter chooses the first: client 010001, own account, correlative 1.
+void TestEndToEnd::clientPickerFillsTheOrderWindow(WindowId order)
+{
+    QVERIFY(m_desktop.activate(order));
+    QVERIFY(m_desktop.keys({QStringLiteral("Tab"), QStringLiteral("F9")}));
+    const std::optional<WindowId> picker = m_desktop.waitForWindow(kClientPicker, kWindowMs);
+    QVERIFY2(picker, situation("F9 opened no client picker").constData());
+    QVERIFY(m_desktop.activate(*picker));
+    QVERIFY(m_desktop.keys({QStringLiteral("Return")}));
+    shot(QStringLiteral("13-client-picker"));
+    QVERIFY(m_desktop.keys({QStringLiteral("Return")}));
+    QVERIFY2(m_desktop.waitForNoWindow(kClientPicker, kWindowMs), situation("the choice left the picker").constData());
+    QVERIFY2(m_desktop.waitForWindow(kStandInOrder + QStringLiteral(".*CODCLI=010001 CODSEC=01 CTACOD=1 validado=S"),
+                                     kWindowMs),
+             situation("the chosen client is not in the order window").constData());
+}
+
+// F9 in the issue field: a search text typed in lower case finds the issue; Enter in the grid
+// writes it into the order window.
+void TestEndToEnd::issueListFillsTheOrderWindow(WindowId order)
+{
+    QVERIFY(m_desktop.activate(order));
+    QVERIFY(m_desktop.keys({QStringLiteral("shift+Tab"), QStringLiteral("F9")}));
+    const std::optional<WindowId> list = m_desktop.waitForWindow(kIssueList, kWindowMs);
+    QVERIFY2(list, situation("F9 opened no issue list").constData());
+    QVERIFY(m_desktop.activate(*list));
+    QVERIFY(m_desktop.type(QStringLiteral("be2031")));
+    QVERIFY(m_desktop.keys({QStringLiteral("Return")}));
+    shot(QStringLiteral("14-issue-list"));
+    QVERIFY(m_desktop.keys({QStringLiteral("Return")}));
+    QVERIFY2(m_desktop.waitForNoWindow(kIssueList, kWindowMs), situation("the choice left the list").constData());
+    QVERIFY2(m_desktop.waitForWindow(kStandInOrder + QStringLiteral("VALORX=BE2031A "), kWindowMs),
+             situation("the chosen issue is not in the order window").constData());
+}
+
+// The list's "Detalle" shows the current issue and Esc closes it; "Filtro" opens the search
+// dialog, which searches on Enter and closes; Esc closes the list, the issue field as it was.
+void TestEndToEnd::issueSearchAndDetailOpenFromTheList(WindowId order)
+{
+    QVERIFY(m_desktop.activate(order));
+    QVERIFY(m_desktop.keys({QStringLiteral("F9")}));
+    const std::optional<WindowId> list = m_desktop.waitForWindow(kIssueList, kWindowMs);
+    QVERIFY2(list, situation("F9 opened no issue list").constData());
+    QVERIFY(m_desktop.activate(*list));
+    QVERIFY(m_desktop.keys({QStringLiteral("Return")}));
+    QVERIFY(m_desktop.click(*list, issueBarItem(*list, kDetailItemMiddle)));
+    const std::optional<WindowId> detail = m_desktop.waitForWindow(kIssueDetail, kWindowMs);
+    QVERIFY2(detail, situation("Detalle opened no issue detail").constData());
+    shot(QStringLiteral("15-issue-detail"));
+    QVERIFY(m_desktop.activate(*detail));
+    QVERIFY(m_desktop.keys({QStringLiteral("Escape")}));
+    QVERIFY2(m_desktop.waitForNoWindow(kIssueDetail, kWindowMs), situation("Esc left the detail open").constData());
+
+    QVERIFY(m_desktop.activate(*list));
+    QVERIFY(m_desktop.click(*list, issueBarItem(*list, kFilterItemMiddle)));
+    const std::optional<WindowId> search = m_desktop.waitForWindow(kIssueSearch, kWindowMs);
+    QVERIFY2(search, situation("Filtro opened no search dialog").constData());
+    QVERIFY(m_desktop.activate(*search));
+    // "Renta Fija", then the text: Enter searches and closes the dialog.
+    QVERIFY(m_desktop.keys({QStringLiteral("Down"), QStringLiteral("Tab")}));
+    QVERIFY(m_desktop.type(QStringLiteral("be")));
+    shot(QStringLiteral("16-issue-search"));
+    QVERIFY(m_desktop.keys({QStringLiteral("Return")}));
+    QVERIFY2(m_desktop.waitForNoWindow(kIssueSearch, kWindowMs), situation("Enter left the dialog open").constData());
+    shot(QStringLiteral("17-issue-list-after-search"));
+    QVERIFY(m_desktop.activate(*list));
+    QVERIFY(m_desktop.keys({QStringLiteral("Escape")}));
+    QVERIFY2(m_desktop.waitForNoWindow(kIssueList, kWindowMs), situation("Esc left the list open").constData());
+    QVERIFY(m_desktop.windows(kStandInOrder + QStringLiteral("VALORX=BE2031A ")).contains(order));
+}
+
+// The order window's detail of an individual title: the maturity, Enter, the rate, Enter, the
+// period, and F10 accepts them into the order window.
+void TestEndToEnd::individualTitleGoesToTheOrderWindow(WindowId order)
+{
+    QVERIFY(m_desktop.activate(order));
+    QVERIFY(m_desktop.keys({QStringLiteral("F4")}));
+    const std::optional<WindowId> detail = m_desktop.waitForWindow(kIndividualTitle, kWindowMs);
+    QVERIFY2(detail, situation("the individual title's detail did not appear").constData());
+    QVERIFY(m_desktop.activate(*detail));
+    QVERIFY(m_desktop.type(QStringLiteral("31/12/2030")));
+    QVERIFY(m_desktop.keys({QStringLiteral("Return")}));
+    QVERIFY(m_desktop.type(QStringLiteral("5")));
+    QVERIFY(m_desktop.keys({QStringLiteral("Return")}));
+    QVERIFY(m_desktop.type(QStringLiteral("6")));
+    shot(QStringLiteral("18-individual-title"));
+    QVERIFY(m_desktop.keys({QStringLiteral("F10")}));
+    QVERIFY2(m_desktop.waitForNoWindow(kIndividualTitle, kWindowMs), situation("F10 left the detail open").constData());
+    QVERIFY2(m_desktop.waitForWindow(kStandInOrder + QStringLiteral(".*F_VENT=31/12/2030$"), kWindowMs),
+             situation("the title's maturity is not in the order window").constData());
+}
+
+QPoint TestEndToEnd::issueBarItem(WindowId list, int middle) const
+{
+    const std::optional<WindowPlace> place = m_desktop.placeOf(list);
+    if (!place)
+        return {};
+    return {place->client.width() - kIssueBarOffset + middle, place->client.height() - kIssueBarTop + 14};
 }
 
 // On the board, the operator of house 01 double clicks house 02's primary sale 1002 of BE2031A,
@@ -368,9 +565,10 @@ void TestEndToEnd::checkOrderAtTheExchange()
     QVERIFY(rows.exec(QStringLiteral("SELECT tqx_suceso, tqx_tiplog, tqx_orilog FROM tqx_log_cliente "
                                      "WHERE tqx_suceso LIKE 'Ingreso de orden%'")));
     QVERIFY(rows.next());
-    QVERIFY2(rows.value(0).toString().startsWith(QStringLiteral(
-                 "Ingreso de orden de compra de primario normal para calzar con orden de venta No 1002 del 14/12/2026")),
-             qPrintable(rows.value(0).toString()));
+    QVERIFY2(
+        rows.value(0).toString().startsWith(QStringLiteral(
+            "Ingreso de orden de compra de primario normal para calzar con orden de venta No 1002 del 14/12/2026")),
+        qPrintable(rows.value(0).toString()));
     QCOMPARE(rows.value(1).toString(), QStringLiteral("1"));
     QCOMPARE(rows.value(2).toString(), QStringLiteral(" KAV - MPrimario - Ingreso Compra Normal"));
     QVERIFY(!rows.next());
