@@ -93,8 +93,26 @@ FROM (
 ) n
 WHERE n.tqx_primera = 1;
 
--- The operator's board of the primary and secondary markets: one row per pair of levels.
+-- The operator's board of the primary and secondary markets: one row per pair of levels, with
+-- each side's operator type as fqx_tipo_ope gives it (that of the earliest pending order at the
+-- side's price of the issue and market, whatever its side, term or modality). The lookup is the
+-- function's own, written here so that the database runs it as part of the query (one index seek
+-- per side) instead of as one function call per row and side.
 CREATE VIEW vqx_ordenes_cv AS
+SELECT p.*,
+       CASE WHEN p.tqx_canorv IS NULL THEN NULL ELSE (
+           SELECT t.tqx_tipope FROM tqx_ordenes t
+           WHERE t.tqx_estado = 'P' AND t.tqx_codmer = p.tqx_codmer AND t.tqx_valorx = p.tqx_valorx
+             AND t.tqx_precio = p.tqx_preciv
+           ORDER BY t.tqx_fecord, t.tqx_hora, t.tqx_numord
+           LIMIT 1) END AS tqx_tipopv,
+       CASE WHEN p.tqx_canorc IS NULL THEN NULL ELSE (
+           SELECT t.tqx_tipope FROM tqx_ordenes t
+           WHERE t.tqx_estado = 'P' AND t.tqx_codmer = p.tqx_codmer AND t.tqx_valorx = p.tqx_valorx
+             AND t.tqx_precio = p.tqx_precic
+           ORDER BY t.tqx_fecord, t.tqx_hora, t.tqx_numord
+           LIMIT 1) END AS tqx_tipopc
+FROM (
 SELECT tqx_codmer,
        tqx_plaord,
        tqx_valorx,
@@ -124,7 +142,8 @@ SELECT tqx_codmer,
        COALESCE(MAX(CASE WHEN tqx_tipord = 'V' THEN tqx_codsec END), MAX(CASE WHEN tqx_tipord = 'C' THEN tqx_codsec END)) AS tqx_codsec,
        COALESCE(MAX(CASE WHEN tqx_tipord = 'V' THEN tqx_codemi END), MAX(CASE WHEN tqx_tipord = 'C' THEN tqx_codemi END)) AS tqx_codemi
 FROM vqx_niveles_cv
-GROUP BY tqx_codmer, tqx_plaord, tqx_valorx, tqx_tn_ord, tqx_modneg, tqx_rango;
+GROUP BY tqx_codmer, tqx_plaord, tqx_valorx, tqx_tn_ord, tqx_modneg, tqx_rango
+) p;
 
 -- Each pending order of the primary and secondary markets ranked within its side and group, by
 -- price and then time: the administrator's board pairs single orders and shows their agents.
