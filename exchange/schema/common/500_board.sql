@@ -73,9 +73,12 @@ CREATE INDEX tqx_ordenes_precio ON tqx_ordenes (tqx_estado, tqx_codmer, tqx_valo
 -- Each side's price levels of the pending orders (one row per level, described by its earliest
 -- order), ranked within its issue, term, modality and all-or-none group: buy prices from the
 -- highest, sell prices from the lowest. The board views pair the levels of equal rank in one pass.
+-- The windows partition by the pairing's keys first and the side last, so that a server that sorts
+-- once for the levels finds the ranks and the pairs already in order (PostgreSQL sorts only within
+-- each issue's group instead of the whole book again).
 CREATE VIEW vqx_niveles_cv AS
 SELECT n.*,
-       ROW_NUMBER() OVER (PARTITION BY n.tqx_tipord, n.tqx_codmer, n.tqx_plaord, n.tqx_valorx, n.tqx_tn_ord, n.tqx_modneg
+       ROW_NUMBER() OVER (PARTITION BY n.tqx_codmer, n.tqx_plaord, n.tqx_valorx, n.tqx_tn_ord, n.tqx_modneg, n.tqx_tipord
                           ORDER BY CASE WHEN n.tqx_tipord = 'C' THEN -n.tqx_precio ELSE n.tqx_precio END) AS tqx_rango
 FROM (
     SELECT o.tqx_tipord, o.tqx_codmer, o.tqx_plaord, o.tqx_valorx, o.tqx_tn_ord, o.tqx_modneg, o.tqx_precio,
@@ -84,12 +87,12 @@ FROM (
            COUNT(*) OVER w AS tqx_canord,
            SUM(o.tqx_valnom) OVER w AS tqx_valnom,
            SUM(o.tqx_monto) OVER w AS tqx_monto,
-           ROW_NUMBER() OVER (PARTITION BY o.tqx_tipord, o.tqx_codmer, o.tqx_plaord, o.tqx_valorx, o.tqx_tn_ord,
-                                           o.tqx_modneg, o.tqx_precio
+           ROW_NUMBER() OVER (PARTITION BY o.tqx_codmer, o.tqx_plaord, o.tqx_valorx, o.tqx_tn_ord, o.tqx_modneg,
+                                           o.tqx_tipord, o.tqx_precio
                               ORDER BY o.tqx_fecord, o.tqx_hora, o.tqx_numord) AS tqx_primera
     FROM tqx_ordenes o
     WHERE o.tqx_estado = 'P' AND o.tqx_codmer IN ('p', '1', 's', '2')
-    WINDOW w AS (PARTITION BY o.tqx_tipord, o.tqx_codmer, o.tqx_plaord, o.tqx_valorx, o.tqx_tn_ord, o.tqx_modneg, o.tqx_precio)
+    WINDOW w AS (PARTITION BY o.tqx_codmer, o.tqx_plaord, o.tqx_valorx, o.tqx_tn_ord, o.tqx_modneg, o.tqx_tipord, o.tqx_precio)
 ) n
 WHERE n.tqx_primera = 1;
 
