@@ -7,7 +7,8 @@ namespace {
 // Rows sort as the exchange's database always sorted them: empty values after the others in an
 // ascending key, before them in a descending one, on every backend.
 
-// Each field's position is read by the row formats and the hand-off: the order binds.
+// Each field's position is read by the row formats and the hand-off: the order binds. Each side's
+// operator type is fqx_tipo_ope of the side's price, which the view looks up as part of the query.
 const char *const kOperatorColumns =
     "SELECT TQX_CODMER, TQX_PLAORD, TQX_VALORX, TQX_TN_ORD, TQX_MODNEG, TQX_CANORC, TQX_VALNOC, "
     "CASE WHEN TQX_CODMER = 's' AND COALESCE(TQX_CANORC, 1) <> 1 THEN FQX_AJUSTE_TOTAL(TQX_VALORX, TQX_MONTOC) "
@@ -19,8 +20,7 @@ const char *const kOperatorColumns =
     "CAST(NULL AS VARCHAR(1)) AS L1, CAST(NULL AS VARCHAR(1)) AS L2, TQX_TASVIG, TQX_PERIOD, TQX_MERKAV, "
     "COALESCE(TQX_T_INDV, 0) AS TQX_T_INDV, COALESCE(TQX_NO_MUL, 0) AS TQX_NO_MUL, "
     "COALESCE(TQX_CTAPRC, 0) AS TQX_CTAPRC, COALESCE(TQX_CTAPRV, 0) AS TQX_CTAPRV, "
-    "CASE WHEN TQX_CANORV IS NULL THEN NULL ELSE FQX_TIPO_OPE(TQX_CODMER, TQX_VALORX, TQX_PRECIV) END AS TQX_TIPOPV, "
-    "CASE WHEN TQX_CANORC IS NULL THEN NULL ELSE FQX_TIPO_OPE(TQX_CODMER, TQX_VALORX, TQX_PRECIC) END AS TQX_TIPOPC "
+    "TQX_TIPOPV, TQX_TIPOPC "
     "FROM VQX_ORDENES_CV WHERE TQX_CODMER NOT IN ('r', 'R') ";
 
 // Each side's agent is joined on its own, so that a pair of orders of two agents stays one row

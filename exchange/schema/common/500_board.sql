@@ -73,9 +73,12 @@ CREATE INDEX tqx_ordenes_precio ON tqx_ordenes (tqx_estado, tqx_codmer, tqx_valo
 -- Each side's price levels of the pending orders (one row per level, described by its earliest
 -- order), ranked within its issue, term, modality and all-or-none group: buy prices from the
 -- highest, sell prices from the lowest. The board views pair the levels of equal rank in one pass.
+-- The windows partition by the pairing's keys first and the side last, so that a server that sorts
+-- once for the levels finds the ranks and the pairs already in order (PostgreSQL sorts only within
+-- each issue's group instead of the whole book again).
 CREATE VIEW vqx_niveles_cv AS
 SELECT n.*,
-       ROW_NUMBER() OVER (PARTITION BY n.tqx_tipord, n.tqx_codmer, n.tqx_plaord, n.tqx_valorx, n.tqx_tn_ord, n.tqx_modneg
+       ROW_NUMBER() OVER (PARTITION BY n.tqx_codmer, n.tqx_plaord, n.tqx_valorx, n.tqx_tn_ord, n.tqx_modneg, n.tqx_tipord
                           ORDER BY CASE WHEN n.tqx_tipord = 'C' THEN -n.tqx_precio ELSE n.tqx_precio END) AS tqx_rango
 FROM (
     SELECT o.tqx_tipord, o.tqx_codmer, o.tqx_plaord, o.tqx_valorx, o.tqx_tn_ord, o.tqx_modneg, o.tqx_precio,
@@ -84,17 +87,35 @@ FROM (
            COUNT(*) OVER w AS tqx_canord,
            SUM(o.tqx_valnom) OVER w AS tqx_valnom,
            SUM(o.tqx_monto) OVER w AS tqx_monto,
-           ROW_NUMBER() OVER (PARTITION BY o.tqx_tipord, o.tqx_codmer, o.tqx_plaord, o.tqx_valorx, o.tqx_tn_ord,
-                                           o.tqx_modneg, o.tqx_precio
+           ROW_NUMBER() OVER (PARTITION BY o.tqx_codmer, o.tqx_plaord, o.tqx_valorx, o.tqx_tn_ord, o.tqx_modneg,
+                                           o.tqx_tipord, o.tqx_precio
                               ORDER BY o.tqx_fecord, o.tqx_hora, o.tqx_numord) AS tqx_primera
     FROM tqx_ordenes o
     WHERE o.tqx_estado = 'P' AND o.tqx_codmer IN ('p', '1', 's', '2')
-    WINDOW w AS (PARTITION BY o.tqx_tipord, o.tqx_codmer, o.tqx_plaord, o.tqx_valorx, o.tqx_tn_ord, o.tqx_modneg, o.tqx_precio)
+    WINDOW w AS (PARTITION BY o.tqx_codmer, o.tqx_plaord, o.tqx_valorx, o.tqx_tn_ord, o.tqx_modneg, o.tqx_tipord, o.tqx_precio)
 ) n
 WHERE n.tqx_primera = 1;
 
--- The operator's board of the primary and secondary markets: one row per pair of levels.
+-- The operator's board of the primary and secondary markets: one row per pair of levels, with
+-- each side's operator type as fqx_tipo_ope gives it (that of the earliest pending order at the
+-- side's price of the issue and market, whatever its side, term or modality). The lookup is the
+-- function's own, written here so that the database runs it as part of the query (one index seek
+-- per side) instead of as one function call per row and side.
 CREATE VIEW vqx_ordenes_cv AS
+SELECT p.*,
+       CASE WHEN p.tqx_canorv IS NULL THEN NULL ELSE (
+           SELECT t.tqx_tipope FROM tqx_ordenes t
+           WHERE t.tqx_estado = 'P' AND t.tqx_codmer = p.tqx_codmer AND t.tqx_valorx = p.tqx_valorx
+             AND t.tqx_precio = p.tqx_preciv
+           ORDER BY t.tqx_fecord, t.tqx_hora, t.tqx_numord
+           LIMIT 1) END AS tqx_tipopv,
+       CASE WHEN p.tqx_canorc IS NULL THEN NULL ELSE (
+           SELECT t.tqx_tipope FROM tqx_ordenes t
+           WHERE t.tqx_estado = 'P' AND t.tqx_codmer = p.tqx_codmer AND t.tqx_valorx = p.tqx_valorx
+             AND t.tqx_precio = p.tqx_precic
+           ORDER BY t.tqx_fecord, t.tqx_hora, t.tqx_numord
+           LIMIT 1) END AS tqx_tipopc
+FROM (
 SELECT tqx_codmer,
        tqx_plaord,
        tqx_valorx,
@@ -124,7 +145,8 @@ SELECT tqx_codmer,
        COALESCE(MAX(CASE WHEN tqx_tipord = 'V' THEN tqx_codsec END), MAX(CASE WHEN tqx_tipord = 'C' THEN tqx_codsec END)) AS tqx_codsec,
        COALESCE(MAX(CASE WHEN tqx_tipord = 'V' THEN tqx_codemi END), MAX(CASE WHEN tqx_tipord = 'C' THEN tqx_codemi END)) AS tqx_codemi
 FROM vqx_niveles_cv
-GROUP BY tqx_codmer, tqx_plaord, tqx_valorx, tqx_tn_ord, tqx_modneg, tqx_rango;
+GROUP BY tqx_codmer, tqx_plaord, tqx_valorx, tqx_tn_ord, tqx_modneg, tqx_rango
+) p;
 
 -- Each pending order of the primary and secondary markets ranked within its side and group, by
 -- price and then time: the administrator's board pairs single orders and shows their agents.
