@@ -1,5 +1,7 @@
 #pragma once
 
+#include "orders/issuerules.h"
+#include "orders/orderlookups.h"
 #include "orders/primaryorderrecord.h"
 #include "windowbase/orderwindow.h"
 
@@ -10,6 +12,7 @@ class QLabel;
 class QRadioButton;
 
 namespace ui {
+class InputField;
 class CheckBox;
 class CommandBar;
 class CommandItem;
@@ -137,6 +140,16 @@ private:
     void buildCommandBar();
     void setTabOrders();
     void bindKeys();
+
+    // The field rules: the form they read, the look-ups on the window's connection, and what
+    // their answers write back.
+    void connectFieldRules();
+    orderrules::OrderForm orderForm() const;
+    orderrules::DatabaseOrderLookups lookups();
+    void fillIssue(const orderrules::IssueOutcome &outcome);
+    void fillNewEntry(const orderrules::IssueOutcome &outcome);
+    bool refuse(ui::InputField *field, const orderrules::Refusal &refusal);
+    bool applyFieldOutcome(ui::NumberField *field, const orderrules::FieldOutcome &outcome);
 
     // Priming by caller code, and its shared steps.
     void primeBoardNewSale();
