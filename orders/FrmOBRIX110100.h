@@ -124,6 +124,9 @@ public:
     virtual bool VALNOM_Validate();
     // A broker house in force.
     virtual bool BuscarCasa(const QString &casa);
+    bool CODCCP_Validate();
+    void ListaCasas();
+    void ListaUsuarios();
     // The whole-order check before the record is built; true lets the order go.
     virtual bool orderPassesItsChecks();
 
@@ -150,6 +153,9 @@ private:
     void fillNewEntry(const orderrules::IssueOutcome &outcome);
     bool refuse(ui::InputField *field, const orderrules::Refusal &refusal);
     bool applyFieldOutcome(ui::NumberField *field, const orderrules::FieldOutcome &outcome);
+    void counterpartyEdited();
+    void actingUserEdited();
+    void auctionSaleValidity();
 
     // Priming by caller code, and its shared steps.
     void primeBoardNewSale();

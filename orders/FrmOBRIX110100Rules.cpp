@@ -5,7 +5,11 @@
 #include "orders/FrmOBRIX110100.h"
 
 #include "core/vaduru.h"
+#include "lookups/clListaValores.h"
+#include "lookups/valuelistcatalogue.h"
 #include "orders/amountrules.h"
+#include "orders/houserules.h"
+#include "windowbase/entrykeys.h"
 #include "orders/termrules.h"
 #include "platform/base/messagebox.h"
 #include "platform/ui/containers.h"
@@ -42,6 +46,21 @@ void FrmOBRIX110100::connectFieldRules()
     PLAORD->setCheck([this] { return PLAORD_Validate(); });
     PRECIO->setCheck([this] { return PRECIO_Validate(); });
     VALNOM->setCheck([this] { return VALNOM_Validate(); });
+    CODCCP->setCheck([this] { return CODCCP_Validate(); });
+    CODMIE->setCheck([this] { return CODMIE_Validate(); });
+    // Whoever signs on as an operator acts for himself only.
+    CODMIE->setReadOnly(isOperator());
+    connect(CODCCP, &ui::InputField::keyDown, this, [this](int keyCode, Qt::KeyboardModifiers) {
+        if (keyCode == entrykeys::kF9 && !CODCCP->isAccepted())
+            ListaCasas();
+    });
+    connect(CODMIE, &ui::InputField::keyDown, this, [this](int keyCode, Qt::KeyboardModifiers) {
+        if (keyCode == entrykeys::kF9 && !CODMIE->isAccepted() && !isOperator())
+            ListaUsuarios();
+    });
+    // The operator's edits only: the program's own writes keep an accepted value.
+    connect(CODCCP, &QLineEdit::textEdited, this, [this] { counterpartyEdited(); });
+    connect(CODMIE, &QLineEdit::textEdited, this, [this] { actingUserEdited(); });
 }
 
 orderrules::DatabaseOrderLookups FrmOBRIX110100::lookups()
@@ -185,14 +204,118 @@ bool FrmOBRIX110100::VALNOM_Validate()
     return applyFieldOutcome(VALNOM, orderrules::validateAmount(orderForm()));
 }
 
+// An operator's acting user is himself: the field is read-only and his rights stay his own.
 bool FrmOBRIX110100::CODMIE_Validate()
 {
+    if (isOperator() || !CODMIE->isEnabled() || CODMIE->text().isEmpty() || CODMIE->isAccepted())
+        return true;
+    const bool modification = is(AccionOrden, "M");
+    const orderrules::ActingUserOutcome outcome =
+        orderrules::validateActingUser(connection(), AccionOrden, CODMIE->text(), CODCCM->text());
+    if (CODMIE->text() != outcome.codmie)
+        CODMIE->setText(outcome.codmie);
+    if (CODCCM->text() != outcome.codccm)
+        CODCCM->setText(outcome.codccm);
+    if (outcome.refusal)
+        return refuse(CODMIE, *outcome.refusal);
+    if (!modification) {
+        CTACLI->setText(CODCCM->text());
+        CTACLC->setText(CODCCM->text());
+    }
+    CODACB->setText(outcome.codacb);
+    mTitex1 = outcome.rights.titex1;
+    mTitex2 = outcome.rights.titex2;
+    mNegAfp = outcome.rights.negAfp;
+    mOpeGar = outcome.rights.opeGar;
+    if (!VALORX->isEnabled() && isAdministrator()) {
+        if (modification) {
+            CODMIE->setAccepted(true);
+        } else {
+            for (QWidget *field : std::initializer_list<QWidget *>{VALORX, REMATE, BANDER, CODCLI, CODSEC, CTACLI,
+                                                                   CTACOD, CTATCU, COMCCB})
+                field->setEnabled(true);
+            CODMIE->setEnabled(false);
+        }
+    }
     return true;
+}
+
+// Editing the validated acting user of a modification starts him again, with no rights.
+void FrmOBRIX110100::actingUserEdited()
+{
+    if (!CODMIE->isAccepted() || !CODMIE->isEnabled() || !is(AccionOrden, "M"))
+        return;
+    CODMIE->setAccepted(false);
+    CODMIE->setText(QString());
+    CODACB->setText(QString());
+    mTitex1 = mTitex2 = mNegAfp = mOpeGar = QStringLiteral("N");
+}
+
+void FrmOBRIX110100::ListaUsuarios()
+{
+    const std::optional<QString> house =
+        is(AccionOrden, "M") ? std::optional<QString>(CODCCM->text()) : std::nullopt;
+    gListaValores = std::make_unique<clListaValores>();
+    if (!gListaValores->CargarLista(valuelists::dealingUsers(house), QString::fromUtf8("Código"),
+                                    QStringLiteral("Nombre"), QStringLiteral("Lista de Valores de Usuarios"))) {
+        showValueListNotFound();
+    } else if (!gListaValores->CodIte.isEmpty()) {
+        CODMIE->setText(gListaValores->CodIte);
+        CODMIE_Validate();
+    }
+    gListaValores.reset();
 }
 
 bool FrmOBRIX110100::BuscarCasa(const QString &casa)
 {
-    return !casa.isEmpty();
+    return orderrules::BuscarCasa(connection(), casa);
+}
+
+bool FrmOBRIX110100::CODCCP_Validate()
+{
+    if (CODCCP->text().isEmpty() || CODCCP->isAccepted())
+        return true;
+    const orderrules::CounterpartyOutcome outcome =
+        orderrules::validateCounterparty(connection(), CODCCP->text(), CODCCM->text(), MODNEG->text());
+    if (outcome.refusal)
+        return refuse(CODCCP, *outcome.refusal);
+    if (outcome.validityToday)
+        FECVEN->setDate(gFechaServidor.date());
+    CODCCP->setAccepted(true);
+    return true;
+}
+
+// An auction sale without counterparty is valid up to the issue's maximum validity.
+void FrmOBRIX110100::auctionSaleValidity()
+{
+    if (is(CODMER->text(), "p") && !FECVIG->text().isEmpty())
+        FECVEN->setDate(dateOf(FECVIG));
+    else
+        FECVEN->setDate(QDate());
+}
+
+// Editing an accepted counterparty empties it; an auction order loses the day's validity.
+void FrmOBRIX110100::counterpartyEdited()
+{
+    if (!CODCCP->isAccepted())
+        return;
+    CODCCP->setAccepted(false);
+    CODCCP->setText(QString());
+    if (is(MODNEG->text().toUpper(), "R"))
+        auctionSaleValidity();
+}
+
+void FrmOBRIX110100::ListaCasas()
+{
+    const std::optional<QString> except =
+        is(MODNEG->text(), "P") ? std::optional<QString>(CODCCM->text()) : std::nullopt;
+    gListaValores = std::make_unique<clListaValores>();
+    if (!gListaValores->CargarLista(valuelists::brokerHouses(except), QString::fromUtf8("Código"),
+                                    QStringLiteral("Nombre"), QStringLiteral("Lista de Valores de Casas Corredoras")))
+        showValueListNotFound();
+    else if (!gListaValores->CodIte.isEmpty())
+        CODCCP->setText(gListaValores->CodIte);
+    gListaValores.reset();
 }
 
 bool FrmOBRIX110100::orderPassesItsChecks()

@@ -75,6 +75,7 @@ public:
     bool PLAORD_Validate() override { return true; }
     bool PRECIO_Validate() override { return true; }
     bool VALNOM_Validate() override { return true; }
+    bool BuscarCasa(const QString &casa) override { return !casa.isEmpty(); }
 };
 
 class PrimaryOrderFixture : public SignedOnUser {
