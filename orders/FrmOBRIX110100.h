@@ -127,6 +127,10 @@ public:
     bool CODCCP_Validate();
     void ListaCasas();
     void ListaUsuarios();
+    // The auction box, the sale-or-cross options and the special-operation box.
+    void REMATE_Click();
+    void OptCVC_Click();
+    void BANDER_Click();
     // The whole-order check before the record is built; true lets the order go.
     virtual bool orderPassesItsChecks();
 
@@ -156,6 +160,11 @@ private:
     void counterpartyEdited();
     void actingUserEdited();
     void auctionSaleValidity();
+    void connectSwitches();
+    void auctionOn();
+    void auctionOff();
+    void emptyOrderValues();
+    void hideBuyerBlock();
 
     // Priming by caller code, and its shared steps.
     void primeBoardNewSale();

@@ -48,6 +48,7 @@ void FrmOBRIX110100::connectFieldRules()
     VALNOM->setCheck([this] { return VALNOM_Validate(); });
     CODCCP->setCheck([this] { return CODCCP_Validate(); });
     CODMIE->setCheck([this] { return CODMIE_Validate(); });
+    connectSwitches();
     // Whoever signs on as an operator acts for himself only.
     CODMIE->setReadOnly(isOperator());
     connect(CODCCP, &ui::InputField::keyDown, this, [this](int keyCode, Qt::KeyboardModifiers) {

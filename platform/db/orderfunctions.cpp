@@ -168,6 +168,20 @@ void fqxDiasReal(sqlite3_context *context, int, sqlite3_value **argv)
         sqlite3_result_int(context, days);
 }
 
+void fqxFechaLiquidacion(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    const QDate from = dateArgument(argv[0]);
+    if (!from.isValid() || isNull(argv[1])) {
+        sqlite3_result_null(context);
+        return;
+    }
+    Holidays holidays(context);
+    const int days = calendar::calendarDaysOf(from, sqlite3_value_int(argv[1]), std::ref(holidays));
+    if (holidays.failed())
+        return resultHolidayError(context);
+    resultDate(context, days < 0 ? QDate() : from.addDays(days));
+}
+
 void fqxCalculosF(sqlite3_context *context, int, sqlite3_value **argv)
 {
     const QDate negotiation = dateArgument(argv[0]);
@@ -204,8 +218,8 @@ void fqxValidaHt(sqlite3_context *context, int, sqlite3_value **)
 {
     sqlite3_stmt *statement = cacheOf(context).statement(
         context, StatementCache::T0Cutoff,
-        "SELECT CASE WHEN fqx_hora() < tqx_parca1 THEN 1 ELSE 0 END FROM vqx_parametros "
-        "WHERE tqx_parmer = 'O' AND tqx_tippar = 'H0' AND tqx_parca1 IS NOT NULL");
+        "SELECT CASE WHEN fqx_hora() < tqx_parca1 THEN 1 ELSE 0 END FROM tqx_parametros "
+        "WHERE tqx_parmer = 'O' AND tqx_tippar = 'H0' AND tqx_estado = 'A' AND tqx_parca1 IS NOT NULL");
     if (!statement)
         return;
     const int step = sqlite3_step(statement);

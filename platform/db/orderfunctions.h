@@ -29,6 +29,8 @@ QDate maximumValidityOf(const QDate &maturity, int term, const IsHoliday &holida
 
 // fqx_dias_real(fecha, n)
 void fqxDiasReal(sqlite3_context *context, int argc, sqlite3_value **argv);
+// fqx_fecha_liquidacion(fecha, n): the day n business days after the date (the date itself for none).
+void fqxFechaLiquidacion(sqlite3_context *context, int argc, sqlite3_value **argv);
 // fqx_calculos_f(fecha_negociacion, fecha_emision)
 void fqxCalculosF(sqlite3_context *context, int argc, sqlite3_value **argv);
 // fqx_calculos_v(fecha_vencimiento, plazo)

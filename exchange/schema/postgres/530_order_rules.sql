@@ -43,6 +43,19 @@ BEGIN
 END;
 $$ LANGUAGE plpgsql STABLE;
 
+-- The day n business days after the date (the date itself for none).
+CREATE OR REPLACE FUNCTION fqx_fecha_liquidacion(fecha date, n integer) RETURNS date AS $$
+BEGIN
+    IF fecha IS NULL OR n IS NULL THEN
+        RETURN NULL;
+    END IF;
+    IF n <= 0 THEN
+        RETURN fecha;
+    END IF;
+    RETURN fqx_dias_habiles_desde(fecha, n, 1);
+END;
+$$ LANGUAGE plpgsql STABLE;
+
 -- The settlement term of a primary issue: the business days after the negotiation date up to
 -- the issue date; 0 when the issue date is not after it.
 CREATE OR REPLACE FUNCTION fqx_calculos_f(negociacion date, emision date) RETURNS integer AS $$
@@ -67,8 +80,9 @@ $$ LANGUAGE plpgsql STABLE;
 
 -- 1 before the day's T+0 cut-off (parameter "H0" as "HH:MM:SS"), else 0; no cut-off takes none.
 CREATE OR REPLACE FUNCTION fqx_valida_ht() RETURNS integer AS $$
-    SELECT COALESCE((SELECT CASE WHEN fqx_hora() < tqx_parca1 THEN 1 ELSE 0 END FROM vqx_parametros
-                     WHERE tqx_parmer = 'O' AND tqx_tippar = 'H0' AND tqx_parca1 IS NOT NULL), 0);
+    SELECT COALESCE((SELECT CASE WHEN fqx_hora() < tqx_parca1 THEN 1 ELSE 0 END FROM tqx_parametros
+                     WHERE tqx_parmer = 'O' AND tqx_tippar = 'H0' AND tqx_estado = 'A'
+                       AND tqx_parca1 IS NOT NULL), 0);
 $$ LANGUAGE sql STABLE;
 
 -- The primary sell orders entered on the issue.
