@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lookups/issuereceivers.h"
 #include "orders/issuerules.h"
 #include "orders/orderlookups.h"
 #include "orders/primaryorderrecord.h"
@@ -25,7 +26,7 @@ class TextField;
 // agreed-price sales, crosses, purchases against a chosen offer and modifications. It primes
 // itself from the hand-off state by caller code, lays itself out by mode, side and modality,
 // and sends the order record to the exchange on accept.
-class FrmOBRIX110100 : public vaduru::OrderWindow {
+class FrmOBRIX110100 : public vaduru::OrderWindow, public vaduru::IssueReceiver {
     Q_OBJECT
 public:
     static constexpr const char *kName = "FrmOBRIX110100";
@@ -125,6 +126,9 @@ public:
     // A broker house in force.
     virtual bool BuscarCasa(const QString &casa);
     bool CODCCP_Validate();
+    // F9 in the issue field: the list of listed issues, in the window's market and modality.
+    void ListaEmisiones();
+    void receiveIssue(const QString &issueKey) override;
     void ListaCasas();
     void ListaUsuarios();
     // The auction box, the sale-or-cross options and the special-operation box.

@@ -9,7 +9,9 @@
 #include "lookups/valuelistcatalogue.h"
 #include "orders/amountrules.h"
 #include "orders/houserules.h"
+#include "windowbase/childwindows.h"
 #include "windowbase/entrykeys.h"
+#include "platform/ui/focusguard.h"
 #include "orders/termrules.h"
 #include "platform/base/messagebox.h"
 #include "platform/ui/containers.h"
@@ -51,6 +53,10 @@ void FrmOBRIX110100::connectFieldRules()
     connectSwitches();
     // Whoever signs on as an operator acts for himself only.
     CODMIE->setReadOnly(isOperator());
+    connect(VALORX, &ui::InputField::keyDown, this, [this](int keyCode, Qt::KeyboardModifiers) {
+        if (keyCode == entrykeys::kF9)
+            ListaEmisiones();
+    });
     connect(CODCCP, &ui::InputField::keyDown, this, [this](int keyCode, Qt::KeyboardModifiers) {
         if (keyCode == entrykeys::kF9 && !CODCCP->isAccepted())
             ListaCasas();
@@ -175,6 +181,27 @@ bool FrmOBRIX110100::VALORX_Validate()
     if (outcome.newEntry)
         fillNewEntry(outcome);
     return true;
+}
+
+void FrmOBRIX110100::ListaEmisiones()
+{
+    ContextoBusqueda.CODMER = CODMER->text();
+    ContextoBusqueda.MODNEG = MODNEG->text();
+    if (isAdministrator()) {
+        ContextoBusqueda.CODCCM = CODCCM->text();
+        ContextoBusqueda.CATIEX = mTitex1;
+        ContextoBusqueda.COTIEX = mTitex2;
+    }
+    if (isMinimized())
+        return;
+    openChildWindow(QStringLiteral("FrmOBRIXEmisiones"), this);
+    if (!VALORX->text().isEmpty())
+        ui::sendTab(this);
+}
+
+void FrmOBRIX110100::receiveIssue(const QString &issueKey)
+{
+    VALORX->setText(issueKey);
 }
 
 bool FrmOBRIX110100::PLAORD_Validate()

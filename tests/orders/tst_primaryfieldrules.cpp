@@ -5,6 +5,11 @@
 #include "tests/orders/orderwindowfixture.h"
 
 #include "core/marketparameters.h"
+#include "lookups/issuereceivers.h"
+#include "windowbase/childwindows.h"
+
+#include <QDialog>
+#include <QTimer>
 
 using namespace vaduru;
 using testing::kServerDate;
@@ -16,6 +21,7 @@ class TestPrimaryFieldRules : public QObject {
 private slots:
     void typedIssueFillsTheNewSale();
     void refusedIssueKeepsTheFocus();
+    void issueListHandsTheChoiceOnAndValidatesIt();
     void auctionSaleCrossAndBack();
     void administratorsAuctionIsARemainder();
     void specialOperationOnlyOutsideTheNormalModality();
@@ -60,6 +66,36 @@ void TestPrimaryFieldRules::typedIssueFillsTheNewSale()
     QVERIFY(!window->VALORX->isEnabled());
     QVERIFY(!window->REMATE->isEnabled());
     QVERIFY(window->FECVEN->date().isValid());
+}
+
+// The issue list in place of the real one: it reads the search context and chooses BE2031A.
+class ChoosingIssueList : public QDialog {
+public:
+    explicit ChoosingIssueList(QWidget *owner) : QDialog(owner)
+    {
+        seenContext = ContextoBusqueda.CODMER + ContextoBusqueda.MODNEG;
+        QTimer::singleShot(0, this, [this] {
+            if (auto *receiver = dynamic_cast<IssueReceiver *>(parentWidget()))
+                receiver->receiveIssue(QStringLiteral("BE2031A"));
+            accept();
+        });
+    }
+    static inline QString seenContext;
+};
+
+void TestPrimaryFieldRules::issueListHandsTheChoiceOnAndValidatesIt()
+{
+    PrimaryOrderFixture fixture;
+    newSale(fixture);
+    setChildWindowsForTesting({childWindow<ChoosingIssueList>(QStringLiteral("FrmOBRIXEmisiones"))});
+    QPointer<FrmOBRIX110100> window = fixture.open<FrmOBRIX110100>();
+    QVERIFY(window);
+    window->VALORX->setFocus();
+    QTest::keyClick(window->VALORX, Qt::Key_F9);
+    QTRY_VERIFY(!window->VALORX->isEnabled());
+    setChildWindowsForTesting({});
+    QCOMPARE(ChoosingIssueList::seenContext, QStringLiteral("pN"));
+    QCOMPARE(testing::valuesOf(window, QStringLiteral("VALORX PLAORD")), QStringLiteral("VALORX=BE2031A PLAORD=2"));
 }
 
 void TestPrimaryFieldRules::refusedIssueKeepsTheFocus()
