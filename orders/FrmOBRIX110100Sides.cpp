@@ -153,19 +153,8 @@ void FrmOBRIX110100::OptCVC_Click()
     if (REMATE->value() != 1)
         return;
     if (OptCVC[0]->isChecked()) {
-        CODCLC->setAccepted(false);
-        CODCLC->setText(QString());
-        CODSE1->setEnabled(true);
-        CODSE1->setText(QString());
-        if (is(gTipoOperador, "L")) {
-            CTACLC->setText(CODCCM->text());
-            CTACLC->setEnabled(true);
-            CTACOC->setEnabled(true);
-            CTACOC->clear();
-            CTATCC->setEnabled(true);
-            CTATCC->setText(QString());
-        }
-        COMCCC->clear();
+        // A remote operator's buyer account stays as it is.
+        clearSide(CODCLC, CODSE1, CTACLC, CTACOC, CTATCC, COMCCC);
         hideBuyerBlock();
         LblEtiqueta[kCounterpartLabel]->setVisible(true);
         CODCCP->setVisible(true);

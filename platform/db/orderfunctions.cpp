@@ -2,6 +2,9 @@
 #include "platform/db/boardfunctions.h"
 
 #include <QString>
+#include <QVariant>
+
+#include <optional>
 
 #include <sqlite3.h>
 
@@ -151,67 +154,83 @@ void resultOfStatement(sqlite3_context *context, StatementCache::Slot slot, cons
 
 } // namespace
 
-void fqxDiasReal(sqlite3_context *context, int, sqlite3_value **argv)
+namespace {
+
+// The call's answer: Null for an invalid QVariant, a number or a date otherwise.
+void resultOf(sqlite3_context *context, const QVariant &value)
 {
-    const QDate from = dateArgument(argv[0]);
-    if (!from.isValid() || isNull(argv[1])) {
+    if (!value.isValid())
+        sqlite3_result_null(context);
+    else if (value.typeId() == QMetaType::QDate)
+        resultDate(context, value.toDate());
+    else
+        sqlite3_result_int(context, value.toInt());
+}
+
+// Runs a calendar computation on the call's two arguments, read by `first` and `second`;
+// Null in gives Null out, and a holiday that cannot be read makes the call an error.
+template <typename Second, typename Compute>
+void onCalendar(sqlite3_context *context, sqlite3_value **argv, Second second, Compute compute)
+{
+    const QDate first = dateArgument(argv[0]);
+    const std::optional<decltype(second(argv[1]))> other =
+        isNull(argv[1]) ? std::nullopt : std::optional(second(argv[1]));
+    if (!first.isValid() || !other) {
         sqlite3_result_null(context);
         return;
     }
     Holidays holidays(context);
-    const int days = calendar::calendarDaysOf(from, sqlite3_value_int(argv[1]), std::ref(holidays));
+    const QVariant value = compute(first, *other, std::ref(holidays));
     if (holidays.failed())
         return resultHolidayError(context);
-    if (days < 0)
-        sqlite3_result_null(context);
-    else
-        sqlite3_result_int(context, days);
+    resultOf(context, value);
+}
+
+int numberArgument(sqlite3_value *value)
+{
+    return sqlite3_value_int(value);
+}
+
+QVariant countOrNull(int count)
+{
+    return count < 0 ? QVariant() : QVariant(count);
+}
+
+QVariant dateOrNull(const QDate &date)
+{
+    return date.isValid() ? QVariant(date) : QVariant();
+}
+
+} // namespace
+
+void fqxDiasReal(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    onCalendar(context, argv, numberArgument, [](const QDate &from, int n, const calendar::IsHoliday &holiday) {
+        return countOrNull(calendar::calendarDaysOf(from, n, holiday));
+    });
 }
 
 void fqxFechaLiquidacion(sqlite3_context *context, int, sqlite3_value **argv)
 {
-    const QDate from = dateArgument(argv[0]);
-    if (!from.isValid() || isNull(argv[1])) {
-        sqlite3_result_null(context);
-        return;
-    }
-    Holidays holidays(context);
-    const int days = calendar::calendarDaysOf(from, sqlite3_value_int(argv[1]), std::ref(holidays));
-    if (holidays.failed())
-        return resultHolidayError(context);
-    resultDate(context, days < 0 ? QDate() : from.addDays(days));
+    onCalendar(context, argv, numberArgument, [](const QDate &from, int n, const calendar::IsHoliday &holiday) {
+        const int days = calendar::calendarDaysOf(from, n, holiday);
+        return days < 0 ? QVariant() : QVariant(from.addDays(days));
+    });
 }
 
 void fqxCalculosF(sqlite3_context *context, int, sqlite3_value **argv)
 {
-    const QDate negotiation = dateArgument(argv[0]);
-    const QDate issueDate = dateArgument(argv[1]);
-    if (!negotiation.isValid() || !issueDate.isValid()) {
-        sqlite3_result_null(context);
-        return;
-    }
-    Holidays holidays(context);
-    const int term = calendar::settlementTermOf(negotiation, issueDate, std::ref(holidays));
-    if (holidays.failed())
-        return resultHolidayError(context);
-    if (term < 0)
-        sqlite3_result_null(context);
-    else
-        sqlite3_result_int(context, term);
+    onCalendar(context, argv, dateArgument,
+               [](const QDate &negotiation, const QDate &issueDate, const calendar::IsHoliday &holiday) {
+                   return countOrNull(calendar::settlementTermOf(negotiation, issueDate, holiday));
+               });
 }
 
 void fqxCalculosV(sqlite3_context *context, int, sqlite3_value **argv)
 {
-    const QDate maturity = dateArgument(argv[0]);
-    if (!maturity.isValid() || isNull(argv[1])) {
-        sqlite3_result_null(context);
-        return;
-    }
-    Holidays holidays(context);
-    const QDate validity = calendar::maximumValidityOf(maturity, sqlite3_value_int(argv[1]), std::ref(holidays));
-    if (holidays.failed())
-        return resultHolidayError(context);
-    resultDate(context, validity);
+    onCalendar(context, argv, numberArgument, [](const QDate &maturity, int term, const calendar::IsHoliday &holiday) {
+        return dateOrNull(calendar::maximumValidityOf(maturity, term, holiday));
+    });
 }
 
 void fqxValidaHt(sqlite3_context *context, int, sqlite3_value **)
