@@ -30,19 +30,6 @@ BEGIN
 END;
 $$ LANGUAGE plpgsql STABLE;
 
--- The calendar days from the date to the day n business days later; 0 for no days.
-CREATE OR REPLACE FUNCTION fqx_dias_real(fecha date, n integer) RETURNS integer AS $$
-BEGIN
-    IF fecha IS NULL OR n IS NULL THEN
-        RETURN NULL;
-    END IF;
-    IF n <= 0 THEN
-        RETURN 0;
-    END IF;
-    RETURN fqx_dias_habiles_desde(fecha, n, 1) - fecha;
-END;
-$$ LANGUAGE plpgsql STABLE;
-
 -- The day n business days after the date (the date itself for none).
 CREATE OR REPLACE FUNCTION fqx_fecha_liquidacion(fecha date, n integer) RETURNS date AS $$
 BEGIN
@@ -55,6 +42,11 @@ BEGIN
     RETURN fqx_dias_habiles_desde(fecha, n, 1);
 END;
 $$ LANGUAGE plpgsql STABLE;
+
+-- The calendar days from the date to the day n business days later; 0 for no days.
+CREATE OR REPLACE FUNCTION fqx_dias_real(fecha date, n integer) RETURNS integer AS $$
+    SELECT fqx_fecha_liquidacion(fecha, n) - fecha;
+$$ LANGUAGE sql STABLE;
 
 -- The settlement term of a primary issue: the business days after the negotiation date up to
 -- the issue date; 0 when the issue date is not after it.
