@@ -33,4 +33,28 @@ ValueListQuery sectors(bool directClientsOnly)
     return query;
 }
 
+ValueListQuery brokerHouses(const std::optional<QString> &exceptHouse)
+{
+    ValueListQuery query{QStringLiteral("tmv_codcas"), QStringLiteral("tmv_nomcas"), QStringLiteral("tmv_casas"),
+                         QStringLiteral(" tmv_codtin = ? and tmv_estado = ? "), {QStringLiteral("C"), QStringLiteral("S")}};
+    if (exceptHouse) {
+        query.condition += QStringLiteral("and tmv_codcas <> ? ");
+        query.values << *exceptHouse;
+    }
+    return query;
+}
+
+ValueListQuery dealingUsers(const std::optional<QString> &ofHouse)
+{
+    ValueListQuery query{QStringLiteral("seg_codusu"), QStringLiteral("seg_nomusu"), QStringLiteral("seg_usuario"),
+                         QStringLiteral(" seg_estado = ? and seg_codgrp in (select tqx_codgrp from tqx_grupo_rol "
+                                        "where tqx_modulo = ? and tqx_acceso = ?) "),
+                         {QStringLiteral("A"), QStringLiteral("O"), QStringLiteral("C")}};
+    if (ofHouse) {
+        query.condition += QStringLiteral("and seg_codcas = ? ");
+        query.values << *ofHouse;
+    }
+    return query;
+}
+
 } // namespace vaduru::valuelists

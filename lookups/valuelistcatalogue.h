@@ -3,6 +3,8 @@
 #include <QString>
 #include <QVariantList>
 
+#include <optional>
+
 namespace vaduru {
 
 // One lookup of the value list: where its codes and descriptions come from. The text parts are
@@ -23,6 +25,12 @@ ValueListQuery interestPeriods();
 // The economic sectors a client may take ("03" never); with directClientsOnly, only those whose
 // clients deal after the first trading session (the repo windows ask so while gSesion > 1).
 ValueListQuery sectors(bool directClientsOnly);
+// The broker houses in force; the order's own house left out when one is given (an agreed-price
+// sale takes no counterparty of its own house).
+ValueListQuery brokerHouses(const std::optional<QString> &exceptHouse = std::nullopt);
+// The active users of the operator groups that may deal; only those of the house when one is
+// given (a modification stays with the offer's house).
+ValueListQuery dealingUsers(const std::optional<QString> &ofHouse = std::nullopt);
 } // namespace valuelists
 
 } // namespace vaduru

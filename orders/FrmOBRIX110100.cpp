@@ -130,6 +130,7 @@ FrmOBRIX110100::FrmOBRIX110100(QWidget *owner)
     buildCommandBar();
     setTabOrders();
     bindKeys();
+    connectFieldRules();
 }
 
 // ---- controls --------------------------------------------------------------------------------

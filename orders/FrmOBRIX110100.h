@@ -1,5 +1,8 @@
 #pragma once
 
+#include "lookups/issuereceivers.h"
+#include "orders/issuerules.h"
+#include "orders/orderlookups.h"
 #include "orders/primaryorderrecord.h"
 #include "windowbase/orderwindow.h"
 
@@ -10,6 +13,7 @@ class QLabel;
 class QRadioButton;
 
 namespace ui {
+class InputField;
 class CheckBox;
 class CommandBar;
 class CommandItem;
@@ -22,7 +26,7 @@ class TextField;
 // agreed-price sales, crosses, purchases against a chosen offer and modifications. It primes
 // itself from the hand-off state by caller code, lays itself out by mode, side and modality,
 // and sends the order record to the exchange on accept.
-class FrmOBRIX110100 : public vaduru::OrderWindow {
+class FrmOBRIX110100 : public vaduru::OrderWindow, public vaduru::IssueReceiver {
     Q_OBJECT
 public:
     static constexpr const char *kName = "FrmOBRIX110100";
@@ -121,6 +125,16 @@ public:
     virtual bool VALNOM_Validate();
     // A broker house in force.
     virtual bool BuscarCasa(const QString &casa);
+    bool CODCCP_Validate();
+    // F9 in the issue field: the list of listed issues, in the window's market and modality.
+    void ListaEmisiones();
+    void receiveIssue(const QString &issueKey) override;
+    void ListaCasas();
+    void ListaUsuarios();
+    // The auction box, the sale-or-cross options and the special-operation box.
+    void REMATE_Click();
+    void OptCVC_Click();
+    void BANDER_Click();
     // The whole-order check before the record is built; true lets the order go.
     virtual bool orderPassesItsChecks();
 
@@ -137,6 +151,24 @@ private:
     void buildCommandBar();
     void setTabOrders();
     void bindKeys();
+
+    // The field rules: the form they read, the look-ups on the window's connection, and what
+    // their answers write back.
+    void connectFieldRules();
+    orderrules::OrderForm orderForm() const;
+    orderrules::DatabaseOrderLookups lookups();
+    void fillIssue(const orderrules::IssueOutcome &outcome);
+    void fillNewEntry(const orderrules::IssueOutcome &outcome);
+    bool refuse(ui::InputField *field, const orderrules::Refusal &refusal);
+    bool applyFieldOutcome(ui::NumberField *field, const orderrules::FieldOutcome &outcome);
+    void counterpartyEdited();
+    void actingUserEdited();
+    void auctionSaleValidity();
+    void connectSwitches();
+    void auctionOn();
+    void auctionOff();
+    void emptyOrderValues();
+    void hideBuyerBlock();
 
     // Priming by caller code, and its shared steps.
     void primeBoardNewSale();

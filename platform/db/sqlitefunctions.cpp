@@ -1,5 +1,6 @@
 #include "platform/db/sqlitefunctions.h"
 #include "platform/db/boardfunctions.h"
+#include "platform/db/orderfunctions.h"
 #include "platform/db/scrambler.h"
 
 #include <QDateTime>
@@ -85,6 +86,9 @@ const FunctionEntry kFunctions[] = {
     {"fqx_ahora", 0, false, fqxAhora},      {"fqx_ajuste_total", 2, false, fqxAjusteTotal},
     {"fqx_desclave", 4, true, fqxDesclave}, {"fqx_hoy", 0, false, fqxHoy},
     {"fqx_hora", 0, false, fqxHora},        {"fqx_tipo_ope", 3, false, fqxTipoOpe},
+    {"fqx_dias_real", 2, false, fqxDiasReal}, {"fqx_calculos_f", 2, false, fqxCalculosF},
+    {"fqx_calculos_v", 2, false, fqxCalculosV}, {"fqx_valida_ht", 0, false, fqxValidaHt},
+    {"fqx_cuenta_primario", 1, false, fqxCuentaPrimario}, {"fqx_fecha_liquidacion", 2, false, fqxFechaLiquidacion},
 };
 
 } // namespace

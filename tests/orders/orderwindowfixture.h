@@ -66,6 +66,18 @@ inline bool shownState(const QWidget *control)
     return !control->isHidden();
 }
 
+// The window with its field rules letting the primed and typed values stand, for the tests of its
+// priming, layout, keys and sending; the rules themselves are tested on their own fixture.
+class PrimedValuesStand : public FrmOBRIX110100 {
+public:
+    bool CODMIE_Validate() override { return true; }
+    bool VALORX_Validate() override { return true; }
+    bool PLAORD_Validate() override { return true; }
+    bool PRECIO_Validate() override { return true; }
+    bool VALNOM_Validate() override { return true; }
+    bool BuscarCasa(const QString &casa) override { return !casa.isEmpty(); }
+};
+
 class PrimaryOrderFixture : public SignedOnUser {
 public:
     explicit PrimaryOrderFixture(const QStringList &simulatorArguments = {})
@@ -92,7 +104,7 @@ public:
     }
 
     // The window as its caller shows it, once its first activation has run.
-    template <class Window = FrmOBRIX110100> QPointer<Window> open()
+    template <class Window> QPointer<Window> open()
     {
         QPointer<Window> window = new Window;
         window->show();
@@ -104,6 +116,9 @@ public:
             qWarning("the order window did not become active");
         return window;
     }
+
+    // The window whose field rules let the primed values stand.
+    QPointer<FrmOBRIX110100> open() { return QPointer<FrmOBRIX110100>(open<PrimedValuesStand>().data()); }
 
     // A board double click on house 02's normal sale 1002 of BE2031A.
     static void chosenSale(const char *codmer = "p", const char *modneg = "N")

@@ -2,6 +2,7 @@
 
 -- tmv_tipope: "L" local operator, anything else remote. tmv_ctacli/ctacod/ctatcu: the house's own
 -- account (client part, correlative, type). tmv_parkav: "S" offers administered per house, "N" per user.
+-- tmv_codtin: the kind of house, "C" a broker house; tmv_estado: "S" in force.
 CREATE TABLE tmv_casas (
     tmv_codcas VARCHAR(5) NOT NULL PRIMARY KEY,
     tmv_nomcor VARCHAR(20) NOT NULL,
@@ -10,7 +11,9 @@ CREATE TABLE tmv_casas (
     tmv_ctacli VARCHAR(20),
     tmv_ctacod INTEGER,
     tmv_ctatcu VARCHAR(5),
-    tmv_parkav VARCHAR(1)
+    tmv_parkav VARCHAR(1),
+    tmv_codtin VARCHAR(1) DEFAULT 'C',
+    tmv_estado VARCHAR(1) DEFAULT 'S'
 );
 
 -- "S"/"N" enablements of a user in a house: foreign issues for the house and for the agent,

@@ -11,11 +11,12 @@ CREATE TABLE tqx_parametros (
     PRIMARY KEY (tqx_parmer, tqx_tippar)
 );
 
--- The parameters in force.
+-- The parameters in force that the terminal loads. The database's own ("H0", the hour up to
+-- which T+0 orders are taken, read by fqx_valida_ht) stay in the table.
 CREATE VIEW vqx_parametros (tqx_parmer, tqx_tippar, tqx_parnu1, tqx_parnu2, tqx_parca1) AS
     SELECT tqx_parmer, tqx_tippar, tqx_parnu1, tqx_parnu2, tqx_parca1
     FROM tqx_parametros
-    WHERE tqx_estado = 'A';
+    WHERE tqx_estado = 'A' AND tqx_tippar <> 'H0';
 
 -- tqx_vb_rgb: a Windows colour number in hexadecimal after an "H" (H8080FF), as the terminal
 -- reads it with a leading "&".

@@ -1,0 +1,61 @@
+#pragma once
+
+// The issue rules of the order windows: the issue key and its series completion, the blocked
+// issue, the earlier primary sale, and the validation of the issue field with what it leaves in
+// the form: the issue's data, and for a new entry its term, multiple, minimum and validity.
+
+#include "orders/amountrules.h"
+#include "orders/orderform.h"
+#include "orders/termrules.h"
+
+#include <optional>
+
+namespace orderrules {
+
+// How a window's copy differs.
+struct IssueRuleOptions {
+    // The primary window completes series only among the issues of its modality; the
+    // secondary and repo windows among all.
+    bool seriesByModality = true;
+};
+
+// The key upper-cased, with the series appended when exactly one of "---", "UN", "PUT" completes
+// it; with none or several the key stays as typed. Nullopt when the look-up failed.
+std::optional<QString> SelectSeries(OrderLookups &lookups, const QString &typed, const QString &modneg,
+                                    const IssueRuleOptions &options = {});
+
+// EmisionBloqueada: false for an empty key; nullopt when the look-up failed, which refuses.
+std::optional<bool> EmisionBloqueada(OrderLookups &lookups, const QString &key);
+// ExisteVentaPrimario: the same for an earlier primary sale of the issue.
+std::optional<bool> ExisteVentaPrimario(OrderLookups &lookups, const QString &key);
+
+// What a new entry's validation adds to the issue's data.
+struct NewEntryValues {
+    int plaord = 0;
+    int conamo = 0;
+    QVariant fecvig; // Null when the validity is not computed
+    QString codmer;
+};
+
+// What happens to FECVEN when a new entry's issue is accepted.
+enum class ValidityDate { Unchanged, FromMaximum, Empty };
+
+struct IssueOutcome {
+    QString valorx; // the key as the field shows it from now on (upper case, completed)
+    std::optional<Refusal> refusal;
+    // On acceptance:
+    IssueData issue;
+    QVariant mulneg;
+    QVariant monmin;
+    std::optional<NewEntryValues> newEntry;
+    ValidityDate fecven = ValidityDate::Unchanged;
+    bool wholeAvailableAmount = false; // VALNOM := DISPOB (the normal modality)
+    bool lockModality = false;         // REMATE disabled
+    bool disableIssueField = false;
+};
+
+// VALORX_Validate. origin: the window's caption, under which the blocked issue's event is logged.
+IssueOutcome validateIssue(const OrderForm &form, OrderLookups &lookups, const QString &origin,
+                           const TermRanges &ranges = primaryTermRanges());
+
+} // namespace orderrules
