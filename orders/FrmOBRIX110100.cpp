@@ -2,6 +2,7 @@
 
 #include "core/marketparameters.h"
 #include "core/messaging.h"
+#include "core/ordertext.h"
 #include "core/replyhandling.h"
 #include "core/vaduru.h"
 #include "platform/base/messagebox.h"
@@ -497,10 +498,11 @@ void FrmOBRIX110100::remoteAccountStep(bool bothSides, bool correlativeAsFiveDig
     QList<std::tuple<ui::TextField *, ui::NumberField *, ui::TextField *>> blocks = {{CTACLI, CTACOD, CTATCU}};
     if (bothSides)
         blocks.append({CTACLC, CTACOC, CTATCC});
+    const HouseAccount account = sessionHouseAccount();
     for (const auto &[accountClient, correlative, accountType] : blocks) {
-        accountClient->setText(gCtaCli);
-        correlative->setValue(gCtaCod);
-        accountType->setText(gCtaTcu);
+        accountClient->setText(account.client);
+        correlative->setValue(account.code);
+        accountType->setText(account.type);
         for (QWidget *field : {static_cast<QWidget *>(accountClient), static_cast<QWidget *>(correlative),
                                static_cast<QWidget *>(accountType)})
             field->setEnabled(false);
@@ -915,7 +917,7 @@ void FrmOBRIX110100::clearSide(ui::TextField *client, ui::TextField *sector, ui:
     sector->setEnabled(true);
     sector->clear();
     // A remote operator's account is the house's and stays as it is.
-    if (is(gTipoOperador, "L")) {
+    if (!isRemoteOperator()) {
         accountClient->setText(CODCCM->text());
         accountClient->setEnabled(true);
         correlative->setEnabled(true);
