@@ -366,21 +366,16 @@ void FrmOBRIX110100::setTabOrders()
 
 void FrmOBRIX110100::bindKeys()
 {
-    entrykeys::EntryActions actions;
-    actions.on(EntryAction::NextField, [this] { ui::sendTab(this); })
-        .on(EntryAction::PreviousField, [this] { ui::sendBackTab(this); })
-        .on(EntryAction::Unload, [this] { close(); })
-        .on(EntryAction::Close, [this] { CerrarVentana(); })
-        .on(EntryAction::Accept, [this] { AceptarOrden(); })
-        .on(EntryAction::Clear, [this] { LimpiarOrden(); })
-        .on(EntryAction::ClearThenIssue, [this] {
-            LimpiarOrden();
-            // After the focus sink has passed the focus on.
-            QTimer::singleShot(0, this, [this] {
-                if (VALORX->isEnabled())
-                    VALORX->setFocus();
-            });
+    entrykeys::EntryActions actions = orderActions(
+        {[this] { CerrarVentana(); }, [this] { AceptarOrden(); }, [this] { LimpiarOrden(); }});
+    actions.on(EntryAction::ClearThenIssue, [this] {
+        LimpiarOrden();
+        // After the focus sink has passed the focus on.
+        QTimer::singleShot(0, this, [this] {
+            if (VALORX->isEnabled())
+                VALORX->setFocus();
         });
+    });
     // The validity date has no key handler of its own: its keys are the window's.
     routeKeys(actions, {FECVEN});
 }

@@ -294,18 +294,13 @@ void FrmOBRIX110200::buildCommandBar()
 
 void FrmOBRIX110200::bindKeys()
 {
-    entrykeys::EntryActions actions;
-    actions.on(EntryAction::NextField, [this] { ui::sendTab(this); })
-        .on(EntryAction::PreviousField, [this] { ui::sendBackTab(this); })
-        .on(EntryAction::Unload, [this] { close(); })
-        .on(EntryAction::Close, [this] { CerrarVentana(); })
-        .on(EntryAction::Accept, [this] { AceptarOrden(); })
-        .on(EntryAction::Clear, [this] { LimpiarOrden(); })
-        .on(EntryAction::ClearThenIssue, [this] {
-            LimpiarOrden();
-            if (VALORX->isEnabled())
-                VALORX->setFocus();
-        });
+    entrykeys::EntryActions actions = orderActions(
+        {[this] { CerrarVentana(); }, [this] { AceptarOrden(); }, [this] { LimpiarOrden(); }});
+    actions.on(EntryAction::ClearThenIssue, [this] {
+        LimpiarOrden();
+        if (VALORX->isEnabled())
+            VALORX->setFocus();
+    });
     routeKeys(actions);
 }
 

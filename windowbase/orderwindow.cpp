@@ -94,6 +94,19 @@ void OrderWindow::routeKeys(const entrykeys::EntryActions &actions, const QList<
     m_keys->route(controls);
 }
 
+entrykeys::EntryActions OrderWindow::orderActions(const OrderCommands &commands)
+{
+    using entrykeys::EntryAction;
+    entrykeys::EntryActions actions;
+    actions.on(EntryAction::NextField, [this] { ui::sendTab(this); })
+        .on(EntryAction::PreviousField, [this] { ui::sendBackTab(this); })
+        .on(EntryAction::Unload, [this] { close(); })
+        .on(EntryAction::Close, commands.close)
+        .on(EntryAction::Accept, commands.accept)
+        .on(EntryAction::Clear, commands.clear);
+    return actions;
+}
+
 bool OrderWindow::runWindowKey(int keyCode)
 {
     const entrykeys::EntryAction action = entrykeys::windowKeyAction(m_keyTable, keyCode);

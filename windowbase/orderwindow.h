@@ -67,6 +67,14 @@ protected:
     // the keys the window itself receives, and those of the controls named here (inputs without
     // a key handler of their own), go through its window-level table (Form_KeyDown).
     void routeKeys(const entrykeys::EntryActions &actions, const QList<QWidget *> &windowLevelControls = {});
+    // The actions every order window answers alike: moving between the fields, unloading, and its
+    // close, accept and clear commands; the window adds its own (clear then issue) to them.
+    struct OrderCommands {
+        std::function<void()> close;
+        std::function<void()> accept;
+        std::function<void()> clear;
+    };
+    entrykeys::EntryActions orderActions(const OrderCommands &commands);
     void runCommand(const ui::CommandItem &item);
     // Closes the window once the running handler has returned.
     void closeLater();
