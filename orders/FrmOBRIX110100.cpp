@@ -41,8 +41,6 @@ constexpr int kBuyerLeft = 3360;
 constexpr int kRowHeight = 315;
 constexpr int kDataTop = kHeight + 300; // below the visible area
 
-enum Command { Accept = 1, Clear = 2, Leave = 3 };
-
 // The labels of LblEtiqueta by index, where they stand, and whether they show at design.
 struct LabelDesign {
     const char *caption;
@@ -346,13 +344,8 @@ void FrmOBRIX110100::buildDataFields()
 
 void FrmOBRIX110100::buildCommandBar()
 {
-    SUIComandos = new ui::CommandBar(this);
-    SUIComandos->setObjectName(QStringLiteral("SUIComandos"));
-    SUIComandos->addItem(QStringLiteral("Aceptar"), QStringLiteral("Aceptar"), Accept, QStringLiteral("F10 Aceptar"));
-    SUIComandos->addItem(QStringLiteral("Limpiar"), QStringLiteral("Limpiar"), Clear, QStringLiteral("F11 Limpiar"));
-    SUIComandos->addItem(QStringLiteral("Salir"), QStringLiteral("Salir"), Leave, QStringLiteral("F12 Salir"));
-    SUIComandos->setGeometry(px(2640), px(5790), px(kWidth - 2700), px(500));
-    connect(SUIComandos, &ui::CommandBar::itemClicked, this, [this](ui::CommandItem *item) { runCommand(*item); });
+    SUIComandos = addOrderCommandBar(QStringLiteral("Aceptar"), QStringLiteral("Limpiar"),
+                                     QRect(px(2640), px(5790), px(kWidth - 2700), px(500)));
 }
 
 void FrmOBRIX110100::setTabOrders()

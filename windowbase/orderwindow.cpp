@@ -107,6 +107,20 @@ entrykeys::EntryActions OrderWindow::orderActions(const OrderCommands &commands)
     return actions;
 }
 
+ui::CommandBar *OrderWindow::addOrderCommandBar(const QString &acceptKey, const QString &clearKey,
+                                                const QRect &geometry)
+{
+    enum Command { Accept = 1, Clear = 2, Leave = 3 };
+    auto *bar = new ui::CommandBar(this);
+    bar->setObjectName(QStringLiteral("SUIComandos"));
+    bar->addItem(acceptKey, QStringLiteral("Aceptar"), Accept, QStringLiteral("F10 Aceptar"));
+    bar->addItem(clearKey, QStringLiteral("Limpiar"), Clear, QStringLiteral("F11 Limpiar"));
+    bar->addItem(QStringLiteral("Salir"), QStringLiteral("Salir"), Leave, QStringLiteral("F12 Salir"));
+    bar->setGeometry(geometry);
+    connect(bar, &ui::CommandBar::itemClicked, this, [this](ui::CommandItem *item) { runCommand(*item); });
+    return bar;
+}
+
 bool OrderWindow::runWindowKey(int keyCode)
 {
     const entrykeys::EntryAction action = entrykeys::windowKeyAction(m_keyTable, keyCode);

@@ -6,11 +6,13 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QList>
+#include <QRect>
 #include <QString>
 
 #include <functional>
 
 namespace ui {
+class CommandBar;
 class FocusGuard;
 } // namespace ui
 
@@ -75,6 +77,10 @@ protected:
         std::function<void()> clear;
     };
     entrykeys::EntryActions orderActions(const OrderCommands &commands);
+    // The command bar of an order window, named SUIComandos: Aceptar (F10), Limpiar (F11) and
+    // Salir (F12), the first two under the keys the window's design gives them; a click runs the
+    // item's action.
+    ui::CommandBar *addOrderCommandBar(const QString &acceptKey, const QString &clearKey, const QRect &geometry);
     void runCommand(const ui::CommandItem &item);
     // Closes the window once the running handler has returned.
     void closeLater();
