@@ -119,7 +119,7 @@ const char *const kColouredItems[] = {"Ofertas",
 
 // A cross command of the menu: the user's rights (rule C), the modality allowed in the market, its session in process
 // and the guarantee in force, each refused with its box; then the market's order window opens as a new cross entry,
-// unless it is open already. It writes no log line.
+// unless it is open already. It writes no log line: the order window logs what it sends.
 struct CrossCommand {
     const QString &allowed;    // the market's cross parameter
     const char *notAllowed;    // its warning
@@ -228,7 +228,12 @@ const std::map<QString, FrmOBRIXMenu::Command, std::less<>> &FrmOBRIXMenu::comma
          [](FrmOBRIXMenu &m) {
              m.showModalOnce(QString::fromLatin1(FrmOBRIX632000::kName), QStringLiteral("Ingreso a cambio de clave"));
          }},
-        {QStringLiteral("Cruces_Primario"), [](FrmOBRIXMenu &m) { m.primaryCross(); }},
+        {QStringLiteral("Cruces_Primario"),
+         [](FrmOBRIXMenu &m) {
+             openCrossEntry(m, {gParPC, "No opera modalidad cruces en mercado primario", gEstadoPrimario,
+                                "La sesión del mercado primario no esta activa ...Verifique",
+                                optioncode::kMenuPrimaryCross, "FrmOBRIX110100"});
+         }},
         {QStringLiteral("Ayuda_Contenido"), [](FrmOBRIXMenu &m) { m.showHelp(); }},
         {QStringLiteral("Acerca_Kav"),
          [](FrmOBRIXMenu &m) {
@@ -274,31 +279,6 @@ void FrmOBRIXMenu::showModalOnce(const QString &name, const QString &logLine)
     if (loadedWindow(name) || !findChildWindow(name))
         return;
     LogEventos(logLine);
-    openChildWindow(name, this);
-}
-
-// The primary cross writes no line of its own: the order window logs what it sends.
-void FrmOBRIXMenu::primaryCross()
-{
-    if (!ruleC())
-        return; // only a house operator who may deal enters crosses
-    if (gParPC == QLatin1String("N")) {
-        ui::messageBox(QStringLiteral("No opera modalidad cruces en mercado primario"), ui::Buttons::Ok,
-                       ui::Icon::Exclamation);
-        return;
-    }
-    if (gEstadoPrimario != QLatin1String("A")) {
-        ui::messageBox(text("La sesión del mercado primario no esta activa ...Verifique"), ui::Buttons::Ok);
-        return;
-    }
-    if (gOpeGar == QLatin1String("N")) {
-        ui::messageBox(text("Garantía para operar vencida"), ui::Buttons::Ok);
-        return;
-    }
-    const QString name = QStringLiteral("FrmOBRIX110100");
-    if (loadedWindow(name))
-        return;
-    startNewOrderHandOff(optioncode::kMenuPrimaryCross);
     openChildWindow(name, this);
 }
 

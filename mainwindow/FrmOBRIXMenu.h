@@ -127,7 +127,6 @@ private:
     void refreshAll();
     void showHelp();
     void leaveMarket();
-    void primaryCross();
 
     // One notification of the exchange, as the listener hands them over one at a time.
     void socket_DataArrival(const QByteArray &datagram);

@@ -2,6 +2,7 @@
 
 #include "core/marketparameters.h"
 #include "core/messaging.h"
+#include "core/ordertext.h"
 #include "core/replyhandling.h"
 #include "core/vaduru.h"
 #include "platform/base/messagebox.h"
@@ -39,8 +40,6 @@ constexpr int kSellerLeft = 1440;
 constexpr int kBuyerLeft = 3360;
 constexpr int kRowHeight = 315;
 constexpr int kDataTop = kHeight + 300; // below the visible area
-
-enum Command { Accept = 1, Clear = 2, Leave = 3 };
 
 // The labels of LblEtiqueta by index, where they stand, and whether they show at design.
 struct LabelDesign {
@@ -346,13 +345,8 @@ void FrmOBRIX110100::buildDataFields()
 
 void FrmOBRIX110100::buildCommandBar()
 {
-    SUIComandos = new ui::CommandBar(this);
-    SUIComandos->setObjectName(QStringLiteral("SUIComandos"));
-    SUIComandos->addItem(QStringLiteral("Aceptar"), QStringLiteral("Aceptar"), Accept, QStringLiteral("F10 Aceptar"));
-    SUIComandos->addItem(QStringLiteral("Limpiar"), QStringLiteral("Limpiar"), Clear, QStringLiteral("F11 Limpiar"));
-    SUIComandos->addItem(QStringLiteral("Salir"), QStringLiteral("Salir"), Leave, QStringLiteral("F12 Salir"));
-    SUIComandos->setGeometry(px(2640), px(5790), px(kWidth - 2700), px(500));
-    connect(SUIComandos, &ui::CommandBar::itemClicked, this, [this](ui::CommandItem *item) { runCommand(*item); });
+    SUIComandos = addOrderCommandBar(QStringLiteral("Aceptar"), QStringLiteral("Limpiar"),
+                                     QRect(px(2640), px(5790), px(kWidth - 2700), px(500)));
 }
 
 void FrmOBRIX110100::setTabOrders()
@@ -366,21 +360,16 @@ void FrmOBRIX110100::setTabOrders()
 
 void FrmOBRIX110100::bindKeys()
 {
-    entrykeys::EntryActions actions;
-    actions.on(EntryAction::NextField, [this] { ui::sendTab(this); })
-        .on(EntryAction::PreviousField, [this] { ui::sendBackTab(this); })
-        .on(EntryAction::Unload, [this] { close(); })
-        .on(EntryAction::Close, [this] { CerrarVentana(); })
-        .on(EntryAction::Accept, [this] { AceptarOrden(); })
-        .on(EntryAction::Clear, [this] { LimpiarOrden(); })
-        .on(EntryAction::ClearThenIssue, [this] {
-            LimpiarOrden();
-            // After the focus sink has passed the focus on.
-            QTimer::singleShot(0, this, [this] {
-                if (VALORX->isEnabled())
-                    VALORX->setFocus();
-            });
+    entrykeys::EntryActions actions = orderActions(
+        {[this] { CerrarVentana(); }, [this] { AceptarOrden(); }, [this] { LimpiarOrden(); }});
+    actions.on(EntryAction::ClearThenIssue, [this] {
+        LimpiarOrden();
+        // After the focus sink has passed the focus on.
+        QTimer::singleShot(0, this, [this] {
+            if (VALORX->isEnabled())
+                VALORX->setFocus();
         });
+    });
     // The validity date has no key handler of its own: its keys are the window's.
     routeKeys(actions, {FECVEN});
 }
@@ -498,10 +487,11 @@ void FrmOBRIX110100::remoteAccountStep(bool bothSides, bool correlativeAsFiveDig
     QList<std::tuple<ui::TextField *, ui::NumberField *, ui::TextField *>> blocks = {{CTACLI, CTACOD, CTATCU}};
     if (bothSides)
         blocks.append({CTACLC, CTACOC, CTATCC});
+    const HouseAccount account = sessionHouseAccount();
     for (const auto &[accountClient, correlative, accountType] : blocks) {
-        accountClient->setText(gCtaCli);
-        correlative->setValue(gCtaCod);
-        accountType->setText(gCtaTcu);
+        accountClient->setText(account.client);
+        correlative->setValue(account.code);
+        accountType->setText(account.type);
         for (QWidget *field : {static_cast<QWidget *>(accountClient), static_cast<QWidget *>(correlative),
                                static_cast<QWidget *>(accountType)})
             field->setEnabled(false);
@@ -916,7 +906,7 @@ void FrmOBRIX110100::clearSide(ui::TextField *client, ui::TextField *sector, ui:
     sector->setEnabled(true);
     sector->clear();
     // A remote operator's account is the house's and stays as it is.
-    if (is(gTipoOperador, "L")) {
+    if (!isRemoteOperator()) {
         accountClient->setText(CODCCM->text());
         accountClient->setEnabled(true);
         correlative->setEnabled(true);

@@ -25,8 +25,6 @@ using entrykeys::EntryAction;
 
 namespace {
 
-enum Command { Accept = 1, Clear = 2, Leave = 3 };
-
 // The rows of the client area, in twips (top of each row).
 constexpr int kEntryLeft = 1440;
 constexpr int kBuyerLeft = 3600;
@@ -283,29 +281,19 @@ void FrmOBRIX110200::buildHolders()
 
 void FrmOBRIX110200::buildCommandBar()
 {
-    SUIComandos = new ui::CommandBar(this);
-    SUIComandos->setObjectName(QStringLiteral("SUIComandos"));
-    SUIComandos->addItem(QStringLiteral("aceptar"), QStringLiteral("Aceptar"), Accept, QStringLiteral("F10 Aceptar"));
-    SUIComandos->addItem(QStringLiteral("cancelar"), QStringLiteral("Limpiar"), Clear, QStringLiteral("F11 Limpiar"));
-    SUIComandos->addItem(QStringLiteral("Salir"), QStringLiteral("Salir"), Leave, QStringLiteral("F12 Salir"));
-    SUIComandos->setGeometry(ui::rectFromTwips(kLabelLeft, 6000, 2820, 585));
-    connect(SUIComandos, &ui::CommandBar::itemClicked, this, [this](ui::CommandItem *item) { runCommand(*item); });
+    SUIComandos = addOrderCommandBar(QStringLiteral("aceptar"), QStringLiteral("cancelar"),
+                                     ui::rectFromTwips(kLabelLeft, 6000, 2820, 585));
 }
 
 void FrmOBRIX110200::bindKeys()
 {
-    entrykeys::EntryActions actions;
-    actions.on(EntryAction::NextField, [this] { ui::sendTab(this); })
-        .on(EntryAction::PreviousField, [this] { ui::sendBackTab(this); })
-        .on(EntryAction::Unload, [this] { close(); })
-        .on(EntryAction::Close, [this] { CerrarVentana(); })
-        .on(EntryAction::Accept, [this] { AceptarOrden(); })
-        .on(EntryAction::Clear, [this] { LimpiarOrden(); })
-        .on(EntryAction::ClearThenIssue, [this] {
-            LimpiarOrden();
-            if (VALORX->isEnabled())
-                VALORX->setFocus();
-        });
+    entrykeys::EntryActions actions = orderActions(
+        {[this] { CerrarVentana(); }, [this] { AceptarOrden(); }, [this] { LimpiarOrden(); }});
+    actions.on(EntryAction::ClearThenIssue, [this] {
+        LimpiarOrden();
+        if (VALORX->isEnabled())
+            VALORX->setFocus();
+    });
     routeKeys(actions);
 }
 

@@ -1,6 +1,7 @@
 #include "orders/primaryorderrecord.h"
 
 #include "core/messagingcodes.h"
+#include "core/ordertext.h"
 #include "platform/ui/displayformat.h"
 
 #include <QLocale>
@@ -62,7 +63,7 @@ public:
     void date(const char *field, const char *windowField, const QString &value)
     {
         const QDate day = QDate::fromString(value.trimmed(), u"dd/MM/yyyy");
-        text(field, windowField, day.isValid() ? day.toString(u"dd/MM/yyyy") : value.trimmed());
+        text(field, windowField, day.isValid() ? orderDateText(day) : value.trimmed());
     }
 
     // The record field as the event text reads it: trimmed, nothing for zero bytes.
@@ -98,7 +99,7 @@ struct Composer {
     {
         return QStringLiteral(" :: Emision:") + w.get("codtit") + w.get("cserie") + QStringLiteral(" T+:") +
                w.get("plaord") + QStringLiteral(" Precio:") + picture(w.get("precio"), "##0.000000") + amountPart() +
-               QStringLiteral(" Vigencia:") + (f.FECVEN.isValid() ? f.FECVEN.toString(u"dd/MM/yyyy") : QString());
+               QStringLiteral(" Vigencia:") + orderDateText(f.FECVEN);
     }
     QString accountPart() const
     {
@@ -275,7 +276,7 @@ void writeNewEntry(Writer &w, const PrimaryOrderFields &f)
     w.number("plaord", "PLAORD", f.PLAORD);
     w.number("precio", "PRECIO", f.PRECIO);
     w.number("valnom", "VALNOM", f.VALNOM);
-    w.text("fecven", "FECVEN", f.FECVEN.isValid() ? f.FECVEN.toString(u"dd/MM/yyyy") : QString());
+    w.text("fecven", "FECVEN", orderDateText(f.FECVEN));
     w.text("codclb", "CODSEC", f.seller.sector);
     w.text("codclc", "CODCLI", f.seller.client);
     const bool buyWithoutAccount = f.TIPORD == QLatin1String("C") && f.seller.accountType.isEmpty() &&

@@ -94,6 +94,33 @@ void OrderWindow::routeKeys(const entrykeys::EntryActions &actions, const QList<
     m_keys->route(controls);
 }
 
+entrykeys::EntryActions OrderWindow::orderActions(const OrderCommands &commands)
+{
+    using entrykeys::EntryAction;
+    entrykeys::EntryActions actions;
+    actions.on(EntryAction::NextField, [this] { ui::sendTab(this); })
+        .on(EntryAction::PreviousField, [this] { ui::sendBackTab(this); })
+        .on(EntryAction::Unload, [this] { close(); })
+        .on(EntryAction::Close, commands.close)
+        .on(EntryAction::Accept, commands.accept)
+        .on(EntryAction::Clear, commands.clear);
+    return actions;
+}
+
+ui::CommandBar *OrderWindow::addOrderCommandBar(const QString &acceptKey, const QString &clearKey,
+                                                const QRect &geometry)
+{
+    enum Command { Accept = 1, Clear = 2, Leave = 3 };
+    auto *bar = new ui::CommandBar(this);
+    bar->setObjectName(QStringLiteral("SUIComandos"));
+    bar->addItem(acceptKey, QStringLiteral("Aceptar"), Accept, QStringLiteral("F10 Aceptar"));
+    bar->addItem(clearKey, QStringLiteral("Limpiar"), Clear, QStringLiteral("F11 Limpiar"));
+    bar->addItem(QStringLiteral("Salir"), QStringLiteral("Salir"), Leave, QStringLiteral("F12 Salir"));
+    bar->setGeometry(geometry);
+    connect(bar, &ui::CommandBar::itemClicked, this, [this](ui::CommandItem *item) { runCommand(*item); });
+    return bar;
+}
+
 bool OrderWindow::runWindowKey(int keyCode)
 {
     const entrykeys::EntryAction action = entrykeys::windowKeyAction(m_keyTable, keyCode);

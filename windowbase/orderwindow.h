@@ -6,11 +6,13 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QList>
+#include <QRect>
 #include <QString>
 
 #include <functional>
 
 namespace ui {
+class CommandBar;
 class FocusGuard;
 } // namespace ui
 
@@ -67,6 +69,18 @@ protected:
     // the keys the window itself receives, and those of the controls named here (inputs without
     // a key handler of their own), go through its window-level table (Form_KeyDown).
     void routeKeys(const entrykeys::EntryActions &actions, const QList<QWidget *> &windowLevelControls = {});
+    // The actions every order window answers alike: moving between the fields, unloading, and its
+    // close, accept and clear commands; the window adds its own (clear then issue) to them.
+    struct OrderCommands {
+        std::function<void()> close;
+        std::function<void()> accept;
+        std::function<void()> clear;
+    };
+    entrykeys::EntryActions orderActions(const OrderCommands &commands);
+    // The command bar of an order window, named SUIComandos: Aceptar (F10), Limpiar (F11) and
+    // Salir (F12), the first two under the keys the window's design gives them; a click runs the
+    // item's action.
+    ui::CommandBar *addOrderCommandBar(const QString &acceptKey, const QString &clearKey, const QRect &geometry);
     void runCommand(const ui::CommandItem &item);
     // Closes the window once the running handler has returned.
     void closeLater();

@@ -3,18 +3,10 @@
 // A signed-on operator at the secondary order window: the session, the market parameters, the
 // offer an opener hands over, and the simulator taking the orders.
 
-#include "tests/session/signedonuser.h"
-
 #include "core/marketparameters.h"
 #include "core/messagingrecords.h"
-#include "core/vaduru.h"
 #include "orders/FrmOBRIX110200.h"
-#include "platform/ui/containers.h"
-#include "platform/ui/inputfields.h"
-
-#include <QLabel>
-#include <QPointer>
-#include <QRadioButton>
+#include "tests/orders/ordersession.h"
 
 namespace testing {
 
@@ -22,11 +14,10 @@ class OrderDesk {
 public:
     explicit OrderDesk(const QStringList &simulatorArguments = {})
         : user(simulatorArguments)
+        // The remote operator's house account, apart from any offer's.
+        , session(user, QTime(10, 15, 42), {QStringLiteral("0199"), 42, QStringLiteral("03")})
     {
         using namespace vaduru;
-        gPuerto1 = user.simulator->port(1);
-        gFechaServidor = QDateTime(kServerDate, QTime(10, 15, 42));
-        gAgente = QStringLiteral("A01");
         gParT21 = 2;
         gParTR1 = 3;
         gParTP1 = 4;
@@ -39,11 +30,6 @@ public:
         gColorF6 = QStringLiteral("255");
         gColorFX = QStringLiteral("32768");
         gColorF4 = QStringLiteral("128");
-        // The remote operator's house account, apart from any offer's.
-        gCtaCli = QStringLiteral("0199");
-        gCtaCod = 42;
-        gCtaTcu = QStringLiteral("03");
-        OfertaSeleccionada = {};
         OfertaSeleccionadaBlock &offer = OfertaSeleccionada;
         offer.valorx = QStringLiteral("BE2031A");
         offer.plaord = 2;
@@ -82,10 +68,7 @@ public:
             if (!QTest::qWaitForWindowExposed(window))
                 qWarning("the order window was not exposed");
             // The first activation runs once the window is on screen.
-            QDeadlineTimer deadline(10000);
-            const QPointer<FrmOBRIX110200> guard(window);
-            while (guard && guard->firstActivationPending() && !deadline.hasExpired())
-                QTest::qWait(10);
+            waitForFirstActivation(QPointer<FrmOBRIX110200>(window));
         }
         return window;
     }
@@ -111,6 +94,7 @@ public:
     }
 
     SignedOnUser user;
+    OrderSession session;
 };
 
 // The order record with these fields ("name=value|name=value"), each left-justified and padded

@@ -3,34 +3,10 @@
 // The primary order window as its callers open it: a signed-on user, a hand-off written, the
 // window shown. What the window holds is read back by control name.
 
-#include "core/vaduru.h"
 #include "orders/FrmOBRIX110100.h"
-#include "platform/ui/containers.h"
-#include "platform/ui/inputfields.h"
-#include "tests/session/signedonuser.h"
-
-#include <QLabel>
-#include <QPointer>
-#include <QRadioButton>
-#include <QtTest>
+#include "tests/orders/ordersession.h"
 
 namespace testing {
-
-// A control's value as the tests compare it: a text, a number, a check box's 0 or 1.
-inline QString valueOf(const QWidget *control)
-{
-    if (const auto *number = qobject_cast<const ui::NumberField *>(control))
-        return number->isNull() ? QString() : QString::number(number->value().toDouble(), 'f', QLocale::FloatingPointShortest);
-    if (const auto *box = qobject_cast<const ui::CheckBox *>(control))
-        return QString::number(box->value());
-    if (const auto *field = qobject_cast<const QLineEdit *>(control))
-        return field->text();
-    if (const auto *label = qobject_cast<const QLabel *>(control))
-        return label->text();
-    if (const auto *option = qobject_cast<const QRadioButton *>(control))
-        return option->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
-    return QStringLiteral("?");
-}
 
 // "NAME=value" for each control named, joined by blanks.
 inline QString valuesOf(const QWidget *window, const QString &names)
@@ -82,25 +58,9 @@ class PrimaryOrderFixture : public SignedOnUser {
 public:
     explicit PrimaryOrderFixture(const QStringList &simulatorArguments = {})
         : SignedOnUser(simulatorArguments)
+        , session(*this, QTime(0, 0), {QStringLiteral("0099"), 12, QStringLiteral("01")})
     {
-        using namespace vaduru;
-        gAgente = QStringLiteral("A01");
-        gFechaServidor = QDateTime(kServerDate, QTime(0, 0));
-        gTitex1 = gTitex2 = gNegAfp = gOpeGar = QStringLiteral("S");
-        gCtaCli = QStringLiteral("0099");
-        gCtaCod = 12;
-        gCtaTcu = QStringLiteral("01");
-        gPuerto1 = simulator->port(1);
-        OfertaSeleccionada = {};
-        AccionOrden.clear();
-        CodigoOpcion.clear();
-    }
-
-    ~PrimaryOrderFixture()
-    {
-        vaduru::OfertaSeleccionada = {};
-        vaduru::AccionOrden.clear();
-        vaduru::CodigoOpcion.clear();
+        vaduru::gTitex1 = vaduru::gTitex2 = vaduru::gNegAfp = vaduru::gOpeGar = QStringLiteral("S");
     }
 
     // The window as its caller shows it, once its first activation has run.
@@ -108,9 +68,7 @@ public:
     {
         QPointer<Window> window = new Window;
         window->show();
-        // The activation has run, or it closed the window.
-        if (!QTest::qWaitFor([&] { return !window || window->isWindowUnloaded() || !window->firstActivationPending(); }))
-            qWarning("the order window's first activation did not run");
+        waitForFirstActivation(window);
         QCoreApplication::processEvents();
         if (window && !window->isWindowUnloaded() && !QTest::qWaitForWindowActive(window))
             qWarning("the order window did not become active");
@@ -135,6 +93,8 @@ public:
         offer.fecord = QStringLiteral("14/12/2026");
         offer.conamo = QStringLiteral("1");
     }
+
+    OrderSession session;
 };
 
 } // namespace testing

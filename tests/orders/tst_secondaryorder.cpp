@@ -19,24 +19,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QString valueOf(const FrmOBRIX110200 *window, const QString &name)
-{
-    const QObject *control = window->findChild<QObject *>(name);
-    if (!control)
-        return QStringLiteral("?");
-    if (const auto *number = qobject_cast<const ui::NumberField *>(control))
-        return number->isNull() ? QString() : QString::number(number->value().toDouble());
-    if (const auto *box = qobject_cast<const ui::CheckBox *>(control))
-        return QString::number(box->value());
-    if (const auto *option = qobject_cast<const QRadioButton *>(control))
-        return option->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
-    if (const auto *field = qobject_cast<const QLineEdit *>(control))
-        return field->text();
-    if (const auto *label = qobject_cast<const QLabel *>(control))
-        return label->text();
-    return QStringLiteral("?");
-}
-
 // The "NAME=value" pairs that differ from the window, as "NAME=shown (expected)".
 QStringList mismatches(const FrmOBRIX110200 *window, const QString &expected)
 {
