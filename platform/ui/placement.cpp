@@ -162,7 +162,7 @@ private:
         deleteLater();
     }
 
-    static constexpr int kFrameChecks = 50;
+    static constexpr int kFrameChecks = 250;
     static constexpr int kFrameCheckMs = 20;
 
     QWidget *m_window;

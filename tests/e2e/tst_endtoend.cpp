@@ -95,6 +95,7 @@ class TestEndToEnd : public QObject {
 
 private slots:
     void initTestCase();
+    void init();
     void operatorSessionFromSignOnToExit();
     void operatorBuysOnAPrimaryOffer();
     void secondaryBuyOfABoardOffer();
@@ -125,6 +126,7 @@ private:
     void checkWindowPlacement(const WindowPlace &mainWindow, const WindowPlace &board,
                               const WindowPlace &mainWindowAgain);
     void endEverythingStarted();
+    std::optional<WindowPlace> placeBelow(WindowId window, const WindowPlace &mainPlace) const;
     QString shot(const QString &name, std::optional<WindowId> window = std::nullopt);
     // What is on the screen and which terminals run, for a failure's message.
     QByteArray situation(const char *what) const;
@@ -165,6 +167,13 @@ void TestEndToEnd::initTestCase()
     prepareDataFolder();
     QString error;
     QVERIFY2(m_desktop.start(60000, &error), qPrintable(error));
+}
+
+// Each road starts on a clean desktop, even when the road before failed midway and left its
+// terminal behind.
+void TestEndToEnd::init()
+{
+    endEverythingStarted();
 }
 
 void TestEndToEnd::cleanupTestCase()
@@ -365,12 +374,7 @@ void TestEndToEnd::marketListsOpenFromTheMenu(WindowId mainWindow)
     // The list is placed again once the window manager has framed it: wait for that place.
     const std::optional<WindowPlace> mainPlace = m_desktop.placeOf(mainWindow);
     QVERIFY(mainPlace);
-    std::optional<WindowPlace> place;
-    const QDeadlineTimer deadline(kWindowMs);
-    do {
-        place = m_desktop.placeOf(*list);
-    } while ((!place || place->frame().top() <= mainPlace->frame().bottom()) && !deadline.hasExpired() &&
-             (QTest::qWait(100), true));
+    const std::optional<WindowPlace> place = placeBelow(*list, *mainPlace);
     QVERIFY(place);
     shot(QStringLiteral("11-near-auction"));
     QVERIFY2(place->frame().top() >= mainPlace->frame().bottom() + 1,
@@ -599,11 +603,12 @@ void TestEndToEnd::secondaryBuyOfABoardOffer()
     const std::optional<WindowId> order = m_desktop.waitForWindow(kSecondaryBuy, kWindowMs);
     QVERIFY2(order, situation("the secondary order window did not appear").constData());
     shot(QStringLiteral("10-secondary-buy"), *order);
-    const std::optional<WindowPlace> orderPlace = m_desktop.placeOf(*order);
     const std::optional<WindowPlace> mainPlace = m_desktop.placeOf(mainWindow);
-    QVERIFY(orderPlace && mainPlace);
+    QVERIFY(mainPlace);
+    const std::optional<WindowPlace> orderPlace = placeBelow(*order, *mainPlace);
+    QVERIFY(orderPlace);
     QVERIFY2(orderPlace->frame().top() >= mainPlace->frame().bottom() + 1,
-             "the order window is not below the main window");
+             qPrintable(QStringLiteral("order: %1; main window: %2").arg(describe(*orderPlace), describe(*mainPlace))));
     QVERIFY(m_desktop.activate(*order));
     QVERIFY(m_desktop.keys({QStringLiteral("F10")}));
     QVERIFY2(m_desktop.waitForNoWindow(kSecondaryBuy, kWindowMs),
@@ -701,9 +706,10 @@ void TestEndToEnd::passwordChangeOpensBelowTheMainWindow(WindowId mainWindow)
     const std::optional<WindowId> dialog = m_desktop.waitForWindow(kPasswordChange, kWindowMs);
     QVERIFY2(dialog, situation("the password change did not appear").constData());
     shot(QStringLiteral("06b-voluntary-password-change"));
-    const std::optional<WindowPlace> place = m_desktop.placeOf(*dialog);
     const std::optional<WindowPlace> mainPlace = m_desktop.placeOf(mainWindow);
-    QVERIFY(place && mainPlace);
+    QVERIFY(mainPlace);
+    const std::optional<WindowPlace> place = placeBelow(*dialog, *mainPlace);
+    QVERIFY(place);
     QVERIFY2(place->frame().top() >= mainPlace->frame().bottom() + 1,
              qPrintable(QStringLiteral("dialog: %1; main window: %2").arg(describe(*place), describe(*mainPlace))));
     QVERIFY(m_desktop.activate(*dialog));
@@ -819,6 +825,19 @@ void TestEndToEnd::endEverythingStarted()
         if (process.runtimeFolder == ours && process.pid != processes::currentProcess())
             processes::end(process.pid, &error);
     }
+}
+
+// A window is placed again once the window manager has framed it: its place once it stands
+// below the main window's frame, or the last one seen when the time is up.
+std::optional<WindowPlace> TestEndToEnd::placeBelow(WindowId window, const WindowPlace &mainPlace) const
+{
+    std::optional<WindowPlace> place;
+    const QDeadlineTimer deadline(kWindowMs);
+    do {
+        place = m_desktop.placeOf(window);
+    } while ((!place || place->frame().top() <= mainPlace.frame().bottom()) && !deadline.hasExpired() &&
+             (QTest::qWait(100), true));
+    return place;
 }
 
 QTEST_MAIN(TestEndToEnd)
