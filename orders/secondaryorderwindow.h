@@ -1,6 +1,6 @@
 #pragma once
 
-// The small pieces the secondary order window's files share: how its fields are made, read and
+// What the secondary order window's files share: how its fields are made, read and
 // coloured, and their number formats.
 
 #include "platform/ui/inputfields.h"
