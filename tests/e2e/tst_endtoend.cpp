@@ -51,6 +51,7 @@ constexpr int kDetailItemMiddle = 30;
 constexpr int kFilterItemMiddle = 85;
 const QString kPurchase = QStringLiteral("^ KAV - MPrimario - Ingreso Compra Normal$");
 const QString kSecondaryBuy = QStringLiteral("^KAV - MSecundario - Ingreso Compra Normal$");
+const QString kPrimaryCross = QStringLiteral("^ KAV - MPrimario - Ingreso Operaci.+n Cruzada Cruce$");
 
 QString binary(const char *name)
 {
@@ -100,6 +101,7 @@ private slots:
     void operatorBuysOnAPrimaryOffer();
     void secondaryBuyOfABoardOffer();
     void lookupsAndMarketListsAsAnOperatorMeetsThem();
+    void primaryCrossOutsideAndInsideTheCrossTerms();
     void cleanupTestCase();
 
 private:
@@ -126,6 +128,8 @@ private:
     void checkWindowPlacement(const WindowPlace &mainWindow, const WindowPlace &board,
                               const WindowPlace &mainWindowAgain);
     void endEverythingStarted();
+    std::optional<bool> crossIssuesArePlacedOnABusinessDay();
+    QList<testing::JournalEntry> ordersSince(int journalEntries) const;
     std::optional<WindowPlace> placeBelow(WindowId window, const WindowPlace &mainPlace) const;
     QString shot(const QString &name, std::optional<WindowId> window = std::nullopt);
     // What is on the screen and which terminals run, for a failure's message.
@@ -626,6 +630,109 @@ void TestEndToEnd::secondaryBuyOfABoardOffer()
     leaveMarket(mainWindow);
     signOff();
     QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
+}
+
+// Aplicaciones > Cruces Primario: the demo's house 01 places two share issues for crosses today.
+// ANDINAT5 settles at T+5, outside the cross terms (0 to 3): the issue is refused and nothing
+// reaches the exchange. ANDINAT2 settles at T+2: with the amount, F10 sends one cross.
+void TestEndToEnd::primaryCrossOutsideAndInsideTheCrossTerms()
+{
+    const std::optional<bool> businessDay = crossIssuesArePlacedOnABusinessDay();
+    QVERIFY2(businessDay, "the demo holds no cross issue ANDINAT2");
+    if (!*businessDay)
+        QSKIP("the demo was made on a weekend or holiday: the primary market places no issue that day");
+    const QStringList boxesBefore = boxesShown();
+    QProcess *terminal = startTerminal();
+    QVERIFY(terminal->waitForStarted());
+    STEP(signOn());
+    WindowId mainWindow = 0;
+    STEP(enterPrimarySecondaryMarket(&mainWindow, QStringLiteral("19-main-window-for-a-cross")));
+    const int before = int(m_simulator->journal().size());
+    // The menu's visible items: agreed prices primary and secondary, a line, the crosses.
+    QVERIFY(m_desktop.activate(mainWindow));
+    QVERIFY(m_desktop.keys(
+        {QStringLiteral("alt+a"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")}));
+    const std::optional<WindowId> cross = m_desktop.waitForWindow(kPrimaryCross, kWindowMs);
+    QVERIFY2(cross, situation("Cruces Primario opened no cross window").constData());
+    // The keys go to the window once it stands docked (the other roads judge where it stands).
+    const std::optional<WindowPlace> mainPlace = m_desktop.placeOf(mainWindow);
+    QVERIFY(mainPlace);
+    QVERIFY(placeBelow(*cross, *mainPlace));
+
+    // The issue field has the focus; leaving it checks the issue.
+    QVERIFY(m_desktop.activate(*cross));
+    QVERIFY(m_desktop.type(QStringLiteral("ANDINAT5")));
+    QVERIFY(m_desktop.keys({QStringLiteral("Tab")}));
+    QTRY_VERIFY2_WITH_TIMEOUT(boxesShown().size() > boxesBefore.size(),
+                              situation("the issue outside the cross terms was not refused").constData(), kWindowMs);
+    QCOMPARE(boxesShown().mid(boxesBefore.size()).size(), 1);
+    const QString refusal = boxesShown().at(boxesBefore.size());
+    QVERIFY2(
+        refusal.startsWith(QString::fromUtf8("El plazo de liquidación de la emisión (T+5) es invalido. El valor debe "
+                                             "estar en el rango de [0 - 3] ...Verifique\t")),
+        qPrintable(refusal));
+    QCOMPARE(ordersSince(before).size(), 0);
+
+    // The refusal emptied the field and kept the focus there.
+    QVERIFY(m_desktop.type(QStringLiteral("ANDINAT2")));
+    // The term and the price come from the issue: on to the number of shares.
+    QVERIFY(m_desktop.keys({QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Tab")}));
+    QVERIFY(m_desktop.type(QStringLiteral("50000")));
+    QVERIFY(m_desktop.keys({QStringLiteral("Tab")}));
+    shot(QStringLiteral("20-primary-cross"), *cross);
+    QVERIFY(m_desktop.keys({QStringLiteral("F10")}));
+    QVERIFY2(m_desktop.waitForNoWindow(kPrimaryCross, kWindowMs),
+             situation("the cross window stayed open").constData());
+
+    const QList<testing::JournalEntry> orders = ordersSince(before);
+    QCOMPARE(orders.size(), 1);
+    const testing::JournalEntry &order = orders.first();
+    QCOMPARE(order.port, int(m_simulator->port(1)));
+    QCOMPARE(order.reply, std::optional<int>(1));
+    QCOMPARE(order.record.mid(21, 3), QByteArray("6  "));                            // codope
+    QCOMPARE(order.record.mid(42, 3), QByteArray("*1C"));                            // tipord, codmer, modneg
+    QCOMPARE(order.record.mid(45, 16), QByteArray("ANDINA").leftJustified(16, ' ')); // codtit
+    QCOMPARE(order.record.mid(61, 13), QByteArray("T2").leftJustified(13, ' '));     // cserie
+    QCOMPARE(order.record.mid(81, 4), QByteArray("2   "));                           // plaord
+    QCOMPARE(order.record.mid(89, 15), QByteArray("50000").leftJustified(15, ' '));  // valnom
+    QCOMPARE(boxesShown().size(), boxesBefore.size() + 1);                           // the refusal only
+
+    STEP(leaveMarket(mainWindow));
+    STEP(signOff());
+    QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
+    QCOMPARE(terminal->exitCode(), 0);
+}
+
+// The issues are placed on the day the demo was made: a weekday that is no holiday, or not.
+// Nothing when the demo's rows cannot be read.
+std::optional<bool> TestEndToEnd::crossIssuesArePlacedOnABusinessDay()
+{
+    QSqlDatabase database = QSqlDatabase::database(QStringLiteral("e2e"));
+    if (!database.open())
+        return std::nullopt;
+    QSqlQuery rows(database);
+    rows.exec(QStringLiteral("SELECT tqx_f_colo FROM tqx_emisiones WHERE tqx_codtit = 'ANDINA' AND tqx_cserie = 'T2'"));
+    const QDate placed = rows.next() ? QDate::fromString(rows.value(0).toString().left(10), Qt::ISODate) : QDate();
+    rows.prepare(QStringLiteral("SELECT COUNT(*) FROM tmv_d_feriados WHERE tmv_fecdia = ? AND tmv_fecmes = ? "
+                                "AND tmv_fecano = ?"));
+    rows.addBindValue(placed.day());
+    rows.addBindValue(placed.month());
+    rows.addBindValue(placed.year());
+    const bool read = placed.isValid() && rows.exec() && rows.next();
+    const bool holiday = read && rows.value(0).toInt() != 0;
+    database.close();
+    if (!read)
+        return std::nullopt;
+    return placed.dayOfWeek() <= 5 && !holiday;
+}
+
+QList<testing::JournalEntry> TestEndToEnd::ordersSince(int journalEntries) const
+{
+    QList<testing::JournalEntry> orders;
+    for (const testing::JournalEntry &entry : m_simulator->journal().mid(journalEntries))
+        if (entry.function == QLatin1String("enviar_orden"))
+            orders << entry;
+    return orders;
 }
 
 void TestEndToEnd::signOn()
