@@ -1,0 +1,52 @@
+#pragma once
+
+// The field rules of the client detail dialog and the save checks that repeat them, as plain
+// functions of the values they test. Each answers the refusal's text, or nothing when the values
+// pass. The account client part and the sector codes' demands are the order windows' own rules;
+// what is the dialog's own here is its wording and what an accepted sector unlocks.
+
+#include <QString>
+
+#include <optional>
+
+namespace vaduru::clients::detailrules {
+
+using Refusal = std::optional<QString>;
+
+// The client code: six characters, the house's two first, not yet a client of the house.
+Refusal clientCodeLength(const QString &codcli);
+Refusal clientCodePrefix(const QString &codcli, const QString &house);
+QString clientCodeTakenText();
+
+// A house without the AFP-and-fund enablement ("N") takes no AFP ("04") and no fund client.
+QString afpText();
+QString fundText();
+bool isAfpSector(const QString &sector);
+bool isFundSector(const QString &sector);      // "07", "40", "41"
+bool isHouseSector(const QString &sector);     // "01", "02" and the "3" family: the house's own account
+bool isFreeSector(const QString &sector);      // "04", "05", "06"
+
+// What an accepted sector does to the account client part (the sector locks with it).
+enum class SectorAcceptance {
+    OpenClientPart, // enabled for the operator to type
+    FillClientPart, // the house put in, disabled
+    NotLocked,      // a remote operator's sector: nothing further, the sector stays open
+};
+struct SectorOutcome {
+    Refusal refusal;
+    SectorAcceptance acceptance = SectorAcceptance::NotLocked;
+};
+// found: whether the sector lookup found the code (a failed lookup has refused before this).
+SectorOutcome sectorRule(const QString &sector, bool found, const QString &tipoOperador, const QString &negAfp);
+
+// TDBCta_Cli_Validate: the client part against the sector, as in the order windows.
+Refusal accountClientRule(const QString &sector, const QString &ctacli, const QString &house);
+
+// The account type, first written with two digits, then tested against the sector.
+struct TypeOutcome {
+    QString ctatcu;
+    Refusal refusal;
+};
+TypeOutcome accountTypeRule(const QString &sector, const QString &ctacli, const QString &ctatcu, const QString &house);
+
+} // namespace vaduru::clients::detailrules
