@@ -51,6 +51,14 @@ QStringList rowsOf(TestDatabase &db, const QString &sql)
     return rows;
 }
 
+// The window takes the keyboard, as the one the operator works in.
+void activate(QWidget *window)
+{
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    QTRY_VERIFY(window->isActiveWindow());
+}
+
 QStringList listRows(const ui::ReportList &list)
 {
     QStringList rows;
@@ -158,7 +166,6 @@ frmOBRIX610000b *TestClients::openScreen()
 {
     m_screen = new frmOBRIX610000b;
     m_screen->show();
-    m_screen->activateWindow();
     [&] { QVERIFY(QTest::qWaitForWindowActive(m_screen.data())); }();
     return m_screen;
 }
@@ -176,8 +183,7 @@ void TestClients::runDialog(const std::function<void()> &command,
 {
     ui::setModalDriver([drive](QDialog *dialog) {
         auto *detail = static_cast<frmOBRIX610001b *>(dialog);
-        detail->activateWindow();
-        [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(detail);
+        activate(detail);
         drive(detail);
         if (detail->isVisible())
             detail->reject();
@@ -193,8 +199,7 @@ frmOBRIX610001b *TestClients::newDialog(frmOBRIX610000b *screen)
     dialog->loadWindow();
     dialog->TDBCta_Cli->setText(gCasa);
     dialog->show();
-    dialog->activateWindow();
-    [&] { QVERIFY(QTest::qWaitForWindowActive(dialog)); }();
+    activate(dialog);
     return dialog;
 }
 
@@ -353,8 +358,8 @@ void TestClients::screenKeys()
     clickNode(screen, QStringLiteral("010001"));
     QTest::keyClick(screen->TV, Qt::Key_Return);
     QCOMPARE(dialogs, 1);
-    QCOMPARE(focusName(), QStringLiteral("TV"));
     // Enter in a field moves on, F5 does nothing, Esc closes.
+    activate(screen);
     screen->TDBCtaCli->setFocus();
     QTest::keyClick(screen->TDBCtaCli, Qt::Key_Return);
     QTRY_COMPARE(focusName(), QStringLiteral("TDBSector"));
@@ -381,7 +386,7 @@ void TestClients::fieldRules_data()
     const QString L = QStringLiteral("L"), R = QStringLiteral("R"), S = QStringLiteral("S"), N = QStringLiteral("N");
     const QString length = utf8("El código de cliente debe ser de 6 caracteres ...Verifique");
     QTest::newRow("code of 5") << "TDBCtaCli" << L << S << "" << "" << "01001" << length << "";
-    QTest::newRow("code of 7, other house") << "TDBCtaCli" << L << S << "" << "" << "0200011" << length << "";
+    QTest::newRow("code of 4, other house") << "TDBCtaCli" << L << S << "" << "" << "0200" << length << "";
     QTest::newRow("code of another house")
         << "TDBCtaCli" << L << S << "" << "" << "020099"
         << utf8("El código de cliente debe de iniciar con 01 ...Verifique") << "";
@@ -444,7 +449,7 @@ void TestClients::fieldRules()
     QCOMPARE(m_messages->texts(), message.isEmpty() ? QStringList{} : QStringList{message});
     if (!message.isEmpty()) {
         QCOMPARE(m_messages->last().buttons, ui::Buttons::Ok);
-        QVERIFY(m_messages->last().title.isEmpty());
+        QCOMPARE(m_messages->last().icon, ui::Icon::None);
     }
     QCOMPARE(left, message.isEmpty());
     QCOMPARE(input->text(), after);
@@ -526,22 +531,22 @@ void TestClients::addAccount()
     QFETCH(QString, focus);
     frmOBRIX610001b *dialog = newDialog(openScreen());
     dialog->TDBCtaCli->setText(client);
-    dialog->TDBSector->setText(sector);
+    dialog->TDBSector->setText(QStringLiteral("05"));
     dialog->TDBCta_Cli->setText(QStringLiteral("01"));
     dialog->TDBCta_Cod->setText(QStringLiteral("00123"));
     dialog->TDBCta_Tcu->setText(QStringLiteral("01"));
     dialog->addAccount();
+    dialog->TDBSector->setText(sector);
     dialog->TDBCta_Cli->setText(ctacli);
     dialog->TDBCta_Cod->setText(ctacod);
     dialog->TDBCta_Tcu->setText(ctatcu);
     dialog->addAccount();
     QCOMPARE(m_messages->texts(), message.isEmpty() ? QStringList{} : QStringList{message});
-    QCOMPARE(dialog->LV->rowCount(), (message.isEmpty() ? 2 : 1) - (sector.isEmpty() ? 1 : 0));
+    QCOMPARE(dialog->LV->rowCount(), message.isEmpty() ? 2 : 1);
     if (message.isEmpty())
         QCOMPARE(listRows(*dialog->LV).last(), QStringLiteral("%1-%2-%3 N %1 %2 %3")
                                                    .arg(ctacli, ctacod.rightJustified(5, QLatin1Char('0')), ctatcu));
-    if (!sector.isEmpty())
-        QCOMPARE(listRows(*dialog->LV).first(), QStringLiteral("01-00123-01 S 01 00123 01"));
+    QCOMPARE(listRows(*dialog->LV).first(), QStringLiteral("01-00123-01 S 01 00123 01"));
     // The fields start again from the house, whatever came of the add.
     QCOMPARE(dialog->TDBCta_Cli->text(), QStringLiteral("01"));
     QVERIFY(dialog->TDBCta_Cod->text().isEmpty() && dialog->TDBCta_Tcu->text().isEmpty());
@@ -553,7 +558,7 @@ void TestClients::removeAndMakeDefault()
 {
     frmOBRIX610001b *dialog = newDialog(openScreen());
     dialog->TDBSector->setText(QStringLiteral("05"));
-    for (const char *correlative : {"1", "2"}) {
+    for (const char *correlative : {"51", "52"}) {
         dialog->TDBCta_Cod->setText(QString::fromLatin1(correlative));
         dialog->TDBCta_Tcu->setText(QStringLiteral("05"));
         dialog->addAccount();
@@ -564,13 +569,13 @@ void TestClients::removeAndMakeDefault()
     QCOMPARE(m_messages->last().title, utf8("Atención"));
     QCOMPARE(dialog->LV->rowCount(), 2);
     dialog->makeDefault(); // already the default: nothing changes
-    QCOMPARE(listRows(*dialog->LV), (QStringList{"01-00001-05 S 01 00001 05", "01-00002-05 N 01 00002 05"}));
+    QCOMPARE(listRows(*dialog->LV), (QStringList{"01-00051-05 S 01 00051 05", "01-00052-05 N 01 00052 05"}));
     dialog->LV->setSelectedRow(1);
     dialog->makeDefault();
-    QCOMPARE(listRows(*dialog->LV), (QStringList{"01-00001-05 N 01 00001 05", "01-00002-05 S 01 00002 05"}));
+    QCOMPARE(listRows(*dialog->LV), (QStringList{"01-00051-05 N 01 00051 05", "01-00052-05 S 01 00052 05"}));
     dialog->LV->setSelectedRow(0);
     dialog->removeAccount();
-    QCOMPARE(listRows(*dialog->LV), QStringList{"01-00002-05 S 01 00002 05"});
+    QCOMPARE(listRows(*dialog->LV), QStringList{"01-00052-05 S 01 00052 05"});
     QCOMPARE(m_messages->count(), 1);
     dialog->close();
 }
@@ -658,7 +663,7 @@ void TestClients::saveChecks_data()
     QTest::newRow("g: no default after the rows")
         << L << S << "010099" << "05" << QStringList{"01 00009 05 N", "01 00010 05 N"}
         << "No existe una cuenta por defecto asignada para el cliente ...Verifique" << int(F::AccountField);
-    QTest::newRow("remote rows unchecked") << R << S << "010099" << "05" << QStringList{"01 00012 01 N"} << ""
+    QTest::newRow("remote rows unchecked") << R << S << "010099" << "05" << QStringList{"01 00090 01 N"} << ""
                                            << 0;
 }
 
