@@ -122,6 +122,7 @@ private:
     void signOff();
     void buyOnHouseTwosOffer(WindowId board);
     void checkOrderAtTheExchange();
+    void purchaseWithoutClientIsRefused(WindowId board);
     void checkJournalAndLog();
     void checkWindowPlacement(const WindowPlace &mainWindow, const WindowPlace &board,
                               const WindowPlace &mainWindowAgain);
@@ -517,6 +518,9 @@ void TestEndToEnd::operatorBuysOnAPrimaryOffer()
     checkOrderAtTheExchange();
     if (QTest::currentTestFailed())
         return;
+    purchaseWithoutClientIsRefused(board);
+    if (QTest::currentTestFailed())
+        return;
     leaveMarket(mainWindow);
     signOff();
     QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
@@ -535,14 +539,54 @@ void TestEndToEnd::buyOnHouseTwosOffer(WindowId board)
     const std::optional<WindowPlace> orderPlace = m_desktop.placeOf(*order);
     QVERIFY(orderPlace);
     qInfo("purchase window: %s", qPrintable(describe(*orderPlace)));
-    // The amount field, then F10.
+    // The amount field; the client from the picker with F9 in the client field; then F10.
     QVERIFY(m_desktop.activate(*order));
     QVERIFY(m_desktop.click(*order, QPoint(150, 178)));
     QVERIFY(m_desktop.type(QStringLiteral("100000")));
+    QVERIFY(m_desktop.keys({QStringLiteral("Tab"), QStringLiteral("F9")}));
+    const std::optional<WindowId> picker = m_desktop.waitForWindow(kClientPicker, kWindowMs);
+    QVERIFY2(picker, situation("F9 in the client field opened no client picker").constData());
+    QVERIFY(m_desktop.activate(*picker));
+    QVERIFY(m_desktop.keys({QStringLiteral("Return")}));
+    QVERIFY(m_desktop.keys({QStringLiteral("Return")}));
+    QVERIFY2(m_desktop.waitForNoWindow(kClientPicker, kWindowMs), situation("the choice left the picker").constData());
     shot(QStringLiteral("10-purchase-window"), *order);
+    QVERIFY(m_desktop.activate(*order));
     QVERIFY(m_desktop.keys({QStringLiteral("F10")}));
     QVERIFY2(m_desktop.waitForNoWindow(kPurchase, kWindowMs), situation("the purchase window stayed open").constData());
     QCOMPARE(boxesShown(), QStringList());
+}
+
+// The same purchase with no client and no sector: the whole-order check refuses it and nothing
+// reaches the exchange; the window stays until it is closed.
+void TestEndToEnd::purchaseWithoutClientIsRefused(WindowId board)
+{
+    const auto ordersSent = [this] {
+        qsizetype sent = 0;
+        for (const testing::JournalEntry &entry : m_simulator->journal())
+            sent += entry.function == QLatin1String("enviar_orden") ? 1 : 0;
+        return sent;
+    };
+    const qsizetype ordersBefore = ordersSent();
+    const qsizetype boxesBefore = boxesShown().size();
+    QVERIFY(m_desktop.activate(board));
+    QVERIFY(m_desktop.click(board, QPoint(508, 137), 2));
+    const std::optional<WindowId> order = m_desktop.waitForWindow(kPurchase, kWindowMs);
+    QVERIFY2(order, situation("the purchase window did not appear again").constData());
+    QVERIFY(m_desktop.activate(*order));
+    QVERIFY(m_desktop.click(*order, QPoint(150, 178)));
+    QVERIFY(m_desktop.type(QStringLiteral("100000")));
+    QVERIFY(m_desktop.keys({QStringLiteral("F10")}));
+    QTRY_VERIFY_WITH_TIMEOUT(boxesShown().size() > boxesBefore, kWindowMs);
+    QVERIFY2(boxesShown().value(boxesBefore).startsWith(QString::fromUtf8(
+                 "A la oferta le falta ingresar el sector económico del cliente que Compra ...Verifique")),
+             qPrintable(boxesShown().value(boxesBefore)));
+    QCOMPARE(boxesShown().size(), boxesBefore + 1);
+    QVERIFY(m_desktop.waitForWindow(kPurchase, kWindowMs));
+    QCOMPARE(ordersSent(), ordersBefore);
+    QVERIFY(m_desktop.activate(*order));
+    QVERIFY(m_desktop.keys({QStringLiteral("F12")}));
+    QVERIFY2(m_desktop.waitForNoWindow(kPurchase, kWindowMs), situation("F12 left the window open").constData());
 }
 
 // One order record on the order port, the purchase of offer 1002, accepted and logged.
@@ -562,6 +606,8 @@ void TestEndToEnd::checkOrderAtTheExchange()
     QCOMPARE(order.record.mid(24, 7), QByteArray("1002   "));
     QCOMPARE(order.record.mid(31, 11), QByteArray("14/12/2026 "));
     QCOMPARE(order.record.mid(42, 3), QByteArray("CpN"));
+    // The client the picker gave, with its own-account depository account of house 01.
+    QVERIFY2(order.record.contains("010001"), order.record.constData());
 
     QSqlDatabase database = QSqlDatabase::database(QStringLiteral("e2e"));
     QVERIFY(database.open());
