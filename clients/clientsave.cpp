@@ -4,6 +4,7 @@
 #include "clients/detailrules.h"
 #include "core/clientrules.h"
 #include "core/connections.h"
+#include "orders/siderules.h"
 #include "platform/db/dberror.h"
 
 #include <stdexcept>
@@ -72,13 +73,11 @@ std::optional<QString> accountRowRefusal(const AccountRow &row, const ClientEntr
     const QString prefix = QStringLiteral("La cuenta ") + row.text;
     if (row.ctatcu.isEmpty() || row.ctacod.isEmpty() || row.ctacli.isEmpty())
         return prefix + text(" está incompleta ...Verifique");
-    if (rules::isHouseSector(sector) && row.ctacli != context.house)
-        return prefix + QStringLiteral(" debe de iniciar con ") + context.house + QStringLiteral(" ...Verifique");
-    const bool fundClientPart = row.ctacli == context.house || row.ctacli == QLatin1String("1304") ||
-                                row.ctacli == QLatin1String("1305") || row.ctacli == QLatin1String("1306");
-    if (rules::isFundSector(sector) && !fundClientPart)
+    // The client part the sector demands, by the order windows' rule; the save names the account.
+    if (orderrules::validateAccountClient(sector, row.ctacli, context.house))
         return prefix + QStringLiteral(" debe de iniciar con ") + context.house +
-               QStringLiteral(", 1304, 1305 o 1306 ...Verifique");
+               (orderrules::isFundSector(sector) ? QStringLiteral(", 1304, 1305 o 1306 ...Verifique")
+                                                 : QStringLiteral(" ...Verifique"));
     if (sector.startsWith(QLatin1Char('3')) && row.ctatcu != QLatin1String("03"))
         return prefix + QStringLiteral(" debe de finalizar con 03 ...Verifique");
     if ((sector == QLatin1String("01") || sector == QLatin1String("02")) && row.ctatcu != sector)
@@ -151,7 +150,7 @@ std::optional<SaveOutcome> checkNewClient(WindowConnection &connection, const Cl
     const bool withoutEnablement = context.negAfp == QLatin1String("N");
     if (rules::isAfpSector(entry.sector) && withoutEnablement)
         return refused(rules::afpText(), FocusTarget::Sector);
-    if (rules::isFundSector(entry.sector) && withoutEnablement)
+    if (orderrules::isFundSector(entry.sector) && withoutEnablement)
         return refused(rules::fundText(), FocusTarget::Sector);
     return std::nullopt;
 }

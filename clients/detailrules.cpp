@@ -1,6 +1,7 @@
 #include "clients/detailrules.h"
 
 #include "clients/clientdata.h"
+#include "orders/siderules.h"
 
 namespace vaduru::clients::detailrules {
 
@@ -60,21 +61,6 @@ bool isAfpSector(const QString &sector)
     return sector == QLatin1String("04");
 }
 
-bool isFundSector(const QString &sector)
-{
-    return isOneOf(sector, {"07", "40", "41"});
-}
-
-bool isHouseSector(const QString &sector)
-{
-    return isOneOf(sector, {"01", "02"}) || sector.startsWith(QLatin1Char('3'));
-}
-
-bool isFreeSector(const QString &sector)
-{
-    return isOneOf(sector, {"04", "05", "06"});
-}
-
 SectorOutcome sectorRule(const QString &sector, bool found, const QString &tipoOperador, const QString &negAfp)
 {
     const bool local = tipoOperador == QLatin1String("L");
@@ -83,9 +69,10 @@ SectorOutcome sectorRule(const QString &sector, bool found, const QString &tipoO
         return {text("Sector Económico no encontrado. Presione F9 para Lista de Valores."), {}};
     if (isAfpSector(sector) && local && withoutEnablement)
         return {afpText(), {}};
-    if (isFundSector(sector) && withoutEnablement)
+    if (orderrules::isFundSector(sector) && withoutEnablement)
         return {fundText(), {}};
-    if ((local && (isFreeSector(sector) || sector == QLatin1String("41"))) || isOneOf(sector, {"40", "07"}))
+    if ((local && (orderrules::isFreeSector(sector) || sector == QLatin1String("41"))) ||
+        isOneOf(sector, {"40", "07"}))
         return {std::nullopt, SectorAcceptance::OpenClientPart};
     if (local)
         return {std::nullopt, SectorAcceptance::FillClientPart};
@@ -94,15 +81,8 @@ SectorOutcome sectorRule(const QString &sector, bool found, const QString &tipoO
 
 Refusal accountClientRule(const QString &sector, const QString &ctacli, const QString &house)
 {
-    // CALL POINT: the order windows' client part rule (CTACLI_Validate) takes this place once it
-    // is in; until then the same two refusals stand here.
-    if (ctacli.isEmpty() || sector.isEmpty())
-        return std::nullopt;
-    if (isHouseSector(sector) && ctacli != house)
-        return QStringLiteral("La cuenta debe de iniciar con ") + house + QStringLiteral(" ...Verifique");
-    if (isFundSector(sector) && ctacli != house && !isOneOf(ctacli, {"1304", "1305", "1306"}))
-        return QStringLiteral("La cuenta debe de iniciar con ") + house +
-               QStringLiteral(", 1304, 1305 o 1306 ...Verifique");
+    if (const auto refusal = orderrules::validateAccountClient(sector, ctacli, house))
+        return refusal->message;
     return std::nullopt;
 }
 
@@ -113,20 +93,20 @@ TypeOutcome accountTypeRule(const QString &sector, const QString &ctacli, const 
         return outcome;
     outcome.ctatcu = typeText(ctatcu);
     const QString &type = outcome.ctatcu;
-    const bool ownClientPart = ctacli == house;
-    if (!isFundSector(sector) && !isFreeSector(sector)) {
+    if (orderrules::isFundSector(sector)) {
+        // The type a fund's account takes: "03" on the house's own client part, else "01" for
+        // "07" and "02" for "40" and "41"; the message names it.
+        if (!orderrules::fundTypeFits(sector, ctacli, house, type)) {
+            const QString required = ctacli == house          ? QStringLiteral("03")
+                                     : sector == QLatin1String("07") ? QStringLiteral("01")
+                                                                     : QStringLiteral("02");
+            outcome.refusal = endsWith(required);
+        }
+    } else if (!orderrules::isFreeSector(sector)) {
         if (sector.startsWith(QLatin1Char('3')) && type != QLatin1String("03"))
             outcome.refusal = endsWith(QStringLiteral("03"));
         else if (isOneOf(sector, {"01", "02"}) && type != sector)
             outcome.refusal = endsWith(sector);
-    } else if (sector == QLatin1String("07")) {
-        const QString required = ownClientPart ? QStringLiteral("03") : QStringLiteral("01");
-        if (type != required)
-            outcome.refusal = endsWith(required);
-    } else if (isOneOf(sector, {"40", "41"})) {
-        const QString required = ownClientPart ? QStringLiteral("03") : QStringLiteral("02");
-        if (type != required)
-            outcome.refusal = endsWith(required);
     }
     return outcome;
 }

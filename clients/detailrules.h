@@ -2,8 +2,9 @@
 
 // The field rules of the client detail dialog and the save checks that repeat them, as plain
 // functions of the values they test. Each answers the refusal's text, or nothing when the values
-// pass. The account client part and the sector codes' demands are the order windows' own rules;
-// what is the dialog's own here is its wording and what an accepted sector unlocks.
+// pass. The account client part and what each sector code demands of an account are the order
+// windows' side rules (orders/siderules), called here with the dialog's values; what is the
+// dialog's own is its wording and what an accepted sector unlocks.
 
 #include <QString>
 
@@ -22,9 +23,6 @@ QString clientCodeTakenText();
 QString afpText();
 QString fundText();
 bool isAfpSector(const QString &sector);
-bool isFundSector(const QString &sector);      // "07", "40", "41"
-bool isHouseSector(const QString &sector);     // "01", "02" and the "3" family: the house's own account
-bool isFreeSector(const QString &sector);      // "04", "05", "06"
 
 // What an accepted sector does to the account client part (the sector locks with it).
 enum class SectorAcceptance {

@@ -11,6 +11,7 @@
 #include "core/trap.h"
 #include "core/vaduru.h"
 #include "lookups/clListaValores.h"
+#include "orders/siderules.h"
 #include "platform/base/messagebox.h"
 #include "platform/ui/conversions.h"
 #include "platform/ui/focusguard.h"
@@ -304,7 +305,7 @@ void frmOBRIX610001b::showClient(const QString &codcli, const QString &sector, c
         field->setEnabled(false);
         paintLocked(field);
     }
-    TDBCta_Cli->setEnabled(rules::isFreeSector(sector));
+    TDBCta_Cli->setEnabled(orderrules::isFreeSector(sector));
     if (gTipoOperador == QLatin1String("R"))
         setAccountEditing(false);
     else
