@@ -2,6 +2,7 @@
 
 #include "clients/accountlist.h"
 #include "clients/clientrights.h"
+#include "clients/clientwidgets.h"
 #include "clients/frmOBRIX610001b.h"
 #include "core/logging.h"
 #include "core/marketparameters.h"
@@ -52,14 +53,6 @@ constexpr int kDetailLeft = 3000;
 constexpr int kCommissionTop = 1800;
 constexpr int kRowHeight = 360;
 
-// The busy pointer while a command runs; the normal one again on every way out.
-class BusyPointer {
-public:
-    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
-    BusyPointer(const BusyPointer &) = delete;
-    BusyPointer &operator=(const BusyPointer &) = delete;
-};
 
 void warn(const QString &message)
 {
@@ -111,7 +104,7 @@ void frmOBRIX610000b::buildControls()
     for (ui::TextField *field : {TDBCtaCli, TDBSector})
         field->setReadOnly(true);
 
-    buildCommissionFields(kCommissionTop);
+    TDBComi = clients::createCommissionFields(this, kDetailLeft, kCommissionTop, false);
 
     const int accountsTop = kCommissionTop + 300 + 5 * kRowHeight + 120;
     ui::namedLabel(this, "lblCuentas", text("Cuentas:"))
@@ -141,33 +134,6 @@ void frmOBRIX610000b::buildControls()
     connect(TV, &ui::TreeView::nodeClicked, this,
             [this](QTreeWidgetItem *node) { trapped(caption(), [&] { showClient(node); }); });
     connect(TV, &ui::TreeView::nodeDoubleClicked, this, [this] { Modificar(); });
-}
-
-void frmOBRIX610000b::buildCommissionFields(int top)
-{
-    ui::namedLabel(this, "lblComisiones", text("Comisiones:"))->setGeometry(px(kDetailLeft), px(top), px(1500), px(285));
-    ui::namedLabel(this, "lblCompra", QStringLiteral("Compra"))
-        ->setGeometry(px(kDetailLeft + 2300), px(top), px(1300), px(285));
-    ui::namedLabel(this, "lblVenta", QStringLiteral("Venta"))
-        ->setGeometry(px(kDetailLeft + 3700), px(top), px(1300), px(285));
-    for (int index = 0; index < clients::kCommissionFields; ++index) {
-        auto *field = new ui::NumberField(this);
-        field->setObjectName(QStringLiteral("TDBComi_%1").arg(index));
-        field->setDisplayFormat(QStringLiteral("###0.000000"));
-        field->setEditFormat(QStringLiteral("###0.000000"));
-        field->setReadOnly(true);
-        field->setValue(0);
-        TDBComi << field;
-    }
-    int row = 0;
-    for (const CommissionMarket &market : clients::commissionMarkets()) {
-        const int y = top + 300 + row++ * kRowHeight;
-        auto *label = ui::namedLabel(this, "lblMercado", QString::fromUtf8(market.label));
-        label->setObjectName(QStringLiteral("lblMercado_%1").arg(QLatin1String(market.code)));
-        label->setGeometry(px(kDetailLeft), px(y), px(2200), px(kFieldHeight));
-        TDBComi[market.buyIndex]->setGeometry(px(kDetailLeft + 2300), px(y), px(1300), px(kFieldHeight));
-        TDBComi[market.sellIndex]->setGeometry(px(kDetailLeft + 3700), px(y), px(1300), px(kFieldHeight));
-    }
 }
 
 void frmOBRIX610000b::buildCommandBar()
@@ -381,14 +347,23 @@ QString frmOBRIX610000b::selectedClient() const
     return node->text(0);
 }
 
-bool frmOBRIX610000b::clientExists(const QString &codcli, bool &exists)
+QString frmOBRIX610000b::selectedExistingClient()
 {
+    const QString codcli = selectedClient();
+    if (codcli.isEmpty())
+        return QString();
     const auto query = clientqueries::clientOfHouse(gCasa, codcli);
     db::Recordset rows;
-    if (!connection().gOpenRSVentana(rows, query.sql, query.values))
-        return false;
-    exists = !rows.isEmpty();
-    return true;
+    {
+        clients::BusyPointer busy;
+        if (!connection().gOpenRSVentana(rows, query.sql, query.values))
+            return QString();
+    }
+    if (rows.isEmpty()) {
+        warn(clientGoneText());
+        return QString();
+    }
+    return codcli;
 }
 
 void frmOBRIX610000b::runDialog(frmOBRIX610001b &dialog)
@@ -425,20 +400,8 @@ void frmOBRIX610000b::Modificar()
     if (!clients::mayMaintainClients())
         return;
     trapped(caption(), [this] {
-        const QString codcli = selectedClient();
-        if (codcli.isEmpty())
-            return;
-        bool exists = false;
-        {
-            BusyPointer busy;
-            if (!clientExists(codcli, exists))
-                return;
-        }
-        if (!exists) {
-            warn(clientGoneText());
-            return;
-        }
-        proModificarCta();
+        if (!selectedExistingClient().isEmpty())
+            proModificarCta();
     });
 }
 
@@ -461,19 +424,9 @@ void frmOBRIX610000b::Eliminar()
     if (!clients::mayMaintainClients())
         return;
     trapped(caption(), [this] {
-        const QString codcli = selectedClient();
+        const QString codcli = selectedExistingClient();
         if (codcli.isEmpty())
             return;
-        bool exists = false;
-        {
-            BusyPointer busy;
-            if (!clientExists(codcli, exists))
-                return;
-        }
-        if (!exists) {
-            warn(clientGoneText());
-            return;
-        }
         const ui::Answer answer = ui::messageBox(text("¿ Seguro que desea borrar el cliente ") + codcli +
                                                      QStringLiteral(" ?"),
                                                  ui::Buttons::YesNo, ui::Icon::Exclamation,
@@ -498,7 +451,7 @@ void frmOBRIX610000b::deleteClient(const QString &codcli)
     const QString eventText = deletionEventText();
     db::Connection &database = connection().connection();
     try {
-        BusyPointer busy;
+        clients::BusyPointer busy;
         db::Transaction transaction(database);
         for (const auto &statement : {clientqueries::deleteAccounts(gCasa, codcli),
                                       clientqueries::deleteCommissions(gCasa, codcli)})

@@ -71,7 +71,6 @@ protected:
 
 private:
     void buildControls();
-    void buildCommissionFields(int top);
     void buildCommandBar();
     void routeKeys();
     void ColoresClientes();
@@ -80,7 +79,9 @@ private:
     void clearClient();
     // The selected node's client code, or empty for none, the root and the placeholder's text.
     QString selectedClient() const;
-    bool clientExists(const QString &codcli, bool &exists);
+    // The selected client once the house is found to hold it still; empty otherwise (the
+    // operator has been told when it is gone).
+    QString selectedExistingClient();
     QString deletionEventText() const;
     void deleteClient(const QString &codcli);
     void runDialog(frmOBRIX610001b &dialog);

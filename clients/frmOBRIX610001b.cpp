@@ -3,6 +3,7 @@
 #include "clients/accountlist.h"
 #include "clients/clientqueries.h"
 #include "clients/clientrights.h"
+#include "clients/clientwidgets.h"
 #include "clients/detailrules.h"
 #include "clients/frmOBRIX610000b.h"
 #include "core/clientrules.h"
@@ -73,23 +74,6 @@ void warn(const QString &message)
     ui::messageBox(message, ui::Buttons::Ok, ui::Icon::Exclamation, text("Atención"));
 }
 
-// The hourglass while the save runs, back to normal before any box it shows.
-class BusyPointer {
-public:
-    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyPointer() { release(); }
-    BusyPointer(const BusyPointer &) = delete;
-    BusyPointer &operator=(const BusyPointer &) = delete;
-    void release()
-    {
-        if (m_busy)
-            QApplication::restoreOverrideCursor();
-        m_busy = false;
-    }
-
-private:
-    bool m_busy = true;
-};
 
 } // namespace
 
@@ -129,7 +113,7 @@ void frmOBRIX610001b::buildControls()
     lblNomSec = ui::namedLabel(this, "lblNomSec");
     lblNomSec->setGeometry(px(kFieldLeft + 600), px(860), px(3500), px(kFieldHeight));
 
-    buildCommissionFields(1300);
+    TDBComi = clients::createCommissionFields(this, kLeft, 1300, true);
     buildAccountControls(1300 + 300 + 5 * kRowHeight + 120);
 
     cmdSalvar = new QPushButton(QStringLiteral("Salvar"), this);
@@ -168,40 +152,6 @@ void frmOBRIX610001b::buildControls()
         if (keyCode == entrykeys::kF9 && !m_sectorLocked)
             trapped(caption(), [this] { ListaSectores(); });
     });
-}
-
-void frmOBRIX610001b::buildCommissionFields(int top)
-{
-    ui::namedLabel(this, "lblComisiones", text("Comisiones:"))->setGeometry(px(kLeft), px(top), px(1500), px(285));
-    ui::namedLabel(this, "lblCompra", QStringLiteral("Compra"))
-        ->setGeometry(px(kFieldLeft + 400), px(top), px(1300), px(285));
-    ui::namedLabel(this, "lblVenta", QStringLiteral("Venta"))
-        ->setGeometry(px(kFieldLeft + 1800), px(top), px(1300), px(285));
-    for (int index = 0; index < clients::kCommissionFields; ++index) {
-        auto *field = new ui::NumberField(this);
-        field->setObjectName(QStringLiteral("TDBComi_%1").arg(index));
-        field->setDisplayFormat(QStringLiteral("###0.000000"));
-        field->setEditFormat(QStringLiteral("###0.######"));
-        field->setMinValue(0);
-        field->setMaxValue(9999.999999);
-        field->setValue(0);
-        // An emptied commission is 0, shown as such: the save writes what the field shows.
-        field->setCheck([field] {
-            if (field->isNull())
-                field->setValue(0);
-            return true;
-        });
-        TDBComi << field;
-    }
-    int row = 0;
-    for (const CommissionMarket &market : clients::commissionMarkets()) {
-        const int y = top + 300 + row++ * kRowHeight;
-        auto *label = ui::namedLabel(this, "lblMercado", QString::fromUtf8(market.label));
-        label->setObjectName(QStringLiteral("lblMercado_%1").arg(QLatin1String(market.code)));
-        label->setGeometry(px(kLeft), px(y), px(2200), px(kFieldHeight));
-        TDBComi[market.buyIndex]->setGeometry(px(kFieldLeft + 400), px(y), px(1300), px(kFieldHeight));
-        TDBComi[market.sellIndex]->setGeometry(px(kFieldLeft + 1800), px(y), px(1300), px(kFieldHeight));
-    }
 }
 
 void frmOBRIX610001b::buildAccountControls(int top)
@@ -547,7 +497,7 @@ void frmOBRIX610001b::cmdSalvar_Click()
 {
     if (!clients::mayMaintainClients())
         return;
-    BusyPointer busy;
+    clients::BusyPointer busy;
     clients::SaveOutcome outcome;
     if (!trapped(caption(), [&] {
             outcome = clients::saveClient(m_screen.connection(), entry(), {gCasa, gTipoOperador, gNegAfp});

@@ -68,7 +68,6 @@ protected:
 
 private:
     void buildControls();
-    void buildCommissionFields(int top);
     void buildAccountControls(int top);
     void routeKeys();
 

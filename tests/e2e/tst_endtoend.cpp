@@ -51,6 +51,8 @@ constexpr int kDetailItemMiddle = 30;
 constexpr int kFilterItemMiddle = 85;
 const QString kPurchase = QStringLiteral("^ KAV - MPrimario - Ingreso Compra Normal$");
 const QString kSecondaryBuy = QStringLiteral("^KAV - MSecundario - Ingreso Compra Normal$");
+const QString kClientAdministration = QStringLiteral("^KAV - Adm.+n de Informaci.+n Auxiliar de Clientes$");
+const QString kNewClient = QStringLiteral("^Nuevo Cliente$");
 
 QString binary(const char *name)
 {
@@ -100,6 +102,7 @@ private slots:
     void operatorBuysOnAPrimaryOffer();
     void secondaryBuyOfABoardOffer();
     void lookupsAndMarketListsAsAnOperatorMeetsThem();
+    void newClientServesThePrimaryOrder();
     void cleanupTestCase();
 
 private:
@@ -124,6 +127,8 @@ private:
     void checkOrderAtTheExchange();
     void purchaseWithoutClientIsRefused(WindowId board);
     void checkJournalAndLog();
+    void createClientFromTheMenu(WindowId mainWindow);
+    void buyForTheNewClient(WindowId board);
     void checkWindowPlacement(const WindowPlace &mainWindow, const WindowPlace &board,
                               const WindowPlace &mainWindowAgain);
     void endEverythingStarted();
@@ -587,6 +592,107 @@ void TestEndToEnd::purchaseWithoutClientIsRefused(WindowId board)
     QVERIFY(m_desktop.activate(*order));
     QVERIFY(m_desktop.keys({QStringLiteral("F12")}));
     QVERIFY2(m_desktop.waitForNoWindow(kPurchase, kWindowMs), situation("F12 left the window open").constData());
+}
+
+// OPER01 creates client 010099 of its own account with account 01-00099-01 in the client
+// administration, and at once buys for it on the primary board: the client's code alone fills the
+// order's account block, and the order carries it to the exchange.
+void TestEndToEnd::newClientServesThePrimaryOrder()
+{
+    endEverythingStarted();
+    QProcess *terminal = startTerminal();
+    QVERIFY(terminal->waitForStarted());
+    STEP(signOn());
+    WindowId mainWindow = 0;
+    STEP(enterPrimarySecondaryMarket(&mainWindow, QStringLiteral("30-main-window-for-a-new-client")));
+    STEP(createClientFromTheMenu(mainWindow));
+    WindowId board = 0;
+    STEP(openBoard(mainWindow, &board));
+    STEP(buyForTheNewClient(board));
+    STEP(leaveMarket(mainWindow));
+    STEP(signOff());
+    QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
+    QCOMPARE(terminal->exitCode(), 0);
+}
+
+// Mantenimientos > Información Auxiliar Cliente, "Nuevo" on the screen's bar; in the dialog the
+// code, the sector (own account: the client part is the house's), Tab past the ten commissions to
+// the correlative, the type, the add button, then F10.
+void TestEndToEnd::createClientFromTheMenu(WindowId mainWindow)
+{
+    QVERIFY(m_desktop.activate(mainWindow));
+    QVERIFY(m_desktop.keys({QStringLiteral("alt+m"), QStringLiteral("Return")}));
+    const std::optional<WindowId> screen = m_desktop.waitForWindow(kClientAdministration, kWindowMs);
+    QVERIFY2(screen, situation("the client administration did not appear").constData());
+    QVERIFY(m_desktop.activate(*screen));
+    QVERIFY(m_desktop.click(*screen, QPoint(22, 14)));
+    const std::optional<WindowId> dialog = m_desktop.waitForWindow(kNewClient, kWindowMs);
+    QVERIFY2(dialog, situation("Nuevo opened no client dialog").constData());
+    QVERIFY(m_desktop.activate(*dialog));
+    const qsizetype boxesBefore = boxesShown().size();
+    QVERIFY(m_desktop.type(QStringLiteral("010099")));
+    QVERIFY(m_desktop.keys({QStringLiteral("Tab")}));
+    QVERIFY(m_desktop.type(QStringLiteral("01")));
+    QStringList toCorrelative(11, QStringLiteral("Tab"));
+    QVERIFY(m_desktop.keys(toCorrelative));
+    QVERIFY(m_desktop.type(QStringLiteral("99")));
+    QVERIFY(m_desktop.keys({QStringLiteral("Tab")}));
+    QVERIFY(m_desktop.type(QStringLiteral("01")));
+    QVERIFY(m_desktop.keys({QStringLiteral("Tab"), QStringLiteral("space")}));
+    shot(QStringLiteral("31-new-client"), *dialog);
+    QVERIFY(m_desktop.keys({QStringLiteral("F10")}));
+    QTRY_VERIFY_WITH_TIMEOUT(boxesShown().size() > boxesBefore, kWindowMs);
+    QVERIFY2(boxesShown().value(boxesBefore).startsWith(QStringLiteral("Cliente creado satisfactoriamente")),
+             qPrintable(boxesShown().join(QLatin1Char('\n'))));
+    QVERIFY(m_desktop.activate(*dialog));
+    QVERIFY(m_desktop.keys({QStringLiteral("Escape")}));
+    QVERIFY2(m_desktop.waitForNoWindow(kNewClient, kWindowMs), situation("Esc left the dialog open").constData());
+    QVERIFY(m_desktop.activate(*screen));
+    QVERIFY(m_desktop.keys({QStringLiteral("Escape")}));
+    QVERIFY2(m_desktop.waitForNoWindow(kClientAdministration, kWindowMs),
+             situation("Esc left the client administration open").constData());
+
+    QSqlDatabase database = QSqlDatabase::database(QStringLiteral("e2e"));
+    QVERIFY(database.open());
+    QSqlQuery rows(database);
+    QVERIFY(rows.exec(QStringLiteral("SELECT tqx_codcas, tqx_codclb, tqx_ctacli, tqx_ctacod, tqx_ctatcu, tqx_ctadef "
+                                     "FROM vqx_inform_cli WHERE tqx_codcli = '010099' AND tqx_codmer = 'p'")));
+    QVERIFY(rows.next());
+    QCOMPARE(rows.value(0).toString() + rows.value(1).toString() + rows.value(2).toString(),
+             QStringLiteral("010101"));
+    QCOMPARE(rows.value(3).toInt(), 99);
+    QCOMPARE(rows.value(4).toString() + rows.value(5).toString(), QStringLiteral("01S"));
+    database.close();
+}
+
+// The board's fourth row (P, T+3, BE2031A at 99.25) as in the purchase road; the client code typed
+// in the client field, then F10: the order record names the new client.
+void TestEndToEnd::buyForTheNewClient(WindowId board)
+{
+    QVERIFY(m_desktop.activate(board));
+    QVERIFY(m_desktop.click(board, QPoint(508, 137), 2));
+    const std::optional<WindowId> order = m_desktop.waitForWindow(kPurchase, kWindowMs);
+    QVERIFY2(order, situation("the purchase window did not appear").constData());
+    QVERIFY(m_desktop.activate(*order));
+    QVERIFY(m_desktop.click(*order, QPoint(150, 178)));
+    QVERIFY(m_desktop.type(QStringLiteral("100000")));
+    QVERIFY(m_desktop.keys({QStringLiteral("Tab")}));
+    QVERIFY(m_desktop.type(QStringLiteral("010099")));
+    QVERIFY(m_desktop.keys({QStringLiteral("Tab")}));
+    shot(QStringLiteral("32-purchase-for-the-new-client"), *order);
+    const qsizetype boxesBefore = boxesShown().size();
+    QVERIFY(m_desktop.keys({QStringLiteral("F10")}));
+    QVERIFY2(m_desktop.waitForNoWindow(kPurchase, kWindowMs), situation("the purchase window stayed open").constData());
+    QCOMPARE(boxesShown().mid(boxesBefore), QStringList());
+    QList<testing::JournalEntry> orders;
+    for (const testing::JournalEntry &entry : m_simulator->journal())
+        if (entry.function == QLatin1String("enviar_orden"))
+            orders << entry;
+    QVERIFY(!orders.isEmpty());
+    const QByteArray record = orders.last().record;
+    // codclc, 7 characters at 187, and the own-account depository account beside it.
+    QVERIFY2(record.mid(187, 7) == QByteArray("010099 "), record.constData());
+    QVERIFY2(record.contains("01   99    01 "), record.constData());
 }
 
 // One order record on the order port, the purchase of offer 1002, accepted and logged.
