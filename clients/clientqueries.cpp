@@ -38,10 +38,12 @@ Statement commissions(const QString &house, const QString &codcli)
 Statement accounts(const QString &house, const QString &codcli)
 {
     // 100000 + the correlative, less its first digit: the correlative with leading zeros to five
-    // digits, in the SQL both backends speak.
+    // digits, in the SQL both backends speak. The database keeps no order of writing: the accounts
+    // come by their parts, the same on every backend and every reading.
     return {QStringLiteral("SELECT tqx_ctacli || '-' || SUBSTR(CAST(100000 + tqx_ctacod AS VARCHAR(10)), 2) || '-' "
                            "|| tqx_ctatcu AS tqx_cuenta, tqx_ctacli, tqx_ctacod, tqx_ctatcu, tqx_ctadef "
-                           "FROM tqx_cuenta_cli WHERE tqx_codcas = ? AND tqx_codcli = ? ORDER BY tqx_codcli"),
+                           "FROM tqx_cuenta_cli WHERE tqx_codcas = ? AND tqx_codcli = ? "
+                           "ORDER BY tqx_codcli, tqx_ctacli, tqx_ctacod"),
             {house, codcli}};
 }
 

@@ -23,7 +23,7 @@ Statement clientOfHouse(const QString &house, const QString &codcli);
 // The client's commissions of the known markets: tqx_codmer, tqx_comccc, tqx_comccv.
 Statement commissions(const QString &house, const QString &codcli);
 // The client's accounts as the account lists show them: tqx_cuenta, tqx_ctacli, tqx_ctacod,
-// tqx_ctatcu, tqx_ctadef, in the order they were written.
+// tqx_ctatcu, tqx_ctadef, by client part and correlative.
 Statement accounts(const QString &house, const QString &codcli);
 // An account of the house held by another client than `codcli` (any client when it is empty).
 Statement accountOfAnotherClient(const QString &house, const QString &ctacli, int ctacod, const QString &codcli);

@@ -44,8 +44,15 @@ QStringList rowsOf(TestDatabase &db, const QString &sql)
     db::Recordset recordset = db.query(sql);
     for (recordset.moveFirst(); !recordset.eof(); recordset.moveNext()) {
         QStringList values;
-        for (int column = 0; column < recordset.fieldCount(); ++column)
-            values << recordset.value(column).toString();
+        for (int column = 0; column < recordset.fieldCount(); ++column) {
+            // Decimals read as numbers: PostgreSQL gives its numeric columns as text with every
+            // decimal of the column.
+            const QVariant value = recordset.value(column);
+            bool number = false;
+            const double decimal = value.toDouble(&number);
+            const bool fraction = value.toString().contains(QLatin1Char('.'));
+            values << (number && fraction ? QString::number(decimal) : value.toString());
+        }
         rows << values.join(QLatin1Char(' '));
     }
     return rows;
