@@ -1,7 +1,9 @@
 #pragma once
 
+#include "lookups/clientpickercaller.h"
 #include "lookups/issuereceivers.h"
 #include "orders/issuerules.h"
+#include "orders/primaryordercheck.h"
 #include "orders/orderlookups.h"
 #include "orders/primaryorderrecord.h"
 #include "windowbase/orderwindow.h"
@@ -26,7 +28,7 @@ class TextField;
 // agreed-price sales, crosses, purchases against a chosen offer and modifications. It primes
 // itself from the hand-off state by caller code, lays itself out by mode, side and modality,
 // and sends the order record to the exchange on accept.
-class FrmOBRIX110100 : public vaduru::OrderWindow, public vaduru::IssueReceiver {
+class FrmOBRIX110100 : public vaduru::OrderWindow, public vaduru::IssueReceiver, public vaduru::ClientPickerCaller {
     Q_OBJECT
 public:
     static constexpr const char *kName = "FrmOBRIX110100";
@@ -135,8 +137,38 @@ public:
     void REMATE_Click();
     void OptCVC_Click();
     void BANDER_Click();
-    // The whole-order check before the record is built; true lets the order go.
+    // The whole-order check before the record is built; true lets the order go. A refusal has
+    // shown its message and moved the focus; an unchanged modification has closed the window.
     virtual bool orderPassesItsChecks();
+
+    // The client, sector and account rules of the two sides.
+    bool CODCLI_Validate();
+    bool CODCLC_Validate();
+    bool CODSEC_Validate();
+    bool CODSE1_Validate();
+    bool CTACLI_Validate();
+    bool CTACLC_Validate();
+    bool CTATCU_Validate();
+    bool CTATCC_Validate();
+    // An edit of a validated client starts its side afresh.
+    void LimpiarCuentaCliente(orderrules::Side side);
+    // F9 in a client field: the client-account picker for that side.
+    void ListaClientes(orderrules::Side side);
+    // F9 in a sector field: the sector list, into the field gCampoSector names.
+    void ListaSectores();
+    // The client is registered for the order's house; its account is the registered one.
+    bool BuscarClienteCasa(const QString &client);
+    bool BuscarCuentaCliente(const QString &client, const QString &sector, const QString &accountClient,
+                             const QVariant &correlative, const QString &accountType);
+
+    // What the client-account picker reads and writes.
+    QString pickerBlock() const override;
+    void setPickerBlock(const QString &text1) override;
+    bool isClientValidated(vaduru::ClientBlock block) const override;
+    void markClientValidated(vaduru::ClientBlock block) override;
+    void writeClientField(vaduru::ClientBlock block, vaduru::ClientField field, const QVariant &value) override;
+    QString sector(vaduru::ClientBlock block) const override;
+    QString orderSide() const override;
 
 protected:
     void Form_Load() override;
@@ -165,6 +197,28 @@ private:
     void actingUserEdited();
     void auctionSaleValidity();
     void connectSwitches();
+    // The client, sector and account fields of both sides.
+    struct SideControls {
+        ui::TextField *client, *sector, *accountClient;
+        ui::NumberField *correlative;
+        ui::TextField *accountType;
+        ui::NumberField *commission;
+    };
+    SideControls controlsOf(orderrules::Side side) const;
+    orderrules::SideContext sideContext(orderrules::Side side) const;
+    orderrules::SideFields sideFields(orderrules::Side side) const;
+    orderrules::DatabaseClientLookups clientLookups();
+    void connectClientRules();
+    bool validateClientOf(orderrules::Side side);
+    bool validateSectorOf(orderrules::Side side);
+    bool validateAccountClientOf(orderrules::Side side);
+    bool validateAccountTypeOf(orderrules::Side side);
+    void correlativeEntered(orderrules::Side side);
+    // The whole-order check: the form it reads, what it leaves, where a refusal sends the focus.
+    orderrules::PrimaryCheckForm checkForm() const;
+    void writeCheckEffects(const orderrules::PrimaryCheckEffects &effects);
+    void focusAfterRefusal(const orderrules::CheckRefusal &refusal);
+    void writeIssueData(const orderrules::IssueData &issue);
     void auctionOn();
     void auctionOff();
     void emptyOrderValues();

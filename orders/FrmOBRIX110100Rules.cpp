@@ -1,6 +1,5 @@
 // The field rules of the primary order window: each copies the window's controls into the form
-// the shared rules read, runs the rule and writes its answer back. The whole-order check of the
-// accept is not here yet: it lets the order go.
+// the shared rules read, runs the rule and writes its answer back.
 
 #include "orders/FrmOBRIX110100.h"
 
@@ -51,6 +50,7 @@ void FrmOBRIX110100::connectFieldRules()
     CODCCP->setCheck([this] { return CODCCP_Validate(); });
     CODMIE->setCheck([this] { return CODMIE_Validate(); });
     connectSwitches();
+    connectClientRules();
     // Whoever signs on as an operator acts for himself only.
     CODMIE->setReadOnly(isOperator());
     connect(VALORX, &ui::InputField::keyDown, this, [this](int keyCode, Qt::KeyboardModifiers) {
@@ -122,7 +122,13 @@ bool FrmOBRIX110100::refuse(ui::InputField *field, const orderrules::Refusal &re
 
 void FrmOBRIX110100::fillIssue(const orderrules::IssueOutcome &outcome)
 {
-    const orderrules::IssueData &issue = outcome.issue;
+    writeIssueData(outcome.issue);
+    MULNEG->setValue(outcome.mulneg);
+    MONMIN->setValue(outcome.monmin);
+}
+
+void FrmOBRIX110100::writeIssueData(const orderrules::IssueData &issue)
+{
     CODTIT->setText(issue.codtit);
     CSERIE->setText(issue.cserie);
     TIPTIT->setText(issue.tiptit);
@@ -135,8 +141,6 @@ void FrmOBRIX110100::fillIssue(const orderrules::IssueOutcome &outcome)
     F_COLO->setText(dateText(issue.fechaColocacion));
     F_EMIS->setText(dateText(issue.fechaEmision));
     COLCAS->setText(issue.colcas.toString());
-    MULNEG->setValue(outcome.mulneg);
-    MONMIN->setValue(outcome.monmin);
 }
 
 void FrmOBRIX110100::fillNewEntry(const orderrules::IssueOutcome &outcome)
@@ -346,7 +350,3 @@ void FrmOBRIX110100::ListaCasas()
     gListaValores.reset();
 }
 
-bool FrmOBRIX110100::orderPassesItsChecks()
-{
-    return true;
-}

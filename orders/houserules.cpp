@@ -46,6 +46,19 @@ bool BuscarCasa(vaduru::WindowConnection &connection, const QString &casa)
            rows.recordCount() > 0;
 }
 
+Found SelectCasa(vaduru::WindowConnection &connection, const QString &casa)
+{
+    if (casa.isEmpty())
+        return Found::No;
+    db::Recordset rows;
+    if (!connection.gOpenRSVentana(rows,
+                                   text("SELECT tmv_nomcor FROM tmv_casas WHERE tmv_codcas = ? AND tmv_codtin = ? "
+                                        "AND tmv_estado = ?"),
+                                   {casa, text("C"), text("S")}))
+        return Found::Failed;
+    return rows.isEmpty() ? Found::No : Found::Yes;
+}
+
 Found SelectAgente(vaduru::WindowConnection &connection, const QString &user, const QString &house,
                    bool modification, Agent &agent)
 {

@@ -15,6 +15,9 @@ QString grantOf(const QVariant &value);
 // BuscarCasa: a broker house in force; false for an empty code (no query) and when the look-up
 // failed (reported under the caption).
 bool BuscarCasa(vaduru::WindowConnection &connection, const QString &casa);
+// The same look-up with a failed query told apart (reported under the window's caption); an
+// empty code is not found.
+Found SelectCasa(vaduru::WindowConnection &connection, const QString &casa);
 
 // What SelectAgente finds for a user: his house and agent code.
 struct Agent {

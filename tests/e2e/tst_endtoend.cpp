@@ -52,6 +52,8 @@ constexpr int kFilterItemMiddle = 85;
 const QString kPurchase = QStringLiteral("^ KAV - MPrimario - Ingreso Compra Normal$");
 const QString kSecondaryBuy = QStringLiteral("^KAV - MSecundario - Ingreso Compra Normal$");
 const QString kPrimaryCross = QStringLiteral("^ KAV - MPrimario - Ingreso Operaci.+n Cruzada Cruce$");
+const QString kClientAdministration = QStringLiteral("^KAV - Adm.+n de Informaci.+n Auxiliar de Clientes$");
+const QString kNewClient = QStringLiteral("^Nuevo Cliente$");
 
 QString binary(const char *name)
 {
@@ -102,6 +104,7 @@ private slots:
     void secondaryBuyOfABoardOffer();
     void lookupsAndMarketListsAsAnOperatorMeetsThem();
     void primaryCrossOutsideAndInsideTheCrossTerms();
+    void newClientServesThePrimaryOrder();
     void cleanupTestCase();
 
 private:
@@ -124,7 +127,10 @@ private:
     void signOff();
     void buyOnHouseTwosOffer(WindowId board);
     void checkOrderAtTheExchange();
+    void purchaseWithoutClientIsRefused(WindowId board);
     void checkJournalAndLog();
+    void createClientFromTheMenu(WindowId mainWindow);
+    void buyForTheNewClient(WindowId board);
     void checkWindowPlacement(const WindowPlace &mainWindow, const WindowPlace &board,
                               const WindowPlace &mainWindowAgain);
     void endEverythingStarted();
@@ -521,6 +527,9 @@ void TestEndToEnd::operatorBuysOnAPrimaryOffer()
     checkOrderAtTheExchange();
     if (QTest::currentTestFailed())
         return;
+    purchaseWithoutClientIsRefused(board);
+    if (QTest::currentTestFailed())
+        return;
     leaveMarket(mainWindow);
     signOff();
     QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
@@ -539,14 +548,155 @@ void TestEndToEnd::buyOnHouseTwosOffer(WindowId board)
     const std::optional<WindowPlace> orderPlace = m_desktop.placeOf(*order);
     QVERIFY(orderPlace);
     qInfo("purchase window: %s", qPrintable(describe(*orderPlace)));
-    // The amount field, then F10.
+    // The amount field; the client from the picker with F9 in the client field; then F10.
     QVERIFY(m_desktop.activate(*order));
     QVERIFY(m_desktop.click(*order, QPoint(150, 178)));
     QVERIFY(m_desktop.type(QStringLiteral("100000")));
+    QVERIFY(m_desktop.keys({QStringLiteral("Tab"), QStringLiteral("F9")}));
+    const std::optional<WindowId> picker = m_desktop.waitForWindow(kClientPicker, kWindowMs);
+    QVERIFY2(picker, situation("F9 in the client field opened no client picker").constData());
+    QVERIFY(m_desktop.activate(*picker));
+    QVERIFY(m_desktop.keys({QStringLiteral("Return")}));
+    QVERIFY(m_desktop.keys({QStringLiteral("Return")}));
+    QVERIFY2(m_desktop.waitForNoWindow(kClientPicker, kWindowMs), situation("the choice left the picker").constData());
     shot(QStringLiteral("10-purchase-window"), *order);
+    QVERIFY(m_desktop.activate(*order));
     QVERIFY(m_desktop.keys({QStringLiteral("F10")}));
     QVERIFY2(m_desktop.waitForNoWindow(kPurchase, kWindowMs), situation("the purchase window stayed open").constData());
     QCOMPARE(boxesShown(), QStringList());
+}
+
+// The same purchase with no client and no sector: the whole-order check refuses it and nothing
+// reaches the exchange; the window stays until it is closed.
+void TestEndToEnd::purchaseWithoutClientIsRefused(WindowId board)
+{
+    const auto ordersSent = [this] {
+        qsizetype sent = 0;
+        for (const testing::JournalEntry &entry : m_simulator->journal())
+            sent += entry.function == QLatin1String("enviar_orden") ? 1 : 0;
+        return sent;
+    };
+    const qsizetype ordersBefore = ordersSent();
+    const qsizetype boxesBefore = boxesShown().size();
+    QVERIFY(m_desktop.activate(board));
+    QVERIFY(m_desktop.click(board, QPoint(508, 137), 2));
+    const std::optional<WindowId> order = m_desktop.waitForWindow(kPurchase, kWindowMs);
+    QVERIFY2(order, situation("the purchase window did not appear again").constData());
+    QVERIFY(m_desktop.activate(*order));
+    QVERIFY(m_desktop.click(*order, QPoint(150, 178)));
+    QVERIFY(m_desktop.type(QStringLiteral("100000")));
+    QVERIFY(m_desktop.keys({QStringLiteral("F10")}));
+    QTRY_VERIFY_WITH_TIMEOUT(boxesShown().size() > boxesBefore, kWindowMs);
+    QVERIFY2(boxesShown().value(boxesBefore).startsWith(QString::fromUtf8(
+                 "A la oferta le falta ingresar el sector económico del cliente que Compra ...Verifique")),
+             qPrintable(boxesShown().value(boxesBefore)));
+    QCOMPARE(boxesShown().size(), boxesBefore + 1);
+    QVERIFY(m_desktop.waitForWindow(kPurchase, kWindowMs));
+    QCOMPARE(ordersSent(), ordersBefore);
+    QVERIFY(m_desktop.activate(*order));
+    QVERIFY(m_desktop.keys({QStringLiteral("F12")}));
+    QVERIFY2(m_desktop.waitForNoWindow(kPurchase, kWindowMs), situation("F12 left the window open").constData());
+}
+
+// OPER01 creates client 010099 of its own account with account 01-00099-01 in the client
+// administration, and at once buys for it on the primary board: the client's code alone fills the
+// order's account block, and the order carries it to the exchange.
+void TestEndToEnd::newClientServesThePrimaryOrder()
+{
+    endEverythingStarted();
+    QProcess *terminal = startTerminal();
+    QVERIFY(terminal->waitForStarted());
+    STEP(signOn());
+    WindowId mainWindow = 0;
+    STEP(enterPrimarySecondaryMarket(&mainWindow, QStringLiteral("30-main-window-for-a-new-client")));
+    STEP(createClientFromTheMenu(mainWindow));
+    WindowId board = 0;
+    STEP(openBoard(mainWindow, &board));
+    STEP(buyForTheNewClient(board));
+    STEP(leaveMarket(mainWindow));
+    STEP(signOff());
+    QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
+    QCOMPARE(terminal->exitCode(), 0);
+}
+
+// Mantenimientos > Información Auxiliar Cliente, "Nuevo" on the screen's bar; in the dialog the
+// code, the sector (own account: the client part is the house's), Tab past the ten commissions to
+// the correlative, the type, the add button, then F10.
+void TestEndToEnd::createClientFromTheMenu(WindowId mainWindow)
+{
+    QVERIFY(m_desktop.activate(mainWindow));
+    QVERIFY(m_desktop.keys({QStringLiteral("alt+m"), QStringLiteral("Return")}));
+    const std::optional<WindowId> screen = m_desktop.waitForWindow(kClientAdministration, kWindowMs);
+    QVERIFY2(screen, situation("the client administration did not appear").constData());
+    QVERIFY(m_desktop.activate(*screen));
+    QVERIFY(m_desktop.click(*screen, QPoint(22, 14)));
+    const std::optional<WindowId> dialog = m_desktop.waitForWindow(kNewClient, kWindowMs);
+    QVERIFY2(dialog, situation("Nuevo opened no client dialog").constData());
+    QVERIFY(m_desktop.activate(*dialog));
+    const qsizetype boxesBefore = boxesShown().size();
+    QVERIFY(m_desktop.type(QStringLiteral("010099")));
+    QVERIFY(m_desktop.keys({QStringLiteral("Tab")}));
+    QVERIFY(m_desktop.type(QStringLiteral("01")));
+    QStringList toCorrelative(11, QStringLiteral("Tab"));
+    QVERIFY(m_desktop.keys(toCorrelative));
+    QVERIFY(m_desktop.type(QStringLiteral("99")));
+    QVERIFY(m_desktop.keys({QStringLiteral("Tab")}));
+    QVERIFY(m_desktop.type(QStringLiteral("01")));
+    QVERIFY(m_desktop.keys({QStringLiteral("Tab"), QStringLiteral("space")}));
+    shot(QStringLiteral("31-new-client"), *dialog);
+    QVERIFY(m_desktop.keys({QStringLiteral("F10")}));
+    QTRY_VERIFY_WITH_TIMEOUT(boxesShown().size() > boxesBefore, kWindowMs);
+    QVERIFY2(boxesShown().value(boxesBefore).startsWith(QStringLiteral("Cliente creado satisfactoriamente")),
+             qPrintable(boxesShown().join(QLatin1Char('\n'))));
+    QVERIFY(m_desktop.activate(*dialog));
+    QVERIFY(m_desktop.keys({QStringLiteral("Escape")}));
+    QVERIFY2(m_desktop.waitForNoWindow(kNewClient, kWindowMs), situation("Esc left the dialog open").constData());
+    QVERIFY(m_desktop.activate(*screen));
+    QVERIFY(m_desktop.keys({QStringLiteral("Escape")}));
+    QVERIFY2(m_desktop.waitForNoWindow(kClientAdministration, kWindowMs),
+             situation("Esc left the client administration open").constData());
+
+    QSqlDatabase database = QSqlDatabase::database(QStringLiteral("e2e"));
+    QVERIFY(database.open());
+    QSqlQuery rows(database);
+    QVERIFY(rows.exec(QStringLiteral("SELECT tqx_codcas, tqx_codclb, tqx_ctacli, tqx_ctacod, tqx_ctatcu, tqx_ctadef "
+                                     "FROM vqx_inform_cli WHERE tqx_codcli = '010099' AND tqx_codmer = 'p'")));
+    QVERIFY(rows.next());
+    QCOMPARE(rows.value(0).toString() + rows.value(1).toString() + rows.value(2).toString(),
+             QStringLiteral("010101"));
+    QCOMPARE(rows.value(3).toInt(), 99);
+    QCOMPARE(rows.value(4).toString() + rows.value(5).toString(), QStringLiteral("01S"));
+    database.close();
+}
+
+// The board's fourth row (P, T+3, BE2031A at 99.25) as in the purchase road; the client code typed
+// in the client field, then F10: the order record names the new client.
+void TestEndToEnd::buyForTheNewClient(WindowId board)
+{
+    QVERIFY(m_desktop.activate(board));
+    QVERIFY(m_desktop.click(board, QPoint(508, 137), 2));
+    const std::optional<WindowId> order = m_desktop.waitForWindow(kPurchase, kWindowMs);
+    QVERIFY2(order, situation("the purchase window did not appear").constData());
+    QVERIFY(m_desktop.activate(*order));
+    QVERIFY(m_desktop.click(*order, QPoint(150, 178)));
+    QVERIFY(m_desktop.type(QStringLiteral("100000")));
+    QVERIFY(m_desktop.keys({QStringLiteral("Tab")}));
+    QVERIFY(m_desktop.type(QStringLiteral("010099")));
+    QVERIFY(m_desktop.keys({QStringLiteral("Tab")}));
+    shot(QStringLiteral("32-purchase-for-the-new-client"), *order);
+    const qsizetype boxesBefore = boxesShown().size();
+    QVERIFY(m_desktop.keys({QStringLiteral("F10")}));
+    QVERIFY2(m_desktop.waitForNoWindow(kPurchase, kWindowMs), situation("the purchase window stayed open").constData());
+    QCOMPARE(boxesShown().mid(boxesBefore), QStringList());
+    QList<testing::JournalEntry> orders;
+    for (const testing::JournalEntry &entry : m_simulator->journal())
+        if (entry.function == QLatin1String("enviar_orden"))
+            orders << entry;
+    QVERIFY(!orders.isEmpty());
+    const QByteArray record = orders.last().record;
+    // codclc, 7 characters at 187, and the own-account depository account beside it.
+    QVERIFY2(record.mid(187, 7) == QByteArray("010099 "), record.constData());
+    QVERIFY2(record.contains("01   99    01 "), record.constData());
 }
 
 // One order record on the order port, the purchase of offer 1002, accepted and logged.
@@ -566,6 +716,8 @@ void TestEndToEnd::checkOrderAtTheExchange()
     QCOMPARE(order.record.mid(24, 7), QByteArray("1002   "));
     QCOMPARE(order.record.mid(31, 11), QByteArray("14/12/2026 "));
     QCOMPARE(order.record.mid(42, 3), QByteArray("CpN"));
+    // The client the picker gave, with its own-account depository account of house 01.
+    QVERIFY2(order.record.contains("010001"), order.record.constData());
 
     QSqlDatabase database = QSqlDatabase::database(QStringLiteral("e2e"));
     QVERIFY(database.open());
@@ -679,6 +831,13 @@ void TestEndToEnd::primaryCrossOutsideAndInsideTheCrossTerms()
     QVERIFY(m_desktop.keys({QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Tab")}));
     QVERIFY(m_desktop.type(QStringLiteral("50000")));
     QVERIFY(m_desktop.keys({QStringLiteral("Tab")}));
+    // The selling client, then the buying one (own account and another sector than 02): each code
+    // fills its side's sector and account.
+    QVERIFY(m_desktop.type(QStringLiteral("010001")));
+    QVERIFY(m_desktop.keys({QStringLiteral("Tab")}));
+    QVERIFY(m_desktop.click(*cross, QPoint(253, 253)));
+    QVERIFY(m_desktop.type(QStringLiteral("010006")));
+    QVERIFY(m_desktop.keys({QStringLiteral("Tab")}));
     shot(QStringLiteral("20-primary-cross"), *cross);
     QVERIFY(m_desktop.keys({QStringLiteral("F10")}));
     QVERIFY2(m_desktop.waitForNoWindow(kPrimaryCross, kWindowMs),
@@ -695,6 +854,7 @@ void TestEndToEnd::primaryCrossOutsideAndInsideTheCrossTerms()
     QCOMPARE(order.record.mid(61, 13), QByteArray("T2").leftJustified(13, ' '));     // cserie
     QCOMPARE(order.record.mid(81, 4), QByteArray("2   "));                           // plaord
     QCOMPARE(order.record.mid(89, 15), QByteArray("50000").leftJustified(15, ' '));  // valnom
+    QVERIFY2(order.record.contains("010001 ") && order.record.contains("010006 "), order.record.constData());
     QCOMPARE(boxesShown().size(), boxesBefore.size() + 1);                           // the refusal only
 
     STEP(leaveMarket(mainWindow));

@@ -52,6 +52,8 @@ public:
     bool PRECIO_Validate() override { return true; }
     bool VALNOM_Validate() override { return true; }
     bool BuscarCasa(const QString &casa) override { return !casa.isEmpty(); }
+    // The whole-order check has tests of its own; these test the sending that follows it.
+    bool orderPassesItsChecks() override { return true; }
 };
 
 class PrimaryOrderFixture : public SignedOnUser {

@@ -1,0 +1,124 @@
+// The whole-order check of the primary order window's accept: the window's controls copied into
+// the form the check reads, what the check reloads written back, and where a refusal sends the
+// focus.
+
+#include "orders/FrmOBRIX110100.h"
+
+#include "core/vaduru.h"
+#include "platform/base/messagebox.h"
+#include "platform/ui/inputfields.h"
+
+#include <QLabel>
+
+using namespace vaduru;
+
+namespace {
+
+QDate dateIn(const ui::TextField *field)
+{
+    return QDate::fromString(field->text().trimmed(), QStringLiteral("dd/MM/yyyy"));
+}
+
+bool canTakeFocus(const QWidget *field)
+{
+    return field && field->isEnabled() && field->isVisible();
+}
+
+} // namespace
+
+orderrules::PrimaryCheckForm FrmOBRIX110100::checkForm() const
+{
+    orderrules::PrimaryCheckForm form;
+    form.order = orderForm();
+    form.primarySession = gEstadoPrimario;
+    form.signedOnUser = gUsuario;
+    form.tipoOperador = gTipoOperador;
+    form.casa = gCasa;
+    form.codmie = CODMIE->text();
+    form.codmieEnabled = CODMIE->isEnabled();
+    form.codmieValidated = CODMIE->isAccepted();
+    form.numord = NUMORD->value();
+    form.fecord = FECORD->text();
+    form.fecven = FECVEN->date();
+    orderrules::IssueData &issue = form.issue;
+    issue.codtit = CODTIT->text();
+    issue.cserie = CSERIE->text();
+    issue.tiptit = TIPTIT->text();
+    issue.coloca = COLOCA->text();
+    issue.tipren = CODTVA->text();
+    issue.codemi = CODEMI->value();
+    issue.dispob = DISPOB->value();
+    issue.precio = PRECIB->value();
+    issue.fechaColocacion = dateIn(F_COLO);
+    issue.fechaEmision = dateIn(F_EMIS);
+    issue.fechaVencimiento = dateIn(F_VENEMI);
+    issue.colcas = COLCAS->text();
+    form.seller = sideFields(orderrules::Side::Seller);
+    form.buyer = sideFields(orderrules::Side::Buyer);
+    form.valnom2 = VALNOM2->value();
+    form.precio2 = PRECIO2->value();
+    form.offerActingUser = OfertaSeleccionada.codmie;
+    return form;
+}
+
+void FrmOBRIX110100::writeCheckEffects(const orderrules::PrimaryCheckEffects &effects)
+{
+    if (effects.codacb)
+        CODACB->setText(*effects.codacb);
+    if (effects.rights) {
+        mTitex1 = effects.rights->titex1;
+        mTitex2 = effects.rights->titex2;
+        mNegAfp = effects.rights->negAfp;
+        mOpeGar = effects.rights->opeGar;
+    }
+    if (effects.issue)
+        writeIssueData(*effects.issue);
+    if (effects.multiples) {
+        MULNEG->setValue(effects.multiples->first);
+        MONMIN->setValue(effects.multiples->second);
+    }
+    if (effects.valtra)
+        VALTRA->setText(*effects.valtra);
+}
+
+void FrmOBRIX110100::focusAfterRefusal(const orderrules::CheckRefusal &refusal)
+{
+    using orderrules::FocusRule;
+    if (refusal.rule == FocusRule::Only) {
+        if (QWidget *field = fieldNamed(refusal.focus.value(0)))
+            field->setFocus();
+        return;
+    }
+    for (const QString &name : refusal.focus) {
+        QWidget *field = fieldNamed(name);
+        if (canTakeFocus(field)) {
+            field->setFocus();
+            return;
+        }
+    }
+    if (refusal.rule == FocusRule::FirstEnabled)
+        Text1->setFocus();
+}
+
+bool FrmOBRIX110100::orderPassesItsChecks()
+{
+    orderrules::DatabaseOrderLookups orderLookups = lookups();
+    orderrules::DatabaseClientLookups clients = clientLookups();
+    const orderrules::PrimaryCheckOutcome outcome =
+        orderrules::checkPrimaryOrder(checkForm(), connection(), orderLookups, clients);
+    writeCheckEffects(outcome.effects);
+    switch (outcome.verdict) {
+    case orderrules::CheckVerdict::Send: return true;
+    case orderrules::CheckVerdict::Unchanged:
+        ui::messageBox(orderrules::unchangedModificationText(), ui::Buttons::Ok);
+        close();
+        return false;
+    case orderrules::CheckVerdict::Refused:
+        // An empty message: a look-up failed, and the error routine has said so.
+        if (!outcome.refusal.message.isEmpty())
+            ui::messageBox(outcome.refusal.message, ui::Buttons::Ok);
+        focusAfterRefusal(outcome.refusal);
+        return false;
+    }
+    return false;
+}

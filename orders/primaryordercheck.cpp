@@ -1,0 +1,756 @@
+#include "orders/primaryordercheck.h"
+
+#include "core/marketparameters.h"
+#include "core/sharedroutines.h"
+#include "orders/houserules.h"
+#include "orders/issuerules.h"
+
+#include <cmath>
+
+namespace orderrules {
+
+namespace {
+
+QString text(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+bool is(const QString &value, const char *code)
+{
+    return value == QLatin1String(code);
+}
+
+bool empty(const QVariant &value)
+{
+    return !hasValue(value);
+}
+
+// An empty number, or one of 0 or less.
+bool missing(const QVariant &value)
+{
+    return !hasValue(value) || value.toDouble() <= 0;
+}
+
+bool sameAmount(const QVariant &a, const QVariant &b)
+{
+    if (!hasValue(a) || !hasValue(b))
+        return hasValue(a) == hasValue(b);
+    return std::llround(a.toDouble() * 1e6) == std::llround(b.toDouble() * 1e6);
+}
+
+// The look-ups, watched: the helpers that answer a plain Boolean fold a failed query into "no",
+// and a failed query must end the accept instead.
+class WatchedLookups : public OrderLookups {
+public:
+    explicit WatchedLookups(OrderLookups &inner) : m_inner(inner) {}
+
+    bool failed() const { return m_failed; }
+
+    std::optional<QStringList> completingSeries(const QString &codtit, const QString &modality) override
+    {
+        return watch(m_inner.completingSeries(codtit, modality));
+    }
+    Found issue(const QString &key, const QString &modality, IssueData &data) override
+    {
+        return watch(m_inner.issue(key, modality, data));
+    }
+    std::optional<bool> issueBlocked(const QString &key) override { return watch(m_inner.issueBlocked(key)); }
+    std::optional<int> primarySales(const QString &key) override { return watch(m_inner.primarySales(key)); }
+    std::optional<bool> holiday(const QDate &day) override { return watch(m_inner.holiday(day)); }
+    Found settlementTerm(const QDate &negotiation, const QDate &issueDate, QVariant &term) override
+    {
+        return watch(m_inner.settlementTerm(negotiation, issueDate, term));
+    }
+    Found maximumValidity(const QDate &maturity, int term, QVariant &validity) override
+    {
+        return watch(m_inner.maximumValidity(maturity, term, validity));
+    }
+    std::optional<int> calendarDays(int businessDays) override { return watch(m_inner.calendarDays(businessDays)); }
+    std::optional<bool> withinT0Hours() override { return watch(m_inner.withinT0Hours()); }
+    Found multiples(const QString &key, Multiples &multiples) override
+    {
+        return watch(m_inner.multiples(key, multiples));
+    }
+    std::optional<bool> amortisationWithin(const QString &key, int term, const QDate &today) override
+    {
+        return watch(m_inner.amortisationWithin(key, term, today));
+    }
+
+private:
+    template <class T> std::optional<T> watch(std::optional<T> answer)
+    {
+        m_failed = m_failed || !answer;
+        return answer;
+    }
+    Found watch(Found answer)
+    {
+        m_failed = m_failed || answer == Found::Failed;
+        return answer;
+    }
+
+    OrderLookups &m_inner;
+    bool m_failed = false;
+};
+
+// The checks in their order. Each step answers true when the accept may go on; a refusal is
+// kept in the outcome.
+class PrimaryCheck {
+public:
+    PrimaryCheck(const PrimaryCheckForm &form, vaduru::WindowConnection &connection, OrderLookups &lookups,
+                 ClientLookups &clients, const TermRanges &ranges, const MarketMinimums &minimums)
+        : m_form(form)
+        , m_order(form.order)
+        , m_connection(connection)
+        , m_lookups(lookups)
+        , m_clients(clients)
+        , m_ranges(ranges)
+        , m_minimums(minimums)
+        , m_rights(form.order.rights)
+        , m_issue(form.issue)
+        , m_mulneg(form.order.mulneg)
+        , m_monmin(form.order.monmin)
+    {
+    }
+
+    PrimaryCheckOutcome run()
+    {
+        const bool passes = sessionAndRights() && actingUser() && header() && issue() && issueDates() && term() &&
+                            multiples() && priceAndAmount() && marketMinimum() && counterparty() && sides();
+        if (!passes && m_outcome.verdict == CheckVerdict::Send)
+            m_outcome.verdict = CheckVerdict::Refused;
+        return m_outcome;
+    }
+
+private:
+    bool refuse(int check, const QString &message, QStringList focus, FocusRule rule = FocusRule::FirstEnabled)
+    {
+        m_outcome.verdict = CheckVerdict::Refused;
+        m_outcome.refusal = {check, message, std::move(focus), rule};
+        return false;
+    }
+    bool refuse(int check, const char *message, QStringList focus, FocusRule rule = FocusRule::FirstEnabled)
+    {
+        return refuse(check, text(message), std::move(focus), rule);
+    }
+    // A failed look-up has been reported: the accept ends with no second message.
+    bool lookupFailed(int check) { return refuse(check, QString(), {}, FocusRule::IfEnabled); }
+
+    bool administrator() const { return is(m_order.acceso, "C") && is(m_order.modulo, "M"); }
+    bool dealer() const { return is(m_order.acceso, "C") && is(m_order.modulo, "O"); }
+    bool modification() const { return is(m_order.accionOrden, "M"); }
+    QString key() const { return m_order.valorx; }
+    QString mode() const { return m_order.modneg; }
+    QString side() const { return m_order.tipord; }
+
+    // The command checks the user's rights and the market's session when it runs, whatever the
+    // state of the button or key that reached it.
+    bool sessionAndRights()
+    {
+        if (!administrator() && !dealer())
+            return refuse(0, "El usuario no esta autorizado a ingresar ofertas ...Verifique", {"Text1"},
+                          FocusRule::Only);
+        if (!is(m_form.primarySession, "A"))
+            return refuse(0, "La sesión del mercado primario no esta activa ...Verifique", {"Text1"},
+                          FocusRule::Only);
+        return true;
+    }
+
+    bool actingUser()
+    {
+        if (!administrator())
+            return signedOnUserStillDeals();
+        const QStringList focus{QStringLiteral("CODMIE")};
+        if (modification()) {
+            if (m_order.codccm.isEmpty())
+                return refuse(1, "Falta información sobre la casa corredora a la que le pertenece la oferta "
+                                 "...Verifique",
+                              focus);
+            const Found house = SelectCasa(m_connection, m_order.codccm);
+            if (house == Found::Failed)
+                return lookupFailed(2);
+            if (house == Found::No)
+                return refuse(2, "La Casa corredora a la que le pertenece la oferta es inválida ...Verifique", focus);
+        }
+        if (m_form.codmie.isEmpty())
+            return refuse(3, "No se le ha asignado un agente corredor a la oferta ...Verifique", focus);
+        const bool unvalidated = (is(m_order.accionOrden, "I") && m_form.codmieEnabled) ||
+                                 (modification() && !m_form.codmieValidated);
+        if (unvalidated)
+            return refuse(4, "Los valores asociados al usuario no han sido asignados ...Presione <Enter> ", focus);
+        return agentAndEnablements(m_form.codmie, modification());
+    }
+
+    // An operator acts for himself: his rights came with the sign-on and are read again here, so
+    // that an enablement withdrawn since then stops the order.
+    bool signedOnUserStillDeals()
+    {
+        if (!dealer())
+            return true;
+        return agentAndEnablements(m_form.signedOnUser, true);
+    }
+
+    bool agentAndEnablements(const QString &user, bool houseFixed)
+    {
+        const QStringList focus{QStringLiteral("CODMIE")};
+        Agent agent;
+        const Found found = SelectAgente(m_connection, user, m_order.codccm, houseFixed, agent);
+        if (found == Found::Failed)
+            return lookupFailed(5);
+        if (found == Found::No)
+            return refuse(5, "Agente Corredor no encontrado ...Verifique", focus);
+        // The house goes in as a copy: the order's house field stays as it is.
+        const QString house = houseFixed ? m_order.codccm : agent.casa;
+        if (administrator())
+            m_outcome.effects.codacb = agent.agente;
+        Rights rights;
+        const Found enablements = SelectHabilita(m_connection, house, user, rights);
+        if (enablements == Found::Failed)
+            return lookupFailed(6);
+        if (enablements == Found::No)
+            return refuse(6, "Falta información sobre los parámetros del agente corredor ...Verifique", focus);
+        m_rights = rights;
+        m_outcome.effects.rights = rights;
+        return true;
+    }
+
+    bool header()
+    {
+        const QStringList issueField{QStringLiteral("VALORX")};
+        if (is(m_rights.opeGar, "N"))
+            return refuse(7, "Garantía para operar vencida", issueField);
+        if (m_order.codmer.isEmpty())
+            return refuse(8, "A la oferta le falta el código de mercado ...Verifique", issueField);
+        if (mode().isEmpty())
+            return refuse(9, "A la oferta le falta la modalidad de negociación ...Verifique", issueField);
+        if (side().isEmpty())
+            return refuse(10, "A la oferta le falta ingresar el tipo de oferta ...Verifique", issueField);
+        const bool cross = is(mode(), "C") && is(vaduru::gParPC, "N");
+        if (cross || (is(mode(), "P") && is(vaduru::gParPP, "N")))
+            return refuse(11,
+                          QStringLiteral("No opera modalidad ") +
+                              (cross ? QStringLiteral("cruces ") : QStringLiteral("precios convenidos ")) +
+                              QStringLiteral("en mercado primario ...Verifique"),
+                          {QStringLiteral("Text1")}, FocusRule::Only);
+        const bool numberMissing = empty(m_form.numord);
+        if ((is(side(), "C") || modification()) && (numberMissing || m_form.fecord.isEmpty()))
+            return refuse(12,
+                          QStringLiteral("A la oferta le falta ") +
+                              (numberMissing ? text("el número") : QStringLiteral("la fecha")) +
+                              QStringLiteral(" de la orden") +
+                              (is(side(), "C") ? QStringLiteral(" de venta") : QString()) +
+                              QStringLiteral("  ...Verifique"),
+                          {QStringLiteral("Text1")}, FocusRule::Only);
+        return true;
+    }
+
+    bool issue()
+    {
+        const QStringList focus{QStringLiteral("VALORX")};
+        if (key().isEmpty())
+            return refuse(13, "A la oferta le falta ingresar código de la emisión a negociar ...Verifique", focus);
+        if (m_order.issueFieldEnabled)
+            return refuse(14, "Los valores asociados a la emisión no han sido asignados ...Presione <Enter> ", focus,
+                          FocusRule::Only);
+        IssueData reloaded;
+        const Found found = m_lookups.issue(key(), mode(), reloaded);
+        if (found == Found::Failed)
+            return lookupFailed(15);
+        if (found == Found::No)
+            return refuse(15, "Emisión no encontrada ...Verifique", focus);
+        m_issue = reloaded;
+        m_outcome.effects.issue = reloaded;
+        const std::optional<bool> blocked = EmisionBloqueada(m_lookups, key());
+        if (!blocked)
+            return lookupFailed(16);
+        if (*blocked)
+            return refuse(16, "La emisión seleccionda se encuentra bloqueada por el administrador", focus);
+        const bool foreign = is(m_issue.coloca, "I");
+        if (foreign && is(m_rights.titex2, "N"))
+            return refuse(17, "El Agente Corredor no esta autorizado a operar con emisiones extranjeras ...Verifique",
+                          focus);
+        if (foreign && is(m_rights.titex1, "N"))
+            return refuse(18, "La Casa Corredora no esta autorizada a operar con emisiones extranjeras ...Verifique",
+                          focus);
+        if (m_issue.tipren.toString().isEmpty())
+            return refuse(19, "Falta información de la emisión sobre el tipo de valor ...Verifique", focus);
+        return true;
+    }
+
+    std::optional<bool> businessDay(int check, const QDate &day)
+    {
+        const std::optional<bool> answer = EsDiaHabil(m_lookups, day);
+        if (!answer)
+            lookupFailed(check);
+        return answer;
+    }
+
+    bool issueDates()
+    {
+        if (modification() || is(side(), "C"))
+            return takeComputedValues();
+        const QStringList focus{QStringLiteral("VALORX")};
+        const QDate placed = m_issue.fechaColocacion;
+        const QDate today = m_order.today;
+        if (!placed.isValid())
+            return refuse(20, "La fecha de negociación de la emisión no se ha definido ...Verifique", focus);
+        if (is(m_order.modulo, "O") && placed != today)
+            return refuse(21, "La fecha de negociación de la emisión no es hoy ...Verifique", focus);
+        if (is(m_order.modulo, "M") && placed >= today)
+            return refuse(22, "La fecha de negociación de la emisión debe ser menor al día de hoy ...Verifique",
+                          focus);
+        const std::optional<bool> placedOnBusinessDay = businessDay(23, placed);
+        if (!placedOnBusinessDay)
+            return false;
+        if (!*placedOnBusinessDay)
+            return refuse(23, "La fecha de negociación debe ser dia habil ...Verifique", focus);
+        const QDate issued = m_issue.fechaEmision;
+        if (!issued.isValid() || issued < placed)
+            return refuse(24, "La fecha de emisión es inválida ...Verifique", focus);
+        const std::optional<bool> issuedOnBusinessDay = businessDay(25, issued);
+        if (!issuedOnBusinessDay)
+            return false;
+        if (!*issuedOnBusinessDay)
+            return refuse(25, "La fecha de emisión debe ser dia habil ...Verifique", focus);
+        const QDate maturity = m_issue.fechaVencimiento;
+        if (!is(m_issue.tipren.toString(), "V") && (!maturity.isValid() || maturity <= issued || maturity <= today))
+            return refuse(26, "La fecha de vencimiento de la emisión es inválida ...Verifique", focus);
+        const QString colcas = m_issue.colcas.toString();
+        if (colcas.isEmpty() || colcas != m_order.codccm)
+            return refuse(27, "La Casa corredora de la oferta no coincide con la que colocará la emisión ...Verifique",
+                          focus);
+        if (is(mode().toUpper(), "N")) {
+            const std::optional<bool> sold = ExisteVentaPrimario(m_lookups, key());
+            if (!sold)
+                return lookupFailed(28);
+            if (*sold)
+                return refuse(28, "La orden de venta de primario para la emisión ya fue ingresada ...Verifique",
+                              focus);
+        }
+        if (missing(m_issue.dispob))
+            return refuse(29, "La emisión no tiene monto disponible en bolsa ...Verifique", focus);
+        return takeComputedValues();
+    }
+
+    // The order amount the minimums compare (price times shares, or the nominal amount).
+    bool takeComputedValues()
+    {
+        const QVariant &price = m_order.precio;
+        const QVariant &amount = m_order.valnom;
+        const bool atLeastZero = hasValue(amount) && amount.toDouble() >= 0;
+        if (is(m_order.codmer, "1") && atLeastZero && hasValue(price) && price.toDouble() >= 0) {
+            m_orderAmount = price.toDouble() * amount.toDouble();
+            m_outcome.effects.valtra = cashAmountText(m_orderAmount);
+        } else if (is(m_order.codmer, "p") && atLeastZero) {
+            m_orderAmount = amount.toDouble();
+        }
+        return true;
+    }
+
+    bool term()
+    {
+        const QStringList focus{QStringLiteral("PLAORD")};
+        if (empty(m_order.plaord))
+            return refuse(30, "A la oferta le falta el plazo de liquidación ...Verifique", focus);
+        const int plaord = m_order.plaord.toInt();
+        if (const std::optional<TermRange> range = rangeOf(m_ranges, mode());
+            range && (plaord < range->lower || plaord > range->upper))
+            return refuse(31,
+                          QStringLiteral("El plazo debe estar en el rango de [") + QString::number(range->lower) +
+                              QStringLiteral(" - ") + QString::number(range->upper) + QStringLiteral("] ...Verifique"),
+                          focus);
+        if (!is(side(), "V") && plaord == 0) {
+            const std::optional<bool> within = m_lookups.withinT0Hours();
+            if (!within)
+                return lookupFailed(32);
+            if (!*within)
+                return refuse(32, t0HoursText(), focus);
+        }
+        const std::optional<int> days = m_lookups.calendarDays(plaord);
+        const bool remainder = (is(mode(), "r") || is(mode(), "n")) && is(m_order.codmer, "p") && plaord != 0;
+        if (!days)
+            return lookupFailed(33);
+        if (!remainder)
+            return true;
+        // An issue without maturity counts as the zero date: no remainder order reaches past it.
+        const QDate settlement = m_order.today.addDays(*days);
+        const QDate maturity = m_issue.fechaVencimiento;
+        if (!maturity.isValid() || maturity <= settlement)
+            return refuse(34, text("El plazo de liquidación excede la vigencia de la emisión ...Verifique"), focus);
+        return true;
+    }
+
+    bool multiples()
+    {
+        const QStringList focus{QStringLiteral("VALORX")};
+        const bool amortised = hasValue(m_order.conamo) && m_order.conamo.toInt() == 1;
+        const bool remainder = is(mode(), "r") || is(mode(), "n");
+        if (amortised && (!remainder || is(m_order.codmer, "1")))
+            return refuse(35,
+                          text("La amortización solo se aplica a las emisiones de renta fija en las modalidades de "
+                               "normal saldo y remate saldo ...Verifique"),
+                          focus);
+        if (remainder && is(m_order.codmer, "p")) {
+            const std::optional<bool> within =
+                BuscarMultiploAmortizacion(m_lookups, key(), m_order.plaord.toInt(), m_order.today);
+            if (!within)
+                return lookupFailed(36);
+            if (*within != amortised)
+                return refuse(36,
+                              (amortised ? QStringLiteral("No se") : QStringLiteral("Se")) +
+                                  text(" debe aplicar la amortización a la emisión para el plazo de liquidación "
+                                       "especificado...Verifique"),
+                              focus);
+        }
+        const QString purpose =
+            amortised ? text("despues de aplicar amortización") : text("para la negociación");
+        WatchedLookups watched(m_lookups);
+        QVariant mulneg, monmin;
+        if (!BuscarMultiplo(watched, key(), amortised ? 1 : 0, mulneg, monmin)) {
+            if (watched.failed())
+                return lookupFailed(37);
+            return refuse(37, text("La emisión seleccionda no tiene definido el Múltiplo y Mínimo ") + purpose +
+                                  QStringLiteral(" ...Verifique"),
+                          focus);
+        }
+        m_mulneg = mulneg;
+        m_monmin = monmin;
+        m_outcome.effects.multiples = std::make_pair(mulneg, monmin);
+        if (missing(mulneg) || missing(monmin))
+            return refuse(38, text("La emisión seleccionda no tiene definido el Múltiplo y/o Mínimo ") + purpose +
+                                  QStringLiteral(" ...Verifique"),
+                          focus);
+        return true;
+    }
+
+    bool priceAndAmount()
+    {
+        const QStringList priceField{QStringLiteral("PRECIO")};
+        const QStringList amountField{QStringLiteral("VALNOM")};
+        if (missing(m_order.precio))
+            return refuse(39, "A la oferta le falta el precio ...Verifique", priceField);
+        if (!is(side(), "C") && !sameAmount(m_order.precio, m_issue.precio))
+            return refuse(40, "El precio debe coincidir con el especificado en bolsa ...Verifique", priceField);
+        if (missing(m_order.valnom))
+            return refuse(41, "A la oferta le falta el monto  ...Verifique", amountField);
+        const bool amortised = hasValue(m_order.conamo) && m_order.conamo.toInt() == 1;
+        if (!vaduru::Es_multiplo(m_order.valnom, m_mulneg))
+            return refuse(42,
+                          QStringLiteral("El monto no es multiplo ") +
+                              (amortised && is(m_order.modulo, "M") ? text("despues de aplicar amortización")
+                                                                    : QString()) +
+                              QStringLiteral(" ...Verifique"),
+                          amountField);
+        const double amount = m_order.valnom.toDouble();
+        if (amount < m_monmin.toDouble())
+            return refuse(43, text("El monto es menor al monto mínimo ...Verifique"), amountField);
+        if (!is(side(), "C") && (empty(m_issue.dispob) || amount > m_issue.dispob.toDouble()))
+            return refuse(44, "No existe suficiente disponibilidad en bolsa para la emisión...Verifique", amountField);
+        if (is(mode().toUpper(), "N") && is(side(), "C") && (empty(m_order.monto) || amount > m_order.monto.toDouble()))
+            return refuse(45, "No existe suficiente disponibilidad ...Verifique", amountField);
+        return true;
+    }
+
+    bool marketMinimum()
+    {
+        if (hasValue(m_order.opEsp) && m_order.opEsp.toDouble() != 0)
+            return true;
+        const std::optional<QString> below = marketMinimumRefusal(m_order.codmer, mode(), m_orderAmount, m_minimums);
+        if (!below)
+            return true;
+        const int check = is(mode(), "P") ? 47 : is(mode(), "C") ? 48 : 46;
+        return refuse(check, *below, {QStringLiteral("VALNOM")});
+    }
+
+    bool counterparty()
+    {
+        const QStringList focus{QStringLiteral("CODCCP")};
+        const QString &codccp = m_order.codccp;
+        const bool agreedSale = is(side(), "V") && is(mode(), "P");
+        if (agreedSale && codccp.isEmpty())
+            return refuse(49, "A la oferta le falta ingresar la Casa Corredora Contraparte ...Verifique", focus,
+                          FocusRule::IfEnabled);
+        if (agreedSale && codccp == m_order.codccm)
+            return refuse(50, "No se permite colocar la casa que vende como contraparte ...Verifique", focus,
+                          FocusRule::IfEnabled);
+        const bool auction = is(mode().toUpper(), "R");
+        if (!codccp.isEmpty() && (is(mode(), "P") || auction)) {
+            const Found house = SelectCasa(m_connection, codccp);
+            if (house == Found::Failed)
+                return lookupFailed(51);
+            if (house == Found::No)
+                return refuse(51, text("Código de casa corredora de la contraparte no encontrado ...Verifique"), focus,
+                              FocusRule::IfEnabled);
+        }
+        if (is(m_order.codmer, "p") && !m_form.fecven.isValid())
+            return refuse(52, "Falta la fecha de vigencia de la oferta ...Verifique", {QStringLiteral("Text1")},
+                          FocusRule::Only);
+        if (is(side(), "V") && !codccp.isEmpty() && auction && m_form.fecven != m_order.today)
+            return refuse(53, "La vigencia de la oferta deberia ser del dia ...Verifique", focus);
+        return true;
+    }
+
+    bool sides();
+    bool sellerSide();
+    bool unchangedModification();
+    bool buyerSide();
+    // The look-ups of a side's client and account; false ends the accept.
+    std::optional<bool> registered(int check, const QString &codcli);
+    std::optional<bool> registeredAccount(int check, const QString &codcli, const SideFields &fields);
+
+    const PrimaryCheckForm &m_form;
+    const OrderForm &m_order;
+    vaduru::WindowConnection &m_connection;
+    OrderLookups &m_lookups;
+    ClientLookups &m_clients;
+    const TermRanges &m_ranges;
+    const MarketMinimums &m_minimums;
+    Rights m_rights;
+    IssueData m_issue;
+    QVariant m_mulneg;
+    QVariant m_monmin;
+    double m_orderAmount = 0;
+    bool m_withoutAccount = false; // a buy at T+n for an unregistered client, without account
+    PrimaryCheckOutcome m_outcome;
+};
+
+// The fund sectors' account type, on either side: the check that fails (first, second or third
+// of the three) and its message.
+std::optional<std::pair<int, QString>> fundAccountType(const QString &sector, const QString &ctacli,
+                                                       const QString &casa, const QString &ctatcu)
+{
+    if (is(sector, "07") && ctacli != casa && !is(ctatcu, "01"))
+        return std::make_pair(0, text("El tipo de cuenta debe de ser 01 para el Sector Economico declarado...Verifique"));
+    if (is(sector, "07") && ctacli == casa && !is(ctatcu, "03"))
+        return std::make_pair(1, text("El tipo de cuenta debe de ser 03 para el Sector Economico declarado...Verifique"));
+    if ((is(sector, "40") || is(sector, "41")) && !fundTypeFits(sector, ctacli, casa, ctatcu))
+        return std::make_pair(
+            2, text("El Sector Economico no corresponde al tipo de cuenta declarada ...Verifique"));
+    return std::nullopt;
+}
+
+bool freeOrFundSector(const QString &sector)
+{
+    return isFreeSector(sector) || isFundSector(sector);
+}
+
+std::optional<bool> PrimaryCheck::registered(int check, const QString &codcli)
+{
+    const Found found = m_clients.clientOfHouse(codcli);
+    if (found == Found::Failed) {
+        // A client whose registration could not be read is not one the house has not registered.
+        lookupFailed(check);
+        return std::nullopt;
+    }
+    return found == Found::Yes;
+}
+
+// The registered client's account must be the registered one.
+std::optional<bool> PrimaryCheck::registeredAccount(int check, const QString &codcli, const SideFields &fields)
+{
+    const std::optional<bool> known = registered(check, codcli);
+    if (!known || !*known)
+        return known ? std::optional<bool>(true) : std::nullopt;
+    const Found found = m_clients.account({codcli, fields.codsec, fields.ctacli, fields.ctacod, fields.ctatcu});
+    if (found == Found::Failed) {
+        lookupFailed(check);
+        return std::nullopt;
+    }
+    return found == Found::Yes;
+}
+
+bool PrimaryCheck::sides()
+{
+    if (!sellerSide())
+        return false;
+    if (m_withoutAccount)
+        return true;
+    if (is(side(), "V") && modification())
+        return unchangedModification();
+    if (!is(side(), "*"))
+        return true;
+    return buyerSide();
+}
+
+bool PrimaryCheck::sellerSide()
+{
+    const SideFields &seller = m_form.seller;
+    const QString word = is(side(), "C") ? QStringLiteral("Compra") : QStringLiteral("Vende");
+    const QString &sector = seller.codsec;
+    const QStringList sectorFocus{QStringLiteral("CODSEC"), QStringLiteral("CODCLI")};
+    if (sector.isEmpty())
+        return refuse(54, text("A la oferta le falta ingresar el sector económico del cliente que ") + word +
+                              QStringLiteral(" ...Verifique"),
+                      sectorFocus);
+    const Found found = m_clients.sector(sector);
+    if (found == Found::Failed)
+        return lookupFailed(55);
+    if (found == Found::No)
+        return refuse(55, text("El Sector Económico del Cliente que ") + word + text(" No es válido ...Verifique"),
+                      sectorFocus);
+    if (is(sector, "04") && is(m_rights.negAfp, "N"))
+        return refuse(56, "La Casa Corredora no esta autorizada a operar con AFP's ... Verifique ", sectorFocus);
+    if (isFundSector(sector) && is(m_rights.negAfp, "N"))
+        return refuse(57, "La Casa Corredora no esta autorizada a operar con Fondos de Inversión ... Verifique ",
+                      sectorFocus);
+    const QString &codcli = seller.codcli;
+    const QStringList clientFocus{QStringLiteral("CODCLI")};
+    if (!codcli.isEmpty() && codcli.size() != 6)
+        return refuse(58, QStringLiteral("El Cliente casa que ") + word + text(" debe tener 6 dígitos ...Verifique"),
+                      clientFocus);
+    if (!codcli.isEmpty() && codcli.left(2) != m_order.codccm)
+        return refuse(59,
+                      QStringLiteral("El Cliente casa que ") + word + QStringLiteral(" debe de iniciar con ") +
+                          m_order.codccm + QStringLiteral(" ...Verifique"),
+                      clientFocus);
+    if (is(side(), "C") && m_order.plaord.toInt() != 0 && missing(seller.ctacod) && seller.ctatcu.isEmpty()) {
+        const std::optional<bool> known = registered(60, codcli);
+        if (!known)
+            return false;
+        if (!*known) {
+            m_withoutAccount = true;
+            return true;
+        }
+    }
+    if (seller.ctacli.isEmpty())
+        return refuse(60, QStringLiteral("A la oferta le falta ingresar el cliente de la cuenta del cliente que ") +
+                              word + QStringLiteral(" ...Verifique"),
+                      {QStringLiteral("CTACLI"), QStringLiteral("CODCLI")});
+    if (missing(seller.ctacod))
+        return refuse(61, QStringLiteral("A la oferta le falta ingresar el correlativo de cuenta del cliente que ") +
+                              word + QStringLiteral(" ...Verifique"),
+                      {QStringLiteral("CTACOD"), QStringLiteral("CODCLI")});
+    if (seller.ctatcu.isEmpty())
+        return refuse(62, QStringLiteral("A la oferta le falta ingresar el tipo de la cuenta del cliente que ") +
+                              word + QStringLiteral(" ...Verifique"),
+                      {QStringLiteral("CTATCU"), QStringLiteral("CODCLI")});
+    const std::optional<bool> accountHolds = registeredAccount(63, codcli, seller);
+    if (!accountHolds)
+        return false;
+    if (!*accountHolds)
+        return refuse(63,
+                      text("La información del cliente ") + codcli +
+                          QStringLiteral(" no corresponde con la registrada ...Verifique"),
+                      clientFocus);
+    const QStringList accountFocus{QStringLiteral("CTACLI"), QStringLiteral("CODCLI")};
+    const bool dealerModule = is(m_order.modulo, "O");
+    if (is(m_form.tipoOperador, "L") && dealerModule && !freeOrFundSector(sector) && seller.ctacli != m_order.codccm)
+        return refuse(64,
+                      QStringLiteral("El cliente de la cuenta debe ser ") + m_order.codccm +
+                          text(" para el sector económico especificado...Verifique"),
+                      accountFocus);
+    const bool fundClientPart = seller.ctacli == m_form.casa || seller.ctacli == QLatin1String("1304") ||
+                                seller.ctacli == QLatin1String("1305") || seller.ctacli == QLatin1String("1306");
+    if (dealerModule && isFundSector(sector) && !fundClientPart)
+        return refuse(65,
+                      QStringLiteral("El cliente de la cuenta debe ser ") + m_form.casa +
+                          text(", 1304, 1305 y 1306 para el sector económico especificado...Verifique"),
+                      accountFocus);
+    const QString &type = seller.ctatcu;
+    const QStringList typeFocus{QStringLiteral("CTATCU"), QStringLiteral("CTACLI")};
+    const bool wrongType = (is(sector, "01") && !is(type, "01") && is(m_form.tipoOperador, "L")) ||
+                           (is(sector, "02") && !is(type, "02")) ||
+                           (sector.startsWith(QLatin1Char('3')) && !is(type, "03"));
+    if (!freeOrFundSector(sector) && wrongType)
+        return refuse(66, "El tipo de cuenta no corresponde con el Sector Economico especificado ...Verifique",
+                      typeFocus);
+    if (const auto fund = fundAccountType(sector, seller.ctacli, m_form.casa, type))
+        return refuse(67 + fund->first, fund->second, typeFocus);
+    return true;
+}
+
+bool PrimaryCheck::unchangedModification()
+{
+    const bool unchanged = sameAmount(m_order.valnom, m_form.valnom2) && sameAmount(m_order.precio, m_form.precio2) &&
+                           m_form.codmie == m_form.offerActingUser;
+    if (unchanged)
+        m_outcome.verdict = CheckVerdict::Unchanged;
+    return !unchanged;
+}
+
+bool PrimaryCheck::buyerSide()
+{
+    const SideFields &buyer = m_form.buyer;
+    const QString &sector = buyer.codsec;
+    const QStringList sectorFocus{QStringLiteral("CODSE1"), QStringLiteral("CODCLC")};
+    if (sector.isEmpty())
+        return refuse(70, "A la oferta le falta ingresar el sector económico del cliente que Compra ...Verifique",
+                      sectorFocus);
+    const Found found = m_clients.sector(sector);
+    if (found == Found::Failed)
+        return lookupFailed(71);
+    if (found == Found::No)
+        return refuse(71, "El Sector Económico del Cliente que Compra No Existe ...Verifique", sectorFocus);
+    if (is(sector, "04") && is(m_rights.negAfp, "N"))
+        return refuse(72, "La Casa corredora no esta autorizada a operar con AFP's ... Verifique ", sectorFocus);
+    if (isFundSector(sector) && is(m_rights.negAfp, "N"))
+        return refuse(73, "La Casa corredora no esta autorizada a operar con Fondos de Inversión ... Verifique ",
+                      sectorFocus);
+    const QString &sellerSector = m_form.seller.codsec;
+    if ((is(sector, "01") && is(sellerSector, "02")) || (is(sector, "02") && is(sellerSector, "01")))
+        return refuse(74,
+                      "La operacion no se puede realizar entre Cuenta Propia y Cuenta de Admon de Cartera ...Verifique",
+                      sectorFocus);
+    const QString &codcli = buyer.codcli;
+    const QStringList clientFocus{QStringLiteral("CODCLC")};
+    if (!codcli.isEmpty() && codcli.size() != 6)
+        return refuse(75, "El Cliente casa debe tener 6 dígitos ...Verifique", clientFocus);
+    if (!codcli.isEmpty() && codcli.left(2) != m_order.codccm)
+        return refuse(76,
+                      QStringLiteral("El Cliente casa debe de iniciar con ") + m_order.codccm +
+                          QStringLiteral(" ...Verifique"),
+                      clientFocus);
+    if (m_order.plaord.toInt() != 0 && missing(buyer.ctacod) && buyer.ctatcu.isEmpty()) {
+        const std::optional<bool> known = registered(77, codcli);
+        if (!known)
+            return false;
+        if (!*known)
+            return true;
+    }
+    if (buyer.ctacli.isEmpty())
+        return refuse(77, "A la oferta le falta ingresar el cliente de la cuenta del cliente que compra ...Verifique",
+                      {QStringLiteral("CTACLC"), QStringLiteral("CODCLC")});
+    if (missing(buyer.ctacod))
+        return refuse(78,
+                      "A la oferta le falta ingresar el correlativo de la cuenta del cliente que compra ...Verifique",
+                      {QStringLiteral("CTACOC"), QStringLiteral("CODCLC")});
+    if (buyer.ctatcu.isEmpty())
+        return refuse(79, "A la oferta le falta ingresar el tipo de cuenta del cliente que compra ...Verifique",
+                      {QStringLiteral("CTATCC"), QStringLiteral("CODCLC")});
+    const std::optional<bool> accountHolds = registeredAccount(80, codcli, buyer);
+    if (!accountHolds)
+        return false;
+    if (!*accountHolds)
+        return refuse(80, "La información del cliente casa no corresponde ...Verifique", clientFocus);
+    if (is(m_form.tipoOperador, "L") && !freeOrFundSector(sector) && buyer.ctacli != m_order.codccm)
+        return refuse(81,
+                      QStringLiteral("El cliente de la cuenta debe ser ") + m_order.codccm +
+                          text(" para el sector económico especificado...Verifique"),
+                      clientFocus);
+    const QString &type = buyer.ctatcu;
+    const QStringList typeFocus{QStringLiteral("CTATCC"), QStringLiteral("CODCLC")};
+    const bool wrongType = (is(sector, "02") && !is(type, "02")) || (is(sector, "01") && !is(type, "01")) ||
+                           (sector.startsWith(QLatin1Char('3')) && !is(type, "03"));
+    if (!freeOrFundSector(sector) && wrongType)
+        return refuse(82, "El tipo de cuenta no corresponde con el Sector Económico especificado ...Verifique",
+                      typeFocus);
+    if (const auto fund = fundAccountType(sector, buyer.ctacli, m_form.casa, type))
+        return refuse(83 + fund->first, fund->second, typeFocus);
+    return true;
+}
+
+} // namespace
+
+QString unchangedModificationText()
+{
+    return QStringLiteral("La oferta mantiene los valores originales");
+}
+
+PrimaryCheckOutcome checkPrimaryOrder(const PrimaryCheckForm &form, vaduru::WindowConnection &connection,
+                                      OrderLookups &lookups, ClientLookups &clients, const TermRanges &ranges,
+                                      const MarketMinimums &minimums)
+{
+    return PrimaryCheck(form, connection, lookups, clients, ranges, minimums).run();
+}
+
+} // namespace orderrules

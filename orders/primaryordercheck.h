@@ -1,0 +1,78 @@
+#pragma once
+
+// The whole-order check of the primary order window's accept: the order as a whole (acting user,
+// header, issue, term, amounts, counterparty, validity), then the client side of the seller or
+// single side and of a cross's buyer, and the modification that changes nothing. The first check
+// that fails ends the accept; what the check reloads on its way (the acting user's agent code and
+// rights, the issue's data, the multiple and minimum, the cash amount) stays in the window
+// whatever the answer.
+
+#include "core/connections.h"
+#include "orders/amountrules.h"
+#include "orders/siderules.h"
+#include "orders/termrules.h"
+
+namespace orderrules {
+
+// Where a refusal sends the focus: the first of the named fields that can take it, else the
+// focus sink (FirstEnabled); the one field whatever its state (Only); the field when it can take
+// it, else the focus stays (IfEnabled).
+enum class FocusRule { FirstEnabled, Only, IfEnabled };
+
+struct CheckRefusal {
+    int check = 0; // the number of the check that failed; 0 the session and rights re-check
+    QString message; // empty: a look-up failed and its failure has been reported already
+    QStringList focus;
+    FocusRule rule = FocusRule::FirstEnabled;
+};
+
+struct PrimaryCheckForm {
+    OrderForm order;
+    QString primarySession;  // the primary market's session state: "A" while it trades
+    QString signedOnUser;    // gUsuario
+    QString tipoOperador;    // "L" local
+    QString casa;            // gCasa
+    QString codmie;
+    bool codmieEnabled = true;
+    bool codmieValidated = false; // the read-only state the validation of a modification's user leaves
+    QVariant numord;
+    QString fecord;
+    QDate fecven;
+    IssueData issue; // the hidden issue fields as they stand
+    SideFields seller, buyer;
+    QVariant valnom2, precio2;
+    QString offerActingUser; // the acting user of the chosen offer
+};
+
+// What the check leaves in the window on its way.
+struct PrimaryCheckEffects {
+    std::optional<QString> codacb;
+    std::optional<Rights> rights;
+    std::optional<IssueData> issue;
+    std::optional<std::pair<QVariant, QVariant>> multiples; // MULNEG, MONMIN
+    std::optional<QString> valtra;
+};
+
+enum class CheckVerdict {
+    Send,      // every check passed
+    Refused,   // the refusal says why and where the focus goes
+    Unchanged, // a modification that changes nothing: "La oferta mantiene los valores originales"
+};
+
+struct PrimaryCheckOutcome {
+    CheckVerdict verdict = CheckVerdict::Send;
+    CheckRefusal refusal;
+    PrimaryCheckEffects effects;
+};
+
+// The message of the unchanged modification.
+QString unchangedModificationText();
+
+// Runs the checks in their order. connection: the window's own, for the house and acting-user
+// look-ups; the other look-ups go through lookups and clients.
+PrimaryCheckOutcome checkPrimaryOrder(const PrimaryCheckForm &form, vaduru::WindowConnection &connection,
+                                      OrderLookups &lookups, ClientLookups &clients,
+                                      const TermRanges &ranges = primaryTermRanges(),
+                                      const MarketMinimums &minimums = marketMinimums());
+
+} // namespace orderrules
