@@ -168,6 +168,7 @@ protected:
 
 private:
     // Field rules (FrmOBRIX110200Rules.cpp).
+    struct RuleLookups;
     void connectFieldRules();
     orderrules::SecondaryForm secondaryForm() const;
     bool refuse(ui::InputField *field, const orderrules::Refusal &refusal);

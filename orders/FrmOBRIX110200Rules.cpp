@@ -10,6 +10,7 @@
 #include "core/vaduru.h"
 #include "lookups/clListaValores.h"
 #include "lookups/valuelistcatalogue.h"
+#include "orders/fieldrefusal.h"
 #include "orders/houserules.h"
 #include "orders/orderlookups.h"
 #include "orders/secondaryorderwindow.h"
@@ -124,27 +125,28 @@ orderrules::SecondaryForm FrmOBRIX110200::secondaryForm() const
     return form;
 }
 
-// Shows the refusal (an empty message: the error routine has spoken, or nothing is to be said)
-// and empties the field when the rule says so. Always false: the focus stays.
+// The rules' look-ups on the window's connection, for one rule's run.
+struct FrmOBRIX110200::RuleLookups {
+    explicit RuleLookups(FrmOBRIX110200 &window)
+        : shared(window.connection(), window.windowTitle())
+        , lookups{window.connection(), shared, window.windowTitle()}
+    {
+    }
+    orderrules::DatabaseOrderLookups shared;
+    orderrules::SecondaryLookups lookups;
+};
+
 bool FrmOBRIX110200::refuse(ui::InputField *field, const orderrules::Refusal &refusal)
 {
-    if (!refusal.message.isEmpty())
-        ui::messageBox(refusal.message, ui::Buttons::Ok);
-    if (refusal.field == orderrules::OnRefusal::Clear) {
-        if (auto *number = qobject_cast<ui::NumberField *>(field))
-            number->clear();
-        else
-            field->setText(QString());
-    }
-    return false;
+    return orderrules::refuseField(field, refusal);
 }
 
 // ---- issue -------------------------------------------------------------------------------------
 
 bool FrmOBRIX110200::VALORX_Validate()
 {
-    orderrules::DatabaseOrderLookups shared(connection(), windowTitle());
-    orderrules::SecondaryLookups lookups{connection(), shared, windowTitle()};
+    RuleLookups rule(*this);
+    orderrules::SecondaryLookups &lookups = rule.lookups;
     const orderrules::SecondaryIssueOutcome outcome = orderrules::validateSecondaryIssue(secondaryForm(), lookups);
     if (VALORX->text() != outcome.valorx)
         VALORX->setText(outcome.valorx);
@@ -226,8 +228,8 @@ bool FrmOBRIX110200::CargarDatosEmision(const QString &key)
 {
     if (key.isEmpty())
         return false;
-    orderrules::DatabaseOrderLookups shared(connection(), windowTitle());
-    orderrules::SecondaryLookups lookups{connection(), shared, windowTitle()};
+    RuleLookups rule(*this);
+    orderrules::SecondaryLookups &lookups = rule.lookups;
     orderrules::SecondaryIssue issue;
     if (orderrules::SelectDatosEmision(lookups, key, issue) != orderrules::Found::Yes)
         return false;
@@ -238,8 +240,8 @@ bool FrmOBRIX110200::CargarDatosEmision(const QString &key)
 
 bool FrmOBRIX110200::BuscarMultiplo(const QString &key, const QVariant &individualTitle)
 {
-    orderrules::DatabaseOrderLookups shared(connection(), windowTitle());
-    orderrules::SecondaryLookups lookups{connection(), shared, windowTitle()};
+    RuleLookups rule(*this);
+    orderrules::SecondaryLookups &lookups = rule.lookups;
     QVariant multiple;
     QVariant minimum;
     if (!orderrules::BuscarMultiplo(lookups, key, individualTitle, multiple, minimum))
@@ -269,8 +271,8 @@ void FrmOBRIX110200::receiveIssue(const QString &issueKey)
 
 bool FrmOBRIX110200::NUMTIT_Validate()
 {
-    orderrules::DatabaseOrderLookups shared(connection(), windowTitle());
-    orderrules::SecondaryLookups lookups{connection(), shared, windowTitle()};
+    RuleLookups rule(*this);
+    orderrules::SecondaryLookups &lookups = rule.lookups;
     const orderrules::TitleOutcome outcome = orderrules::validateIndividualTitle(secondaryForm(), lookups);
     if (outcome.refusal)
         return refuse(NUMTIT, *outcome.refusal);
@@ -319,8 +321,8 @@ void FrmOBRIX110200::receiveIndividualTitle(const IndividualTitle &title)
 
 bool FrmOBRIX110200::PLAORD_Validate()
 {
-    orderrules::DatabaseOrderLookups shared(connection(), windowTitle());
-    orderrules::SecondaryLookups lookups{connection(), shared, windowTitle()};
+    RuleLookups rule(*this);
+    orderrules::SecondaryLookups &lookups = rule.lookups;
     const orderrules::TermOutcome outcome = orderrules::validateSecondaryTerm(secondaryForm(), lookups);
     if (outcome.refusal)
         return refuse(PLAORD, *outcome.refusal);
@@ -346,8 +348,8 @@ void FrmOBRIX110200::termEdited()
 
 bool FrmOBRIX110200::FECVEN_Validate()
 {
-    orderrules::DatabaseOrderLookups shared(connection(), windowTitle());
-    orderrules::SecondaryLookups lookups{connection(), shared, windowTitle()};
+    RuleLookups rule(*this);
+    orderrules::SecondaryLookups &lookups = rule.lookups;
     const std::optional<orderrules::Refusal> refusal = orderrules::validateValidity(secondaryForm(), lookups);
     if (!refusal)
         return true;
@@ -372,8 +374,8 @@ bool FrmOBRIX110200::applyFieldOutcome(ui::NumberField *field, const orderrules:
 
 bool FrmOBRIX110200::PRECIO_Validate()
 {
-    orderrules::DatabaseOrderLookups shared(connection(), windowTitle());
-    orderrules::SecondaryLookups lookups{connection(), shared, windowTitle()};
+    RuleLookups rule(*this);
+    orderrules::SecondaryLookups &lookups = rule.lookups;
     return applyFieldOutcome(PRECIO, orderrules::validateSecondaryPrice(secondaryForm(), lookups));
 }
 
