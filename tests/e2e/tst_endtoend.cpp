@@ -668,7 +668,15 @@ void TestEndToEnd::secondaryCrossHeldToThePriceBand()
         QTest::qWait(100);
     shot(QStringLiteral("20-cross-price-refused"), *order);
     QVERIFY2(boxesShown().join(u'\n').contains(refusal), situation("the price was not refused").constData());
-    QCOMPARE(m_simulator->journal().size(), journalBefore);
+    const auto ordersSince = [this, journalBefore] {
+        QList<testing::JournalEntry> orders;
+        for (const testing::JournalEntry &entry : m_simulator->journal().mid(journalBefore)) {
+            if (entry.function == QLatin1String("enviar_orden"))
+                orders << entry;
+        }
+        return orders;
+    };
+    QCOMPARE(ordersSince().size(), 0); // the monitor's link checks go on meanwhile
 
     // The focus stayed in the emptied price.
     QVERIFY(m_desktop.activate(*order));
@@ -677,11 +685,7 @@ void TestEndToEnd::secondaryCrossHeldToThePriceBand()
     QVERIFY(m_desktop.type(QStringLiteral("500000")));
     QVERIFY(m_desktop.keys({QStringLiteral("F10")}));
     QVERIFY2(m_desktop.waitForNoWindow(kSecondaryCross, kWindowMs), situation("the cross stayed open").constData());
-    QList<testing::JournalEntry> orders;
-    for (const testing::JournalEntry &entry : m_simulator->journal().mid(journalBefore)) {
-        if (entry.function == QLatin1String("enviar_orden"))
-            orders << entry;
-    }
+    const QList<testing::JournalEntry> orders = ordersSince();
     QCOMPARE(orders.size(), 1);
     QCOMPARE(orders[0].record.mid(21, 3), QByteArray("6  ")); // codope: a new cross
     QCOMPARE(orders[0].record.mid(42, 3), QByteArray("*sC")); // tipord, codmer, modneg
