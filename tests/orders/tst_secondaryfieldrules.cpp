@@ -7,8 +7,17 @@
 #include "core/vaduru.h"
 #include "orders/orderlookups.h"
 #include "orders/secondaryrules.h"
+#include "lookups/clListaValores.h"
+#include "lookups/frmListaValores.h"
+#include "lookups/issuereceivers.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/modal.h"
 #include "tests/orders/orderdesk.h"
+#include "windowbase/childwindows.h"
 
+#include <QDialog>
+#include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 using namespace orderrules;
@@ -129,6 +138,7 @@ private slots:
     void failedLookupsRefuse_data();
     void failedLookupsRefuse();
     void windowRefusesATypedPrice();
+    void houseListAndTitleDetailWriteIntoTheWindow();
 
 private:
     void exec(const QString &sql, const QVariantList &params = {}) { m_user->database->exec(sql, params); }
@@ -813,6 +823,85 @@ void TestSecondaryFieldRules::windowRefusesATypedPrice()
     QCOMPARE(desk.user.messages->texts().size(), 1);
     QTRY_VERIFY(QApplication::focusWidget() != window->PRECIO);
     delete window;
+}
+
+// The issue detail in place of the real one: it accepts a title maturing on 31/12/2030.
+class AcceptingTitleDetail : public QDialog {
+public:
+    explicit AcceptingTitleDetail(QWidget *owner) : QDialog(owner)
+    {
+        seenMode = vaduru::gModoDetalle + vaduru::OfertaSeleccionada.valorx + vaduru::OfertaSeleccionada.tiptas;
+        QTimer::singleShot(0, this, [this] {
+            if (auto *receiver = dynamic_cast<vaduru::IndividualTitleReceiver *>(parentWidget()))
+                receiver->receiveIndividualTitle({day(12, 31, 2030), QStringLiteral("6"), 6.5});
+            accept();
+        });
+    }
+    static inline QString seenMode;
+};
+
+// An agreed-price sale: F9 in the counterparty lists the broker houses in force but the selling
+// house, and the choice goes into the field; the selling house typed is refused. A sale of an
+// individual title: the detail's characteristics close the title block and open the term.
+void TestSecondaryFieldRules::houseListAndTitleDetailWriteIntoTheWindow()
+{
+    cleanup();
+    testing::OrderDesk desk;
+    desk.user.database->exec(QStringLiteral(
+        "INSERT INTO tmv_casas (tmv_codcas, tmv_nomcor, tmv_nomcas, tmv_tipope, tmv_codtin, tmv_estado) VALUES "
+        "('02', 'CASA2', 'Casa Dos', 'L', 'C', 'S'), ('03', 'CASA3', 'Casa Tres', 'L', 'C', 'N'), "
+        "('04', 'BANCO', 'Banco', 'L', 'B', 'S')"));
+    QPointer<FrmOBRIX110200> sale = desk.open("2700001", "I", true, true);
+    QVERIFY(sale && !sale->CODCCP->isHidden());
+    QStringList listed;
+    ui::setModalDriver([&](QDialog *dialog) {
+        const ui::Grid *grid = static_cast<vaduru::frmListaValores *>(dialog)->GridEX1;
+        for (int row = 0; row < grid->rowCount(); ++row)
+            listed << grid->value(row, 1).toString();
+        dialog->reject();
+    });
+    sale->ListaCasas();
+    QCOMPARE(listed, QStringList{QStringLiteral("02")});
+    ui::setModalDriver({});
+    sale->CODCCP->setText(QStringLiteral("01"));
+    QVERIFY(!sale->CODCCP_Validate());
+    QCOMPARE(desk.user.messages->texts(),
+             QStringList{QStringLiteral("No se permite colocar la casa que vende como contraparte ...Verifique")});
+    QCOMPARE(sale->CODCCP->text(), QString());
+    sale->CODCCP->setText(QStringLiteral("03"));
+    QVERIFY(!sale->CODCCP_Validate());
+    sale->CODCCP->setText(QStringLiteral("02"));
+    QVERIFY(sale->CODCCP_Validate() && sale->CODCCP->isAccepted());
+    delete sale;
+
+    desk.user.database->exec(QStringLiteral(
+        "INSERT INTO tqx_emisiones (tqx_codtit, tqx_cserie, tqx_tipren, tqx_coloca, tqx_f_emis, tqx_tiptas, "
+        "tqx_estado) VALUES ('TIND', 'T', 'F', 'N', '2026-01-15', 'F', 'A')"));
+    desk.user.database->exec(QStringLiteral(
+        "INSERT INTO tqx_consolidado (tqx_codtit, tqx_cserie) VALUES ('TIND', 'T')"));
+    desk.user.database->exec(QStringLiteral(
+        "INSERT INTO tqx_banda_precios (tqx_codtit, tqx_cserie, tqx_prcini, tqx_prcfin) VALUES ('TIND', 'T', 95, 105)"));
+    vaduru::gTitex1 = vaduru::gTitex2 = QStringLiteral("S");
+    vaduru::setChildWindowsForTesting({vaduru::childWindow<AcceptingTitleDetail>(QStringLiteral("frmOBRIX120001"))});
+    QPointer<FrmOBRIX110200> title = desk.open("1010002", "I", true, true);
+    QVERIFY(title);
+    title->VALORX->setText(QStringLiteral("TINDT"));
+    QVERIFY(title->VALORX_Validate());
+    QVERIFY(!title->NUMTIT->isHidden() && !title->cmdDetalle->isHidden() && !title->PLAORD->isEnabled());
+    QVERIFY(!title->OptCVC[2]->isEnabled());
+    QCOMPARE(testing::valueOf(title, QStringLiteral("T_INDV")) + testing::valueOf(title, QStringLiteral("NO_MUL")),
+             QStringLiteral("11"));
+    title->cmdDetalle->click();
+    vaduru::setChildWindowsForTesting({});
+    QCOMPARE(AcceptingTitleDetail::seenMode, QStringLiteral("ITINDTF"));
+    QCOMPARE(testing::valueOf(title, QStringLiteral("F_VENT")) + u' ' + testing::valueOf(title, QStringLiteral("TASVIG")) +
+                 u' ' + testing::valueOf(title, QStringLiteral("PERIOD")) + u' ' +
+                 testing::valueOf(title, QStringLiteral("CodErrDetalle")),
+             QStringLiteral("31/12/2030 6.5 6 1"));
+    QVERIFY(!title->NUMTIT->isEnabled() && !title->cmdDetalle->isEnabled());
+    QVERIFY(title->PLAORD->isEnabled() && title->PRECIO->isEnabled() && title->VALNOM->isEnabled());
+    QCOMPARE(desk.user.messages->texts().size(), 2);
+    delete title;
 }
 
 QTEST_MAIN(TestSecondaryFieldRules)
