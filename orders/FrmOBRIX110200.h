@@ -63,6 +63,8 @@ public:
     // the multiple and minimum for the individual-title flag given.
     bool CargarDatosEmision(const QString &key);
     bool BuscarMultiplo(const QString &key, const QVariant &individualTitle);
+    // The band again, into PRCMIN and PRCMAX; false when it is not found or cannot be read.
+    bool BuscarBandaPrecios(const QString &key);
 
     void receiveIssue(const QString &issueKey) override;
     void receiveIndividualTitle(const vaduru::IndividualTitle &title) override;

@@ -251,6 +251,17 @@ bool FrmOBRIX110200::BuscarMultiplo(const QString &key, const QVariant &individu
     return true;
 }
 
+bool FrmOBRIX110200::BuscarBandaPrecios(const QString &key)
+{
+    double lower = 0;
+    double upper = 0;
+    if (orderrules::BuscarBandaPrecios(connection(), windowTitle(), key, lower, upper) != orderrules::Found::Yes)
+        return false;
+    PRCMIN->setValue(lower);
+    PRCMAX->setValue(upper);
+    return true;
+}
+
 void FrmOBRIX110200::ListaEmisiones()
 {
     ContextoBusqueda.CODMER = text(CODMER);

@@ -131,7 +131,7 @@ private slots:
     void price();
     void amount_data();
     void amount();
-    void multipleOfTheWholeOrderCheck();
+    void readingsOfTheWholeOrderCheck();
     void amortisationInItsFourForms_data();
     void amortisationInItsFourForms();
     void databaseFunctions();
@@ -627,9 +627,9 @@ void TestSecondaryFieldRules::amount()
     QCOMPARE(m_user->messages->count(), 0);
 }
 
-// BuscarMultiplo of the whole-order check: an empty flag is its refusal, an individual title
-// may have neither value.
-void TestSecondaryFieldRules::multipleOfTheWholeOrderCheck()
+// What the whole-order check reads again. BuscarMultiplo: an empty flag is its refusal, an
+// individual title may have neither value. BuscarBandaPrecios: an empty bound is 0, no key no band.
+void TestSecondaryFieldRules::readingsOfTheWholeOrderCheck()
 {
     QVariant multiple = 7, minimum = 7;
     QVERIFY(!BuscarMultiplo(*m_lookups, QStringLiteral("BSECA"), QVariant(), multiple, minimum));
@@ -640,6 +640,14 @@ void TestSecondaryFieldRules::multipleOfTheWholeOrderCheck()
     QCOMPARE(multiple.toDouble() + minimum.toDouble(), 0.0);
     QVERIFY(BuscarMultiplo(*m_lookups, QStringLiteral("BSECA"), 0, multiple, minimum));
     QCOMPARE(multiple.toDouble(), 1000.0);
+
+    double lower = -1, upper = -1;
+    QCOMPARE(BuscarBandaPrecios(*m_connection, kCaption, QString(), lower, upper), Found::No);
+    QCOMPARE(BuscarBandaPrecios(*m_connection, kCaption, QStringLiteral("NONE"), lower, upper), Found::No);
+    QCOMPARE(lower + upper, -2.0);
+    exec(QStringLiteral("UPDATE tqx_banda_precios SET tqx_prcfin = NULL WHERE tqx_codtit = 'BSEC'"));
+    QCOMPARE(BuscarBandaPrecios(*m_connection, kCaption, QStringLiteral("BSECA"), lower, upper), Found::Yes);
+    QCOMPARE(QString::number(lower) + u' ' + QString::number(upper), QStringLiteral("97 0"));
     QCOMPARE(m_user->messages->count(), 0);
 }
 
