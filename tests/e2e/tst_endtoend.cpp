@@ -54,6 +54,7 @@ const QString kSecondaryBuy = QStringLiteral("^KAV - MSecundario - Ingreso Compr
 const QString kPrimaryCross = QStringLiteral("^ KAV - MPrimario - Ingreso Operaci.+n Cruzada Cruce$");
 const QString kClientAdministration = QStringLiteral("^KAV - Adm.+n de Informaci.+n Auxiliar de Clientes$");
 const QString kNewClient = QStringLiteral("^Nuevo Cliente$");
+const QString kSecondaryCross = QStringLiteral("^KAV - MSecundario - Ingreso Operaci.+n Cruzada Cruce$");
 
 QString binary(const char *name)
 {
@@ -102,6 +103,7 @@ private slots:
     void operatorSessionFromSignOnToExit();
     void operatorBuysOnAPrimaryOffer();
     void secondaryBuyOfABoardOffer();
+    void secondaryCrossHeldToThePriceBand();
     void lookupsAndMarketListsAsAnOperatorMeetsThem();
     void primaryCrossOutsideAndInsideTheCrossTerms();
     void newClientServesThePrimaryOrder();
@@ -893,6 +895,64 @@ QList<testing::JournalEntry> TestEndToEnd::ordersSince(int journalEntries) const
         if (entry.function == QLatin1String("enviar_orden"))
             orders << entry;
     return orders;
+}
+
+// Aplicaciones > Cruces Secundario (the menu's last item): the operator types BE2031A, T+1 and a
+// price above the issue's band (97 to 99): the price is refused with its message and nothing goes
+// to the exchange; inside the band, with the cross's minimum amount, F10 sends one cross.
+void TestEndToEnd::secondaryCrossHeldToThePriceBand()
+{
+    endEverythingStarted();
+    QProcess *terminal = startTerminal();
+    QVERIFY(terminal->waitForStarted());
+    signOn();
+    WindowId mainWindow = 0;
+    if (!QTest::currentTestFailed())
+        enterPrimarySecondaryMarket(&mainWindow, QStringLiteral("19-main-window-for-a-cross"));
+    if (QTest::currentTestFailed())
+        return;
+    const QStringList boxesBefore = boxesShown();
+    const int journalBefore = int(m_simulator->journal().size());
+    QVERIFY(m_desktop.activate(mainWindow));
+    QVERIFY(m_desktop.keys({QStringLiteral("alt+a"), QStringLiteral("Up"), QStringLiteral("Return")}));
+    const std::optional<WindowId> order = m_desktop.waitForWindow(kSecondaryCross, kWindowMs);
+    QVERIFY2(order, situation("Cruces Secundario opened no order window").constData());
+    QVERIFY(m_desktop.activate(*order));
+    // The issue field, clicked: the keys go nowhere else while the window settles.
+    QVERIFY(m_desktop.click(*order, QPoint(150, 72)));
+    QVERIFY(m_desktop.type(QStringLiteral("be2031a")));
+    QVERIFY(m_desktop.keys({QStringLiteral("Tab")}));
+    // The issue accepted, the focus is in the term.
+    QVERIFY(m_desktop.keys({QStringLiteral("ctrl+a")}));
+    QVERIFY(m_desktop.type(QStringLiteral("1")));
+    QVERIFY(m_desktop.keys({QStringLiteral("Tab")}));
+    QVERIFY(m_desktop.type(QStringLiteral("99.5")));
+    QVERIFY(m_desktop.keys({QStringLiteral("Tab")}));
+    const QString refusal =
+        QStringLiteral("Precio fuera de la banda de precios [97.000000% - 99.000000%] ...Verifique");
+    QDeadlineTimer deadline(kWindowMs);
+    while (boxesShown().size() == boxesBefore.size() && !deadline.hasExpired())
+        QTest::qWait(100);
+    shot(QStringLiteral("20-cross-price-refused"), *order);
+    QVERIFY2(boxesShown().join(u'\n').contains(refusal), situation("the price was not refused").constData());
+    QCOMPARE(ordersSince(journalBefore).size(), 0); // the monitor's link checks go on meanwhile
+
+    // The focus stayed in the emptied price.
+    QVERIFY(m_desktop.activate(*order));
+    QVERIFY(m_desktop.type(QStringLiteral("98.5")));
+    QVERIFY(m_desktop.keys({QStringLiteral("Tab")}));
+    QVERIFY(m_desktop.type(QStringLiteral("500000")));
+    QVERIFY(m_desktop.keys({QStringLiteral("F10")}));
+    QVERIFY2(m_desktop.waitForNoWindow(kSecondaryCross, kWindowMs), situation("the cross stayed open").constData());
+    const QList<testing::JournalEntry> orders = ordersSince(journalBefore);
+    QCOMPARE(orders.size(), 1);
+    QCOMPARE(orders[0].record.mid(21, 3), QByteArray("6  ")); // codope: a new cross
+    QCOMPARE(orders[0].record.mid(42, 3), QByteArray("*sC")); // tipord, codmer, modneg
+    QCOMPARE(orders[0].reply, std::optional<int>(1));
+    QCOMPARE(boxesShown().size(), boxesBefore.size() + 1);
+    leaveMarket(mainWindow);
+    signOff();
+    QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
 }
 
 void TestEndToEnd::signOn()
