@@ -5,8 +5,6 @@
 #include "platform/ui/inputfields.h"
 #include "windowbase/widgethelpers.h"
 
-#include <QApplication>
-
 namespace vaduru::clients {
 
 namespace {
@@ -58,23 +56,6 @@ QList<ui::NumberField *> createCommissionFields(QWidget *parent, int left, int t
         fields[market.sellIndex]->setGeometry(px(left + kSellColumn), px(y), px(kFieldWidth), px(kFieldHeight));
     }
     return fields;
-}
-
-BusyPointer::BusyPointer()
-{
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-}
-
-BusyPointer::~BusyPointer()
-{
-    release();
-}
-
-void BusyPointer::release()
-{
-    if (m_busy)
-        QApplication::restoreOverrideCursor();
-    m_busy = false;
 }
 
 } // namespace vaduru::clients

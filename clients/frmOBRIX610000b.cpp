@@ -17,6 +17,7 @@
 #include "platform/ui/modal.h"
 #include "platform/ui/reportlist.h"
 #include "platform/ui/treeview.h"
+#include "platform/ui/busypointer.h"
 #include "windowbase/listwindow.h"
 #include "windowbase/widgethelpers.h"
 
@@ -52,7 +53,6 @@ constexpr int kFieldHeight = 315;
 constexpr int kDetailLeft = 3000;
 constexpr int kCommissionTop = 1800;
 constexpr int kRowHeight = 360;
-
 
 void warn(const QString &message)
 {
@@ -288,11 +288,11 @@ void frmOBRIX610000b::DetalleCtas(ui::ReportList &list, const clientqueries::Sta
         if (!connection().gOpenRSVentana(rows, query->sql, query->values))
             return;
         for (rows.moveFirst(); !rows.eof(); rows.moveNext())
-            clients::appendAccount(list, {rows.text(QStringLiteral("tqx_cuenta")),
-                                          rows.text(QStringLiteral("tqx_ctadef")),
-                                          rows.text(QStringLiteral("tqx_ctacli")),
-                                          clients::correlativeText(rows.text(QStringLiteral("tqx_ctacod"))),
-                                          clients::typeText(rows.text(QStringLiteral("tqx_ctatcu")))});
+            clients::appendAccount(list,
+                                   {rows.text(QStringLiteral("tqx_cuenta")), rows.text(QStringLiteral("tqx_ctadef")),
+                                    rows.text(QStringLiteral("tqx_ctacli")),
+                                    clients::correlativeText(rows.text(QStringLiteral("tqx_ctacod"))),
+                                    clients::typeText(rows.text(QStringLiteral("tqx_ctatcu")))});
     });
 }
 
@@ -355,7 +355,7 @@ QString frmOBRIX610000b::selectedExistingClient()
     const auto query = clientqueries::clientOfHouse(gCasa, codcli);
     db::Recordset rows;
     {
-        clients::BusyPointer busy;
+        ui::BusyPointer busy;
         if (!connection().gOpenRSVentana(rows, query.sql, query.values))
             return QString();
     }
@@ -427,10 +427,9 @@ void frmOBRIX610000b::Eliminar()
         const QString codcli = selectedExistingClient();
         if (codcli.isEmpty())
             return;
-        const ui::Answer answer = ui::messageBox(text("¿ Seguro que desea borrar el cliente ") + codcli +
-                                                     QStringLiteral(" ?"),
-                                                 ui::Buttons::YesNo, ui::Icon::Exclamation,
-                                                 text("Confirmación"), 2);
+        const ui::Answer answer =
+            ui::messageBox(text("¿ Seguro que desea borrar el cliente ") + codcli + QStringLiteral(" ?"),
+                           ui::Buttons::YesNo, ui::Icon::Exclamation, text("Confirmación"), 2);
         if (answer != ui::Answer::Yes)
             return;
         deleteClient(codcli);
@@ -439,8 +438,8 @@ void frmOBRIX610000b::Eliminar()
 
 QString frmOBRIX610000b::deletionEventText() const
 {
-    return text("Eliminación del cliente ") + TDBCtaCli->text() + text(" con Sector Económico ") +
-           TDBSector->text() + clients::commissionsAuditText(commissions()) + QStringLiteral(" :: Cuentas :: ") +
+    return text("Eliminación del cliente ") + TDBCtaCli->text() + text(" con Sector Económico ") + TDBSector->text() +
+           clients::commissionsAuditText(commissions()) + QStringLiteral(" :: Cuentas :: ") +
            clients::accountsAuditText(accounts());
 }
 
@@ -451,10 +450,10 @@ void frmOBRIX610000b::deleteClient(const QString &codcli)
     const QString eventText = deletionEventText();
     db::Connection &database = connection().connection();
     try {
-        clients::BusyPointer busy;
+        ui::BusyPointer busy;
         db::Transaction transaction(database);
-        for (const auto &statement : {clientqueries::deleteAccounts(gCasa, codcli),
-                                      clientqueries::deleteCommissions(gCasa, codcli)})
+        for (const auto &statement :
+             {clientqueries::deleteAccounts(gCasa, codcli), clientqueries::deleteCommissions(gCasa, codcli)})
             database.execute(statement.sql, statement.values);
         const auto client = clientqueries::deleteClient(gCasa, codcli);
         if (database.execute(client.sql, client.values) == 0) {

@@ -18,6 +18,7 @@
 #include "platform/ui/focusguard.h"
 #include "platform/ui/inputfields.h"
 #include "platform/ui/reportlist.h"
+#include "platform/ui/busypointer.h"
 #include "windowbase/listwindow.h"
 #include "windowbase/widgethelpers.h"
 
@@ -73,7 +74,6 @@ void warn(const QString &message)
 {
     ui::messageBox(message, ui::Buttons::Ok, ui::Icon::Exclamation, text("Atención"));
 }
-
 
 } // namespace
 
@@ -135,7 +135,7 @@ void frmOBRIX610001b::buildControls()
             previous = TDBComi[index];
         }
     for (QWidget *next : QList<QWidget *>{TDBCta_Cli, TDBCta_Cod, TDBCta_Tcu, cmdAdd[0], cmdAdd[1], cmdAdd[2], LV,
-                                           cmdSalvar, cmdCancelar}) {
+                                          cmdSalvar, cmdCancelar}) {
         setTabOrder(previous, next);
         previous = next;
     }
@@ -497,7 +497,7 @@ void frmOBRIX610001b::cmdSalvar_Click()
 {
     if (!clients::mayMaintainClients())
         return;
-    clients::BusyPointer busy;
+    ui::BusyPointer busy;
     clients::SaveOutcome outcome;
     if (!trapped(caption(), [&] {
             outcome = clients::saveClient(m_screen.connection(), entry(), {gCasa, gTipoOperador, gNegAfp});

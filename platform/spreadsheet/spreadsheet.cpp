@@ -1,9 +1,9 @@
 #include "platform/spreadsheet/spreadsheet.h"
 
+#include "platform/ui/busypointer.h"
 #include "platform/ui/displayformat.h"
 #include "platform/ui/grid.h"
 
-#include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QTemporaryDir>
@@ -27,15 +27,6 @@ Opener &opener()
     static Opener installed;
     return installed;
 }
-
-// The busy pointer for as long as the export runs, whichever way it ends.
-class BusyPointer {
-public:
-    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
-    BusyPointer(const BusyPointer &) = delete;
-    BusyPointer &operator=(const BusyPointer &) = delete;
-};
 
 QDate dateOf(const QVariant &value)
 {
@@ -220,7 +211,7 @@ void setOpener(Opener installed)
 
 QString ExportarHojaCalculo(ui::Grid &grid, const QString &sheetName, ColumnPlacement placement)
 {
-    const BusyPointer busy;
+    ui::BusyPointer busy; // for as long as the export runs, whichever way it ends
     const Sheet sheet = sheetFromGrid(grid, sheetName, placement);
     // A folder of its own for each export, readable by the user alone, left for the program
     // that opens the file.
