@@ -121,6 +121,7 @@ private:
     QPoint issueBarItem(WindowId list, int middle) const;
     void signOn();
     void enterPrimarySecondaryMarket(WindowId *mainWindow, const QString &screenshot);
+    void startInTheMarket(QProcess **terminal, WindowId *mainWindow, const QString &screenshot);
     void openBoard(WindowId mainWindow, WindowId *board);
     void priceChangeReachesTheBoard(WindowId board);
     void passwordChangeOpensBelowTheMainWindow(WindowId mainWindow);
@@ -511,14 +512,9 @@ QPoint TestEndToEnd::issueBarItem(WindowId list, int middle) const
 // types the amount and sends the purchase with F10: the exchange accepts it, the window closes.
 void TestEndToEnd::operatorBuysOnAPrimaryOffer()
 {
-    // A terminal the road before left behind (it failed midway) would hold the sign-on.
-    endEverythingStarted();
-    QProcess *terminal = startTerminal();
-    QVERIFY(terminal->waitForStarted());
-    signOn();
+    QProcess *terminal = nullptr;
     WindowId mainWindow = 0;
-    if (!QTest::currentTestFailed())
-        enterPrimarySecondaryMarket(&mainWindow, QStringLiteral("09-main-window-for-the-order"));
+    STEP(startInTheMarket(&terminal, &mainWindow, QStringLiteral("09-main-window-for-the-order")));
     WindowId board = 0;
     if (!QTest::currentTestFailed())
         openBoard(mainWindow, &board);
@@ -589,8 +585,10 @@ void TestEndToEnd::purchaseWithoutClientIsRefused(WindowId board)
     QVERIFY(m_desktop.type(QStringLiteral("100000")));
     QVERIFY(m_desktop.keys({QStringLiteral("F10")}));
     QTRY_VERIFY_WITH_TIMEOUT(boxesShown().size() > boxesBefore, kWindowMs);
-    QVERIFY2(boxesShown().value(boxesBefore).startsWith(QString::fromUtf8(
-                 "A la oferta le falta ingresar el sector económico del cliente que Compra ...Verifique")),
+    QVERIFY2(boxesShown()
+                 .value(boxesBefore)
+                 .startsWith(QString::fromUtf8(
+                     "A la oferta le falta ingresar el sector económico del cliente que Compra ...Verifique")),
              qPrintable(boxesShown().value(boxesBefore)));
     QCOMPARE(boxesShown().size(), boxesBefore + 1);
     QVERIFY(m_desktop.waitForWindow(kPurchase, kWindowMs));
@@ -605,12 +603,9 @@ void TestEndToEnd::purchaseWithoutClientIsRefused(WindowId board)
 // order's account block, and the order carries it to the exchange.
 void TestEndToEnd::newClientServesThePrimaryOrder()
 {
-    endEverythingStarted();
-    QProcess *terminal = startTerminal();
-    QVERIFY(terminal->waitForStarted());
-    STEP(signOn());
+    QProcess *terminal = nullptr;
     WindowId mainWindow = 0;
-    STEP(enterPrimarySecondaryMarket(&mainWindow, QStringLiteral("30-main-window-for-a-new-client")));
+    STEP(startInTheMarket(&terminal, &mainWindow, QStringLiteral("30-main-window-for-a-new-client")));
     STEP(createClientFromTheMenu(mainWindow));
     WindowId board = 0;
     STEP(openBoard(mainWindow, &board));
@@ -664,8 +659,7 @@ void TestEndToEnd::createClientFromTheMenu(WindowId mainWindow)
     QVERIFY(rows.exec(QStringLiteral("SELECT tqx_codcas, tqx_codclb, tqx_ctacli, tqx_ctacod, tqx_ctatcu, tqx_ctadef "
                                      "FROM vqx_inform_cli WHERE tqx_codcli = '010099' AND tqx_codmer = 'p'")));
     QVERIFY(rows.next());
-    QCOMPARE(rows.value(0).toString() + rows.value(1).toString() + rows.value(2).toString(),
-             QStringLiteral("010101"));
+    QCOMPARE(rows.value(0).toString() + rows.value(1).toString() + rows.value(2).toString(), QStringLiteral("010101"));
     QCOMPARE(rows.value(3).toInt(), 99);
     QCOMPARE(rows.value(4).toString() + rows.value(5).toString(), QStringLiteral("01S"));
     database.close();
@@ -741,13 +735,9 @@ void TestEndToEnd::checkOrderAtTheExchange()
 // row's sell side) and accepts the buy with F10: one order reaches the exchange, the window closes.
 void TestEndToEnd::secondaryBuyOfABoardOffer()
 {
-    // A terminal the road before left behind (it failed midway) would hold the sign-on.
-    endEverythingStarted();
-    QProcess *terminal = startTerminal();
-    QVERIFY(terminal->waitForStarted());
-    signOn();
+    QProcess *terminal = nullptr;
     WindowId mainWindow = 0;
-    enterPrimarySecondaryMarket(&mainWindow, QStringLiteral("09-main-window-for-an-order"));
+    STEP(startInTheMarket(&terminal, &mainWindow, QStringLiteral("09-main-window-for-an-order")));
     WindowId board = 0;
     openBoard(mainWindow, &board);
     if (QTest::currentTestFailed())
@@ -796,11 +786,9 @@ void TestEndToEnd::primaryCrossOutsideAndInsideTheCrossTerms()
     if (!*businessDay)
         QSKIP("the demo was made on a weekend or holiday: the primary market places no issue that day");
     const QStringList boxesBefore = boxesShown();
-    QProcess *terminal = startTerminal();
-    QVERIFY(terminal->waitForStarted());
-    STEP(signOn());
+    QProcess *terminal = nullptr;
     WindowId mainWindow = 0;
-    STEP(enterPrimarySecondaryMarket(&mainWindow, QStringLiteral("19-main-window-for-a-cross")));
+    STEP(startInTheMarket(&terminal, &mainWindow, QStringLiteral("19-main-window-for-a-cross")));
     const int before = int(m_simulator->journal().size());
     // The menu's visible items: agreed prices primary and secondary, a line, the crosses.
     QVERIFY(m_desktop.activate(mainWindow));
@@ -857,7 +845,7 @@ void TestEndToEnd::primaryCrossOutsideAndInsideTheCrossTerms()
     QCOMPARE(order.record.mid(81, 4), QByteArray("2   "));                           // plaord
     QCOMPARE(order.record.mid(89, 15), QByteArray("50000").leftJustified(15, ' '));  // valnom
     QVERIFY2(order.record.contains("010001 ") && order.record.contains("010006 "), order.record.constData());
-    QCOMPARE(boxesShown().size(), boxesBefore.size() + 1);                           // the refusal only
+    QCOMPARE(boxesShown().size(), boxesBefore.size() + 1); // the refusal only
 
     STEP(leaveMarket(mainWindow));
     STEP(signOff());
@@ -902,15 +890,9 @@ QList<testing::JournalEntry> TestEndToEnd::ordersSince(int journalEntries) const
 // to the exchange; inside the band, with the cross's minimum amount, F10 sends one cross.
 void TestEndToEnd::secondaryCrossHeldToThePriceBand()
 {
-    endEverythingStarted();
-    QProcess *terminal = startTerminal();
-    QVERIFY(terminal->waitForStarted());
-    signOn();
+    QProcess *terminal = nullptr;
     WindowId mainWindow = 0;
-    if (!QTest::currentTestFailed())
-        enterPrimarySecondaryMarket(&mainWindow, QStringLiteral("19-main-window-for-a-cross"));
-    if (QTest::currentTestFailed())
-        return;
+    STEP(startInTheMarket(&terminal, &mainWindow, QStringLiteral("21-main-window-for-a-secondary-cross")));
     const QStringList boxesBefore = boxesShown();
     const int journalBefore = int(m_simulator->journal().size());
     QVERIFY(m_desktop.activate(mainWindow));
@@ -969,6 +951,16 @@ void TestEndToEnd::signOn()
 }
 
 // The market selection's first button has the focus: the space bar presses it.
+// The start of a road that deals: a terminal started, OPER01 signed on and in the
+// primary-secondary market, its main window in *mainWindow.
+void TestEndToEnd::startInTheMarket(QProcess **terminal, WindowId *mainWindow, const QString &screenshot)
+{
+    *terminal = startTerminal();
+    QVERIFY((*terminal)->waitForStarted());
+    STEP(signOn());
+    enterPrimarySecondaryMarket(mainWindow, screenshot);
+}
+
 void TestEndToEnd::enterPrimarySecondaryMarket(WindowId *mainWindow, const QString &screenshot)
 {
     const std::optional<WindowId> selection = m_desktop.waitForWindow(kMarketSelection, kWindowMs);
