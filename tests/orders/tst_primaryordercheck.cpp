@@ -163,6 +163,25 @@ const QList<CheckCase> &checkCases()
          utf8("La sesión del mercado primario no esta activa ...Verifique"), "Text1"},
         {"0 no dealing access", [](SaleDesk &, W) { gAcceso = QStringLiteral("Q"); },
          QStringLiteral("El usuario no esta autorizado a ingresar ofertas ...Verifique"), "Text1"},
+        {"3 administrator without acting user",
+         [](SaleDesk &, W w) {
+             gModulo = QStringLiteral("M");
+             w->CODMIE->setVisible(true);
+             setText(w, "CODMIE", {});
+         },
+         QStringLiteral("No se le ha asignado un agente corredor a la oferta ...Verifique"), "CODMIE"},
+        {"4 administrator's acting user typed, not validated",
+         [](SaleDesk &, W w) {
+             gModulo = QStringLiteral("M");
+             w->CODMIE->setVisible(true);
+         },
+         QStringLiteral("Los valores asociados al usuario no han sido asignados ...Presione <Enter> "), "CODMIE"},
+        {"22 administrator's sale placed today",
+         [](SaleDesk &, W w) {
+             gModulo = QStringLiteral("M");
+             w->CODMIE->setEnabled(false);
+         },
+         utf8("La fecha de negociación de la emisión debe ser menor al día de hoy ...Verifique"), "Text1"},
         {"5 the operator no longer active", [](SaleDesk &d, W) { d.sql("UPDATE seg_usuario SET seg_estado = 'I'"); },
          QStringLiteral("Agente Corredor no encontrado ...Verifique"), "Text1"},
         {"6 the operator's enablements gone", [](SaleDesk &d, W) { d.sql("DELETE FROM tqx_habil_tiex"); },
