@@ -288,7 +288,8 @@ const QList<CheckCase> &checkCases()
          utf8("El monto es menor al monto mínimo ...Verifique"), "Text1"},
         {"44 more than available", [](SaleDesk &, W w) { setNumber(w, "VALNOM", 2000000); },
          utf8("No existe suficiente disponibilidad en bolsa para la emisión...Verifique"), "Text1"},
-        {"45 a buy beyond the sale", [](SaleDesk &, W w) {
+        {"45 a buy beyond the sale",
+         [](SaleDesk &, W w) {
              setText(w, "TIPORD", QStringLiteral("C"));
              setNumber(w, "NUMORD", 1002);
              setText(w, "FECORD", QStringLiteral("09/03/2026"));
@@ -386,8 +387,7 @@ const QList<CheckCase> &checkCases()
               "Verifique"),
          "CODCLI"},
         {"66 portfolio of type 01", [](SaleDesk &, W w) { unregisteredClient(w, false, "02", "01", "01"); },
-         QStringLiteral("El tipo de cuenta no corresponde con el Sector Economico especificado ...Verifique"),
-         "Text1"},
+         QStringLiteral("El tipo de cuenta no corresponde con el Sector Economico especificado ...Verifique"), "Text1"},
         {"67 fund 07 on 1304 of type 02", [](SaleDesk &, W w) { unregisteredClient(w, false, "07", "1304", "02"); },
          QStringLiteral("El tipo de cuenta debe de ser 01 para el Sector Economico declarado...Verifique"), "Text1"},
         {"68 fund 07 on the house of type 01", [](SaleDesk &, W w) { unregisteredClient(w, false, "07", "01", "01"); },
@@ -664,10 +664,11 @@ namespace {
 // The client-account picker in place of the real one: it reads its context and chooses 010002.
 class ChoosingClientPicker : public QDialog {
 public:
-    explicit ChoosingClientPicker(QWidget *owner) : QDialog(owner)
+    explicit ChoosingClientPicker(QWidget *owner)
+        : QDialog(owner)
     {
-        seen = ContextoBusqueda.TIPORD + ContextoBusqueda.CODMER + ContextoBusqueda.CODCCM +
-               ContextoBusqueda.CAOPAF + u' ' + gCodigoLlamador;
+        seen = ContextoBusqueda.TIPORD + ContextoBusqueda.CODMER + ContextoBusqueda.CODCCM + ContextoBusqueda.CAOPAF +
+               u' ' + gCodigoLlamador;
         QTimer::singleShot(0, this, [this] {
             if (auto *caller = dynamic_cast<ClientPickerCaller *>(parentWidget())) {
                 const ClientBlock block =
