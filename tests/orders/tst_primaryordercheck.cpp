@@ -502,6 +502,7 @@ private slots:
     void clientRuleFillsLocksAndEditClears();
     void clientPickerFillsTheSide();
     void fundClientPartTypedStays();
+    void correlativeFollowsItsClientPart();
 };
 
 void TestPrimaryOrderCheck::saleThatPassesReachesTheExchange()
@@ -737,6 +738,23 @@ void TestPrimaryOrderCheck::fundClientPartTypedStays()
     QCOMPARE(window->CTACLI->text(), QStringLiteral("1304"));
     QVERIFY(window->CTACLI->isEnabled());
     QCOMPARE(desk.messages->texts(), QStringList());
+}
+
+// Entering the correlative while the client part is empty puts the focus back in the client part.
+void TestPrimaryOrderCheck::correlativeFollowsItsClientPart()
+{
+    SaleDesk desk;
+    QPointer<FrmOBRIX110100> window = desk.openSale();
+    QVERIFY(window);
+    window->CODCLI->setFocus();
+    QTest::keyClick(window->CODCLI, Qt::Key_Backspace);
+    window->CTACLI->setText(QString());
+    window->CTACOD->setFocus();
+    QTRY_COMPARE(focusName(), QStringLiteral("CTACLI"));
+    window->CTACLI->setText(QStringLiteral("01"));
+    window->CTACOD->setFocus();
+    QCoreApplication::processEvents();
+    QCOMPARE(focusName(), QStringLiteral("CTACOD"));
 }
 
 QTEST_MAIN(TestPrimaryOrderCheck)
