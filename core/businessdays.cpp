@@ -62,8 +62,10 @@ QDate DiaHabilDeOperacion(db::Connection &connection, const QDate &dia)
     return QDate();
 }
 
-qint16 SiguienteDiaHabil(db::Connection &connection, const QDate &fecha, const QString &origin)
+qint16 SiguienteDiaHabil(db::Connection &connection, const QDate &fecha, const QString &origin, bool *failed)
 {
+    if (failed)
+        *failed = false;
     QDate day = fecha;
     qint16 count = 0;
     try {
@@ -80,6 +82,8 @@ qint16 SiguienteDiaHabil(db::Connection &connection, const QDate &fecha, const Q
         }
     } catch (const db::DbError &error) {
         WriteLogError(error.number(), error.description(), origin, true);
+        if (failed)
+            *failed = true;
     }
     return count;
 }

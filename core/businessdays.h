@@ -20,8 +20,9 @@ QDate DiaHabilDeOperacion(db::Connection &connection, const QDate &dia);
 
 // The days to add to the date to reach a business day, 0 when it is one: at most ten steps,
 // a holiday 1 day, a Saturday 2, a Sunday 1; after ten steps the count reached. A failure is
-// reported under origin and the count reached so far is returned.
-qint16 SiguienteDiaHabil(db::Connection &connection, const QDate &fecha, const QString &origin);
+// reported under origin and the count reached so far is returned; failed, when given, says so.
+qint16 SiguienteDiaHabil(db::Connection &connection, const QDate &fecha, const QString &origin,
+                         bool *failed = nullptr);
 
 // The weekend days and holidays passed while counting that many business days after the date:
 // the count-th business day after fecha is fecha + dias + the result. Holidays are read on

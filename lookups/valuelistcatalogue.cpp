@@ -33,6 +33,16 @@ ValueListQuery sectors(bool directClientsOnly)
     return query;
 }
 
+ValueListQuery clientSectors(bool withoutAfp)
+{
+    ValueListQuery query = sectors(false);
+    if (withoutAfp) {
+        query.condition += QStringLiteral("and tmv_codcli <> ? ");
+        query.values << QStringLiteral("04");
+    }
+    return query;
+}
+
 ValueListQuery brokerHouses(const std::optional<QString> &exceptHouse)
 {
     ValueListQuery query{QStringLiteral("tmv_codcas"), QStringLiteral("tmv_nomcas"), QStringLiteral("tmv_casas"),

@@ -25,6 +25,8 @@ ValueListQuery interestPeriods();
 // The economic sectors a client may take ("03" never); with directClientsOnly, only those whose
 // clients deal after the first trading session (the repo windows ask so while gSesion > 1).
 ValueListQuery sectors(bool directClientsOnly);
+// The sectors a house may give its clients: "03" never, nor AFP ("04") without the enablement.
+ValueListQuery clientSectors(bool withoutAfp);
 // The broker houses in force; the order's own house left out when one is given (an agreed-price
 // sale takes no counterparty of its own house).
 ValueListQuery brokerHouses(const std::optional<QString> &exceptHouse = std::nullopt);

@@ -1,5 +1,6 @@
 #include "mainwindow/FrmOBRIXMenu.h"
 
+#include "clients/frmOBRIX610000b.h"
 #include "core/connections.h"
 #include "core/logging.h"
 #include "core/marketparameters.h"
@@ -233,6 +234,11 @@ const std::map<QString, FrmOBRIXMenu::Command, std::less<>> &FrmOBRIXMenu::comma
              openCrossEntry(m, {gParPC, "No opera modalidad cruces en mercado primario", gEstadoPrimario,
                                 "La sesión del mercado primario no esta activa ...Verifique",
                                 optioncode::kMenuPrimaryCross, "FrmOBRIX110100"});
+         }},
+        {QStringLiteral("Informacion_Cliente"),
+         [](FrmOBRIXMenu &m) {
+             m.showModelessOnce(QString::fromLatin1(frmOBRIX610000b::kName),
+                                text("Ingreso a pantalla de información auxiliar de clientes"));
          }},
         {QStringLiteral("Ayuda_Contenido"), [](FrmOBRIXMenu &m) { m.showHelp(); }},
         {QStringLiteral("Acerca_Kav"),

@@ -1,5 +1,6 @@
 #include "mainwindow/terminalwindows.h"
 
+#include "clients/frmOBRIX610000b.h"
 #include "lookups/FrmOBRIX620001.h"
 #include "lookups/FrmOBRIXBEmisiones.h"
 #include "lookups/FrmOBRIXEmisiones.h"
@@ -52,6 +53,7 @@ QList<ChildWindow> terminalWindows()
         childWindow<frmOBRIX120001>(),
         childWindow<FrmOBRIX110100>(),
         childWindow<FrmOBRIX110200>(),
+        childWindow<frmOBRIX610000b>(),
     };
 }
 

@@ -71,6 +71,7 @@ FrmOBRIX110200::FrmOBRIX110200(QWidget *owner)
     setWindowTitle(QString::fromUtf8(kCaption));
     buildControls();
     bindKeys();
+    connectFieldRules();
 }
 
 // ---- building ----------------------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lookups/issuereceivers.h"
+#include "orders/secondaryrules.h"
 #include "windowbase/orderwindow.h"
 
 #include <QList>
@@ -26,7 +28,9 @@ struct SecondaryOrderFields;
 // against an offer chosen on the board or offered to the house, or the modification of an order.
 // It primes itself from the hand-off state by caller code, lays itself out by mode, re-checks the
 // primed values on its first activation, and sends the order record with one enviar_orden.
-class FrmOBRIX110200 : public vaduru::OrderWindow {
+class FrmOBRIX110200 : public vaduru::OrderWindow,
+                       public vaduru::IssueReceiver,
+                       public vaduru::IndividualTitleReceiver {
     Q_OBJECT
 public:
     static constexpr const char *kName = "FrmOBRIX110200";
@@ -44,14 +48,37 @@ public:
     void REMATE_Click();
     void BANDER_Click(int index);
 
-    // The rules of the fields plug in here; each returns false when it refuses the value (its
-    // message shown). Until they are there, every value passes.
+    // The rules of the fields; each returns false when it refuses the value (its message shown).
+    bool VALORX_Validate();
+    bool NUMTIT_Validate();
+    bool PLAORD_Validate();
+    bool FECVEN_Validate();
+    bool PRECIO_Validate();
+    bool VALNOM_Validate();
+    bool CODCCP_Validate();
+    void ListaEmisiones();
+    void ListaCasas();
+    void cmdDetalle_Click();
+    // The issue read again for the check of the whole order: the issue block (with T_INDV2), and
+    // the multiple and minimum for the individual-title flag given.
+    bool CargarDatosEmision(const QString &key);
+    bool BuscarMultiplo(const QString &key, const QVariant &individualTitle);
+    // The band again, into PRCMIN and PRCMAX; false when it is not found or cannot be read.
+    bool BuscarBandaPrecios(const QString &key);
+
+    void receiveIssue(const QString &issueKey) override;
+    void receiveIndividualTitle(const vaduru::IndividualTitle &title) override;
+
+    // The rules the fields and the first activation run, by field: the window's own, which a
+    // test may replace (an empty one lets every value pass).
     struct FieldRules {
         std::function<bool()> issue;           // VALORX
         std::function<bool()> individualTitle; // NUMTIT
         std::function<bool()> term;            // PLAORD
         std::function<bool()> price;           // PRECIO
         std::function<bool()> amount;          // VALNOM
+        std::function<bool()> validity;        // FECVEN
+        std::function<bool()> counterparty;    // CODCCP
         std::function<bool()> wholeOrder;      // the check of the whole order before it is sent
     };
     FieldRules &fieldRules() { return m_rules; }
@@ -142,6 +169,18 @@ protected:
     void afterActivationChecks() override;
 
 private:
+    // Field rules (FrmOBRIX110200Rules.cpp).
+    struct RuleLookups;
+    void connectFieldRules();
+    orderrules::SecondaryForm secondaryForm() const;
+    bool refuse(ui::InputField *field, const orderrules::Refusal &refusal);
+    void fillIssueBlock(const orderrules::SecondaryIssue &issue);
+    void setUpNewEntryIssue(const orderrules::SecondaryIssueOutcome &outcome);
+    void closeTitleBlock();
+    void termEdited();
+    void counterpartyEdited();
+    bool applyFieldOutcome(ui::NumberField *field, const orderrules::FieldOutcome &outcome);
+
     // Building (FrmOBRIX110200.cpp).
     void buildControls();
     void buildEntryFields();

@@ -270,6 +270,12 @@ std::optional<QString> SelectSeries(OrderLookups &lookups, const QString &typed,
     return series->size() == 1 ? key + series->first() : key;
 }
 
+std::optional<Refusal> issueChecksOfEveryEntry(const OrderForm &form, OrderLookups &lookups, const IssueData &issue,
+                                               const QString &key, const QString &origin)
+{
+    return commonIssueChecks(form, lookups, issue, key, origin);
+}
+
 std::optional<bool> EmisionBloqueada(OrderLookups &lookups, const QString &key)
 {
     if (key.isEmpty())

@@ -29,6 +29,11 @@ std::optional<bool> EmisionBloqueada(OrderLookups &lookups, const QString &key);
 // ExisteVentaPrimario: the same for an earlier primary sale of the issue.
 std::optional<bool> ExisteVentaPrimario(OrderLookups &lookups, const QString &key);
 
+// The checks every entry makes of a found issue, in every window: the blocked issue (its event
+// logged under origin first), the foreign issue against the rights, the income type.
+std::optional<Refusal> issueChecksOfEveryEntry(const OrderForm &form, OrderLookups &lookups, const IssueData &issue,
+                                               const QString &key, const QString &origin);
+
 // What a new entry's validation adds to the issue's data.
 struct NewEntryValues {
     int plaord = 0;

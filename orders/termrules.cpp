@@ -10,6 +10,12 @@ TermRanges primaryTermRanges()
     return {{gParT11, gParT12}, {gParTR1, gParTR2}, {gParTP1, gParTP2}, {gParTC1, gParTC2}};
 }
 
+TermRanges secondaryTermRanges()
+{
+    using namespace vaduru;
+    return {{gParT21, gParT22}, {gParTR1, gParTR2}, {gParTP1, gParTP2}, {gParTC1, gParTC2}};
+}
+
 std::optional<TermRange> rangeOf(const TermRanges &ranges, const QString &modneg)
 {
     const QString upper = modneg.toUpper();
@@ -60,6 +66,11 @@ QString rangeText(const TermRange &range)
 }
 
 } // namespace
+
+QString termRangeText(const TermRange &range)
+{
+    return QStringLiteral("El plazo debe estar en el rango de ") + rangeText(range);
+}
 
 QString issueTermRangeText(int term, const TermRange &range)
 {

@@ -21,6 +21,8 @@ struct TermRanges {
     TermRange cross;   // "C"
 };
 TermRanges primaryTermRanges();
+// The secondary market's (T2, TR, TP, TC).
+TermRanges secondaryTermRanges();
 
 // The range of the modality: upper-cased "N" and "R", exact "P" and "C"; none for any other.
 std::optional<TermRange> rangeOf(const TermRanges &ranges, const QString &modneg);
@@ -33,6 +35,8 @@ bool ValidaHorario(OrderLookups &lookups);
 // BuscarDiasReales: the calendar days of n business days from the server date.
 bool BuscarDiasReales(OrderLookups &lookups, int businessDays, int &days);
 
+// The refusal of a term outside its range in the term field.
+QString termRangeText(const TermRange &range);
 // The refusal of a term outside its range at the issue's validation.
 QString issueTermRangeText(int term, const TermRange &range);
 inline QString t0HoursText()

@@ -41,6 +41,21 @@ UPDATE tqx_emisiones SET tqx_f_colo = (SELECT fqx_hoy() FROM dual)
     WHERE tqx_codtit IN ('BE2031', 'CEM', 'PAPCOM', 'BEXT');
 UPDATE tqx_emisiones SET tqx_f_emis = (SELECT fqx_hoy() FROM dual) WHERE tqx_codtit = 'PAPCOM';
 
+-- Crosses: the board's issues are listed for the normal and auction modalities only, so house 01
+-- places two share issues of its own for crosses ("C") today: ANDINAT2 is issued two business
+-- days later, inside the cross terms, and ANDINAT5 five, outside them. Issued after today, they are
+-- not traded in the secondary market yet; of a category repos do not take, they stay out of repos.
+INSERT INTO tqx_emisiones (tqx_codtit, tqx_cserie, tqx_tiptit, tqx_codemi, tqx_coloca, tqx_tipren, tqx_codcat,
+                           tqx_modneg, tqx_colcas, tqx_precio, tqx_no_tit, tqx_especi, tqx_estado) VALUES
+    ('ANDINA', 'T2', 'ACC', 310, 'N', 'V', '005', 'C', '01', 2.500000, 400000, 'N', 'A'),
+    ('ANDINA', 'T5', 'ACC', 310, 'N', 'V', '005', 'C', '01', 2.500000, 400000, 'N', 'A');
+UPDATE tqx_emisiones SET tqx_f_colo = (SELECT fqx_hoy() FROM dual),
+                         tqx_f_emis = (SELECT fqx_fecha_liquidacion(fqx_hoy(), 2) FROM dual)
+    WHERE tqx_codtit = 'ANDINA' AND tqx_cserie = 'T2';
+UPDATE tqx_emisiones SET tqx_f_colo = (SELECT fqx_hoy() FROM dual),
+                         tqx_f_emis = (SELECT fqx_fecha_liquidacion(fqx_hoy(), 5) FROM dual)
+    WHERE tqx_codtit = 'ANDINA' AND tqx_cserie = 'T5';
+
 INSERT INTO tqx_consolidado (tqx_codtit, tqx_cserie, tqx_minneg, tqx_mulneg, tqx_minkav, tqx_mulkav, tqx_minamo,
                              tqx_mulamo, tqx_prcref, tqx_tasvig, tqx_period, tqx_fecpam) VALUES
     ('BE2031', 'A', 50000, 1000, 10000, 1000, NULL, NULL, 98.250000, 7.500000, '6', '2027-06-30'),
@@ -56,7 +71,9 @@ INSERT INTO tqx_consolidado (tqx_codtit, tqx_cserie, tqx_minneg, tqx_mulneg, tqx
     ('PAGIND', 'T', 1000, 1, 1000, 1, NULL, NULL, 100.000000, NULL, NULL, NULL),
     ('BANLIT', 'ACC', 1000, 100, 100, 100, NULL, NULL, 3.150000, NULL, NULL, NULL),
     ('TEXPAR', 'ACC', 1000, 100, 100, 100, NULL, NULL, 0.790000, NULL, NULL, NULL),
-    ('BE2020', 'A', 10000, 1000, 10000, 1000, NULL, NULL, 100.000000, 5.000000, '6', NULL);
+    ('BE2020', 'A', 10000, 1000, 10000, 1000, NULL, NULL, 100.000000, 5.000000, '6', NULL),
+    ('ANDINA', 'T2', 1000, 100, 100, 100, NULL, NULL, 2.500000, NULL, NULL, NULL),
+    ('ANDINA', 'T5', 1000, 100, 100, 100, NULL, NULL, 2.500000, NULL, NULL, NULL);
 
 INSERT INTO tqx_emision_blq (tqx_codtit, tqx_cserie, tqx_valorx, tqx_fecblq) VALUES
     ('OBBLQ', '28', 'OBBLQ28', '2026-10-01');

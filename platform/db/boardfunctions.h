@@ -10,7 +10,7 @@ namespace db {
 // The statements of one connection's functions, prepared at first use and reset after each call.
 class StatementCache {
 public:
-    enum Slot { AdjustmentUnit, EarliestOperatorType, Holiday, T0Cutoff, PrimarySales, SlotCount };
+    enum Slot { AdjustmentUnit, EarliestOperatorType, Holiday, T0Cutoff, PrimarySales, PrimaryPrice, SlotCount };
 
     explicit StatementCache(sqlite3 *handle) : m_handle(handle) {}
     ~StatementCache() { release(); }

@@ -63,6 +63,17 @@ QDate maximumValidityOf(const QDate &maturity, int term, const IsHoliday &holida
     return businessDaysAway(maturity, qMax(term, 0) + 1, -1, holiday);
 }
 
+int daysBetween(const QDate &from, const QDate &to, bool lastDayCounts, YearBasis basis)
+{
+    int days = 0;
+    if (basis == YearBasis::Thirty360)
+        days = 360 * (to.year() - from.year()) + 30 * (to.month() - from.month()) +
+               (qMin(to.day(), 30) - qMin(from.day(), 30));
+    else
+        days = int(from.daysTo(to));
+    return lastDayCounts ? days + 1 : days;
+}
+
 } // namespace calendar
 
 namespace {
@@ -257,6 +268,27 @@ void fqxCuentaPrimario(sqlite3_context *context, int, sqlite3_value **argv)
                       "SELECT COUNT(*) FROM tqx_ordenes WHERE tqx_valorx = ? AND tqx_tipord = 'V' "
                       "AND tqx_codmer IN ('p', '1')",
                       argv[0]);
+}
+
+void fqxPrecioPrimario(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    resultOfStatement(context, StatementCache::PrimaryPrice,
+                      "SELECT MIN(tqx_precio) FROM tqx_ordenes WHERE tqx_valorx = ? AND tqx_tipord = 'V' "
+                      "AND tqx_estado = 'P' AND tqx_codmer IN ('p', '1')",
+                      argv[0]);
+}
+
+void difFecha(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    const QDate from = dateArgument(argv[0]);
+    const QDate to = dateArgument(argv[1]);
+    const int basis = sqlite3_value_int(argv[3]);
+    if (!from.isValid() || !to.isValid() || isNull(argv[2]) || isNull(argv[3]) || (basis != 1 && basis != 2)) {
+        sqlite3_result_null(context);
+        return;
+    }
+    sqlite3_result_int(context, calendar::daysBetween(from, to, sqlite3_value_int(argv[2]) == 1,
+                                                      calendar::YearBasis(basis)));
 }
 
 } // namespace db

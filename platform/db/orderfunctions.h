@@ -25,6 +25,12 @@ int settlementTermOf(const QDate &negotiation, const QDate &issueDate, const IsH
 // The latest business day from which an order of that term still settles before the maturity.
 QDate maximumValidityOf(const QDate &maturity, int term, const IsHoliday &holiday);
 
+// The year bases of a day count.
+enum class YearBasis { Thirty360 = 1, Actual = 2 };
+// The days from the first date to the second on the basis (30/360: every month thirty days, a
+// 31st counted as the 30th), one more when the last day counts.
+int daysBetween(const QDate &from, const QDate &to, bool lastDayCounts, YearBasis basis);
+
 } // namespace calendar
 
 // fqx_dias_real(fecha, n)
@@ -39,5 +45,9 @@ void fqxCalculosV(sqlite3_context *context, int argc, sqlite3_value **argv);
 void fqxValidaHt(sqlite3_context *context, int argc, sqlite3_value **argv);
 // fqx_cuenta_primario(valorx): the primary sell orders of the issue.
 void fqxCuentaPrimario(sqlite3_context *context, int argc, sqlite3_value **argv);
+// fqx_precio_primario(valorx): the lowest price of the issue's pending primary sales, Null for none.
+void fqxPrecioPrimario(sqlite3_context *context, int argc, sqlite3_value **argv);
+// dif_fecha(desde, hasta, incluye, base): daysBetween; Null for a Null argument or another basis.
+void difFecha(sqlite3_context *context, int argc, sqlite3_value **argv);
 
 } // namespace db

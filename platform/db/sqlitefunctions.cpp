@@ -89,6 +89,7 @@ const FunctionEntry kFunctions[] = {
     {"fqx_dias_real", 2, false, fqxDiasReal}, {"fqx_calculos_f", 2, false, fqxCalculosF},
     {"fqx_calculos_v", 2, false, fqxCalculosV}, {"fqx_valida_ht", 0, false, fqxValidaHt},
     {"fqx_cuenta_primario", 1, false, fqxCuentaPrimario}, {"fqx_fecha_liquidacion", 2, false, fqxFechaLiquidacion},
+    {"fqx_precio_primario", 1, false, fqxPrecioPrimario}, {"dif_fecha", 4, true, difFecha},
 };
 
 } // namespace

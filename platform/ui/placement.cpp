@@ -154,16 +154,38 @@ private:
     void placeWhenFramed(int checksLeft)
     {
         if (isFramed(m_window)) {
-            moveFrame(m_window, m_frameTopLeft.x(), m_frameTopLeft.y());
-        } else if (checksLeft > 0) {
+            confirmPlace(moveFrame(m_window, m_frameTopLeft.x(), m_frameTopLeft.y()).topLeft(), kPlaceChecks);
+            return;
+        }
+        if (checksLeft > 0) {
             QTimer::singleShot(kFrameCheckMs, this, [this, checksLeft] { placeWhenFramed(checksLeft - 1); });
             return;
         }
         deleteLater();
     }
 
-    static constexpr int kFrameChecks = 250;
+    // A busy window manager can answer the move with a frame still settling elsewhere: the frame
+    // is looked at again a few times, and the window is placed once more while it stands off
+    // the place asked for.
+    void confirmPlace(QPoint wanted, int checksLeft)
+    {
+        if (checksLeft == 0 || m_window->frameGeometry().topLeft() == wanted) {
+            deleteLater();
+            return;
+        }
+        QTimer::singleShot(kPlaceCheckMs, this, [this, wanted, checksLeft]() mutable {
+            if (m_window->frameGeometry().topLeft() != wanted)
+                wanted = moveFrame(m_window, m_frameTopLeft.x(), m_frameTopLeft.y()).topLeft();
+            confirmPlace(wanted, checksLeft - 1);
+        });
+    }
+
+    // A loaded desktop can take seconds to frame a window; one that has no frame after this
+    // long is taken as never framed.
+    static constexpr int kFrameChecks = 1500;
     static constexpr int kFrameCheckMs = 20;
+    static constexpr int kPlaceChecks = 10;
+    static constexpr int kPlaceCheckMs = 100;
 
     QWidget *m_window;
     QWindow *m_nativeWindow = nullptr;

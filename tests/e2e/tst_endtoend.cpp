@@ -51,6 +51,10 @@ constexpr int kDetailItemMiddle = 30;
 constexpr int kFilterItemMiddle = 85;
 const QString kPurchase = QStringLiteral("^ KAV - MPrimario - Ingreso Compra Normal$");
 const QString kSecondaryBuy = QStringLiteral("^KAV - MSecundario - Ingreso Compra Normal$");
+const QString kPrimaryCross = QStringLiteral("^ KAV - MPrimario - Ingreso Operaci.+n Cruzada Cruce$");
+const QString kClientAdministration = QStringLiteral("^KAV - Adm.+n de Informaci.+n Auxiliar de Clientes$");
+const QString kNewClient = QStringLiteral("^Nuevo Cliente$");
+const QString kSecondaryCross = QStringLiteral("^KAV - MSecundario - Ingreso Operaci.+n Cruzada Cruce$");
 
 QString binary(const char *name)
 {
@@ -99,7 +103,10 @@ private slots:
     void operatorSessionFromSignOnToExit();
     void operatorBuysOnAPrimaryOffer();
     void secondaryBuyOfABoardOffer();
+    void secondaryCrossHeldToThePriceBand();
     void lookupsAndMarketListsAsAnOperatorMeetsThem();
+    void primaryCrossOutsideAndInsideTheCrossTerms();
+    void newClientServesThePrimaryOrder();
     void cleanupTestCase();
 
 private:
@@ -124,9 +131,13 @@ private:
     void checkOrderAtTheExchange();
     void purchaseWithoutClientIsRefused(WindowId board);
     void checkJournalAndLog();
+    void createClientFromTheMenu(WindowId mainWindow);
+    void buyForTheNewClient(WindowId board);
     void checkWindowPlacement(const WindowPlace &mainWindow, const WindowPlace &board,
                               const WindowPlace &mainWindowAgain);
     void endEverythingStarted();
+    std::optional<bool> crossIssuesArePlacedOnABusinessDay();
+    QList<testing::JournalEntry> ordersSince(int journalEntries) const;
     std::optional<WindowPlace> placeBelow(WindowId window, const WindowPlace &mainPlace) const;
     QString shot(const QString &name, std::optional<WindowId> window = std::nullopt);
     // What is on the screen and which terminals run, for a failure's message.
@@ -589,6 +600,107 @@ void TestEndToEnd::purchaseWithoutClientIsRefused(WindowId board)
     QVERIFY2(m_desktop.waitForNoWindow(kPurchase, kWindowMs), situation("F12 left the window open").constData());
 }
 
+// OPER01 creates client 010099 of its own account with account 01-00099-01 in the client
+// administration, and at once buys for it on the primary board: the client's code alone fills the
+// order's account block, and the order carries it to the exchange.
+void TestEndToEnd::newClientServesThePrimaryOrder()
+{
+    endEverythingStarted();
+    QProcess *terminal = startTerminal();
+    QVERIFY(terminal->waitForStarted());
+    STEP(signOn());
+    WindowId mainWindow = 0;
+    STEP(enterPrimarySecondaryMarket(&mainWindow, QStringLiteral("30-main-window-for-a-new-client")));
+    STEP(createClientFromTheMenu(mainWindow));
+    WindowId board = 0;
+    STEP(openBoard(mainWindow, &board));
+    STEP(buyForTheNewClient(board));
+    STEP(leaveMarket(mainWindow));
+    STEP(signOff());
+    QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
+    QCOMPARE(terminal->exitCode(), 0);
+}
+
+// Mantenimientos > Información Auxiliar Cliente, "Nuevo" on the screen's bar; in the dialog the
+// code, the sector (own account: the client part is the house's), Tab past the ten commissions to
+// the correlative, the type, the add button, then F10.
+void TestEndToEnd::createClientFromTheMenu(WindowId mainWindow)
+{
+    QVERIFY(m_desktop.activate(mainWindow));
+    QVERIFY(m_desktop.keys({QStringLiteral("alt+m"), QStringLiteral("Return")}));
+    const std::optional<WindowId> screen = m_desktop.waitForWindow(kClientAdministration, kWindowMs);
+    QVERIFY2(screen, situation("the client administration did not appear").constData());
+    QVERIFY(m_desktop.activate(*screen));
+    QVERIFY(m_desktop.click(*screen, QPoint(22, 14)));
+    const std::optional<WindowId> dialog = m_desktop.waitForWindow(kNewClient, kWindowMs);
+    QVERIFY2(dialog, situation("Nuevo opened no client dialog").constData());
+    QVERIFY(m_desktop.activate(*dialog));
+    const qsizetype boxesBefore = boxesShown().size();
+    QVERIFY(m_desktop.type(QStringLiteral("010099")));
+    QVERIFY(m_desktop.keys({QStringLiteral("Tab")}));
+    QVERIFY(m_desktop.type(QStringLiteral("01")));
+    QStringList toCorrelative(11, QStringLiteral("Tab"));
+    QVERIFY(m_desktop.keys(toCorrelative));
+    QVERIFY(m_desktop.type(QStringLiteral("99")));
+    QVERIFY(m_desktop.keys({QStringLiteral("Tab")}));
+    QVERIFY(m_desktop.type(QStringLiteral("01")));
+    QVERIFY(m_desktop.keys({QStringLiteral("Tab"), QStringLiteral("space")}));
+    shot(QStringLiteral("31-new-client"), *dialog);
+    QVERIFY(m_desktop.keys({QStringLiteral("F10")}));
+    QTRY_VERIFY_WITH_TIMEOUT(boxesShown().size() > boxesBefore, kWindowMs);
+    QVERIFY2(boxesShown().value(boxesBefore).startsWith(QStringLiteral("Cliente creado satisfactoriamente")),
+             qPrintable(boxesShown().join(QLatin1Char('\n'))));
+    QVERIFY(m_desktop.activate(*dialog));
+    QVERIFY(m_desktop.keys({QStringLiteral("Escape")}));
+    QVERIFY2(m_desktop.waitForNoWindow(kNewClient, kWindowMs), situation("Esc left the dialog open").constData());
+    QVERIFY(m_desktop.activate(*screen));
+    QVERIFY(m_desktop.keys({QStringLiteral("Escape")}));
+    QVERIFY2(m_desktop.waitForNoWindow(kClientAdministration, kWindowMs),
+             situation("Esc left the client administration open").constData());
+
+    QSqlDatabase database = QSqlDatabase::database(QStringLiteral("e2e"));
+    QVERIFY(database.open());
+    QSqlQuery rows(database);
+    QVERIFY(rows.exec(QStringLiteral("SELECT tqx_codcas, tqx_codclb, tqx_ctacli, tqx_ctacod, tqx_ctatcu, tqx_ctadef "
+                                     "FROM vqx_inform_cli WHERE tqx_codcli = '010099' AND tqx_codmer = 'p'")));
+    QVERIFY(rows.next());
+    QCOMPARE(rows.value(0).toString() + rows.value(1).toString() + rows.value(2).toString(),
+             QStringLiteral("010101"));
+    QCOMPARE(rows.value(3).toInt(), 99);
+    QCOMPARE(rows.value(4).toString() + rows.value(5).toString(), QStringLiteral("01S"));
+    database.close();
+}
+
+// The board's fourth row (P, T+3, BE2031A at 99.25) as in the purchase road; the client code typed
+// in the client field, then F10: the order record names the new client.
+void TestEndToEnd::buyForTheNewClient(WindowId board)
+{
+    QVERIFY(m_desktop.activate(board));
+    QVERIFY(m_desktop.click(board, QPoint(508, 137), 2));
+    const std::optional<WindowId> order = m_desktop.waitForWindow(kPurchase, kWindowMs);
+    QVERIFY2(order, situation("the purchase window did not appear").constData());
+    QVERIFY(m_desktop.activate(*order));
+    QVERIFY(m_desktop.click(*order, QPoint(150, 178)));
+    QVERIFY(m_desktop.type(QStringLiteral("100000")));
+    QVERIFY(m_desktop.keys({QStringLiteral("Tab")}));
+    QVERIFY(m_desktop.type(QStringLiteral("010099")));
+    QVERIFY(m_desktop.keys({QStringLiteral("Tab")}));
+    shot(QStringLiteral("32-purchase-for-the-new-client"), *order);
+    const qsizetype boxesBefore = boxesShown().size();
+    QVERIFY(m_desktop.keys({QStringLiteral("F10")}));
+    QVERIFY2(m_desktop.waitForNoWindow(kPurchase, kWindowMs), situation("the purchase window stayed open").constData());
+    QCOMPARE(boxesShown().mid(boxesBefore), QStringList());
+    QList<testing::JournalEntry> orders;
+    for (const testing::JournalEntry &entry : m_simulator->journal())
+        if (entry.function == QLatin1String("enviar_orden"))
+            orders << entry;
+    QVERIFY(!orders.isEmpty());
+    const QByteArray record = orders.last().record;
+    // codclc, 7 characters at 187, and the own-account depository account beside it.
+    QVERIFY2(record.mid(187, 7) == QByteArray("010099 "), record.constData());
+    QVERIFY2(record.contains("01   99    01 "), record.constData());
+}
+
 // One order record on the order port, the purchase of offer 1002, accepted and logged.
 void TestEndToEnd::checkOrderAtTheExchange()
 {
@@ -669,6 +781,175 @@ void TestEndToEnd::secondaryBuyOfABoardOffer()
     QCOMPARE(orders[0].record.mid(21, 3), QByteArray("2  ")); // codope
     QCOMPARE(orders[0].record.mid(42, 1), QByteArray("C"));   // tipord
     QCOMPARE(orders[0].reply, std::optional<int>(1));
+    leaveMarket(mainWindow);
+    signOff();
+    QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
+}
+
+// Aplicaciones > Cruces Primario: the demo's house 01 places two share issues for crosses today.
+// ANDINAT5 settles at T+5, outside the cross terms (0 to 3): the issue is refused and nothing
+// reaches the exchange. ANDINAT2 settles at T+2: with the amount, F10 sends one cross.
+void TestEndToEnd::primaryCrossOutsideAndInsideTheCrossTerms()
+{
+    const std::optional<bool> businessDay = crossIssuesArePlacedOnABusinessDay();
+    QVERIFY2(businessDay, "the demo holds no cross issue ANDINAT2");
+    if (!*businessDay)
+        QSKIP("the demo was made on a weekend or holiday: the primary market places no issue that day");
+    const QStringList boxesBefore = boxesShown();
+    QProcess *terminal = startTerminal();
+    QVERIFY(terminal->waitForStarted());
+    STEP(signOn());
+    WindowId mainWindow = 0;
+    STEP(enterPrimarySecondaryMarket(&mainWindow, QStringLiteral("19-main-window-for-a-cross")));
+    const int before = int(m_simulator->journal().size());
+    // The menu's visible items: agreed prices primary and secondary, a line, the crosses.
+    QVERIFY(m_desktop.activate(mainWindow));
+    QVERIFY(m_desktop.keys(
+        {QStringLiteral("alt+a"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")}));
+    const std::optional<WindowId> cross = m_desktop.waitForWindow(kPrimaryCross, kWindowMs);
+    QVERIFY2(cross, situation("Cruces Primario opened no cross window").constData());
+    // The keys go to the window once it stands docked (the other roads judge where it stands).
+    const std::optional<WindowPlace> mainPlace = m_desktop.placeOf(mainWindow);
+    QVERIFY(mainPlace);
+    QVERIFY(placeBelow(*cross, *mainPlace));
+
+    // The issue field has the focus; leaving it checks the issue.
+    QVERIFY(m_desktop.activate(*cross));
+    QVERIFY(m_desktop.type(QStringLiteral("ANDINAT5")));
+    QVERIFY(m_desktop.keys({QStringLiteral("Tab")}));
+    QTRY_VERIFY2_WITH_TIMEOUT(boxesShown().size() > boxesBefore.size(),
+                              situation("the issue outside the cross terms was not refused").constData(), kWindowMs);
+    QCOMPARE(boxesShown().mid(boxesBefore.size()).size(), 1);
+    const QString refusal = boxesShown().at(boxesBefore.size());
+    QVERIFY2(
+        refusal.startsWith(QString::fromUtf8("El plazo de liquidación de la emisión (T+5) es invalido. El valor debe "
+                                             "estar en el rango de [0 - 3] ...Verifique\t")),
+        qPrintable(refusal));
+    QCOMPARE(ordersSince(before).size(), 0);
+
+    // The refusal emptied the field and kept the focus there.
+    QVERIFY(m_desktop.type(QStringLiteral("ANDINAT2")));
+    // The term and the price come from the issue: on to the number of shares.
+    QVERIFY(m_desktop.keys({QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Tab")}));
+    QVERIFY(m_desktop.type(QStringLiteral("50000")));
+    QVERIFY(m_desktop.keys({QStringLiteral("Tab")}));
+    // The selling client, then the buying one (own account and another sector than 02): each code
+    // fills its side's sector and account.
+    QVERIFY(m_desktop.type(QStringLiteral("010001")));
+    QVERIFY(m_desktop.keys({QStringLiteral("Tab")}));
+    QVERIFY(m_desktop.click(*cross, QPoint(253, 253)));
+    QVERIFY(m_desktop.type(QStringLiteral("010006")));
+    QVERIFY(m_desktop.keys({QStringLiteral("Tab")}));
+    shot(QStringLiteral("20-primary-cross"), *cross);
+    QVERIFY(m_desktop.keys({QStringLiteral("F10")}));
+    QVERIFY2(m_desktop.waitForNoWindow(kPrimaryCross, kWindowMs),
+             situation("the cross window stayed open").constData());
+
+    const QList<testing::JournalEntry> orders = ordersSince(before);
+    QCOMPARE(orders.size(), 1);
+    const testing::JournalEntry &order = orders.first();
+    QCOMPARE(order.port, int(m_simulator->port(1)));
+    QCOMPARE(order.reply, std::optional<int>(1));
+    QCOMPARE(order.record.mid(21, 3), QByteArray("6  "));                            // codope
+    QCOMPARE(order.record.mid(42, 3), QByteArray("*1C"));                            // tipord, codmer, modneg
+    QCOMPARE(order.record.mid(45, 16), QByteArray("ANDINA").leftJustified(16, ' ')); // codtit
+    QCOMPARE(order.record.mid(61, 13), QByteArray("T2").leftJustified(13, ' '));     // cserie
+    QCOMPARE(order.record.mid(81, 4), QByteArray("2   "));                           // plaord
+    QCOMPARE(order.record.mid(89, 15), QByteArray("50000").leftJustified(15, ' '));  // valnom
+    QVERIFY2(order.record.contains("010001 ") && order.record.contains("010006 "), order.record.constData());
+    QCOMPARE(boxesShown().size(), boxesBefore.size() + 1);                           // the refusal only
+
+    STEP(leaveMarket(mainWindow));
+    STEP(signOff());
+    QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
+    QCOMPARE(terminal->exitCode(), 0);
+}
+
+// The issues are placed on the day the demo was made: a weekday that is no holiday, or not.
+// Nothing when the demo's rows cannot be read.
+std::optional<bool> TestEndToEnd::crossIssuesArePlacedOnABusinessDay()
+{
+    QSqlDatabase database = QSqlDatabase::database(QStringLiteral("e2e"));
+    if (!database.open())
+        return std::nullopt;
+    QSqlQuery rows(database);
+    rows.exec(QStringLiteral("SELECT tqx_f_colo FROM tqx_emisiones WHERE tqx_codtit = 'ANDINA' AND tqx_cserie = 'T2'"));
+    const QDate placed = rows.next() ? QDate::fromString(rows.value(0).toString().left(10), Qt::ISODate) : QDate();
+    rows.prepare(QStringLiteral("SELECT COUNT(*) FROM tmv_d_feriados WHERE tmv_fecdia = ? AND tmv_fecmes = ? "
+                                "AND tmv_fecano = ?"));
+    rows.addBindValue(placed.day());
+    rows.addBindValue(placed.month());
+    rows.addBindValue(placed.year());
+    const bool read = placed.isValid() && rows.exec() && rows.next();
+    const bool holiday = read && rows.value(0).toInt() != 0;
+    database.close();
+    if (!read)
+        return std::nullopt;
+    return placed.dayOfWeek() <= 5 && !holiday;
+}
+
+QList<testing::JournalEntry> TestEndToEnd::ordersSince(int journalEntries) const
+{
+    QList<testing::JournalEntry> orders;
+    for (const testing::JournalEntry &entry : m_simulator->journal().mid(journalEntries))
+        if (entry.function == QLatin1String("enviar_orden"))
+            orders << entry;
+    return orders;
+}
+
+// Aplicaciones > Cruces Secundario (the menu's last item): the operator types BE2031A, T+1 and a
+// price above the issue's band (97 to 99): the price is refused with its message and nothing goes
+// to the exchange; inside the band, with the cross's minimum amount, F10 sends one cross.
+void TestEndToEnd::secondaryCrossHeldToThePriceBand()
+{
+    endEverythingStarted();
+    QProcess *terminal = startTerminal();
+    QVERIFY(terminal->waitForStarted());
+    signOn();
+    WindowId mainWindow = 0;
+    if (!QTest::currentTestFailed())
+        enterPrimarySecondaryMarket(&mainWindow, QStringLiteral("19-main-window-for-a-cross"));
+    if (QTest::currentTestFailed())
+        return;
+    const QStringList boxesBefore = boxesShown();
+    const int journalBefore = int(m_simulator->journal().size());
+    QVERIFY(m_desktop.activate(mainWindow));
+    QVERIFY(m_desktop.keys({QStringLiteral("alt+a"), QStringLiteral("Up"), QStringLiteral("Return")}));
+    const std::optional<WindowId> order = m_desktop.waitForWindow(kSecondaryCross, kWindowMs);
+    QVERIFY2(order, situation("Cruces Secundario opened no order window").constData());
+    QVERIFY(m_desktop.activate(*order));
+    // The issue field, clicked: the keys go nowhere else while the window settles.
+    QVERIFY(m_desktop.click(*order, QPoint(150, 72)));
+    QVERIFY(m_desktop.type(QStringLiteral("be2031a")));
+    QVERIFY(m_desktop.keys({QStringLiteral("Tab")}));
+    // The issue accepted, the focus is in the term.
+    QVERIFY(m_desktop.keys({QStringLiteral("ctrl+a")}));
+    QVERIFY(m_desktop.type(QStringLiteral("1")));
+    QVERIFY(m_desktop.keys({QStringLiteral("Tab")}));
+    QVERIFY(m_desktop.type(QStringLiteral("99.5")));
+    QVERIFY(m_desktop.keys({QStringLiteral("Tab")}));
+    const QString refusal =
+        QStringLiteral("Precio fuera de la banda de precios [97.000000% - 99.000000%] ...Verifique");
+    QDeadlineTimer deadline(kWindowMs);
+    while (boxesShown().size() == boxesBefore.size() && !deadline.hasExpired())
+        QTest::qWait(100);
+    shot(QStringLiteral("20-cross-price-refused"), *order);
+    QVERIFY2(boxesShown().join(u'\n').contains(refusal), situation("the price was not refused").constData());
+    QCOMPARE(ordersSince(journalBefore).size(), 0); // the monitor's link checks go on meanwhile
+
+    // The focus stayed in the emptied price.
+    QVERIFY(m_desktop.activate(*order));
+    QVERIFY(m_desktop.type(QStringLiteral("98.5")));
+    QVERIFY(m_desktop.keys({QStringLiteral("Tab")}));
+    QVERIFY(m_desktop.type(QStringLiteral("500000")));
+    QVERIFY(m_desktop.keys({QStringLiteral("F10")}));
+    QVERIFY2(m_desktop.waitForNoWindow(kSecondaryCross, kWindowMs), situation("the cross stayed open").constData());
+    const QList<testing::JournalEntry> orders = ordersSince(journalBefore);
+    QCOMPARE(orders.size(), 1);
+    QCOMPARE(orders[0].record.mid(21, 3), QByteArray("6  ")); // codope: a new cross
+    QCOMPARE(orders[0].record.mid(42, 3), QByteArray("*sC")); // tipord, codmer, modneg
+    QCOMPARE(orders[0].reply, std::optional<int>(1));
+    QCOMPARE(boxesShown().size(), boxesBefore.size() + 1);
     leaveMarket(mainWindow);
     signOff();
     QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());

@@ -45,6 +45,7 @@ private slots:
     void secondaryCrossOfTheMenu_data();
     void secondaryCrossOfTheMenu();
     void unknownKeyDoesNothing();
+    void clientInformationOpensOnce();
     void primaryCross_data();
     void primaryCross();
 };
@@ -257,6 +258,20 @@ void TestMenuCommands::refreshOfTheSessionBar()
     menu->EjecutarMenu(QStringLiteral("Actualizar_Estado"));
     QCOMPARE(lines(menu, QStringLiteral("Ejecución de Actualizar Estado")), 1);
     QCOMPARE(menu->SmartSecundario->text(QStringLiteral("Estado")), QStringLiteral("Estado : Detenida"));
+}
+
+// The client administration opens modeless with its log line; asked again while it is open,
+// nothing happens.
+void TestMenuCommands::clientInformationOpensOnce()
+{
+    MarketSession fixture;
+    FrmOBRIXMenu *menu = fixture.open();
+    menu->EjecutarMenu(QStringLiteral("Informacion_Cliente"));
+    menu->EjecutarMenu(QStringLiteral("Informacion_Cliente"));
+    QCOMPARE(lines(menu, QString::fromUtf8("Ingreso a pantalla de información auxiliar de clientes")), 1);
+    QVERIFY(isLoaded(QStringLiteral("frmOBRIX610000b")));
+    QCOMPARE(gCalls[QStringLiteral("frmOBRIX610000b")].created, 1);
+    QCOMPARE(fixture.messages->count(), 0);
 }
 
 void TestMenuCommands::unknownKeyDoesNothing()

@@ -56,12 +56,15 @@ public:
     }
 
     // The window as its opener leaves it: the hand-off written, loaded (primed and laid out);
-    // shown, it has run its first activation.
-    FrmOBRIX110200 *open(const char *code, const char *accion, bool show = false)
+    // shown, it has run its first activation. Its field rules let the primed and typed values
+    // stand unless asked for (they are tested on their own fixture).
+    FrmOBRIX110200 *open(const char *code, const char *accion, bool show = false, bool withRules = false)
     {
         vaduru::CodigoOpcion = QString::fromLatin1(code);
         vaduru::AccionOrden = QString::fromLatin1(accion);
         auto *window = new FrmOBRIX110200();
+        if (!withRules)
+            window->fieldRules() = {};
         window->loadWindow();
         if (show) {
             window->show();

@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QList>
 #include <QXmlStreamReader>
-#include <QtEndian>
 
 #include <zlib.h>
 
@@ -16,8 +15,18 @@ namespace {
 QHash<QString, QByteArray> unzip(const QByteArray &zip, QString *error)
 {
     QHash<QString, QByteArray> members;
-    const auto u16 = [&](qsizetype at) { return qFromLittleEndian<quint16>(zip.constData() + at); };
-    const auto u32 = [&](qsizetype at) { return qFromLittleEndian<quint32>(zip.constData() + at); };
+    // Offsets come from the file itself; a read past its end gives 0, which the checks below
+    // then refuse, rather than reading outside the buffer.
+    const auto little = [&](qsizetype at, int width) {
+        quint32 value = 0;
+        if (at < 0 || at + width > zip.size())
+            return value;
+        for (int i = width - 1; i >= 0; --i)
+            value = (value << 8) | quint8(zip.at(at + i));
+        return value;
+    };
+    const auto u16 = [&](qsizetype at) { return quint16(little(at, 2)); };
+    const auto u32 = [&](qsizetype at) { return little(at, 4); };
     const qsizetype end = zip.lastIndexOf(QByteArray("PK\x05\x06", 4));
     if (end < 0 || end + 22 > zip.size()) {
         *error = QStringLiteral("not a zip file");
@@ -37,6 +46,10 @@ QHash<QString, QByteArray> unzip(const QByteArray &zip, QString *error)
         const QString name = QString::fromUtf8(zip.mid(entry + 46, nameLength));
         const qsizetype local = u32(entry + 42);
         const qsizetype data = local + 30 + u16(local + 26) + u16(local + 28);
+        if (local + 30 > zip.size() || data + qsizetype(packed) > zip.size()) {
+            *error = QStringLiteral("broken entry ") + name;
+            return {};
+        }
         QByteArray content;
         if (method == 0) {
             content = zip.mid(data, packed);

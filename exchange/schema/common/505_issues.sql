@@ -13,8 +13,8 @@ CREATE TABLE tmv_tpo_period (
 
 -- One row per issue. tqx_tipren "F" fixed income, "V" shares; tqx_coloca "I" foreign issue,
 -- "N" national; tqx_codcat the share category; tqx_modneg the modality the issue is placed in
--- ("N" normal, "R" auction, "P" agreed price) by the house tqx_colcas on tqx_f_colo; tqx_f_emis
--- the issue date; tqx_f_vent the maturity (none for shares and for issues of individual titles);
+-- ("N" normal, "R" auction, "P" agreed price, "C" cross) by the house tqx_colcas on tqx_f_colo;
+-- tqx_f_emis the issue date; tqx_f_vent the maturity (none for shares and for issues of individual titles);
 -- tqx_precio the base price; tqx_tiptas the rate type ("D" discounted: no rate or period);
 -- tqx_tipano the year basis (1 or 2); tqx_peramo the amortisation period; tqx_estado "A" active.
 CREATE TABLE tqx_emisiones (

@@ -1,3 +1,3 @@
--- The client administration keeps the clients, their accounts and their commissions.
-GRANT INSERT, UPDATE, DELETE ON tqx_inform_cli, tqx_cuenta_cli TO {account};
-GRANT INSERT, UPDATE ON tqx_comisi_cli TO {account};
+-- The client administration keeps the clients, their accounts and their commissions; deleting a
+-- client takes its accounts and commissions with it.
+GRANT INSERT, UPDATE, DELETE ON tqx_inform_cli, tqx_cuenta_cli, tqx_comisi_cli TO {account};
