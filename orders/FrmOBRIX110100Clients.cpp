@@ -307,8 +307,7 @@ bool FrmOBRIX110100::BuscarClienteCasa(const QString &client)
 bool FrmOBRIX110100::BuscarCuentaCliente(const QString &client, const QString &sector, const QString &accountClient,
                                          const QVariant &correlative, const QString &accountType)
 {
-    return clientLookups().account({client, sector, accountClient, correlative, accountType}) ==
-           orderrules::Found::Yes;
+    return clientLookups().account({client, sector, accountClient, correlative, accountType}) == orderrules::Found::Yes;
 }
 
 // ---- the client-account picker's side of the hand-off ----------------------------------------

@@ -43,7 +43,10 @@ bool sameAmount(const QVariant &a, const QVariant &b)
 // and a failed query must end the accept instead.
 class WatchedLookups : public OrderLookups {
 public:
-    explicit WatchedLookups(OrderLookups &inner) : m_inner(inner) {}
+    explicit WatchedLookups(OrderLookups &inner)
+        : m_inner(inner)
+    {
+    }
 
     bool failed() const { return m_failed; }
 
@@ -151,8 +154,7 @@ private:
             return refuse(0, "El usuario no esta autorizado a ingresar ofertas ...Verifique", {"Text1"},
                           FocusRule::Only);
         if (!is(m_form.primarySession, "A"))
-            return refuse(0, "La sesión del mercado primario no esta activa ...Verifique", {"Text1"},
-                          FocusRule::Only);
+            return refuse(0, "La sesión del mercado primario no esta activa ...Verifique", {"Text1"}, FocusRule::Only);
         return true;
     }
 
@@ -163,8 +165,9 @@ private:
         const QStringList focus{QStringLiteral("CODMIE")};
         if (modification()) {
             if (m_order.codccm.isEmpty())
-                return refuse(1, "Falta información sobre la casa corredora a la que le pertenece la oferta "
-                                 "...Verifique",
+                return refuse(1,
+                              "Falta información sobre la casa corredora a la que le pertenece la oferta "
+                              "...Verifique",
                               focus);
             const Found house = SelectCasa(m_connection, m_order.codccm);
             if (house == Found::Failed)
@@ -174,8 +177,8 @@ private:
         }
         if (m_form.codmie.isEmpty())
             return refuse(3, "No se le ha asignado un agente corredor a la oferta ...Verifique", focus);
-        const bool unvalidated = (is(m_order.accionOrden, "I") && m_form.codmieEnabled) ||
-                                 (modification() && !m_form.codmieValidated);
+        const bool unvalidated =
+            (is(m_order.accionOrden, "I") && m_form.codmieEnabled) || (modification() && !m_form.codmieValidated);
         if (unvalidated)
             return refuse(4, "Los valores asociados al usuario no han sido asignados ...Presione <Enter> ", focus);
         return agentAndEnablements(m_form.codmie, modification());
@@ -234,13 +237,12 @@ private:
                           {QStringLiteral("Text1")}, FocusRule::Only);
         const bool numberMissing = empty(m_form.numord);
         if ((is(side(), "C") || modification()) && (numberMissing || m_form.fecord.isEmpty()))
-            return refuse(12,
-                          QStringLiteral("A la oferta le falta ") +
-                              (numberMissing ? text("el número") : QStringLiteral("la fecha")) +
-                              QStringLiteral(" de la orden") +
-                              (is(side(), "C") ? QStringLiteral(" de venta") : QString()) +
-                              QStringLiteral("  ...Verifique"),
-                          {QStringLiteral("Text1")}, FocusRule::Only);
+            return refuse(
+                12,
+                QStringLiteral("A la oferta le falta ") +
+                    (numberMissing ? text("el número") : QStringLiteral("la fecha")) + QStringLiteral(" de la orden") +
+                    (is(side(), "C") ? QStringLiteral(" de venta") : QString()) + QStringLiteral("  ...Verifique"),
+                {QStringLiteral("Text1")}, FocusRule::Only);
         return true;
     }
 
@@ -297,8 +299,7 @@ private:
         if (is(m_order.modulo, "O") && placed != today)
             return refuse(21, "La fecha de negociación de la emisión no es hoy ...Verifique", focus);
         if (is(m_order.modulo, "M") && placed >= today)
-            return refuse(22, "La fecha de negociación de la emisión debe ser menor al día de hoy ...Verifique",
-                          focus);
+            return refuse(22, "La fecha de negociación de la emisión debe ser menor al día de hoy ...Verifique", focus);
         const std::optional<bool> placedOnBusinessDay = businessDay(23, placed);
         if (!placedOnBusinessDay)
             return false;
@@ -324,8 +325,7 @@ private:
             if (!sold)
                 return lookupFailed(28);
             if (*sold)
-                return refuse(28, "La orden de venta de primario para la emisión ya fue ingresada ...Verifique",
-                              focus);
+                return refuse(28, "La orden de venta de primario para la emisión ya fue ingresada ...Verifique", focus);
         }
         if (missing(m_issue.dispob))
             return refuse(29, "La emisión no tiene monto disponible en bolsa ...Verifique", focus);
@@ -402,23 +402,24 @@ private:
                                        "especificado...Verifique"),
                               focus);
         }
-        const QString purpose =
-            amortised ? text("despues de aplicar amortización") : text("para la negociación");
+        const QString purpose = amortised ? text("despues de aplicar amortización") : text("para la negociación");
         WatchedLookups watched(m_lookups);
         QVariant mulneg, monmin;
         if (!BuscarMultiplo(watched, key(), amortised ? 1 : 0, mulneg, monmin)) {
             if (watched.failed())
                 return lookupFailed(37);
-            return refuse(37, text("La emisión seleccionda no tiene definido el Múltiplo y Mínimo ") + purpose +
-                                  QStringLiteral(" ...Verifique"),
+            return refuse(37,
+                          text("La emisión seleccionda no tiene definido el Múltiplo y Mínimo ") + purpose +
+                              QStringLiteral(" ...Verifique"),
                           focus);
         }
         m_mulneg = mulneg;
         m_monmin = monmin;
         m_outcome.effects.multiples = std::make_pair(mulneg, monmin);
         if (missing(mulneg) || missing(monmin))
-            return refuse(38, text("La emisión seleccionda no tiene definido el Múltiplo y/o Mínimo ") + purpose +
-                                  QStringLiteral(" ...Verifique"),
+            return refuse(38,
+                          text("La emisión seleccionda no tiene definido el Múltiplo y/o Mínimo ") + purpose +
+                              QStringLiteral(" ...Verifique"),
                           focus);
         return true;
     }
@@ -435,12 +436,12 @@ private:
             return refuse(41, "A la oferta le falta el monto  ...Verifique", amountField);
         const bool amortised = hasValue(m_order.conamo) && m_order.conamo.toInt() == 1;
         if (!vaduru::Es_multiplo(m_order.valnom, m_mulneg))
-            return refuse(42,
-                          QStringLiteral("El monto no es multiplo ") +
-                              (amortised && is(m_order.modulo, "M") ? text("despues de aplicar amortización")
-                                                                    : QString()) +
-                              QStringLiteral(" ...Verifique"),
-                          amountField);
+            return refuse(
+                42,
+                QStringLiteral("El monto no es multiplo ") +
+                    (amortised && is(m_order.modulo, "M") ? text("despues de aplicar amortización") : QString()) +
+                    QStringLiteral(" ...Verifique"),
+                amountField);
         const double amount = m_order.valnom.toDouble();
         if (amount < m_monmin.toDouble())
             return refuse(43, text("El monto es menor al monto mínimo ...Verifique"), amountField);
@@ -520,12 +521,13 @@ std::optional<std::pair<int, QString>> fundAccountType(const QString &sector, co
                                                        const QString &casa, const QString &ctatcu)
 {
     if (is(sector, "07") && ctacli != casa && !is(ctatcu, "01"))
-        return std::make_pair(0, text("El tipo de cuenta debe de ser 01 para el Sector Economico declarado...Verifique"));
+        return std::make_pair(0,
+                              text("El tipo de cuenta debe de ser 01 para el Sector Economico declarado...Verifique"));
     if (is(sector, "07") && ctacli == casa && !is(ctatcu, "03"))
-        return std::make_pair(1, text("El tipo de cuenta debe de ser 03 para el Sector Economico declarado...Verifique"));
+        return std::make_pair(1,
+                              text("El tipo de cuenta debe de ser 03 para el Sector Economico declarado...Verifique"));
     if ((is(sector, "40") || is(sector, "41")) && !fundTypeFits(sector, ctacli, casa, ctatcu))
-        return std::make_pair(
-            2, text("El Sector Economico no corresponde al tipo de cuenta declarada ...Verifique"));
+        return std::make_pair(2, text("El Sector Economico no corresponde al tipo de cuenta declarada ...Verifique"));
     return std::nullopt;
 }
 
@@ -579,8 +581,9 @@ bool PrimaryCheck::sellerSide()
     const QString &sector = seller.codsec;
     const QStringList sectorFocus{QStringLiteral("CODSEC"), QStringLiteral("CODCLI")};
     if (sector.isEmpty())
-        return refuse(54, text("A la oferta le falta ingresar el sector económico del cliente que ") + word +
-                              QStringLiteral(" ...Verifique"),
+        return refuse(54,
+                      text("A la oferta le falta ingresar el sector económico del cliente que ") + word +
+                          QStringLiteral(" ...Verifique"),
                       sectorFocus);
     const Found found = m_clients.sector(sector);
     if (found == Found::Failed)
@@ -613,16 +616,19 @@ bool PrimaryCheck::sellerSide()
         }
     }
     if (seller.ctacli.isEmpty())
-        return refuse(60, QStringLiteral("A la oferta le falta ingresar el cliente de la cuenta del cliente que ") +
-                              word + QStringLiteral(" ...Verifique"),
+        return refuse(60,
+                      QStringLiteral("A la oferta le falta ingresar el cliente de la cuenta del cliente que ") + word +
+                          QStringLiteral(" ...Verifique"),
                       {QStringLiteral("CTACLI"), QStringLiteral("CODCLI")});
     if (missing(seller.ctacod))
-        return refuse(61, QStringLiteral("A la oferta le falta ingresar el correlativo de cuenta del cliente que ") +
-                              word + QStringLiteral(" ...Verifique"),
+        return refuse(61,
+                      QStringLiteral("A la oferta le falta ingresar el correlativo de cuenta del cliente que ") + word +
+                          QStringLiteral(" ...Verifique"),
                       {QStringLiteral("CTACOD"), QStringLiteral("CODCLI")});
     if (seller.ctatcu.isEmpty())
-        return refuse(62, QStringLiteral("A la oferta le falta ingresar el tipo de la cuenta del cliente que ") +
-                              word + QStringLiteral(" ...Verifique"),
+        return refuse(62,
+                      QStringLiteral("A la oferta le falta ingresar el tipo de la cuenta del cliente que ") + word +
+                          QStringLiteral(" ...Verifique"),
                       {QStringLiteral("CTATCU"), QStringLiteral("CODCLI")});
     const std::optional<bool> accountHolds = registeredAccount(63, codcli, seller);
     if (!accountHolds)

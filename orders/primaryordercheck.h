@@ -20,7 +20,7 @@ namespace orderrules {
 enum class FocusRule { FirstEnabled, Only, IfEnabled };
 
 struct CheckRefusal {
-    int check = 0; // the number of the check that failed; 0 the session and rights re-check
+    int check = 0;   // the number of the check that failed; 0 the session and rights re-check
     QString message; // empty: a look-up failed and its failure has been reported already
     QStringList focus;
     FocusRule rule = FocusRule::FirstEnabled;
@@ -28,10 +28,10 @@ struct CheckRefusal {
 
 struct PrimaryCheckForm {
     OrderForm order;
-    QString primarySession;  // the primary market's session state: "A" while it trades
-    QString signedOnUser;    // gUsuario
-    QString tipoOperador;    // "L" local
-    QString casa;            // gCasa
+    QString primarySession; // the primary market's session state: "A" while it trades
+    QString signedOnUser;   // gUsuario
+    QString tipoOperador;   // "L" local
+    QString casa;           // gCasa
     QString codmie;
     bool codmieEnabled = true;
     bool codmieValidated = false; // the read-only state the validation of a modification's user leaves

@@ -43,8 +43,8 @@ bool maturityLimitApplies(const SideContext &context, Side side, const SideRules
 {
     switch (rules.maturity) {
     case MaturityLimit::RepoOrder:
-        return !context.valorx.isEmpty() && ((side == Side::Seller && is(context.tipord, "C")) ||
-                                             (side == Side::Buyer && is(context.tipord, "*")));
+        return !context.valorx.isEmpty() &&
+               ((side == Side::Seller && is(context.tipord, "C")) || (side == Side::Buyer && is(context.tipord, "*")));
     case MaturityLimit::OfferBook: return is(context.tipoMercado, "R") && !is(context.tipord, "C");
     case MaturityLimit::None: return false;
     }
@@ -286,8 +286,9 @@ Found DatabaseClientLookups::clientOfHouse(const QString &codcli)
     if (codcli.isEmpty())
         return Found::No;
     db::Recordset rows;
-    if (!open(rows, QStringLiteral("SELECT DISTINCT tqx_codcli FROM vqx_inform_cli WHERE tqx_codcas = ? "
-                                   "AND tqx_codcli = ?"),
+    if (!open(rows,
+              QStringLiteral("SELECT DISTINCT tqx_codcli FROM vqx_inform_cli WHERE tqx_codcas = ? "
+                             "AND tqx_codcli = ?"),
               {m_house, codcli}))
         return Found::Failed;
     return rows.isEmpty() ? Found::No : Found::Yes;
@@ -321,9 +322,12 @@ Found DatabaseClientLookups::defaultAccount(const QString &codcli, DefaultAccoun
     if (rows.isEmpty())
         return Found::No;
     rows.moveFirst();
-    account = {rows.value(QStringLiteral("tqx_codclb")), rows.value(QStringLiteral("tqx_ctacli")),
-               rows.value(QStringLiteral("tqx_ctacod")), rows.value(QStringLiteral("tqx_ctatcu")),
-               rows.value(QStringLiteral("tqx_comccc")), rows.value(QStringLiteral("tqx_comccv")),
+    account = {rows.value(QStringLiteral("tqx_codclb")),
+               rows.value(QStringLiteral("tqx_ctacli")),
+               rows.value(QStringLiteral("tqx_ctacod")),
+               rows.value(QStringLiteral("tqx_ctatcu")),
+               rows.value(QStringLiteral("tqx_comccc")),
+               rows.value(QStringLiteral("tqx_comccv")),
                QVariant()};
     return Found::Yes;
 }
@@ -336,9 +340,10 @@ Found DatabaseClientLookups::account(const AccountKey &key)
     const QString correlative =
         key.ctacod.isValid() && !key.ctacod.isNull() ? QString::number(qRound64(key.ctacod.toDouble())) : QString();
     db::Recordset rows;
-    if (!open(rows, QStringLiteral("SELECT DISTINCT tqx_codcli FROM vqx_inform_cli WHERE tqx_codcas = ? "
-                                   "AND tqx_codcli = ? AND tqx_codclb = ? AND tqx_ctacli = ? "
-                                   "AND CAST(tqx_ctacod AS VARCHAR(10)) = ? AND tqx_ctatcu = ?"),
+    if (!open(rows,
+              QStringLiteral("SELECT DISTINCT tqx_codcli FROM vqx_inform_cli WHERE tqx_codcas = ? "
+                             "AND tqx_codcli = ? AND tqx_codclb = ? AND tqx_ctacli = ? "
+                             "AND CAST(tqx_ctacod AS VARCHAR(10)) = ? AND tqx_ctatcu = ?"),
               {m_house, key.codcli, key.sector, key.ctacli, correlative, key.ctatcu}))
         return Found::Failed;
     return rows.isEmpty() ? Found::No : Found::Yes;

@@ -44,8 +44,8 @@ struct SideRules {
     // The seller's account type and either side's house client part are tested for local
     // operators only.
     bool sellerAccountRulesLocalOnly = true;
-    bool fundRules = true;  // the AFP-and-fund enablement for funds, the fund account rules
-    bool crossRule = true;  // own account against portfolio management
+    bool fundRules = true;      // the AFP-and-fund enablement for funds, the fund account rules
+    bool crossRule = true;      // own account against portfolio management
     bool fundClientsOr = false; // the fund client-part message lists "1304, 1305 o 1306" ("y" otherwise)
     MaturityLimit maturity = MaturityLimit::None;
     bool sideNamedRevalidation = false; // re-validation keeps the code and names the side
@@ -69,18 +69,18 @@ SideRules offerBookSideRules();
 
 // What the side rules read besides the side's own fields.
 struct SideContext {
-    QString tipord;       // "V", "C", "*"; in the offer book the side of the shown offers
-    QString codmer;       // the window's market
-    QString codccm;       // the order's house
-    QString casa;         // the signed-on user's house
-    QString tipoOperador; // "L" local
-    QString negAfp;       // the AFP-and-fund enablement the window tests
-    QString valorx;       // the issue key
-    int yearBasis = 0;    // TIPANO
+    QString tipord;         // "V", "C", "*"; in the offer book the side of the shown offers
+    QString codmer;         // the window's market
+    QString codccm;         // the order's house
+    QString casa;           // the signed-on user's house
+    QString tipoOperador;   // "L" local
+    QString negAfp;         // the AFP-and-fund enablement the window tests
+    QString valorx;         // the issue key
+    int yearBasis = 0;      // TIPANO
     int daysToMaturity = 0; // DV
-    QString tipoMercado;  // gTipoMercado
+    QString tipoMercado;    // gTipoMercado
     bool revalidating = false;
-    QString otherSector;  // the other side's sector field
+    QString otherSector; // the other side's sector field
 };
 
 QString houseOf(HouseOf which, const SideContext &context);
@@ -130,8 +130,8 @@ public:
     // house: the house of the queries; market: the window's market; negAfp: the enablement the
     // offer book's default-account query leaves the AFP clients out by; caption: under which
     // failures are reported.
-    DatabaseClientLookups(vaduru::WindowConnection &connection, const SideRules &rules, QString house,
-                          QString market, QString caption, QString negAfp = {});
+    DatabaseClientLookups(vaduru::WindowConnection &connection, const SideRules &rules, QString house, QString market,
+                          QString caption, QString negAfp = {});
 
     Found sector(const QString &code) override;
     Found clientOfHouse(const QString &codcli) override;
@@ -163,9 +163,9 @@ ClientOutcome validateClient(const SideContext &context, const SideFields &field
 // CODSEC_Validate / CODSE1_Validate: what becomes of the client part when the sector passes.
 enum class ClientPartSetUp {
     Unchanged,
-    OpenEmpty,    // enabled, emptied, the focus goes there
-    OpenAsItIs,   // enabled only (the offer book)
-    FillAndLock   // the house put in, disabled, the focus moves on when the window's copy says so
+    OpenEmpty,  // enabled, emptied, the focus goes there
+    OpenAsItIs, // enabled only (the offer book)
+    FillAndLock // the house put in, disabled, the focus moves on when the window's copy says so
 };
 struct SectorOutcome {
     std::optional<Refusal> refusal;
@@ -195,9 +195,9 @@ struct ClearedClientPart {
 ClearedClientPart clearedClientPart(const SideContext &context, const SideRules &rules);
 
 // Sector codes as the rules name them.
-bool isFundSector(const QString &sector);     // "07", "40", "41"
-bool isFreeSector(const QString &sector);     // "04", "05", "06"
-bool isHouseSector(const QString &sector);    // "01", "02", "3x": the account is the house's own
+bool isFundSector(const QString &sector);  // "07", "40", "41"
+bool isFreeSector(const QString &sector);  // "04", "05", "06"
+bool isHouseSector(const QString &sector); // "01", "02", "3x": the account is the house's own
 // The fund sectors' account type: "03" on the house's own client part, else "01" ("07") or "02".
 bool fundTypeFits(const QString &sector, const QString &ctacli, const QString &casa, const QString &ctatcu);
 

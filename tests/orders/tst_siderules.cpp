@@ -23,9 +23,9 @@ class StandInClients : public ClientLookups {
 public:
     bool failing = false;
     std::optional<DefaultAccount> defaultRow;
-    QSet<QString> sectors = {QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("04"), QStringLiteral("05"),
-                             QStringLiteral("06"), QStringLiteral("07"), QStringLiteral("31"), QStringLiteral("40"),
-                             QStringLiteral("41")};
+    QSet<QString> sectors = {QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("04"),
+                             QStringLiteral("05"), QStringLiteral("06"), QStringLiteral("07"),
+                             QStringLiteral("31"), QStringLiteral("40"), QStringLiteral("41")};
 
     Found sector(const QString &code) override
     {
@@ -62,13 +62,13 @@ std::optional<DefaultAccount> accountOf(const QString &row)
         return std::nullopt;
     const QStringList parts = row.split(u'/');
     const auto part = [](const QString &value) { return value == QLatin1String("-") ? QVariant() : QVariant(value); };
-    return DefaultAccount{part(parts[0]), part(parts[1]), QVariant(7), part(parts[2]), QVariant(0.25),
-                          QVariant(0.75), QVariant()};
+    return DefaultAccount{part(parts[0]), part(parts[1]), QVariant(7), part(parts[2]),
+                          QVariant(0.25), QVariant(0.75), QVariant()};
 }
 
 // House 01 signed on; the order's house as given.
-SideContext contextOf(const QString &tipord, const QString &codccm, const QString &operatorType,
-                      const QString &negAfp, const QString &otherSector)
+SideContext contextOf(const QString &tipord, const QString &codccm, const QString &operatorType, const QString &negAfp,
+                      const QString &otherSector)
 {
     SideContext context;
     context.tipord = tipord;
@@ -117,7 +117,7 @@ void TestSideRules::clientRule_data()
     QTest::addColumn<QString>("codcli");
     QTest::addColumn<QString>("account");
     QTest::addColumn<QString>("otherSector");
-    QTest::addColumn<QString>("extra"); // "revalidating", "basis/days" of the issue, "repo market"
+    QTest::addColumn<QString>("extra");   // "revalidating", "basis/days" of the issue, "repo market"
     QTest::addColumn<QString>("message"); // empty: accepted
     QTest::addColumn<bool>("filled");
 
@@ -125,119 +125,292 @@ void TestSideRules::clientRule_data()
     const QString notFound = utf8("Sector Económico no encontrado ... Verifique");
     const QString afp = QStringLiteral("La Casa corredora no esta autorizada a operar con AFP's ... Verifique ");
     const QString funds = utf8("La Casa corredora no esta autorizada a operar con Fondos de Inversión ... Verifique ");
-    const QString typeWrong = QStringLiteral("El Sector Economico no corresponde al tipo de cuenta declarada ...Verifique");
-    const QString cross =
-        QStringLiteral("La operacion no se puede realizar entre Cuenta Propia y Cuenta de Admon de Cartera ...Verifique");
-    const QString houseOf01 = utf8("El cliente de la cuenta debe ser 01 para el sector económico especificado...Verifique");
-    const QString fundParts =
-        utf8("El cliente de la cuenta debe ser 01, 1304, 1305 y 1306 para el sector económico especificado...Verifique");
+    const QString typeWrong =
+        QStringLiteral("El Sector Economico no corresponde al tipo de cuenta declarada ...Verifique");
+    const QString cross = QStringLiteral(
+        "La operacion no se puede realizar entre Cuenta Propia y Cuenta de Admon de Cartera ...Verifique");
+    const QString houseOf01 =
+        utf8("El cliente de la cuenta debe ser 01 para el sector económico especificado...Verifique");
+    const QString fundParts = utf8(
+        "El cliente de la cuenta debe ser 01, 1304, 1305 y 1306 para el sector económico especificado...Verifique");
     const QString p = QStringLiteral("primary");
     const QString S = QStringLiteral("seller"), B = QStringLiteral("buyer");
     const QString L = QStringLiteral("L"), R = QStringLiteral("R");
     const QString V = QStringLiteral("V"), X = QStringLiteral("*");
 
     const auto row = [](const char *name) { return &QTest::newRow(name); };
-    *row("five characters") << p << S << V << L << "S" << "01" << "01001" << "01/01/01" << "" << "" << sixDigits << false;
-    *row("seven characters") << p << S << V << L << "S" << "01" << "0100011" << "01/01/01" << "" << ""
-                             << sixDigits << false;
-    *row("another house's client") << p << S << V << L << "S" << "01" << "020001" << "01/02/01" << "" << ""
-                                   << QStringLiteral("El Cliente casa debe de iniciar con 01 ...Verifique") << false;
-    *row("no default account") << p << S << V << L << "S" << "01" << "010009" << "" << "" << "" << "" << false;
-    *row("default account without type") << p << S << V << L << "S" << "01" << "010009" << "01/01/-" << "" << ""
-                                          << "" << false;
-    *row("unknown sector") << p << S << V << L << "S" << "01" << "010009" << "99/01/01" << "" << "" << notFound
-                           << false;
-    *row("sector 03") << p << S << V << L << "S" << "01" << "010009" << "03/01/03" << "" << "" << notFound << false;
-    *row("AFP without enablement") << p << S << V << L << "N" << "01" << "010009" << "04/01/01" << "" << "" << afp
+    *row("five characters") << p << S << V << L << "S"
+                            << "01"
+                            << "01001"
+                            << "01/01/01"
+                            << ""
+                            << "" << sixDigits << false;
+    *row("seven characters") << p << S << V << L << "S"
+                             << "01"
+                             << "0100011"
+                             << "01/01/01"
+                             << ""
+                             << "" << sixDigits << false;
+    *row("another house's client") << p << S << V << L << "S"
+                                   << "01"
+                                   << "020001"
+                                   << "01/02/01"
+                                   << ""
+                                   << "" << QStringLiteral("El Cliente casa debe de iniciar con 01 ...Verifique")
                                    << false;
-    *row("AFP with enablement, any account") << p << S << V << L << "S" << "01" << "010009" << "04/77/09" << ""
-                                             << "" << "" << true;
-    *row("fund without enablement, buyer") << p << B << X << L << "N" << "01" << "010009" << "40/1304/02" << "" << ""
-                                           << funds << false;
-    *row("own account, type 02, local") << p << S << V << L << "S" << "01" << "010009" << "01/01/02" << "" << ""
-                                        << typeWrong << false;
-    *row("own account, type 02, remote seller") << p << S << V << R << "S" << "01" << "010009" << "01/09/02" << ""
-                                                << "" << "" << true;
-    *row("own account, type 02, remote buyer") << p << B << X << R << "S" << "01" << "010009" << "01/01/02" << ""
+    *row("no default account") << p << S << V << L << "S"
+                               << "01"
+                               << "010009"
+                               << ""
+                               << ""
+                               << ""
+                               << "" << false;
+    *row("default account without type") << p << S << V << L << "S"
+                                         << "01"
+                                         << "010009"
+                                         << "01/01/-"
+                                         << ""
+                                         << ""
+                                         << "" << false;
+    *row("unknown sector") << p << S << V << L << "S"
+                           << "01"
+                           << "010009"
+                           << "99/01/01"
+                           << ""
+                           << "" << notFound << false;
+    *row("sector 03") << p << S << V << L << "S"
+                      << "01"
+                      << "010009"
+                      << "03/01/03"
+                      << ""
+                      << "" << notFound << false;
+    *row("AFP without enablement") << p << S << V << L << "N"
+                                   << "01"
+                                   << "010009"
+                                   << "04/01/01"
+                                   << ""
+                                   << "" << afp << false;
+    *row("AFP with enablement, any account") << p << S << V << L << "S"
+                                             << "01"
+                                             << "010009"
+                                             << "04/77/09"
+                                             << ""
+                                             << ""
+                                             << "" << true;
+    *row("fund without enablement, buyer") << p << B << X << L << "N"
+                                           << "01"
+                                           << "010009"
+                                           << "40/1304/02"
+                                           << ""
+                                           << "" << funds << false;
+    *row("own account, type 02, local") << p << S << V << L << "S"
+                                        << "01"
+                                        << "010009"
+                                        << "01/01/02"
+                                        << ""
+                                        << "" << typeWrong << false;
+    *row("own account, type 02, remote seller") << p << S << V << R << "S"
+                                                << "01"
+                                                << "010009"
+                                                << "01/09/02"
+                                                << ""
+                                                << ""
+                                                << "" << true;
+    *row("own account, type 02, remote buyer") << p << B << X << R << "S"
+                                               << "01"
+                                               << "010009"
+                                               << "01/01/02"
+                                               << ""
                                                << "" << typeWrong << false;
-    *row("fund 07 on the house, type 01") << p << S << V << R << "S" << "01" << "010009" << "07/01/01" << "" << ""
-                                          << typeWrong << false;
-    *row("fund 07 on 1305, type 01") << p << S << V << L << "S" << "01" << "010009" << "07/1305/01" << "" << "" << ""
-                                     << true;
-    *row("fund 07 on 1305, type 03") << p << S << V << L << "S" << "01" << "010009" << "07/1305/03" << "" << ""
-                                     << typeWrong << false;
-    *row("fund 40 on 1307") << p << S << V << R << "S" << "01" << "010009" << "40/1307/02" << "" << "" << fundParts
-                            << false;
-    *row("own against portfolio, cross") << p << S << X << L << "S" << "01" << "010009" << "01/01/01" << "02" << ""
-                                         << cross << false;
-    *row("own against portfolio, buyer") << p << B << X << L << "S" << "01" << "010009" << "02/01/02" << "01" << ""
-                                         << cross << false;
-    *row("own and portfolio in a sale") << p << S << V << L << "S" << "01" << "010009" << "01/01/01" << "02" << ""
+    *row("fund 07 on the house, type 01") << p << S << V << R << "S"
+                                          << "01"
+                                          << "010009"
+                                          << "07/01/01"
+                                          << ""
+                                          << "" << typeWrong << false;
+    *row("fund 07 on 1305, type 01") << p << S << V << L << "S"
+                                     << "01"
+                                     << "010009"
+                                     << "07/1305/01"
+                                     << ""
+                                     << ""
+                                     << "" << true;
+    *row("fund 07 on 1305, type 03") << p << S << V << L << "S"
+                                     << "01"
+                                     << "010009"
+                                     << "07/1305/03"
+                                     << ""
+                                     << "" << typeWrong << false;
+    *row("fund 40 on 1307") << p << S << V << R << "S"
+                            << "01"
+                            << "010009"
+                            << "40/1307/02"
+                            << ""
+                            << "" << fundParts << false;
+    *row("own against portfolio, cross") << p << S << X << L << "S"
+                                         << "01"
+                                         << "010009"
+                                         << "01/01/01"
+                                         << "02"
+                                         << "" << cross << false;
+    *row("own against portfolio, buyer") << p << B << X << L << "S"
+                                         << "01"
+                                         << "010009"
+                                         << "02/01/02"
+                                         << "01"
+                                         << "" << cross << false;
+    *row("own and portfolio in a sale") << p << S << V << L << "S"
+                                        << "01"
+                                        << "010009"
+                                        << "01/01/01"
+                                        << "02"
+                                        << ""
                                         << "" << true;
-    *row("3x sector, another client part, local") << p << S << V << L << "S" << "01" << "010009" << "31/02/03" << ""
+    *row("3x sector, another client part, local") << p << S << V << L << "S"
+                                                  << "01"
+                                                  << "010009"
+                                                  << "31/02/03"
+                                                  << ""
                                                   << "" << houseOf01 << false;
-    *row("free sector, any account") << p << S << V << L << "S" << "01" << "010009" << "05/77/09" << "" << "" << ""
-                                     << true;
+    *row("free sector, any account") << p << S << V << L << "S"
+                                     << "01"
+                                     << "010009"
+                                     << "05/77/09"
+                                     << ""
+                                     << ""
+                                     << "" << true;
 
     // The secondary window tests the prefix against the signed-on house, the account against the order's.
-    *row("secondary: prefix of the signed-on house") << "secondary" << S << V << L << "S" << "02" << "010009"
-                                                     << "01/02/01" << "" << "" << "" << true;
-    *row("primary: the same code refused") << p << S << V << L << "S" << "02" << "010009" << "01/02/01" << "" << ""
-                                           << QStringLiteral("El Cliente casa debe de iniciar con 02 ...Verifique")
-                                           << false;
+    *row("secondary: prefix of the signed-on house") << "secondary" << S << V << L << "S"
+                                                     << "02"
+                                                     << "010009"
+                                                     << "01/02/01"
+                                                     << ""
+                                                     << ""
+                                                     << "" << true;
+    *row("primary: the same code refused")
+        << p << S << V << L << "S"
+        << "02"
+        << "010009"
+        << "01/02/01"
+        << ""
+        << "" << QStringLiteral("El Cliente casa debe de iniciar con 02 ...Verifique") << false;
     // The repo window: its own fund wording, every operator, side-named re-validation, the maturity limit.
-    *row("repo: fund client parts") << "repo" << S << V << L << "S" << "01" << "010009" << "40/1307/02" << "" << ""
+    *row("repo: fund client parts") << "repo" << S << V << L << "S"
+                                    << "01"
+                                    << "010009"
+                                    << "40/1307/02"
+                                    << ""
+                                    << ""
                                     << utf8("El cliente de la cuenta debe ser 01, 1304, 1305 o 1306 para el sector "
                                             "económico especificado...Verifique")
                                     << false;
-    *row("repo: remote operator, house client part") << "repo" << S << V << R << "S" << "02" << "010009"
-                                                     << "31/02/03" << "" << "" << houseOf01 << false;
-    *row("repo re-validating: sale, six digits") << "repo" << S << V << L << "S" << "01" << "01001" << "" << ""
-                                                 << "revalidating"
-                                                 << utf8("El Cliente casa que vende debe tener 6 dígitos ...Verifique")
-                                                 << false;
-    *row("repo re-validating: buy, prefix") << "repo" << S << "C" << L << "S" << "01" << "020001" << "" << ""
+    *row("repo: remote operator, house client part") << "repo" << S << V << R << "S"
+                                                     << "02"
+                                                     << "010009"
+                                                     << "31/02/03"
+                                                     << ""
+                                                     << "" << houseOf01 << false;
+    *row("repo re-validating: sale, six digits")
+        << "repo" << S << V << L << "S"
+        << "01"
+        << "01001"
+        << ""
+        << ""
+        << "revalidating" << utf8("El Cliente casa que vende debe tener 6 dígitos ...Verifique") << false;
+    *row("repo re-validating: buy, prefix") << "repo" << S << "C" << L << "S"
+                                            << "01"
+                                            << "020001"
+                                            << ""
+                                            << ""
                                             << "revalidating"
                                             << QStringLiteral("El Cliente casa que compra debe de iniciar con 01 "
                                                               "...Verifique")
                                             << false;
-    *row("repo re-validating: buyer's prefix unnamed") << "repo" << B << X << L << "S" << "01" << "020001" << ""
-                                                       << "" << "revalidating"
+    *row("repo re-validating: buyer's prefix unnamed") << "repo" << B << X << L << "S"
+                                                       << "01"
+                                                       << "020001"
+                                                       << ""
+                                                       << ""
+                                                       << "revalidating"
                                                        << QStringLiteral("El Cliente casa debe de iniciar con 01 "
                                                                          "...Verifique")
                                                        << false;
-    *row("repo re-validating: sector") << "repo" << S << V << L << "S" << "01" << "010009" << "99/01/01" << ""
+    *row("repo re-validating: sector") << "repo" << S << V << L << "S"
+                                       << "01"
+                                       << "010009"
+                                       << "99/01/01"
+                                       << ""
                                        << "revalidating"
                                        << utf8("Sector Económico del cliente que vende no encontrado ... Verifique")
                                        << false;
-    *row("repo re-validating: account of the sale") << "repo" << S << V << L << "S" << "01" << "010009"
-                                                    << "31/02/03" << "" << "revalidating"
+    *row("repo re-validating: account of the sale") << "repo" << S << V << L << "S"
+                                                    << "01"
+                                                    << "010009"
+                                                    << "31/02/03"
+                                                    << ""
+                                                    << "revalidating"
                                                     << utf8("El cliente de la cuenta de la venta debe ser 01 para el "
                                                             "sector económico especificado...Verifique")
                                                     << false;
-    *row("repo: portfolio buy beyond 360 days") << "repo" << S << "C" << L << "S" << "01" << "010009" << "02/01/02"
-                                                << "" << "1/361"
+    *row("repo: portfolio buy beyond 360 days") << "repo" << S << "C" << L << "S"
+                                                << "01"
+                                                << "010009"
+                                                << "02/01/02"
+                                                << ""
+                                                << "1/361"
                                                 << utf8("La Cuenta de Admon de Cartera no puede adquirir titulos "
                                                         "mayores a 360 días ...Verifique")
                                                 << false;
-    *row("repo: portfolio buy of 360 days") << "repo" << S << "C" << L << "S" << "01" << "010009" << "02/01/02" << ""
-                                            << "1/360" << "" << true;
-    *row("repo: cross buyer beyond 365 days") << "repo" << B << X << L << "S" << "01" << "010009" << "02/01/02" << ""
+    *row("repo: portfolio buy of 360 days") << "repo" << S << "C" << L << "S"
+                                            << "01"
+                                            << "010009"
+                                            << "02/01/02"
+                                            << ""
+                                            << "1/360"
+                                            << "" << true;
+    *row("repo: cross buyer beyond 365 days") << "repo" << B << X << L << "S"
+                                              << "01"
+                                              << "010009"
+                                              << "02/01/02"
+                                              << ""
                                               << "2/366"
                                               << utf8("La Cuenta de Admon de Cartera no puede adquirir titulos "
                                                       "mayores a 365 días ...Verifique")
                                               << false;
-    *row("repo: portfolio sale has no limit") << "repo" << S << V << L << "S" << "01" << "010009" << "02/01/02" << ""
-                                              << "1/900" << "" << true;
+    *row("repo: portfolio sale has no limit") << "repo" << S << V << L << "S"
+                                              << "01"
+                                              << "010009"
+                                              << "02/01/02"
+                                              << ""
+                                              << "1/900"
+                                              << "" << true;
     // The offer book: no fund rules, the house client part outside 04-06 only, its own maturity case.
-    *row("offer book: fund on 1304") << "offerbook" << S << V << R << "S" << "01" << "010009" << "07/1304/01" << ""
+    *row("offer book: fund on 1304") << "offerbook" << S << V << R << "S"
+                                     << "01"
+                                     << "010009"
+                                     << "07/1304/01"
+                                     << ""
                                      << "" << houseOf01 << false;
-    *row("offer book: fund without enablement") << "offerbook" << S << V << L << "N" << "01" << "010009"
-                                                << "07/01/01" << "" << "" << "" << true;
-    *row("offer book: AFP without enablement") << "offerbook" << S << V << L << "N" << "01" << "010009" << "04/01/01"
-                                               << "" << "" << afp << false;
-    *row("offer book: portfolio on repo sales") << "offerbook" << S << V << L << "S" << "01" << "010009"
-                                                << "02/01/02" << "" << "1/400 repo market"
+    *row("offer book: fund without enablement") << "offerbook" << S << V << L << "N"
+                                                << "01"
+                                                << "010009"
+                                                << "07/01/01"
+                                                << ""
+                                                << ""
+                                                << "" << true;
+    *row("offer book: AFP without enablement") << "offerbook" << S << V << L << "N"
+                                               << "01"
+                                               << "010009"
+                                               << "04/01/01"
+                                               << ""
+                                               << "" << afp << false;
+    *row("offer book: portfolio on repo sales") << "offerbook" << S << V << L << "S"
+                                                << "01"
+                                                << "010009"
+                                                << "02/01/02"
+                                                << ""
+                                                << "1/400 repo market"
                                                 << utf8("La Cuenta de Admon de Cartera no puede adquirir titulos "
                                                         "mayores a 360 días ...Verifique")
                                                 << false;
@@ -340,47 +513,134 @@ void TestSideRules::sectorRule_data()
     QTest::addColumn<int>("setUp");
     QTest::addColumn<QString>("house");
 
-    const QString typeWrong = QStringLiteral("El Sector Economico no corresponde al tipo de cuenta declarada ...Verifique");
+    const QString typeWrong =
+        QStringLiteral("El Sector Economico no corresponde al tipo de cuenta declarada ...Verifique");
     const int unchanged = int(ClientPartSetUp::Unchanged), openEmpty = int(ClientPartSetUp::OpenEmpty),
               openAsItIs = int(ClientPartSetUp::OpenAsItIs), fill = int(ClientPartSetUp::FillAndLock);
     const QString p = QStringLiteral("primary"), S = QStringLiteral("seller"), B = QStringLiteral("buyer");
     const auto row = [](const char *name) { return &QTest::newRow(name); };
-    *row("empty") << p << S << "V" << "N" << "" << "01" << "" << "" << "" << unchanged << "";
-    *row("03") << p << S << "V" << "S" << "03" << "01" << "" << ""
-               << utf8("Sector Económico no encontrado. Presione F9 para Lista de Valores.") << unchanged << "";
-    *row("AFP without enablement") << p << S << "V" << "N" << "04" << "01" << "" << ""
+    *row("empty") << p << S << "V"
+                  << "N"
+                  << ""
+                  << "01"
+                  << ""
+                  << ""
+                  << "" << unchanged << "";
+    *row("03") << p << S << "V"
+               << "S"
+               << "03"
+               << "01"
+               << ""
+               << "" << utf8("Sector Económico no encontrado. Presione F9 para Lista de Valores.") << unchanged << "";
+    *row("AFP without enablement") << p << S << "V"
+                                   << "N"
+                                   << "04"
+                                   << "01"
+                                   << ""
+                                   << ""
                                    << QStringLiteral("La Casa corredora no esta autorizada a operar con AFP's ... "
                                                      "Verifique ")
                                    << unchanged << "";
-    *row("fund without enablement, buyer") << p << B << "*" << "N" << "41" << "01" << "" << ""
+    *row("fund without enablement, buyer") << p << B << "*"
+                                           << "N"
+                                           << "41"
+                                           << "01"
+                                           << ""
+                                           << ""
                                            << utf8("La Casa corredora no esta autorizada a operar con Fondos de "
                                                    "Inversión ... Verifique ")
                                            << unchanged << "";
-    *row("own account, type 02") << p << S << "V" << "S" << "01" << "01" << "02" << "" << typeWrong << unchanged
-                                 << "";
-    *row("own account, no type: the house, locked") << p << S << "V" << "S" << "01" << "01" << "" << "" << ""
-                                                    << fill << "02";
-    *row("free sector, part locked: opened empty") << p << S << "V" << "S" << "05" << "!01" << "09" << "" << ""
-                                                   << openEmpty << "";
-    *row("AFP, part open: left alone") << p << S << "V" << "S" << "04" << "77" << "" << "" << "" << unchanged << "";
-    *row("fund 07 on the house, type 01") << p << S << "V" << "S" << "07" << "01" << "01" << "" << typeWrong
-                                          << unchanged << "";
-    *row("fund 40 on the house, type 02") << p << S << "V" << "S" << "40" << "01" << "02" << "" << typeWrong
-                                          << unchanged << "";
-    *row("fund, part locked: opened empty") << p << S << "V" << "S" << "07" << "!01" << "" << "" << "" << openEmpty
-                                            << "";
+    *row("own account, type 02") << p << S << "V"
+                                 << "S"
+                                 << "01"
+                                 << "01"
+                                 << "02"
+                                 << "" << typeWrong << unchanged << "";
+    *row("own account, no type: the house, locked") << p << S << "V"
+                                                    << "S"
+                                                    << "01"
+                                                    << "01"
+                                                    << ""
+                                                    << ""
+                                                    << "" << fill << "02";
+    *row("free sector, part locked: opened empty") << p << S << "V"
+                                                   << "S"
+                                                   << "05"
+                                                   << "!01"
+                                                   << "09"
+                                                   << ""
+                                                   << "" << openEmpty << "";
+    *row("AFP, part open: left alone") << p << S << "V"
+                                       << "S"
+                                       << "04"
+                                       << "77"
+                                       << ""
+                                       << ""
+                                       << "" << unchanged << "";
+    *row("fund 07 on the house, type 01") << p << S << "V"
+                                          << "S"
+                                          << "07"
+                                          << "01"
+                                          << "01"
+                                          << "" << typeWrong << unchanged << "";
+    *row("fund 40 on the house, type 02") << p << S << "V"
+                                          << "S"
+                                          << "40"
+                                          << "01"
+                                          << "02"
+                                          << "" << typeWrong << unchanged << "";
+    *row("fund, part locked: opened empty") << p << S << "V"
+                                            << "S"
+                                            << "07"
+                                            << "!01"
+                                            << ""
+                                            << ""
+                                            << "" << openEmpty << "";
     // The typed fund account stays: leaving the sector again does not put the house over 1304.
-    *row("fund, typed part stays") << p << S << "V" << "S" << "07" << "1304" << "01" << "" << "" << unchanged << "";
-    *row("cross of own and portfolio") << p << B << "*" << "S" << "02" << "01" << "" << "01"
+    *row("fund, typed part stays") << p << S << "V"
+                                   << "S"
+                                   << "07"
+                                   << "1304"
+                                   << "01"
+                                   << ""
+                                   << "" << unchanged << "";
+    *row("cross of own and portfolio") << p << B << "*"
+                                       << "S"
+                                       << "02"
+                                       << "01"
+                                       << ""
+                                       << "01"
                                        << QStringLiteral("La operacion no se puede realizar entre Cuenta Propia y "
                                                          "Cuenta de Admon de Cartera ...Verifique")
                                        << unchanged << "";
-    *row("own and portfolio in a sale") << p << S << "V" << "S" << "01" << "01" << "" << "02" << "" << fill << "02";
-    *row("repo: the signed-on house") << "repo" << S << "V" << "S" << "01" << "01" << "" << "" << "" << fill << "01";
-    *row("offer book: no fund enablement step") << "offerbook" << S << "V" << "N" << "07" << "01" << "" << "" << ""
-                                                << fill << "01";
-    *row("offer book: free sector only opened") << "offerbook" << S << "V" << "S" << "05" << "!01" << "" << "" << ""
-                                                << openAsItIs << "";
+    *row("own and portfolio in a sale") << p << S << "V"
+                                        << "S"
+                                        << "01"
+                                        << "01"
+                                        << ""
+                                        << "02"
+                                        << "" << fill << "02";
+    *row("repo: the signed-on house") << "repo" << S << "V"
+                                      << "S"
+                                      << "01"
+                                      << "01"
+                                      << ""
+                                      << ""
+                                      << "" << fill << "01";
+    *row("offer book: no fund enablement step") << "offerbook" << S << "V"
+                                                << "N"
+                                                << "07"
+                                                << "01"
+                                                << ""
+                                                << ""
+                                                << "" << fill << "01";
+    *row("offer book: free sector only opened") << "offerbook" << S << "V"
+                                                << "S"
+                                                << "05"
+                                                << "!01"
+                                                << ""
+                                                << ""
+                                                << "" << openAsItIs << "";
 }
 
 void TestSideRules::sectorRule()
@@ -418,15 +678,30 @@ void TestSideRules::accountClientPart_data()
     QTest::addColumn<QString>("sector");
     QTest::addColumn<QString>("clientPart");
     QTest::addColumn<QString>("message");
-    QTest::newRow("the house with own account") << "01" << "01" << "";
-    QTest::newRow("the house and a digit") << "01" << "011" << "La cuenta debe de iniciar con 01 ...Verifique";
-    QTest::newRow("1305 with fund 40") << "40" << "1305" << "";
-    QTest::newRow("1305 with portfolio") << "02" << "1305" << "La cuenta debe de iniciar con 01 ...Verifique";
-    QTest::newRow("1307 with fund 07") << "07" << "1307"
+    QTest::newRow("the house with own account") << "01"
+                                                << "01"
+                                                << "";
+    QTest::newRow("the house and a digit") << "01"
+                                           << "011"
+                                           << "La cuenta debe de iniciar con 01 ...Verifique";
+    QTest::newRow("1305 with fund 40") << "40"
+                                       << "1305"
+                                       << "";
+    QTest::newRow("1305 with portfolio") << "02"
+                                         << "1305"
+                                         << "La cuenta debe de iniciar con 01 ...Verifique";
+    QTest::newRow("1307 with fund 07") << "07"
+                                       << "1307"
                                        << "La cuenta debe de iniciar con 01, 1304, 1305 o 1306 ...Verifique";
-    QTest::newRow("any with AFP") << "04" << "77" << "";
-    QTest::newRow("any with sector 05") << "05" << "77" << "";
-    QTest::newRow("any without sector") << "" << "77" << "";
+    QTest::newRow("any with AFP") << "04"
+                                  << "77"
+                                  << "";
+    QTest::newRow("any with sector 05") << "05"
+                                        << "77"
+                                        << "";
+    QTest::newRow("any without sector") << ""
+                                        << "77"
+                                        << "";
 }
 
 void TestSideRules::accountClientPart()
@@ -447,27 +722,67 @@ void TestSideRules::accountType_data()
     QTest::addColumn<QString>("completed");
     QTest::addColumn<QString>("message");
     const QString p = QStringLiteral("primary");
-    QTest::newRow("1 with own account") << p << "01" << "01" << "1" << "01" << "";
-    QTest::newRow("1 with AFP stays 1") << p << "04" << "77" << "1" << "1" << "";
+    QTest::newRow("1 with own account") << p << "01"
+                                        << "01"
+                                        << "1"
+                                        << "01"
+                                        << "";
+    QTest::newRow("1 with AFP stays 1") << p << "04"
+                                        << "77"
+                                        << "1"
+                                        << "1"
+                                        << "";
     QTest::newRow("02 with own account")
-        << p << "01" << "01" << "02" << "02"
+        << p << "01"
+        << "01"
+        << "02"
+        << "02"
         << "El tipo de cuenta no corresponde al Sector Economico declarado...Verifique";
-    QTest::newRow("01 with fund 07 on 1304") << p << "07" << "1304" << "01" << "01" << "";
+    QTest::newRow("01 with fund 07 on 1304") << p << "07"
+                                             << "1304"
+                                             << "01"
+                                             << "01"
+                                             << "";
     QTest::newRow("01 with fund 07 on the house")
-        << p << "07" << "01" << "01" << "01"
+        << p << "07"
+        << "01"
+        << "01"
+        << "01"
         << "El tipo de cuenta debe de ser 03 para el Sector Economico declarado...Verifique";
     QTest::newRow("03 with fund 07 on 1305")
-        << p << "07" << "1305" << "03" << "03"
+        << p << "07"
+        << "1305"
+        << "03"
+        << "03"
         << "El tipo de cuenta debe de ser 01 para el Sector Economico declarado...Verifique";
     QTest::newRow("03 with fund 41 on 1306")
-        << p << "41" << "1306" << "03" << "03"
+        << p << "41"
+        << "1306"
+        << "03"
+        << "03"
         << "El Sector Economico no corresponde al tipo de cuenta declarada ...Verifique";
-    QTest::newRow("03 with fund 41 on the house") << p << "41" << "01" << "03" << "03" << "";
+    QTest::newRow("03 with fund 41 on the house") << p << "41"
+                                                  << "01"
+                                                  << "03"
+                                                  << "03"
+                                                  << "";
     QTest::newRow("any with sector 31 but 03")
-        << p << "31" << "01" << "9" << "09"
+        << p << "31"
+        << "01"
+        << "9"
+        << "09"
         << "El tipo de cuenta no corresponde al Sector Economico declarado...Verifique";
-    QTest::newRow("any with an unnamed sector") << p << "05" << "01" << "9" << "9" << "";
-    QTest::newRow("offer book: no fund rules") << "offerbook" << "41" << "1306" << "03" << "03" << "";
+    QTest::newRow("any with an unnamed sector") << p << "05"
+                                                << "01"
+                                                << "9"
+                                                << "9"
+                                                << "";
+    QTest::newRow("offer book: no fund rules") << "offerbook"
+                                               << "41"
+                                               << "1306"
+                                               << "03"
+                                               << "03"
+                                               << "";
 }
 
 void TestSideRules::accountType()
@@ -517,8 +832,9 @@ void TestSideRules::lookupsOnTheClientTables()
     owner.execute(QStringLiteral("INSERT INTO tqx_cuenta_cli (tqx_codcas, tqx_codcli, tqx_ctacli, tqx_ctacod, "
                                  "tqx_ctatcu, tqx_ctadef) VALUES ('01', '010001', '01', 9, '01', 'N'), "
                                  "('01', '010001', '01', 12, '01', 'S'), ('01', '010004', '1306', 2, '02', 'S')"));
-    owner.execute(QStringLiteral("INSERT INTO tqx_comisi_cli (tqx_codcli, tqx_codmer, tqx_comccc, tqx_comccv) VALUES "
-                                 "('010001', 'p', 0.27, 0.32), ('010001', 'r', 0.29, NULL), ('010004', 'r', 0.2, 0.3)"));
+    owner.execute(
+        QStringLiteral("INSERT INTO tqx_comisi_cli (tqx_codcli, tqx_codmer, tqx_comccc, tqx_comccv) VALUES "
+                       "('010001', 'p', 0.27, 0.32), ('010001', 'r', 0.29, NULL), ('010004', 'r', 0.2, 0.3)"));
     vaduru::WindowConnection connection(QStringLiteral("KAV - MPrimario - Ingreso Venta Normal"));
     QVERIFY(connection.ConecVentana());
 
@@ -537,9 +853,9 @@ void TestSideRules::lookupsOnTheClientTables()
     QCOMPARE(primary.account({QStringLiteral("010001"), QStringLiteral("01"), QStringLiteral("01"), QVariant(13),
                               QStringLiteral("01")}),
              Found::No);
-    QCOMPARE(primary.account({QString(), QStringLiteral("01"), QStringLiteral("01"), QVariant(12),
-                              QStringLiteral("01")}),
-             Found::No);
+    QCOMPARE(
+        primary.account({QString(), QStringLiteral("01"), QStringLiteral("01"), QVariant(12), QStringLiteral("01")}),
+        Found::No);
 
     // The repo form after the first session: only sectors of direct clients.
     DatabaseClientLookups repo(connection, repoSideRules(), QStringLiteral("01"), QString(), QStringLiteral("KAV"));
