@@ -83,10 +83,7 @@ const QString kAmountDisplayFormat = QStringLiteral("###,###,##0.00;;0");
 const QString kSharesEntryFormat = QStringLiteral("###,###,##0");
 const QString kSharesDisplayFormat = QStringLiteral("###,###,##0;;0");
 
-bool is(const QString &value, const char *code)
-{
-    return value == QLatin1String(code);
-}
+using orderrules::is;
 
 void setBackground(QWidget *widget, const QColor &color)
 {
@@ -230,8 +227,8 @@ void FrmOBRIX110100::buildRows()
     BANDER = checkBox(this, "BANDER", QString(), kBuyerLeft, 1440, 300);
     BANDER->setVisible(false);
     PRECIO = numberField(this, "PRECIO", kSellerLeft, 1920, 1800, 99999999.999999, "##0.000000;;0", "##0.######");
-    VALNOM = numberField(this, "VALNOM", kSellerLeft, 2520, 1800, 999999999999.99, "###,###,##0.00;;0",
-                         "###,###,##0.##");
+    VALNOM =
+        numberField(this, "VALNOM", kSellerLeft, 2520, 1800, 999999999999.99, "###,###,##0.00;;0", "###,###,##0.##");
     VALNOM->setEnabled(false);
     VALTRA = caption(this, "VALTRA", QStringLiteral("0"), kBuyerLeft, 2520, 1740);
     VALTRA->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -248,8 +245,8 @@ void FrmOBRIX110100::buildRows()
     int left = kLabelLeft;
     for (const char *legend : {"F10", "Aceptar", "F11", "Limpiar", "F12", "Salir"}) {
         const bool key = legend[0] == 'F';
-        auto *label = caption(this, key ? "LblTecla" : "LblAccion", QString::fromLatin1(legend), left, 5880,
-                              key ? 280 : 560);
+        auto *label =
+            caption(this, key ? "LblTecla" : "LblAccion", QString::fromLatin1(legend), left, 5880, key ? 280 : 560);
         QFont small = label->font();
         small.setPointSizeF(7);
         small.setBold(key);
@@ -267,10 +264,22 @@ void FrmOBRIX110100::buildSides()
         int left;
     };
     const Side sides[] = {
-        {&CODCLI, &CODSEC, &CTACLI, &CTATCU, &CTACOD, &COMCCB,
-         {"CODCLI", "CODSEC", "CTACLI", "CTACOD", "CTATCU", "COMCCB"}, kSellerLeft},
-        {&CODCLC, &CODSE1, &CTACLC, &CTATCC, &CTACOC, &COMCCC,
-         {"CODCLC", "CODSE1", "CTACLC", "CTACOC", "CTATCC", "COMCCC"}, kBuyerLeft},
+        {&CODCLI,
+         &CODSEC,
+         &CTACLI,
+         &CTATCU,
+         &CTACOD,
+         &COMCCB,
+         {"CODCLI", "CODSEC", "CTACLI", "CTACOD", "CTATCU", "COMCCB"},
+         kSellerLeft},
+        {&CODCLC,
+         &CODSE1,
+         &CTACLC,
+         &CTATCC,
+         &CTACOC,
+         &COMCCC,
+         {"CODCLC", "CODSE1", "CTACLC", "CTACOC", "CTATCC", "COMCCC"},
+         kBuyerLeft},
     };
     for (const Side &side : sides) {
         // A house client code has six digits; sector and account parts hold what their rules take.
@@ -282,9 +291,10 @@ void FrmOBRIX110100::buildSides()
         *side.commission =
             numberField(this, side.names[5], side.left, 5080, 1500, 9999.999999, "#,##0.000000;;0", "#,##0.######");
         if (side.left == kBuyerLeft) {
-            for (QWidget *field : {static_cast<QWidget *>(*side.client), static_cast<QWidget *>(*side.sector),
-                                   static_cast<QWidget *>(*side.accountClient), static_cast<QWidget *>(*side.correlative),
-                                   static_cast<QWidget *>(*side.accountType), static_cast<QWidget *>(*side.commission)})
+            for (QWidget *field :
+                 {static_cast<QWidget *>(*side.client), static_cast<QWidget *>(*side.sector),
+                  static_cast<QWidget *>(*side.accountClient), static_cast<QWidget *>(*side.correlative),
+                  static_cast<QWidget *>(*side.accountType), static_cast<QWidget *>(*side.commission)})
                 field->setVisible(false);
         }
     }
@@ -360,8 +370,8 @@ void FrmOBRIX110100::setTabOrders()
 
 void FrmOBRIX110100::bindKeys()
 {
-    entrykeys::EntryActions actions = orderActions(
-        {[this] { CerrarVentana(); }, [this] { AceptarOrden(); }, [this] { LimpiarOrden(); }});
+    entrykeys::EntryActions actions =
+        orderActions({[this] { CerrarVentana(); }, [this] { AceptarOrden(); }, [this] { LimpiarOrden(); }});
     actions.on(EntryAction::ClearThenIssue, [this] {
         LimpiarOrden();
         // After the focus sink has passed the focus on.
@@ -565,7 +575,8 @@ void FrmOBRIX110100::primeBoardNewSale()
         MODNEG->setText(QStringLiteral("n"));
     }
     remoteAccountStep(true, false);
-    appendCaption(isOperator() ? QStringLiteral(" Ingreso Venta Normal") : QStringLiteral(" Ingreso Venta Normal Saldo"));
+    appendCaption(isOperator() ? QStringLiteral(" Ingreso Venta Normal")
+                               : QStringLiteral(" Ingreso Venta Normal Saldo"));
 }
 
 void FrmOBRIX110100::primeOfferPurchase(bool auction)
@@ -772,8 +783,8 @@ void FrmOBRIX110100::layoutSale()
     LblEtiqueta[UserHouseLabel]->setVisible(true);
     CODMIE->setVisible(true);
     CODCCM->setVisible(true);
-    for (QWidget *field : std::initializer_list<QWidget *>{VALORX, REMATE, BANDER, CODCLI, CODSEC, CTACLI, CTACOD,
-                                                           CTATCU, COMCCB})
+    for (QWidget *field :
+         std::initializer_list<QWidget *>{VALORX, REMATE, BANDER, CODCLI, CODSEC, CTACLI, CTACOD, CTATCU, COMCCB})
         field->setEnabled(false);
 }
 
@@ -890,7 +901,8 @@ void FrmOBRIX110100::CerrarVentana()
 
 void FrmOBRIX110100::clearIssueBlock()
 {
-    for (ui::TextField *field : {VALORX, FECVIG, CODTIT, CSERIE, TIPTIT, F_VENEMI, COLOCA, CODTVA, F_COLO, F_EMIS, COLCAS})
+    for (ui::TextField *field :
+         {VALORX, FECVIG, CODTIT, CSERIE, TIPTIT, F_VENEMI, COLOCA, CODTVA, F_COLO, F_EMIS, COLCAS})
         field->clear();
     setNumber(CODEMI, 0);
     setNumber(DISPOB, 0);
@@ -1024,9 +1036,8 @@ void FrmOBRIX110100::AceptarOrden()
         return;
     }
     mTextoEvento = order.eventText;
-    const auto reply = callMessaging(windowTitle(), [&order] {
-        return enviar_orden(order.record, gIpServidor, gPuerto1, 1);
-    });
+    const auto reply =
+        callMessaging(windowTitle(), [&order] { return enviar_orden(order.record, gIpServidor, gPuerto1, 1); });
     if (!reply)
         return;
     if (handleReply(*reply, windowTitle(), mTextoEvento, order.reference))

@@ -7,6 +7,7 @@
 #include "lookups/clListaValores.h"
 #include "lookups/valuelistcatalogue.h"
 #include "orders/amountrules.h"
+#include "orders/fieldrefusal.h"
 #include "orders/houserules.h"
 #include "windowbase/childwindows.h"
 #include "windowbase/entrykeys.h"
@@ -34,10 +35,7 @@ QDate dateOf(const ui::TextField *field)
     return QDate::fromString(field->text().trimmed(), kDateFormat);
 }
 
-bool is(const QString &value, const char *code)
-{
-    return value == QLatin1String(code);
-}
+using orderrules::is;
 
 } // namespace
 
@@ -109,15 +107,7 @@ orderrules::OrderForm FrmOBRIX110100::orderForm() const
 // and empties the field when the rule says so. Always false: the focus stays.
 bool FrmOBRIX110100::refuse(ui::InputField *field, const orderrules::Refusal &refusal)
 {
-    if (!refusal.message.isEmpty())
-        ui::messageBox(refusal.message, ui::Buttons::Ok);
-    if (refusal.field == orderrules::OnRefusal::Clear) {
-        if (auto *number = qobject_cast<ui::NumberField *>(field))
-            number->clear();
-        else
-            field->setText(QString());
-    }
-    return false;
+    return orderrules::refuseField(field, refusal);
 }
 
 void FrmOBRIX110100::fillIssue(const orderrules::IssueOutcome &outcome)
@@ -285,8 +275,7 @@ void FrmOBRIX110100::actingUserEdited()
 
 void FrmOBRIX110100::ListaUsuarios()
 {
-    const std::optional<QString> house =
-        is(AccionOrden, "M") ? std::optional<QString>(CODCCM->text()) : std::nullopt;
+    const std::optional<QString> house = is(AccionOrden, "M") ? std::optional<QString>(CODCCM->text()) : std::nullopt;
     gListaValores = std::make_unique<clListaValores>();
     if (!gListaValores->CargarLista(valuelists::dealingUsers(house), QString::fromUtf8("Código"),
                                     QStringLiteral("Nombre"), QStringLiteral("Lista de Valores de Usuarios"))) {
@@ -339,14 +328,5 @@ void FrmOBRIX110100::counterpartyEdited()
 
 void FrmOBRIX110100::ListaCasas()
 {
-    const std::optional<QString> except =
-        is(MODNEG->text(), "P") ? std::optional<QString>(CODCCM->text()) : std::nullopt;
-    gListaValores = std::make_unique<clListaValores>();
-    if (!gListaValores->CargarLista(valuelists::brokerHouses(except), QString::fromUtf8("Código"),
-                                    QStringLiteral("Nombre"), QStringLiteral("Lista de Valores de Casas Corredoras")))
-        showValueListNotFound();
-    else if (!gListaValores->CodIte.isEmpty())
-        CODCCP->setText(gListaValores->CodIte);
-    gListaValores.reset();
+    orderrules::pickCounterpartyHouse(CODCCP, MODNEG->text(), CODCCM->text());
 }
-

@@ -19,10 +19,7 @@ constexpr int kCounterpartLabel = 10;
 constexpr int kSpecialLabel = 12;
 constexpr int kT0Label = 13;
 
-bool is(const QString &value, const char *code)
-{
-    return value == QLatin1String(code);
-}
+using orderrules::is;
 
 void setCaption(QWidget *window, const char *caption)
 {
@@ -56,8 +53,8 @@ void FrmOBRIX110100::emptyOrderValues()
 
 void FrmOBRIX110100::hideBuyerBlock()
 {
-    for (QWidget *field : std::initializer_list<QWidget *>{CODCLC, CODSE1, CTACLC, CTACOC, CTATCC, COMCCC, LBLVinetaC,
-                                                           LblVinetaV})
+    for (QWidget *field :
+         std::initializer_list<QWidget *>{CODCLC, CODSE1, CTACLC, CTACOC, CTATCC, COMCCC, LBLVinetaC, LblVinetaV})
         field->setVisible(false);
 }
 
@@ -163,8 +160,8 @@ void FrmOBRIX110100::OptCVC_Click()
         setCaption(this, "KAV - MPrimario - Ingreso Venta Remate");
     } else if (OptCVC[1]->isChecked()) {
         CODCLC->setAccepted(false);
-        for (QWidget *field : std::initializer_list<QWidget *>{CODCLC, CODSE1, CTACLC, CTACOC, CTATCC, COMCCC,
-                                                               LBLVinetaC, LblVinetaV})
+        for (QWidget *field :
+             std::initializer_list<QWidget *>{CODCLC, CODSE1, CTACLC, CTACOC, CTATCC, COMCCC, LBLVinetaC, LblVinetaV})
             field->setVisible(true);
         LblEtiqueta[kCounterpartLabel]->setVisible(false);
         CODCCP->setVisible(false);

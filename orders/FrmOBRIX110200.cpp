@@ -288,8 +288,8 @@ void FrmOBRIX110200::buildCommandBar()
 
 void FrmOBRIX110200::bindKeys()
 {
-    entrykeys::EntryActions actions = orderActions(
-        {[this] { CerrarVentana(); }, [this] { AceptarOrden(); }, [this] { LimpiarOrden(); }});
+    entrykeys::EntryActions actions =
+        orderActions({[this] { CerrarVentana(); }, [this] { AceptarOrden(); }, [this] { LimpiarOrden(); }});
     actions.on(EntryAction::ClearThenIssue, [this] {
         LimpiarOrden();
         if (VALORX->isEnabled())

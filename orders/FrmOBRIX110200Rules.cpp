@@ -8,8 +8,6 @@
 #include "core/ordertext.h"
 #include "core/trap.h"
 #include "core/vaduru.h"
-#include "lookups/clListaValores.h"
-#include "lookups/valuelistcatalogue.h"
 #include "orders/fieldrefusal.h"
 #include "orders/houserules.h"
 #include "orders/orderlookups.h"
@@ -31,10 +29,7 @@ using namespace vaduru::secondary;
 
 namespace {
 
-bool is(const QString &value, const char *code)
-{
-    return value == QLatin1String(code);
-}
+using orderrules::is;
 
 QVariant valueOf(const ui::NumberField *field)
 {
@@ -82,7 +77,8 @@ void FrmOBRIX110200::connectFieldRules()
         if (keyCode == entrykeys::kF9)
             trapped(windowTitle(), [this] { ListaCasas(); });
     });
-    connect(cmdDetalle, &QPushButton::clicked, this, [this] { trapped(windowTitle(), [this] { cmdDetalle_Click(); }); });
+    connect(cmdDetalle, &QPushButton::clicked, this,
+            [this] { trapped(windowTitle(), [this] { cmdDetalle_Click(); }); });
     // The operator's edits only: the program's own writes keep an accepted value.
     connect(PLAORD, &QLineEdit::textEdited, this, [this] { trapped(windowTitle(), [this] { termEdited(); }); });
     connect(CODCCP, &QLineEdit::textEdited, this, [this] { counterpartyEdited(); });
@@ -420,13 +416,5 @@ void FrmOBRIX110200::counterpartyEdited()
 
 void FrmOBRIX110200::ListaCasas()
 {
-    const std::optional<QString> except =
-        is(text(MODNEG), "P") ? std::optional<QString>(text(CODCCM)) : std::nullopt;
-    gListaValores = std::make_unique<clListaValores>();
-    if (!gListaValores->CargarLista(valuelists::brokerHouses(except), QString::fromUtf8("Código"),
-                                    QStringLiteral("Nombre"), QStringLiteral("Lista de Valores de Casas Corredoras")))
-        showValueListNotFound();
-    else if (!gListaValores->CodIte.isEmpty())
-        CODCCP->setText(gListaValores->CodIte);
-    gListaValores.reset();
+    orderrules::pickCounterpartyHouse(CODCCP, text(MODNEG), text(CODCCM));
 }

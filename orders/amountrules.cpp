@@ -10,11 +10,6 @@ namespace orderrules {
 
 namespace {
 
-bool is(const QString &value, const char *expected)
-{
-    return value == QLatin1String(expected);
-}
-
 bool shares(const OrderForm &form)
 {
     return is(form.codmer, "1");
@@ -59,8 +54,7 @@ bool BuscarMultiplo(OrderLookups &lookups, const QString &key, int flag, QVarian
     return true;
 }
 
-std::optional<bool> BuscarMultiploAmortizacion(OrderLookups &lookups, const QString &key, int term,
-                                               const QDate &today)
+std::optional<bool> BuscarMultiploAmortizacion(OrderLookups &lookups, const QString &key, int term, const QDate &today)
 {
     if (key.isEmpty() || term < 0)
         return false;
@@ -127,8 +121,8 @@ FieldOutcome validatePrice(const OrderForm &form, const MarketMinimums &minimums
     if (shares(form) && amount > 0 && !form.revalidating) {
         outcome.valtra = cashAmountText(price * amount);
         if (!specialOperation(form)) {
-            if (const std::optional<QString> minimum = marketMinimumRefusal(form.codmer, form.modneg, price * amount,
-                                                                            minimums))
+            if (const std::optional<QString> minimum =
+                    marketMinimumRefusal(form.codmer, form.modneg, price * amount, minimums))
                 return refuse(*minimum);
         }
     }

@@ -19,8 +19,7 @@ double numberOf(const QVariant &value);
 bool BuscarMultiplo(OrderLookups &lookups, const QString &key, int flag, QVariant &mulneg, QVariant &monmin);
 // BuscarMultiploAmortizacion: false for an empty key or a negative term; nullopt when the
 // look-up failed (reported).
-std::optional<bool> BuscarMultiploAmortizacion(OrderLookups &lookups, const QString &key, int term,
-                                               const QDate &today);
+std::optional<bool> BuscarMultiploAmortizacion(OrderLookups &lookups, const QString &key, int term, const QDate &today);
 
 // The market minimums of each modality ("R"/"r", "P", "C"), fixed income and shares.
 struct MarketMinimums {

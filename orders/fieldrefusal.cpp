@@ -1,5 +1,7 @@
 #include "orders/fieldrefusal.h"
 
+#include "lookups/clListaValores.h"
+#include "lookups/valuelistcatalogue.h"
 #include "platform/base/messagebox.h"
 #include "platform/ui/inputfields.h"
 
@@ -16,6 +18,19 @@ bool refuseField(ui::InputField *field, const Refusal &refusal)
             field->setText(QString());
     }
     return false;
+}
+
+void pickCounterpartyHouse(ui::InputField *codccp, const QString &modneg, const QString &sellingHouse)
+{
+    using namespace vaduru;
+    const std::optional<QString> except = is(modneg, "P") ? std::optional<QString>(sellingHouse) : std::nullopt;
+    gListaValores = std::make_unique<clListaValores>();
+    if (!gListaValores->CargarLista(valuelists::brokerHouses(except), QString::fromUtf8("Código"),
+                                    QStringLiteral("Nombre"), QStringLiteral("Lista de Valores de Casas Corredoras")))
+        showValueListNotFound();
+    else if (!gListaValores->CodIte.isEmpty())
+        codccp->setText(gListaValores->CodIte);
+    gListaValores.reset();
 }
 
 } // namespace orderrules

@@ -1,7 +1,7 @@
 #pragma once
 
-// How an order window shows a field rule's refusal: the message (none when the error routine has
-// already spoken, or nothing is to be said) and, when the rule says so, the field emptied.
+// What the order windows do alike at a field: show a field rule's refusal, and fill the field
+// from the value list its F9 opens.
 
 #include "orders/orderform.h"
 
@@ -11,7 +11,12 @@ class InputField;
 
 namespace orderrules {
 
-// Always false: the focus stays in the field.
+// The refusal's message (none when the error routine has already spoken, or nothing is to be
+// said) and, when the rule says so, the field emptied. Always false: the focus stays in the field.
 bool refuseField(ui::InputField *field, const Refusal &refusal);
+
+// ListaCasas: the broker houses, without the selling house in modality "P"; the chosen house's
+// code goes into the counterparty field.
+void pickCounterpartyHouse(ui::InputField *codccp, const QString &modneg, const QString &sellingHouse);
 
 } // namespace orderrules

@@ -59,8 +59,8 @@ Found SelectCasa(vaduru::WindowConnection &connection, const QString &casa)
     return rows.isEmpty() ? Found::No : Found::Yes;
 }
 
-Found SelectAgente(vaduru::WindowConnection &connection, const QString &user, const QString &house,
-                   bool modification, Agent &agent)
+Found SelectAgente(vaduru::WindowConnection &connection, const QString &user, const QString &house, bool modification,
+                   Agent &agent)
 {
     QString sql = text("SELECT seg_codcas AS Casa, seg_codacb AS Agente FROM seg_usuario WHERE seg_estado = ? "
                        "AND seg_codgrp IN (SELECT tqx_codgrp FROM tqx_grupo_rol WHERE tqx_modulo = ? "
@@ -94,8 +94,7 @@ bool BuscarAgente(vaduru::WindowConnection &connection, const QString &user, QSt
     return true;
 }
 
-Found SelectHabilita(vaduru::WindowConnection &connection, const QString &house, const QString &user,
-                     Rights &rights)
+Found SelectHabilita(vaduru::WindowConnection &connection, const QString &house, const QString &user, Rights &rights)
 {
     db::Recordset rows;
     if (!openUnder(connection, rows,
@@ -111,8 +110,7 @@ Found SelectHabilita(vaduru::WindowConnection &connection, const QString &house,
     return Found::Yes;
 }
 
-bool BuscarHabilita(vaduru::WindowConnection &connection, const QString &user, const QString &house,
-                    Rights &rights)
+bool BuscarHabilita(vaduru::WindowConnection &connection, const QString &user, const QString &house, Rights &rights)
 {
     if (user.isEmpty() || house.isEmpty())
         return false;

@@ -26,18 +26,16 @@ struct Agent {
 };
 // SelectAgente: an active user of an operator group that may deal; in a modification only of
 // the given house. The failure is the caller's: it leaves the terminal-wide gError alone.
-Found SelectAgente(vaduru::WindowConnection &connection, const QString &user, const QString &house,
-                   bool modification, Agent &agent);
+Found SelectAgente(vaduru::WindowConnection &connection, const QString &user, const QString &house, bool modification,
+                   Agent &agent);
 // BuscarAgente: unless in a modification, the house takes the user's; the agent code is his.
 bool BuscarAgente(vaduru::WindowConnection &connection, const QString &user, QString &house, bool modification,
                   QString &codacb);
 
 // SelectHabilita: the user's enablements in the house (reported under "SelectHabilita").
-Found SelectHabilita(vaduru::WindowConnection &connection, const QString &house, const QString &user,
-                     Rights &rights);
+Found SelectHabilita(vaduru::WindowConnection &connection, const QString &house, const QString &user, Rights &rights);
 // BuscarHabilita: the rights change only when the row is found.
-bool BuscarHabilita(vaduru::WindowConnection &connection, const QString &user, const QString &house,
-                    Rights &rights);
+bool BuscarHabilita(vaduru::WindowConnection &connection, const QString &user, const QString &house, Rights &rights);
 
 // CODCCP_Validate. validityToday: an auction counterparty makes the order valid for the day.
 struct CounterpartyOutcome {

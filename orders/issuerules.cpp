@@ -7,11 +7,6 @@ namespace orderrules {
 
 namespace {
 
-bool is(const QString &value, const char *expected)
-{
-    return value == QLatin1String(expected);
-}
-
 bool isRemainder(const QString &modneg)
 {
     return is(modneg, "r") || is(modneg, "n");
@@ -175,8 +170,8 @@ std::optional<Refusal> newEntryMultiples(const OrderForm &form, OrderLookups &lo
 }
 
 // The latest validity of a new entry on fixed income (step 31).
-std::optional<Refusal> newEntryValidity(const OrderForm &form, OrderLookups &lookups, const IssueData &issue,
-                                        int term, IssueOutcome &outcome)
+std::optional<Refusal> newEntryValidity(const OrderForm &form, OrderLookups &lookups, const IssueData &issue, int term,
+                                        IssueOutcome &outcome)
 {
     const QString upper = form.modneg.toUpper();
     if (issue.tipren.toString() == QLatin1String("V") || (upper != QLatin1String("N") && upper != QLatin1String("R")))

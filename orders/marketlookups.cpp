@@ -27,8 +27,8 @@ const QString kAmortisationOrigin = QStringLiteral("Hay_Amortizacion");
 std::optional<bool> secondaryAmortisation(vaduru::WindowConnection &connection, const AmortisationWindow &window)
 {
     db::Recordset days;
-    if (!openUnder(connection, days, text("SELECT fqx_dias_real(?, ?) AS diax FROM dual"),
-                   {window.start, window.term}, kAmortisationOrigin) ||
+    if (!openUnder(connection, days, text("SELECT fqx_dias_real(?, ?) AS diax FROM dual"), {window.start, window.term},
+                   kAmortisationOrigin) ||
         days.isEmpty())
         return std::nullopt;
     days.moveFirst();
@@ -67,8 +67,8 @@ std::optional<bool> repoAmortisation(vaduru::WindowConnection &connection, const
         if (!payment.isValid())
             continue;
         bool failed = false;
-        const qint16 toBusinessDay = vaduru::SiguienteDiaHabil(connection.connection(), payment,
-                                                               kAmortisationOrigin, &failed);
+        const qint16 toBusinessDay =
+            vaduru::SiguienteDiaHabil(connection.connection(), payment, kAmortisationOrigin, &failed);
         if (failed)
             return std::nullopt;
         if (window.end != payment.addDays(toBusinessDay))
@@ -94,8 +94,8 @@ Found SelectBandaPrecios(vaduru::WindowConnection &connection, const QString &or
     return Found::Yes;
 }
 
-Found BuscarBandaPrecios(vaduru::WindowConnection &connection, const QString &origin, const QString &key,
-                         double &lower, double &upper)
+Found BuscarBandaPrecios(vaduru::WindowConnection &connection, const QString &origin, const QString &key, double &lower,
+                         double &upper)
 {
     if (key.isEmpty())
         return Found::No;
@@ -171,8 +171,7 @@ std::optional<bool> Hay_Amortizacion(vaduru::WindowConnection &connection, Amort
                                      const AmortisationWindow &window)
 {
     switch (form) {
-    case AmortisationForm::Secondary:
-        return secondaryAmortisation(connection, window);
+    case AmortisationForm::Secondary: return secondaryAmortisation(connection, window);
     case AmortisationForm::OfferBook:
         return window.market == QLatin1String("R") ? repoAmortisation(connection, window)
                                                    : secondaryAmortisation(connection, window);
@@ -180,8 +179,7 @@ std::optional<bool> Hay_Amortizacion(vaduru::WindowConnection &connection, Amort
         if (window.key.isEmpty())
             return false;
         return repoAmortisation(connection, window);
-    case AmortisationForm::RepoTransfer:
-        return repoAmortisation(connection, window);
+    case AmortisationForm::RepoTransfer: return repoAmortisation(connection, window);
     }
     return std::nullopt;
 }

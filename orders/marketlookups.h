@@ -24,8 +24,8 @@ Found SelectBandaPrecios(vaduru::WindowConnection &connection, const QString &or
                          PriceBand &band);
 // BuscarBandaPrecios in its second form: the bounds, 0 for a Null one; an empty key is not found
 // and asks nothing.
-Found BuscarBandaPrecios(vaduru::WindowConnection &connection, const QString &origin, const QString &key,
-                         double &lower, double &upper);
+Found BuscarBandaPrecios(vaduru::WindowConnection &connection, const QString &origin, const QString &key, double &lower,
+                         double &upper);
 
 // ObtenerPrecioPrimario (with SelectPrecioPrimario): Yes with the price when the issue has one
 // above 0 in the primary market (the cap applies), No when it has none (no cap).
@@ -46,10 +46,10 @@ Found SelectTituloIndividual(vaduru::WindowConnection &connection, const QString
 
 // What CargarTituloIndividual fills; each window writes the fields it has.
 struct IndividualTitleFields {
-    QDate maturity;         // F_VENT, invalid when the title has none
-    double rate = 0;        // TASVIG: 0 for a rate type "D" or a Null rate
-    QString period;         // PERIOD: "0" for a rate type "D" or a Null period
-    std::optional<int> dv;  // DV (the full form): 0 when Null
+    QDate maturity;        // F_VENT, invalid when the title has none
+    double rate = 0;       // TASVIG: 0 for a rate type "D" or a Null rate
+    QString period;        // PERIOD: "0" for a rate type "D" or a Null period
+    std::optional<int> dv; // DV (the full form): 0 when Null
 };
 // CargarTituloIndividual: an empty key or title number is not found and asks nothing.
 Found CargarTituloIndividual(vaduru::WindowConnection &connection, const QString &origin, const QString &key,
@@ -66,12 +66,12 @@ enum class AmortisationForm {
 
 struct AmortisationWindow {
     QString key;
-    int term = 0;      // the secondary's form: business days from the start date
-    QDate start;       // the secondary's form: the day the term counts from; the repo's: the repo's start
-    QDate end;         // the repo's form: the repurchase date
-    QDate today;       // the server date: the secondary's window starts the day after it
-    QString market;    // gTipoMercado: "R" repo
-    QString parPA;     // gParPA: "S" when the repurchase date must not pass an amortisation
+    int term = 0;   // the secondary's form: business days from the start date
+    QDate start;    // the secondary's form: the day the term counts from; the repo's: the repo's start
+    QDate end;      // the repo's form: the repurchase date
+    QDate today;    // the server date: the secondary's window starts the day after it
+    QString market; // gTipoMercado: "R" repo
+    QString parPA;  // gParPA: "S" when the repurchase date must not pass an amortisation
 };
 
 // Hay_Amortizacion with SelectAmortizaciones, reported under "Hay_Amortizacion". The secondary's

@@ -15,6 +15,12 @@
 
 namespace orderrules {
 
+// A code of the form against its value: is(MODNEG, "P").
+inline bool is(const QString &value, const char *code)
+{
+    return value == QLatin1String(code);
+}
+
 // The window's rights ("S"/"N"): foreign issues at house and agent level, AFP and fund clients,
 // operating guarantee in force.
 struct Rights {
@@ -54,7 +60,7 @@ struct OrderForm {
     QString accionOrden;
     QString modulo; // the signed-on user's module: "O" operator, "M" administrator
     QString acceso;
-    QDate today; // the server date
+    QDate today;               // the server date
     bool revalidating = false; // the first activation runs the rules again
 
     QString modneg; // "N", "n", "R", "r", "P", "C"

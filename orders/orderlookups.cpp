@@ -25,8 +25,8 @@ DatabaseOrderLookups::DatabaseOrderLookups(vaduru::WindowConnection &connection,
 bool DatabaseOrderLookups::open(db::Recordset &rows, const QString &sql, const QVariantList &params,
                                 const QString &origin)
 {
-    const vaduru::OpenerRules rules{origin.isEmpty() ? m_caption : origin,
-                                    vaduru::LostDatabaseRule::ThroughErrorRoutine, false, {}};
+    const vaduru::OpenerRules rules{
+        origin.isEmpty() ? m_caption : origin, vaduru::LostDatabaseRule::ThroughErrorRoutine, false, {}};
     return vaduru::openRecordset(m_connection.connection(), rows, sql, params, rules);
 }
 
@@ -54,11 +54,11 @@ std::optional<QStringList> DatabaseOrderLookups::completingSeries(const QString 
 Found DatabaseOrderLookups::issue(const QString &key, const QString &modality, IssueData &data)
 {
     db::Recordset rows;
-    const QString sql = text(
-        "SELECT tqx_codtit, tqx_cserie, tqx_tiptit, tqx_coloca, tqx_tipren, "
-        "CASE WHEN tqx_tipren = 'V' THEN tqx_no_tit ELSE tqx_dispob END AS tqx_dispob, tqx_f_emis, tqx_f_colo, "
-        "tqx_precio, tqx_colcas, tqx_f_vent, tqx_codemi FROM vqx_tit_esp "
-        "WHERE tqx_codtit || tqx_cserie = ? AND tqx_estado = ? AND tqx_modneg = ?");
+    const QString sql =
+        text("SELECT tqx_codtit, tqx_cserie, tqx_tiptit, tqx_coloca, tqx_tipren, "
+             "CASE WHEN tqx_tipren = 'V' THEN tqx_no_tit ELSE tqx_dispob END AS tqx_dispob, tqx_f_emis, tqx_f_colo, "
+             "tqx_precio, tqx_colcas, tqx_f_vent, tqx_codemi FROM vqx_tit_esp "
+             "WHERE tqx_codtit || tqx_cserie = ? AND tqx_estado = ? AND tqx_modneg = ?");
     if (!open(rows, sql, {key, text("A"), modality.toUpper()}))
         return Found::Failed;
     if (rows.isEmpty())
@@ -142,8 +142,8 @@ Found DatabaseOrderLookups::maximumValidity(const QDate &maturity, int term, QVa
 std::optional<int> DatabaseOrderLookups::calendarDays(int businessDays)
 {
     db::Recordset rows;
-    if (!open(rows, text("SELECT fqx_dias_real(?, ?) AS diax FROM dual"),
-              {vaduru::gFechaServidor.date(), businessDays}, text("SelectDiasReales")))
+    if (!open(rows, text("SELECT fqx_dias_real(?, ?) AS diax FROM dual"), {vaduru::gFechaServidor.date(), businessDays},
+              text("SelectDiasReales")))
         return std::nullopt;
     if (rows.isEmpty())
         return std::nullopt;

@@ -16,11 +16,6 @@ QString text(const char *utf8)
     return QString::fromUtf8(utf8);
 }
 
-bool is(const QString &value, const char *code)
-{
-    return value == QLatin1String(code);
-}
-
 bool empty(const QVariant &value)
 {
     return !hasValue(value);

@@ -201,14 +201,15 @@ struct Composer {
                                      ? QString()
                                      : QStringLiteral(" (") + picture(f.PRECIO2, "##0.000000") + u')';
         const char *amountPicture = shares() ? "###########0" : "###########0.00";
-        QString amount = (shares() ? QStringLiteral(" Acciones:") : QStringLiteral(" Monto:")) +
-                         picture(f.VALNOM, amountPicture);
+        QString amount =
+            (shares() ? QStringLiteral(" Acciones:") : QStringLiteral(" Monto:")) + picture(f.VALNOM, amountPicture);
         if (!sameNumber(f.VALNOM2, f.VALNOM))
             amount += QStringLiteral(" (") + picture(f.VALNOM2, amountPicture) + u')';
         QString specialText;
         if (f.MODNEG.toUpper() != QLatin1String("N"))
-            specialText = QStringLiteral(" Op.Especial:") +
-                          (!isEmpty(f.OP_ESP) && f.OP_ESP.toDouble() == 1 ? QStringLiteral("Si") : QStringLiteral("No"));
+            specialText =
+                QStringLiteral(" Op.Especial:") +
+                (!isEmpty(f.OP_ESP) && f.OP_ESP.toDouble() == 1 ? QStringLiteral("Si") : QStringLiteral("No"));
         const auto old = [](const QString &before, const QString &now) {
             return before == now ? QString() : QStringLiteral(" (") + before.trimmed() + u')';
         };
@@ -226,8 +227,8 @@ Case caseOf(const PrimaryOrderFields &f)
 {
     if (f.AccionOrden == QLatin1String("M"))
         return Case::Modification;
-    const bool special = f.MODNEG.toUpper() == QLatin1String("R") || f.MODNEG == QLatin1String("P") ||
-                         f.MODNEG == QLatin1String("C");
+    const bool special =
+        f.MODNEG.toUpper() == QLatin1String("R") || f.MODNEG == QLatin1String("P") || f.MODNEG == QLatin1String("C");
     if (!special)
         return Case::Normal;
     return f.TIPORD == QLatin1String("*") ? Case::Cross : Case::Special;
@@ -279,8 +280,8 @@ void writeNewEntry(Writer &w, const PrimaryOrderFields &f)
     w.text("fecven", "FECVEN", orderDateText(f.FECVEN));
     w.text("codclb", "CODSEC", f.seller.sector);
     w.text("codclc", "CODCLI", f.seller.client);
-    const bool buyWithoutAccount = f.TIPORD == QLatin1String("C") && f.seller.accountType.isEmpty() &&
-                                   emptyOrZero(f.seller.correlative);
+    const bool buyWithoutAccount =
+        f.TIPORD == QLatin1String("C") && f.seller.accountType.isEmpty() && emptyOrZero(f.seller.correlative);
     w.text("ctacli", "CTACLI", buyWithoutAccount ? QString() : f.seller.accountClient);
     w.number("ctacod", "CTACOD", f.seller.correlative, kZero);
     w.text("ctatcu", "CTATCU", f.seller.accountType);
@@ -364,7 +365,8 @@ PrimaryOrder buildPrimaryOrder(const PrimaryOrderFields &fields)
     const bool numbered = kind == Case::Modification ||
                           ((kind == Case::Special || kind == Case::Normal) && fields.TIPORD != QLatin1String("V"));
     if (numbered)
-        order.reference = QStringLiteral(" No ") + writer.get("numord") + QStringLiteral(" del ") + writer.get("fecord");
+        order.reference =
+            QStringLiteral(" No ") + writer.get("numord") + QStringLiteral(" del ") + writer.get("fecord");
     const Composer text{fields, writer, order.reference};
     switch (kind) {
     case Case::Cross: order.eventText = text.cross(); break;

@@ -10,11 +10,6 @@ namespace orderrules {
 
 namespace {
 
-bool is(const QString &value, const char *expected)
-{
-    return value == QLatin1String(expected);
-}
-
 bool isOne(const QVariant &value)
 {
     return hasValue(value) && numberOf(value) == 1;
@@ -106,11 +101,10 @@ std::optional<Refusal> bandAndMultiples(SecondaryLookups &lookups, SecondaryIssu
         return failedLookup();
     if (multipleRow == Found::No)
         return refusal("No se puede obtener el Múltiplo y Mínimo para la negociación ...Verifique", clear);
-    const bool valid =
-        outcome.issue.individualTitle == 1
-            ? !(hasValue(multiples.minkav) && numberOf(multiples.minkav) < 0) &&
-                  !(hasValue(multiples.mulkav) && numberOf(multiples.mulkav) < 0)
-            : positive(multiples.minkav) && positive(multiples.mulkav);
+    const bool valid = outcome.issue.individualTitle == 1
+                           ? !(hasValue(multiples.minkav) && numberOf(multiples.minkav) < 0) &&
+                                 !(hasValue(multiples.mulkav) && numberOf(multiples.mulkav) < 0)
+                           : positive(multiples.minkav) && positive(multiples.mulkav);
     if (!valid)
         return refusal("La emisión no tiene definido un Múltiplo y/o Mínimo válido para la negociación ...Verifique",
                        clear);
@@ -254,7 +248,8 @@ SecondaryIssueOutcome validateSecondaryIssue(const SecondaryForm &form, Secondar
                               : *refusal("Emisión no encontrada. Presione F9 para Lista de Valores.", OnRefusal::Clear);
         return outcome;
     }
-    outcome.refusal = issueChecksOfEveryEntry(sharedForm(form), lookups.shared, outcome.issue.data, *key, lookups.caption);
+    outcome.refusal =
+        issueChecksOfEveryEntry(sharedForm(form), lookups.shared, outcome.issue.data, *key, lookups.caption);
     if (!outcome.refusal)
         outcome.refusal = bandAndMultiples(lookups, outcome);
     if (outcome.refusal)
@@ -287,8 +282,8 @@ TitleOutcome validateIndividualTitle(const SecondaryForm &form, SecondaryLookups
         return outcome;
     }
     IndividualTitleRow title;
-    const Found found = SelectTituloIndividual(lookups.connection, lookups.caption, form.valorx, form.numtit,
-                                               std::nullopt, title);
+    const Found found =
+        SelectTituloIndividual(lookups.connection, lookups.caption, form.valorx, form.numtit, std::nullopt, title);
     const OnRefusal clear = keepWhileRevalidating(sharedForm(form));
     const bool discounted = is(form.tiptas, "D");
     const QString period = hasValue(title.period) ? title.period.toString() : QString();
@@ -300,7 +295,8 @@ TitleOutcome validateIndividualTitle(const SecondaryForm &form, SecondaryLookups
         outcome.refusal = refusal("El titulo de referencia no tiene fecha de vencimiento  ...Verifique", clear);
     } else if (title.fecven <= form.today) {
         outcome.refusal = refusal(
-            "La fecha de vencimiento del titulo de referencia debe ser mayor a la fecha del sistema  ...Verifique", clear);
+            "La fecha de vencimiento del titulo de referencia debe ser mayor a la fecha del sistema  ...Verifique",
+            clear);
     } else if (!discounted && (!hasValue(title.tasvig) || numberOf(title.tasvig) <= 0)) {
         outcome.refusal = refusal("El titulo de referencia no tiene tasa vigente ...Verifique", clear);
     } else if (!discounted && (period.isEmpty() || period == QLatin1String("0"))) {
@@ -331,9 +327,9 @@ TitleOutcome validateIndividualTitle(const SecondaryForm &form, SecondaryLookups
                                   OnRefusal::Keep);
     } else if (!discounted && hasValue(form.tasvig) &&
                !(hasValue(title.tasvig) && numberOf(form.tasvig) == numberOf(title.tasvig))) {
-        outcome.refusal = refusal(
-            "La tasa vigente del titulo individual no coincide con la definida en el sistema ...Verifique",
-            OnRefusal::Keep);
+        outcome.refusal =
+            refusal("La tasa vigente del titulo individual no coincide con la definida en el sistema ...Verifique",
+                    OnRefusal::Keep);
     } else if (!discounted && form.period != period) {
         outcome.refusal = refusal("El período de pago de interes del titulo individual no coincide con el definido en "
                                   "el sistema ...Verifique",
