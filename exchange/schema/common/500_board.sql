@@ -96,12 +96,12 @@ FROM (
 ) n
 WHERE n.tqx_primera = 1;
 
--- The operator's board of the primary and secondary markets: one row per pair of levels, with
--- each side's operator type as fqx_tipo_ope gives it (that of the earliest pending order at the
--- side's price of the issue and market, whatever its side, term or modality). The lookup is the
--- function's own, written here so that the database runs it as part of the query (one index seek
--- per side) instead of as one function call per row and side.
-CREATE VIEW vqx_ordenes_cv AS
+-- The operator's board of the primary and secondary markets as computed from the book: one row per
+-- pair of levels, with each side's operator type as fqx_tipo_ope gives it (that of the earliest
+-- pending order at the side's price of the issue and market, whatever its side, term or modality).
+-- Every value of a row depends only on the pending orders of its issue in its market, so the rows
+-- of one issue and market can be computed apart from the rest of the book.
+CREATE VIEW vqx_pares_cv AS
 SELECT p.*,
        CASE WHEN p.tqx_canorv IS NULL THEN NULL ELSE (
            SELECT t.tqx_tipope FROM tqx_ordenes t
@@ -147,6 +147,22 @@ SELECT tqx_codmer,
 FROM vqx_niveles_cv
 GROUP BY tqx_codmer, tqx_plaord, tqx_valorx, tqx_tn_ord, tqx_modneg, tqx_rango
 ) p;
+
+-- The operator's board as the board reads it: vqx_pares_cv's rows, kept by triggers on tqx_ordenes
+-- that compute again the rows of each issue and market an order enters or leaves (a new, changed or
+-- deleted order, or one whose state takes it into or out of the pending book). Computing the whole
+-- board's levels at every refresh costs the window passes over the whole book; a change touches
+-- one issue's orders only. The table takes the view's column types on each backend; within one
+-- issue and market its rows are stored in the view's order.
+CREATE TABLE tqx_tablero_cv AS SELECT * FROM vqx_pares_cv WHERE 1 = 0;
+CREATE INDEX tqx_tablero_cv_emision ON tqx_tablero_cv (tqx_codmer, tqx_valorx);
+
+CREATE VIEW vqx_ordenes_cv AS
+SELECT tqx_codmer, tqx_plaord, tqx_valorx, tqx_tn_ord, tqx_modneg, tqx_canorc, tqx_valnoc, tqx_montoc, tqx_precic,
+       tqx_preciv, tqx_montov, tqx_valnov, tqx_canorv, tqx_numorc, tqx_fecorc, tqx_numorv, tqx_fecorv, tqx_f_vent,
+       tqx_tasvig, tqx_period, tqx_merkav, tqx_t_indv, tqx_no_mul, tqx_ctaprc, tqx_ctaprv, tqx_rentax, tqx_codsec,
+       tqx_codemi, tqx_tipopv, tqx_tipopc
+FROM tqx_tablero_cv;
 
 -- Each pending order of the primary and secondary markets ranked within its side and group, by
 -- price and then time: the administrator's board pairs single orders and shows their agents.
