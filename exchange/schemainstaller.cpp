@@ -90,6 +90,17 @@ QByteArray randomSalt()
     return salt;
 }
 
+// A SQLite trigger's statements end with semicolons of their own: the trigger ends only at the
+// semicolon after its END, the rule SQLite itself reads a script by.
+bool insideTriggerBody(const QString &statement)
+{
+    static const QRegularExpression trigger(
+        QStringLiteral("^\\s*CREATE\\s+(TEMP\\s+|TEMPORARY\\s+)?TRIGGER\\b.*\\bBEGIN\\b"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression end(QStringLiteral("\\bEND\\s*$"), QRegularExpression::CaseInsensitiveOption);
+    return trigger.match(statement).hasMatch() && !end.match(statement).hasMatch();
+}
+
 } // namespace
 
 QString scramSha256Verifier(const QString &password, const QByteArray &salt, int iterations)
@@ -159,7 +170,7 @@ QStringList splitStatements(const QString &script)
                 continue;
             }
         }
-        if (c == QLatin1Char(';')) {
+        if (c == QLatin1Char(';') && !insideTriggerBody(current)) {
             flush();
             ++i;
             continue;
@@ -176,8 +187,8 @@ void installSchema(db::Connection &owner)
     // One sequence by file name, the portable script first at an equal name: a view of a later
     // portable script may then call a PostgreSQL function of an earlier number.
     QStringList paths = scriptsIn(QStringLiteral("schema/common"));
-    if (owner.backend() == config::Backend::Postgres)
-        paths << scriptsIn(QStringLiteral("schema/postgres"));
+    paths << scriptsIn(owner.backend() == config::Backend::Postgres ? QStringLiteral("schema/postgres")
+                                                                    : QStringLiteral("schema/sqlite"));
     std::stable_sort(paths.begin(), paths.end(), [](const QString &a, const QString &b) {
         return QFileInfo(a).fileName() < QFileInfo(b).fileName();
     });

@@ -16,12 +16,12 @@ struct Accounts {
     QString databasePassword;
 };
 
-// Splits a script into statements at the semicolons outside quotes, comments and
-// PostgreSQL dollar-quoted bodies.
+// Splits a script into statements at the semicolons outside quotes, comments, PostgreSQL
+// dollar-quoted bodies and SQLite trigger bodies (BEGIN ... END).
 QStringList splitStatements(const QString &script);
 
 // Runs every schema script in file order on a connection with the owner's rights:
-// the portable ones, then those of the connection's backend.
+// the portable ones, then those of the connection's backend (schema/postgres or schema/sqlite).
 void installSchema(db::Connection &owner);
 
 // The SCRAM-SHA-256 verifier of a password, in the form PostgreSQL stores it, so that a role's

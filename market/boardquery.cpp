@@ -40,10 +40,13 @@ const char *const kAdministratorColumns =
     "LEFT JOIN VQX_AGENTES_CB c ON c.TMV_CODACB = a.TQX_CODACC "
     "WHERE a.TQX_CODMER NOT IN ('r', 'R') ";
 
+// Two rows the keys leave tied differ only in the case of their modality (the buy-only levels of
+// "N" and "n" at one price): the modality itself keeps them in the order the book's levels come in,
+// whatever order the database happens to read its rows in.
 const char *const kOrdering =
     "ORDER BY tqx_rentax NULLS LAST, tqx_valorx NULLS LAST, tqx_plaord NULLS LAST, tqx_codmer NULLS LAST, "
     "UPPER(tqx_modneg) NULLS LAST, tqx_tn_ord NULLS LAST, tqx_preciv NULLS LAST, tqx_precic DESC NULLS FIRST, "
-    "tqx_fecorv NULLS LAST, tqx_numorv NULLS LAST";
+    "tqx_fecorv NULLS LAST, tqx_numorv NULLS LAST, tqx_modneg";
 
 const char *const kRepoOperatorColumns =
     "SELECT tqx_codmer, tqx_modneg, tqx_valorx, tqx_canorc, tqx_valnoc, tqx_rendic AS TQX_RENCOM, "

@@ -1,7 +1,8 @@
 // The board's query against its straightforward form, on the demo book and on generated books:
 // the view carries each side's operator type that the straightforward form asks fqx_tipo_ope for,
-// one call per row and side, and its windows partition in the order that sorts least. Every row,
-// every field and the order must be the same.
+// one call per row and side, its windows partition in the order that sorts least, and its rows are
+// kept in a table by triggers on the orders, checked again after a run of changes to a book. Every
+// row, every field and the order must be the same.
 #include "market/boardquery.h"
 #include "tests/support/testdatabase.h"
 
@@ -134,6 +135,58 @@ void generateBook(TestDatabase &db, quint32 seed)
     unit.commit();
 }
 
+// A run of the changes the book sees after it was filled, each through the orders' table: orders
+// that leave and re-enter the pending book, change price (to none as well), time, operator type,
+// side or modality, move to another issue or market (a repo one too), are deleted, or are added.
+void changeBook(TestDatabase &db, quint32 seed)
+{
+    QRandomGenerator random(seed * 7919u);
+    const QStringList markets = {"p", "1", "s", "2", "r", "R"};
+    auto pick = [&](const QStringList &values) { return values.at(random.bounded(int(values.size()))); };
+    const QVariant none;
+    QVariantList numbers;
+    for (db::Recordset orders = db.query(QStringLiteral("SELECT tqx_numord FROM tqx_ordenes ORDER BY tqx_numord"));
+         !orders.eof(); orders.moveNext())
+        numbers << orders.value(0);
+    for (int change = 0; change < 80; ++change) {
+        const QVariant number = numbers.at(random.bounded(int(numbers.size())));
+        switch (random.bounded(7)) {
+        case 0:
+            db.exec(QStringLiteral("UPDATE tqx_ordenes SET tqx_estado = CASE tqx_estado WHEN 'P' THEN 'E' ELSE 'P' END "
+                                   "WHERE tqx_numord = ?"),
+                    {number});
+            break;
+        case 1:
+            db.exec(QStringLiteral("UPDATE tqx_ordenes SET tqx_precio = ? WHERE tqx_numord = ?"),
+                    {random.bounded(5) == 0 ? none : QVariant(95.0 + random.bounded(5) * 0.5), number});
+            break;
+        case 2:
+            db.exec(QStringLiteral("UPDATE tqx_ordenes SET tqx_codmer = ?, tqx_valorx = ? WHERE tqx_numord = ?"),
+                    {pick(markets), QStringLiteral("ISSUE%1").arg(random.bounded(3)), number});
+            break;
+        case 3: db.exec(QStringLiteral("DELETE FROM tqx_ordenes WHERE tqx_numord = ?"), {number}); break;
+        case 4:
+            db.exec(QStringLiteral("UPDATE tqx_ordenes SET tqx_hora = ?, tqx_tipope = ? WHERE tqx_numord = ?"),
+                    {random.bounded(3) == 0 ? none : QVariant(QStringLiteral("09:%1:30").arg(random.bounded(3))),
+                     random.bounded(2) ? "L" : "R", number});
+            break;
+        case 5:
+            db.exec(QStringLiteral("UPDATE tqx_ordenes SET tqx_tipord = ?, tqx_modneg = ?, tqx_valnom = ? "
+                                   "WHERE tqx_numord = ?"),
+                    {random.bounded(2) ? "C" : "V", pick({"N", "n", "R", "r"}), 100 * (1 + random.bounded(5)), number});
+            break;
+        default:
+            db.exec(QStringLiteral("INSERT INTO tqx_ordenes (tqx_numord, tqx_fecord, tqx_hora, tqx_estado, tqx_codmer, "
+                                   "tqx_modneg, tqx_tipord, tqx_valorx, tqx_rentax, tqx_codsec, tqx_plaord, "
+                                   "tqx_tn_ord, tqx_valnom, tqx_monto, tqx_precio, tqx_tipope) "
+                                   "VALUES (?, ?, '09:01:00', 'P', ?, 'N', ?, ?, 'F', 'PC', 0, 0, 100, 1000, ?, 'L')"),
+                    {1000 + change, QDate(2026, 3, 10), pick({"p", "1", "s", "2"}), random.bounded(2) ? "C" : "V",
+                     QStringLiteral("ISSUE%1").arg(random.bounded(3)), 95.0 + random.bounded(5) * 0.5});
+            break;
+        }
+    }
+}
+
 } // namespace
 
 class TestBoardView : public QObject {
@@ -147,18 +200,25 @@ void TestBoardView::sameBoardAsTheFunctionBasedForm_data()
 {
     QTest::addColumn<bool>("demo");
     QTest::addColumn<quint32>("seed");
-    QTest::newRow("demo book") << true << 0u;
-    for (quint32 seed : {1u, 2u, 3u, 4u, 5u, 6u})
-        QTest::addRow("generated book %u", seed) << false << seed;
+    QTest::addColumn<bool>("changed");
+    QTest::newRow("demo book") << true << 0u << false;
+    QTest::newRow("demo book, changed") << true << 9u << true;
+    for (quint32 seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+        QTest::addRow("generated book %u", seed) << false << seed << false;
+        QTest::addRow("generated book %u, changed", seed) << false << seed << true;
+    }
 }
 
 void TestBoardView::sameBoardAsTheFunctionBasedForm()
 {
     QFETCH(bool, demo);
     QFETCH(quint32, seed);
+    QFETCH(bool, changed);
     TestDatabase db(demo);
     if (!demo)
         generateBook(db, seed);
+    if (changed)
+        changeBook(db, seed);
     createStraightforwardViews(db);
     int compared = 0;
     for (int market : {0, 1, 2}) {

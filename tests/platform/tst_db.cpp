@@ -26,6 +26,7 @@ private slots:
     void passwordFunctionMatchesItsTwin_data();
     void passwordFunctionMatchesItsTwin();
     void scriptsSplitOutsideQuotesAndBodies();
+    void scriptsKeepSqliteTriggerBodiesWhole();
 
 private:
     db::Connection &accountConnection()
@@ -231,6 +232,21 @@ void TestDb::scriptsSplitOutsideQuotesAndBodies()
     QCOMPARE(statements.size(), 4);
     QCOMPARE(statements.at(1), QStringLiteral("INSERT INTO a VALUES ('x;y')"));
     QVERIFY(statements.at(2).endsWith(QLatin1String("LANGUAGE plpgsql")));
+}
+
+void TestDb::scriptsKeepSqliteTriggerBodiesWhole()
+{
+    const QStringList statements = exchange::splitStatements(
+        QStringLiteral("CREATE TRIGGER t AFTER INSERT ON a BEGIN DELETE FROM a; INSERT INTO a VALUES (1); END;\n"
+                       "create trigger u after delete on a begin insert into a values (2); end;\n"
+                       "CREATE TRIGGER p AFTER INSERT ON a FOR EACH ROW EXECUTE FUNCTION g();\n"
+                       "SELECT 1"));
+    QCOMPARE(statements,
+             QStringList({QStringLiteral("CREATE TRIGGER t AFTER INSERT ON a BEGIN DELETE FROM a; "
+                                         "INSERT INTO a VALUES (1); END"),
+                          QStringLiteral("create trigger u after delete on a begin insert into a values (2); end"),
+                          QStringLiteral("CREATE TRIGGER p AFTER INSERT ON a FOR EACH ROW EXECUTE FUNCTION g()"),
+                          QStringLiteral("SELECT 1")}));
 }
 
 QTEST_GUILESS_MAIN(TestDb)

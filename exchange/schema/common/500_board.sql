@@ -96,13 +96,19 @@ FROM (
 ) n
 WHERE n.tqx_primera = 1;
 
--- The operator's board of the primary and secondary markets: one row per pair of levels, with
--- each side's operator type as fqx_tipo_ope gives it (that of the earliest pending order at the
--- side's price of the issue and market, whatever its side, term or modality). The lookup is the
--- function's own, written here so that the database runs it as part of the query (one index seek
--- per side) instead of as one function call per row and side.
-CREATE VIEW vqx_ordenes_cv AS
-SELECT p.*,
+-- The operator's board of the primary and secondary markets as computed from the book: one row per
+-- pair of levels, with each side's operator type as fqx_tipo_ope gives it (that of the earliest
+-- pending order at the side's price of the issue and market, whatever its side, term or modality).
+-- Every value of a row depends only on the pending orders of its issue in its market, so the rows
+-- of one issue and market can be computed apart from the rest of the book. The levels of equal rank
+-- are paired by a window over each rank (one row kept of its one or two sides) rather than by a
+-- grouping: both backends push a filter on the issue and market down through windows, and SQLite
+-- does not push one into a grouped subquery.
+CREATE VIEW vqx_pares_cv AS
+SELECT p.tqx_codmer, p.tqx_plaord, p.tqx_valorx, p.tqx_tn_ord, p.tqx_modneg, p.tqx_canorc, p.tqx_valnoc,
+       p.tqx_montoc, p.tqx_precic, p.tqx_preciv, p.tqx_montov, p.tqx_valnov, p.tqx_canorv, p.tqx_numorc,
+       p.tqx_fecorc, p.tqx_numorv, p.tqx_fecorv, p.tqx_f_vent, p.tqx_tasvig, p.tqx_period, p.tqx_merkav,
+       p.tqx_t_indv, p.tqx_no_mul, p.tqx_ctaprc, p.tqx_ctaprv, p.tqx_rentax, p.tqx_codsec, p.tqx_codemi,
        CASE WHEN p.tqx_canorv IS NULL THEN NULL ELSE (
            SELECT t.tqx_tipope FROM tqx_ordenes t
            WHERE t.tqx_estado = 'P' AND t.tqx_codmer = p.tqx_codmer AND t.tqx_valorx = p.tqx_valorx
@@ -121,32 +127,56 @@ SELECT tqx_codmer,
        tqx_valorx,
        tqx_tn_ord,
        tqx_modneg,
-       MAX(CASE WHEN tqx_tipord = 'C' THEN tqx_canord END) AS tqx_canorc,
-       MAX(CASE WHEN tqx_tipord = 'C' THEN tqx_valnom END) AS tqx_valnoc,
-       MAX(CASE WHEN tqx_tipord = 'C' THEN tqx_monto END) AS tqx_montoc,
-       MAX(CASE WHEN tqx_tipord = 'C' THEN tqx_precio END) AS tqx_precic,
-       MAX(CASE WHEN tqx_tipord = 'V' THEN tqx_precio END) AS tqx_preciv,
-       MAX(CASE WHEN tqx_tipord = 'V' THEN tqx_monto END) AS tqx_montov,
-       MAX(CASE WHEN tqx_tipord = 'V' THEN tqx_valnom END) AS tqx_valnov,
-       MAX(CASE WHEN tqx_tipord = 'V' THEN tqx_canord END) AS tqx_canorv,
-       MAX(CASE WHEN tqx_tipord = 'C' THEN tqx_numord END) AS tqx_numorc,
-       MAX(CASE WHEN tqx_tipord = 'C' THEN tqx_fecord END) AS tqx_fecorc,
-       MAX(CASE WHEN tqx_tipord = 'V' THEN tqx_numord END) AS tqx_numorv,
-       MAX(CASE WHEN tqx_tipord = 'V' THEN tqx_fecord END) AS tqx_fecorv,
-       MAX(CASE WHEN tqx_tipord = 'V' THEN tqx_f_vent END) AS tqx_f_vent,
-       MAX(CASE WHEN tqx_tipord = 'V' THEN tqx_tasvig END) AS tqx_tasvig,
-       MAX(CASE WHEN tqx_tipord = 'V' THEN tqx_period END) AS tqx_period,
+       MAX(CASE WHEN tqx_tipord = 'C' THEN tqx_canord END) OVER k AS tqx_canorc,
+       MAX(CASE WHEN tqx_tipord = 'C' THEN tqx_valnom END) OVER k AS tqx_valnoc,
+       MAX(CASE WHEN tqx_tipord = 'C' THEN tqx_monto END) OVER k AS tqx_montoc,
+       MAX(CASE WHEN tqx_tipord = 'C' THEN tqx_precio END) OVER k AS tqx_precic,
+       MAX(CASE WHEN tqx_tipord = 'V' THEN tqx_precio END) OVER k AS tqx_preciv,
+       MAX(CASE WHEN tqx_tipord = 'V' THEN tqx_monto END) OVER k AS tqx_montov,
+       MAX(CASE WHEN tqx_tipord = 'V' THEN tqx_valnom END) OVER k AS tqx_valnov,
+       MAX(CASE WHEN tqx_tipord = 'V' THEN tqx_canord END) OVER k AS tqx_canorv,
+       MAX(CASE WHEN tqx_tipord = 'C' THEN tqx_numord END) OVER k AS tqx_numorc,
+       MAX(CASE WHEN tqx_tipord = 'C' THEN tqx_fecord END) OVER k AS tqx_fecorc,
+       MAX(CASE WHEN tqx_tipord = 'V' THEN tqx_numord END) OVER k AS tqx_numorv,
+       MAX(CASE WHEN tqx_tipord = 'V' THEN tqx_fecord END) OVER k AS tqx_fecorv,
+       MAX(CASE WHEN tqx_tipord = 'V' THEN tqx_f_vent END) OVER k AS tqx_f_vent,
+       MAX(CASE WHEN tqx_tipord = 'V' THEN tqx_tasvig END) OVER k AS tqx_tasvig,
+       MAX(CASE WHEN tqx_tipord = 'V' THEN tqx_period END) OVER k AS tqx_period,
        CASE WHEN tqx_codmer IN ('p', '1') THEN 'P' ELSE 'S' END AS tqx_merkav,
-       COALESCE(MAX(CASE WHEN tqx_tipord = 'V' THEN tqx_t_indv END), MAX(CASE WHEN tqx_tipord = 'C' THEN tqx_t_indv END)) AS tqx_t_indv,
-       COALESCE(MAX(CASE WHEN tqx_tipord = 'V' THEN tqx_no_mul END), MAX(CASE WHEN tqx_tipord = 'C' THEN tqx_no_mul END)) AS tqx_no_mul,
-       MAX(CASE WHEN tqx_tipord = 'C' THEN tqx_ctapro END) AS tqx_ctaprc,
-       MAX(CASE WHEN tqx_tipord = 'V' THEN tqx_ctapro END) AS tqx_ctaprv,
-       COALESCE(MAX(CASE WHEN tqx_tipord = 'V' THEN tqx_rentax END), MAX(CASE WHEN tqx_tipord = 'C' THEN tqx_rentax END)) AS tqx_rentax,
-       COALESCE(MAX(CASE WHEN tqx_tipord = 'V' THEN tqx_codsec END), MAX(CASE WHEN tqx_tipord = 'C' THEN tqx_codsec END)) AS tqx_codsec,
-       COALESCE(MAX(CASE WHEN tqx_tipord = 'V' THEN tqx_codemi END), MAX(CASE WHEN tqx_tipord = 'C' THEN tqx_codemi END)) AS tqx_codemi
+       COALESCE(MAX(CASE WHEN tqx_tipord = 'V' THEN tqx_t_indv END) OVER k,
+                MAX(CASE WHEN tqx_tipord = 'C' THEN tqx_t_indv END) OVER k) AS tqx_t_indv,
+       COALESCE(MAX(CASE WHEN tqx_tipord = 'V' THEN tqx_no_mul END) OVER k,
+                MAX(CASE WHEN tqx_tipord = 'C' THEN tqx_no_mul END) OVER k) AS tqx_no_mul,
+       MAX(CASE WHEN tqx_tipord = 'C' THEN tqx_ctapro END) OVER k AS tqx_ctaprc,
+       MAX(CASE WHEN tqx_tipord = 'V' THEN tqx_ctapro END) OVER k AS tqx_ctaprv,
+       COALESCE(MAX(CASE WHEN tqx_tipord = 'V' THEN tqx_rentax END) OVER k,
+                MAX(CASE WHEN tqx_tipord = 'C' THEN tqx_rentax END) OVER k) AS tqx_rentax,
+       COALESCE(MAX(CASE WHEN tqx_tipord = 'V' THEN tqx_codsec END) OVER k,
+                MAX(CASE WHEN tqx_tipord = 'C' THEN tqx_codsec END) OVER k) AS tqx_codsec,
+       COALESCE(MAX(CASE WHEN tqx_tipord = 'V' THEN tqx_codemi END) OVER k,
+                MAX(CASE WHEN tqx_tipord = 'C' THEN tqx_codemi END) OVER k) AS tqx_codemi,
+       tqx_tipord,
+       MIN(tqx_tipord) OVER k AS tqx_lado_fila
 FROM vqx_niveles_cv
-GROUP BY tqx_codmer, tqx_plaord, tqx_valorx, tqx_tn_ord, tqx_modneg, tqx_rango
-) p;
+WINDOW k AS (PARTITION BY tqx_codmer, tqx_plaord, tqx_valorx, tqx_tn_ord, tqx_modneg, tqx_rango)
+) p
+WHERE p.tqx_tipord = p.tqx_lado_fila;
+
+-- The operator's board as the board reads it: vqx_pares_cv's rows, kept by triggers on tqx_ordenes
+-- that compute again the rows of each issue and market an order enters or leaves (a new, changed or
+-- deleted order, or one whose state takes it into or out of the pending book). Computing the whole
+-- board's levels at every refresh costs the window passes over the whole book; a change touches
+-- one issue's orders only. The table takes the view's column types on each backend; within one
+-- issue and market its rows are stored in the view's order.
+CREATE TABLE tqx_tablero_cv AS SELECT * FROM vqx_pares_cv WHERE 1 = 0;
+CREATE INDEX tqx_tablero_cv_emision ON tqx_tablero_cv (tqx_codmer, tqx_valorx);
+
+CREATE VIEW vqx_ordenes_cv AS
+SELECT tqx_codmer, tqx_plaord, tqx_valorx, tqx_tn_ord, tqx_modneg, tqx_canorc, tqx_valnoc, tqx_montoc, tqx_precic,
+       tqx_preciv, tqx_montov, tqx_valnov, tqx_canorv, tqx_numorc, tqx_fecorc, tqx_numorv, tqx_fecorv, tqx_f_vent,
+       tqx_tasvig, tqx_period, tqx_merkav, tqx_t_indv, tqx_no_mul, tqx_ctaprc, tqx_ctaprv, tqx_rentax, tqx_codsec,
+       tqx_codemi, tqx_tipopv, tqx_tipopc
+FROM tqx_tablero_cv;
 
 -- Each pending order of the primary and secondary markets ranked within its side and group, by
 -- price and then time: the administrator's board pairs single orders and shows their agents.
