@@ -912,9 +912,8 @@ void TestEndToEnd::secondaryCrossHeldToThePriceBand()
     QVERIFY(m_desktop.keys({QStringLiteral("Tab")}));
     const QString refusal =
         QStringLiteral("Precio fuera de la banda de precios [97.000000% - 99.000000%] ...Verifique");
-    QDeadlineTimer deadline(kWindowMs);
-    while (boxesShown().size() == boxesBefore.size() && !deadline.hasExpired())
-        QTest::qWait(100);
+    QTRY_VERIFY2_WITH_TIMEOUT(boxesShown().size() > boxesBefore.size(),
+                              situation("the price was not refused").constData(), kWindowMs);
     shot(QStringLiteral("20-cross-price-refused"), *order);
     QVERIFY2(boxesShown().join(u'\n').contains(refusal), situation("the price was not refused").constData());
     QCOMPARE(ordersSince(journalBefore).size(), 0); // the monitor's link checks go on meanwhile
