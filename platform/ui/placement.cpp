@@ -109,6 +109,8 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (m_settling)
+            return settlingMove(watched, event);
         switch (event->type()) {
         case QEvent::Show:
         case QEvent::WinIdChange: watchNativeWindow(); [[fallthrough]];
@@ -154,7 +156,7 @@ private:
     void placeWhenFramed(int checksLeft)
     {
         if (isFramed(m_window)) {
-            confirmPlace(moveFrame(m_window, m_frameTopLeft.x(), m_frameTopLeft.y()).topLeft(), kPlaceChecks);
+            settle();
             return;
         }
         if (checksLeft > 0) {
@@ -164,32 +166,45 @@ private:
         deleteLater();
     }
 
-    // A busy window manager can answer the move with a frame still settling elsewhere: the frame
-    // is looked at again a few times, and the window is placed once more while it stands off
-    // the place asked for.
-    void confirmPlace(QPoint wanted, int checksLeft)
+    // Places the window by its real frame. A busy window manager can still report the frame
+    // somewhere else afterwards (a configure answered late, or from before the frame): for a
+    // short while, a move that leaves the frame off the place asked for gets the place again.
+    void settle()
     {
-        if (checksLeft == 0 || m_window->frameGeometry().topLeft() == wanted) {
-            deleteLater();
+        m_placed = moveFrame(m_window, m_frameTopLeft.x(), m_frameTopLeft.y()).topLeft();
+        if (m_settling)
             return;
-        }
-        QTimer::singleShot(kPlaceCheckMs, this, [this, wanted, checksLeft]() mutable {
-            if (m_window->frameGeometry().topLeft() != wanted)
-                wanted = moveFrame(m_window, m_frameTopLeft.x(), m_frameTopLeft.y()).topLeft();
-            confirmPlace(wanted, checksLeft - 1);
+        m_settling = true;
+        m_window->installEventFilter(this);
+        QTimer::singleShot(kSettleMs, this, [this] {
+            m_window->removeEventFilter(this);
+            deleteLater();
         });
+    }
+
+    bool settlingMove(QObject *watched, QEvent *event)
+    {
+        if (watched != m_window || event->type() != QEvent::Move || m_corrections >= kCorrections ||
+            m_window->frameGeometry().topLeft() == m_placed)
+            return false;
+        ++m_corrections;
+        QMetaObject::invokeMethod(this, [this] { settle(); }, Qt::QueuedConnection);
+        return false;
     }
 
     // A loaded desktop can take seconds to frame a window; one that has no frame after this
     // long is taken as never framed.
     static constexpr int kFrameChecks = 1500;
     static constexpr int kFrameCheckMs = 20;
-    static constexpr int kPlaceChecks = 10;
-    static constexpr int kPlaceCheckMs = 100;
+    static constexpr int kSettleMs = 3000;
+    static constexpr int kCorrections = 5;
 
     QWidget *m_window;
     QWindow *m_nativeWindow = nullptr;
     QPoint m_frameTopLeft;
+    QPoint m_placed;
+    bool m_settling = false;
+    int m_corrections = 0;
 };
 
 } // namespace
