@@ -182,6 +182,14 @@ const QList<CheckCase> &checkCases()
              w->CODMIE->setEnabled(false);
          },
          utf8("La fecha de negociación de la emisión debe ser menor al día de hoy ...Verifique"), "Text1"},
+        {"23 administrator's sale placed on a holiday",
+         [](SaleDesk &d, W w) {
+             gModulo = QStringLiteral("M");
+             w->CODMIE->setEnabled(false);
+             d.sql("INSERT INTO tmv_d_feriados (tmv_fecdia, tmv_fecmes, tmv_fecano) VALUES (6, 3, 2026)");
+             d.sql("UPDATE tqx_emisiones SET tqx_f_colo = ?", {QDate(2026, 3, 6)});
+         },
+         utf8("La fecha de negociación debe ser dia habil ...Verifique"), "Text1"},
         {"5 the operator no longer active", [](SaleDesk &d, W) { d.sql("UPDATE seg_usuario SET seg_estado = 'I'"); },
          QStringLiteral("Agente Corredor no encontrado ...Verifique"), "Text1"},
         {"6 the operator's enablements gone", [](SaleDesk &d, W) { d.sql("DELETE FROM tqx_habil_tiex"); },
@@ -215,6 +223,12 @@ const QList<CheckCase> &checkCases()
          utf8("Los valores asociados a la emisión no han sido asignados ...Presione <Enter> "), "VALORX"},
         {"15 issue no longer in force", [](SaleDesk &d, W) { d.sql("UPDATE tqx_emisiones SET tqx_estado = 'I'"); },
          utf8("Emisión no encontrada ...Verifique"), "Text1"},
+        {"16 issue blocked since its validation",
+         [](SaleDesk &d, W) {
+             d.sql("INSERT INTO tqx_emision_blq (tqx_codtit, tqx_cserie, tqx_valorx) "
+                   "VALUES ('BE2031', 'A', 'BE2031A')");
+         },
+         utf8("La emisión seleccionda se encuentra bloqueada por el administrador"), "Text1"},
         {"17 foreign issue, agent not enabled",
          [](SaleDesk &d, W) {
              d.sql("UPDATE tqx_emisiones SET tqx_coloca = 'I'");
@@ -245,12 +259,30 @@ const QList<CheckCase> &checkCases()
          utf8("La fecha de vencimiento de la emisión es inválida ...Verifique"), "Text1"},
         {"27 placed by another house", [](SaleDesk &d, W) { d.sql("UPDATE tqx_emisiones SET tqx_colcas = '02'"); },
          utf8("La Casa corredora de la oferta no coincide con la que colocará la emisión ...Verifique"), "Text1"},
+        {"28 the issue's primary sale entered by another user",
+         [](SaleDesk &d, W) {
+             d.sql("INSERT INTO tqx_ordenes (tqx_numord, tqx_fecord, tqx_estado, tqx_codmer, tqx_modneg, tqx_tipord, "
+                   "tqx_valorx, tqx_rentax, tqx_codsec) VALUES (1, ?, 'E', 'p', 'N', 'V', 'BE2031A', 'F', '01')",
+                   {kServerDate});
+         },
+         utf8("La orden de venta de primario para la emisión ya fue ingresada ...Verifique"), "Text1"},
         {"29 nothing available", [](SaleDesk &d, W) { d.sql("UPDATE tqx_emisiones SET tqx_dispob = 0"); },
          QStringLiteral("La emisión no tiene monto disponible en bolsa ...Verifique"), "Text1"},
         {"30 no term", [](SaleDesk &, W w) { w->PLAORD->clear(); },
          utf8("A la oferta le falta el plazo de liquidación ...Verifique"), "PLAORD"},
         {"31 term outside the modality's", [](SaleDesk &, W w) { setNumber(w, "PLAORD", 5); },
          QStringLiteral("El plazo debe estar en el rango de [0 - 3] ...Verifique"), "PLAORD"},
+        {"32 a T+0 buy after the cut-off",
+         [](SaleDesk &d, W w) {
+             // The database's clock stands at 10:15:42.
+             d.sql("INSERT INTO tqx_parametros (tqx_parmer, tqx_tippar, tqx_parca1, tqx_estado) "
+                   "VALUES ('O', 'H0', '10:00:00', 'A')");
+             setText(w, "TIPORD", QStringLiteral("C"));
+             setNumber(w, "NUMORD", 1002);
+             setText(w, "FECORD", QStringLiteral("09/03/2026"));
+             setNumber(w, "PLAORD", 0);
+         },
+         QStringLiteral("La oferta esta fuera de horario para negociar a T+0 ...Verifique"), "PLAORD"},
         {"34 remainder settling after the maturity",
          [](SaleDesk &d, W w) {
              d.sql("UPDATE tqx_emisiones SET tqx_f_vent = ?", {QDate(2026, 3, 12)});
@@ -498,6 +530,7 @@ private slots:
     void eachCheckRefuses();
     void buyAtTermWithoutAccountGoesOn();
     void unchangedModificationClosesUnsent();
+    void failedLookupEndsTheAcceptWithOneReport_data();
     void failedLookupEndsTheAcceptWithOneReport();
     void clientRuleFillsLocksAndEditClears();
     void clientPickerFillsTheSide();
@@ -614,14 +647,35 @@ void TestPrimaryOrderCheck::unchangedModificationClosesUnsent()
     QCOMPARE(desk.ordersSent(), 1);
 }
 
-// The client tables cannot be read: the error routine reports it once, and the order is neither
-// refused a second time nor sent as a client without account.
+void TestPrimaryOrderCheck::failedLookupEndsTheAcceptWithOneReport_data()
+{
+    QTest::addColumn<bool>("buyAtTerm");
+    QTest::addColumn<QString>("drop");
+    // Check 63: not sent as a client without account.
+    QTest::newRow("client tables") << false << "VIEW vqx_inform_cli";
+    // Check 33: a buy skips the issue's dates, so the calendar days of its term are the first to
+    // read the holidays.
+    QTest::newRow("calendar days of the term") << true << "TABLE tmv_d_feriados";
+}
+
+// A table cannot be read: the error routine reports it once, and the order is neither refused a
+// second time nor sent.
 void TestPrimaryOrderCheck::failedLookupEndsTheAcceptWithOneReport()
 {
+    QFETCH(bool, buyAtTerm);
+    QFETCH(QString, drop);
     SaleDesk desk;
     QPointer<FrmOBRIX110100> window = desk.openSale();
     QVERIFY(window);
-    desk.sql("DROP VIEW vqx_inform_cli");
+    if (buyAtTerm) {
+        setText(window, "TIPORD", QStringLiteral("C"));
+        setNumber(window, "NUMORD", 1002);
+        setText(window, "FECORD", QStringLiteral("09/03/2026"));
+        setNumber(window, "MONTO", 1000000);
+    }
+    const bool postgres = testing::TestDatabase::backend() == config::Backend::Postgres;
+    desk.database->owner().execute(QStringLiteral("DROP ") + drop +
+                                   (postgres ? QStringLiteral(" CASCADE") : QString()));
     window->AceptarOrden();
     QCOMPARE(desk.messages->count(), 1);
     // The error routine's box, and no refusal after it.
