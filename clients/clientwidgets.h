@@ -1,7 +1,7 @@
 #pragma once
 
-// The piece the client administration screen and the client detail dialog build alike: the
-// block of ten commission fields with their captions.
+// The block of ten commission fields with their captions, which the client administration screen
+// and the client detail dialog both show.
 
 #include <QList>
 

@@ -192,7 +192,6 @@ private:
     void fillIssue(const orderrules::IssueOutcome &outcome);
     void fillNewEntry(const orderrules::IssueOutcome &outcome);
     bool refuse(ui::InputField *field, const orderrules::Refusal &refusal);
-    bool applyFieldOutcome(ui::NumberField *field, const orderrules::FieldOutcome &outcome);
     void counterpartyEdited();
     void actingUserEdited();
     void auctionSaleValidity();

@@ -206,24 +206,14 @@ bool FrmOBRIX110100::PLAORD_Validate()
     return true;
 }
 
-// Writes VALTRA as the rule says and refuses when it refused.
-bool FrmOBRIX110100::applyFieldOutcome(ui::NumberField *field, const orderrules::FieldOutcome &outcome)
-{
-    if (outcome.valtra)
-        VALTRA->setText(*outcome.valtra);
-    if (outcome.refusal)
-        return refuse(field, *outcome.refusal);
-    return true;
-}
-
 bool FrmOBRIX110100::PRECIO_Validate()
 {
-    return applyFieldOutcome(PRECIO, orderrules::validatePrice(orderForm()));
+    return orderrules::applyFieldOutcome(PRECIO, VALTRA, orderrules::validatePrice(orderForm()));
 }
 
 bool FrmOBRIX110100::VALNOM_Validate()
 {
-    return applyFieldOutcome(VALNOM, orderrules::validateAmount(orderForm()));
+    return orderrules::applyFieldOutcome(VALNOM, VALTRA, orderrules::validateAmount(orderForm()));
 }
 
 // An operator's acting user is himself: the field is read-only and his rights stay his own.

@@ -179,7 +179,6 @@ private:
     void closeTitleBlock();
     void termEdited();
     void counterpartyEdited();
-    bool applyFieldOutcome(ui::NumberField *field, const orderrules::FieldOutcome &outcome);
 
     // Building (FrmOBRIX110200.cpp).
     void buildControls();

@@ -370,25 +370,16 @@ bool FrmOBRIX110200::FECVEN_Validate()
 
 // ---- price and amount --------------------------------------------------------------------------
 
-bool FrmOBRIX110200::applyFieldOutcome(ui::NumberField *field, const orderrules::FieldOutcome &outcome)
-{
-    if (outcome.valtra)
-        VALTRA->setText(*outcome.valtra);
-    if (outcome.refusal)
-        return refuse(field, *outcome.refusal);
-    return true;
-}
-
 bool FrmOBRIX110200::PRECIO_Validate()
 {
     RuleLookups rule(*this);
     orderrules::SecondaryLookups &lookups = rule.lookups;
-    return applyFieldOutcome(PRECIO, orderrules::validateSecondaryPrice(secondaryForm(), lookups));
+    return orderrules::applyFieldOutcome(PRECIO, VALTRA, orderrules::validateSecondaryPrice(secondaryForm(), lookups));
 }
 
 bool FrmOBRIX110200::VALNOM_Validate()
 {
-    return applyFieldOutcome(VALNOM, orderrules::validateSecondaryAmount(secondaryForm()));
+    return orderrules::applyFieldOutcome(VALNOM, VALTRA, orderrules::validateSecondaryAmount(secondaryForm()));
 }
 
 // ---- counterparty house ------------------------------------------------------------------------

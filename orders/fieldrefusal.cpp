@@ -5,6 +5,8 @@
 #include "platform/base/messagebox.h"
 #include "platform/ui/inputfields.h"
 
+#include <QLabel>
+
 namespace orderrules {
 
 bool refuseField(ui::InputField *field, const Refusal &refusal)
@@ -18,6 +20,15 @@ bool refuseField(ui::InputField *field, const Refusal &refusal)
             field->setText(QString());
     }
     return false;
+}
+
+bool applyFieldOutcome(ui::InputField *field, QLabel *valtra, const FieldOutcome &outcome)
+{
+    if (outcome.valtra)
+        valtra->setText(*outcome.valtra);
+    if (outcome.refusal)
+        return refuseField(field, *outcome.refusal);
+    return true;
 }
 
 void pickCounterpartyHouse(ui::InputField *codccp, const QString &modneg, const QString &sellingHouse)
