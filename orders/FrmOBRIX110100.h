@@ -4,6 +4,7 @@
 #include "lookups/issuereceivers.h"
 #include "orders/issuerules.h"
 #include "orders/primaryordercheck.h"
+#include "orders/sidecontrols.h"
 #include "orders/orderlookups.h"
 #include "orders/primaryorderrecord.h"
 #include "windowbase/orderwindow.h"
@@ -197,22 +198,13 @@ private:
     void auctionSaleValidity();
     void connectSwitches();
     // The client, sector and account fields of both sides.
-    struct SideControls {
-        ui::TextField *client, *sector, *accountClient;
-        ui::NumberField *correlative;
-        ui::TextField *accountType;
-        ui::NumberField *commission;
-    };
-    SideControls controlsOf(orderrules::Side side) const;
+    orderrules::SideControls controlsOf(orderrules::Side side) const;
     orderrules::SideContext sideContext(orderrules::Side side) const;
     orderrules::SideFields sideFields(orderrules::Side side) const;
     orderrules::DatabaseClientLookups clientLookups();
     void connectClientRules();
     bool validateClientOf(orderrules::Side side);
     bool validateSectorOf(orderrules::Side side);
-    bool validateAccountClientOf(orderrules::Side side);
-    bool validateAccountTypeOf(orderrules::Side side);
-    void correlativeEntered(orderrules::Side side);
     // The whole-order check: the form it reads, what it leaves, where a refusal sends the focus.
     orderrules::PrimaryCheckForm checkForm() const;
     void writeCheckEffects(const orderrules::PrimaryCheckEffects &effects);

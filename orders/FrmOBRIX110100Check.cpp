@@ -19,11 +19,6 @@ QDate dateIn(const ui::TextField *field)
     return QDate::fromString(field->text().trimmed(), QStringLiteral("dd/MM/yyyy"));
 }
 
-bool canTakeFocus(const QWidget *field)
-{
-    return field && field->isEnabled() && field->isVisible();
-}
-
 } // namespace
 
 orderrules::PrimaryCheckForm FrmOBRIX110100::checkForm() const
@@ -83,21 +78,7 @@ void FrmOBRIX110100::writeCheckEffects(const orderrules::PrimaryCheckEffects &ef
 
 void FrmOBRIX110100::focusAfterRefusal(const orderrules::CheckRefusal &refusal)
 {
-    using orderrules::FocusRule;
-    if (refusal.rule == FocusRule::Only) {
-        if (QWidget *field = fieldNamed(refusal.focus.value(0)))
-            field->setFocus();
-        return;
-    }
-    for (const QString &name : refusal.focus) {
-        QWidget *field = fieldNamed(name);
-        if (canTakeFocus(field)) {
-            field->setFocus();
-            return;
-        }
-    }
-    if (refusal.rule == FocusRule::FirstEnabled)
-        Text1->setFocus();
+    orderrules::focusAfterCheck(this, Text1, refusal);
 }
 
 bool FrmOBRIX110100::orderPassesItsChecks()

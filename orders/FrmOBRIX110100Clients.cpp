@@ -5,66 +5,22 @@
 #include "orders/FrmOBRIX110100.h"
 
 #include "core/vaduru.h"
-#include "lookups/clListaValores.h"
-#include "lookups/valuelistcatalogue.h"
-#include "platform/base/messagebox.h"
 #include "platform/ui/focusguard.h"
 #include "platform/ui/inputfields.h"
-#include "windowbase/entrykeys.h"
-
-#include <QEvent>
-#include <QRegularExpressionValidator>
-#include <QTimer>
 
 using namespace vaduru;
 using orderrules::Side;
 
 namespace {
 
-// Runs an action when the watched control receives the focus.
-class FocusInWatcher : public QObject {
-public:
-    FocusInWatcher(QWidget *watched, std::function<void()> onFocusIn)
-        : QObject(watched)
-        , m_onFocusIn(std::move(onFocusIn))
-    {
-        watched->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::FocusIn)
-            m_onFocusIn();
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> m_onFocusIn;
-};
-
-void digitsOnly(QLineEdit *field)
-{
-    field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), field));
-}
-
 Side sideOf(ClientBlock block)
 {
     return block == ClientBlock::Buyer ? Side::Buyer : Side::Seller;
 }
 
-// Puts the focus into the field once the move under way has ended.
-void focusLater(QWidget *field)
-{
-    QTimer::singleShot(0, field, [field] {
-        if (field->isEnabled() && field->isVisible())
-            field->setFocus();
-    });
-}
-
 } // namespace
 
-FrmOBRIX110100::SideControls FrmOBRIX110100::controlsOf(Side side) const
+orderrules::SideControls FrmOBRIX110100::controlsOf(Side side) const
 {
     if (side == Side::Buyer)
         return {CODCLC, CODSE1, CTACLC, CTACOC, CTATCC, COMCCC};
@@ -89,16 +45,7 @@ orderrules::SideContext FrmOBRIX110100::sideContext(Side side) const
 
 orderrules::SideFields FrmOBRIX110100::sideFields(Side side) const
 {
-    const SideControls controls = controlsOf(side);
-    orderrules::SideFields fields;
-    fields.codcli = controls.client->text();
-    fields.clientValidated = controls.client->isAccepted();
-    fields.codsec = controls.sector->text();
-    fields.ctacli = controls.accountClient->text();
-    fields.accountClientEnabled = controls.accountClient->isEnabled();
-    fields.ctacod = controls.correlative->value();
-    fields.ctatcu = controls.accountType->text();
-    return fields;
+    return orderrules::sideFieldsOf(controlsOf(side));
 }
 
 orderrules::DatabaseClientLookups FrmOBRIX110100::clientLookups()
@@ -109,56 +56,28 @@ orderrules::DatabaseClientLookups FrmOBRIX110100::clientLookups()
 
 void FrmOBRIX110100::connectClientRules()
 {
-    CODCLI->setCheck([this] { return CODCLI_Validate(); });
-    CODCLC->setCheck([this] { return CODCLC_Validate(); });
-    CODSEC->setCheck([this] { return CODSEC_Validate(); });
-    CODSE1->setCheck([this] { return CODSE1_Validate(); });
-    CTACLI->setCheck([this] { return CTACLI_Validate(); });
-    CTACLC->setCheck([this] { return CTACLC_Validate(); });
-    CTATCU->setCheck([this] { return CTATCU_Validate(); });
-    CTATCC->setCheck([this] { return CTATCC_Validate(); });
-    for (QLineEdit *field : std::initializer_list<QLineEdit *>{CODSEC, CODSE1, CTACLI, CTACLC, CTATCU, CTATCC})
-        digitsOnly(field);
     for (Side side : {Side::Seller, Side::Buyer}) {
-        const SideControls controls = controlsOf(side);
-        connect(controls.client, &ui::InputField::keyDown, this, [this, side](int keyCode, Qt::KeyboardModifiers) {
-            if (keyCode == entrykeys::kF9)
-                ListaClientes(side);
-        });
-        // The operator's edits only: the picker's and the program's writes keep a validated client.
-        connect(controls.client, &QLineEdit::textEdited, this, [this, side] { LimpiarCuentaCliente(side); });
-        connect(controls.sector, &ui::InputField::keyDown, this, [this, side](int keyCode, Qt::KeyboardModifiers) {
-            if (keyCode != entrykeys::kF9)
-                return;
-            gCampoSector = side == Side::Seller ? 1 : 2;
+        const bool seller = side == Side::Seller;
+        orderrules::SideEvents events;
+        events.client = [this, seller] { return seller ? CODCLI_Validate() : CODCLC_Validate(); };
+        events.sector = [this, seller] { return seller ? CODSEC_Validate() : CODSE1_Validate(); };
+        events.accountClient = [this, seller] { return seller ? CTACLI_Validate() : CTACLC_Validate(); };
+        events.accountType = [this, seller] { return seller ? CTATCU_Validate() : CTATCC_Validate(); };
+        events.clientPicker = [this, side] { ListaClientes(side); };
+        events.clientEdited = [this, side] { LimpiarCuentaCliente(side); };
+        events.sectorList = [this, seller] {
+            gCampoSector = seller ? 1 : 2;
             ListaSectores();
-        });
-        new FocusInWatcher(controls.correlative, [this, side] { correlativeEntered(side); });
+        };
+        orderrules::connectSide(this, controlsOf(side), events);
     }
 }
 
 bool FrmOBRIX110100::validateClientOf(Side side)
 {
-    const SideControls controls = controlsOf(side);
     orderrules::DatabaseClientLookups databaseLookups = clientLookups();
-    const orderrules::ClientOutcome outcome = orderrules::validateClient(
-        sideContext(side), sideFields(side), side, databaseLookups, orderrules::primarySideRules());
-    if (outcome.refusal)
-        return refuse(controls.client, *outcome.refusal);
-    if (!outcome.fill)
-        return true;
-    const orderrules::DefaultAccount &account = *outcome.fill;
-    controls.sector->setText(account.sector.toString());
-    controls.accountClient->setText(account.ctacli.toString());
-    controls.correlative->setValue(account.ctacod);
-    controls.accountType->setText(account.ctatcu.toString());
-    for (QWidget *field : std::initializer_list<QWidget *>{controls.sector, controls.accountClient,
-                                                           controls.correlative, controls.accountType})
-        field->setEnabled(false);
-    if (orderrules::hasValue(outcome.commission))
-        controls.commission->setValue(outcome.commission);
-    controls.client->setAccepted(true);
-    return true;
+    return orderrules::validateClientAt(controlsOf(side), sideContext(side), side, databaseLookups,
+                                        orderrules::primarySideRules());
 }
 
 bool FrmOBRIX110100::CODCLI_Validate()
@@ -173,27 +92,9 @@ bool FrmOBRIX110100::CODCLC_Validate()
 
 bool FrmOBRIX110100::validateSectorOf(Side side)
 {
-    const SideControls controls = controlsOf(side);
     orderrules::DatabaseClientLookups databaseLookups = clientLookups();
-    const orderrules::SectorOutcome outcome = orderrules::validateSector(
-        sideContext(side), sideFields(side), side, databaseLookups, orderrules::primarySideRules());
-    if (outcome.refusal)
-        return refuse(controls.sector, *outcome.refusal);
-    switch (outcome.clientPart) {
-    case orderrules::ClientPartSetUp::OpenEmpty:
-        controls.accountClient->setEnabled(true);
-        controls.accountClient->setText(QString());
-        focusLater(controls.accountClient);
-        break;
-    case orderrules::ClientPartSetUp::OpenAsItIs: controls.accountClient->setEnabled(true); break;
-    case orderrules::ClientPartSetUp::FillAndLock:
-        // The focus moves on past the locked client part with the move under way.
-        controls.accountClient->setText(outcome.house);
-        controls.accountClient->setEnabled(false);
-        break;
-    case orderrules::ClientPartSetUp::Unchanged: break;
-    }
-    return true;
+    return orderrules::validateSectorAt(controlsOf(side), sideContext(side), side, databaseLookups,
+                                        orderrules::primarySideRules());
 }
 
 bool FrmOBRIX110100::CODSEC_Validate()
@@ -206,79 +107,35 @@ bool FrmOBRIX110100::CODSE1_Validate()
     return validateSectorOf(Side::Buyer);
 }
 
-bool FrmOBRIX110100::validateAccountClientOf(Side side)
-{
-    const SideControls controls = controlsOf(side);
-    if (const std::optional<orderrules::Refusal> refusal =
-            orderrules::validateAccountClient(controls.sector->text(), controls.accountClient->text(), gCasa))
-        return refuse(controls.accountClient, *refusal);
-    return true;
-}
-
 bool FrmOBRIX110100::CTACLI_Validate()
 {
-    return validateAccountClientOf(Side::Seller);
+    return orderrules::validateAccountClientAt(controlsOf(Side::Seller), gCasa);
 }
 
 bool FrmOBRIX110100::CTACLC_Validate()
 {
-    return validateAccountClientOf(Side::Buyer);
-}
-
-bool FrmOBRIX110100::validateAccountTypeOf(Side side)
-{
-    const SideControls controls = controlsOf(side);
-    const orderrules::AccountTypeOutcome outcome =
-        orderrules::validateAccountType(controls.sector->text(), controls.accountClient->text(),
-                                        controls.accountType->text(), gCasa, orderrules::primarySideRules());
-    if (controls.accountType->text() != outcome.ctatcu)
-        controls.accountType->setText(outcome.ctatcu);
-    if (outcome.refusal)
-        return refuse(controls.accountType, *outcome.refusal);
-    return true;
+    return orderrules::validateAccountClientAt(controlsOf(Side::Buyer), gCasa);
 }
 
 bool FrmOBRIX110100::CTATCU_Validate()
 {
-    return validateAccountTypeOf(Side::Seller);
+    return orderrules::validateAccountTypeAt(controlsOf(Side::Seller), gCasa, orderrules::primarySideRules());
 }
 
 bool FrmOBRIX110100::CTATCC_Validate()
 {
-    return validateAccountTypeOf(Side::Buyer);
-}
-
-// CTACOD_GotFocus: the correlative follows its client part.
-void FrmOBRIX110100::correlativeEntered(Side side)
-{
-    const SideControls controls = controlsOf(side);
-    if (controls.accountClient->text().isEmpty())
-        focusLater(controls.accountClient);
+    return orderrules::validateAccountTypeAt(controlsOf(Side::Buyer), gCasa, orderrules::primarySideRules());
 }
 
 void FrmOBRIX110100::LimpiarCuentaCliente(Side side)
 {
-    const SideControls controls = controlsOf(side);
-    if (!controls.client->isAccepted())
-        return;
-    controls.client->setAccepted(false);
-    controls.client->setText(QString());
-    controls.sector->setEnabled(true);
-    controls.sector->setText(QString());
-    const orderrules::ClearedClientPart part =
-        orderrules::clearedClientPart(sideContext(side), orderrules::primarySideRules());
-    controls.accountClient->setText(part.ctacli);
-    controls.accountClient->setEnabled(part.enabled);
-    controls.correlative->setEnabled(true);
-    controls.correlative->clear();
-    controls.accountType->setEnabled(true);
-    controls.accountType->setText(QString());
-    controls.commission->clear();
+    orderrules::startSideAgain(controlsOf(side),
+                               orderrules::clearedClientPart(sideContext(side), orderrules::primarySideRules()));
 }
 
 void FrmOBRIX110100::ListaClientes(Side side)
 {
-    const SideControls controls = controlsOf(side);
+    const orderrules::SideControls controls = controlsOf(side);
     if (controls.client->isAccepted())
         return;
     const ClientBlock block = side == Side::Buyer ? ClientBlock::Buyer : ClientBlock::Seller;
@@ -290,13 +147,7 @@ void FrmOBRIX110100::ListaClientes(Side side)
 
 void FrmOBRIX110100::ListaSectores()
 {
-    gListaValores = std::make_unique<clListaValores>();
-    if (!gListaValores->CargarLista(valuelists::sectors(false), QString::fromUtf8("Código"), QStringLiteral("Nombre"),
-                                    QStringLiteral("Lista de Valores de Sectores")))
-        showValueListNotFound();
-    else if (!gListaValores->CodIte.isEmpty())
-        (gCampoSector == 1 ? CODSEC : CODSE1)->setText(gListaValores->CodIte);
-    gListaValores.reset();
+    orderrules::pickSector(CODSEC, CODSE1);
 }
 
 bool FrmOBRIX110100::BuscarClienteCasa(const QString &client)
@@ -334,27 +185,7 @@ void FrmOBRIX110100::markClientValidated(ClientBlock block)
 
 void FrmOBRIX110100::writeClientField(ClientBlock block, ClientField field, const QVariant &value)
 {
-    const SideControls controls = controlsOf(sideOf(block));
-    switch (field) {
-    case ClientField::Code: controls.client->setText(value.toString()); return;
-    case ClientField::Sector:
-        controls.sector->setText(value.toString());
-        controls.sector->setEnabled(false);
-        return;
-    case ClientField::AccountCode:
-        controls.correlative->setValue(value);
-        controls.correlative->setEnabled(false);
-        return;
-    case ClientField::AccountType:
-        controls.accountType->setText(value.toString());
-        controls.accountType->setEnabled(false);
-        return;
-    case ClientField::AccountClient:
-        controls.accountClient->setText(value.toString());
-        controls.accountClient->setEnabled(false);
-        return;
-    case ClientField::Commission: controls.commission->setValue(value); return;
-    }
+    orderrules::writePickedField(controlsOf(sideOf(block)), field, value);
 }
 
 QString FrmOBRIX110100::sector(ClientBlock block) const

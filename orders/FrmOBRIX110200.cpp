@@ -72,6 +72,7 @@ FrmOBRIX110200::FrmOBRIX110200(QWidget *owner)
     buildControls();
     bindKeys();
     connectFieldRules();
+    connectClientRules();
 }
 
 // ---- building ----------------------------------------------------------------------------------

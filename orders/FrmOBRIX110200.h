@@ -1,7 +1,11 @@
 #pragma once
 
+#include "lookups/clientpickercaller.h"
 #include "lookups/issuereceivers.h"
+#include "orders/orderlookups.h"
+#include "orders/secondaryordercheck.h"
 #include "orders/secondaryrules.h"
+#include "orders/sidecontrols.h"
 #include "windowbase/orderwindow.h"
 
 #include <QList>
@@ -30,7 +34,8 @@ struct SecondaryOrderFields;
 // primed values on its first activation, and sends the order record with one enviar_orden.
 class FrmOBRIX110200 : public vaduru::OrderWindow,
                        public vaduru::IssueReceiver,
-                       public vaduru::IndividualTitleReceiver {
+                       public vaduru::IndividualTitleReceiver,
+                       public vaduru::ClientPickerCaller {
     Q_OBJECT
 public:
     static constexpr const char *kName = "FrmOBRIX110200";
@@ -68,6 +73,36 @@ public:
 
     void receiveIssue(const QString &issueKey) override;
     void receiveIndividualTitle(const vaduru::IndividualTitle &title) override;
+
+    // The client, sector and account rules of the two sides (FrmOBRIX110200Clients.cpp).
+    bool CODCLI_Validate();
+    bool CODCLC_Validate();
+    bool CODSEC_Validate();
+    bool CODSE1_Validate();
+    bool CTACLI_Validate();
+    bool CTACLC_Validate();
+    bool CTATCU_Validate();
+    bool CTATCC_Validate();
+    // An edit of a validated client starts its side afresh.
+    void LimpiarCuentaCliente(orderrules::Side side);
+    // F9 in a client field: the client-account picker for that side.
+    void ListaClientes(orderrules::Side side);
+    // F9 in a sector field: the sector list, into the field gCampoSector names.
+    void ListaSectores();
+
+    // What the client-account picker reads and writes.
+    QString pickerBlock() const override;
+    void setPickerBlock(const QString &text1) override;
+    bool isClientValidated(vaduru::ClientBlock block) const override;
+    void markClientValidated(vaduru::ClientBlock block) override;
+    void writeClientField(vaduru::ClientBlock block, vaduru::ClientField field, const QVariant &value) override;
+    QString sector(vaduru::ClientBlock block) const override;
+    QString orderSide() const override;
+
+    // The whole-order check before the record is built (FrmOBRIX110200Check.cpp); true lets the
+    // order go. A refusal has shown its message and moved the focus; an unchanged modification
+    // by its owner has closed the window.
+    bool orderPassesItsChecks();
 
     // The rules the fields and the first activation run, by field: the window's own, which a
     // test may replace (an empty one lets every value pass).
@@ -170,7 +205,16 @@ protected:
 
 private:
     // Field rules (FrmOBRIX110200Rules.cpp).
-    struct RuleLookups;
+    // The rules' look-ups on the window's connection, for one rule's run.
+    struct RuleLookups {
+        explicit RuleLookups(FrmOBRIX110200 &window)
+            : shared(window.connection(), window.windowTitle())
+            , lookups{window.connection(), shared, window.windowTitle()}
+        {
+        }
+        orderrules::DatabaseOrderLookups shared;
+        orderrules::SecondaryLookups lookups;
+    };
     void connectFieldRules();
     orderrules::SecondaryForm secondaryForm() const;
     bool refuse(ui::InputField *field, const orderrules::Refusal &refusal);
@@ -179,6 +223,17 @@ private:
     void closeTitleBlock();
     void termEdited();
     void counterpartyEdited();
+
+    // Client fields (FrmOBRIX110200Clients.cpp).
+    orderrules::SideControls controlsOf(orderrules::Side side) const;
+    orderrules::SideContext sideContext(orderrules::Side side) const;
+    orderrules::DatabaseClientLookups clientLookups();
+    void connectClientRules();
+
+    // The whole-order check (FrmOBRIX110200Check.cpp).
+    orderrules::SecondaryCheckForm checkForm() const;
+    void writeCheckEffects(const orderrules::SecondaryCheckEffects &effects);
+    void focusAfterRefusal(const orderrules::CheckRefusal &refusal);
 
     // Building (FrmOBRIX110200.cpp).
     void buildControls();

@@ -53,6 +53,7 @@ void FrmOBRIX110200::connectFieldRules()
     m_rules.amount = [this] { return VALNOM_Validate(); };
     m_rules.validity = [this] { return FECVEN_Validate(); };
     m_rules.counterparty = [this] { return CODCCP_Validate(); };
+    m_rules.wholeOrder = [this] { return orderPassesItsChecks(); };
     // The fields run whichever rule stands in the table when the focus leaves them.
     const auto check = [this](ui::InputField *field, std::function<bool()> FieldRules::*rule) {
         field->setCheck([this, rule] {
@@ -120,17 +121,6 @@ orderrules::SecondaryForm FrmOBRIX110200::secondaryForm() const
     form.period = text(PERIOD);
     return form;
 }
-
-// The rules' look-ups on the window's connection, for one rule's run.
-struct FrmOBRIX110200::RuleLookups {
-    explicit RuleLookups(FrmOBRIX110200 &window)
-        : shared(window.connection(), window.windowTitle())
-        , lookups{window.connection(), shared, window.windowTitle()}
-    {
-    }
-    orderrules::DatabaseOrderLookups shared;
-    orderrules::SecondaryLookups lookups;
-};
 
 bool FrmOBRIX110200::refuse(ui::InputField *field, const orderrules::Refusal &refusal)
 {

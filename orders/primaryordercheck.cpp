@@ -27,70 +27,6 @@ bool missing(const QVariant &value)
     return !hasValue(value) || value.toDouble() <= 0;
 }
 
-bool sameAmount(const QVariant &a, const QVariant &b)
-{
-    if (!hasValue(a) || !hasValue(b))
-        return hasValue(a) == hasValue(b);
-    return std::llround(a.toDouble() * 1e6) == std::llround(b.toDouble() * 1e6);
-}
-
-// The look-ups, watched: the helpers that answer a plain Boolean fold a failed query into "no",
-// and a failed query must end the accept instead.
-class WatchedLookups : public OrderLookups {
-public:
-    explicit WatchedLookups(OrderLookups &inner)
-        : m_inner(inner)
-    {
-    }
-
-    bool failed() const { return m_failed; }
-
-    std::optional<QStringList> completingSeries(const QString &codtit, const QString &modality) override
-    {
-        return watch(m_inner.completingSeries(codtit, modality));
-    }
-    Found issue(const QString &key, const QString &modality, IssueData &data) override
-    {
-        return watch(m_inner.issue(key, modality, data));
-    }
-    std::optional<bool> issueBlocked(const QString &key) override { return watch(m_inner.issueBlocked(key)); }
-    std::optional<int> primarySales(const QString &key) override { return watch(m_inner.primarySales(key)); }
-    std::optional<bool> holiday(const QDate &day) override { return watch(m_inner.holiday(day)); }
-    Found settlementTerm(const QDate &negotiation, const QDate &issueDate, QVariant &term) override
-    {
-        return watch(m_inner.settlementTerm(negotiation, issueDate, term));
-    }
-    Found maximumValidity(const QDate &maturity, int term, QVariant &validity) override
-    {
-        return watch(m_inner.maximumValidity(maturity, term, validity));
-    }
-    std::optional<int> calendarDays(int businessDays) override { return watch(m_inner.calendarDays(businessDays)); }
-    std::optional<bool> withinT0Hours() override { return watch(m_inner.withinT0Hours()); }
-    Found multiples(const QString &key, Multiples &multiples) override
-    {
-        return watch(m_inner.multiples(key, multiples));
-    }
-    std::optional<bool> amortisationWithin(const QString &key, int term, const QDate &today) override
-    {
-        return watch(m_inner.amortisationWithin(key, term, today));
-    }
-
-private:
-    template <class T> std::optional<T> watch(std::optional<T> answer)
-    {
-        m_failed = m_failed || !answer;
-        return answer;
-    }
-    Found watch(Found answer)
-    {
-        m_failed = m_failed || answer == Found::Failed;
-        return answer;
-    }
-
-    OrderLookups &m_inner;
-    bool m_failed = false;
-};
-
 // The checks in their order. Each step answers true when the accept may go on; a refusal is
 // kept in the outcome.
 class PrimaryCheck {
@@ -510,27 +446,6 @@ private:
     PrimaryCheckOutcome m_outcome;
 };
 
-// The fund sectors' account type, on either side: the check that fails (first, second or third
-// of the three) and its message.
-std::optional<std::pair<int, QString>> fundAccountType(const QString &sector, const QString &ctacli,
-                                                       const QString &casa, const QString &ctatcu)
-{
-    if (is(sector, "07") && ctacli != casa && !is(ctatcu, "01"))
-        return std::make_pair(0,
-                              text("El tipo de cuenta debe de ser 01 para el Sector Economico declarado...Verifique"));
-    if (is(sector, "07") && ctacli == casa && !is(ctatcu, "03"))
-        return std::make_pair(1,
-                              text("El tipo de cuenta debe de ser 03 para el Sector Economico declarado...Verifique"));
-    if ((is(sector, "40") || is(sector, "41")) && !fundTypeFits(sector, ctacli, casa, ctatcu))
-        return std::make_pair(2, text("El Sector Economico no corresponde al tipo de cuenta declarada ...Verifique"));
-    return std::nullopt;
-}
-
-bool freeOrFundSector(const QString &sector)
-{
-    return isFreeSector(sector) || isFundSector(sector);
-}
-
 std::optional<bool> PrimaryCheck::registered(int check, const QString &codcli)
 {
     const Found found = m_clients.clientOfHouse(codcli);
@@ -741,11 +656,6 @@ bool PrimaryCheck::buyerSide()
 }
 
 } // namespace
-
-QString unchangedModificationText()
-{
-    return QStringLiteral("La oferta mantiene los valores originales");
-}
 
 PrimaryCheckOutcome checkPrimaryOrder(const PrimaryCheckForm &form, vaduru::WindowConnection &connection,
                                       OrderLookups &lookups, ClientLookups &clients, const TermRanges &ranges,

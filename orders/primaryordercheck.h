@@ -9,22 +9,11 @@
 
 #include "core/connections.h"
 #include "orders/amountrules.h"
+#include "orders/ordercheck.h"
 #include "orders/siderules.h"
 #include "orders/termrules.h"
 
 namespace orderrules {
-
-// Where a refusal sends the focus: the first of the named fields that can take it, else the
-// focus sink (FirstEnabled); the one field whatever its state (Only); the field when it can take
-// it, else the focus stays (IfEnabled).
-enum class FocusRule { FirstEnabled, Only, IfEnabled };
-
-struct CheckRefusal {
-    int check = 0;   // the number of the check that failed; 0 the session and rights re-check
-    QString message; // empty: a look-up failed and its failure has been reported already
-    QStringList focus;
-    FocusRule rule = FocusRule::FirstEnabled;
-};
 
 struct PrimaryCheckForm {
     OrderForm order;
@@ -53,20 +42,11 @@ struct PrimaryCheckEffects {
     std::optional<QString> valtra;
 };
 
-enum class CheckVerdict {
-    Send,      // every check passed
-    Refused,   // the refusal says why and where the focus goes
-    Unchanged, // a modification that changes nothing: "La oferta mantiene los valores originales"
-};
-
 struct PrimaryCheckOutcome {
     CheckVerdict verdict = CheckVerdict::Send;
     CheckRefusal refusal;
     PrimaryCheckEffects effects;
 };
-
-// The message of the unchanged modification.
-QString unchangedModificationText();
 
 // Runs the checks in their order. connection: the window's own, for the house and acting-user
 // look-ups; the other look-ups go through lookups and clients.

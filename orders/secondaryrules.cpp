@@ -45,12 +45,6 @@ OrderForm sharedForm(const SecondaryForm &form)
     return shared;
 }
 
-// The market minimums are the shared rule's; the secondary names its markets "s" and "2".
-QString sharedMarket(const QString &codmer)
-{
-    return is(codmer, "2") ? text("1") : text("p");
-}
-
 bool shares(const SecondaryForm &form)
 {
     return is(form.codmer, "2");
@@ -175,6 +169,11 @@ std::optional<Refusal> amortisationRefusal(const SecondaryForm &form, SecondaryL
 }
 
 } // namespace
+
+QString sharedMarket(const QString &codmer)
+{
+    return is(codmer, "2") ? text("1") : text("p");
+}
 
 Found SelectDatosEmision(SecondaryLookups &lookups, const QString &key, SecondaryIssue &issue)
 {

@@ -117,6 +117,10 @@ FieldOutcome validateSecondaryPrice(const SecondaryForm &form, SecondaryLookups 
                                     const MarketMinimums &minimums = marketMinimums());
 FieldOutcome validateSecondaryAmount(const SecondaryForm &form, const MarketMinimums &minimums = marketMinimums());
 
+// The market minimums are the shared rule's, which names the markets "p" and "1": the secondary's
+// "s" and "2" as it names them.
+QString sharedMarket(const QString &codmer);
+
 // A price as the price rule writes it in its messages: "$##0.000000" for shares, else
 // "##0.000000%".
 QString priceText(double price, const QString &codmer);

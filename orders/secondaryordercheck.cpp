@@ -1,0 +1,1018 @@
+#include "orders/secondaryordercheck.h"
+
+#include "core/sharedroutines.h"
+#include "lookups/periodlookup.h"
+#include "orders/houserules.h"
+#include "orders/issuerules.h"
+#include "orders/marketlookups.h"
+
+#include <functional>
+
+namespace orderrules {
+
+namespace {
+
+QString text(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+// SQL's three values: a comparison with an empty number or date is Null, and a step refuses only
+// when its whole condition is True.
+enum class Tri { False, True, Null };
+
+Tri tri(bool value)
+{
+    return value ? Tri::True : Tri::False;
+}
+
+Tri operator&&(Tri a, Tri b)
+{
+    if (a == Tri::False || b == Tri::False)
+        return Tri::False;
+    return a == Tri::True && b == Tri::True ? Tri::True : Tri::Null;
+}
+
+Tri operator||(Tri a, Tri b)
+{
+    if (a == Tri::True || b == Tri::True)
+        return Tri::True;
+    return a == Tri::False && b == Tri::False ? Tri::False : Tri::Null;
+}
+
+Tri operator!(Tri a)
+{
+    return a == Tri::Null ? Tri::Null : tri(a == Tri::False);
+}
+
+Tri compare(const QVariant &value, const std::function<bool(double)> &test)
+{
+    return hasValue(value) ? tri(test(numberOf(value))) : Tri::Null;
+}
+
+Tri eq(const QVariant &value, double n)
+{
+    return compare(value, [n](double v) { return v == n; });
+}
+Tri ne(const QVariant &value, double n)
+{
+    return compare(value, [n](double v) { return v != n; });
+}
+Tri lt(const QVariant &value, double n)
+{
+    return compare(value, [n](double v) { return v < n; });
+}
+Tri le(const QVariant &value, double n)
+{
+    return compare(value, [n](double v) { return v <= n; });
+}
+Tri ge(const QVariant &value, double n)
+{
+    return compare(value, [n](double v) { return v >= n; });
+}
+Tri ltValue(const QVariant &a, const QVariant &b)
+{
+    return hasValue(b) ? lt(a, numberOf(b)) : Tri::Null;
+}
+Tri gtValue(const QVariant &a, const QVariant &b)
+{
+    return hasValue(b) ? compare(a, [n = numberOf(b)](double v) { return v > n; }) : Tri::Null;
+}
+Tri neValue(const QVariant &a, const QVariant &b)
+{
+    return hasValue(b) ? ne(a, numberOf(b)) : Tri::Null;
+}
+Tri dateBefore(const QDate &a, const QDate &b)
+{
+    return a.isValid() && b.isValid() ? tri(a < b) : Tri::Null;
+}
+Tri dateAfter(const QDate &a, const QDate &b)
+{
+    return dateBefore(b, a);
+}
+Tri dateDiffers(const QDate &a, const QDate &b)
+{
+    return a.isValid() && b.isValid() ? tri(a != b) : Tri::Null;
+}
+Tri empty(const QVariant &value)
+{
+    return tri(!hasValue(value));
+}
+Tri empty(const QString &value)
+{
+    return tri(value.isEmpty());
+}
+// Empty, or 0 or less.
+Tri missing(const QVariant &value)
+{
+    return empty(value) || le(value, 0);
+}
+Tri textIs(const QString &value, const char *code)
+{
+    return tri(is(value, code));
+}
+Tri textIsNot(const QString &value, const char *code)
+{
+    return tri(!is(value, code));
+}
+// What a step's test answers: its condition, or a look-up that failed (reported already).
+enum class Test { Passes, Refuses, Failed };
+
+Test of(Tri condition)
+{
+    return condition == Tri::True ? Test::Refuses : Test::Passes;
+}
+
+// One row of a stage: its number, its test, its message (composed when the step refuses) and the
+// fields that may take the focus.
+struct Step {
+    int number;
+    std::function<Test()> test;
+    std::function<QString()> message;
+    QStringList focus;
+    FocusRule rule = FocusRule::FirstEnabled;
+};
+
+std::function<QString()> fixed(const char *message)
+{
+    return [message = text(message)] { return message; };
+}
+
+const QStringList kText1{QStringLiteral("Text1")};
+
+class SecondaryCheck {
+public:
+    SecondaryCheck(const SecondaryCheckForm &form, SecondaryLookups &lookups, ClientLookups &clients,
+                   const TermRanges &ranges, const MarketMinimums &minimums)
+        : m_form(form)
+        , m_o(form.order)
+        , m_watched(lookups.shared)
+        , m_lookups{lookups.connection, m_watched, lookups.caption}
+        , m_clients(clients)
+        , m_ranges(ranges)
+        , m_minimums(minimums)
+        , m_coloca(form.coloca)
+        , m_codtva(form.codtva)
+        , m_fEmis(form.fEmis)
+    {
+    }
+
+    SecondaryCheckOutcome run()
+    {
+        const bool passes = run(userStage()) && run(headerStage()) && run(issueStage()) && titleStage() &&
+                            workingValues() && termStage() && validityStage() && run(priceStage()) &&
+                            run(amountStage()) && run(conditionsStage()) && ownSide() && buyerSide() &&
+                            unchangedModification();
+        if (!passes && m_outcome.verdict == CheckVerdict::Send)
+            m_outcome.verdict = CheckVerdict::Refused;
+        return m_outcome;
+    }
+
+private:
+    // Runs the rows in their order; false at the first that refuses or whose look-up failed.
+    bool run(const QList<Step> &steps)
+    {
+        for (const Step &step : steps) {
+            switch (step.test()) {
+            case Test::Passes: continue;
+            case Test::Refuses:
+                m_outcome.verdict = CheckVerdict::Refused;
+                m_outcome.refusal = {step.number, step.message(), step.focus, step.rule};
+                return false;
+            case Test::Failed: return failedAt(step.number);
+            }
+        }
+        return true;
+    }
+
+    // A look-up failed and was reported where it failed: the accept ends with no second message.
+    bool failedAt(int number)
+    {
+        m_outcome.verdict = CheckVerdict::Refused;
+        m_outcome.refusal = {number, QString(), {}, FocusRule::IfEnabled};
+        return false;
+    }
+
+    // A look-up's answer as a step's test: Yes refuses when `refusesOn` is Yes, and so on.
+    static Test found(Found answer, Found refusesOn)
+    {
+        if (answer == Found::Failed)
+            return Test::Failed;
+        return answer == refusesOn ? Test::Refuses : Test::Passes;
+    }
+
+    bool modification() const { return is(m_o.accionOrden, "M"); }
+    QString side() const { return m_o.tipord; }
+    QString mode() const { return m_o.modneg; }
+    bool shares() const { return is(m_o.codmer, "2"); }
+
+    // ---- stage 0: the user ----------------------------------------------------------------------
+
+    // The accept checks the user's right and the market's session when it runs, whatever the
+    // state of the key or item that reached it; a modification, the owner rule of its openers.
+    QList<Step> userStage() const
+    {
+        const auto row = [](const std::function<bool()> &refused, const char *message) {
+            return Step{0, [refused] { return refused() ? Test::Refuses : Test::Passes; }, fixed(message), kText1,
+                        FocusRule::Only};
+        };
+        return {
+            row([this] { return !is(m_form.secondarySession, "A"); },
+                "La sesión del mercado secundario no esta activa ...Verifique"),
+            row([this] { return !modification() && !is(m_form.acceso, "C"); },
+                "El usuario no esta autorizado a ingresar ofertas ...Verifique"),
+            row([this] { return modification() && (!is(m_form.acceso, "C") || !is(m_form.modulo, "O")); },
+                "Usuario No esta autorizado a modificar ofertas en este mercado ...Verifique"),
+            row(
+                [this] {
+                    return modification() && (m_form.codmie.isEmpty() ||
+                                              (!is(m_form.parCas, "S") && m_form.codmie != m_form.operador));
+                },
+                "Usuario No esta autorizado a modificar ofertas que no sean propias ...Verifique"),
+        };
+    }
+
+    // ---- stage 1: session, order type and modality ---------------------------------------------
+
+    QList<Step> headerStage() const
+    {
+        const QStringList issueField{QStringLiteral("VALORX")};
+        const auto modalityWord = [this] {
+            return is(mode(), "R") ? text("remate ") : is(mode(), "C") ? text("cruces ") : text("precios convenidos ");
+        };
+        const bool numberMissing = !hasValue(m_form.numord);
+        return {
+            {1, [this] { return of(textIs(m_o.rights.opeGar, "N")); }, fixed("Garantía para operar vencida"),
+             issueField},
+            {2, [this] { return of(empty(m_o.codmer)); },
+             fixed("A la oferta le falta el código de mercado ...Verifique"), issueField},
+            {3, [this] { return of(empty(mode())); },
+             fixed("A la oferta le falta la modalidad de negociación ...Verifique"), issueField},
+            {4, [this] { return of(empty(side())); },
+             fixed("A la oferta le falta ingresar el tipo de oferta ...Verifique"), issueField},
+            {5,
+             [this] {
+                 return of((textIs(mode(), "P") && textIs(m_form.parSP, "N")) ||
+                           (textIs(mode(), "C") && textIs(m_form.parSC, "N")) ||
+                           (textIs(mode(), "R") && textIs(m_form.parSR, "N")));
+             },
+             [modalityWord] {
+                 return QStringLiteral("No opera modalidad ") + modalityWord() +
+                        QStringLiteral("en mercado secundario ...Verifique");
+             },
+             kText1, FocusRule::Only},
+            {6,
+             [this, numberMissing] {
+                 return of(((textIs(side(), "C") && textIsNot(mode(), "N")) || tri(modification())) &&
+                           (tri(numberMissing) || tri(!m_form.fecord.isValid())));
+             },
+             [this, numberMissing] {
+                 return QStringLiteral("A la oferta le falta ") +
+                        (numberMissing ? text("el número") : QStringLiteral("la fecha")) +
+                        QStringLiteral(" de la orden") +
+                        (is(side(), "C") ? QStringLiteral(" de venta") : QString()) + QStringLiteral("  ...Verifique");
+             },
+             kText1, FocusRule::Only},
+        };
+    }
+
+    // ---- stage 2: the issue, read again -------------------------------------------------------
+
+    Test reloadIssue()
+    {
+        SecondaryIssue issue;
+        const Found answer = SelectDatosEmision(m_lookups, m_o.valorx, issue);
+        if (answer == Found::Yes) {
+            m_coloca = issue.data.coloca;
+            m_codtva = issue.data.tipren.toString();
+            m_fEmis = issue.data.fechaEmision;
+            m_o.vencimientoEmision = issue.data.fechaVencimiento;
+            m_o.tiptas = issue.tiptas;
+            m_o.peramo = hasValue(issue.peramo) ? QVariant(issue.peramo.toInt()) : QVariant(5);
+            m_tIndv2 = issue.individualTitle;
+            m_outcome.effects.issue = issue;
+        }
+        return found(answer, Found::No);
+    }
+
+    Test reloadBand()
+    {
+        double lower = 0;
+        double upper = 0;
+        const Found answer = BuscarBandaPrecios(m_lookups.connection, m_lookups.caption, m_o.valorx, lower, upper);
+        if (answer == Found::Yes) {
+            m_o.prcmin = lower;
+            m_o.prcmax = upper;
+            m_outcome.effects.band = std::make_pair(lower, upper);
+        }
+        return found(answer, Found::No);
+    }
+
+    // An empty individual-title flag finds no multiple: the step's refusal.
+    Test reloadMultiples()
+    {
+        QVariant mulneg, monmin;
+        if (BuscarMultiplo(m_lookups, m_o.valorx, m_o.tIndv, mulneg, monmin)) {
+            m_o.mulneg = mulneg;
+            m_o.monmin = monmin;
+            m_outcome.effects.multiples = std::make_pair(mulneg, monmin);
+            return Test::Passes;
+        }
+        return m_watched.failed() ? Test::Failed : Test::Refuses;
+    }
+
+    QList<Step> issueStage()
+    {
+        const QStringList focus{QStringLiteral("VALORX")};
+        const auto variable = [this] { return textIs(m_codtva, "V"); };
+        const auto newFixedIncome = [this, variable] {
+            return tri(is(m_o.accionOrden, "I")) && !variable() && ne(m_o.tIndv, 1);
+        };
+        const auto noMultiples = [this] { return eq(m_o.mulneg, 0) && eq(m_o.monmin, 0); };
+        return {
+            {7, [this] { return of(empty(m_o.valorx)); },
+             fixed("A la oferta le falta ingresar código de la emisión a negociar ...Verifique"), focus},
+            {8, [this] { return of(tri(m_o.issueFieldEnabled)); },
+             fixed("Los valores asociados a la emisión no han sido asignados ...Presione <Enter> "), focus},
+            {9, [this] { return reloadIssue(); }, fixed("Emisión no encontrada ...Verifique"), focus},
+            {10,
+             [this] {
+                 const std::optional<bool> blocked = EmisionBloqueada(m_lookups.shared, m_o.valorx);
+                 return !blocked ? Test::Failed : *blocked ? Test::Refuses : Test::Passes;
+             },
+             fixed("La emisión seleccionda se encuentra bloqueada por el administrador"), focus},
+            {11, [this] { return of(textIs(m_coloca, "I") && textIs(m_o.rights.titex2, "N")); },
+             fixed("El Agente Corredor no esta autorizado a operar con emisiones extranjeras ...Verifique"), focus},
+            {12, [this] { return of(textIs(m_coloca, "I") && textIs(m_o.rights.titex1, "N")); },
+             fixed("La Casa Corredora no esta autorizada a operar con emisiones extranjeras ...Verifique"), focus},
+            {13, [this] { return of(empty(m_codtva)); },
+             fixed("Falta información de la emisión sobre el tipo de valor ...Verifique"), focus},
+            {14, [this] { return reloadBand(); },
+             fixed("No se puede obtener la banda de precio para la emisión ...Verifique"), focus},
+            {15, [this] { return of(le(m_o.prcmin, 0) || le(m_o.prcmax, 0)); },
+             fixed("La emisión no tiene definido una banda de precios válida para la negociación ...Verifique"),
+             focus},
+            {16, [this] { return reloadMultiples(); },
+             fixed("No se puede obtener el Múltiplo y Mínimo para la negociación ...Verifique"), focus},
+            {17,
+             [this] {
+                 return of((eq(m_o.tIndv, 0) && (le(m_o.mulneg, 0) || le(m_o.monmin, 0))) ||
+                           (eq(m_o.tIndv, 1) && (lt(m_o.mulneg, 0) || lt(m_o.monmin, 0))));
+             },
+             fixed("La emisión no tiene definido un Múltiplo y/o Mínimo válido para la negociación ...Verifique"),
+             focus},
+            {18,
+             [this, variable, noMultiples] {
+                 return of(eq(m_o.tIndv, 1) && !variable() &&
+                           ((eq(m_o.noMul, 1) && !noMultiples()) || (eq(m_o.noMul, 0) && noMultiples())));
+             },
+             [this] {
+                 return text("La emisión ") +
+                        (isOne(m_o.noMul) ? text("no es un título individual sin minimo ni multiplo y esta ")
+                                          : text("es un título individual sin minimo ni multiplo y no esta")) +
+                        text(" identificada de esa forma ...Verifique");
+             },
+             focus},
+            {19, [this, newFixedIncome] { return of(newFixedIncome() && tri(!m_fEmis.isValid())); },
+             fixed("La emisión no tiene fecha de emisión ...Verifique"), focus},
+            {20, [this, newFixedIncome] { return of(newFixedIncome() && dateAfter(m_fEmis, m_o.today)); },
+             fixed("La emisión no puede ser negociada en el mercado secundario antes de su fecha de emisión "
+                   "...Verifique"),
+             focus},
+            {21,
+             [this, variable] {
+                 return of((textIs(m_o.codmer, "s") && variable()) || (textIs(m_o.codmer, "2") && !variable()));
+             },
+             [this] {
+                 return text("La emisión ") +
+                        (shares() ? text("no es de Renta Variable y esta") : text("no es de Renta Fija y esta")) +
+                        text(" identificada de esa forma ...Verifique");
+             },
+             focus},
+            {22, [this, variable] { return of(!variable() && neValue(m_o.tIndv, m_tIndv2)); },
+             [this] {
+                 return text("La emisión ") +
+                        (isOne(m_o.tIndv) ? text("no es un título individual y esta")
+                                          : text("es un título individual y no esta")) +
+                        text(" identificada de esa forma ...Verifique");
+             },
+             focus},
+            {23, [this] { return of(textIs(m_o.codmer, "s") && eq(m_o.tIndv, 1) && empty(m_o.tiptas)); },
+             fixed("Falta información de la emisión sobre el tipo de tasa ... Verifique"), focus},
+        };
+    }
+
+    static bool isOne(const QVariant &value) { return eq(value, 1) == Tri::True; }
+
+    // ---- stage 3: the individual title --------------------------------------------------------
+
+    Test reloadTitle()
+    {
+        IndividualTitleFields fields;
+        const Found answer = CargarTituloIndividual(m_lookups.connection, m_lookups.caption, m_o.valorx, m_o.numtit,
+                                                    m_o.tiptas, std::nullopt, fields);
+        if (answer == Found::Failed)
+            return Test::Failed;
+        if (answer == Found::Yes) {
+            m_o.vencimientoTitulo = fields.maturity;
+            m_o.tasvig = fields.rate;
+            m_o.period = fields.period;
+            m_outcome.effects.title = fields;
+        }
+        return of(textIsNot(side(), "C") && !empty(m_o.numtit) && tri(answer == Found::No));
+    }
+
+    bool titleStage()
+    {
+        const bool applies = (textIs(m_o.codmer, "s") && eq(m_o.tIndv, 1) &&
+                              (textIsNot(side(), "C") || tri(m_o.vencimientoTitulo.isValid()))) == Tri::True;
+        if (!applies)
+            return true;
+        const QStringList focus{QStringLiteral("NUMTIT")};
+        const auto rated = [this] { return textIsNot(m_o.tiptas, "D"); };
+        return run({
+            {24, [this] { return of(textIsNot(side(), "C") && !empty(m_o.numtit) && tri(m_o.titleFieldEnabled)); },
+             fixed("Las características del título de referencia no han sido asignadas ...Presione <Enter> "), focus},
+            {25, [this] { return reloadTitle(); }, fixed("Título de referencia no encontrado ...Verifique"), focus},
+            {26, [this] { return of(tri(!m_o.vencimientoTitulo.isValid())); },
+             fixed("Falta la fecha de vencimiento del título individual  ...Verifique"), focus},
+            {27, [this] { return of(!dateAfter(m_o.vencimientoTitulo, m_o.today)); },
+             fixed("La fecha de vencimiento debe ser mayor a la fecha del sistema  ...Verifique"), focus},
+            {28, [this, rated] { return of(missing(m_o.tasvig) && rated()); },
+             fixed("Falta ingresar la tasa vigente del título individual  ...Verifique"), focus},
+            {29, [this, rated] { return of((textIs(m_o.period, "0") || empty(m_o.period)) && rated()); },
+             fixed("Falta ingresar el período de pago de intereses del título individual  ...Verifique"), focus},
+            {30,
+             [this, rated] {
+                 if (rated() != Tri::True)
+                     return Test::Passes;
+                 const QString period = m_o.period.isEmpty() ? QStringLiteral("0") : m_o.period;
+                 switch (vaduru::BuscarPeriodo(m_lookups.connection, period)) {
+                 case vaduru::LookupAnswer::Found: return Test::Passes;
+                 case vaduru::LookupAnswer::NotFound: return Test::Refuses;
+                 case vaduru::LookupAnswer::Failed: return Test::Failed;
+                 }
+                 return Test::Failed;
+             },
+             fixed("Período de pago de intereses inválido  ...Verifique"), focus},
+        });
+    }
+
+    // ---- stage 4: working values --------------------------------------------------------------
+
+    bool workingValues()
+    {
+        const bool individual = isOne(m_o.tIndv);
+        m_maturityKnown = m_o.vencimientoEmision.isValid() || (individual && m_o.vencimientoTitulo.isValid());
+        if (m_maturityKnown)
+            m_maturity = individual ? m_o.vencimientoTitulo : m_o.vencimientoEmision;
+        if ((textIs(m_o.codmer, "2") && ge(m_o.precio, 0) && ge(m_o.valnom, 0)) == Tri::True) {
+            m_amount = numberOf(m_o.precio) * numberOf(m_o.valnom);
+            m_outcome.effects.valtra = cashAmountText(m_amount);
+        } else if ((textIs(m_o.codmer, "s") && ge(m_o.valnom, 0)) == Tri::True) {
+            m_amount = numberOf(m_o.valnom);
+        }
+        return true;
+    }
+
+    QString maturityOwner() const
+    {
+        return isOne(m_o.tIndv) ? text("del título individual") : text("de la emisión");
+    }
+
+    Test amortisation(const QDate &start)
+    {
+        if ((!empty(m_o.peramo) && ne(m_o.peramo, 5)) != Tri::True)
+            return Test::Passes;
+        AmortisationWindow window;
+        window.key = m_o.valorx;
+        window.term = m_o.plaord.toInt();
+        window.start = start;
+        window.today = m_o.today;
+        const std::optional<bool> falls = Hay_Amortizacion(m_lookups.connection, AmortisationForm::Secondary, window);
+        return !falls ? Test::Failed : *falls ? Test::Refuses : Test::Passes;
+    }
+
+    // ---- stage 5: the settlement term ---------------------------------------------------------
+
+    bool termStage()
+    {
+        const QStringList focus{QStringLiteral("PLAORD")};
+        const bool ranged = is(mode(), "N") || is(mode(), "R") || is(mode(), "P") || is(mode(), "C");
+        const std::optional<TermRange> range = ranged ? rangeOf(m_ranges, mode()) : std::nullopt;
+        const bool passes = run({
+            {33, [this] { return of(empty(m_o.plaord)); },
+             fixed("A la oferta le falta el plazo de liquidación ...Verifique"), focus},
+            {34,
+             [this, range] {
+                 return of(tri(range.has_value()) &&
+                           (lt(m_o.plaord, range ? range->lower : 0) ||
+                            compare(m_o.plaord, [range](double v) { return range && v > range->upper; })));
+             },
+             [range] {
+                 return QStringLiteral("El plazo debe estar en el rango de [") + QString::number(range->lower) +
+                        QStringLiteral(" - ") + QString::number(range->upper) + QStringLiteral("] ...Verifique");
+             },
+             focus},
+        });
+        if (!passes)
+            return false;
+        if (is(m_o.codmer, "s") && m_o.plaord.toInt() != 0) {
+            return run({
+                {35,
+                 [this] {
+                     int days = 0;
+                     if (BuscarDiasReales(m_lookups.shared, m_o.plaord.toInt(), days)) {
+                         m_settlement = m_o.today.addDays(days);
+                         return Test::Passes;
+                     }
+                     return m_watched.failed() ? Test::Failed : Test::Refuses;
+                 },
+                 fixed("No se puede obtener la fecha de liquidación ...Verifique"), focus},
+                {36,
+                 [this] { return of(tri(m_maturityKnown) && tri(m_maturity.isValid() && m_maturity <= m_settlement)); },
+                 [this] {
+                     return text("El plazo de liquidación excede la vigencia ") + maturityOwner() +
+                            text(" ...Verifique");
+                 },
+                 focus},
+                {37, [this] { return amortisation(m_o.today); },
+                 fixed("El plazo de liquidación excede la fecha de la próxima amortización de la emisión "
+                       "...Verifique"),
+                 focus},
+            });
+        }
+        return run({{38,
+                     [this] {
+                         const Tri exempt = eq(m_o.tIndv, 1) && textIsNot(m_o.accionOrden, "C") &&
+                                            textIsNot(side(), "*");
+                         const Tri hoursMatter =
+                             eq(m_o.plaord, 0) && ((textIsNot(side(), "V") && textIsNot(mode(), "N")) ||
+                                                   (textIs(mode(), "N") && !exempt));
+                         if (hoursMatter != Tri::True)
+                             return Test::Passes;
+                         if (ValidaHorario(m_lookups.shared))
+                             return Test::Passes;
+                         return m_watched.failed() ? Test::Failed : Test::Refuses;
+                     },
+                     [] { return t0HoursText(); }, focus}});
+    }
+
+    // ---- stage 6: the validity ----------------------------------------------------------------
+
+    bool validityStage()
+    {
+        const QStringList focus{QStringLiteral("FECVEN")};
+        const QDate &fecven = m_o.fecven;
+        const bool passes = run({
+            {39, [fecven] { return of(tri(!fecven.isValid())); },
+             fixed("A la oferta le falta ingresar la fecha de vigencia  ...Verifique"), focus},
+            {40, [this, fecven] { return of(dateBefore(fecven, m_o.today)); },
+             fixed("La vigencia de la orden es inferior al dia de hoy  ...Verifique"), focus},
+            {41,
+             [this, fecven] {
+                 return of((textIsNot(mode(), "N") || textIs(m_o.accionOrden, "C")) &&
+                           dateDiffers(fecven, m_o.today));
+             },
+             fixed("La vigencia de la oferta deberia ser del dia ...Verifique"), focus},
+        });
+        if (!passes || !is(mode(), "N") || is(m_o.accionOrden, "C"))
+            return passes;
+        // The weekend by the day's number, whatever language the workstation names its days in.
+        if (!run({
+                {42,
+                 [this, fecven] {
+                     const std::optional<bool> holiday = m_lookups.shared.holiday(fecven);
+                     return !holiday ? Test::Failed : *holiday ? Test::Refuses : Test::Passes;
+                 },
+                 fixed("La vigencia de la orden es día feriado ...Verifique"), focus},
+                {43, [fecven] { return of(tri(fecven.dayOfWeek() == Qt::Saturday)); },
+                 fixed("La vigencia de la orden es Sábado ...Verifique"), focus},
+                {44, [fecven] { return of(tri(fecven.dayOfWeek() == Qt::Sunday)); },
+                 fixed("La vigencia de la orden es Domingo ...Verifique"), focus},
+            }))
+            return false;
+        if (!is(m_o.codmer, "s"))
+            return true;
+        return run({
+            {45, [this] { return maximumValidity(); },
+             fixed("No se puede obtener la máxima vigencia permitida para el plazo de liquidación ...Verifique"),
+             focus},
+            {46, [this, fecven] { return of(tri(m_maturityKnown) && dateAfter(fecven, m_maximumValidity)); },
+             [this] {
+                 return text("La vigencia de la orden más el plazo de liquidación exceden la vigencia ") +
+                        maturityOwner() + text(" ...Verifique");
+             },
+             focus},
+            {47, [this, fecven] { return amortisation(fecven); },
+             fixed("La vigencia de la orden más el plazo de liquidación excede la fecha de la próxima "
+                   "amortización de la emisión ...Verifique"),
+             focus},
+        });
+    }
+
+    // ObtenerMaxVigencia: only a known maturity has a maximum validity to read.
+    Test maximumValidity()
+    {
+        if (!m_maturityKnown)
+            return Test::Passes;
+        QVariant maximum;
+        const Found answer = m_lookups.shared.maximumValidity(m_maturity, m_o.plaord.toInt(), maximum);
+        if (answer == Found::Failed)
+            return Test::Failed;
+        if (answer == Found::No || !hasValue(maximum))
+            return Test::Refuses;
+        m_maximumValidity = maximum.toDate();
+        return Test::Passes;
+    }
+
+    // ---- stage 7: the price -------------------------------------------------------------------
+
+    QList<Step> priceStage()
+    {
+        const QStringList focus{QStringLiteral("PRECIO")};
+        return {
+            {48, [this] { return of(missing(m_o.precio)); }, fixed("A la oferta le falta el precio ...Verifique"),
+             focus},
+            {49,
+             [this] {
+                 return of((textIs(mode(), "N") || empty(m_o.opEsp) || eq(m_o.opEsp, 0)) &&
+                           (ltValue(m_o.precio, m_o.prcmin) || gtValue(m_o.precio, m_o.prcmax)));
+             },
+             [this] {
+                 return text("Precio fuera de la banda de precios [") +
+                        priceText(numberOf(m_o.prcmin), m_o.codmer) + text(" - ") +
+                        priceText(numberOf(m_o.prcmax), m_o.codmer) + text("] ...Verifique");
+             },
+             focus},
+            {50,
+             [this] {
+                 const Found capped = ObtenerPrecioPrimario(m_lookups.connection, m_o.valorx, m_primaryPrice);
+                 if (capped == Found::Failed)
+                     return Test::Failed;
+                 return of(tri(capped == Found::Yes) && gtValue(m_o.precio, m_primaryPrice));
+             },
+             [this] {
+                 return text("No puede exceder el precio [") + priceText(m_primaryPrice, m_o.codmer) +
+                        text("] disponible en mercado primario ...Verifique");
+             },
+             focus},
+        };
+    }
+
+    // ---- stage 8: the amount ------------------------------------------------------------------
+
+    QList<Step> amountStage()
+    {
+        const QStringList focus{QStringLiteral("VALNOM")};
+        const auto exempt = [this] { return textIs(m_o.codmer, "s") && eq(m_o.tIndv, 1) && eq(m_o.noMul, 1); };
+        const auto minimum = [this](int step) {
+            return Step{step,
+                        [this, step] {
+                            const bool inStep = step == 54   ? mode().toUpper() == QLatin1String("R")
+                                                : step == 55 ? is(mode(), "P")
+                                                             : is(mode(), "C");
+                            return of(tri(inStep) && (empty(m_o.opEsp) || eq(m_o.opEsp, 0)) &&
+                                      tri(minimumRefusal().has_value()));
+                        },
+                        [this] { return *minimumRefusal(); },
+                        {QStringLiteral("VALNOM")}};
+        };
+        return {
+            {51, [this] { return of(missing(m_o.valnom)); }, fixed("A la oferta le falta el monto  ...Verifique"),
+             focus},
+            {52, [this, exempt] { return of(!exempt() && tri(!vaduru::Es_multiplo(m_o.valnom, m_o.mulneg))); },
+             fixed("El monto no es multiplo ...Verifique"), focus},
+            {53, [this, exempt] { return of(!exempt() && ltValue(m_o.valnom, m_o.monmin)); },
+             fixed("El monto es menor al monto mínimo ...Verifique"), focus},
+            minimum(54),
+            minimum(55),
+            minimum(56),
+        };
+    }
+
+    std::optional<QString> minimumRefusal() const
+    {
+        return marketMinimumRefusal(sharedMarket(m_o.codmer), mode(), m_amount, m_minimums);
+    }
+
+    // ---- stage 9: counterparty, international operation, all-or-nothing ----------------------
+
+    QList<Step> conditionsStage()
+    {
+        const QStringList focus{QStringLiteral("CODCCP")};
+        const auto agreedSale = [this] { return textIs(side(), "V") && textIs(mode(), "P"); };
+        const auto allOrNothing = [this] { return eq(m_form.tnOrd, 1) || eq(m_form.tnOrc, 1); };
+        return {
+            {57, [this, agreedSale] { return of(agreedSale() && empty(m_form.codccp)); },
+             fixed("A la oferta le falta ingresar la Casa Corredora Contraparte ...Verifique"), focus},
+            {58, [this, agreedSale] { return of(agreedSale() && tri(m_form.codccp == m_o.codccm)); },
+             fixed("No se permite colocar la casa que vende como contraparte ...Verifique"), focus},
+            {59,
+             [this] {
+                 if (((textIs(mode(), "R") || textIs(mode(), "P")) && !empty(m_form.codccp)) != Tri::True)
+                     return Test::Passes;
+                 return found(SelectCasa(m_lookups.connection, m_form.codccp), Found::No);
+             },
+             fixed("Código de casa corredora de la contraparte no encontrado ...Verifique"), focus},
+            {60,
+             [this] {
+                 return of(eq(m_form.opInt, 1) && textIsNot(side(), "C") && missing(m_form.numref));
+             },
+             fixed("Debe ingresar el número de referencia de la operación internacional ...Verifique"),
+             {QStringLiteral("NUMREF")}},
+            {61,
+             [this, allOrNothing] {
+                 return of(textIs(m_form.parTN, "N") && textIsNot(m_o.accionOrden, "M") && allOrNothing());
+             },
+             fixed("La condición todo o nada ha sido deshabilitada por el administrador ...Verifique"), kText1,
+             FocusRule::Only},
+            {62,
+             [this, allOrNothing] {
+                 return of(allOrNothing() && (textIsNot(mode(), "N") || (eq(m_o.tIndv, 1) && eq(m_o.noMul, 1))));
+             },
+             fixed("La condición todo o nada solo aplica a la modalidad normal y no se permite para los titulos "
+                   "individuales sin minimo ni multiplo ...Verifique"),
+             kText1, FocusRule::Only},
+            {63,
+             [this] {
+                 return of(textIs(mode(), "N") && textIs(side(), "*") && eq(m_form.tnOrd, 1) && eq(m_form.tnOrc, 1));
+             },
+             fixed("La condición todo o nada en una operación cruzada solo se puede aplicar a la compra o a la "
+                   "venta pero no a ambas ...Verifique"),
+             kText1, FocusRule::Only},
+        };
+    }
+
+    // ---- stages 10 and 11: the sides ----------------------------------------------------------
+
+    // Whether a side goes without account: a term other than T+0, a client the house has not
+    // registered, no correlative and no type. A registration that could not be read is no answer.
+    std::optional<bool> withoutAccount(const SideFields &fields)
+    {
+        if (m_o.plaord.toInt() == 0 || missing(fields.ctacod) != Tri::True || !fields.ctatcu.isEmpty())
+            return false;
+        const Found registered = m_clients.clientOfHouse(fields.codcli);
+        if (registered == Found::Failed)
+            return std::nullopt;
+        return registered == Found::No;
+    }
+
+    // BuscarClienteCasa and BuscarCuentaCliente: a registered client's account must be the one
+    // registered.
+    Test registeredAccount(const SideFields &fields)
+    {
+        const Found registered = m_clients.clientOfHouse(fields.codcli);
+        if (registered != Found::Yes)
+            return registered == Found::Failed ? Test::Failed : Test::Passes;
+        return found(m_clients.account({fields.codcli, fields.codsec, fields.ctacli, fields.ctacod, fields.ctatcu}),
+                     Found::No);
+    }
+
+    Test sectorKnown(const QString &sector) { return found(m_clients.sector(sector), Found::No); }
+
+    Test wrongPrefix(const QString &codcli) const { return of(tri(!codcli.isEmpty() && codcli.left(2) != m_form.casa)); }
+
+    // A fund sector's type step (0 to 2 of the three) as a row.
+    Step fundType(int firstStep, int which, const SideFields &fields, const QStringList &focus) const
+    {
+        const auto failing = [this, fields] {
+            return fundAccountType(fields.codsec, fields.ctacli, m_form.casa, fields.ctatcu);
+        };
+        return {firstStep + which, [failing, which] { return of(tri(failing() && failing()->first == which)); },
+                [failing] { return failing()->second; }, focus};
+    }
+
+    bool ownSide()
+    {
+        const SideFields &own = m_form.seller;
+        const QString word = is(side(), "C") ? QStringLiteral("Compra") : QStringLiteral("Vende");
+        const QStringList sectorFocus{QStringLiteral("CODSEC"), QStringLiteral("CODCLI")};
+        const QStringList clientFocus{QStringLiteral("CODCLI")};
+        const bool passes = run({
+            {64, [own] { return of(empty(own.codsec)); },
+             [word] {
+                 return text("A la oferta le falta ingresar el sector económico del cliente que ") + word +
+                        QStringLiteral(" ...Verifique");
+             },
+             sectorFocus},
+            {65, [this, own] { return sectorKnown(own.codsec); },
+             [word] { return text("El Sector Económico del Cliente que ") + word + text(" No es válido ...Verifique"); },
+             sectorFocus},
+            {66, [this, own] { return of(textIs(own.codsec, "04") && textIs(m_o.rights.negAfp, "N")); },
+             fixed("La Casa Corredora no esta autorizada a operar con AFP's ... Verifique "), sectorFocus},
+            {67, [this, own] { return of(tri(isFundSector(own.codsec)) && textIs(m_o.rights.negAfp, "N")); },
+             fixed("La Casa Corredora no esta autorizada a operar con Fondos de Inversión ... Verifique "),
+             sectorFocus},
+            {68, [own] { return of(tri(!own.codcli.isEmpty() && own.codcli.size() != 6)); },
+             [word] { return QStringLiteral("El Cliente casa que ") + word + text(" debe tener 6 dígitos ...Verifique"); },
+             clientFocus},
+            {69, [this, own] { return wrongPrefix(own.codcli); },
+             [this, word] {
+                 return QStringLiteral("El Cliente casa que ") + word + QStringLiteral(" debe de iniciar con ") +
+                        m_form.casa + QStringLiteral(" ...Verifique");
+             },
+             clientFocus},
+        });
+        if (!passes)
+            return false;
+        const std::optional<bool> unregistered = withoutAccount(own);
+        if (!unregistered)
+            return failedAt(70);
+        if (*unregistered)
+            return true;
+        const QStringList accountFocus{QStringLiteral("CTACLI"), QStringLiteral("CODCLI")};
+        const QStringList typeFocus{QStringLiteral("CTATCU"), QStringLiteral("CTACLI")};
+        const bool local = is(m_form.tipoOperador, "L");
+        const bool dealer = is(m_form.modulo, "O");
+        return run({
+            {70, [own] { return of(empty(own.ctacli)); },
+             [word] {
+                 return QStringLiteral("A la oferta le falta ingresar el cliente de la cuenta del cliente que ") +
+                        word + QStringLiteral(" ...Verifique");
+             },
+             accountFocus},
+            {71, [own] { return of(missing(own.ctacod)); },
+             [word] {
+                 return QStringLiteral("A la oferta le falta ingresar el correlativo de cuenta del cliente que ") +
+                        word + QStringLiteral(" ...Verifique");
+             },
+             {QStringLiteral("CTACOD"), QStringLiteral("CODCLI")}},
+            {72, [own] { return of(empty(own.ctatcu)); },
+             [word] {
+                 return QStringLiteral("A la oferta le falta ingresar el tipo de la cuenta del cliente que ") + word +
+                        QStringLiteral(" ...Verifique");
+             },
+             {QStringLiteral("CTATCU"), QStringLiteral("CODCLI")}},
+            {73, [this, own] { return registeredAccount(own); },
+             [own] {
+                 return text("La información del cliente ") + own.codcli +
+                        QStringLiteral(" no corresponde con la registrada ...Verifique");
+             },
+             clientFocus},
+            {74,
+             [this, own, local, dealer] {
+                 return of(tri(own.ctacli != m_o.codccm && !freeOrFundSector(own.codsec) && local && dealer));
+             },
+             [this] {
+                 return QStringLiteral("El cliente de la cuenta debe ser ") + m_o.codccm +
+                        text(" para el sector económico especificado...Verifique");
+             },
+             accountFocus},
+            {75, [this, own, dealer] { return of(tri(isFundSector(own.codsec) && !fundClientPart(own) && dealer)); },
+             [this] { return fundClientPartText(); }, accountFocus},
+            {76,
+             [own, local] {
+                 const QString &type = own.ctatcu;
+                 return of(tri(!freeOrFundSector(own.codsec) &&
+                               ((is(own.codsec, "01") && !is(type, "01") && local) ||
+                                (is(own.codsec, "02") && !is(type, "02")) ||
+                                (own.codsec.startsWith(QLatin1Char('3')) && !is(type, "03")))));
+             },
+             fixed("El tipo de cuenta no corresponde con el Sector Economico especificado ...Verifique"), typeFocus},
+            fundType(77, 0, own, typeFocus),
+            fundType(77, 1, own, typeFocus),
+            fundType(77, 2, own, typeFocus),
+        });
+    }
+
+    bool fundClientPart(const SideFields &fields) const
+    {
+        const QString &part = fields.ctacli;
+        return part == m_form.casa || is(part, "1304") || is(part, "1305") || is(part, "1306");
+    }
+
+    QString fundClientPartText() const
+    {
+        return QStringLiteral("El cliente de la cuenta debe ser ") + m_form.casa +
+               text(", 1304, 1305 y 1306 para el sector económico especificado...Verifique");
+    }
+
+    bool buyerSide()
+    {
+        if (!is(side(), "*"))
+            return true;
+        const SideFields &buyer = m_form.buyer;
+        const SideFields &own = m_form.seller;
+        const QStringList sectorFocus{QStringLiteral("CODSE1"), QStringLiteral("CODCLC")};
+        const QStringList clientFocus{QStringLiteral("CODCLC")};
+        const bool passes = run({
+            {80, [buyer] { return of(empty(buyer.codsec)); },
+             fixed("A la oferta le falta ingresar el sector económico del cliente que Compra ...Verifique"),
+             sectorFocus},
+            {81, [this, buyer] { return sectorKnown(buyer.codsec); },
+             fixed("El Sector Económico del Cliente que Compra No Existe ...Verifique"), sectorFocus},
+            {82, [this, buyer] { return of(textIs(buyer.codsec, "04") && textIs(m_o.rights.negAfp, "N")); },
+             fixed("La Casa corredora no esta autorizada a operar con AFP's ... Verifique "), sectorFocus},
+            {83,
+             [own, buyer] {
+                 return of((textIs(own.codsec, "02") && textIs(buyer.codsec, "01")) ||
+                           (textIs(own.codsec, "01") && textIs(buyer.codsec, "02")));
+             },
+             fixed("La operacion no se puede realizar entre Cuenta Propia y Cuenta de Admon de Cartera ...Verifique"),
+             sectorFocus},
+            {84, [buyer] { return of(tri(!buyer.codcli.isEmpty() && buyer.codcli.size() != 6)); },
+             fixed("El Cliente casa debe tener 6 dígitos ...Verifique"), clientFocus},
+            {85, [this, buyer] { return wrongPrefix(buyer.codcli); },
+             [this] {
+                 return QStringLiteral("El Cliente casa debe de iniciar con ") + m_form.casa +
+                        QStringLiteral(" ...Verifique");
+             },
+             clientFocus},
+        });
+        if (!passes)
+            return false;
+        const std::optional<bool> unregistered = withoutAccount(buyer);
+        if (!unregistered)
+            return failedAt(86);
+        if (*unregistered)
+            return true;
+        const QStringList typeFocus{QStringLiteral("CTATCC"), QStringLiteral("CODCLC")};
+        const bool local = is(m_form.tipoOperador, "L");
+        return run({
+            {86, [buyer] { return of(empty(buyer.codsec)); },
+             fixed("A la oferta le falta ingresar el sector económico del cliente que compra ...Verifique"),
+             sectorFocus},
+            {87, [buyer] { return of(empty(buyer.ctacli)); },
+             fixed("A la oferta le falta ingresar el cliente de la cuenta del cliente que compra ...Verifique"),
+             {QStringLiteral("CTACLC"), QStringLiteral("CODCLC")}},
+            {88, [buyer] { return of(missing(buyer.ctacod)); },
+             fixed("A la oferta le falta ingresar el correlativo de la cuenta del cliente que compra ...Verifique"),
+             {QStringLiteral("CTACOC"), QStringLiteral("CODCLC")}},
+            {89, [buyer] { return of(empty(buyer.ctatcu)); },
+             fixed("A la oferta le falta ingresar el tipo de cuenta del cliente que compra ...Verifique"),
+             {QStringLiteral("CTATCC"), QStringLiteral("CODCLC")}},
+            {90, [this, buyer] { return registeredAccount(buyer); },
+             fixed("La información del cliente casa no corresponde ...Verifique"), clientFocus},
+            {91, [this, buyer, local] {
+                 return of(tri(buyer.ctacli != m_o.codccm && !freeOrFundSector(buyer.codsec) && local));
+             },
+             [this] {
+                 return QStringLiteral("El cliente de la cuenta debe ser ") + m_o.codccm +
+                        text(" para el sector económico especificado...Verifique");
+             },
+             clientFocus},
+            {92,
+             [this, buyer] {
+                 return of(tri(isFundSector(buyer.codsec) && !fundClientPart(buyer) && is(m_form.modulo, "O")));
+             },
+             [this] { return fundClientPartText(); }, clientFocus},
+            {93,
+             [buyer] {
+                 const QString &type = buyer.ctatcu;
+                 return of(tri(!freeOrFundSector(buyer.codsec) &&
+                               ((is(buyer.codsec, "01") && !is(type, "01")) ||
+                                (is(buyer.codsec, "02") && !is(type, "02")) ||
+                                (buyer.codsec.startsWith(QLatin1Char('3')) && !is(type, "03")))));
+             },
+             fixed("El tipo de cuenta no corresponde con el Sector Económico especificado ...Verifique"), typeFocus},
+            fundType(94, 0, buyer, typeFocus),
+            fundType(94, 1, buyer, typeFocus),
+            fundType(94, 2, buyer, typeFocus),
+        });
+    }
+
+    // ---- stage 12: the modification that changes nothing --------------------------------------
+
+    bool unchangedModification()
+    {
+        if (is(side(), "*"))
+            return true;
+        const bool unchanged = modification() && m_form.codmie == m_form.operador && hasValue(m_o.precio) &&
+                               hasValue(m_form.precio2) && sameAmount(m_o.precio, m_form.precio2);
+        if (unchanged) {
+            m_outcome.verdict = CheckVerdict::Unchanged;
+            m_outcome.refusal = {97, unchangedModificationText(), {}, FocusRule::IfEnabled};
+        }
+        return !unchanged;
+    }
+
+    const SecondaryCheckForm &m_form;
+    SecondaryForm m_o; // the order's fields, with what the look-ups reload
+    WatchedLookups m_watched;
+    SecondaryLookups m_lookups;
+    ClientLookups &m_clients;
+    const TermRanges &m_ranges;
+    const MarketMinimums &m_minimums;
+    QString m_coloca, m_codtva;
+    QDate m_fEmis;
+    QVariant m_tIndv2;
+    bool m_maturityKnown = false;
+    QDate m_maturity;
+    QDate m_settlement;
+    QDate m_maximumValidity;
+    double m_amount = 0;
+    double m_primaryPrice = 0;
+    SecondaryCheckOutcome m_outcome;
+};
+
+} // namespace
+
+SecondaryCheckOutcome checkSecondaryOrder(const SecondaryCheckForm &form, SecondaryLookups &lookups,
+                                          ClientLookups &clients, const TermRanges &ranges,
+                                          const MarketMinimums &minimums)
+{
+    return SecondaryCheck(form, lookups, clients, ranges, minimums).run();
+}
+
+} // namespace orderrules

@@ -1,0 +1,69 @@
+#pragma once
+
+// The client, sector and account fields of an order side as the order windows hold them: what the
+// side rules read from them, and what their answers write back (the default account filled and
+// locked, the client part opened or locked to the house, a side started again when its validated
+// client is edited, the picker's choice). The primary and secondary order windows each name their
+// two sides' controls and call these with their own configuration of the rules.
+
+#include "lookups/clientpickercaller.h"
+#include "orders/siderules.h"
+
+#include <functional>
+
+class QObject;
+class QWidget;
+
+namespace ui {
+class NumberField;
+class TextField;
+} // namespace ui
+
+namespace orderrules {
+
+struct SideControls {
+    ui::TextField *client = nullptr;
+    ui::TextField *sector = nullptr;
+    ui::TextField *accountClient = nullptr;
+    ui::NumberField *correlative = nullptr;
+    ui::TextField *accountType = nullptr;
+    ui::NumberField *commission = nullptr;
+};
+
+SideFields sideFieldsOf(const SideControls &controls);
+
+// CODCLI_Validate's answer at the side: the refusal shown (false), or the default account written
+// and locked with the commission it has, and the client marked validated.
+bool applyClientOutcome(const SideControls &controls, const ClientOutcome &outcome);
+// CODSEC_Validate's answer at the side: the refusal shown (false), or the client part set up.
+bool applySectorOutcome(const SideControls &controls, const SectorOutcome &outcome);
+// The client and sector rules run on the side's fields, their answers applied.
+bool validateClientAt(const SideControls &controls, const SideContext &context, Side side, ClientLookups &lookups,
+                      const SideRules &rules);
+bool validateSectorAt(const SideControls &controls, const SideContext &context, Side side, ClientLookups &lookups,
+                      const SideRules &rules);
+// CTACLI_Validate and CTATCU_Validate at the side, against the signed-on house.
+bool validateAccountClientAt(const SideControls &controls, const QString &casa);
+bool validateAccountTypeAt(const SideControls &controls, const QString &casa, const SideRules &rules);
+// CTACOD_GotFocus: the correlative follows its client part.
+void correlativeEntered(const SideControls &controls);
+// LimpiarCuentaCliente: a validated client that is edited starts its side again; nothing while
+// the client is not validated.
+void startSideAgain(const SideControls &controls, const ClearedClientPart &clientPart);
+// The client-account picker's choice, one part at a time: the sector and the account locked.
+void writePickedField(const SideControls &controls, vaduru::ClientField field, const QVariant &value);
+// ListaSectores: the sector list, its choice into the field gCampoSector names.
+void pickSector(ui::TextField *sellerSector, ui::TextField *buyerSector);
+
+// What a window runs at the events of one side's fields.
+struct SideEvents {
+    std::function<bool()> client, sector, accountClient, accountType; // the fields' rules
+    std::function<void()> clientPicker;                              // F9 in the client
+    std::function<void()> clientEdited;                              // the operator's edit of the client
+    std::function<void()> sectorList;                                // F9 in the sector
+};
+// Binds the side's fields: their rules, F9 in the client and the sector, the operator's edits of
+// the client, the correlative's focus; the sector and account fields take digits only.
+void connectSide(QObject *context, const SideControls &controls, const SideEvents &events);
+
+} // namespace orderrules
