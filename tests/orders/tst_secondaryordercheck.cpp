@@ -591,6 +591,8 @@ private slots:
     void saleThatPassesReachesTheExchange();
     void eachStepRefuses_data();
     void eachStepRefuses();
+    void orderOfEachCodeGoesOut_data();
+    void orderOfEachCodeGoesOut();
     void unregisteredClientAtTermGoesWithoutAccount();
     void unchangedModificationClosesUnsent();
     void modificationsByTheOwnerRule_data();
@@ -654,6 +656,57 @@ void TestSecondaryOrderCheck::eachStepRefuses()
     else if (focus == QLatin1String("Text1"))
         focus = afterSink;
     QTRY_COMPARE(focusName(), focus);
+}
+
+void TestSecondaryOrderCheck::orderOfEachCodeGoesOut_data()
+{
+    QTest::addColumn<QString>("order");
+    QTest::addColumn<QString>("fields");
+    QTest::newRow("6 a normal cross") << "cross"
+                                      << "codusu=OPER1|codope=6|tipord=*|codmer=s|modneg=N|codtit=BSEC|cserie=A|"
+                                         "codemi=0|tiptit=BE|plaord=2|valnom=100000|precio=98.5|fecven=09/03/2026|"
+                                         "codmie=OPER1|codacb=A01|codcas=01|codclb=01|ctacli=01|ctacod=1|ctatcu=01|"
+                                         "comccb=.32|codclc=010001|c_dclb=01|c_acli=01|c_acod=1|c_atcu=01|"
+                                         "c_mccb=0|c_dclc=010001|op_int=0|tn_ord=|t_indv=0";
+    QTest::newRow("33 an agreed-price sale") << "agreed"
+                                             << "codusu=OPER1|codope=33|tipord=V|codmer=s|modneg=P|codtit=BSEC|"
+                                                "cserie=A|codemi=0|tiptit=BE|plaord=2|valnom=100000|precio=98.5|"
+                                                "fecven=09/03/2026|codmie=OPER1|codacb=A01|codcas=01|codclb=01|"
+                                                "ctacli=01|ctacod=1|ctatcu=01|comccb=.32|codclc=010001|op_esp=0|"
+                                                "op_int=0|codccp=02|t_indv=0";
+    QTest::newRow("36 a sale of an individual title")
+        << "title"
+        << "codusu=OPER1|codope=36|tipord=V|codmer=s|modneg=N|codtit=TIND|cserie=T|codemi=0|tiptit=PAG|plaord=2|"
+           "valnom=123456|precio=101|fecven=09/03/2026|codmie=OPER1|codacb=A01|codcas=01|codclb=01|ctacli=01|"
+           "ctacod=1|ctatcu=01|comccb=.32|codclc=010001|op_int=0|condic=I|f_vent=31/12/2030|t_indv=1|titref=T1|"
+           "period=6|tasvig=6.5|no_mul=1";
+}
+
+// One order of each further path passes the check and reaches the exchange as its record says.
+void TestSecondaryOrderCheck::orderOfEachCodeGoesOut()
+{
+    QFETCH(QString, order);
+    QFETCH(QString, fields);
+    CheckDesk desk;
+    QPointer<FrmOBRIX110200> window = desk.openSale();
+    QVERIFY(window);
+    if (order == QLatin1String("cross")) {
+        makeCross(window);
+    } else if (order == QLatin1String("agreed")) {
+        setText(window, "MODNEG", QStringLiteral("P"));
+        setText(window, "CODCCP", QStringLiteral("02"));
+    } else {
+        individualTitle(desk, window);
+        setNumber(window, "PRECIO", 101);
+        setNumber(window, "VALNOM", 123456);
+    }
+    window->AceptarOrden();
+    QCOMPARE(desk.user.messages->texts(), QStringList());
+    QTRY_VERIFY(!window);
+    const QList<testing::JournalEntry> sent = desk.orders();
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(fieldsOf(sent[0].record), fields);
+    QCOMPARE(sent[0].record, testing::expectedOrder(fields));
 }
 
 // A client the house has not registered, at T+2 with no correlative and no type, goes without
