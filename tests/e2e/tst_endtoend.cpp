@@ -103,6 +103,7 @@ private slots:
     void operatorSessionFromSignOnToExit();
     void operatorBuysOnAPrimaryOffer();
     void secondaryBuyOfABoardOffer();
+    void readOnlyUserTakesNoOffer();
     void secondaryCrossHeldToThePriceBand();
     void lookupsAndMarketListsAsAnOperatorMeetsThem();
     void primaryCrossOutsideAndInsideTheCrossTerms();
@@ -119,7 +120,8 @@ private:
     void issueSearchAndDetailOpenFromTheList(WindowId order);
     void individualTitleGoesToTheOrderWindow(WindowId order);
     QPoint issueBarItem(WindowId list, int middle) const;
-    void signOn();
+    void signOn(const QString &user = QStringLiteral("OPER01"));
+    void takeOfferForAPickedClient(WindowId order);
     void enterPrimarySecondaryMarket(WindowId *mainWindow, const QString &screenshot);
     void startInTheMarket(QProcess **terminal, WindowId *mainWindow, const QString &screenshot);
     void openBoard(WindowId mainWindow, WindowId *board);
@@ -757,6 +759,7 @@ void TestEndToEnd::secondaryBuyOfABoardOffer()
     QVERIFY(orderPlace);
     QVERIFY2(orderPlace->frame().top() >= mainPlace->frame().bottom() + 1,
              qPrintable(QStringLiteral("order: %1; main window: %2").arg(describe(*orderPlace), describe(*mainPlace))));
+    STEP(takeOfferForAPickedClient(*order));
     QVERIFY(m_desktop.activate(*order));
     QVERIFY(m_desktop.keys({QStringLiteral("F10")}));
     QVERIFY2(m_desktop.waitForNoWindow(kSecondaryBuy, kWindowMs),
@@ -770,10 +773,58 @@ void TestEndToEnd::secondaryBuyOfABoardOffer()
     QCOMPARE(orders[0].port, int(m_simulator->port(1)));
     QCOMPARE(orders[0].record.mid(21, 3), QByteArray("2  ")); // codope
     QCOMPARE(orders[0].record.mid(42, 1), QByteArray("C"));   // tipord
+    QCOMPARE(orders[0].record.mid(158, 3), QByteArray("01 "));     // codclb: the client's sector
+    QCOMPARE(orders[0].record.mid(187, 7), QByteArray("010001 ")); // codclc: the client from the picker
     QCOMPARE(orders[0].reply, std::optional<int>(1));
     leaveMarket(mainWindow);
     signOff();
     QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
+}
+
+// The buy of house 02's sale 1008 (T+0, whose hours may be over): T+2, the offer's 300000, and F9
+// in the client code, where Enter lists the house's accounts and Enter chooses 010001.
+void TestEndToEnd::takeOfferForAPickedClient(WindowId order)
+{
+    QVERIFY(m_desktop.activate(order));
+    QVERIFY(m_desktop.click(order, QPoint(115, 107))); // the term
+    QVERIFY(m_desktop.keys({QStringLiteral("ctrl+a")}));
+    QVERIFY(m_desktop.type(QStringLiteral("2")));
+    QVERIFY(m_desktop.keys({QStringLiteral("Tab")}));
+    QVERIFY(m_desktop.click(order, QPoint(150, 183))); // the amount
+    QVERIFY(m_desktop.keys({QStringLiteral("ctrl+a")}));
+    QVERIFY(m_desktop.type(QStringLiteral("300000")));
+    QVERIFY(m_desktop.keys({QStringLiteral("Tab")}));
+    QVERIFY(m_desktop.click(order, QPoint(130, 259))); // the client
+    QVERIFY(m_desktop.keys({QStringLiteral("F9")}));
+    const std::optional<WindowId> picker = m_desktop.waitForWindow(kClientPicker, kWindowMs);
+    QVERIFY2(picker, situation("F9 opened no client picker").constData());
+    QVERIFY(m_desktop.activate(*picker));
+    QVERIFY(m_desktop.keys({QStringLiteral("Return")}));
+    QVERIFY(m_desktop.keys({QStringLiteral("Return")}));
+    QVERIFY2(m_desktop.waitForNoWindow(kClientPicker, kWindowMs), situation("the choice left the picker").constData());
+}
+
+// A read-only user of house 01 (CONS01) double clicks the same offer: no order window, nothing sent.
+void TestEndToEnd::readOnlyUserTakesNoOffer()
+{
+    QProcess *terminal = startTerminal();
+    QVERIFY(terminal->waitForStarted());
+    STEP(signOn(QStringLiteral("CONS01")));
+    WindowId mainWindow = 0;
+    STEP(enterPrimarySecondaryMarket(&mainWindow, QStringLiteral("22-main-window-read-only")));
+    WindowId board = 0;
+    STEP(openBoard(mainWindow, &board));
+    const int before = int(m_simulator->journal().size());
+    QVERIFY(m_desktop.activate(board));
+    QVERIFY(m_desktop.run(QStringLiteral("xdotool"),
+                          {QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(board),
+                           QStringLiteral("520"), QStringLiteral("93"), QStringLiteral("click"),
+                           QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")}));
+    // The market exit and the sign-off reach the exchange after anything the clicks sent.
+    STEP(leaveMarket(mainWindow));
+    STEP(signOff());
+    QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
+    QCOMPARE(ordersSince(before).size(), 0);
 }
 
 // Aplicaciones > Cruces Primario: the demo's house 01 places two share issues for crosses today.
@@ -923,6 +974,13 @@ void TestEndToEnd::secondaryCrossHeldToThePriceBand()
     QVERIFY(m_desktop.type(QStringLiteral("98.5")));
     QVERIFY(m_desktop.keys({QStringLiteral("Tab")}));
     QVERIFY(m_desktop.type(QStringLiteral("500000")));
+    // The selling client (own account), then the buying one (sector 05): each fills its side.
+    QVERIFY(m_desktop.click(*order, QPoint(130, 259)));
+    QVERIFY(m_desktop.type(QStringLiteral("010001")));
+    QVERIFY(m_desktop.keys({QStringLiteral("Tab")}));
+    QVERIFY(m_desktop.click(*order, QPoint(270, 259)));
+    QVERIFY(m_desktop.type(QStringLiteral("010006")));
+    QVERIFY(m_desktop.keys({QStringLiteral("Tab")}));
     QVERIFY(m_desktop.keys({QStringLiteral("F10")}));
     QVERIFY2(m_desktop.waitForNoWindow(kSecondaryCross, kWindowMs), situation("the cross stayed open").constData());
     const QList<testing::JournalEntry> orders = ordersSince(journalBefore);
@@ -936,13 +994,13 @@ void TestEndToEnd::secondaryCrossHeldToThePriceBand()
     QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
 }
 
-void TestEndToEnd::signOn()
+void TestEndToEnd::signOn(const QString &user)
 {
     const std::optional<WindowId> window = m_desktop.waitForWindow(kSignOn, kWindowMs);
     QVERIFY2(window, situation("the sign-on did not appear").constData());
     QVERIFY(m_desktop.activate(*window));
     shot(QStringLiteral("01-sign-on"));
-    QVERIFY(m_desktop.type(QStringLiteral("OPER01")));
+    QVERIFY(m_desktop.type(user));
     QVERIFY(m_desktop.keys({QStringLiteral("Tab")}));
     QVERIFY(m_desktop.type(QStringLiteral("Demo2026a")));
     QVERIFY(m_desktop.keys({QStringLiteral("Return")}));
