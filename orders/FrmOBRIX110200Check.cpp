@@ -92,7 +92,8 @@ bool FrmOBRIX110200::orderPassesItsChecks()
 {
     RuleLookups rule(*this);
     orderrules::DatabaseClientLookups clients = clientLookups();
-    const orderrules::SecondaryCheckOutcome outcome = orderrules::checkSecondaryOrder(checkForm(), rule.lookups, clients);
+    const orderrules::SecondaryCheckOutcome outcome =
+        orderrules::checkSecondaryOrder(checkForm(), rule.lookups, clients);
     writeCheckEffects(outcome.effects);
     switch (outcome.verdict) {
     case orderrules::CheckVerdict::Send: return true;

@@ -49,8 +49,8 @@ orderrules::SideContext FrmOBRIX110200::sideContext(Side side) const
 
 orderrules::DatabaseClientLookups FrmOBRIX110200::clientLookups()
 {
-    return orderrules::DatabaseClientLookups(connection(), orderrules::secondarySideRules(), text(CODCCM),
-                                             text(CODMER), windowTitle());
+    return orderrules::DatabaseClientLookups(connection(), orderrules::secondarySideRules(), text(CODCCM), text(CODMER),
+                                             windowTitle());
 }
 
 void FrmOBRIX110200::connectClientRules()
@@ -87,28 +87,28 @@ bool FrmOBRIX110200::CODCLI_Validate()
 {
     orderrules::DatabaseClientLookups lookups = clientLookups();
     return orderrules::validateClientAt(controlsOf(Side::Seller), sideContext(Side::Seller), Side::Seller, lookups,
-                                      orderrules::secondarySideRules());
+                                        orderrules::secondarySideRules());
 }
 
 bool FrmOBRIX110200::CODCLC_Validate()
 {
     orderrules::DatabaseClientLookups lookups = clientLookups();
     return orderrules::validateClientAt(controlsOf(Side::Buyer), sideContext(Side::Buyer), Side::Buyer, lookups,
-                                      orderrules::secondarySideRules());
+                                        orderrules::secondarySideRules());
 }
 
 bool FrmOBRIX110200::CODSEC_Validate()
 {
     orderrules::DatabaseClientLookups lookups = clientLookups();
     return orderrules::validateSectorAt(controlsOf(Side::Seller), sideContext(Side::Seller), Side::Seller, lookups,
-                                      orderrules::secondarySideRules());
+                                        orderrules::secondarySideRules());
 }
 
 bool FrmOBRIX110200::CODSE1_Validate()
 {
     orderrules::DatabaseClientLookups lookups = clientLookups();
     return orderrules::validateSectorAt(controlsOf(Side::Buyer), sideContext(Side::Buyer), Side::Buyer, lookups,
-                                      orderrules::secondarySideRules());
+                                        orderrules::secondarySideRules());
 }
 
 bool FrmOBRIX110200::CTACLI_Validate()

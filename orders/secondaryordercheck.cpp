@@ -225,8 +225,8 @@ private:
                 "Usuario No esta autorizado a modificar ofertas en este mercado ...Verifique"),
             row(
                 [this] {
-                    return modification() && (m_form.codmie.isEmpty() ||
-                                              (!is(m_form.parCas, "S") && m_form.codmie != m_form.operador));
+                    return modification() &&
+                           (m_form.codmie.isEmpty() || (!is(m_form.parCas, "S") && m_form.codmie != m_form.operador));
                 },
                 "Usuario No esta autorizado a modificar ofertas que no sean propias ...Verifique"),
         };
@@ -269,8 +269,8 @@ private:
              [this, numberMissing] {
                  return QStringLiteral("A la oferta le falta ") +
                         (numberMissing ? text("el número") : QStringLiteral("la fecha")) +
-                        QStringLiteral(" de la orden") +
-                        (is(side(), "C") ? QStringLiteral(" de venta") : QString()) + QStringLiteral("  ...Verifique");
+                        QStringLiteral(" de la orden") + (is(side(), "C") ? QStringLiteral(" de venta") : QString()) +
+                        QStringLiteral("  ...Verifique");
              },
              kText1, FocusRule::Only},
         };
@@ -350,8 +350,7 @@ private:
             {14, [this] { return reloadBand(); },
              fixed("No se puede obtener la banda de precio para la emisión ...Verifique"), focus},
             {15, [this] { return of(le(m_o.prcmin, 0) || le(m_o.prcmax, 0)); },
-             fixed("La emisión no tiene definido una banda de precios válida para la negociación ...Verifique"),
-             focus},
+             fixed("La emisión no tiene definido una banda de precios válida para la negociación ...Verifique"), focus},
             {16, [this] { return reloadMultiples(); },
              fixed("No se puede obtener el Múltiplo y Mínimo para la negociación ...Verifique"), focus},
             {17,
@@ -475,10 +474,7 @@ private:
         return true;
     }
 
-    QString maturityOwner() const
-    {
-        return isOne(m_o.tIndv) ? text("del título individual") : text("de la emisión");
-    }
+    QString maturityOwner() const { return isOne(m_o.tIndv) ? text("del título individual") : text("de la emisión"); }
 
     Test amortisation(const QDate &start)
     {
@@ -544,11 +540,11 @@ private:
         }
         return run({{38,
                      [this] {
-                         const Tri exempt = eq(m_o.tIndv, 1) && textIsNot(m_o.accionOrden, "C") &&
-                                            textIsNot(side(), "*");
+                         const Tri exempt =
+                             eq(m_o.tIndv, 1) && textIsNot(m_o.accionOrden, "C") && textIsNot(side(), "*");
                          const Tri hoursMatter =
-                             eq(m_o.plaord, 0) && ((textIsNot(side(), "V") && textIsNot(mode(), "N")) ||
-                                                   (textIs(mode(), "N") && !exempt));
+                             eq(m_o.plaord, 0) &&
+                             ((textIsNot(side(), "V") && textIsNot(mode(), "N")) || (textIs(mode(), "N") && !exempt));
                          if (hoursMatter != Tri::True)
                              return Test::Passes;
                          if (ValidaHorario(m_lookups.shared))
@@ -571,8 +567,7 @@ private:
              fixed("La vigencia de la orden es inferior al dia de hoy  ...Verifique"), focus},
             {41,
              [this, fecven] {
-                 return of((textIsNot(mode(), "N") || textIs(m_o.accionOrden, "C")) &&
-                           dateDiffers(fecven, m_o.today));
+                 return of((textIsNot(mode(), "N") || textIs(m_o.accionOrden, "C")) && dateDiffers(fecven, m_o.today));
              },
              fixed("La vigencia de la oferta deberia ser del dia ...Verifique"), focus},
         });
@@ -640,9 +635,8 @@ private:
                            (ltValue(m_o.precio, m_o.prcmin) || gtValue(m_o.precio, m_o.prcmax)));
              },
              [this] {
-                 return text("Precio fuera de la banda de precios [") +
-                        priceText(numberOf(m_o.prcmin), m_o.codmer) + text(" - ") +
-                        priceText(numberOf(m_o.prcmax), m_o.codmer) + text("] ...Verifique");
+                 return text("Precio fuera de la banda de precios [") + priceText(numberOf(m_o.prcmin), m_o.codmer) +
+                        text(" - ") + priceText(numberOf(m_o.prcmax), m_o.codmer) + text("] ...Verifique");
              },
              focus},
             {50,
@@ -716,9 +710,7 @@ private:
              },
              fixed("Código de casa corredora de la contraparte no encontrado ...Verifique"), focus},
             {60,
-             [this] {
-                 return of(eq(m_form.opInt, 1) && textIsNot(side(), "C") && missing(m_form.numref));
-             },
+             [this] { return of(eq(m_form.opInt, 1) && textIsNot(side(), "C") && missing(m_form.numref)); },
              fixed("Debe ingresar el número de referencia de la operación internacional ...Verifique"),
              {QStringLiteral("NUMREF")}},
             {61,
@@ -771,7 +763,10 @@ private:
 
     Test sectorKnown(const QString &sector) { return found(m_clients.sector(sector), Found::No); }
 
-    Test wrongPrefix(const QString &codcli) const { return of(tri(!codcli.isEmpty() && codcli.left(2) != m_form.casa)); }
+    Test wrongPrefix(const QString &codcli) const
+    {
+        return of(tri(!codcli.isEmpty() && codcli.left(2) != m_form.casa));
+    }
 
     // A fund sector's type step (0 to 2 of the three) as a row.
     Step fundType(int firstStep, int which, const SideFields &fields, const QStringList &focus) const
@@ -797,7 +792,9 @@ private:
              },
              sectorFocus},
             {65, [this, own] { return sectorKnown(own.codsec); },
-             [word] { return text("El Sector Económico del Cliente que ") + word + text(" No es válido ...Verifique"); },
+             [word] {
+                 return text("El Sector Económico del Cliente que ") + word + text(" No es válido ...Verifique");
+             },
              sectorFocus},
             {66, [this, own] { return of(textIs(own.codsec, "04") && textIs(m_o.rights.negAfp, "N")); },
              fixed("La Casa Corredora no esta autorizada a operar con AFP's ... Verifique "), sectorFocus},
@@ -805,7 +802,9 @@ private:
              fixed("La Casa Corredora no esta autorizada a operar con Fondos de Inversión ... Verifique "),
              sectorFocus},
             {68, [own] { return of(tri(!own.codcli.isEmpty() && own.codcli.size() != 6)); },
-             [word] { return QStringLiteral("El Cliente casa que ") + word + text(" debe tener 6 dígitos ...Verifique"); },
+             [word] {
+                 return QStringLiteral("El Cliente casa que ") + word + text(" debe tener 6 dígitos ...Verifique");
+             },
              clientFocus},
             {69, [this, own] { return wrongPrefix(own.codcli); },
              [this, word] {
@@ -832,13 +831,15 @@ private:
                         word + QStringLiteral(" ...Verifique");
              },
              accountFocus},
-            {71, [own] { return of(missing(own.ctacod)); },
+            {71,
+             [own] { return of(missing(own.ctacod)); },
              [word] {
                  return QStringLiteral("A la oferta le falta ingresar el correlativo de cuenta del cliente que ") +
                         word + QStringLiteral(" ...Verifique");
              },
              {QStringLiteral("CTACOD"), QStringLiteral("CODCLI")}},
-            {72, [own] { return of(empty(own.ctatcu)); },
+            {72,
+             [own] { return of(empty(own.ctatcu)); },
              [word] {
                  return QStringLiteral("A la oferta le falta ingresar el tipo de la cuenta del cliente que ") + word +
                         QStringLiteral(" ...Verifique");
@@ -933,18 +934,22 @@ private:
             {86, [buyer] { return of(empty(buyer.codsec)); },
              fixed("A la oferta le falta ingresar el sector económico del cliente que compra ...Verifique"),
              sectorFocus},
-            {87, [buyer] { return of(empty(buyer.ctacli)); },
+            {87,
+             [buyer] { return of(empty(buyer.ctacli)); },
              fixed("A la oferta le falta ingresar el cliente de la cuenta del cliente que compra ...Verifique"),
              {QStringLiteral("CTACLC"), QStringLiteral("CODCLC")}},
-            {88, [buyer] { return of(missing(buyer.ctacod)); },
+            {88,
+             [buyer] { return of(missing(buyer.ctacod)); },
              fixed("A la oferta le falta ingresar el correlativo de la cuenta del cliente que compra ...Verifique"),
              {QStringLiteral("CTACOC"), QStringLiteral("CODCLC")}},
-            {89, [buyer] { return of(empty(buyer.ctatcu)); },
+            {89,
+             [buyer] { return of(empty(buyer.ctatcu)); },
              fixed("A la oferta le falta ingresar el tipo de cuenta del cliente que compra ...Verifique"),
              {QStringLiteral("CTATCC"), QStringLiteral("CODCLC")}},
             {90, [this, buyer] { return registeredAccount(buyer); },
              fixed("La información del cliente casa no corresponde ...Verifique"), clientFocus},
-            {91, [this, buyer, local] {
+            {91,
+             [this, buyer, local] {
                  return of(tri(buyer.ctacli != m_o.codccm && !freeOrFundSector(buyer.codsec) && local));
              },
              [this] {
@@ -960,10 +965,10 @@ private:
             {93,
              [buyer] {
                  const QString &type = buyer.ctatcu;
-                 return of(tri(!freeOrFundSector(buyer.codsec) &&
-                               ((is(buyer.codsec, "01") && !is(type, "01")) ||
-                                (is(buyer.codsec, "02") && !is(type, "02")) ||
-                                (buyer.codsec.startsWith(QLatin1Char('3')) && !is(type, "03")))));
+                 return of(
+                     tri(!freeOrFundSector(buyer.codsec) &&
+                         ((is(buyer.codsec, "01") && !is(type, "01")) || (is(buyer.codsec, "02") && !is(type, "02")) ||
+                          (buyer.codsec.startsWith(QLatin1Char('3')) && !is(type, "03")))));
              },
              fixed("El tipo de cuenta no corresponde con el Sector Económico especificado ...Verifique"), typeFocus},
             fundType(94, 0, buyer, typeFocus),

@@ -208,8 +208,8 @@ void connectSide(QObject *context, const SideControls &controls, const SideEvent
     controls.sector->setCheck(events.sector);
     controls.accountClient->setCheck(events.accountClient);
     controls.accountType->setCheck(events.accountType);
-    for (QLineEdit *field : std::initializer_list<QLineEdit *>{controls.sector, controls.accountClient,
-                                                               controls.accountType})
+    for (QLineEdit *field :
+         std::initializer_list<QLineEdit *>{controls.sector, controls.accountClient, controls.accountType})
         digitsOnly(field);
     onF9(context, controls.client, events.clientPicker);
     onF9(context, controls.sector, events.sectorList);

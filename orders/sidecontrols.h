@@ -58,9 +58,9 @@ void pickSector(ui::TextField *sellerSector, ui::TextField *buyerSector);
 // What a window runs at the events of one side's fields.
 struct SideEvents {
     std::function<bool()> client, sector, accountClient, accountType; // the fields' rules
-    std::function<void()> clientPicker;                              // F9 in the client
-    std::function<void()> clientEdited;                              // the operator's edit of the client
-    std::function<void()> sectorList;                                // F9 in the sector
+    std::function<void()> clientPicker;                               // F9 in the client
+    std::function<void()> clientEdited;                               // the operator's edit of the client
+    std::function<void()> sectorList;                                 // F9 in the sector
 };
 // Binds the side's fields: their rules, F9 in the client and the sector, the operator's edits of
 // the client, the correlative's focus; the sector and account fields take digits only.

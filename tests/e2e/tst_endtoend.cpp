@@ -120,7 +120,8 @@ private:
     void issueSearchAndDetailOpenFromTheList(WindowId order);
     void individualTitleGoesToTheOrderWindow(WindowId order);
     QPoint issueBarItem(WindowId list, int middle) const;
-    void signOn(const QString &user = QStringLiteral("OPER01"));
+    void signOn(const QString &user = QStringLiteral("OPER01"),
+                const QString &password = QStringLiteral("Demo2026a"));
     void takeOfferForAPickedClient(WindowId order);
     void enterPrimarySecondaryMarket(WindowId *mainWindow, const QString &screenshot);
     void startInTheMarket(QProcess **terminal, WindowId *mainWindow, const QString &screenshot);
@@ -809,7 +810,7 @@ void TestEndToEnd::readOnlyUserTakesNoOffer()
 {
     QProcess *terminal = startTerminal();
     QVERIFY(terminal->waitForStarted());
-    STEP(signOn(QStringLiteral("CONS01")));
+    STEP(signOn(QStringLiteral("CONS01"), QStringLiteral("Demo2026f")));
     WindowId mainWindow = 0;
     STEP(enterPrimarySecondaryMarket(&mainWindow, QStringLiteral("22-main-window-read-only")));
     WindowId board = 0;
@@ -994,7 +995,7 @@ void TestEndToEnd::secondaryCrossHeldToThePriceBand()
     QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
 }
 
-void TestEndToEnd::signOn(const QString &user)
+void TestEndToEnd::signOn(const QString &user, const QString &password)
 {
     const std::optional<WindowId> window = m_desktop.waitForWindow(kSignOn, kWindowMs);
     QVERIFY2(window, situation("the sign-on did not appear").constData());
@@ -1002,7 +1003,7 @@ void TestEndToEnd::signOn(const QString &user)
     shot(QStringLiteral("01-sign-on"));
     QVERIFY(m_desktop.type(user));
     QVERIFY(m_desktop.keys({QStringLiteral("Tab")}));
-    QVERIFY(m_desktop.type(QStringLiteral("Demo2026a")));
+    QVERIFY(m_desktop.type(password));
     QVERIFY(m_desktop.keys({QStringLiteral("Return")}));
     QVERIFY2(m_desktop.waitForNoWindow(kSignOn, kWindowMs), situation("the sign-on stayed open").constData());
 }

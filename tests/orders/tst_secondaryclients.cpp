@@ -170,8 +170,9 @@ void TestSecondaryClients::remoteOperatorsSellerSkipsTheLocalSteps()
     QVERIFY(local);
     local->CODCLI->setText(QStringLiteral("010008"));
     QVERIFY(!local->CODCLI_Validate());
-    QCOMPARE(desk.user.messages->texts(),
-             QStringList{QStringLiteral("El Sector Economico no corresponde al tipo de cuenta declarada ...Verifique")});
+    QCOMPARE(
+        desk.user.messages->texts(),
+        QStringList{QStringLiteral("El Sector Economico no corresponde al tipo de cuenta declarada ...Verifique")});
     delete local;
 
     gTipoOperador = QStringLiteral("R");
@@ -262,8 +263,9 @@ void TestSecondaryClients::accountFieldsFollowTheirSide()
     QCOMPARE(window->CTATCU->text(), QStringLiteral("01"));
     window->CTATCU->setText(QStringLiteral("03"));
     QVERIFY(!window->CTATCU_Validate());
-    QCOMPARE(desk.user.messages->texts(),
-             QStringList{QStringLiteral("El tipo de cuenta debe de ser 01 para el Sector Economico declarado...Verifique")});
+    QCOMPARE(
+        desk.user.messages->texts(),
+        QStringList{QStringLiteral("El tipo de cuenta debe de ser 01 para el Sector Economico declarado...Verifique")});
     // The buyer's block against its own sector.
     window->CODSE1->setText(QStringLiteral("01"));
     window->CTACLC->setText(QStringLiteral("1304"));

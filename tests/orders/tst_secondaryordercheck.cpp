@@ -6,7 +6,6 @@
 
 #include "tests/orders/secondarydesk.h"
 
-
 using namespace vaduru;
 using testing::CheckDesk;
 using testing::day;
@@ -164,8 +163,7 @@ const QList<CheckCase> &checkCases()
         {"16 individual-title flag empty", [](CheckDesk &, W w) { setNumber(w, "T_INDV", {}); },
          utf8("No se puede obtener el Múltiplo y Mínimo para la negociación ...Verifique"), "Text1"},
         {"17 multiple of 0", [](CheckDesk &d, W) { d.sql("UPDATE tqx_consolidado SET tqx_mulkav = 0"); },
-         utf8("La emisión no tiene definido un Múltiplo y/o Mínimo válido para la negociación ...Verifique"),
-         "Text1"},
+         utf8("La emisión no tiene definido un Múltiplo y/o Mínimo válido para la negociación ...Verifique"), "Text1"},
         {"18 said without minimum or multiple",
          [](CheckDesk &, W w) {
              setNumber(w, "T_INDV", 1);
@@ -389,15 +387,12 @@ const QList<CheckCase> &checkCases()
               "Verifique"),
          "CODCLI"},
         {"76 portfolio of type 01", [](CheckDesk &, W w) { unregisteredClient(w, false, "02", "01", "01"); },
-         QStringLiteral("El tipo de cuenta no corresponde con el Sector Economico especificado ...Verifique"),
-         "Text1"},
+         QStringLiteral("El tipo de cuenta no corresponde con el Sector Economico especificado ...Verifique"), "Text1"},
         {"77 fund 07 on 1304 of type 02", [](CheckDesk &, W w) { unregisteredClient(w, false, "07", "1304", "02"); },
          QStringLiteral("El tipo de cuenta debe de ser 01 para el Sector Economico declarado...Verifique"), "Text1"},
-        {"78 fund 07 on the house of type 01",
-         [](CheckDesk &, W w) { unregisteredClient(w, false, "07", "01", "01"); },
+        {"78 fund 07 on the house of type 01", [](CheckDesk &, W w) { unregisteredClient(w, false, "07", "01", "01"); },
          QStringLiteral("El tipo de cuenta debe de ser 03 para el Sector Economico declarado...Verifique"), "Text1"},
-        {"79 fund 41 on the house of type 02",
-         [](CheckDesk &, W w) { unregisteredClient(w, false, "41", "01", "02"); },
+        {"79 fund 41 on the house of type 02", [](CheckDesk &, W w) { unregisteredClient(w, false, "41", "01", "02"); },
          QStringLiteral("El Sector Economico no corresponde al tipo de cuenta declarada ...Verifique"), "Text1"},
         {"80 cross, buyer without sector",
          [](CheckDesk &, W w) {
@@ -469,8 +464,7 @@ const QList<CheckCase> &checkCases()
         {"91 cross, buyer's own account on another part",
          [](CheckDesk &, W w) { unregisteredClient(w, true, "01", "02", "01"); },
          utf8("El cliente de la cuenta debe ser 01 para el sector económico especificado...Verifique"), "CODCLC"},
-        {"92 cross, buyer's fund on 1307",
-         [](CheckDesk &, W w) { unregisteredClient(w, true, "41", "1307", "02"); },
+        {"92 cross, buyer's fund on 1307", [](CheckDesk &, W w) { unregisteredClient(w, true, "41", "1307", "02"); },
          utf8("El cliente de la cuenta debe ser 01, 1304, 1305 y 1306 para el sector económico especificado..."
               "Verifique"),
          "CODCLC"},
@@ -691,7 +685,7 @@ void TestSecondaryOrderCheck::modificationsByTheOwnerRule_data()
     QTest::addColumn<QString>("module");
     QTest::addColumn<QString>("message"); // empty: sent
     QTest::newRow("another user's order, the house acting") << "S"
-                                                             << "O" << QString();
+                                                            << "O" << QString();
     QTest::newRow("another user's order, each user for his own")
         << "N"
         << "O" << QStringLiteral("Usuario No esta autorizado a modificar ofertas que no sean propias ...Verifique");

@@ -138,148 +138,155 @@ void TestSideRules::clientRule_data()
     const QString L = QStringLiteral("L"), R = QStringLiteral("R");
     const QString V = QStringLiteral("V"), X = QStringLiteral("*");
 
-    const auto row = [](const char *name) { return &QTest::newRow(name); };
-    *row("five characters") << p << S << V << L << "S"
-                            << "01"
-                            << "01001"
-                            << "01/01/01"
-                            << ""
-                            << "" << sixDigits << false;
-    *row("seven characters") << p << S << V << L << "S"
-                             << "01"
-                             << "0100011"
-                             << "01/01/01"
-                             << ""
-                             << "" << sixDigits << false;
-    *row("another house's client") << p << S << V << L << "S"
-                                   << "01"
-                                   << "020001"
-                                   << "01/02/01"
-                                   << ""
-                                   << "" << QStringLiteral("El Cliente casa debe de iniciar con 01 ...Verifique")
-                                   << false;
-    *row("no default account") << p << S << V << L << "S"
-                               << "01"
-                               << "010009"
-                               << ""
-                               << ""
-                               << ""
-                               << "" << false;
-    *row("default account without type") << p << S << V << L << "S"
-                                         << "01"
-                                         << "010009"
-                                         << "01/01/-"
-                                         << ""
-                                         << ""
-                                         << "" << false;
-    *row("unknown sector") << p << S << V << L << "S"
-                           << "01"
-                           << "010009"
-                           << "99/01/01"
-                           << ""
-                           << "" << notFound << false;
-    *row("sector 03") << p << S << V << L << "S"
-                      << "01"
-                      << "010009"
-                      << "03/01/03"
-                      << ""
-                      << "" << notFound << false;
-    *row("AFP without enablement") << p << S << V << L << "N"
+    // The primary window's table; the secondary window, whose house is the signed-on one here, gives
+    // the same answers.
+    const auto clientTable = [&](const QString &w, const char *prefix) {
+        const auto row = [prefix](const char *name) { return &QTest::newRow((QByteArray(prefix) + name).constData()); };
+        *row("five characters") << w << S << V << L << "S"
+                                << "01"
+                                << "01001"
+                                << "01/01/01"
+                                << ""
+                                << "" << sixDigits << false;
+        *row("seven characters") << w << S << V << L << "S"
+                                 << "01"
+                                 << "0100011"
+                                 << "01/01/01"
+                                 << ""
+                                 << "" << sixDigits << false;
+        *row("another house's client") << w << S << V << L << "S"
+                                       << "01"
+                                       << "020001"
+                                       << "01/02/01"
+                                       << ""
+                                       << "" << QStringLiteral("El Cliente casa debe de iniciar con 01 ...Verifique")
+                                       << false;
+        *row("no default account") << w << S << V << L << "S"
                                    << "01"
                                    << "010009"
-                                   << "04/01/01"
                                    << ""
-                                   << "" << afp << false;
-    *row("AFP with enablement, any account") << p << S << V << L << "S"
+                                   << ""
+                                   << ""
+                                   << "" << false;
+        *row("default account without type") << w << S << V << L << "S"
                                              << "01"
                                              << "010009"
-                                             << "04/77/09"
+                                             << "01/01/-"
                                              << ""
                                              << ""
-                                             << "" << true;
-    *row("fund without enablement, buyer") << p << B << X << L << "N"
-                                           << "01"
-                                           << "010009"
-                                           << "40/1304/02"
-                                           << ""
-                                           << "" << funds << false;
-    *row("own account, type 02, local") << p << S << V << L << "S"
-                                        << "01"
-                                        << "010009"
-                                        << "01/01/02"
-                                        << ""
-                                        << "" << typeWrong << false;
-    *row("own account, type 02, remote seller") << p << S << V << R << "S"
-                                                << "01"
-                                                << "010009"
-                                                << "01/09/02"
-                                                << ""
-                                                << ""
-                                                << "" << true;
-    *row("own account, type 02, remote buyer") << p << B << X << R << "S"
+                                             << "" << false;
+        *row("unknown sector") << w << S << V << L << "S"
+                               << "01"
+                               << "010009"
+                               << "99/01/01"
+                               << ""
+                               << "" << notFound << false;
+        *row("sector 03") << w << S << V << L << "S"
+                          << "01"
+                          << "010009"
+                          << "03/01/03"
+                          << ""
+                          << "" << notFound << false;
+        *row("AFP without enablement") << w << S << V << L << "N"
+                                       << "01"
+                                       << "010009"
+                                       << "04/01/01"
+                                       << ""
+                                       << "" << afp << false;
+        *row("AFP with enablement, any account") << w << S << V << L << "S"
+                                                 << "01"
+                                                 << "010009"
+                                                 << "04/77/09"
+                                                 << ""
+                                                 << ""
+                                                 << "" << true;
+        *row("fund without enablement, buyer") << w << B << X << L << "N"
                                                << "01"
                                                << "010009"
-                                               << "01/01/02"
+                                               << "40/1304/02"
                                                << ""
-                                               << "" << typeWrong << false;
-    *row("fund 07 on the house, type 01") << p << S << V << R << "S"
-                                          << "01"
-                                          << "010009"
-                                          << "07/01/01"
-                                          << ""
-                                          << "" << typeWrong << false;
-    *row("fund 07 on 1305, type 01") << p << S << V << L << "S"
-                                     << "01"
-                                     << "010009"
-                                     << "07/1305/01"
-                                     << ""
-                                     << ""
-                                     << "" << true;
-    *row("fund 07 on 1305, type 03") << p << S << V << L << "S"
-                                     << "01"
-                                     << "010009"
-                                     << "07/1305/03"
-                                     << ""
-                                     << "" << typeWrong << false;
-    *row("fund 40 on 1307") << p << S << V << R << "S"
-                            << "01"
-                            << "010009"
-                            << "40/1307/02"
-                            << ""
-                            << "" << fundParts << false;
-    *row("own against portfolio, cross") << p << S << X << L << "S"
+                                               << "" << funds << false;
+        *row("own account, type 02, local") << w << S << V << L << "S"
+                                            << "01"
+                                            << "010009"
+                                            << "01/01/02"
+                                            << ""
+                                            << "" << typeWrong << false;
+        *row("own account, type 02, remote seller") << w << S << V << R << "S"
+                                                    << "01"
+                                                    << "010009"
+                                                    << "01/09/02"
+                                                    << ""
+                                                    << ""
+                                                    << "" << true;
+        *row("own account, type 02, remote buyer") << w << B << X << R << "S"
+                                                   << "01"
+                                                   << "010009"
+                                                   << "01/01/02"
+                                                   << ""
+                                                   << "" << typeWrong << false;
+        *row("fund 07 on the house, type 01") << w << S << V << R << "S"
+                                              << "01"
+                                              << "010009"
+                                              << "07/01/01"
+                                              << ""
+                                              << "" << typeWrong << false;
+        *row("fund 07 on 1305, type 01") << w << S << V << L << "S"
                                          << "01"
                                          << "010009"
-                                         << "01/01/01"
-                                         << "02"
-                                         << "" << cross << false;
-    *row("own against portfolio, buyer") << p << B << X << L << "S"
+                                         << "07/1305/01"
+                                         << ""
+                                         << ""
+                                         << "" << true;
+        *row("fund 07 on 1305, type 03") << w << S << V << L << "S"
                                          << "01"
                                          << "010009"
-                                         << "02/01/02"
+                                         << "07/1305/03"
+                                         << ""
+                                         << "" << typeWrong << false;
+        *row("fund 40 on 1307") << w << S << V << R << "S"
+                                << "01"
+                                << "010009"
+                                << "40/1307/02"
+                                << ""
+                                << "" << fundParts << false;
+        *row("own against portfolio, cross") << w << S << X << L << "S"
+                                             << "01"
+                                             << "010009"
+                                             << "01/01/01"
+                                             << "02"
+                                             << "" << cross << false;
+        *row("own against portfolio, buyer") << w << B << X << L << "S"
+                                             << "01"
+                                             << "010009"
+                                             << "02/01/02"
+                                             << "01"
+                                             << "" << cross << false;
+        *row("own and portfolio in a sale") << w << S << V << L << "S"
+                                            << "01"
+                                            << "010009"
+                                            << "01/01/01"
+                                            << "02"
+                                            << ""
+                                            << "" << true;
+        *row("3x sector, another client part, local") << w << S << V << L << "S"
+                                                      << "01"
+                                                      << "010009"
+                                                      << "31/02/03"
+                                                      << ""
+                                                      << "" << houseOf01 << false;
+        *row("free sector, any account") << w << S << V << L << "S"
                                          << "01"
-                                         << "" << cross << false;
-    *row("own and portfolio in a sale") << p << S << V << L << "S"
-                                        << "01"
-                                        << "010009"
-                                        << "01/01/01"
-                                        << "02"
-                                        << ""
-                                        << "" << true;
-    *row("3x sector, another client part, local") << p << S << V << L << "S"
-                                                  << "01"
-                                                  << "010009"
-                                                  << "31/02/03"
-                                                  << ""
-                                                  << "" << houseOf01 << false;
-    *row("free sector, any account") << p << S << V << L << "S"
-                                     << "01"
-                                     << "010009"
-                                     << "05/77/09"
-                                     << ""
-                                     << ""
-                                     << "" << true;
+                                         << "010009"
+                                         << "05/77/09"
+                                         << ""
+                                         << ""
+                                         << "" << true;
+    };
+    clientTable(p, "");
+    clientTable(QStringLiteral("secondary"), "secondary: ");
 
+    const auto row = [](const char *name) { return &QTest::newRow(name); };
     // The secondary window tests the prefix against the signed-on house, the account against the order's.
     *row("secondary: prefix of the signed-on house") << "secondary" << S << V << L << "S"
                                                      << "02"
