@@ -205,10 +205,9 @@ private:
     void connectClientRules();
     bool validateClientOf(orderrules::Side side);
     bool validateSectorOf(orderrules::Side side);
-    // The whole-order check: the form it reads, what it leaves, where a refusal sends the focus.
+    // The whole-order check: the form it reads and what it leaves.
     orderrules::PrimaryCheckForm checkForm() const;
     void writeCheckEffects(const orderrules::PrimaryCheckEffects &effects);
-    void focusAfterRefusal(const orderrules::CheckRefusal &refusal);
     void writeIssueData(const orderrules::IssueData &issue);
     void auctionOn();
     void auctionOff();

@@ -5,7 +5,6 @@
 #include "orders/FrmOBRIX110100.h"
 
 #include "core/vaduru.h"
-#include "platform/base/messagebox.h"
 #include "platform/ui/inputfields.h"
 
 #include <QLabel>
@@ -76,11 +75,6 @@ void FrmOBRIX110100::writeCheckEffects(const orderrules::PrimaryCheckEffects &ef
         VALTRA->setText(*effects.valtra);
 }
 
-void FrmOBRIX110100::focusAfterRefusal(const orderrules::CheckRefusal &refusal)
-{
-    orderrules::focusAfterCheck(this, Text1, refusal);
-}
-
 bool FrmOBRIX110100::orderPassesItsChecks()
 {
     orderrules::DatabaseOrderLookups orderLookups = lookups();
@@ -88,18 +82,5 @@ bool FrmOBRIX110100::orderPassesItsChecks()
     const orderrules::PrimaryCheckOutcome outcome =
         orderrules::checkPrimaryOrder(checkForm(), connection(), orderLookups, clients);
     writeCheckEffects(outcome.effects);
-    switch (outcome.verdict) {
-    case orderrules::CheckVerdict::Send: return true;
-    case orderrules::CheckVerdict::Unchanged:
-        ui::messageBox(orderrules::unchangedModificationText(), ui::Buttons::Ok);
-        close();
-        return false;
-    case orderrules::CheckVerdict::Refused:
-        // An empty message: a look-up failed, and the error routine has said so.
-        if (!outcome.refusal.message.isEmpty())
-            ui::messageBox(outcome.refusal.message, ui::Buttons::Ok);
-        focusAfterRefusal(outcome.refusal);
-        return false;
-    }
-    return false;
+    return orderrules::answerCheck(this, Text1, outcome.verdict, outcome.refusal);
 }

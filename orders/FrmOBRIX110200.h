@@ -233,7 +233,6 @@ private:
     // The whole-order check (FrmOBRIX110200Check.cpp).
     orderrules::SecondaryCheckForm checkForm() const;
     void writeCheckEffects(const orderrules::SecondaryCheckEffects &effects);
-    void focusAfterRefusal(const orderrules::CheckRefusal &refusal);
 
     // Building (FrmOBRIX110200.cpp).
     void buildControls();

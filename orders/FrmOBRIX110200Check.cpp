@@ -8,7 +8,6 @@
 #include "core/vaduru.h"
 #include "orders/orderlookups.h"
 #include "orders/secondaryorderwindow.h"
-#include "platform/base/messagebox.h"
 #include "platform/ui/inputfields.h"
 
 #include <QLabel>
@@ -16,15 +15,6 @@
 using namespace vaduru;
 using namespace vaduru::secondary;
 using orderrules::Side;
-
-namespace {
-
-QVariant valueOf(const ui::NumberField *field)
-{
-    return field->isNull() ? QVariant() : field->value();
-}
-
-} // namespace
 
 orderrules::SecondaryCheckForm FrmOBRIX110200::checkForm() const
 {
@@ -83,11 +73,6 @@ void FrmOBRIX110200::writeCheckEffects(const orderrules::SecondaryCheckEffects &
         VALTRA->setText(*effects.valtra);
 }
 
-void FrmOBRIX110200::focusAfterRefusal(const orderrules::CheckRefusal &refusal)
-{
-    orderrules::focusAfterCheck(this, Text1, refusal);
-}
-
 bool FrmOBRIX110200::orderPassesItsChecks()
 {
     RuleLookups rule(*this);
@@ -95,18 +80,5 @@ bool FrmOBRIX110200::orderPassesItsChecks()
     const orderrules::SecondaryCheckOutcome outcome =
         orderrules::checkSecondaryOrder(checkForm(), rule.lookups, clients);
     writeCheckEffects(outcome.effects);
-    switch (outcome.verdict) {
-    case orderrules::CheckVerdict::Send: return true;
-    case orderrules::CheckVerdict::Unchanged:
-        ui::messageBox(outcome.refusal.message, ui::Buttons::Ok);
-        close();
-        return false;
-    case orderrules::CheckVerdict::Refused:
-        // An empty message: a look-up failed, and the error routine has said so.
-        if (!outcome.refusal.message.isEmpty())
-            ui::messageBox(outcome.refusal.message, ui::Buttons::Ok);
-        focusAfterRefusal(outcome.refusal);
-        return false;
-    }
-    return false;
+    return orderrules::answerCheck(this, Text1, outcome.verdict, outcome.refusal);
 }

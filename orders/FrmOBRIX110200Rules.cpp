@@ -31,11 +31,6 @@ namespace {
 
 using orderrules::is;
 
-QVariant valueOf(const ui::NumberField *field)
-{
-    return field->isNull() ? QVariant() : field->value();
-}
-
 // Shown by the program, whether or not the window is on screen yet.
 bool shown(const QWidget *control)
 {

@@ -2,6 +2,7 @@
 
 #include "orders/amountrules.h"
 #include "orders/siderules.h"
+#include "platform/base/messagebox.h"
 
 #include <cmath>
 
@@ -34,6 +35,23 @@ void focusAfterCheck(const QWidget *window, QWidget *sink, const CheckRefusal &r
     }
     if (refusal.rule == FocusRule::FirstEnabled)
         sink->setFocus();
+}
+
+bool answerCheck(QWidget *window, QWidget *sink, CheckVerdict verdict, const CheckRefusal &refusal)
+{
+    switch (verdict) {
+    case CheckVerdict::Send: return true;
+    case CheckVerdict::Unchanged:
+        ui::messageBox(unchangedModificationText(), ui::Buttons::Ok);
+        window->close();
+        return false;
+    case CheckVerdict::Refused:
+        if (!refusal.message.isEmpty())
+            ui::messageBox(refusal.message, ui::Buttons::Ok);
+        focusAfterCheck(window, sink, refusal);
+        return false;
+    }
+    return false;
 }
 
 std::optional<std::pair<int, QString>> fundAccountType(const QString &sector, const QString &ctacli,

@@ -39,6 +39,11 @@ QString unchangedModificationText();
 // Gives the focus as the refusal says, to the window's fields by name; sink: the focus sink.
 void focusAfterCheck(const QWidget *window, QWidget *sink, const CheckRefusal &refusal);
 
+// The check's verdict at the window: true lets the order go; a refusal shows its message (none
+// after a failed look-up, which has been reported) and moves the focus; an unchanged modification
+// says so and closes the window.
+bool answerCheck(QWidget *window, QWidget *sink, CheckVerdict verdict, const CheckRefusal &refusal);
+
 // The look-ups, watched: the helpers that answer a plain Boolean fold a failed query into "no",
 // and a failed query must end the accept instead.
 class WatchedLookups : public OrderLookups {

@@ -69,6 +69,11 @@ std::optional<double> number(const ui::NumberField *field)
     return field->value().toDouble();
 }
 
+QVariant valueOf(const ui::NumberField *field)
+{
+    return field->isNull() ? QVariant() : field->value();
+}
+
 bool isOne(const ui::NumberField *field)
 {
     return !field->isNull() && field->value().toDouble() == 1;

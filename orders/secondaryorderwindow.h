@@ -49,6 +49,8 @@ void setWidthTwips(QWidget *field, int widthTwips);
 
 QString text(const QLineEdit *field);
 std::optional<double> number(const ui::NumberField *field);
+// The value as the rules read it: Null when the field is empty.
+QVariant valueOf(const ui::NumberField *field);
 // A flag field counts as set only when it holds a value equal to 1.
 bool isOne(const ui::NumberField *field);
 // Text and background colours of a control; an invalid colour leaves that one as it is.

@@ -123,6 +123,7 @@ private:
     void signOn(const QString &user = QStringLiteral("OPER01"),
                 const QString &password = QStringLiteral("Demo2026a"));
     void takeOfferForAPickedClient(WindowId order);
+    void doubleClickBestSecondarySale(WindowId board);
     void enterPrimarySecondaryMarket(WindowId *mainWindow, const QString &screenshot);
     void startInTheMarket(QProcess **terminal, WindowId *mainWindow, const QString &screenshot);
     void openBoard(WindowId mainWindow, WindowId *board);
@@ -746,11 +747,7 @@ void TestEndToEnd::secondaryBuyOfABoardOffer()
     if (QTest::currentTestFailed())
         return;
     const int before = int(m_simulator->journal().size());
-    QVERIFY(m_desktop.activate(board));
-    QVERIFY(m_desktop.run(QStringLiteral("xdotool"),
-                          {QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(board),
-                           QStringLiteral("520"), QStringLiteral("93"), QStringLiteral("click"),
-                           QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")}));
+    STEP(doubleClickBestSecondarySale(board));
     const std::optional<WindowId> order = m_desktop.waitForWindow(kSecondaryBuy, kWindowMs);
     QVERIFY2(order, situation("the secondary order window did not appear").constData());
     shot(QStringLiteral("10-secondary-buy"), *order);
@@ -776,10 +773,21 @@ void TestEndToEnd::secondaryBuyOfABoardOffer()
     QCOMPARE(orders[0].record.mid(42, 1), QByteArray("C"));   // tipord
     QCOMPARE(orders[0].record.mid(158, 3), QByteArray("01 "));     // codclb: the client's sector
     QCOMPARE(orders[0].record.mid(187, 7), QByteArray("010001 ")); // codclc: the client from the picker
+    QCOMPARE(orders[0].record.mid(104, 15), QByteArray("98.5").leftJustified(15, ' ')); // precio: 1008's
     QCOMPARE(orders[0].reply, std::optional<int>(1));
     leaveMarket(mainWindow);
     signOff();
     QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
+}
+
+// The board's cheapest secondary sale of BE2031A: house 02's 1008.
+void TestEndToEnd::doubleClickBestSecondarySale(WindowId board)
+{
+    QVERIFY(m_desktop.activate(board));
+    QVERIFY(m_desktop.run(QStringLiteral("xdotool"),
+                          {QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(board),
+                           QStringLiteral("520"), QStringLiteral("93"), QStringLiteral("click"),
+                           QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")}));
 }
 
 // The buy of house 02's sale 1008 (T+0, whose hours may be over): T+2, the offer's 300000, and F9
@@ -817,10 +825,7 @@ void TestEndToEnd::readOnlyUserTakesNoOffer()
     STEP(openBoard(mainWindow, &board));
     const int before = int(m_simulator->journal().size());
     QVERIFY(m_desktop.activate(board));
-    QVERIFY(m_desktop.run(QStringLiteral("xdotool"),
-                          {QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(board),
-                           QStringLiteral("520"), QStringLiteral("93"), QStringLiteral("click"),
-                           QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")}));
+    STEP(doubleClickBestSecondarySale(board));
     // The market exit and the sign-off reach the exchange after anything the clicks sent.
     STEP(leaveMarket(mainWindow));
     STEP(signOff());

@@ -121,4 +121,26 @@ inline QByteArray expectedOrder(const QString &fields, QList<qint32> *lengths = 
     return bytes;
 }
 
+// The fields a record sets, "name=value" joined by "|", in the record's order.
+inline QString fieldsOf(const QByteArray &record)
+{
+    QStringList set;
+    int offset = 0;
+    for (const vaduru::RecordField &field : vaduru::RegistroOrden::layout()) {
+        const QByteArray value = record.mid(offset, field.width);
+        offset += field.width;
+        if (value.count('\0') == value.size())
+            continue;
+        set << QString::fromLatin1(field.name.data(), qsizetype(field.name.size())) + u'=' +
+                   QString::fromLatin1(value).trimmed();
+    }
+    return set.join(u'|');
+}
+
+// The name of the control that has the focus.
+inline QString focusName()
+{
+    return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+}
+
 } // namespace testing

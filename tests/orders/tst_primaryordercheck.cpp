@@ -3,6 +3,7 @@
 // exactly that check refuse, with its message and the field that gets the focus; the client
 // fields' own rules in the window; the modification that changes nothing; a failed look-up.
 
+#include "tests/orders/choosingclientpicker.h"
 #include "tests/orders/orderdesk.h"
 #include "tests/orders/orderwindowfixture.h"
 
@@ -10,11 +11,12 @@
 #include "platform/ui/focusguard.h"
 #include "windowbase/childwindows.h"
 
-#include <QDialog>
-#include <QTimer>
 
 using namespace vaduru;
+using testing::fieldsOf;
+using testing::focusName;
 using testing::kServerDate;
+using testing::ChoosingClientPicker;
 using testing::PrimaryOrderFixture;
 
 namespace {
@@ -90,27 +92,6 @@ public:
         return sent;
     }
 };
-
-// The fields a record sets, "name=value" joined by "|", in the record's order.
-QString fieldsOf(const QByteArray &record)
-{
-    QStringList set;
-    int offset = 0;
-    for (const RecordField &field : RegistroOrden::layout()) {
-        const QByteArray value = record.mid(offset, field.width);
-        offset += field.width;
-        if (value.count('\0') == value.size())
-            continue;
-        set << QString::fromLatin1(field.name.data(), qsizetype(field.name.size())) + u'=' +
-                   QString::fromLatin1(value).trimmed();
-    }
-    return set.join(u'|');
-}
-
-QString focusName()
-{
-    return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
-}
 
 void setText(FrmOBRIX110100 *window, const char *name, const QString &value)
 {
@@ -713,35 +694,6 @@ void TestPrimaryOrderCheck::clientRuleFillsLocksAndEditClears()
     QCOMPARE(window->CODCLI->text(), QString());
     QTRY_COMPARE(focusName(), QStringLiteral("CODCLI"));
 }
-
-namespace {
-
-// The client-account picker in place of the real one: it reads its context and chooses 010002.
-class ChoosingClientPicker : public QDialog {
-public:
-    explicit ChoosingClientPicker(QWidget *owner)
-        : QDialog(owner)
-    {
-        seen = ContextoBusqueda.TIPORD + ContextoBusqueda.CODMER + ContextoBusqueda.CODCCM + ContextoBusqueda.CAOPAF +
-               u' ' + gCodigoLlamador;
-        QTimer::singleShot(0, this, [this] {
-            if (auto *caller = dynamic_cast<ClientPickerCaller *>(parentWidget())) {
-                const ClientBlock block =
-                    caller->pickerBlock() == QLatin1String("1") ? ClientBlock::Buyer : ClientBlock::Seller;
-                caller->writeClientField(block, ClientField::Code, QStringLiteral("010002"));
-                caller->writeClientField(block, ClientField::Sector, QStringLiteral("02"));
-                caller->writeClientField(block, ClientField::AccountCode, 2);
-                caller->writeClientField(block, ClientField::AccountType, QStringLiteral("02"));
-                caller->writeClientField(block, ClientField::AccountClient, QStringLiteral("01"));
-                caller->markClientValidated(block);
-            }
-            accept();
-        });
-    }
-    static inline QString seen;
-};
-
-} // namespace
 
 // F9 in the empty client field hands the side, market, house and enablement to the picker, the
 // choice is left accepted without a second run of the rule, and F9 on it opens nothing.

@@ -4,26 +4,21 @@
 // names, a remote operator's seller goes without the local-only steps, F9 hands the picker its
 // context, the sector and account rules act on each side's own fields.
 
+#include "tests/orders/choosingclientpicker.h"
 #include "tests/orders/secondarydesk.h"
 
 #include "windowbase/childwindows.h"
 
-#include <QDialog>
-#include <QTimer>
-
 using namespace vaduru;
 using testing::CheckDesk;
+using testing::ChoosingClientPicker;
+using testing::focusName;
 
 namespace {
 
 QString utf8(const char *text)
 {
     return QString::fromUtf8(text);
-}
-
-QString focusName()
-{
-    return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
 }
 
 QString values(const FrmOBRIX110200 *window, const QString &names)
@@ -53,32 +48,6 @@ QPointer<FrmOBRIX110200> openSaleWithoutClient(CheckDesk &desk)
     }
     return window;
 }
-
-// The client-account picker in place of the real one: it reads its context and chooses 010002.
-class ChoosingClientPicker : public QDialog {
-public:
-    explicit ChoosingClientPicker(QWidget *owner)
-        : QDialog(owner)
-    {
-        seen = ContextoBusqueda.TIPORD + ContextoBusqueda.CODMER + ContextoBusqueda.CODCCM + ContextoBusqueda.CAOPAF +
-               u' ' + gCodigoLlamador;
-        QTimer::singleShot(0, this, [this] {
-            if (auto *caller = dynamic_cast<ClientPickerCaller *>(parentWidget())) {
-                seen += u' ' + caller->pickerBlock();
-                const ClientBlock block =
-                    caller->pickerBlock() == QLatin1String("1") ? ClientBlock::Buyer : ClientBlock::Seller;
-                caller->writeClientField(block, ClientField::Code, QStringLiteral("010002"));
-                caller->writeClientField(block, ClientField::Sector, QStringLiteral("02"));
-                caller->writeClientField(block, ClientField::AccountCode, 2);
-                caller->writeClientField(block, ClientField::AccountType, QStringLiteral("02"));
-                caller->writeClientField(block, ClientField::AccountClient, QStringLiteral("01"));
-                caller->markClientValidated(block);
-            }
-            accept();
-        });
-    }
-    static inline QString seen;
-};
 
 } // namespace
 
@@ -205,7 +174,7 @@ void TestSecondaryClients::clientPickerGetsItsContext()
     window->CODCLI->setFocus();
     QTest::keyClick(window->CODCLI, Qt::Key_F9);
     QTRY_VERIFY(window->CODCLI->isAccepted());
-    QCOMPARE(ChoosingClientPicker::seen, QStringLiteral("Vs01S 110200 0"));
+    QCOMPARE(ChoosingClientPicker::seen + u' ' + ChoosingClientPicker::block, QStringLiteral("Vs01S 110200 0"));
     QCOMPARE(values(window, QStringLiteral("CODCLI CODSEC CTACLI CTACOD CTATCU")),
              QStringLiteral("CODCLI=010002 CODSEC=02 CTACLI=01 CTACOD=2 CTATCU=02"));
     ChoosingClientPicker::seen.clear();
@@ -218,7 +187,7 @@ void TestSecondaryClients::clientPickerGetsItsContext()
     window->CODCLC->setFocus();
     QTest::keyClick(window->CODCLC, Qt::Key_F9);
     QTRY_VERIFY(window->CODCLC->isAccepted());
-    QCOMPARE(ChoosingClientPicker::seen, QStringLiteral("Cs01S 110200 1"));
+    QCOMPARE(ChoosingClientPicker::seen + u' ' + ChoosingClientPicker::block, QStringLiteral("Cs01S 110200 1"));
     setChildWindowsForTesting({});
     QCOMPARE(desk.user.messages->texts(), QStringList());
 }

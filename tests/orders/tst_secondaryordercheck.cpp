@@ -9,6 +9,8 @@
 using namespace vaduru;
 using testing::CheckDesk;
 using testing::day;
+using testing::fieldsOf;
+using testing::focusName;
 using testing::kServerDate;
 
 namespace {
@@ -16,27 +18,6 @@ namespace {
 QString utf8(const char *text)
 {
     return QString::fromUtf8(text);
-}
-
-// The fields a record sets, "name=value" joined by "|", in the record's order.
-QString fieldsOf(const QByteArray &record)
-{
-    QStringList set;
-    int offset = 0;
-    for (const RecordField &field : RegistroOrden::layout()) {
-        const QByteArray value = record.mid(offset, field.width);
-        offset += field.width;
-        if (value.count('\0') == value.size())
-            continue;
-        set << QString::fromLatin1(field.name.data(), qsizetype(field.name.size())) + u'=' +
-                   QString::fromLatin1(value).trimmed();
-    }
-    return set.join(u'|');
-}
-
-QString focusName()
-{
-    return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
 }
 
 using W = FrmOBRIX110200 *;
