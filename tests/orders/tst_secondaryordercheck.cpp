@@ -575,6 +575,10 @@ void TestSecondaryOrderCheck::orderOfEachCodeGoesOut_data()
                                                 "fecven=09/03/2026|codmie=OPER1|codacb=A01|codcas=01|codclb=01|"
                                                 "ctacli=01|ctacod=1|ctatcu=01|comccb=.32|codclc=010001|op_esp=0|"
                                                 "op_int=0|codccp=02|t_indv=0";
+    QTest::newRow("34 a modification of an agreed-price sale")
+        << "agreed modification"
+        << "codusu=OPER1|codope=34|numord=1008|fecord=09/03/2026|tipord=V|codmer=s|modneg=P|codtit=BSEC|cserie=A|"
+           "precio= 98.25|codmie=OPER1|codacb=A01|codcas=01|op_esp=0|codccp=02|condic=C";
     QTest::newRow("36 a sale of an individual title")
         << "title"
         << "codusu=OPER1|codope=36|tipord=V|codmer=s|modneg=N|codtit=TIND|cserie=T|codemi=0|tiptit=PAG|plaord=2|"
@@ -589,9 +593,17 @@ void TestSecondaryOrderCheck::orderOfEachCodeGoesOut()
     QFETCH(QString, order);
     QFETCH(QString, fields);
     CheckDesk desk;
-    QPointer<FrmOBRIX110200> window = desk.openSale();
+    if (order == QLatin1String("agreed modification")) {
+        chosenSale("OPER1");
+        OfertaSeleccionada.modneg = QStringLiteral("P");
+    }
+    QPointer<FrmOBRIX110200> window = order == QLatin1String("agreed modification")
+                                          ? QPointer(desk.open("2700003", "M", true, true))
+                                          : desk.openSale();
     QVERIFY(window);
-    if (order == QLatin1String("cross")) {
+    if (order == QLatin1String("agreed modification")) {
+        setNumber(window, "PRECIO", 98.25);
+    } else if (order == QLatin1String("cross")) {
         makeCross(window);
     } else if (order == QLatin1String("agreed")) {
         setText(window, "MODNEG", QStringLiteral("P"));
@@ -606,7 +618,8 @@ void TestSecondaryOrderCheck::orderOfEachCodeGoesOut()
     QTRY_VERIFY(!window);
     const QList<testing::JournalEntry> sent = desk.orders();
     QCOMPARE(sent.size(), 1);
-    QCOMPARE(fieldsOf(sent[0].record), fields);
+    // The modification's price keeps the blank before a positive number.
+    QCOMPARE(fieldsOf(sent[0].record), QString(fields).replace(QStringLiteral("= "), QStringLiteral("=")));
     QCOMPARE(sent[0].record, testing::expectedOrder(fields));
 }
 
