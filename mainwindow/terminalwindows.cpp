@@ -9,6 +9,7 @@
 #include "market/FrmOBRIX101000.h"
 #include "market/FrmObrix210000.h"
 #include "market/FrmObrix250000.h"
+#include "offers/FrmObrix120000.h"
 #include "orders/FrmOBRIX110100.h"
 #include "orders/FrmOBRIX110200.h"
 #include "orders/FrmObrix110000.h"
@@ -56,6 +57,7 @@ QList<ChildWindow> terminalWindows()
         childWindow<FrmOBRIX110200>(),
         childWindow<FrmObrix110000>(),
         childWindow<frmOBRIX610000b>(),
+        childWindow<FrmObrix120000>(),
     };
 }
 
