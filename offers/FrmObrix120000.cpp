@@ -54,10 +54,33 @@ ui::ColumnLayout column(const char *field, const char *caption, int width, const
             u"Titulos"_s, shown};
 }
 
+// The hidden columns both lists have: the offer's owner, client, account, state and issue.
+QList<ui::ColumnLayout> sharedHiddenColumns()
+{
+    return {
+        column("tqx_codsec", "Sector", 2500, "", kLeft, false),
+        column("tqx_codmie", "AC", 500, "", kLeft, false),
+        column("tqx_tipord", "T.Oferta", 900, "", kCentre, false),
+        column("tqx_codclb", "Cliente", 900, "", kLeft, false),
+        column("tqx_ctacli", "Cuenta", 900, "", kLeft, false),
+        column("tqx_ctacod", "Cuenta", 900, "", kLeft, false),
+        column("tqx_ctatcu", "Cuenta", 900, "", kLeft, false),
+        column("tqx_comccb", "C Compra", 1200, "##,##0.00", kRight, false),
+        column("tqx_codclc", "Cte.Casa", 1200, "", kLeft, false),
+        column("tqx_fecven", "F.Vence", 1000, "dd/mm/yyyy", kCentre, false),
+        column("tqx_estado", "Estado", 700, "", kCentre, false),
+        column("tqx_codtit", "Titulo", 1100, "", kLeft, false),
+        column("tqx_cserie", "Serie", 900, "", kLeft, false),
+        column("tqx_valnop", "V.Nominal", 900, "", kRight, false),
+        column("tqx_valnod", "V.Nominal", 900, "", kRight, false),
+        column("tqx_codccm", "Casa", 900, "", kRight, false),
+    };
+}
+
 // The shown columns left to right (the mark first), then the hidden ones.
 QList<ui::ColumnLayout> primarySecondaryLayout(const QString &agentCaption, bool agentShown)
 {
-    return {
+    const QList<ui::ColumnLayout> own = {
         column("tqx_bander", "Marca", 500, "", kCentre, true),
         column("tqx_numord", "No", 360, "", kCentre, true),
         column("tqx_fecord", "Fecha", 705, "dd/mm/yy", kCentre, true),
@@ -75,22 +98,6 @@ QList<ui::ColumnLayout> primarySecondaryLayout(const QString &agentCaption, bool
         column("tqx_minneg", "Mínimo", 885, "###,##0.00", kRight, true),
         column("tqx_mulneg", "Multiplo", 1300, "###,##0.000000", kRight, true),
         column("tqx_codmer", "M", 300, "", kCentre, false),
-        column("tqx_codsec", "Sector", 2500, "", kLeft, false),
-        column("tqx_codmie", "AC", 500, "", kLeft, false),
-        column("tqx_tipord", "T.Oferta", 900, "", kCentre, false),
-        column("tqx_codclb", "Cliente", 900, "", kLeft, false),
-        column("tqx_ctacli", "Cuenta", 900, "", kLeft, false),
-        column("tqx_ctacod", "Cuenta", 900, "", kLeft, false),
-        column("tqx_ctatcu", "Cuenta", 900, "", kLeft, false),
-        column("tqx_comccb", "C Compra", 1200, "##,##0.00", kRight, false),
-        column("tqx_codclc", "Cte.Casa", 1200, "", kLeft, false),
-        column("tqx_fecven", "F.Vence", 1000, "dd/mm/yyyy", kCentre, false),
-        column("tqx_estado", "Estado", 700, "", kCentre, false),
-        column("tqx_codtit", "Titulo", 1100, "", kLeft, false),
-        column("tqx_cserie", "Serie", 900, "", kLeft, false),
-        column("tqx_valnop", "V.Nominal", 900, "", kRight, false),
-        column("tqx_valnod", "V.Nominal", 900, "", kRight, false),
-        column("tqx_codccm", "Casa", 900, "", kRight, false),
         column("tqx_no_mul", "no_mul", 900, "", kLeft, false),
         column("tqx_modneg", "Mod.Negocia", 1300, "###,##0.000000", kRight, false),
         column("tqx_conamo", "Amortiza", 500, "", kRight, false),
@@ -101,11 +108,12 @@ QList<ui::ColumnLayout> primarySecondaryLayout(const QString &agentCaption, bool
         column("tqx_titref", "No.Op.Int", 900, "", kLeft, false),
         column("tqx_ctapro", "ctapro", 900, "", kLeft, false),
     };
+    return own + sharedHiddenColumns();
 }
 
 QList<ui::ColumnLayout> repoLayout(const QString &agentCaption, bool agentShown)
 {
-    return {
+    const QList<ui::ColumnLayout> own = {
         column("tqx_bander", "Marca", 650, "", kCentre, true),
         column("tqx_numord", "No", 500, "", kCentre, true),
         column("tqx_valorx", "Emision", 1600, "", kLeft, true),
@@ -122,28 +130,13 @@ QList<ui::ColumnLayout> repoLayout(const QString &agentCaption, bool agentShown)
         column("tqx_codmer", "M", 300, "", kCentre, false),
         column("tqx_t_indv", "Op.Int", 900, "", kLeft, false),
         column("tqx_fecord", "Fecha", 1000, "dd/mm/yy", kCentre, false),
-        column("tqx_codsec", "Sector", 2500, "", kLeft, false),
-        column("tqx_codmie", "AC", 500, "", kLeft, false),
-        column("tqx_tipord", "T.Oferta", 900, "", kCentre, false),
-        column("tqx_codclb", "Cliente", 900, "", kLeft, false),
-        column("tqx_ctacli", "Cuenta", 900, "", kLeft, false),
-        column("tqx_ctacod", "Cuenta", 900, "", kLeft, false),
-        column("tqx_ctatcu", "Cuenta", 900, "", kLeft, false),
-        column("tqx_comccb", "C Compra", 1200, "##,##0.00", kRight, false),
-        column("tqx_codclc", "Cte.Casa", 1200, "", kLeft, false),
-        column("tqx_fecven", "F.Vence", 1000, "dd/mm/yyyy", kCentre, false),
-        column("tqx_estado", "Estado", 700, "", kCentre, false),
-        column("tqx_codtit", "Titulo", 1100, "", kLeft, false),
-        column("tqx_cserie", "Serie", 900, "", kLeft, false),
-        column("tqx_valnop", "V.Nominal", 900, "", kRight, false),
-        column("tqx_valnod", "V.Nominal", 900, "", kRight, false),
-        column("tqx_codccm", "Casa", 900, "", kRight, false),
         column("tqx_codemi", "codemi", 500, "", kRight, false),
         column("tqx_modneg", "Mod.Negocia", 1100, "##,###,##0.00", kRight, false),
         column("tqx_titref", "No.Op.Int", 900, "", kLeft, false),
         column("tqx_rentax", "Rentax", 700, "", kCentre, false),
         column("tqx_ctapro", "ctapro", 900, "", kLeft, false),
     };
+    return own + sharedHiddenColumns();
 }
 
 template <class Field> Field *field(QWidget *parent, const char *name)

@@ -10,13 +10,13 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/inputfields.h"
 #include "platform/ui/windowregistry.h"
+#include "tests/support/gridprobe.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/terminalstate.h"
 #include "tests/support/testdatabase.h"
 
 #include <QFrame>
 #include <QLabel>
-#include <QTreeView>
 #include <QtTest>
 
 using namespace vaduru;
@@ -217,31 +217,11 @@ void handOff(const Level &level)
 
 QStringList numbers(ui::Grid *grid)
 {
-    QStringList values;
-    for (int row = 0; row < grid->rowCount(); ++row)
-        values << grid->value(row, grid->column(u"tqx_numord"_s).number()).toString();
-    return values;
+    return testing::columnValues(grid, u"tqx_numord"_s);
 }
 
-QStringList rowStyles(ui::Grid *grid)
-{
-    QStringList styles;
-    for (int row = 0; row < grid->rowCount(); ++row)
-        styles << grid->model()->rowStyleName(grid->model()->recordAt(row));
-    return styles;
-}
-
-void clickCheckBox(ui::Grid &grid, int row, int column)
-{
-    QTreeView *view = grid.view();
-    const QModelIndex index = grid.model()->indexOfRecord(grid.model()->recordAt(row), column - 1);
-    QStyleOptionViewItem option;
-    option.initFrom(view);
-    option.rect = view->visualRect(index);
-    option.features |= QStyleOptionViewItem::HasCheckIndicator;
-    const QRect indicator = view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, indicator.center());
-}
+using testing::clickCheckBox;
+using testing::rowStyles;
 
 } // namespace
 
@@ -263,6 +243,8 @@ private slots:
     void keysAndCommands();
     void clearCommand();
     void firstActivationReadsTheIssue();
+    void defaultAccountOfTheClient_data();
+    void defaultAccountOfTheClient();
 
 private:
     FrmObrix120000 *open(const Level &level);
@@ -701,6 +683,66 @@ void TestOfferBook::firstActivationReadsTheIssue()
     QCOMPARE(window->cabecera().DV, 0);
     QCOMPARE(window->cabecera().F_VENT, QDate(2030, 12, 31));
     QCOMPARE(window->cabecera().TASVIG, 6.5);
+}
+
+// Clients of house 01: 010001 of sector 01 with its default account 01-00007-01 in "r" and "s",
+// 010004 of the pension-fund sector 04, 010005 of sector 05, which the second repo session's
+// sectors do not take.
+void TestOfferBook::defaultAccountOfTheClient_data()
+{
+    QTest::addColumn<Level>("level");
+    QTest::addColumn<QString>("client");
+    QTest::addColumn<QString>("negAfp");
+    QTest::addColumn<QString>("found"); // sector, account and TQX_COMCCB, or "-"
+    Level buys;
+    QTest::newRow("on buy offers: the sell commission") << buys << "010001" << "S" << "01 01 7 01 0.2";
+    Level sells = buys;
+    sells.tipord = u"V"_s;
+    sells.precio = 101.1;
+    QTest::newRow("on sell offers: the buy commission") << sells << "010001" << "S" << "01 01 7 01 0.1";
+    QTest::newRow("another client's code") << buys << "010002" << "S" << "-";
+    QTest::newRow("a pension fund with the right") << buys << "010004" << "S" << "04 01 8 01 0.2";
+    QTest::newRow("a pension fund without it") << buys << "010004" << "N" << "-";
+    Level repo;
+    repo.family = u"R"_s;
+    repo.tipord = u"V"_s;
+    repo.plaord = 30;
+    repo.precio = 5.1;
+    repo.session = 2;
+    QTest::newRow("second repo session: the market r") << repo << "010001" << "S" << "01 01 7 01 0.3";
+    QTest::newRow("second repo session: a sector it does not take") << repo << "010005" << "S" << "-";
+}
+
+void TestOfferBook::defaultAccountOfTheClient()
+{
+    QFETCH(Level, level);
+    QFETCH(QString, client);
+    QFETCH(QString, negAfp);
+    QFETCH(QString, found);
+    m_db->exec(u"INSERT INTO tmv_clientes (tmv_codcli, tmv_nomcli, tmv_clidir) VALUES ('01', 'PROPIA', 'S'), "
+               "('04', 'AFP', 'S'), ('05', 'OTRA', 'N')"_s);
+    m_db->exec(u"INSERT INTO tmv_tipo_merca (tmv_codmer, tmv_nommer) VALUES ('s', 'SEC'), ('r', 'REP')"_s);
+    m_db->exec(u"INSERT INTO tqx_inform_cli (tqx_codcas, tqx_codcli, tqx_codclb) VALUES ('01', '010001', '01'), "
+               "('01', '010004', '04'), ('01', '010005', '05')"_s);
+    m_db->exec(u"INSERT INTO tqx_cuenta_cli (tqx_codcas, tqx_codcli, tqx_ctacli, tqx_ctacod, tqx_ctatcu, tqx_ctadef) "
+               "VALUES ('01', '010001', '01', 7, '01', 'S'), ('01', '010001', '01', 9, '01', 'N'), "
+               "('01', '010004', '01', 8, '01', 'S'), ('01', '010005', '01', 5, '01', 'S')"_s);
+    m_db->exec(u"INSERT INTO tqx_comisi_cli (tqx_codcli, tqx_codmer, tqx_comccc, tqx_comccv) VALUES "
+               "('010001', 's', 0.1, 0.2), ('010001', 'r', 0.3, 0.4), ('010004', 's', 0.1, 0.2), "
+               "('010005', 'r', 0.1, 0.2)"_s);
+    gNegAfp = negAfp;
+    FrmObrix120000 *window = open(level);
+    db::Recordset rows = window->SelectCuentaDefectoCliente(client);
+    QString account = u"-"_s;
+    if (!rows.isEmpty()) {
+        rows.moveFirst();
+        account = QStringList{rows.text(u"TQX_CODCLB"_s), rows.text(u"TQX_CTACLI"_s),
+                              QString::number(rows.value(u"TQX_CTACOD"_s).toInt()), rows.text(u"TQX_CTATCU"_s),
+                              QString::number(rows.value(u"TQX_COMCCB"_s).toDouble())}
+                      .join(u' ');
+        QCOMPARE(rows.recordCount(), 1);
+    }
+    QCOMPARE(account, found);
 }
 
 QTEST_MAIN(TestOfferBook)
