@@ -50,8 +50,13 @@ QDate handOffDate(const QString &text)
 ui::ColumnLayout column(const char *field, const char *caption, int width, const char *format, Qt::Alignment align,
                         bool shown)
 {
-    return {QString::fromLatin1(field), QString::fromUtf8(caption), width, QString::fromLatin1(format), align,
-            u"Titulos"_s, shown};
+    return {QString::fromLatin1(field),
+            QString::fromUtf8(caption),
+            width,
+            QString::fromLatin1(format),
+            align,
+            u"Titulos"_s,
+            shown};
 }
 
 // The hidden columns both lists have: the offer's owner, client, account, state and issue.
@@ -175,8 +180,8 @@ void FrmObrix120000::buildPanel()
     PctIngreso = field<QFrame>(this, "PctIngreso");
     PctIngreso->hide();
     PctIngreso->setEnabled(false);
-    const char *const captions[] = {"Monto",   "Cliente Casa ",   "Sector Econ.",      "T + 0",  "Cuenta ",
-                                    "Comisión Casa ", "Monto $", "Título Referencia", "Op. Int"};
+    const char *const captions[] = {"Monto",          "Cliente Casa ", "Sector Econ.",      "T + 0",  "Cuenta ",
+                                    "Comisión Casa ", "Monto $",       "Título Referencia", "Op. Int"};
     for (int index = 0; index < 9; ++index) {
         auto *label = new QLabel(QString::fromUtf8(captions[index]), PctIngreso);
         label->setObjectName(u"LblEtiqueta_%1"_s.arg(index));
@@ -210,9 +215,9 @@ void FrmObrix120000::buildPanel()
     COMCCB = field<ui::NumberField>(PctIngreso, "COMCCB");
     COMCCB->setDisplayFormat(u"#,##0.000000;;0"_s);
     COMCCB->setEditFormat(u"#,##0.######"_s);
-    for (QWidget *hidden : {static_cast<QWidget *>(NUMTIT), static_cast<QWidget *>(BANDER[0]),
-                            static_cast<QWidget *>(BANDER[1]), static_cast<QWidget *>(NUMREF),
-                            static_cast<QWidget *>(VALTRA)})
+    for (QWidget *hidden :
+         {static_cast<QWidget *>(NUMTIT), static_cast<QWidget *>(BANDER[0]), static_cast<QWidget *>(BANDER[1]),
+          static_cast<QWidget *>(NUMREF), static_cast<QWidget *>(VALTRA)})
         hidden->hide();
     for (int index : {kOptionLabel, kMoneyLabel, kTitleLabel, kInternationalLabel})
         LblEtiqueta[index]->hide();
@@ -455,10 +460,8 @@ void FrmObrix120000::applyMode()
             SUIComandos->item(QString::fromLatin1(key))->setVisible(false);
         SUIComandos->item(u"Separador"_s)->setVisible(true);
         return;
-    case OfferBookMode::Kind::ListAsIs:
-        return;
-    case OfferBookMode::Kind::Transfer:
-        break;
+    case OfferBookMode::Kind::ListAsIs: return;
+    case OfferBookMode::Kind::Transfer: break;
     }
     if (m_mode.repoAccount) {
         VALTRA->hide();
@@ -568,8 +571,7 @@ void FrmObrix120000::FormatoGrid()
     const bool agentShown = agentColumnShown(session);
     const bool repo = gTipoMercado == QLatin1String("R");
     GEXConsulta->applyColumns(repo ? repoLayout(agent, agentShown) : primarySecondaryLayout(agent, agentShown));
-    const QString counterpart =
-        repo || GEXConsulta->eof() ? QString() : GEXConsulta->value(u"tqx_codccp"_s).toString();
+    const QString counterpart = repo || GEXConsulta->eof() ? QString() : GEXConsulta->value(u"tqx_codccp"_s).toString();
     const MarkColumn mark = markColumn(m_level, session, counterpart);
     GEXConsulta->column(u"tqx_bander"_s).setCheckBox(true).setEditable(mark.editable).setVisible(mark.shown);
 }

@@ -77,8 +77,8 @@ public:
     ui::NumberField *CTACOD = nullptr;
     ui::TextField *CTATCU = nullptr;
     ui::NumberField *COMCCB = nullptr;
-    QLineEdit *Text1 = nullptr;   // the focus sink between NUMREF and VALNOM
-    QLineEdit *TIPORD = nullptr;  // the side of the listed offers, hidden
+    QLineEdit *Text1 = nullptr;  // the focus sink between NUMREF and VALNOM
+    QLineEdit *TIPORD = nullptr; // the side of the listed offers, hidden
 
     // True from the load until the first activation; MarcaAceptada: the marking accepted a mark.
     bool PrimeraActivacion = true;

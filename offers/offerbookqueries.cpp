@@ -106,11 +106,12 @@ OfferQuery issueDataQuery(const QString &key, const QString &tipoMercado)
 OfferQuery defaultAccountQuery(const DefaultAccountRequest &request)
 {
     const bool offerBuys = request.offerSide == QLatin1String("C");
-    OfferQuery query{text("SELECT TQX_CODCAS, TQX_CODCLI, TQX_CODCLB, TQX_CTACLI, TQX_CTACOD, TQX_CTATCU, TQX_CTADEF, ") +
-                         text(offerBuys ? "tqx_comccv" : "tqx_comccc") +
-                         text(" AS TQX_COMCCB, TQX_CODMER FROM vqx_inform_cli WHERE tqx_codmer = ? AND tqx_codcas = ? "
-                              "AND tqx_codcli = ? AND tqx_ctadef = 'S' "),
-                     {}};
+    OfferQuery query{
+        text("SELECT TQX_CODCAS, TQX_CODCLI, TQX_CODCLB, TQX_CTACLI, TQX_CTACOD, TQX_CTATCU, TQX_CTADEF, ") +
+            text(offerBuys ? "tqx_comccv" : "tqx_comccc") +
+            text(" AS TQX_COMCCB, TQX_CODMER FROM vqx_inform_cli WHERE tqx_codmer = ? AND tqx_codcas = ? "
+                 "AND tqx_codcli = ? AND tqx_ctadef = 'S' "),
+        {}};
     query.values << (request.codmer == QLatin1String("R") ? QStringLiteral("r") : request.codmer) << request.casa
                  << request.codcli;
     if (request.sesion > 1)

@@ -121,9 +121,9 @@ MarkColumn markColumn(const OfferLevel &level, const OfferBookSession &session, 
     const bool individual = OfferLevel::isOne(level.T_INDV);
     const QString modality = level.MODNEG.toUpper();
     const bool normalShown =
-        modality == QLatin1String("N") &&
-        (level.isPrimary() || (allOrNone && is(level.CODMER, "2")) ||
-         (allOrNone && OfferLevel::isZeroOrEmpty(level.T_INDV)) || (is(level.TIPORD, "V") && (individual || allOrNone)));
+        modality == QLatin1String("N") && (level.isPrimary() || (allOrNone && is(level.CODMER, "2")) ||
+                                           (allOrNone && OfferLevel::isZeroOrEmpty(level.T_INDV)) ||
+                                           (is(level.TIPORD, "V") && (individual || allOrNone)));
     const bool auctionShown = modality == QLatin1String("R") && is(level.TIPORD, "V") &&
                               (firstRowCounterpart.isEmpty() || firstRowCounterpart == session.casa);
     return {normalShown || auctionShown, true};

@@ -26,12 +26,12 @@ struct OfferBookSession {
 // How the window opens on a level.
 struct OfferBookMode {
     enum class Kind {
-        ReadOnly,  // the list only: Traslado, Limpiar and Espacio1 hidden, Separador shown
-        Transfer,  // the entry panel shown (and enabled while the session runs)
-        ListAsIs,  // the design's caption and items, the list only
+        ReadOnly, // the list only: Traslado, Limpiar and Espacio1 hidden, Separador shown
+        Transfer, // the entry panel shown (and enabled while the session runs)
+        ListAsIs, // the design's caption and items, the list only
     };
     Kind kind = Kind::ListAsIs;
-    QString caption;             // empty: the design caption
+    QString caption;                     // empty: the design caption
     std::optional<QString> accountLabel; // label 4
     std::optional<QString> optionLabel;  // label 3, with BANDER(0) shown and disabled
     bool internationalShown = false;     // label 8 with BANDER(1)
@@ -62,11 +62,11 @@ QString agentCaption(const QString &tipord);
 // The style of an offer row from its market, modality, all-or-none side, house and own account;
 // empty for a row that keeps the grid's look. The own house (B4) goes before the own account (B9).
 struct OfferRow {
-    QString codmer;  // column 2
-    QString tnSub;   // column 4
-    QString modneg;  // column 33
-    QString codccm;  // column 30
-    int ctapro = 0;  // column 42 (36 in the repo list)
+    QString codmer; // column 2
+    QString tnSub;  // column 4
+    QString modneg; // column 33
+    QString codccm; // column 30
+    int ctapro = 0; // column 42 (36 in the repo list)
 };
 QString offerRowStyle(const OfferRow &row, const QString &tipoMercado, const QString &casa);
 

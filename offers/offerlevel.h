@@ -10,12 +10,12 @@
 namespace vaduru {
 
 struct OfferLevel {
-    QString CODMER; // "p", "1", "s", "2", "r", "R"
-    QString MODNEG; // "N", "n", "R", "r"
-    QString TIPORD; // side of the listed offers: "C" buy offers, "V" sell offers
-    QString VALORX; // issue key: title code followed by series
-    int PLAORD = 0; // term (T+n); in the repo market the repo term
-    int PLALIQ = 0; // settlement days of a repo level
+    QString CODMER;    // "p", "1", "s", "2", "r", "R"
+    QString MODNEG;    // "N", "n", "R", "r"
+    QString TIPORD;    // side of the listed offers: "C" buy offers, "V" sell offers
+    QString VALORX;    // issue key: title code followed by series
+    int PLAORD = 0;    // term (T+n); in the repo market the repo term
+    int PLALIQ = 0;    // settlement days of a repo level
     double RENPRE = 0; // price of the level; yield in the repo market
     // The flags below may be empty: the opening leaves a flag the level does not give unset.
     QVariant TN_IND; // all-or-none flag of the level
