@@ -118,6 +118,11 @@ void defineStyles(ui::Grid &grid, const QStringList &styleNames)
     }
 }
 
+void EstiloTitulos(ui::Grid &grid)
+{
+    grid.addStyle(QStringLiteral("Titulos"), QColor(Qt::black), std::nullopt, true);
+}
+
 bool refreshGrid(ui::Grid &grid, const std::function<bool(db::Recordset &)> &query, const std::function<void()> &layout,
                  const QString &origin)
 {

@@ -43,6 +43,9 @@ void useListFont(ui::Grid &grid);
 // leaving the styles before it in place.
 void defineStyles(ui::Grid &grid, const QStringList &styleNames);
 
+// The header style "Titulos" of the offer lists: black, bold header text.
+void EstiloTitulos(ui::Grid &grid);
+
 // The common steps of FillGrid: the window's query, the bind and the layout. A query that fails
 // (reported by the window's opener) binds nothing: the grid keeps its last rows.
 bool refreshGrid(ui::Grid &grid, const std::function<bool(db::Recordset &)> &query, const std::function<void()> &layout,

@@ -55,6 +55,7 @@ const QString kPrimaryCross = QStringLiteral("^ KAV - MPrimario - Ingreso Operac
 const QString kClientAdministration = QStringLiteral("^KAV - Adm.+n de Informaci.+n Auxiliar de Clientes$");
 const QString kNewClient = QStringLiteral("^Nuevo Cliente$");
 const QString kSecondaryCross = QStringLiteral("^KAV - MSecundario - Ingreso Operaci.+n Cruzada Cruce$");
+const QString kOfferBook = QStringLiteral("^KAV - Detalle de Compras - Mercado Primario-Secundario$");
 
 QString binary(const char *name)
 {
@@ -104,6 +105,7 @@ private slots:
     void operatorBuysOnAPrimaryOffer();
     void secondaryBuyOfABoardOffer();
     void readOnlyUserTakesNoOffer();
+    void offerBookListsTheLevelsOffers();
     void secondaryCrossHeldToThePriceBand();
     void lookupsAndMarketListsAsAnOperatorMeetsThem();
     void primaryCrossOutsideAndInsideTheCrossTerms();
@@ -831,6 +833,87 @@ void TestEndToEnd::readOnlyUserTakesNoOffer()
     STEP(signOff());
     QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
     QCOMPARE(ordersSince(before).size(), 0);
+}
+
+// The colour most pixels of each line of the image have, from the top down to bottom.
+QList<QRgb> lineColours(const QImage &image, int bottom)
+{
+    QList<QRgb> lines;
+    for (int y = 0; y < std::min(bottom, image.height()); ++y) {
+        QHash<QRgb, int> counts;
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[image.pixel(x, y) & 0xFFFFFF];
+        QRgb most = 0;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            if (it.value() > counts.value(most))
+                most = it.key();
+        lines << most;
+    }
+    return lines;
+}
+
+// OPER01 clicks the buy-offer count "#Ofs" over the board's first row (BE2031A, secondary, T+0,
+// buying at 98.17): the offer book opens read-only on that level and lists house 01's offer 1005
+// first, on the own-house background, then house 02's 1006, and nothing more; nothing reaches
+// the exchange.
+void TestEndToEnd::offerBookListsTheLevelsOffers()
+{
+    {
+        // The notification road moves 1005 and 1006 to another price: the level is theirs again.
+        QSqlDatabase database = QSqlDatabase::database(QStringLiteral("e2e"));
+        QVERIFY(database.open());
+        QSqlQuery update(database);
+        QVERIFY(
+            update.exec(QStringLiteral("UPDATE tqx_ordenes SET tqx_precio = 98.17 WHERE tqx_numord IN (1005, 1006)")));
+        database.close();
+    }
+    QProcess *terminal = nullptr;
+    WindowId mainWindow = 0;
+    STEP(startInTheMarket(&terminal, &mainWindow, QStringLiteral("40-main-window-for-the-offer-book")));
+    WindowId board = 0;
+    openBoard(mainWindow, &board);
+    if (QTest::currentTestFailed())
+        return;
+    const int before = int(m_simulator->journal().size());
+    const qsizetype boxesBefore = boxesShown().size();
+    QVERIFY(m_desktop.activate(board));
+    QVERIFY(m_desktop.click(board, QPoint(300, 93)));
+    QVERIFY(m_desktop.click(board, QPoint(160, 77)));
+    const std::optional<WindowId> book = m_desktop.waitForWindow(kOfferBook, kWindowMs);
+    QVERIFY2(book, situation("the header click opened no offer book").constData());
+    // The second row becomes the current one, so that the first shows its own background.
+    QVERIFY(m_desktop.activate(*book));
+    QVERIFY(m_desktop.click(*book, QPoint(300, 40)));
+    const QImage image(shot(QStringLiteral("41-offer-book"), *book));
+    QVERIFY(!image.isNull());
+    // The list above the command bar (420 twips): the own-house row (B4), the current row, and
+    // the empty area down to the list's foot.
+    const QRgb ownHouse = QColor(0xE6, 0xFF, 0xFF).rgb() & 0xFFFFFF;
+    const QList<QRgb> lines = lineColours(image, image.height() - 32);
+    QVERIFY(!lines.isEmpty());
+    const QRgb emptyArea = lines.last();
+    const qsizetype firstRowTop = lines.indexOf(ownHouse);
+    QVERIFY2(firstRowTop >= 0, "no row on the own-house background");
+    qsizetype firstRowEnd = firstRowTop;
+    while (firstRowEnd < lines.size() && lines[firstRowEnd] == ownHouse)
+        ++firstRowEnd;
+    QCOMPARE(lines.indexOf(ownHouse, firstRowEnd), qsizetype(-1));
+    qsizetype emptyTop = lines.size();
+    while (emptyTop > firstRowEnd && lines[emptyTop - 1] == emptyArea)
+        --emptyTop;
+    // Between the own-house row and the empty area stands one row of the same height.
+    const qsizetype rowHeight = firstRowEnd - firstRowTop;
+    const qsizetype between = emptyTop - firstRowEnd;
+    QVERIFY2(rowHeight >= 8 && between >= rowHeight - 2 && between <= rowHeight + 2,
+             qPrintable(QStringLiteral("row %1 lines, then %2 lines before the empty area").arg(rowHeight).arg(between)));
+    QVERIFY(m_desktop.activate(*book));
+    QVERIFY(m_desktop.keys({QStringLiteral("Escape")}));
+    QVERIFY2(m_desktop.waitForNoWindow(kOfferBook, kWindowMs), situation("Esc left the offer book open").constData());
+    QCOMPARE(ordersSince(before).size(), 0);
+    QCOMPARE(boxesShown().size(), boxesBefore);
+    leaveMarket(mainWindow);
+    signOff();
+    QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
 }
 
 // Aplicaciones > Cruces Primario: the demo's house 01 places two share issues for crosses today.

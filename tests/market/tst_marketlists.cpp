@@ -8,6 +8,7 @@
 #include "platform/ui/commandbar.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/windowregistry.h"
+#include "tests/support/gridprobe.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/sheetreader.h"
 #include "tests/support/terminalstate.h"
@@ -103,21 +104,8 @@ void insertClosed(TestDatabase &db)
     }
 }
 
-QStringList column(ui::Grid *grid, const QString &field)
-{
-    QStringList values;
-    for (int row = 0; row < grid->rowCount(); ++row)
-        values << grid->value(row, grid->column(field).number()).toString();
-    return values;
-}
-
-QStringList rowStyles(ui::Grid *grid)
-{
-    QStringList styles;
-    for (int row = 0; row < grid->rowCount(); ++row)
-        styles << grid->model()->rowStyleName(grid->model()->recordAt(row));
-    return styles;
-}
+using testing::columnValues;
+using testing::rowStyles;
 
 QString cellStyle(ui::Grid *grid, int row, int column)
 {
@@ -225,9 +213,9 @@ void TestMarketLists::nearAuctionRowsAndStyles()
     window->show();
     QCOMPARE(window->windowTitle(), QString::fromUtf8("KAV - Ofertas Próximas a Subasta - ") + gNomMercado);
     ui::Grid *grid = window->GEXConsulta;
-    QCOMPARE(column(grid, u"tqx_numsub"_s), numbers);
+    QCOMPARE(columnValues(grid, u"tqx_numsub"_s), numbers);
     QCOMPARE(rowStyles(grid), styles);
-    QCOMPARE(column(grid, u"PROPIE"_s), parts);
+    QCOMPARE(columnValues(grid, u"PROPIE"_s), parts);
     QCOMPARE(m_messages->count(), 0);
     if (family == QLatin1String("O")) {
         // The agents of remote operators.
@@ -342,7 +330,7 @@ void TestMarketLists::closedFilters()
     if (!option.isEmpty())
         window->findChild<QRadioButton *>(option)->click();
     window->findChild<QRadioButton *>(market)->click();
-    QCOMPARE(column(window->GEXConsulta, u"tqx_numopc"_s), numbers);
+    QCOMPARE(columnValues(window->GEXConsulta, u"tqx_numopc"_s), numbers);
     QCOMPARE(m_messages->count(), 0);
 }
 
@@ -531,9 +519,9 @@ void TestMarketLists::demoListsItsRows()
     gDbClave = m_db->accounts().databasePassword;
     auto *closed = new FrmObrix250000;
     closed->show();
-    QCOMPARE(column(closed->GEXConsulta, u"tqx_numopc"_s),
+    QCOMPARE(columnValues(closed->GEXConsulta, u"tqx_numopc"_s),
              (QStringList{"5006", "5005", "5004", "5003", "5002", "5001"}));
-    QCOMPARE(column(closed->GEXConsulta, u"tqx_ganper"_s), (QStringList{"", "", "", "PC", "GV", ""}));
+    QCOMPARE(columnValues(closed->GEXConsulta, u"tqx_ganper"_s), (QStringList{"", "", "", "PC", "GV", ""}));
     auto *near = new FrmObrix210000;
     near->show();
     QCOMPARE(near->GEXConsulta->rowCount(), 5);

@@ -1,5 +1,7 @@
 #include "platform/ui/grid.h"
 
+#include "tests/support/gridprobe.h"
+
 #include <QAbstractItemModelTester>
 #include <QHeaderView>
 #include <QScrollBar>
@@ -37,18 +39,7 @@ QList<int> numbersInOrder(const ui::Grid &grid)
     return numbers;
 }
 
-// Clicks the check indicator of a cell as the operator would.
-void clickCheckBox(ui::Grid &grid, int row, int column)
-{
-    QTreeView *view = grid.view();
-    const QModelIndex index = grid.model()->indexOfRecord(grid.model()->recordAt(row), column - 1);
-    QStyleOptionViewItem option;
-    option.initFrom(view);
-    option.rect = view->visualRect(index);
-    option.features |= QStyleOptionViewItem::HasCheckIndicator;
-    const QRect indicator = view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, indicator.center());
-}
+using testing::clickCheckBox;
 
 } // namespace
 

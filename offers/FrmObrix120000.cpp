@@ -1,0 +1,650 @@
+#include "offers/FrmObrix120000.h"
+
+#include "core/marketparameters.h"
+#include "core/trap.h"
+#include "core/vaduru.h"
+#include "offers/offerbookqueries.h"
+#include "platform/ui/commandbar.h"
+#include "platform/ui/containers.h"
+#include "platform/ui/conversions.h"
+#include "platform/ui/focusguard.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/inputfields.h"
+#include "platform/ui/placement.h"
+#include "platform/ui/windowregistry.h"
+#include "windowbase/entrykeys.h"
+#include "windowbase/listwindow.h"
+
+#include <QFocusEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+
+using namespace vaduru;
+using namespace Qt::Literals::StringLiterals;
+using entrykeys::EntryAction;
+using entrykeys::EntryWindow;
+using ui::kCentre, ui::kLeft, ui::kRight;
+using ui::px;
+
+namespace {
+
+constexpr int kBarHeight = 420; // twips
+constexpr int kTransfer = 1, kClear = 2, kClose = 9;
+
+// Label indexes of LblEtiqueta.
+constexpr int kAmountLabel = 0, kOptionLabel = 3, kAccountLabel = 4, kMoneyLabel = 6, kTitleLabel = 7,
+              kInternationalLabel = 8;
+
+OfferBookSession currentSession()
+{
+    return {gTipoMercado, gModulo, gAcceso, gCasa, gEstadoPrimario, gEstadoSecundario, gParVM};
+}
+
+QDate handOffDate(const QString &text)
+{
+    return QDate::fromString(text, u"dd/MM/yyyy"_s);
+}
+
+ui::ColumnLayout column(const char *field, const char *caption, int width, const char *format, Qt::Alignment align,
+                        bool shown)
+{
+    return {QString::fromLatin1(field),
+            QString::fromUtf8(caption),
+            width,
+            QString::fromLatin1(format),
+            align,
+            u"Titulos"_s,
+            shown};
+}
+
+// The hidden columns both lists have: the offer's owner, client, account, state and issue.
+QList<ui::ColumnLayout> sharedHiddenColumns()
+{
+    return {
+        column("tqx_codsec", "Sector", 2500, "", kLeft, false),
+        column("tqx_codmie", "AC", 500, "", kLeft, false),
+        column("tqx_tipord", "T.Oferta", 900, "", kCentre, false),
+        column("tqx_codclb", "Cliente", 900, "", kLeft, false),
+        column("tqx_ctacli", "Cuenta", 900, "", kLeft, false),
+        column("tqx_ctacod", "Cuenta", 900, "", kLeft, false),
+        column("tqx_ctatcu", "Cuenta", 900, "", kLeft, false),
+        column("tqx_comccb", "C Compra", 1200, "##,##0.00", kRight, false),
+        column("tqx_codclc", "Cte.Casa", 1200, "", kLeft, false),
+        column("tqx_fecven", "F.Vence", 1000, "dd/mm/yyyy", kCentre, false),
+        column("tqx_estado", "Estado", 700, "", kCentre, false),
+        column("tqx_codtit", "Titulo", 1100, "", kLeft, false),
+        column("tqx_cserie", "Serie", 900, "", kLeft, false),
+        column("tqx_valnop", "V.Nominal", 900, "", kRight, false),
+        column("tqx_valnod", "V.Nominal", 900, "", kRight, false),
+        column("tqx_codccm", "Casa", 900, "", kRight, false),
+    };
+}
+
+// The shown columns left to right (the mark first), then the hidden ones.
+QList<ui::ColumnLayout> primarySecondaryLayout(const QString &agentCaption, bool agentShown)
+{
+    const QList<ui::ColumnLayout> own = {
+        column("tqx_bander", "Marca", 500, "", kCentre, true),
+        column("tqx_numord", "No", 360, "", kCentre, true),
+        column("tqx_fecord", "Fecha", 705, "dd/mm/yy", kCentre, true),
+        column("tqx_merkav", "M", 235, "", kCentre, true),
+        column("tqx_plaord", "T +", 345, "", kCentre, true),
+        column("tqx_tn_sub", "ToN", 345, "", kCentre, true),
+        column("tqx_valorx", "Emision", 1375, "", kLeft, true),
+        column("tqx_valnox", "#Acc", 975, "###,###,###", kRight, true),
+        column("tqx_valnoy", "Monto", 1470, "##,###,##0.00", kRight, true),
+        column("tqx_precio", "Precio", 1245, "###,##0.000000", kRight, true),
+        {u"tqx_codacb"_s, agentCaption, 345, QString(), kCentre, u"Titulos"_s, agentShown},
+        column("tqx_tasvig", "Tasa", 840, "##0.000000", kRight, true),
+        column("tqx_period", "Pago", 480, "##0", kCentre, true),
+        column("tqx_f_vent", "F. Vent.", 705, "dd/mm/yy", kCentre, true),
+        column("tqx_minneg", "Mínimo", 885, "###,##0.00", kRight, true),
+        column("tqx_mulneg", "Multiplo", 1300, "###,##0.000000", kRight, true),
+        column("tqx_codmer", "M", 300, "", kCentre, false),
+        column("tqx_no_mul", "no_mul", 900, "", kLeft, false),
+        column("tqx_modneg", "Mod.Negocia", 1300, "###,##0.000000", kRight, false),
+        column("tqx_conamo", "Amortiza", 500, "", kRight, false),
+        column("tqx_op_esp", "Op.Esp", 500, "", kRight, false),
+        column("tqx_codemi", "codemi", 500, "", kRight, false),
+        column("tqx_codccp", "Casa", 900, "", kRight, false),
+        column("tqx_t_indv", "Op.Int", 900, "", kLeft, false),
+        column("tqx_titref", "No.Op.Int", 900, "", kLeft, false),
+        column("tqx_ctapro", "ctapro", 900, "", kLeft, false),
+    };
+    return own + sharedHiddenColumns();
+}
+
+QList<ui::ColumnLayout> repoLayout(const QString &agentCaption, bool agentShown)
+{
+    const QList<ui::ColumnLayout> own = {
+        column("tqx_bander", "Marca", 650, "", kCentre, true),
+        column("tqx_numord", "No", 500, "", kCentre, true),
+        column("tqx_valorx", "Emision", 1600, "", kLeft, true),
+        column("tqx_valnom", "Monto", 1300, "##,###,##0.00", kRight, true),
+        column("tqx_rendim", "Rdto.", 600, "##0.00", kRight, true),
+        column("tqx_plaliq", "T +", 355, "", kCentre, true),
+        column("tqx_plaord", "Plazo", 600, "", kCentre, true),
+        {u"tqx_codacb"_s, agentCaption, 500, QString(), kCentre, u"Titulos"_s, agentShown},
+        column("tqx_tasvig", "Tasa", 900, "##0.000000", kRight, true),
+        column("tqx_period", "Pago", 600, "##0", kCentre, true),
+        column("tqx_f_vent", "F.Vto.", 1000, "dd/mm/yy", kCentre, true),
+        column("tqx_minneg", "Mínimo", 900, "###,##0.00", kRight, true),
+        column("tqx_mulneg", "Multiplo", 1300, "###,##0.000000", kRight, true),
+        column("tqx_codmer", "M", 300, "", kCentre, false),
+        column("tqx_t_indv", "Op.Int", 900, "", kLeft, false),
+        column("tqx_fecord", "Fecha", 1000, "dd/mm/yy", kCentre, false),
+        column("tqx_codemi", "codemi", 500, "", kRight, false),
+        column("tqx_modneg", "Mod.Negocia", 1100, "##,###,##0.00", kRight, false),
+        column("tqx_titref", "No.Op.Int", 900, "", kLeft, false),
+        column("tqx_rentax", "Rentax", 700, "", kCentre, false),
+        column("tqx_ctapro", "ctapro", 900, "", kLeft, false),
+    };
+    return own + sharedHiddenColumns();
+}
+
+template <class Field> Field *field(QWidget *parent, const char *name)
+{
+    auto *made = new Field(parent);
+    made->setObjectName(QString::fromLatin1(name));
+    return made;
+}
+
+} // namespace
+
+FrmObrix120000::FrmObrix120000(QWidget *owner)
+    : WindowBase(kName, owner)
+{
+    setWindowTitle(QString::fromUtf8(kDesignCaption));
+    listwindow::fixListWindowSize(*this, kWidth, kMinimumHeight);
+    GEXConsulta = listwindow::createListGrid(
+        *this, [this](const ui::GridRow &row) { return FormatoFila(row); }, {},
+        [this](int keyCode) { ManejoTeclasIngreso(keyCode); });
+    GEXConsulta->setSortOnHeaderClick(false);
+    TIPORD = field<QLineEdit>(this, "TIPORD");
+    TIPORD->hide();
+    buildPanel();
+    buildCommandBar();
+    auto *router = new entrykeys::EntryKeyRouter(this, EntryWindow::OfferDetail, entryActions());
+    router->route({PctIngreso, NUMTIT, BANDER[0], BANDER[1], NUMREF, VALNOM, CODCLI, CODSEC, CTACLI, CTACOD, CTATCU,
+                   COMCCB, Text1});
+    m_transfer = [] {};
+}
+
+FrmObrix120000::~FrmObrix120000() = default;
+
+// The panel's fields in their focus order, with the focus sink Text1 between NUMREF and VALNOM.
+void FrmObrix120000::buildPanel()
+{
+    PctIngreso = field<QFrame>(this, "PctIngreso");
+    PctIngreso->hide();
+    PctIngreso->setEnabled(false);
+    const char *const captions[] = {"Monto",          "Cliente Casa ", "Sector Econ.",      "T + 0",  "Cuenta ",
+                                    "Comisión Casa ", "Monto $",       "Título Referencia", "Op. Int"};
+    for (int index = 0; index < 9; ++index) {
+        auto *label = new QLabel(QString::fromUtf8(captions[index]), PctIngreso);
+        label->setObjectName(u"LblEtiqueta_%1"_s.arg(index));
+        LblEtiqueta << label;
+    }
+    NUMTIT = field<ui::TextField>(PctIngreso, "NUMTIT");
+    for (int index = 0; index < 2; ++index) {
+        auto *box = new ui::CheckBox(QString(), PctIngreso);
+        box->setObjectName(u"BANDER_%1"_s.arg(index));
+        BANDER << box;
+    }
+    NUMREF = field<ui::NumberField>(PctIngreso, "NUMREF");
+    NUMREF->setDisplayFormat(u"#########0;;0"_s);
+    NUMREF->setEditFormat(u"#########0"_s);
+    NUMREF->setMaxValue(9999999999.0);
+    Text1 = field<QLineEdit>(this, "Text1");
+    Text1->setGeometry(-px(2000), -px(2000), px(100), px(100));
+    Text1->installEventFilter(this);
+    VALNOM = field<ui::NumberField>(PctIngreso, "VALNOM");
+    VALNOM->setDisplayFormat(u"###,###,##0.00;;0"_s);
+    VALNOM->setEditFormat(u"###,###,##0.##"_s);
+    VALNOM->setMaxValue(999999999.99);
+    VALTRA = field<QLabel>(PctIngreso, "VALTRA");
+    CODCLI = field<ui::TextField>(PctIngreso, "CODCLI");
+    CODSEC = field<ui::TextField>(PctIngreso, "CODSEC");
+    CTACLI = field<ui::TextField>(PctIngreso, "CTACLI");
+    CTACOD = field<ui::NumberField>(PctIngreso, "CTACOD");
+    CTACOD->setDisplayFormat(u"####0;;0"_s);
+    CTACOD->setEditFormat(u"####0"_s);
+    CTATCU = field<ui::TextField>(PctIngreso, "CTATCU");
+    COMCCB = field<ui::NumberField>(PctIngreso, "COMCCB");
+    COMCCB->setDisplayFormat(u"#,##0.000000;;0"_s);
+    COMCCB->setEditFormat(u"#,##0.######"_s);
+    for (QWidget *hidden :
+         {static_cast<QWidget *>(NUMTIT), static_cast<QWidget *>(BANDER[0]), static_cast<QWidget *>(BANDER[1]),
+          static_cast<QWidget *>(NUMREF), static_cast<QWidget *>(VALTRA)})
+        hidden->hide();
+    for (int index : {kOptionLabel, kMoneyLabel, kTitleLabel, kInternationalLabel})
+        LblEtiqueta[index]->hide();
+    const QList<QWidget *> order = {GEXConsulta, NUMTIT, BANDER[0], BANDER[1], NUMREF, Text1, VALNOM,
+                                    CODCLI,      CODSEC, CTACLI,    CTACOD,    CTATCU, COMCCB};
+    for (int index = 1; index < order.size(); ++index)
+        setTabOrder(order[index - 1], order[index]);
+    // Two rows: the option (or the title), amount, client and sector; then the international
+    // operation, the amount in money, the account and the commission.
+    const auto place = [](QWidget *widget, int left, int top, int width) {
+        widget->setGeometry(px(left), px(top), px(width), px(285));
+    };
+    place(LblEtiqueta[kOptionLabel], 120, 120, 1300);
+    place(BANDER[0], 1450, 120, 300);
+    place(LblEtiqueta[kTitleLabel], 120, 60, 1500);
+    place(NUMTIT, 120, 360, 1500);
+    place(LblEtiqueta[kAmountLabel], 1900, 120, 1100);
+    place(VALNOM, 3000, 120, 1800);
+    place(LblEtiqueta[1], 5100, 120, 1300);
+    place(CODCLI, 6400, 120, 1000);
+    place(LblEtiqueta[2], 7700, 120, 1200);
+    place(CODSEC, 8900, 120, 500);
+    place(LblEtiqueta[kInternationalLabel], 120, 720, 800);
+    place(BANDER[1], 950, 720, 300);
+    place(NUMREF, 1250, 720, 600);
+    place(LblEtiqueta[kMoneyLabel], 1900, 720, 1100);
+    place(VALTRA, 3000, 720, 1800);
+    place(LblEtiqueta[kAccountLabel], 5100, 720, 1300);
+    place(CTACLI, 6400, 720, 600);
+    place(CTACOD, 7050, 720, 700);
+    place(CTATCU, 7800, 720, 400);
+    place(LblEtiqueta[5], 8400, 720, 1400);
+    place(COMCCB, 9800, 720, 1400);
+}
+
+void FrmObrix120000::buildCommandBar()
+{
+    SUIComandos = field<ui::CommandBar>(this, "SUIComandos");
+    SUIComandos->addItem(u"Traslado"_s, u"Traslado"_s, kTransfer)->setEnabled(false);
+    SUIComandos->addSeparator(u"Separador"_s);
+    SUIComandos->addItem(u"Limpiar"_s, u"Limpiar  "_s, kClear)->setEnabled(false);
+    SUIComandos->addSpacer(u"Espacio1"_s);
+    SUIComandos->addItem(QString(), u"Salir    "_s, kClose, u"Salir"_s);
+    connect(SUIComandos, &ui::CommandBar::itemClicked, this,
+            [this](ui::CommandItem *item) { trapped(caption(), [&] { SUIComandos_ItemClick(item); }); });
+}
+
+entrykeys::EntryActions FrmObrix120000::entryActions()
+{
+    entrykeys::EntryActions actions;
+    actions.on(EntryAction::NextField, [this] { ui::sendTab(this); })
+        .on(EntryAction::PreviousField, [this] { ui::sendBackTab(this); })
+        .on(EntryAction::Unload, [this] { close(); })
+        .on(EntryAction::Refresh,
+            [this] {
+                if (!PctIngreso->isVisible())
+                    FillGrid();
+            })
+        .on(EntryAction::Accept, [this] { TrasladarMarcadas(); })
+        .on(EntryAction::AcceptCurrentRow,
+            [this] {
+                if (hasCurrentOffer())
+                    TrasladarMarcadas();
+            })
+        .on(EntryAction::Clear, [this] { LimpiarIngreso(); });
+    return actions;
+}
+
+void FrmObrix120000::ManejoTeclasIngreso(int keyCode)
+{
+    entrykeys::ManejoTeclasIngreso(EntryWindow::OfferDetail, keyCode, entryActions(), caption());
+}
+
+bool FrmObrix120000::ManejoTeclas(int keyCode, Qt::KeyboardModifiers)
+{
+    if (entrykeys::keyAction(EntryWindow::OfferDetail, keyCode) == EntryAction::None)
+        return false;
+    ManejoTeclasIngreso(keyCode);
+    return true;
+}
+
+void FrmObrix120000::SUIComandos_ItemClick(ui::CommandItem *item)
+{
+    entrykeys::EjecutarComando(EntryWindow::OfferDetail, *item, entryActions(), caption());
+}
+
+bool FrmObrix120000::hasCurrentOffer() const
+{
+    if (GEXConsulta->rowCount() == 0 || GEXConsulta->eof())
+        return false;
+    const QVariant first = GEXConsulta->value(1);
+    return !first.isNull() && !first.toString().isEmpty();
+}
+
+void FrmObrix120000::TrasladarMarcadas()
+{
+    m_transfer();
+}
+
+// ---- load ----------------------------------------------------------------------------------
+
+void FrmObrix120000::Form_Load()
+{
+    trapped(caption(), [this] { placeBelowTheMainWindow(); });
+    trapped(caption(), [this] { CargarCabecera(); });
+    trapped(caption(), [this] { CargarEstilos(); });
+    PrimeraActivacion = true;
+    MarcaAceptada = false;
+    connection().ConecVentana();
+    FillGrid();
+    trapped(caption(), [this] { applyMode(); });
+    setWindowTitle(windowTitle() + u" - "_s + gNomMercado);
+}
+
+// The window keeps its left edge and goes right under the main window.
+void FrmObrix120000::placeBelowTheMainWindow()
+{
+    const QWidget *menu = ui::WindowRegistry::window(u"FrmOBRIXMenu"_s);
+    if (!menu)
+        return;
+    const QRect frame = menu->frameGeometry();
+    ui::placeFrameAt(this, frameGeometry().left(), frame.top() + frame.height());
+}
+
+void FrmObrix120000::CargarCabecera()
+{
+    const OfertaSeleccionadaBlock &offer = OfertaSeleccionada;
+    OfferLevel &level = m_level;
+    level = OfferLevel();
+    if (gTipoMercado == QLatin1String("R")) {
+        level.RENPRE = offer.rendim;
+        level.PLAORD = offer.plaord;
+        level.PLALIQ = offer.plaliq;
+        level.VALORX = offer.valorx;
+        level.TIPORD = offer.tipord;
+        level.CODMER = repoMarketCode(gSesion);
+        level.MODNEG = u"N"_s;
+        level.T_INDV = offer.t_indv;
+        CTACLI->setText(gCasa);
+        TIPORD->setText(level.TIPORD);
+        return;
+    }
+    level.CODMER = offer.codmer;
+    level.MODNEG = offer.modneg;
+    level.TIPORD = offer.tipord;
+    TIPORD->setText(level.TIPORD);
+    if (level.isSecondary()) {
+        level.T_INDV = offer.t_indv;
+        level.NO_MUL = offer.no_mul;
+        if (offer.t_indv == 1 && level.TIPORD != QLatin1String("C")) {
+            level.TASVIG = offer.tasvig;
+            level.PERIOD = offer.period;
+            level.F_VENT = handOffDate(offer.f_vent);
+        }
+        level.TN_ORD = 0;
+        level.OP_INT = 0;
+    }
+    if (level.isPrimary() || level.isAuction()) {
+        level.NUMORD = offer.numord;
+        level.FECORD = handOffDate(offer.fecord);
+        level.VALORX = offer.valorx;
+        CTACLI->setText(gCasa);
+        const auto specialOperation = [&] {
+            level.CODCCP = offer.codccp;
+            level.OP_ESP = offer.op_esp;
+            BANDER[0]->setValue(level.OP_ESP == 1 ? 1 : 0);
+        };
+        if (level.MODNEG == QLatin1String("n")) {
+            level.CONAMO = offer.conamo.toInt();
+        } else if (level.MODNEG == QLatin1String("r")) {
+            level.CONAMO = offer.conamo.toInt();
+            specialOperation();
+        } else if (level.MODNEG == QLatin1String("R")) {
+            specialOperation();
+        } else {
+            level.CONAMO = 0;
+        }
+        return;
+    }
+    // A secondary level of normal modality: the hand-off's all-or-none flag is the level's.
+    level.RENPRE = offer.precio;
+    level.PLAORD = offer.plaord;
+    level.VALORX = offer.valorx;
+    level.TN_IND = offer.tn_ord;
+}
+
+void FrmObrix120000::CargarEstilos()
+{
+    listwindow::colourWindow(*this);
+    listwindow::paintBackground(*PctIngreso, listwindow::colourOf(gColorB1));
+    listwindow::colourCommandBar(*SUIComandos, {u"Traslado"_s, u"Limpiar"_s});
+    listwindow::colourGrid(*GEXConsulta);
+    listwindow::useListFont(*GEXConsulta);
+    for (ui::CheckBox *box : BANDER)
+        box->setBackgroundColor(listwindow::colourOf(gColorB1));
+    listwindow::EstiloTitulos(*GEXConsulta);
+    colourLabels();
+    QStringList styles;
+    if (gTipoMercado == QLatin1String("R")) {
+        styles = {u"Estilo_F1"_s, u"Estilo_F1B4"_s, u"Estilo_F1B9"_s};
+    } else {
+        for (const char *family : {"1", "2", "3", "4", "6"})
+            for (const char *variant : {"", "B4", "B9"})
+                styles << u"Estilo_F%1%2"_s.arg(QLatin1String(family), QLatin1String(variant));
+    }
+    listwindow::defineStyles(*GEXConsulta, styles);
+}
+
+// Repo: labels 0 to 7 in E1, the account underlined. Otherwise E1 for a primary level, E2 for
+// the others, but "T + 0" in F6 on a secondary level of normal modality.
+void FrmObrix120000::colourLabels()
+{
+    const auto colour = [](QLabel *label, const QString &parameter) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, listwindow::colourOf(parameter));
+        label->setPalette(palette);
+    };
+    if (gTipoMercado == QLatin1String("R")) {
+        for (int index = 0; index <= 7; ++index)
+            colour(LblEtiqueta[index], gColorE1);
+        QFont font = LblEtiqueta[kAccountLabel]->font();
+        font.setUnderline(true);
+        LblEtiqueta[kAccountLabel]->setFont(font);
+        return;
+    }
+    for (int index = 0; index <= 8; ++index) {
+        const bool allOrNone = index == kOptionLabel && m_level.MODNEG == QLatin1String("N") && !m_level.isPrimary();
+        colour(LblEtiqueta[index], m_level.isPrimary() ? gColorE1 : allOrNone ? gColorF6 : gColorE2);
+    }
+}
+
+void FrmObrix120000::applyMode()
+{
+    m_mode = openingMode(m_level, currentSession());
+    if (!m_mode.caption.isEmpty())
+        setWindowTitle(m_mode.caption);
+    switch (m_mode.kind) {
+    case OfferBookMode::Kind::ReadOnly:
+        for (const char *key : {"Traslado", "Limpiar", "Espacio1"})
+            SUIComandos->item(QString::fromLatin1(key))->setVisible(false);
+        SUIComandos->item(u"Separador"_s)->setVisible(true);
+        return;
+    case OfferBookMode::Kind::ListAsIs: return;
+    case OfferBookMode::Kind::Transfer: break;
+    }
+    if (m_mode.repoAccount) {
+        VALTRA->hide();
+        CTACLI->setEnabled(false);
+    }
+    if (m_mode.accountLabel)
+        LblEtiqueta[kAccountLabel]->setText(*m_mode.accountLabel);
+    if (m_mode.titleShown) {
+        LblEtiqueta[kTitleLabel]->show();
+        NUMTIT->show();
+    }
+    if (m_mode.sharesLayout)
+        useSharesLayout();
+    if (m_mode.optionLabel) {
+        LblEtiqueta[kOptionLabel]->setText(*m_mode.optionLabel);
+        LblEtiqueta[kOptionLabel]->show();
+        BANDER[0]->show();
+        BANDER[0]->setEnabled(false);
+    }
+    if (m_mode.internationalShown) {
+        LblEtiqueta[kInternationalLabel]->show();
+        BANDER[1]->show();
+    }
+    PctIngreso->show();
+    applySessionRule();
+    resizeEvent(nullptr);
+}
+
+void FrmObrix120000::useSharesLayout()
+{
+    LblEtiqueta[kAmountLabel]->setText(u"No. Acciones"_s);
+    LblEtiqueta[kMoneyLabel]->show();
+    VALTRA->show();
+    VALNOM->setDisplayFormat(u"###,###,##0;;0"_s);
+    VALNOM->setEditFormat(u"###,###,##0"_s);
+}
+
+// Decided once at load; the main window's session events set the same three controls later.
+void FrmObrix120000::applySessionRule()
+{
+    const bool runs = sessionRuns(m_level, currentSession());
+    PctIngreso->setEnabled(runs);
+    SUIComandos->item(u"Traslado"_s)->setEnabled(runs);
+    SUIComandos->item(u"Limpiar"_s)->setEnabled(runs);
+}
+
+void FrmObrix120000::showEvent(QShowEvent *event)
+{
+    WindowBase::showEvent(event);
+    if (PrimeraActivacion)
+        QTimer::singleShot(0, this, [this] { trapped(caption(), [this] { Form_Activate(); }); });
+}
+
+// The first activation reads the issue of the level: its year basis, rate type and days.
+void FrmObrix120000::Form_Activate()
+{
+    // A window closed before it was first activated has no connection left to read on.
+    if (!PrimeraActivacion || isWindowUnloaded())
+        return;
+    PrimeraActivacion = false;
+    if (m_level.VALORX.isEmpty())
+        return;
+    db::Recordset issue = SelectDatosEmision(m_level.VALORX);
+    if (!issue.isOpen() || issue.isEmpty())
+        return;
+    issue.moveFirst();
+    m_level.TIPANO = issue.value(u"tqx_tipano"_s).toInt();
+    m_level.TIPTAS = issue.text(u"tqx_tiptas"_s);
+    m_level.DV = issue.value(u"DV"_s).toInt();
+}
+
+db::Recordset FrmObrix120000::SelectDatosEmision(const QString &key)
+{
+    db::Recordset rows;
+    const OfferQuery query = issueDataQuery(key, gTipoMercado);
+    connection().gOpenRSVentana(rows, query.sql, query.values);
+    return rows;
+}
+
+// The commission is the side's that the transfer takes, by the offer the list stands on.
+db::Recordset FrmObrix120000::SelectCuentaDefectoCliente(const QString &codcli)
+{
+    const QString offerSide = GEXConsulta->eof() ? QString() : GEXConsulta->value(u"tqx_tipord"_s).toString();
+    db::Recordset rows;
+    const OfferQuery query = defaultAccountQuery({m_level.CODMER, gCasa, codcli, gSesion, gNegAfp, offerSide});
+    connection().gOpenRSVentana(rows, query.sql, query.values);
+    return rows;
+}
+
+// ---- the list ------------------------------------------------------------------------------
+
+void FrmObrix120000::FillGrid()
+{
+    listwindow::refreshGrid(
+        *GEXConsulta,
+        [this](db::Recordset &rows) {
+            const OfferQuery query = offerListQuery(m_level, gTipoMercado, gSesion);
+            return connection().gOpenRSVentana(rows, query.sql, query.values);
+        },
+        [this] { FormatoGrid(); }, caption());
+}
+
+void FrmObrix120000::FormatoGrid()
+{
+    const OfferBookSession session = currentSession();
+    const QString agent = agentCaption(m_level.TIPORD);
+    const bool agentShown = agentColumnShown(session);
+    const bool repo = gTipoMercado == QLatin1String("R");
+    GEXConsulta->applyColumns(repo ? repoLayout(agent, agentShown) : primarySecondaryLayout(agent, agentShown));
+    const QString counterpart = repo || GEXConsulta->eof() ? QString() : GEXConsulta->value(u"tqx_codccp"_s).toString();
+    const MarkColumn mark = markColumn(m_level, session, counterpart);
+    GEXConsulta->column(u"tqx_bander"_s).setCheckBox(true).setEditable(mark.editable).setVisible(mark.shown);
+}
+
+QString FrmObrix120000::FormatoFila(const ui::GridRow &row) const
+{
+    const bool repo = gTipoMercado == QLatin1String("R");
+    OfferRow offer;
+    offer.codccm = row.text(u"tqx_codccm"_s);
+    offer.ctapro = row.value(u"tqx_ctapro"_s).toInt();
+    if (!repo) {
+        offer.codmer = row.text(u"tqx_codmer"_s);
+        offer.tnSub = row.text(u"tqx_tn_sub"_s);
+        offer.modneg = row.text(u"tqx_modneg"_s);
+    }
+    return offerRowStyle(offer, gTipoMercado, gCasa);
+}
+
+// ---- the clear command ---------------------------------------------------------------------
+
+void FrmObrix120000::LimpiarIngreso()
+{
+    CODCLI->setAccepted(false);
+    CODCLI->setText(QString());
+    CODSEC->setEnabled(true);
+    CODSEC->setText(QString());
+    CTACLI->setText(gCasa);
+    CTACLI->setEnabled(false);
+    CTACOD->setEnabled(true);
+    CTACOD->clear();
+    CTATCU->setEnabled(true);
+    CTATCU->setText(QString());
+    COMCCB->clear();
+    Text1->clear();
+    VALNOM->clear();
+    VALTRA->setText(u"0"_s);
+    if (BANDER[0]->isEnabled())
+        BANDER[0]->setValue(0);
+    if (BANDER[1]->isVisibleTo(this))
+        BANDER[1]->setValue(0);
+    if (m_level.TIPORD == QLatin1String("C") && OfferLevel::isOne(m_level.T_INDV)) {
+        NUMTIT->setText(QString());
+        m_level.TASVIG = 0;
+        m_level.PERIOD = u"0"_s;
+        m_level.F_VENT = QDate();
+        NUMTIT->setAccepted(false);
+    }
+    if (VALNOM->isEnabled() && VALNOM->isVisibleTo(this))
+        VALNOM->setFocus();
+    else
+        CODCLI->setFocus();
+}
+
+// ---- size and focus ------------------------------------------------------------------------
+
+// The bar at the foot, the panel (when shown) above it, the list over the rest.
+void FrmObrix120000::resizeEvent(QResizeEvent *event)
+{
+    if (event)
+        QDialog::resizeEvent(event);
+    const int barTop = height() - px(kBarHeight);
+    SUIComandos->setGeometry(0, barTop, width(), px(kBarHeight));
+    const bool panel = PctIngreso->isVisibleTo(this);
+    const int panelTop = barTop - (panel ? px(kPanelHeight) : 0);
+    if (panel)
+        PctIngreso->setGeometry(0, panelTop, width(), px(kPanelHeight));
+    GEXConsulta->setGeometry(0, 0, width(), std::max(1, panelTop));
+}
+
+// The focus sink passes the focus on to the next field.
+bool FrmObrix120000::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Text1 && event->type() == QEvent::FocusIn)
+        ui::sendTab(this);
+    return WindowBase::eventFilter(watched, event);
+}
