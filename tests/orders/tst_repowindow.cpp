@@ -659,12 +659,6 @@ void TestRepoWindow::keysAndCommands()
     connect(window->VALORX, &ui::InputField::keyDown, window, [&](int keyCode, Qt::KeyboardModifiers) {
         lookups += keyCode == 120;
     });
-    // F9 in the issue opens its lookup and leaves the side; in a field without one it is the cross.
-    QTest::keyClick(window->VALORX, Qt::Key_F9);
-    QCOMPARE(lookups, 1);
-    QCOMPARE(window->TIPORD->text(), u"V"_s);
-    QTest::keyClick(window->PLAORD, Qt::Key_F9);
-    QCOMPARE(window->TIPORD->text(), u"*"_s);
     // Up and Down move between the fields.
     window->PLAORD->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), window->PLAORD);
@@ -672,6 +666,12 @@ void TestRepoWindow::keysAndCommands()
     QTRY_COMPARE(QApplication::focusWidget(), window->RENDIM);
     QTest::keyClick(window->RENDIM, Qt::Key_Up);
     QTRY_COMPARE(QApplication::focusWidget(), window->PLAORD);
+    // F9 in the issue opens its lookup and leaves the side; in a field without one it is the cross.
+    QTest::keyClick(window->VALORX, Qt::Key_F9);
+    QCOMPARE(lookups, 1);
+    QCOMPARE(window->TIPORD->text(), u"V"_s);
+    QTest::keyClick(window->PLAORD, Qt::Key_F9);
+    QCOMPARE(window->TIPORD->text(), u"*"_s);
     // F10 runs the check of the whole entry once; the command bar's Limpiar clears.
     desk.rulesRun.clear();
     QTest::keyClick(window->PLAORD, Qt::Key_F10);
