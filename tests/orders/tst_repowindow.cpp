@@ -105,20 +105,6 @@ public:
     bool titlePasses = true;
 };
 
-// "NAME=value" pairs that differ from the window, as "NAME=shown (expected)".
-QStringList mismatches(const QWidget *window, const QString &expected)
-{
-    QStringList wrong;
-    for (const QString &pair : expected.split(u' ', Qt::SkipEmptyParts)) {
-        const qsizetype equals = pair.indexOf(u'=');
-        const QString name = pair.left(equals);
-        const QString value = pair.mid(equals + 1);
-        if (valueOf(window, name) != value)
-            wrong << name + u'=' + valueOf(window, name) + u" ("_s + value + u')';
-    }
-    return wrong;
-}
-
 const QStringList kLockable = {"OptCompra", "OptVenta", "OptCruzada", "VALORX", "Text1",  "NUMTIT", "PLALIQ",
                                "PLAORD",    "RENDIM",   "VALNOM",     "FECVEN", "CODCLI", "CODSEC", "CTACLI",
                                "CTACOD",    "CTATCU",   "COMCCB",     "CODCLC", "CODSE1", "CTACLC", "CTACOC",
