@@ -675,6 +675,11 @@ void TestRepoWindow::keysAndCommands()
         QTRY_VERIFY(!next);
     }
     QCOMPARE(desk.user.messages->count(), 0);
+    // With no control holding the focus, the window's own keys act as its controls' do.
+    QCOMPARE(entrykeys::windowKeyAction(entrykeys::EntryWindow::RepoOrder, entrykeys::kF7),
+             entrykeys::EntryAction::SelectBuy);
+    QCOMPARE(entrykeys::windowKeyAction(entrykeys::EntryWindow::RepoOrder, entrykeys::kF11),
+             entrykeys::EntryAction::Clear);
 }
 
 QTEST_MAIN(TestRepoWindow)
