@@ -196,6 +196,7 @@ private slots:
     void openingByMode();
     void firstActivationClosesOnAFailedCheck_data();
     void firstActivationClosesOnAFailedCheck();
+    void previousOfferDatesFromTheNextBusinessDay();
     void marketCodeOfWindowAndBoard_data();
     void marketCodeOfWindowAndBoard();
     void failedConnectionClosesTheWindow();
@@ -348,6 +349,23 @@ void TestRepoWindow::firstActivationClosesOnAFailedCheck()
     QCoreApplication::processEvents();
     QCOMPARE(desk.rulesRun.join(u' '), u"VALORX NUMTIT"_s);
     delete window;
+}
+
+// While the repo session is closed a previous offer counts from the next business day; an order
+// from the server date itself.
+void TestRepoWindow::previousOfferDatesFromTheNextBusinessDay()
+{
+    RepoDesk desk;
+    gDiasHabil = 3;
+    OfertaSeleccionada.tipord = u"C"_s;
+    QPointer<FrmObrix110000> previousOffer = desk.open("1300002", "I");
+    QCOMPARE(previousOffer->FECVEN->text(), u"12/03/2026"_s);
+    QCOMPARE(previousOffer->baseDate(), kServerDate.addDays(3));
+    delete previousOffer;
+    QPointer<FrmObrix110000> order = desk.open("1010002", "I");
+    QCOMPARE(order->FECVEN->text(), u"09/03/2026"_s);
+    QCOMPARE(order->baseDate(), kServerDate);
+    delete order;
 }
 
 // The window's market code and the board's book and near-auction list agree in every session.
