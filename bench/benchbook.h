@@ -36,6 +36,13 @@ inline void fillBook(testing::TestDatabase &database, int boardRows)
         }
     }
     unit.commit();
+    // Forty thousand fresh orders, each of which rewrote its issue's board rows through the
+    // trigger, leave the board table full of dead rows and both tables without statistics:
+    // PostgreSQL's autovacuum would clean and analyse them at some moment of the timed runs,
+    // taking a core and changing the plans there. It is done here, once, before the first run.
+    if (testing::TestDatabase::backend() == config::Backend::Postgres)
+        for (const char *table : {"tqx_ordenes", "tqx_tablero_cv"})
+            database.exec(QStringLiteral("VACUUM ANALYZE ") + QLatin1String(table));
 }
 
 // Every value of every pending order, read forward only: what the database hands over at least.

@@ -458,6 +458,27 @@ void EnvioLocLocal()
     gCnnLocal.close();
 }
 
+void checkLocalLogPasswordAhead()
+{
+    const QString name = nextName();
+    QString stored;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY"));
+        db.setDatabaseName(QUrl::fromLocalFile(localLogPath()).toString(QUrl::FullyEncoded) +
+                           QLatin1String("?mode=ro"));
+        if (QFileInfo(localLogPath()).isFile() && db.open()) {
+            QSqlQuery query(db);
+            if (query.exec(QStringLiteral("SELECT clave FROM kav_acceso")) && query.next())
+                stored = query.value(0).toString();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    if (!stored.isEmpty())
+        PasswordHash::verifyAhead(config::InstallationSettings::current().localLogPassword, stored);
+}
+
 bool maintainLocalLog(const std::function<void(const QString &)> &status, const QString &origen)
 {
     const QString logPath = localLogPath();

@@ -110,6 +110,10 @@ inline std::function<void(qint64 localRow)> afterServerInsert;
 
 // The start-up maintenance of the local log file. Each step's text goes to status; the answer
 // is false when the start must go no further (the program may also have been ended).
+// Starts checking the local log's password on another thread, so that the start-up's open of the
+// file finds the answer ready. Quiet: a file it cannot read is left to that open to report.
+void checkLocalLogPasswordAhead();
+
 bool maintainLocalLog(const std::function<void(const QString &)> &status, const QString &origen);
 
 } // namespace vaduru

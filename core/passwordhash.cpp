@@ -1,7 +1,13 @@
 #include "core/passwordhash.h"
 
+#include <QMutex>
 #include <QRandomGenerator>
 #include <QStringList>
+
+#include <future>
+#include <optional>
+#include <map>
+#include <utility>
 
 #include <openssl/evp.h>
 
@@ -54,14 +60,55 @@ bool PasswordHash::isHash(const QString &stored)
     return parts.size() == 4 && parts.at(0) == kScheme && parts.at(1).toInt() > 0;
 }
 
-bool PasswordHash::verify(const QString &password, const QString &stored)
+namespace {
+
+using Pair = std::pair<QString, QString>; // password, stored hash
+
+QMutex gAheadMutex;
+std::map<Pair, std::shared_future<bool>> &checksAhead()
 {
-    if (!isHash(stored))
-        return false;
+    static std::map<Pair, std::shared_future<bool>> checks;
+    return checks;
+}
+
+std::optional<std::shared_future<bool>> takeCheckAhead(const Pair &pair)
+{
+    QMutexLocker lock(&gAheadMutex);
+    auto it = checksAhead().find(pair);
+    if (it == checksAhead().end())
+        return std::nullopt;
+    std::shared_future<bool> check = it->second;
+    checksAhead().erase(it);
+    return check;
+}
+
+bool derivesTo(const QString &password, const QString &stored)
+{
     const QStringList parts = stored.split(QLatin1Char('$'));
     const QByteArray salt = QByteArray::fromBase64(parts.at(2).toLatin1());
     const QByteArray expected = QByteArray::fromBase64(parts.at(3).toLatin1());
     return sameBytes(derive(password, salt, parts.at(1).toInt()), expected);
+}
+
+} // namespace
+
+void PasswordHash::verifyAhead(const QString &password, const QString &stored)
+{
+    if (!isHash(stored))
+        return;
+    QMutexLocker lock(&gAheadMutex);
+    Pair pair(password, stored);
+    if (checksAhead().count(pair) == 0)
+        checksAhead().emplace(pair, std::async(std::launch::async, derivesTo, password, stored).share());
+}
+
+bool PasswordHash::verify(const QString &password, const QString &stored)
+{
+    if (!isHash(stored))
+        return false;
+    if (const auto ahead = takeCheckAhead(Pair(password, stored)))
+        return ahead->get();
+    return derivesTo(password, stored);
 }
 
 } // namespace vaduru

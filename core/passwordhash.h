@@ -12,6 +12,10 @@ public:
 
     static QString make(const QString &password, int iterations = kDefaultIterations);
     static bool verify(const QString &password, const QString &stored);
+    // Starts the check of that pair on another thread; a verify() of the same pair later takes
+    // its answer (waiting for it if need be) instead of deriving the hash again. The start-up
+    // checks the local log's password so while it goes through its other steps.
+    static void verifyAhead(const QString &password, const QString &stored);
     static bool isHash(const QString &stored);
 };
 

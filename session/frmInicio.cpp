@@ -178,6 +178,7 @@ void frmInicio::Form_Load()
     guardNotificationPort();
     if (vaduru::gError != QLatin1String("N"))
         return;
+    vaduru::checkLocalLogPasswordAhead(); // ready by the time the chain reaches the log
     IniciarChequeos();
 }
 

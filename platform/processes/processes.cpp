@@ -11,7 +11,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
+
+#include <fcntl.h>
 
 #include <sys/types.h>
 #include <unistd.h>
@@ -22,10 +25,27 @@ namespace {
 
 constexpr int kEndWaitMilliseconds = 2000;
 
+// Read with plain system calls: a listing reads four files of every process of the machine, and
+// a start-up lists the processes twice before its first window shows.
 QByteArray readProcFile(qint64 pid, const char *name)
 {
-    QFile file(QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(name)));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%lld/%s", static_cast<long long>(pid), name);
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return QByteArray();
+    QByteArray content;
+    char chunk[4096];
+    for (;;) {
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        content.append(chunk, got);
+    }
+    ::close(fd);
+    return content;
 }
 
 // The executable's name: from the link to it, else from the first argument of the command

@@ -1,9 +1,11 @@
 #include "platform/ui/displayformat.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QLocale>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 
 namespace ui {
@@ -78,41 +80,34 @@ NumberSection parseSection(const QString &section)
     return parsed;
 }
 
-QString groupThousands(const QString &digits)
-{
-    QString grouped;
-    const int size = int(digits.size());
-    for (int i = 0; i < size; ++i) {
-        if (i > 0 && (size - i) % 3 == 0)
-            grouped += u',';
-        grouped += digits.at(i);
-    }
-    return grouped;
-}
-
-// |value| through one section; the sign is the caller's.
+// |value| through one section; the sign is the caller's. Built in one string: a list formats
+// thousands of cells.
 QString applySection(double value, const NumberSection &section)
 {
-    QString fixed = QString::number(std::fabs(value), 'f', section.maxDecimals);
-    QString integerPart = fixed;
-    QString decimalPart;
+    const QString fixed = QString::number(std::fabs(value), 'f', section.maxDecimals);
     const qsizetype point = fixed.indexOf(u'.');
-    if (point >= 0) {
-        integerPart = fixed.left(point);
-        decimalPart = fixed.mid(point + 1);
-    }
+    QStringView integerPart = point >= 0 ? QStringView(fixed).left(point) : QStringView(fixed);
+    QStringView decimalPart = point >= 0 ? QStringView(fixed).mid(point + 1) : QStringView();
     while (decimalPart.size() > section.minDecimals && decimalPart.endsWith(u'0'))
         decimalPart.chop(1);
     if (integerPart == u"0" && section.minIntegerDigits == 0)
-        integerPart.clear();
-    while (integerPart.size() < section.minIntegerDigits)
-        integerPart.prepend(u'0');
-    if (section.grouping)
-        integerPart = groupThousands(integerPart);
-    QString text = section.prefix + integerPart;
-    if (!decimalPart.isEmpty())
-        text += u'.' + decimalPart;
-    return text + section.suffix;
+        integerPart = QStringView();
+    const qsizetype padding = std::max<qsizetype>(0, section.minIntegerDigits - integerPart.size());
+    const qsizetype digits = padding + integerPart.size();
+    QString text;
+    text.reserve(section.prefix.size() + digits + digits / 3 + decimalPart.size() + 1 + section.suffix.size());
+    text += section.prefix;
+    for (qsizetype i = 0; i < digits; ++i) {
+        if (section.grouping && i > 0 && (digits - i) % 3 == 0)
+            text += u',';
+        text += i < padding ? QChar(u'0') : integerPart.at(i - padding);
+    }
+    if (!decimalPart.isEmpty()) {
+        text += u'.';
+        text += decimalPart;
+    }
+    text += section.suffix;
+    return text;
 }
 
 bool toNumber(const QVariant &value, double *number)
@@ -195,11 +190,11 @@ QString qtDateFormat(const QString &format)
 
 } // namespace
 
+// Asked for every cell a list paints: compared without a lower-case copy of the format.
 bool isDateFormat(const QString &format)
 {
-    const QString lower = format.toLower();
-    return lower.contains(QStringLiteral("dd")) || lower.contains(QStringLiteral("yy")) ||
-           lower.contains(QStringLiteral("hh"));
+    return format.contains(u"dd", Qt::CaseInsensitive) || format.contains(u"yy", Qt::CaseInsensitive) ||
+           format.contains(u"hh", Qt::CaseInsensitive);
 }
 
 int formatDecimals(const QString &format)
@@ -207,16 +202,42 @@ int formatDecimals(const QString &format)
     return parseSection(format.section(u';', 0, 0)).maxDecimals;
 }
 
+namespace {
+
+// A number format split into its sections, read once: a list formats every cell of a column with
+// the same few formats.
+struct NumberFormat {
+    QStringList sections;
+    NumberSection positive;
+};
+
+const NumberFormat &numberFormat(const QString &format)
+{
+    thread_local QHash<QString, NumberFormat> known;
+    auto it = known.constFind(format);
+    if (it != known.cend())
+        return *it;
+    if (known.size() >= 64)
+        known.clear();
+    NumberFormat parsed;
+    parsed.sections = format.split(u';');
+    parsed.positive = parseSection(parsed.sections.at(0));
+    return *known.insert(format, parsed);
+}
+
+} // namespace
+
 QString formatNumber(const QVariant &value, const QString &format)
 {
-    const QStringList sections = format.split(u';');
+    const NumberFormat &parsed = numberFormat(format);
+    const QStringList &sections = parsed.sections;
     double number = 0;
     if (!toNumber(value, &number)) {
         if (value.isNull() || !value.isValid() || value.toString().trimmed().isEmpty())
             return sections.size() > 3 ? sections.at(3) : QString();
         return value.toString(); // not a number: shown as it is
     }
-    const NumberSection positive = parseSection(sections.at(0));
+    const NumberSection &positive = parsed.positive;
     const QString negativeText = sections.value(1);
     const QString zeroText = sections.value(2);
     // A value that rounds to zero at the shown decimals is zero.

@@ -94,6 +94,7 @@ void GridModel::bind(const db::Recordset &recordset, bool dropGroups)
         m_columns[i].caption = m_fields.at(i);
     m_rows = recordset.rows();
     m_dateTexts = QVector<DateTexts>(m_fields.size());
+    m_formatKinds = QVector<FormatKind>(m_fields.size());
     m_alive = QVector<bool>(m_rows.size(), true);
     m_sortField = -1; // the rows keep the recordset's order
     m_captionField = 0;
@@ -335,6 +336,17 @@ QString GridModel::dateText(int record, int field) const
     return texts.text[record];
 }
 
+bool GridModel::hasDateFormat(int field) const
+{
+    FormatKind &kind = m_formatKinds[field];
+    const QString &format = m_columns[field].format;
+    if (kind.format != format || kind.format.isNull() != format.isNull()) {
+        kind.format = format;
+        kind.date = isDateFormat(format);
+    }
+    return kind.date;
+}
+
 QVariant GridModel::recordData(int record, int field, int role) const
 {
     if (record < 0)
@@ -345,7 +357,7 @@ QVariant GridModel::recordData(int record, int field, int role) const
     case Qt::DisplayRole:
         if (column.checkBox)
             return QVariant();
-        return isDateFormat(column.format) ? dateText(record, field) : formatValue(value, column.format);
+        return hasDateFormat(field) ? dateText(record, field) : formatValue(value, column.format);
     case Qt::EditRole:
     case RawValueRole: return value;
     case Qt::CheckStateRole:

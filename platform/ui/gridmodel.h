@@ -214,6 +214,13 @@ private:
     };
     mutable QVector<DateTexts> m_dateTexts;
     QString dateText(int record, int field) const;
+    // Whether a column's format is a date format, known for the format it was found for.
+    struct FormatKind {
+        QString format;
+        bool date = false;
+    };
+    mutable QVector<FormatKind> m_formatKinds;
+    bool hasDateFormat(int field) const;
 
     QVector<Group> m_groups;     // kept by field name across binds
     QVector<int> m_groupIndexes; // the groups' fields in the bound rows

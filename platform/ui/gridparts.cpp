@@ -11,7 +11,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyleOptionFocusRect>
 #include <QStyleOptionHeader>
+#include <QTextLayout>
 #include <QTimer>
 
 #include <algorithm>
@@ -350,6 +352,88 @@ CellDelegate::CellDelegate(GridModel *model, QAbstractItemView *view)
     , m_model(model)
     , m_view(view)
 {
+}
+
+void CellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    if (m_plainTextShortcut && paintPlainText(painter, opt))
+        return;
+    const QWidget *widget = opt.widget;
+    QStyle *style = widget ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+}
+
+namespace {
+
+// A cell that is one line of text and nothing else, drawn by the style every item view uses here.
+bool isPlainTextCell(const QStyleOptionViewItem &opt, const QStyle *style)
+{
+    constexpr auto others = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration |
+                            QStyleOptionViewItem::WrapText;
+    if ((opt.features & others) || (opt.state & QStyle::State_Editing) || opt.direction != Qt::LeftToRight ||
+        opt.decorationPosition != QStyleOptionViewItem::Left || opt.text.isEmpty())
+        return false;
+    for (const QChar c : opt.text)
+        if (c == QChar::LineSeparator || c == QChar::ParagraphSeparator || c == u'\n' || c == u'\r')
+            return false;
+    return qstrcmp(style->metaObject()->className(), "QFusionStyle") == 0;
+}
+
+} // namespace
+
+// The style's own drawing of a text cell lays the text out three times (to size it, to see
+// whether it needs eliding, and to draw it), which is most of what painting a long list costs.
+// A single line that fits its cell is drawn here from one layout, in the same steps, places and
+// colours as the style draws it; anything else (a check box, eliding, wrapping) goes to the style.
+bool CellDelegate::paintPlainText(QPainter *painter, const QStyleOptionViewItem &opt) const
+{
+    const QWidget *widget = opt.widget;
+    const QStyle *style = widget ? widget->style() : QApplication::style();
+    if (!isPlainTextCell(opt, style))
+        return false;
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const QRect textRect = opt.rect.adjusted(margin, 0, -margin, 0);
+    QTextOption textOption;
+    textOption.setWrapMode(QTextOption::ManualWrap);
+    textOption.setTextDirection(opt.direction);
+    textOption.setAlignment(QStyle::visualAlignment(opt.direction, opt.displayAlignment));
+    QTextLayout layout(opt.text, opt.font);
+    layout.setTextOption(textOption);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    bool oneLine = line.isValid();
+    if (oneLine) {
+        line.setLineWidth(textRect.width());
+        oneLine = !layout.createLine().isValid();
+    }
+    layout.endLayout();
+    if (!oneLine || line.textLength() != opt.text.size() || line.naturalTextWidth() > textRect.width() ||
+        line.height() > textRect.height())
+        return false;
+    const QRect layoutRect = QStyle::alignedRect(Qt::LayoutDirectionAuto, opt.displayAlignment,
+                                                 layout.boundingRect().size().toSize(), textRect);
+
+    painter->save();
+    painter->setClipRect(opt.rect);
+    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, widget);
+    const bool selected = opt.state & QStyle::State_Selected;
+    const QPalette::ColorGroup enabled = opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+    const QPalette::ColorGroup group =
+        enabled == QPalette::Normal && !(opt.state & QStyle::State_Active) ? QPalette::Inactive : enabled;
+    painter->setPen(opt.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+    layout.draw(painter, QPointF(textRect.x(), layoutRect.top()));
+    if (opt.state & QStyle::State_HasFocus) {
+        QStyleOptionFocusRect focus;
+        focus.QStyleOption::operator=(opt);
+        focus.rect = style->subElementRect(QStyle::SE_ItemViewItemFocusRect, &opt, widget);
+        focus.state |= QStyle::State_KeyboardFocusChange | QStyle::State_Item;
+        focus.backgroundColor = opt.palette.color(enabled, selected ? QPalette::Highlight : QPalette::Window);
+        style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
+    }
+    painter->restore();
+    return true;
 }
 
 QWidget *CellDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const

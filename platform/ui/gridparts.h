@@ -119,12 +119,15 @@ class CellDelegate : public QStyledItemDelegate {
 public:
     CellDelegate(GridModel *model, QAbstractItemView *view);
 
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
     void destroyEditor(QWidget *editor, const QModelIndex &index) const override;
 
     InputField *openEditor() const { return m_editor; }
+    // Off: every cell is painted through the style's own item drawing (the tests compare the two).
+    void setPlainTextShortcut(bool enabled) { m_plainTextShortcut = enabled; }
     // Writes the open editor's value; false when the gate refused it.
     bool commit() const;
 
@@ -137,12 +140,14 @@ protected:
 
 private:
     bool handleKey(InputField *editor, QKeyEvent *key);
+    bool paintPlainText(QPainter *painter, const QStyleOptionViewItem &option) const;
 
     GridModel *m_model;
     QAbstractItemView *m_view;
     mutable QPointer<InputField> m_editor;
     mutable QPersistentModelIndex m_index;
     mutable bool m_committing = false;
+    bool m_plainTextShortcut = true;
 };
 
 } // namespace ui

@@ -13,6 +13,7 @@ private slots:
     void storedHashesStillVerify_data();
     void storedHashesStillVerify();
     void newHashVerifiesOnlyItsPassword();
+    void checkAheadGivesTheSameAnswers();
 };
 
 void TestPasswordHash::storedHashesStillVerify_data()
@@ -44,6 +45,21 @@ void TestPasswordHash::newHashVerifiesOnlyItsPassword()
     QVERIFY(PasswordHash::verify(QStringLiteral("Nueva2026x"), stored));
     QVERIFY(!PasswordHash::verify(QStringLiteral("nueva2026x"), stored));
     QVERIFY(PasswordHash::make(QStringLiteral("Nueva2026x"), 1000) != stored); // a fresh salt each time
+}
+
+// A check started ahead answers the later verify of its own pair, once; other pairs, and the same
+// pair again, are derived as before.
+void TestPasswordHash::checkAheadGivesTheSameAnswers()
+{
+    const QString stored = PasswordHash::make(QStringLiteral("Clave2026"), 1000);
+    PasswordHash::verifyAhead(QStringLiteral("Clave2026"), stored);
+    PasswordHash::verifyAhead(QStringLiteral("clave2026"), stored);
+    PasswordHash::verifyAhead(QStringLiteral("Clave2026"), QStringLiteral("not a hash"));
+    QVERIFY(!PasswordHash::verify(QStringLiteral("Otra"), stored));
+    QVERIFY(PasswordHash::verify(QStringLiteral("Clave2026"), stored));
+    QVERIFY(!PasswordHash::verify(QStringLiteral("clave2026"), stored));
+    QVERIFY(PasswordHash::verify(QStringLiteral("Clave2026"), stored));
+    QVERIFY(!PasswordHash::verify(QStringLiteral("Clave2026"), QStringLiteral("not a hash")));
 }
 
 QTEST_GUILESS_MAIN(TestPasswordHash)

@@ -1,4 +1,6 @@
 #include "platform/ui/grid.h"
+#include "platform/ui/gridparts.h"
+#include "platform/ui/inputfields.h"
 
 #include "tests/support/gridprobe.h"
 
@@ -60,6 +62,7 @@ private slots:
     void navigatorAndEvents();
     void currentRowKeepsTheColumnsInPlace();
     void dateTextsFollowValueFormatAndRows();
+    void cellsPaintAsTheStyleDrawsThem();
 };
 
 void TestGrid::modelStaysConsistent()
@@ -438,6 +441,51 @@ void TestGrid::currentRowKeepsTheColumnsInPlace()
     QTest::keyClick(grid.view(), Qt::Key_Down);
     QCOMPARE(grid.currentRow(), 1);
     QCOMPARE(sideways->value(), 0);
+}
+
+// Plain text cells are drawn by the grid itself, for speed: every pixel must be the style's. The rows
+// cover the three placements, bold and underlined rows, a cell style's colours, a text too long for
+// its cell, empty cells, a check box column and the selected current row, with and without focus.
+void TestGrid::cellsPaintAsTheStyleDrawsThem()
+{
+    ui::Grid grid;
+    grid.resize(520, 200);
+    grid.bind(offers({{101, QStringLiteral("p"), 1500.5, 0, QDate(2026, 12, 15)},
+                      {102, QStringLiteral("a text far too long for its narrow cell"), 2.0, 1, QDate(2026, 1, 2)},
+                      {103, QString(), QVariant(), 0, QVariant()},
+                      {104, QStringLiteral("1"), -7.25, 1, QDate(2027, 6, 30)},
+                      {105, QStringLiteral(" p "), 99999999.99, 0, QDate(2026, 3, 4)}}));
+    grid.column(1).setAlignment(ui::kRight).setWidth(900);
+    grid.column(2).setAlignment(ui::kCentre).setWidth(1200);
+    grid.column(3).setFormat(QStringLiteral("###,###,##0.00")).setAlignment(ui::kRight).setWidth(1400);
+    grid.column(4).setCheckBox(true).setWidth(600);
+    grid.column(5).setFormat(QStringLiteral("dd/mm/yyyy")).setWidth(1500);
+    grid.column(3).setCellStyle(QStringLiteral("marked"));
+    grid.addStyle(QStringLiteral("marked"), QColor(Qt::darkRed), QColor(255, 255, 200));
+    grid.addStyle(QStringLiteral("strong"), ui::GridStyle{QColor(Qt::blue), std::nullopt, true, true});
+    grid.setRowFormat([](const ui::GridRow &row) {
+        return row.value(1).toInt() % 2 == 0 ? QStringLiteral("strong") : QString();
+    });
+    grid.setCurrentRow(1);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+
+    auto *delegate = qobject_cast<ui::CellDelegate *>(grid.view()->itemDelegate());
+    QVERIFY(delegate);
+    const auto paintBothWays = [&](const char *when) {
+        delegate->setPlainTextShortcut(false);
+        const QImage byStyle = grid.view()->viewport()->grab().toImage();
+        delegate->setPlainTextShortcut(true);
+        const QImage byGrid = grid.view()->viewport()->grab().toImage();
+        QVERIFY2(byGrid == byStyle, when);
+    };
+    paintBothWays("unfocused");
+    grid.activateWindow();
+    grid.view()->setFocus();
+    QTRY_VERIFY(grid.view()->hasFocus());
+    paintBothWays("focused");
+    grid.setEnabled(false);
+    paintBothWays("disabled");
 }
 
 QTEST_MAIN(TestGrid)
