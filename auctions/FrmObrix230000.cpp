@@ -252,7 +252,9 @@ void FrmObrix230000::buildPanel()
     for (const Place &place : captions) {
         QWidget *parent = place.index >= 13 && place.index <= 16 ? FramePosturas : FrameSubasta;
         LblEtiqueta[place.index]->setParent(parent);
-        LblEtiqueta[place.index]->setGeometry(px(place.left), px(place.top), px(1150), px(240));
+        // The long captions of the amounts in negotiation and of the entry fields take their room.
+        const int width = place.index == 11 ? 1750 : parent == FramePosturas ? 1550 : 1150;
+        LblEtiqueta[place.index]->setGeometry(px(place.left), px(place.top), px(width), px(240));
     }
     CODME2 = addLabel(FrameSubasta, "CODME2", 1000, 300, 1800);
     MODNE2 = addLabel(FrameSubasta, "MODNE2", 3800, 300, 1700);
