@@ -62,10 +62,54 @@ ui::ColumnLayout mark(const QString &field, const QString &caption, int width)
     return {field, caption, width, QString(), kCentre};
 }
 
-QList<ui::ColumnLayout> primaryAndSecondaryLayout()
+// The widths (twips) of the columns both families show after their own leading ones.
+struct SharedWidths {
+    int part, agent, rate, period, maturity, minimum, multiple, mark;
+};
+
+// The house's part, the agents, the issue's terms and the two marks, in display order.
+QList<ui::ColumnLayout> partAgentsTermsAndMarks(const SharedWidths &w)
 {
     using auctionrows::showsAgents, auctionrows::showsHousePart;
     return {
+        {u"PROPIE"_s, u"P"_s, w.part, QString(), kCentre, QString(), showsHousePart()},
+        {u"tqx_codacc"_s, u"AC"_s, w.agent, QString(), kCentre, QString(), showsAgents()},
+        {u"tqx_codacv"_s, u"AV"_s, w.agent, QString(), kCentre, QString(), showsAgents()},
+        {u"tqx_codacm"_s, u"AM"_s, w.agent, QString(), kCentre, QString(), gModulo == QLatin1String("M")},
+        {u"tqx_tasvig"_s, u"Tasa"_s, w.rate, u"##0.000000"_s, kRight},
+        {u"tqx_period"_s, u"Pago"_s, w.period, u"##0"_s, kCentre},
+        {u"tqx_f_vent"_s, u"F.Vto."_s, w.maturity, u"dd/mm/yy"_s, kCentre},
+        {u"tqx_minneg"_s, u"Minimo"_s, w.minimum, u"###,##0.00"_s, kRight},
+        {u"tqx_mulneg"_s, u"Multiplo"_s, w.multiple, u"###,##0.000000"_s, kRight},
+        mark(u"tqx_bander"_s, u"Partir"_s, w.mark),
+        mark(u"tqx_bande2"_s, u"Pujar"_s, w.mark),
+    };
+}
+
+// The hidden columns of both families, with the captions they carry.
+QList<ui::ColumnLayout> hiddenInBoth()
+{
+    return {
+        hidden(u"tqx_codmer"_s, u"M"_s),
+        hidden(u"tqx_codccc"_s, u"CC"_s),
+        hidden(u"tqx_codccv"_s, u"CV"_s),
+        hidden(u"tqx_modneg"_s, u"No"_s),
+        hidden(u"tqx_fecsub"_s, u"Fecha"_s, u"dd/mm/yyyy"_s),
+        hidden(u"tqx_codtit"_s, u"titulo"_s),
+        hidden(u"tqx_cserie"_s, u"Serie"_s),
+        hidden(u"tqx_numorc"_s, u"No.Of.Compra"_s),
+        hidden(u"tqx_fecorc"_s, u"F.Of.Compra"_s, u"dd/mm/yyyy"_s),
+        hidden(u"tqx_numorv"_s, u"No.Of.Vta"_s),
+        hidden(u"tqx_fecorv"_s, u"F.Of.Vta"_s, u"dd/mm/yyyy"_s),
+        hidden(u"tqx_t_indv"_s, u"Op.Int"_s),
+        hidden(u"tqx_estado"_s, u"Estado"_s),
+        hidden(u"tqx_ctapro"_s, u"ctapro"_s),
+    };
+}
+
+QList<ui::ColumnLayout> primaryAndSecondaryLayout()
+{
+    QList<ui::ColumnLayout> layout = {
         {u"tqx_numsub"_s, u"No"_s, 315, QString(), kRight},
         {u"tqx_merkav"_s, u"M"_s, 200, QString(), kCentre},
         {u"tqx_plaord"_s, u"T +"_s, 315, QString(), kCentre},
@@ -74,75 +118,27 @@ QList<ui::ColumnLayout> primaryAndSecondaryLayout()
         {u"tqx_valnox"_s, u"#Acc"_s, 840, u"###,###,###"_s, kRight},
         {u"tqx_valnoy"_s, u"Monto"_s, 1155, u"###,###,##0.00"_s, kRight},
         {u"tqx_precio"_s, u"Precio"_s, 1000, u"###,##0.000000"_s, kRight},
-        {u"PROPIE"_s, u"P"_s, 200, QString(), kCentre, QString(), showsHousePart()},
-        {u"tqx_codacc"_s, u"AC"_s, 315, QString(), kCentre, QString(), showsAgents()},
-        {u"tqx_codacv"_s, u"AV"_s, 315, QString(), kCentre, QString(), showsAgents()},
-        {u"tqx_codacm"_s, u"AM"_s, 315, QString(), kCentre, QString(), gModulo == QLatin1String("M")},
-        {u"tqx_tasvig"_s, u"Tasa"_s, 725, u"##0.000000"_s, kRight},
-        {u"tqx_period"_s, u"Pago"_s, 375, u"##0"_s, kCentre},
-        {u"tqx_f_vent"_s, u"F.Vto."_s, 615, u"dd/mm/yy"_s, kCentre},
-        {u"tqx_minneg"_s, u"Minimo"_s, 765, u"###,##0.00"_s, kRight},
-        {u"tqx_mulneg"_s, u"Multiplo"_s, 1065, u"###,##0.000000"_s, kRight},
-        mark(u"tqx_bander"_s, u"Partir"_s, 390),
-        mark(u"tqx_bande2"_s, u"Pujar"_s, 390),
-        hidden(u"tqx_codccc"_s, u"CC"_s),
-        hidden(u"tqx_codccv"_s, u"CV"_s),
-        hidden(u"tqx_codmer"_s, u"M"_s),
-        hidden(u"tqx_modneg"_s, u"No"_s),
-        hidden(u"tqx_fecsub"_s, u"Fecha"_s, u"dd/mm/yyyy"_s),
-        hidden(u"tqx_codtit"_s, u"titulo"_s),
-        hidden(u"tqx_cserie"_s, u"Serie"_s),
-        hidden(u"tqx_numorc"_s, u"No.Of.Compra"_s),
-        hidden(u"tqx_fecorc"_s, u"F.Of.Compra"_s, u"dd/mm/yyyy"_s),
-        hidden(u"tqx_numorv"_s, u"No.Of.Vta"_s),
-        hidden(u"tqx_fecorv"_s, u"F.Of.Vta"_s, u"dd/mm/yyyy"_s),
-        hidden(u"tqx_t_indv"_s, u"Op.Int"_s),
-        hidden(u"tqx_conamo"_s, u"Amortiza"_s),
-        hidden(u"tqx_no_mul"_s, u"no_mul"_s),
-        hidden(u"tqx_valnom"_s, u"Monto"_s, u"##,###,##0.00"_s),
-        hidden(u"tqx_estado"_s, u"Estado"_s),
-        hidden(u"tqx_ctapro"_s, u"ctapro"_s),
-        hidden(u"tqx_tipopc"_s, u"Ope.Compra"_s),
-        hidden(u"tqx_tipopv"_s, u"OPe.Venta"_s),
     };
+    layout << partAgentsTermsAndMarks({200, 315, 725, 375, 615, 765, 1065, 390}) << hiddenInBoth();
+    layout << hidden(u"tqx_conamo"_s, u"Amortiza"_s) << hidden(u"tqx_no_mul"_s, u"no_mul"_s)
+           << hidden(u"tqx_valnom"_s, u"Monto"_s, u"##,###,##0.00"_s) << hidden(u"tqx_tipopc"_s, u"Ope.Compra"_s)
+           << hidden(u"tqx_tipopv"_s, u"OPe.Venta"_s);
+    return layout;
 }
 
+// The repo settlement days come second and the repo term sixth.
 QList<ui::ColumnLayout> repoLayout()
 {
-    using auctionrows::showsAgents, auctionrows::showsHousePart;
-    return {
+    QList<ui::ColumnLayout> layout = {
         {u"tqx_numsub"_s, u"No"_s, 330, QString(), kRight},
         {u"tqx_plaliq"_s, u"T +"_s, 315, QString(), kCentre},
         {u"tqx_valorx"_s, u"Emision"_s, 1530, QString(), kLeft},
         {u"tqx_valnom"_s, u"Monto"_s, 1260, u"##,###,##0.00"_s, kRight},
         {u"tqx_rendim"_s, u"Rdto."_s, 600, u"##0.00"_s, kRight},
         {u"tqx_plaord"_s, u"Plazo"_s, 570, QString(), kCentre},
-        {u"PROPIE"_s, u"P"_s, 270, QString(), kCentre, QString(), showsHousePart()},
-        {u"tqx_codacc"_s, u"AC"_s, 330, QString(), kCentre, QString(), showsAgents()},
-        {u"tqx_codacv"_s, u"AV"_s, 330, QString(), kCentre, QString(), showsAgents()},
-        {u"tqx_codacm"_s, u"AM"_s, 330, QString(), kCentre, QString(), gModulo == QLatin1String("M")},
-        {u"tqx_tasvig"_s, u"Tasa"_s, 780, u"##0.000000"_s, kRight},
-        {u"tqx_period"_s, u"Pago"_s, 500, u"##0"_s, kCentre},
-        {u"tqx_f_vent"_s, u"F.Vto."_s, 750, u"dd/mm/yy"_s, kCentre},
-        {u"tqx_minneg"_s, u"Minimo"_s, 840, u"###,##0.00"_s, kRight},
-        {u"tqx_mulneg"_s, u"Multiplo"_s, 1000, u"###,##0.000000"_s, kRight},
-        mark(u"tqx_bander"_s, u"Partir"_s, 400),
-        mark(u"tqx_bande2"_s, u"Pujar"_s, 400),
-        hidden(u"tqx_codmer"_s, u"M"_s),
-        hidden(u"tqx_codccc"_s, u"CC"_s),
-        hidden(u"tqx_codccv"_s, u"CV"_s),
-        hidden(u"tqx_modneg"_s, u"No"_s),
-        hidden(u"tqx_fecsub"_s, u"Fecha"_s, u"dd/mm/yyyy"_s),
-        hidden(u"tqx_codtit"_s, u"titulo"_s),
-        hidden(u"tqx_cserie"_s, u"Serie"_s),
-        hidden(u"tqx_numorc"_s, u"No.Of.Compra"_s),
-        hidden(u"tqx_fecorc"_s, u"F.Of.Compra"_s, u"dd/mm/yyyy"_s),
-        hidden(u"tqx_numorv"_s, u"No.Of.Vta"_s),
-        hidden(u"tqx_fecorv"_s, u"F.Of.Vta"_s, u"dd/mm/yyyy"_s),
-        hidden(u"tqx_t_indv"_s, u"Op.Int"_s),
-        hidden(u"tqx_estado"_s, u"Estado"_s),
-        hidden(u"tqx_ctapro"_s, u"ctapro"_s),
     };
+    layout << partAgentsTermsAndMarks({270, 330, 780, 500, 750, 840, 1000, 400}) << hiddenInBoth();
+    return layout;
 }
 
 // The design captions of the panel's labels, by index.

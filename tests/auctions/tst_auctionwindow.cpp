@@ -87,6 +87,18 @@ QStringList columnTexts(ui::Grid *grid, const QString &field)
     return values;
 }
 
+// The captions of the shown columns, in display order.
+QStringList shownCaptions(ui::Grid *grid)
+{
+    QMap<int, QString> byPlace;
+    for (int number = 1; number <= grid->columnCount(); ++number) {
+        ui::GridColumn column = grid->column(number);
+        if (column.isVisible())
+            byPlace.insert(column.position(), column.caption());
+    }
+    return byPlace.values();
+}
+
 int rowOfAuction(ui::Grid *grid, int numsub)
 {
     for (int row = 0; row < grid->rowCount(); ++row)
@@ -121,6 +133,8 @@ private slots:
     void init();
     void cleanup();
     void listAndPanelOfTheFamily();
+    void columnsByRights_data();
+    void columnsByRights();
     void repoListFollowsTheSession_data();
     void repoListFollowsTheSession();
     void tickSendsTheSelection();
@@ -200,6 +214,39 @@ void TestAuctionWindow::listAndPanelOfTheFamily()
     QCOMPARE(window->CODMIA->text(), QString());  // the initial one another house's
     QCOMPARE(window->KAV_PUJA, 3);
     QCOMPARE(fieldsOpen(*window), u"MONPAR POSAPE -"_s);
+}
+
+void TestAuctionWindow::columnsByRights_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("modulo");
+    QTest::addColumn<QString>("acceso");
+    QTest::addColumn<QString>("parVM");
+    QTest::addColumn<QString>("captions");
+    QTest::addColumn<bool>("tickable");
+    const QString terms = u"Tasa,Pago,F.Vto.,Minimo,Multiplo,Partir,Pujar"_s;
+    const QString leading = u"No,M,T +,ToN,Emision,#Acc,Monto,Precio"_s;
+    QTest::newRow("administrator") << "O" << "M" << "C" << "N" << leading + u",AC,AV,AM,"_s + terms << false;
+    QTest::newRow("operator, VM N") << "O" << "O" << "C" << "N" << leading + u",P,"_s + terms << true;
+    QTest::newRow("operator, VM S") << "O" << "O" << "C" << "S" << leading + u",P,AC,AV,"_s + terms << true;
+    QTest::newRow("observer") << "O" << "O" << "O" << "S" << leading + u","_s + terms << false;
+    QTest::newRow("repo operator") << "R" << "O" << "C" << "N"
+                                   << u"No,T +,Emision,Monto,Rdto.,Plazo,P,"_s + terms << true;
+}
+
+void TestAuctionWindow::columnsByRights()
+{
+    QFETCH(QString, family);
+    QFETCH(QString, modulo);
+    QFETCH(QString, acceso);
+    QFETCH(QString, parVM);
+    gTipoMercado = family;
+    gModulo = modulo;
+    gAcceso = acceso;
+    gParVM = parVM;
+    const QPointer<FrmObrix230000> window = openWindow();
+    QTEST(shownCaptions(window->GEXConsulta).join(u','), "captions");
+    QTEST(window->GEXConsulta->column(u"tqx_bande2"_s).isEditable(), "tickable");
 }
 
 void TestAuctionWindow::repoListFollowsTheSession_data()
