@@ -135,11 +135,13 @@ private slots:
     void listAndPanelOfTheFamily();
     void columnsByRights_data();
     void columnsByRights();
+    void partitionsOfTheHouseCount();
     void repoListFollowsTheSession_data();
     void repoListFollowsTheSession();
     void tickSendsTheSelection();
     void marksJudgedRowByRow();
     void refusedSelectionUnticks();
+    void failedCheckRefusesTheMark();
     void datagramsMoveThePanel_data();
     void datagramsMoveThePanel();
     void datagramsOfOthersAreIgnored();
@@ -249,6 +251,29 @@ void TestAuctionWindow::columnsByRights()
     QTEST(window->GEXConsulta->column(u"tqx_bande2"_s).isEditable(), "tickable");
 }
 
+// State 5: a house that already entered a partition gets the initial position only.
+void TestAuctionWindow::partitionsOfTheHouseCount()
+{
+    putInProcess(*m_user, 5);
+    m_user->database->exec(u"INSERT INTO tqx_particiones (tqx_numsub, tqx_fecsub, tqx_numpar, tqx_codcas) "
+                           "VALUES (11, ?, 1, '04')"_s,
+                           {testing::kServerDate});
+    QPointer<FrmObrix230000> window = openWindow();
+    QCOMPARE(window->KAV_PUJA, 3);
+    QCOMPARE(fieldsOpen(*window), u"MONPAR POSAPE -"_s);
+    QVERIFY(!window->HayParticion(11, testing::kServerDate, u"01"_s));
+    QVERIFY(window->HayParticion(11, testing::kServerDate, u"04"_s));
+    m_user->database->exec(u"INSERT INTO tqx_particiones (tqx_numsub, tqx_fecsub, tqx_numpar, tqx_codcas) "
+                           "VALUES (11, ?, 2, '01')"_s,
+                           {testing::kServerDate});
+    window->ActualizarPuja();
+    QCOMPARE(window->KAV_PUJA, 2);
+    QCOMPARE(fieldsOpen(*window), u"- POSAPE -"_s);
+    // The repo count does not see the auctions of the other family.
+    gTipoMercado = u"R"_s;
+    QVERIFY(!window->HayParticion(11, testing::kServerDate, u"01"_s));
+}
+
 void TestAuctionWindow::repoListFollowsTheSession_data()
 {
     QTest::addColumn<int>("session");
@@ -334,6 +359,18 @@ void TestAuctionWindow::refusedSelectionUnticks()
     QVERIFY(events.text(u"tqx_suceso"_s).contains(u" :: ERR-39: "_s));
 }
 
+void TestAuctionWindow::failedCheckRefusesTheMark()
+{
+    const QPointer<FrmObrix230000> window = openWindow();
+    m_user->exec("DROP VIEW vqx_tit_esp");
+    tick(window->GEXConsulta, 11, u"tqx_bander"_s);
+    QCOMPARE(window->GEXConsulta->value(rowOfAuction(window->GEXConsulta, 11), 22).toInt(), 0);
+    QVERIFY(!window->MarcaAceptada);
+    QVERIFY(selectionsOf(*m_user).isEmpty());
+    QVERIFY(m_user->messages->count() >= 1); // the error routine's box
+    QCOMPARE(m_user->messages->last().title, u"Error de sistema"_s);
+}
+
 void TestAuctionWindow::datagramsMoveThePanel_data()
 {
     QTest::addColumn<QString>("datagram");
@@ -345,6 +382,8 @@ void TestAuctionWindow::datagramsMoveThePanel_data()
     QTest::newRow("27") << "27" << "O" << "C" << 0 << "- - -" << QString();
     QTest::newRow("28 with number") << "28015" << "O" << "C" << 0 << "- - -"
                                     << "Particion - Posicion de la subasta No 15 descartada por el servidor";
+    QTest::newRow("28 beyond 16 bits") << "2899999" << "O" << "C" << 0 << "- - -"
+                                       << "Particion - Posicion de la subasta No 99999 descartada por el servidor";
     QTest::newRow("28 alone") << "28" << "O" << "C" << 0 << "- - -"
                               << "Particion - Posicion de la subasta No  descartada por el servidor";
     QTest::newRow("29") << "2900015" << "O" << "C" << 0 << "- - -"
