@@ -143,9 +143,17 @@ QList<ui::ColumnLayout> repoLayout()
 
 // The design captions of the panel's labels, by index.
 const char *const kEtiquetas[] = {
-    "No", "Emisión", "Plazo", "Posición", "Monto ", "Rendimiento", "Acumulado", "Múltiplo", "Disponible", "Usuario",
-    "Todo/Nada", "Valor en Negociación", "Puja Inicial", "Valor de Partición", "Puja Inicial", "Ultima Puja",
-    "Puja Hacia", "Ultima Puja", "Mercado", "Modalidad", "Mínimo", "T +",
+    "No",           "Emisión",
+    "Plazo",        "Posición",
+    "Monto ",       "Rendimiento",
+    "Acumulado",    "Múltiplo",
+    "Disponible",   "Usuario",
+    "Todo/Nada",    "Valor en Negociación",
+    "Puja Inicial", "Valor de Partición",
+    "Puja Inicial", "Ultima Puja",
+    "Puja Hacia",   "Ultima Puja",
+    "Mercado",      "Modalidad",
+    "Mínimo",       "T +",
 };
 
 } // namespace
@@ -235,10 +243,10 @@ void FrmObrix230000::buildPanel()
         int left;
         int top;
     };
-    const Place captions[] = {{18, 100, 300},  {19, 2900, 300}, {0, 100, 580},   {1, 1300, 580},  {2, 3700, 580},
-                              {21, 4600, 580}, {3, 100, 860},   {4, 1300, 860},  {5, 3700, 860},  {6, 100, 1140},
+    const Place captions[] = {{18, 100, 300},  {19, 2900, 300}, {0, 100, 580},    {1, 1300, 580},  {2, 3700, 580},
+                              {21, 4600, 580}, {3, 100, 860},   {4, 1300, 860},   {5, 3700, 860},  {6, 100, 1140},
                               {7, 2900, 1140}, {8, 100, 1420},  {20, 2900, 1420}, {10, 100, 1700}, {11, 100, 1980},
-                              {12, 100, 2260}, {9, 2900, 2260}, {17, 100, 2540}, {13, 100, 300},  {14, 1750, 300},
+                              {12, 100, 2260}, {9, 2900, 2260}, {17, 100, 2540},  {13, 100, 300},  {14, 1750, 300},
                               {15, 3400, 300}, {16, 100, 1000}};
     for (int index = 0; index < int(std::size(kEtiquetas)); ++index) {
         auto *label = new QLabel(QString::fromUtf8(kEtiquetas[index]));

@@ -50,9 +50,9 @@ void FrmObrix230000::showDiscarded(int code, const QByteArray &datagram)
     bool numeric = false;
     const qint64 number = datagram.mid(2).trimmed().toLongLong(&numeric);
     const QString auction = numeric ? QString::number(number) : QString();
-    const QString message = (code == kPartitionDiscarded ? u"Particion - Posicion de la subasta No "_s
-                                                         : u"Puja de la subasta No "_s) +
-                            auction + u" descartada por el servidor"_s;
+    const QString message =
+        (code == kPartitionDiscarded ? u"Particion - Posicion de la subasta No "_s : u"Puja de la subasta No "_s) +
+        auction + u" descartada por el servidor"_s;
     WriteLogEvento(1450, caption(), message, u"2"_s);
     logPuja(message);
 }

@@ -72,7 +72,7 @@ void FrmObrix230000::ActualizarPuja()
             return;
         if (gModulo != QLatin1String("O") || gAcceso != QLatin1String("C"))
             return;
-        const auctionrules::AuctionParties parties{gCasa,       gUsuario,      panel.CODCCC, panel.CODCCV,
+        const auctionrules::AuctionParties parties{gCasa,        gUsuario,     panel.CODCCC, panel.CODCCV,
                                                    panel.CODCCM, panel.CODMIM, panel.PHACIA};
         applyOpening(auctionrules::openingOfState(
             panel.ESTADO, isRepo(), parties,
@@ -224,8 +224,8 @@ void FrmObrix230000::LimpiarSubasta()
         field->clear();
         trapped(caption(), [&] { setEntryField(field, false); });
     }
-    for (QWidget *widget : {static_cast<QWidget *>(LblEtiqueta[10]), static_cast<QWidget *>(TN_SU2),
-                            static_cast<QWidget *>(CONAM2)})
+    for (QWidget *widget :
+         {static_cast<QWidget *>(LblEtiqueta[10]), static_cast<QWidget *>(TN_SU2), static_cast<QWidget *>(CONAM2)})
         widget->setVisible(false);
 }
 

@@ -88,8 +88,7 @@ QString markRefusal(Mark mark, bool repo, const MarkRow &row, const MarkUser &us
     const double minimum = row.minimum.isNull() ? 0 : row.minimum.toDouble();
     const double multiple = row.multiple.isNull() ? 0 : row.multiple.toDouble();
     const bool partir = mark == Mark::Partir;
-    const bool individualWithoutMinimum =
-        !repo && row.codmer == QLatin1String("s") && row.tIndv == 1 && row.noMul == 1;
+    const bool individualWithoutMinimum = !repo && row.codmer == QLatin1String("s") && row.tIndv == 1 && row.noMul == 1;
     std::optional<IssueOfRow> issue;
     auto below = [&](double value) { return MenorMinimo(value, minimum, repo, user.parPR); };
     auto foreign = [&] { return issue->coloca == QLatin1String("I"); };
@@ -110,8 +109,8 @@ QString markRefusal(Mark mark, bool repo, const MarkRow &row, const MarkUser &us
     if (!repo) {
         checks.append({[&] { return row.codmer.isEmpty(); },
                        "A la operación le falta el código del mercado a negociar ...Verifique"});
-        checks.append({[&] { return row.modneg.isEmpty(); },
-                       "A la operación le falta la modalidad de negociación ...Verifique"});
+        checks.append(
+            {[&] { return row.modneg.isEmpty(); }, "A la operación le falta la modalidad de negociación ...Verifique"});
         if (partir) {
             checks.append({[&] { return row.modneg == QLatin1String("R"); },
                            "La operación no puede ser partida por ser de modalidad Remate ...Verifique"});

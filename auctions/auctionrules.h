@@ -27,10 +27,10 @@ Opening openingOfPhase(int phase, const std::function<bool()> &belowMinimum);
 
 // What the state of the auction in process opens to the signed-on house and user.
 struct AuctionParties {
-    QString casa;    // the signed-on house
-    QString usuario; // the signed-on user
-    QString buyer;   // CODCCC
-    QString seller;  // CODCCV
+    QString casa;           // the signed-on house
+    QString usuario;        // the signed-on user
+    QString buyer;          // CODCCC
+    QString seller;         // CODCCV
     QString selectingHouse; // CODCCM
     QString selectingUser;  // CODMIM
     QVariant direction;     // PHACIA: 1 up, 0 down, Null

@@ -81,35 +81,54 @@ void TestAuctionRules::openingByState_data()
     QTest::addColumn<bool>("message");
     const QVariant none;
     const QString all = u"- - -"_s, both = u"MONPAR POSAPE -"_s, position = u"- POSAPE -"_s, bid = u"- - POSPUJ"_s;
-    QTest::newRow("1 selecting user") << 1 << false << "04" << "U4" << none << false << false << 1 << both << false;
-    QTest::newRow("1 another user") << 1 << false << "04" << "U5" << none << false << false << 0 << all << false;
-    QTest::newRow("2 buyer") << 2 << false << "02" << "U2" << none << false << false << 0 << all << false;
-    QTest::newRow("2 seller") << 2 << false << "03" << "U3" << none << false << false << 0 << all << false;
-    QTest::newRow("2 third house") << 2 << false << "05" << "U5" << none << false << false << 4 << bid << false;
-    QTest::newRow("3 selecting house") << 3 << false << "04" << "U4" << none << false << false << 0 << all << false;
-    QTest::newRow("3 buyer") << 3 << false << "02" << "U2" << none << false << false << 0 << all << false;
-    QTest::newRow("3 third, minimum") << 3 << false << "05" << "U5" << none << false << true << 3 << position << true;
-    QTest::newRow("3 third") << 3 << false << "05" << "U5" << none << false << false << 3 << both << false;
-    QTest::newRow("4 third") << 4 << false << "05" << "U5" << none << false << false << 2 << position << false;
-    QTest::newRow("4 seller") << 4 << false << "03" << "U3" << none << false << false << 0 << all << false;
-    QTest::newRow("5 buyer partitioned") << 5 << false << "02" << "U2" << none << true << false << 0 << all << false;
-    QTest::newRow("5 selecting house") << 5 << false << "04" << "U4" << none << false << false << 2 << position
-                                       << false;
-    QTest::newRow("5 partitioned") << 5 << false << "05" << "U5" << none << true << false << 2 << position << false;
-    QTest::newRow("5 minimum") << 5 << false << "05" << "U5" << none << false << true << 3 << position << true;
-    QTest::newRow("5 third") << 5 << false << "05" << "U5" << none << false << false << 3 << both << false;
-    QTest::newRow("6 up, buyer") << 6 << false << "02" << "U2" << QVariant(1) << false << false << 0 << all << false;
-    QTest::newRow("6 up, seller") << 6 << false << "03" << "U3" << QVariant(1) << false << false << 4 << bid << false;
-    QTest::newRow("6 down, seller") << 6 << false << "03" << "U3" << QVariant(0) << false << false << 0 << all
-                                    << false;
-    QTest::newRow("6 repo up, seller") << 6 << true << "03" << "U3" << QVariant(1) << false << false << 0 << all
-                                       << false;
-    QTest::newRow("6 repo up, buyer") << 6 << true << "02" << "U2" << QVariant(1) << false << false << 4 << bid
-                                      << false;
-    QTest::newRow("6 repo down, buyer") << 6 << true << "02" << "U2" << QVariant(0) << false << false << 0 << all
-                                        << false;
-    QTest::newRow("6 no direction") << 6 << false << "02" << "U2" << none << false << false << 4 << bid << false;
-    QTest::newRow("7") << 7 << false << "05" << "U5" << none << false << false << 0 << all << false;
+    QTest::newRow("1 selecting user") << 1 << false << "04"
+                                      << "U4" << none << false << false << 1 << both << false;
+    QTest::newRow("1 another user") << 1 << false << "04"
+                                    << "U5" << none << false << false << 0 << all << false;
+    QTest::newRow("2 buyer") << 2 << false << "02"
+                             << "U2" << none << false << false << 0 << all << false;
+    QTest::newRow("2 seller") << 2 << false << "03"
+                              << "U3" << none << false << false << 0 << all << false;
+    QTest::newRow("2 third house") << 2 << false << "05"
+                                   << "U5" << none << false << false << 4 << bid << false;
+    QTest::newRow("3 selecting house") << 3 << false << "04"
+                                       << "U4" << none << false << false << 0 << all << false;
+    QTest::newRow("3 buyer") << 3 << false << "02"
+                             << "U2" << none << false << false << 0 << all << false;
+    QTest::newRow("3 third, minimum") << 3 << false << "05"
+                                      << "U5" << none << false << true << 3 << position << true;
+    QTest::newRow("3 third") << 3 << false << "05"
+                             << "U5" << none << false << false << 3 << both << false;
+    QTest::newRow("4 third") << 4 << false << "05"
+                             << "U5" << none << false << false << 2 << position << false;
+    QTest::newRow("4 seller") << 4 << false << "03"
+                              << "U3" << none << false << false << 0 << all << false;
+    QTest::newRow("5 buyer partitioned") << 5 << false << "02"
+                                         << "U2" << none << true << false << 0 << all << false;
+    QTest::newRow("5 selecting house") << 5 << false << "04"
+                                       << "U4" << none << false << false << 2 << position << false;
+    QTest::newRow("5 partitioned") << 5 << false << "05"
+                                   << "U5" << none << true << false << 2 << position << false;
+    QTest::newRow("5 minimum") << 5 << false << "05"
+                               << "U5" << none << false << true << 3 << position << true;
+    QTest::newRow("5 third") << 5 << false << "05"
+                             << "U5" << none << false << false << 3 << both << false;
+    QTest::newRow("6 up, buyer") << 6 << false << "02"
+                                 << "U2" << QVariant(1) << false << false << 0 << all << false;
+    QTest::newRow("6 up, seller") << 6 << false << "03"
+                                  << "U3" << QVariant(1) << false << false << 4 << bid << false;
+    QTest::newRow("6 down, seller") << 6 << false << "03"
+                                    << "U3" << QVariant(0) << false << false << 0 << all << false;
+    QTest::newRow("6 repo up, seller") << 6 << true << "03"
+                                       << "U3" << QVariant(1) << false << false << 0 << all << false;
+    QTest::newRow("6 repo up, buyer") << 6 << true << "02"
+                                      << "U2" << QVariant(1) << false << false << 4 << bid << false;
+    QTest::newRow("6 repo down, buyer") << 6 << true << "02"
+                                        << "U2" << QVariant(0) << false << false << 0 << all << false;
+    QTest::newRow("6 no direction") << 6 << false << "02"
+                                    << "U2" << none << false << false << 4 << bid << false;
+    QTest::newRow("7") << 7 << false << "05"
+                       << "U5" << none << false << false << 0 << all << false;
 }
 
 void TestAuctionRules::openingByState()
@@ -222,67 +241,68 @@ void TestAuctionRules::markChecks_data()
         }
     }
     // Repo only.
-    QTest::newRow("repo Pujar: no yield type") << true << false << base << user
-                                               << std::optional<IssueOfRow>(IssueOfRow{u"N"_s, QString(), u"N"_s})
-                                               << u"Falta información de la emisión sobre el tipo de valor ...Verifique"_s;
+    QTest::newRow("repo Pujar: no yield type")
+        << true << false << base << user << std::optional<IssueOfRow>(IssueOfRow{u"N"_s, QString(), u"N"_s})
+        << u"Falta información de la emisión sobre el tipo de valor ...Verifique"_s;
     QTest::newRow("repo Pujar: shares without the right")
         << true << false << base << userWith([](MarkUser &u) { u.repAcc = u"N"_s; }) << bookShares
         << u"La Casa corredora no esta autorizada a operar en reportos con acciones ... Verifique "_s;
-    QTest::newRow("repo Partir: physical shares") << true << true << base << user << physicalShares
-                                                  << u"Las emisiones accionarias físicas no se pueden partir ... Verifique"_s;
+    QTest::newRow("repo Partir: physical shares")
+        << true << true << base << user << physicalShares
+        << u"Las emisiones accionarias físicas no se pueden partir ... Verifique"_s;
     QTest::newRow("repo Partir: book shares") << true << true << base << user << bookShares << QString();
     QTest::newRow("repo Partir: minimum 0")
         << true << true << with([](MarkRow &r) { r.minimum = QVariant(); }) << user << issue
         << u"La operación no puede ser partida porque la emisión no tiene definido el múltiplo y/o mínimo de "
            "contratación ...Verifique"_s;
-    QTest::newRow("repo Partir: below PR") << true << true << base << userWith([](MarkUser &u) { u.parPR = 6000; })
-                                           << issue
-                                           << u"La operación no puede ser partida porque el monto es menor al mínimo "
-                                              "de contratación y/ó partición ...Verifique"_s;
+    QTest::newRow("repo Partir: below PR")
+        << true << true << base << userWith([](MarkUser &u) { u.parPR = 6000; }) << issue
+        << u"La operación no puede ser partida porque el monto es menor al mínimo "
+           "de contratación y/ó partición ...Verifique"_s;
     QTest::newRow("repo Partir: amount equal to the minimum")
         << true << true << with([](MarkRow &r) { r.amount = 1000.0; }) << user << issue
         << u"La operación no puede ser partida ya que la diferencia entre el monto y el mínimo no cubre el mínimo "
            "de contratación y/ó partición  ...Verifique"_s;
     // Primary and secondary only.
-    QTest::newRow("other Pujar: no market") << false << false << with([](MarkRow &r) { r.codmer.clear(); }) << user
-                                            << issue
-                                            << u"A la operación le falta el código del mercado a negociar ...Verifique"_s;
-    QTest::newRow("other Partir: no modality") << false << true << with([](MarkRow &r) { r.modneg.clear(); })
-                                               << user << issue
-                                               << u"A la operación le falta la modalidad de negociación ...Verifique"_s;
+    QTest::newRow("other Pujar: no market")
+        << false << false << with([](MarkRow &r) { r.codmer.clear(); }) << user << issue
+        << u"A la operación le falta el código del mercado a negociar ...Verifique"_s;
+    QTest::newRow("other Partir: no modality")
+        << false << true << with([](MarkRow &r) { r.modneg.clear(); }) << user << issue
+        << u"A la operación le falta la modalidad de negociación ...Verifique"_s;
     QTest::newRow("other Partir: auction modality")
         << false << true << with([](MarkRow &r) { r.modneg = u"R"_s; }) << user << issue
         << u"La operación no puede ser partida por ser de modalidad Remate ...Verifique"_s;
-    QTest::newRow("other Pujar: auction modality") << false << false << with([](MarkRow &r) { r.modneg = u"R"_s; })
-                                                   << user << issue << QString();
+    QTest::newRow("other Pujar: auction modality")
+        << false << false << with([](MarkRow &r) { r.modneg = u"R"_s; }) << user << issue << QString();
     QTest::newRow("other Partir: both all or nothing, secondary")
         << false << true << with([](MarkRow &r) {
                r.codmer = u"s"_s;
                r.tnSub = u"*"_s;
-           }) << user
-        << issue
+           })
+        << user << issue
         << u"La operación no puede ser partida por tener establecida la condición todo o nada para la compra y la "
            "venta ...Verifique"_s;
     QTest::newRow("other Partir: both all or nothing, primary")
         << false << true << with([](MarkRow &r) { r.tnSub = u"*"_s; }) << user << issue << QString();
-    QTest::newRow("other Partir: no multiple") << false << true << with([](MarkRow &r) { r.multiple = 0.0; }) << user
-                                               << issue
-                                               << u"Operación no puede ser partida porque la emisión no tiene definido "
-                                                  "el múltiplo y/o mínimo de contratación ...Verifique"_s;
+    QTest::newRow("other Partir: no multiple")
+        << false << true << with([](MarkRow &r) { r.multiple = 0.0; }) << user << issue
+        << u"Operación no puede ser partida porque la emisión no tiene definido "
+           "el múltiplo y/o mínimo de contratación ...Verifique"_s;
     QTest::newRow("other Partir: below the minimum")
         << false << true << with([](MarkRow &r) { r.amount = 500.0; }) << user << issue
         << u"La operación no puede ser partida porque el monto es menor al mínimo de contratación...Verifique"_s;
     QTest::newRow("other Partir: not a multiple")
         << false << true << with([](MarkRow &r) { r.amount = 5500.0; }) << user << issue
         << u"La operación no puede ser partida porque el monto no es múltiplo ...Verifique"_s;
-    QTest::newRow("other Partir: no remainder") << false << true << with([](MarkRow &r) { r.amount = 1000.0; })
-                                                << user << issue
-                                                << u"La operación no puede ser partida ya que la diferencia entre el "
-                                                   "monto y el mínimo no cubre el mínimo de contratación  ...Verifique"_s;
-    QTest::newRow("other Pujar: no minimum") << false << false << with([](MarkRow &r) { r.minimum = QVariant(); })
-                                             << user << issue
-                                             << u"La operación no puede ser pujada porque la emisión no tiene definido "
-                                                "el múltiplo y/o mínimo de contratación ...Verifique"_s;
+    QTest::newRow("other Partir: no remainder")
+        << false << true << with([](MarkRow &r) { r.amount = 1000.0; }) << user << issue
+        << u"La operación no puede ser partida ya que la diferencia entre el "
+           "monto y el mínimo no cubre el mínimo de contratación  ...Verifique"_s;
+    QTest::newRow("other Pujar: no minimum")
+        << false << false << with([](MarkRow &r) { r.minimum = QVariant(); }) << user << issue
+        << u"La operación no puede ser pujada porque la emisión no tiene definido "
+           "el múltiplo y/o mínimo de contratación ...Verifique"_s;
     QTest::newRow("other Pujar: below the minimum")
         << false << false << with([](MarkRow &r) { r.amount = 500.0; }) << user << issue
         << u"La operación no puede ser pujada porque el monto es menor al mínimo de contratación ...Verifique"_s;
@@ -317,10 +337,9 @@ void TestAuctionRules::failedIssueLookupGoesToTheCaller()
 {
     bool thrown = false;
     try {
-        markRefusal(Mark::Partir, false, sellableRow(), houseOne(),
-                    [](const QString &, const QString &) -> std::optional<IssueOfRow> {
-                        throw std::runtime_error("lost");
-                    });
+        markRefusal(
+            Mark::Partir, false, sellableRow(), houseOne(),
+            [](const QString &, const QString &) -> std::optional<IssueOfRow> { throw std::runtime_error("lost"); });
     } catch (const std::runtime_error &) {
         thrown = true;
     }

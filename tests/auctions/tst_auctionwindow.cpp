@@ -228,12 +228,26 @@ void TestAuctionWindow::columnsByRights_data()
     QTest::addColumn<bool>("tickable");
     const QString terms = u"Tasa,Pago,F.Vto.,Minimo,Multiplo,Partir,Pujar"_s;
     const QString leading = u"No,M,T +,ToN,Emision,#Acc,Monto,Precio"_s;
-    QTest::newRow("administrator") << "O" << "M" << "C" << "N" << leading + u",AC,AV,AM,"_s + terms << false;
-    QTest::newRow("operator, VM N") << "O" << "O" << "C" << "N" << leading + u",P,"_s + terms << true;
-    QTest::newRow("operator, VM S") << "O" << "O" << "C" << "S" << leading + u",P,AC,AV,"_s + terms << true;
-    QTest::newRow("observer") << "O" << "O" << "O" << "S" << leading + u","_s + terms << false;
-    QTest::newRow("repo operator") << "R" << "O" << "C" << "N"
-                                   << u"No,T +,Emision,Monto,Rdto.,Plazo,P,"_s + terms << true;
+    QTest::newRow("administrator") << "O"
+                                   << "M"
+                                   << "C"
+                                   << "N" << leading + u",AC,AV,AM,"_s + terms << false;
+    QTest::newRow("operator, VM N") << "O"
+                                    << "O"
+                                    << "C"
+                                    << "N" << leading + u",P,"_s + terms << true;
+    QTest::newRow("operator, VM S") << "O"
+                                    << "O"
+                                    << "C"
+                                    << "S" << leading + u",P,AC,AV,"_s + terms << true;
+    QTest::newRow("observer") << "O"
+                              << "O"
+                              << "O"
+                              << "S" << leading + u","_s + terms << false;
+    QTest::newRow("repo operator") << "R"
+                                   << "O"
+                                   << "C"
+                                   << "N" << u"No,T +,Emision,Monto,Rdto.,Plazo,P,"_s + terms << true;
 }
 
 void TestAuctionWindow::columnsByRights()
@@ -379,23 +393,49 @@ void TestAuctionWindow::datagramsMoveThePanel_data()
     QTest::addColumn<int>("phase");
     QTest::addColumn<QString>("fields");
     QTest::addColumn<QString>("message");
-    QTest::newRow("27") << "27" << "O" << "C" << 0 << "- - -" << QString();
-    QTest::newRow("28 with number") << "28015" << "O" << "C" << 0 << "- - -"
+    QTest::newRow("27") << "27"
+                        << "O"
+                        << "C" << 0 << "- - -" << QString();
+    QTest::newRow("28 with number") << "28015"
+                                    << "O"
+                                    << "C" << 0 << "- - -"
                                     << "Particion - Posicion de la subasta No 15 descartada por el servidor";
-    QTest::newRow("28 beyond 16 bits") << "2899999" << "O" << "C" << 0 << "- - -"
+    QTest::newRow("28 beyond 16 bits") << "2899999"
+                                       << "O"
+                                       << "C" << 0 << "- - -"
                                        << "Particion - Posicion de la subasta No 99999 descartada por el servidor";
-    QTest::newRow("28 alone") << "28" << "O" << "C" << 0 << "- - -"
+    QTest::newRow("28 alone") << "28"
+                              << "O"
+                              << "C" << 0 << "- - -"
                               << "Particion - Posicion de la subasta No  descartada por el servidor";
-    QTest::newRow("29") << "2900015" << "O" << "C" << 0 << "- - -"
+    QTest::newRow("29") << "2900015"
+                        << "O"
+                        << "C" << 0 << "- - -"
                         << "Puja de la subasta No 15 descartada por el servidor";
-    QTest::newRow("30") << "30" << "O" << "C" << 0 << "- - -" << QString();
-    QTest::newRow("31 operator") << "31" << "O" << "C" << 1 << "MONPAR POSAPE -" << QString();
-    QTest::newRow("31 read only") << "31" << "O" << "R" << 1 << "- - -" << QString();
-    QTest::newRow("31 observer") << "31" << "O" << "O" << 1 << "- - -" << QString();
-    QTest::newRow("31 administrator") << "31" << "M" << "C" << 1 << "- - -" << QString();
-    QTest::newRow("32") << "32" << "O" << "C" << 2 << "- POSAPE -" << QString();
-    QTest::newRow("33") << "33" << "O" << "C" << 3 << "MONPAR POSAPE -" << QString();
-    QTest::newRow("34") << "34" << "O" << "C" << 4 << "- - POSPUJ" << QString();
+    QTest::newRow("30") << "30"
+                        << "O"
+                        << "C" << 0 << "- - -" << QString();
+    QTest::newRow("31 operator") << "31"
+                                 << "O"
+                                 << "C" << 1 << "MONPAR POSAPE -" << QString();
+    QTest::newRow("31 read only") << "31"
+                                  << "O"
+                                  << "R" << 1 << "- - -" << QString();
+    QTest::newRow("31 observer") << "31"
+                                 << "O"
+                                 << "O" << 1 << "- - -" << QString();
+    QTest::newRow("31 administrator") << "31"
+                                      << "M"
+                                      << "C" << 1 << "- - -" << QString();
+    QTest::newRow("32") << "32"
+                        << "O"
+                        << "C" << 2 << "- POSAPE -" << QString();
+    QTest::newRow("33") << "33"
+                        << "O"
+                        << "C" << 3 << "MONPAR POSAPE -" << QString();
+    QTest::newRow("34") << "34"
+                        << "O"
+                        << "C" << 4 << "- - POSPUJ" << QString();
 }
 
 void TestAuctionWindow::datagramsMoveThePanel()

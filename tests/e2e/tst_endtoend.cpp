@@ -931,7 +931,8 @@ void TestEndToEnd::operatorSelectsTheAuctionInProcess()
     QVERIFY(database.open());
     const auto discardedLogged = [&] {
         QSqlQuery query(database);
-        query.prepare(QStringLiteral("SELECT COUNT(*) FROM tqx_log_cliente WHERE tqx_idsuce = 1450 AND tqx_suceso = ?"));
+        query.prepare(
+            QStringLiteral("SELECT COUNT(*) FROM tqx_log_cliente WHERE tqx_idsuce = 1450 AND tqx_suceso = ?"));
         query.addBindValue(QStringLiteral("Mensaje del servidor: Particion - Posicion de la subasta No 401 "
                                           "descartada por el servidor"));
         return query.exec() && query.next() && query.value(0).toInt() == 1;
