@@ -46,6 +46,7 @@ private slots:
     void secondaryCrossOfTheMenu();
     void unknownKeyDoesNothing();
     void clientInformationOpensOnce();
+    void auctionsOpenOnce();
     void primaryCross_data();
     void primaryCross();
 };
@@ -274,6 +275,18 @@ void TestMenuCommands::clientInformationOpensOnce()
     QCOMPARE(fixture.messages->count(), 0);
 }
 
+void TestMenuCommands::auctionsOpenOnce()
+{
+    MarketSession fixture;
+    FrmOBRIXMenu *menu = fixture.open();
+    menu->EjecutarMenu(QStringLiteral("Particiones_Pujas"));
+    menu->EjecutarMenu(QStringLiteral("Particiones_Pujas"));
+    QCOMPARE(lines(menu, QStringLiteral("Ingreso a pantalla de Particiones y Pujas")), 1);
+    QVERIFY(isLoaded(QStringLiteral("FrmObrix230000")));
+    QCOMPARE(gCalls[QStringLiteral("FrmObrix230000")].created, 1);
+    QCOMPARE(gCalls[QStringLiteral("FrmObrix230000")].FillGrid, 0);
+}
+
 void TestMenuCommands::unknownKeyDoesNothing()
 {
     MarketSession fixture;
@@ -291,14 +304,31 @@ void TestMenuCommands::primaryCross_data()
     QTest::addColumn<QString>("guarantee");
     QTest::addColumn<QString>("module");
     QTest::addColumn<QString>("refusal");
-    QTest::newRow("opens the cross") << "S" << "A" << "S" << "O" << "";
-    QTest::newRow("no crosses in the market") << "N" << "A" << "S" << "O"
+    QTest::newRow("opens the cross") << "S"
+                                     << "A"
+                                     << "S"
+                                     << "O"
+                                     << "";
+    QTest::newRow("no crosses in the market") << "N"
+                                              << "A"
+                                              << "S"
+                                              << "O"
                                               << "No opera modalidad cruces en mercado primario";
-    QTest::newRow("session not in process") << "S" << "D" << "S" << "O"
+    QTest::newRow("session not in process") << "S"
+                                            << "D"
+                                            << "S"
+                                            << "O"
                                             << QString::fromUtf8("La sesión del mercado primario no esta activa "
                                                                  "...Verifique");
-    QTest::newRow("guarantee expired") << "S" << "A" << "N" << "O" << QString::fromUtf8("Garantía para operar vencida");
-    QTest::newRow("not a house operator: nothing") << "S" << "A" << "S" << "M" << "";
+    QTest::newRow("guarantee expired") << "S"
+                                       << "A"
+                                       << "N"
+                                       << "O" << QString::fromUtf8("Garantía para operar vencida");
+    QTest::newRow("not a house operator: nothing") << "S"
+                                                   << "A"
+                                                   << "S"
+                                                   << "M"
+                                                   << "";
 }
 
 void TestMenuCommands::primaryCross()
