@@ -304,31 +304,14 @@ void TestMenuCommands::primaryCross_data()
     QTest::addColumn<QString>("guarantee");
     QTest::addColumn<QString>("module");
     QTest::addColumn<QString>("refusal");
-    QTest::newRow("opens the cross") << "S"
-                                     << "A"
-                                     << "S"
-                                     << "O"
-                                     << "";
-    QTest::newRow("no crosses in the market") << "N"
-                                              << "A"
-                                              << "S"
-                                              << "O"
+    QTest::newRow("opens the cross") << "S" << "A" << "S" << "O" << "";
+    QTest::newRow("no crosses in the market") << "N" << "A" << "S" << "O"
                                               << "No opera modalidad cruces en mercado primario";
-    QTest::newRow("session not in process") << "S"
-                                            << "D"
-                                            << "S"
-                                            << "O"
+    QTest::newRow("session not in process") << "S" << "D" << "S" << "O"
                                             << QString::fromUtf8("La sesión del mercado primario no esta activa "
                                                                  "...Verifique");
-    QTest::newRow("guarantee expired") << "S"
-                                       << "A"
-                                       << "N"
-                                       << "O" << QString::fromUtf8("Garantía para operar vencida");
-    QTest::newRow("not a house operator: nothing") << "S"
-                                                   << "A"
-                                                   << "S"
-                                                   << "M"
-                                                   << "";
+    QTest::newRow("guarantee expired") << "S" << "A" << "N" << "O" << QString::fromUtf8("Garantía para operar vencida");
+    QTest::newRow("not a house operator: nothing") << "S" << "A" << "S" << "M" << "";
 }
 
 void TestMenuCommands::primaryCross()
