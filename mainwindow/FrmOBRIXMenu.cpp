@@ -211,6 +211,11 @@ const std::map<QString, FrmOBRIXMenu::Command, std::less<>> &FrmOBRIXMenu::comma
          [](FrmOBRIXMenu &m) {
              m.showModelessOnce(QStringLiteral("FrmObrix210000"), text("Ingreso a pantalla de próximas a subasta"));
          }},
+        {QStringLiteral("Particiones_Pujas"),
+         [](FrmOBRIXMenu &m) {
+             m.showModelessOnce(QStringLiteral("FrmObrix230000"),
+                                QStringLiteral("Ingreso a pantalla de Particiones y Pujas"));
+         }},
         {QStringLiteral("Cerradas"),
          [](FrmOBRIXMenu &m) {
              // The entry is logged even when the list is open already.

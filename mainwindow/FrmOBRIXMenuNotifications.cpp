@@ -143,6 +143,8 @@ void FrmOBRIXMenu::sessionEvent(int code, int digit)
     if (!ownMarket)
         return;
     EstadoSesion();
-    if (code == 12)
+    if (code == 12) {
         LoadParametros(gTipoMercado);
+        refreshLoaded(QStringLiteral("FrmObrix230000")); // its auctions open with the session
+    }
 }

@@ -1,5 +1,6 @@
 #include "mainwindow/terminalwindows.h"
 
+#include "auctions/FrmObrix230000.h"
 #include "clients/frmOBRIX610000b.h"
 #include "lookups/FrmOBRIX620001.h"
 #include "lookups/FrmOBRIXBEmisiones.h"
@@ -47,6 +48,7 @@ QList<ChildWindow> terminalWindows()
         childWindow<FrmOBRIX101000>(),
         childWindow<FrmObrix210000>(),
         childWindow<FrmObrix250000>(),
+        childWindow<FrmObrix230000>(),
         childWindow<frmAcerca>(),
         childWindow<FrmOBRIX632000>(),
         childWindow<FrmOBRIX620001>(),

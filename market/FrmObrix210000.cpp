@@ -2,6 +2,7 @@
 
 #include "core/marketparameters.h"
 #include "core/vaduru.h"
+#include "market/auctionrows.h"
 #include "market/listqueries.h"
 #include "platform/ui/commandbar.h"
 #include "platform/ui/conversions.h"
@@ -22,15 +23,18 @@ using ui::px;
 
 constexpr int kClose = 5;
 
-bool showsHousePart()
-{
-    return gAcceso != QLatin1String("O") && gModulo != QLatin1String("M");
-}
+using auctionrows::showsAgents;
+using auctionrows::showsHousePart;
 
-bool showsAgents()
-{
-    return (gParVM == QLatin1String("S") && gAcceso != QLatin1String("O")) || gModulo == QLatin1String("M");
-}
+// Where the row rule finds its fields in this list's query.
+constexpr auctionrows::Ordinals kOrdinals = [] {
+    auctionrows::Ordinals at;
+    at.ctapro = 21;
+    at.buyOperatorType = 22;
+    at.sellOperatorType = 23;
+    at.repoCtapro = 18;
+    return at;
+}();
 
 QList<ui::ColumnLayout> primaryAndSecondaryLayout()
 {
@@ -85,11 +89,6 @@ QList<ui::ColumnLayout> repoLayout()
         {u"tqx_modneg"_s, u"Mo"_s, 300, QString(), kCentre, QString(), false},
         {u"tqx_ctapro"_s, u"ctapro"_s, 300, QString(), kCentre, QString(), false},
     };
-}
-
-bool ownPortfolio(const ui::GridRow &row)
-{
-    return row.value(u"tqx_ctapro"_s).toInt() == 1;
 }
 
 } // namespace
@@ -148,15 +147,7 @@ void FrmObrix210000::CargarEstilos()
     listwindow::colourCommandBar(*SUIComandos, {});
     listwindow::colourGrid(*GEXConsulta);
     listwindow::useListFont(*GEXConsulta);
-    if (gTipoMercado == QLatin1String("R")) {
-        listwindow::defineStyles(*GEXConsulta, {u"Estilo_F1"_s, u"Estilo_F1B9"_s, u"Estilo_FX"_s, u"Estilo_FXB9"_s});
-        return;
-    }
-    QStringList styles;
-    for (const char *number : {"1", "2", "3", "4", "6"})
-        styles << u"Estilo_F%1"_s.arg(QLatin1String(number)) << u"Estilo_F%1B9"_s.arg(QLatin1String(number));
-    styles << u"EsOperadorRemoto"_s;
-    listwindow::defineStyles(*GEXConsulta, styles);
+    auctionrows::defineStyles(*GEXConsulta, gTipoMercado);
 }
 
 void FrmObrix210000::FillGrid()
@@ -178,42 +169,14 @@ void FrmObrix210000::FormatoGrid()
         GEXConsulta->applyColumns(repoLayout());
 }
 
-// The row's style by modality and market (the primary market compares the modality without
-// regard to case, the secondary exactly), on the own-portfolio background where it applies.
 QString FrmObrix210000::FormatoFila(const ui::GridRow &row) const
 {
-    QString style;
-    if (gTipoMercado == QLatin1String("R")) {
-        style = row.text(u"tqx_codccc"_s) == row.text(u"tqx_codccv"_s) ? u"Estilo_FX"_s : u"Estilo_F1"_s;
-    } else {
-        const QString modality = row.text(u"tqx_modneg"_s);
-        const QString market = row.text(u"tqx_codmer"_s);
-        const bool primary = market == QLatin1String("p") || market == QLatin1String("1");
-        const bool secondary = market == QLatin1String("s") || market == QLatin1String("2");
-        if (primary && modality.toUpper() == QLatin1String("N"))
-            style = u"Estilo_F1"_s;
-        else if (primary && modality.toUpper() == QLatin1String("R"))
-            style = u"Estilo_F3"_s;
-        else if (secondary && modality == QLatin1String("R"))
-            style = u"Estilo_F4"_s;
-        else if (secondary && modality == QLatin1String("N"))
-            style = row.text(u"tqx_tn_sub"_s).isEmpty() ? u"Estilo_F2"_s : u"Estilo_F6"_s;
-    }
-    if (!style.isEmpty() && ownPortfolio(row))
-        style += u"B9"_s;
-    return style;
+    return auctionrows::rowStyle(row, gTipoMercado, kOrdinals);
 }
 
-// The agent cells of remote operators.
 QString FrmObrix210000::cellStyle(const ui::GridRow &row, int column) const
 {
-    if (gTipoMercado == QLatin1String("R"))
-        return QString();
-    constexpr int kBuyAgent = 10, kSellAgent = 11, kBuyType = 22, kSellType = 23;
-    if ((column == kBuyAgent && row.text(kBuyType) == QLatin1String("R")) ||
-        (column == kSellAgent && row.text(kSellType) == QLatin1String("R")))
-        return u"EsOperadorRemoto"_s;
-    return QString();
+    return auctionrows::cellStyle(row, column, gTipoMercado, kOrdinals);
 }
 
 void FrmObrix210000::SUIComandos_ItemClick(ui::CommandItem *item)

@@ -4,15 +4,14 @@
 
 namespace vaduru {
 
-namespace {
-
-// The house's part in an offer, from the two houses' columns: "*" both, "C" buyer, "V" seller.
 QString housePart(const QString &buyer, const QString &seller)
 {
     return QStringLiteral(
                "CASE WHEN %1 = ? AND %2 = ? THEN '*' WHEN %1 = ? THEN 'C' WHEN %2 = ? THEN 'V' END AS PROPIE")
         .arg(buyer, seller);
 }
+
+namespace {
 
 const char *const kPrimaryAndSecondaryNearAuction =
     "SELECT a.tqx_numsub, a.tqx_merkav, a.tqx_plaord, a.tqx_tn_sub, a.tqx_valorx, a.tqx_valnox, a.tqx_valnoy, "

@@ -4,6 +4,10 @@
 
 namespace vaduru {
 
+// The house's part (PROPIE) from the two houses' columns: "*" both, "C" buyer, "V" seller, else
+// Null; it binds the house four times.
+QString housePart(const QString &buyer, const QString &seller);
+
 // The offers about to go to auction of the family ("R" repo, anything else primary and
 // secondary), with the house's part in each (PROPIE) for the house given. The repo offers are
 // those of repoSession's market code (repoMarketCode).

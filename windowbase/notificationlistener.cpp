@@ -121,7 +121,7 @@ void NotificationListener::handlePending()
     readSocket();
     if (m_handling)
         return;
-    if (ui::openMessageBoxCount() > 0) {
+    if (!m_handledUnderOpenBoxes && ui::openMessageBoxCount() > 0) {
         if (!m_pending.isEmpty())
             m_retry->start();
         return;

@@ -74,6 +74,9 @@ public:
 
     // How datagrams wait (by default every one is kept).
     void setWaitingRules(NotificationQueue::Classifier classify);
+    // A listener whose datagrams end the box that is open (a phase ends a pending confirmation)
+    // handles them beneath it; by default they wait until no box is open.
+    void setHandledUnderOpenBoxes(bool handled) { m_handledUnderOpenBoxes = handled; }
 
     // Binds the port for this listener alone: while it holds it, no other program hears it.
     bool bind(quint16 port);
@@ -97,6 +100,7 @@ private:
     NotificationQueue m_pending;
     bool m_handling = false;
     bool m_closed = false;
+    bool m_handledUnderOpenBoxes = false;
 };
 
 } // namespace vaduru

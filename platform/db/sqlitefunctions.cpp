@@ -1,4 +1,5 @@
 #include "platform/db/sqlitefunctions.h"
+#include "platform/db/auctionfunctions.h"
 #include "platform/db/boardfunctions.h"
 #include "platform/db/orderfunctions.h"
 #include "platform/db/scrambler.h"
@@ -90,6 +91,8 @@ const FunctionEntry kFunctions[] = {
     {"fqx_calculos_v", 2, false, fqxCalculosV}, {"fqx_valida_ht", 0, false, fqxValidaHt},
     {"fqx_cuenta_primario", 1, false, fqxCuentaPrimario}, {"fqx_fecha_liquidacion", 2, false, fqxFechaLiquidacion},
     {"fqx_precio_primario", 1, false, fqxPrecioPrimario}, {"dif_fecha", 4, true, difFecha},
+    {"fqx_cuenta_particion", 3, false, fqxCuentaParticion},
+    {"fqx_cuenta_particion2", 3, false, fqxCuentaParticion2},
 };
 
 } // namespace

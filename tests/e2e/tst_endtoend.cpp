@@ -54,6 +54,8 @@ const QString kSecondaryBuy = QStringLiteral("^KAV - MSecundario - Ingreso Compr
 const QString kPrimaryCross = QStringLiteral("^ KAV - MPrimario - Ingreso Operaci.+n Cruzada Cruce$");
 const QString kClientAdministration = QStringLiteral("^KAV - Adm.+n de Informaci.+n Auxiliar de Clientes$");
 const QString kNewClient = QStringLiteral("^Nuevo Cliente$");
+const QString kAuctions =
+    QStringLiteral("^KAV - Subastas - Particiones - Pujas - Mercado Primario-Secundario$");
 const QString kSecondaryCross = QStringLiteral("^KAV - MSecundario - Ingreso Operaci.+n Cruzada Cruce$");
 const QString kOfferBook = QStringLiteral("^KAV - Detalle de Compras - Mercado Primario-Secundario$");
 const QString kRepoMainWindow = QStringLiteral("^KAV - Kavora \\(Mercado de Reporto\\)$");
@@ -113,6 +115,7 @@ private slots:
     void lookupsAndMarketListsAsAnOperatorMeetsThem();
     void primaryCrossOutsideAndInsideTheCrossTerms();
     void newClientServesThePrimaryOrder();
+    void operatorSelectsTheAuctionInProcess();
     void cleanupTestCase();
 
 private:
@@ -147,7 +150,9 @@ private:
                               const WindowPlace &mainWindowAgain);
     void endEverythingStarted();
     std::optional<bool> crossIssuesArePlacedOnABusinessDay();
-    QList<testing::JournalEntry> ordersSince(int journalEntries) const;
+    // The records of one messaging function (the orders by default) since that journal entry.
+    QList<testing::JournalEntry> ordersSince(int journalEntries,
+                                             const QString &function = QStringLiteral("enviar_orden")) const;
     std::optional<WindowPlace> placeBelow(WindowId window, const WindowPlace &mainPlace) const;
     QString shot(const QString &name, std::optional<WindowId> window = std::nullopt);
     // What is on the screen and which terminals run, for a failure's message.
@@ -182,7 +187,8 @@ void TestEndToEnd::initTestCase()
     for (int attempt = 0; attempt < 5 && !m_notificationPort; ++attempt) {
         m_simulator = std::make_unique<testing::Simulator>();
         QVERIFY(m_simulator->isRunning());
-        if (udpPortIsFree(m_simulator->port(1)))
+        // The auction window listens on the session port's number.
+        if (udpPortIsFree(m_simulator->port(1)) && udpPortIsFree(m_simulator->port(0)))
             m_notificationPort = m_simulator->port(1);
     }
     QVERIFY(m_notificationPort != 0);
@@ -1019,13 +1025,68 @@ std::optional<bool> TestEndToEnd::crossIssuesArePlacedOnABusinessDay()
     return placed.dayOfWeek() <= 5 && !holiday;
 }
 
-QList<testing::JournalEntry> TestEndToEnd::ordersSince(int journalEntries) const
+QList<testing::JournalEntry> TestEndToEnd::ordersSince(int journalEntries, const QString &function) const
 {
     QList<testing::JournalEntry> orders;
     for (const testing::JournalEntry &entry : m_simulator->journal().mid(journalEntries))
-        if (entry.function == QLatin1String("enviar_orden"))
+        if (entry.function == function)
             orders << entry;
     return orders;
+}
+
+// Pizarras > Particiones y/o Pujas: the demo's auction 401 is open to selection and in process.
+// Ticking "Partir" on its row (the list's first) sends one selection to the session port; the
+// exchange's notifications then move the panel through its phases, and a discarded partition
+// is written to the event log.
+void TestEndToEnd::operatorSelectsTheAuctionInProcess()
+{
+    QProcess *terminal = nullptr;
+    WindowId mainWindow = 0;
+    STEP(startInTheMarket(&terminal, &mainWindow, QStringLiteral("40-main-window-for-the-auctions")));
+    const int journalBefore = int(m_simulator->journal().size());
+    QVERIFY(m_desktop.activate(mainWindow));
+    QVERIFY(m_desktop.keys({QStringLiteral("alt+p"), QStringLiteral("Down"), QStringLiteral("Down"),
+                            QStringLiteral("Return")}));
+    const std::optional<WindowId> auctions = m_desktop.waitForWindow(kAuctions, kWindowMs);
+    QVERIFY2(auctions, situation("Particiones y/o Pujas opened no window").constData());
+    shot(QStringLiteral("41-auctions"), *auctions);
+    // The "Partir" cell of the first row: its check box at the cell's left. A click that misses
+    // the box makes the cell current, and Space ticks it; a second tick is refused, not sent.
+    QVERIFY(m_desktop.activate(*auctions));
+    QVERIFY(m_desktop.click(*auctions, QPoint(620, 30)));
+    QVERIFY(m_desktop.keys({QStringLiteral("space")}));
+    QTRY_VERIFY2_WITH_TIMEOUT(!ordersSince(journalBefore, QStringLiteral("enviar_subasta")).isEmpty(),
+                              situation("no selection reached the exchange").constData(), kWindowMs);
+    shot(QStringLiteral("42-auction-selected"), *auctions);
+    const QList<testing::JournalEntry> selections = ordersSince(journalBefore, QStringLiteral("enviar_subasta"));
+    QCOMPARE(selections.size(), 1);
+    QCOMPARE(selections[0].port, int(m_simulator->port(0)));
+    QCOMPARE(selections[0].record.mid(21, 3), QByteArray("20 ")); // codope
+    QCOMPARE(selections[0].record.mid(24, 7), QByteArray("401    ")); // numsub
+    QCOMPARE(selections[0].record.mid(72, 1), QByteArray("1"));   // accion
+    QCOMPARE(selections[0].reply, std::optional<int>(1));
+    for (const char *phase : {"31", "34", "30"}) {
+        QVERIFY(testing::Simulator::notify(m_simulator->port(0), QString::fromLatin1(phase)));
+        shot(QStringLiteral("43-phase-") + QString::fromLatin1(phase), *auctions);
+    }
+    QVERIFY(testing::Simulator::notify(m_simulator->port(0), QStringLiteral("28401")));
+    QSqlDatabase database = QSqlDatabase::database(QStringLiteral("e2e"));
+    QVERIFY(database.open());
+    const auto discardedLogged = [&] {
+        QSqlQuery query(database);
+        query.prepare(
+            QStringLiteral("SELECT COUNT(*) FROM tqx_log_cliente WHERE tqx_idsuce = 1450 AND tqx_suceso = ?"));
+        query.addBindValue(QStringLiteral("Mensaje del servidor: Particion - Posicion de la subasta No 401 "
+                                          "descartada por el servidor"));
+        return query.exec() && query.next() && query.value(0).toInt() == 1;
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(discardedLogged(), situation("the discarded partition was not logged").constData(),
+                              kWindowMs);
+    database.close();
+    QCOMPARE(ordersSince(journalBefore, QStringLiteral("enviar_subasta")).size(), 1);
+    leaveMarket(mainWindow);
+    signOff();
+    QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
 }
 
 // Aplicaciones > Cruces Secundario (the menu's last item): the operator types BE2031A, T+1 and a

@@ -46,6 +46,7 @@ private slots:
     void secondaryCrossOfTheMenu();
     void unknownKeyDoesNothing();
     void clientInformationOpensOnce();
+    void auctionsOpenOnce();
     void primaryCross_data();
     void primaryCross();
 };
@@ -272,6 +273,18 @@ void TestMenuCommands::clientInformationOpensOnce()
     QVERIFY(isLoaded(QStringLiteral("frmOBRIX610000b")));
     QCOMPARE(gCalls[QStringLiteral("frmOBRIX610000b")].created, 1);
     QCOMPARE(fixture.messages->count(), 0);
+}
+
+void TestMenuCommands::auctionsOpenOnce()
+{
+    MarketSession fixture;
+    FrmOBRIXMenu *menu = fixture.open();
+    menu->EjecutarMenu(QStringLiteral("Particiones_Pujas"));
+    menu->EjecutarMenu(QStringLiteral("Particiones_Pujas"));
+    QCOMPARE(lines(menu, QStringLiteral("Ingreso a pantalla de Particiones y Pujas")), 1);
+    QVERIFY(isLoaded(QStringLiteral("FrmObrix230000")));
+    QCOMPARE(gCalls[QStringLiteral("FrmObrix230000")].created, 1);
+    QCOMPARE(gCalls[QStringLiteral("FrmObrix230000")].FillGrid, 0);
 }
 
 void TestMenuCommands::unknownKeyDoesNothing()

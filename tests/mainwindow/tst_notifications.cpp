@@ -286,8 +286,11 @@ void TestNotifications::sessionEventsReloadOwnSessionsOnly()
     // Another market's event still realigns the clock.
     QCOMPARE(menu->SmartStatusBar->text(QStringLiteral("Servidor")), QStringLiteral(" Hora Servidor: 11:40"));
 
+    menu->openModeless(QStringLiteral("FrmObrix230000"));
     send("1214"); // characters after the third are not read
     QTRY_COMPARE(menu->SmartPrimario->text(QStringLiteral("Estado")), QStringLiteral("Estado : En Proceso"));
+    // The start of an own session reloads the auction list, and only that.
+    QCOMPARE(gCalls[QStringLiteral("FrmObrix230000")].FillGrid, 1);
 }
 
 void TestNotifications::waitingRefreshesMergeAndOneArrivingDuringARefreshRunsOnceMore()

@@ -1,0 +1,457 @@
+#include "auctions/FrmObrix230000.h"
+
+#include "auctions/auctionqueries.h"
+#include "core/logging.h"
+#include "core/marketparameters.h"
+#include "core/trap.h"
+#include "core/vaduru.h"
+#include "market/auctionrows.h"
+#include "platform/db/recordset.h"
+#include "platform/ui/conversions.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/inputfields.h"
+#include "platform/ui/placement.h"
+#include "platform/ui/windowregistry.h"
+#include "windowbase/listwindow.h"
+#include "windowbase/notificationlistener.h"
+
+#include <QEvent>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QResizeEvent>
+#include <QTime>
+
+using namespace vaduru;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+using ui::kCentre, ui::kLeft, ui::kRight;
+using ui::px;
+
+constexpr int kClientWidth = 11070; // twips
+constexpr int kClientMinimumHeight = 6000;
+constexpr int kPanelFromBottom = 3393; // the panel's top, measured from the client area's foot
+// The longest auction datagram taken: a code and an auction number.
+constexpr qint64 kLongestDatagram = 32;
+
+// Where the row rule finds its fields in the auction list's query.
+constexpr auctionrows::Ordinals kOrdinals = [] {
+    auctionrows::Ordinals at;
+    at.ctapro = 36;
+    at.buyOperatorType = 37;
+    at.sellOperatorType = 38;
+    at.repoCtapro = 30;
+    return at;
+}();
+
+bool isRepo()
+{
+    return gTipoMercado == QLatin1String("R");
+}
+
+ui::ColumnLayout hidden(const QString &field, const QString &caption, const QString &format = QString())
+{
+    return {field, caption, 300, format, kLeft, QString(), false};
+}
+
+ui::ColumnLayout mark(const QString &field, const QString &caption, int width)
+{
+    return {field, caption, width, QString(), kCentre};
+}
+
+// The widths (twips) of the columns both families show after their own leading ones.
+struct SharedWidths {
+    int part, agent, rate, period, maturity, minimum, multiple, mark;
+};
+
+// The house's part, the agents, the issue's terms and the two marks, in display order.
+QList<ui::ColumnLayout> partAgentsTermsAndMarks(const SharedWidths &w)
+{
+    using auctionrows::showsAgents, auctionrows::showsHousePart;
+    return {
+        {u"PROPIE"_s, u"P"_s, w.part, QString(), kCentre, QString(), showsHousePart()},
+        {u"tqx_codacc"_s, u"AC"_s, w.agent, QString(), kCentre, QString(), showsAgents()},
+        {u"tqx_codacv"_s, u"AV"_s, w.agent, QString(), kCentre, QString(), showsAgents()},
+        {u"tqx_codacm"_s, u"AM"_s, w.agent, QString(), kCentre, QString(), gModulo == QLatin1String("M")},
+        {u"tqx_tasvig"_s, u"Tasa"_s, w.rate, u"##0.000000"_s, kRight},
+        {u"tqx_period"_s, u"Pago"_s, w.period, u"##0"_s, kCentre},
+        {u"tqx_f_vent"_s, u"F.Vto."_s, w.maturity, u"dd/mm/yy"_s, kCentre},
+        {u"tqx_minneg"_s, u"Minimo"_s, w.minimum, u"###,##0.00"_s, kRight},
+        {u"tqx_mulneg"_s, u"Multiplo"_s, w.multiple, u"###,##0.000000"_s, kRight},
+        mark(u"tqx_bander"_s, u"Partir"_s, w.mark),
+        mark(u"tqx_bande2"_s, u"Pujar"_s, w.mark),
+    };
+}
+
+// The hidden columns of both families, with the captions they carry.
+QList<ui::ColumnLayout> hiddenInBoth()
+{
+    return {
+        hidden(u"tqx_codmer"_s, u"M"_s),
+        hidden(u"tqx_codccc"_s, u"CC"_s),
+        hidden(u"tqx_codccv"_s, u"CV"_s),
+        hidden(u"tqx_modneg"_s, u"No"_s),
+        hidden(u"tqx_fecsub"_s, u"Fecha"_s, u"dd/mm/yyyy"_s),
+        hidden(u"tqx_codtit"_s, u"titulo"_s),
+        hidden(u"tqx_cserie"_s, u"Serie"_s),
+        hidden(u"tqx_numorc"_s, u"No.Of.Compra"_s),
+        hidden(u"tqx_fecorc"_s, u"F.Of.Compra"_s, u"dd/mm/yyyy"_s),
+        hidden(u"tqx_numorv"_s, u"No.Of.Vta"_s),
+        hidden(u"tqx_fecorv"_s, u"F.Of.Vta"_s, u"dd/mm/yyyy"_s),
+        hidden(u"tqx_t_indv"_s, u"Op.Int"_s),
+        hidden(u"tqx_estado"_s, u"Estado"_s),
+        hidden(u"tqx_ctapro"_s, u"ctapro"_s),
+    };
+}
+
+QList<ui::ColumnLayout> primaryAndSecondaryLayout()
+{
+    QList<ui::ColumnLayout> layout = {
+        {u"tqx_numsub"_s, u"No"_s, 315, QString(), kRight},
+        {u"tqx_merkav"_s, u"M"_s, 200, QString(), kCentre},
+        {u"tqx_plaord"_s, u"T +"_s, 315, QString(), kCentre},
+        {u"tqx_tn_sub"_s, u"ToN"_s, 315, QString(), kCentre},
+        {u"tqx_valorx"_s, u"Emision"_s, 1260, QString(), kLeft},
+        {u"tqx_valnox"_s, u"#Acc"_s, 840, u"###,###,###"_s, kRight},
+        {u"tqx_valnoy"_s, u"Monto"_s, 1155, u"###,###,##0.00"_s, kRight},
+        {u"tqx_precio"_s, u"Precio"_s, 1000, u"###,##0.000000"_s, kRight},
+    };
+    layout << partAgentsTermsAndMarks({200, 315, 725, 375, 615, 765, 1065, 390}) << hiddenInBoth();
+    layout << hidden(u"tqx_conamo"_s, u"Amortiza"_s) << hidden(u"tqx_no_mul"_s, u"no_mul"_s)
+           << hidden(u"tqx_valnom"_s, u"Monto"_s, u"##,###,##0.00"_s) << hidden(u"tqx_tipopc"_s, u"Ope.Compra"_s)
+           << hidden(u"tqx_tipopv"_s, u"OPe.Venta"_s);
+    return layout;
+}
+
+// The repo settlement days come second and the repo term sixth.
+QList<ui::ColumnLayout> repoLayout()
+{
+    QList<ui::ColumnLayout> layout = {
+        {u"tqx_numsub"_s, u"No"_s, 330, QString(), kRight},
+        {u"tqx_plaliq"_s, u"T +"_s, 315, QString(), kCentre},
+        {u"tqx_valorx"_s, u"Emision"_s, 1530, QString(), kLeft},
+        {u"tqx_valnom"_s, u"Monto"_s, 1260, u"##,###,##0.00"_s, kRight},
+        {u"tqx_rendim"_s, u"Rdto."_s, 600, u"##0.00"_s, kRight},
+        {u"tqx_plaord"_s, u"Plazo"_s, 570, QString(), kCentre},
+    };
+    layout << partAgentsTermsAndMarks({270, 330, 780, 500, 750, 840, 1000, 400}) << hiddenInBoth();
+    return layout;
+}
+
+// The design captions of the panel's labels, by index.
+const char *const kEtiquetas[] = {
+    "No",           "Emisión",
+    "Plazo",        "Posición",
+    "Monto ",       "Rendimiento",
+    "Acumulado",    "Múltiplo",
+    "Disponible",   "Usuario",
+    "Todo/Nada",    "Valor en Negociación",
+    "Puja Inicial", "Valor de Partición",
+    "Puja Inicial", "Ultima Puja",
+    "Puja Hacia",   "Ultima Puja",
+    "Mercado",      "Modalidad",
+    "Mínimo",       "T +",
+};
+
+} // namespace
+
+namespace vaduru {
+
+AuctionFocusSink::AuctionFocusSink(QWidget *parent, std::function<bool()> anEntryFieldIsOpen)
+    : QLineEdit(parent)
+    , m_anEntryFieldIsOpen(std::move(anEntryFieldIsOpen))
+{
+}
+
+void AuctionFocusSink::focusInEvent(QFocusEvent *event)
+{
+    QLineEdit::focusInEvent(event);
+    if (m_anEntryFieldIsOpen && m_anEntryFieldIsOpen())
+        focusNextChild();
+}
+
+} // namespace vaduru
+
+FrmObrix230000::FrmObrix230000(QWidget *parent)
+    : WindowBase(kName, parent)
+{
+    setWindowTitle(QString::fromUtf8(kCaption));
+    setMinimumSize(px(kClientWidth), px(kClientMinimumHeight));
+    setMaximumWidth(px(kClientWidth));
+    resize(px(kClientWidth), px(kClientMinimumHeight));
+    GEXConsulta = listwindow::createListGrid(
+        *this, [](const ui::GridRow &row) { return auctionrows::rowStyle(row, gTipoMercado, kOrdinals); },
+        [](const ui::GridRow &row, int column) { return auctionrows::cellStyle(row, column, gTipoMercado, kOrdinals); },
+        [this](int keyCode) {
+            // Enter goes on to the window by itself; the keys the list keeps come here.
+            if (keyCode != listwindow::kEnter)
+                ManejoTeclas(keyCode, {});
+        });
+    connect(GEXConsulta, &ui::Grid::beforeChange, this, [this](int column, bool *cancel) {
+        if (!trapped(caption(), [&] { GEXConsulta_BeforeUpdate(column, cancel); }))
+            *cancel = true; // a check that failed must not let the mark through
+    });
+    connect(GEXConsulta, &ui::Grid::afterChange, this,
+            [this](int column) { trapped(caption(), [&] { GEXConsulta_AfterUpdate(column); }); });
+    buildPanel();
+    socketpuja = new NotificationListener(
+        [this](const QByteArray &datagram) { trapped(caption(), [&] { socketpuja_DataArrival(datagram); }); },
+        kLongestDatagram, this);
+    // A phase ends a confirmation the user has not answered yet.
+    socketpuja->setHandledUnderOpenBoxes(true);
+}
+
+FrmObrix230000::~FrmObrix230000()
+{
+    GEXConsulta->clearFormatRules();
+}
+
+QLabel *FrmObrix230000::addLabel(QWidget *parent, const char *name, int left, int top, int width)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setGeometry(px(left), px(top), px(width), px(240));
+    return label;
+}
+
+void FrmObrix230000::buildPanel()
+{
+    PctParticion = new QWidget(this);
+    PctParticion->setObjectName(u"PctParticion"_s);
+    PctParticion->setFocusPolicy(Qt::StrongFocus);
+    PctParticion->setAutoFillBackground(true);
+    auto frame = [this](const char *name, const QString &title, int left, int top, int width, int height) {
+        auto *box = new QFrame(PctParticion);
+        box->setObjectName(QString::fromLatin1(name));
+        box->setFrameShape(QFrame::StyledPanel);
+        box->setGeometry(px(left), px(top), px(width), px(height));
+        box->setAutoFillBackground(true);
+        auto *heading = new QLabel(title, box);
+        heading->setGeometry(px(60), px(20), px(width - 120), px(240));
+        return box;
+    };
+    FrameSubasta = frame("FrameSubasta", u"Subasta en Proceso"_s, 100, 120, 5640, 3225);
+    FramePosturas = frame("FramePosturas", u"Area de Posturas"_s, 5865, 120, 5100, 1575);
+    FrameMensaje = frame("FrameMensaje", u"Area de Mensajes"_s, 5865, 1780, 5100, 1560);
+
+    // "Subasta en Proceso": captions in the left half, their values beside them.
+    struct Place {
+        int index;
+        int left;
+        int top;
+    };
+    const Place captions[] = {{18, 100, 300},  {19, 2900, 300}, {0, 100, 580},    {1, 1300, 580},  {2, 3700, 580},
+                              {21, 4600, 580}, {3, 100, 860},   {4, 1300, 860},   {5, 3700, 860},  {6, 100, 1140},
+                              {7, 2900, 1140}, {8, 100, 1420},  {20, 2900, 1420}, {10, 100, 1700}, {11, 100, 1980},
+                              {12, 100, 2260}, {9, 2900, 2260}, {17, 100, 2540},  {13, 100, 300},  {14, 1750, 300},
+                              {15, 3400, 300}, {16, 100, 1000}};
+    for (int index = 0; index < int(std::size(kEtiquetas)); ++index) {
+        auto *label = new QLabel(QString::fromUtf8(kEtiquetas[index]));
+        label->setObjectName(u"LblEtiqueta_%1"_s.arg(index));
+        LblEtiqueta << label;
+    }
+    for (const Place &place : captions) {
+        QWidget *parent = place.index >= 13 && place.index <= 16 ? FramePosturas : FrameSubasta;
+        LblEtiqueta[place.index]->setParent(parent);
+        // The long captions of the amounts in negotiation and of the entry fields take their room.
+        const int width = place.index == 11 ? 1750 : parent == FramePosturas ? 1550 : 1150;
+        LblEtiqueta[place.index]->setGeometry(px(place.left), px(place.top), px(width), px(240));
+    }
+    CODME2 = addLabel(FrameSubasta, "CODME2", 1000, 300, 1800);
+    MODNE2 = addLabel(FrameSubasta, "MODNE2", 3800, 300, 1700);
+    NUMSU2 = addLabel(FrameSubasta, "NUMSU2", 500, 580, 750);
+    VALORX = addLabel(FrameSubasta, "VALORX", 2100, 580, 1550);
+    PLAORD = addLabel(FrameSubasta, "PLAORD", 4200, 580, 400);
+    PLALIQ = addLabel(FrameSubasta, "PLALIQ", 5000, 580, 500);
+    PROPIE = addLabel(FrameSubasta, "PROPIE", 900, 860, 350);
+    VALNO2 = addLabel(FrameSubasta, "VALNO2", 2000, 860, 1650);
+    RENPR2 = addLabel(FrameSubasta, "RENPR2", 4700, 860, 850);
+    MONAC2 = addLabel(FrameSubasta, "MONAC2", 1100, 1140, 1750);
+    MULNE2 = addLabel(FrameSubasta, "MULNE2", 3800, 1140, 1700);
+    MONNU2 = addLabel(FrameSubasta, "MONNU2", 1100, 1420, 1750);
+    MONMI2 = addLabel(FrameSubasta, "MONMI2", 3800, 1420, 1700);
+    TN_SU2 = addLabel(FrameSubasta, "TN_SU2", 1100, 1700, 1700);
+    CONAM2 = addLabel(FrameSubasta, "CONAM2", 2900, 1700, 2600);
+    CONAM2->setText(u"Amortización aplicada"_s);
+    MONPA2 = addLabel(FrameSubasta, "MONPA2", 1900, 1980, 1700);
+    POSAP2 = addLabel(FrameSubasta, "POSAP2", 1300, 2260, 1500);
+    CODMIA = addLabel(FrameSubasta, "CODMIA", 3800, 2260, 1700);
+    POSPU2 = addLabel(FrameSubasta, "POSPU2", 1300, 2540, 1500);
+    CODMIP = addLabel(FrameSubasta, "CODMIP", 3800, 2540, 1700);
+    PHACI2 = addLabel(FramePosturas, "PHACI2", 1300, 1000, 1500);
+
+    auto entry = [this](const char *name, int left) {
+        auto *field = new ui::NumberField(FramePosturas);
+        field->setObjectName(QString::fromLatin1(name));
+        field->setGeometry(px(left), px(560), px(1500), px(315));
+        return field;
+    };
+    MONPAR = entry("MONPAR", 100);
+    POSAPE = entry("POSAPE", 1750);
+    POSPUJ = entry("POSPUJ", 3400);
+    for (ui::NumberField *field : {MONPAR, POSAPE, POSPUJ})
+        field->setEnabled(false);
+
+    TDBMensaje = new QPlainTextEdit(FrameMensaje);
+    TDBMensaje->setObjectName(u"TDBMensaje"_s);
+    TDBMensaje->setReadOnly(true);
+    TDBMensaje->setGeometry(px(60), px(300), px(4980), px(1200));
+
+    Text1 = new AuctionFocusSink(this, [this] { return anEntryFieldIsOpen(); });
+    Text1->setObjectName(u"Text1"_s);
+    Text1->setGeometry(-px(2000), 0, px(100), px(100)); // outside the visible area
+}
+
+void FrmObrix230000::Form_Load()
+{
+    setWindowTitle(QString::fromUtf8(kCaption) + u" - "_s + gNomMercado);
+    trapped(caption(), [this] { placeBesideTheMarketWindows(); });
+    MarcaAceptada = false;
+    gSubastaActiva = false;
+    EstadoFilaActual.clear();
+    trapped(caption(), [this] { CargarEstilos(); });
+    trapped(caption(), [this] { connection().ConecVentana(); });
+    trapped(caption(), [this] { presentByMarketAndUser(); });
+    const quint16 port = quint16(isRepo() ? gPuerto2 : gPuerto0);
+    const bool bound = socketpuja->bind(port);
+    if (!bound)
+        WriteLogError(10048, socketpuja->errorString(), caption(), false);
+    // Without the auction notices the list and the panel still load; the line says what is missing.
+    ActualizarPuja();
+    if (!bound)
+        logPuja(u"No se reciben los avisos de subastas del servidor: el puerto %1 está en uso"_s.arg(port));
+}
+
+void FrmObrix230000::Form_Unload()
+{
+    gSubastaActiva = false;
+    socketpuja->close();
+}
+
+// Below the main window, to the right of the board, else of the offers about to go to auction,
+// else at the main window's left edge.
+void FrmObrix230000::placeBesideTheMarketWindows()
+{
+    const QWidget *menu = ui::WindowRegistry::window(u"FrmOBRIXMenu"_s);
+    if (!menu)
+        return;
+    int left = menu->frameGeometry().left();
+    for (const QString &name : {u"FrmOBRIX101000"_s, u"FrmObrix210000"_s}) {
+        if (const QWidget *market = ui::WindowRegistry::window(name)) {
+            left = market->frameGeometry().left() + market->frameGeometry().width();
+            break;
+        }
+    }
+    ui::placeFrameAt(this, left, menu->frameGeometry().top() + menu->frameGeometry().height());
+}
+
+void FrmObrix230000::presentByMarketAndUser()
+{
+    const bool repo = isRepo();
+    POSAPE->setEditFormat(repo ? u"##0.00"_s : u"###,##0.00"_s);
+    POSAPE->setDisplayFormat(repo ? u"##0.00;;0"_s : u"###,##0.00;;0"_s);
+    LblEtiqueta[2]->setText(repo ? u"Plazo"_s : u"T + "_s);
+    LblEtiqueta[2]->setAlignment(repo ? Qt::AlignLeft : Qt::AlignRight);
+    LblEtiqueta[5]->setText(repo ? u"Rendimiento"_s : u"Precio"_s);
+    LblEtiqueta[21]->setVisible(repo);
+    PLALIQ->setVisible(repo);
+    PROPIE->setVisible(gModulo == QLatin1String("O"));
+    LblEtiqueta[3]->setVisible(gModulo == QLatin1String("O") && gAcceso != QLatin1String("O"));
+}
+
+void FrmObrix230000::CargarEstilos()
+{
+    listwindow::colourWindow(*this);
+    listwindow::colourGrid(*GEXConsulta);
+    listwindow::useListFont(*GEXConsulta);
+    const QColor background = listwindow::colourOf(gColorB1);
+    for (QWidget *widget : {PctParticion, static_cast<QWidget *>(FrameMensaje), static_cast<QWidget *>(FramePosturas),
+                            static_cast<QWidget *>(FrameSubasta)})
+        listwindow::paintBackground(*widget, background);
+    QPalette palette = TDBMensaje->palette();
+    palette.setColor(QPalette::Text, listwindow::colourOf(gColorFM));
+    TDBMensaje->setPalette(palette);
+    auctionrows::defineStyles(*GEXConsulta, gTipoMercado);
+}
+
+bool FrmObrix230000::SelectSubastas(db::Recordset &rows)
+{
+    const BoardQuery query = auctionqueries::SelectSubastas(gTipoMercado, gCasa, gSesion);
+    return connection().gOpenRSVentana(rows, query.sql, query.values);
+}
+
+void FrmObrix230000::FillGrid()
+{
+    listwindow::refreshGrid(
+        *GEXConsulta, [this](db::Recordset &rows) { return SelectSubastas(rows); },
+        [this] {
+            const QVariant state = GEXConsulta->eof() ? QVariant() : GEXConsulta->value(u"tqx_estado"_s);
+            EstadoFilaActual = state.isNull() ? QString() : state.toString();
+            FormatoGrid();
+        },
+        caption());
+}
+
+// The marks can be ticked by a house operator who may deal; whether a row's auction takes its
+// mark is decided row by row when it is ticked.
+void FrmObrix230000::FormatoGrid()
+{
+    if (!isRepo() && gTipoMercado != QLatin1String("O"))
+        return;
+    GEXConsulta->applyColumns(isRepo() ? repoLayout() : primaryAndSecondaryLayout());
+    const bool marksOpen = gAcceso == QLatin1String("C") && gModulo == QLatin1String("O");
+    for (const QString &field : {u"tqx_bander"_s, u"tqx_bande2"_s})
+        GEXConsulta->column(field).setCheckBox(true).setEditable(marksOpen);
+}
+
+void FrmObrix230000::logPuja(const QString &text)
+{
+    db::Recordset clock;
+    const BoardQuery query = auctionqueries::serverClock();
+    if (!connection().gOpenRSVentana(clock, query.sql, query.values))
+        return;
+    QString stamp;
+    if (!clock.eof() && !clock.isNull(u"ahora"_s)) {
+        const QDateTime now = db::Recordset::toDateTime(clock.value(u"ahora"_s));
+        stamp = now.toString(u"dd/MM/yyyy HH:mm:ss"_s);
+    } else {
+        stamp = gFechaServidor.date().toString(u"dd/MM/yyyy"_s) + u' ' + QTime::currentTime().toString(u"HH:mm:ss"_s);
+    }
+    TDBMensaje->setPlainText(stamp + u" : "_s + text + u"\r\n"_s);
+}
+
+void FrmObrix230000::LimpiarMensaje()
+{
+    TDBMensaje->clear();
+}
+
+bool FrmObrix230000::ManejoTeclas(int keyCode, Qt::KeyboardModifiers)
+{
+    return listwindow::handleListKey(
+        keyCode, {[this] { focusNextChild(); }, [this] { ActualizarPuja(); }, [this] { close(); }}, caption());
+}
+
+void FrmObrix230000::changeEvent(QEvent *event)
+{
+    WindowBase::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange)
+        return;
+    const bool active = isActiveWindow();
+    for (ui::NumberField *field : {MONPAR, POSAPE, POSPUJ})
+        field->setFocusPolicy(active ? Qt::StrongFocus : Qt::ClickFocus);
+    gSubastaActiva = active;
+    if (active)
+        Text1->setFocus();
+}
+
+// The width is fixed; the panel keeps its height at the foot and the list takes the rest.
+void FrmObrix230000::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const int panelTop = std::max(0, height() - px(kPanelFromBottom));
+    PctParticion->setGeometry(0, panelTop, width(), height() - panelTop);
+    GEXConsulta->setGeometry(0, 0, width(), panelTop);
+}

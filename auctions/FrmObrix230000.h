@@ -1,0 +1,145 @@
+#pragma once
+
+#include "auctions/auctionrules.h"
+#include "windowbase/windowbase.h"
+
+#include <QDate>
+#include <QLineEdit>
+#include <QVariant>
+#include <QWidget>
+
+class QFrame;
+class QLabel;
+class QPlainTextEdit;
+
+namespace db {
+class Recordset;
+}
+
+namespace ui {
+class Grid;
+class GridRow;
+class NumberField;
+} // namespace ui
+
+namespace vaduru {
+
+class NotificationListener;
+
+// The hidden box that takes the focus when the window becomes active and hands it on to the
+// entry field of the phase, when one is open.
+class AuctionFocusSink : public QLineEdit {
+    Q_OBJECT
+public:
+    AuctionFocusSink(QWidget *parent, std::function<bool()> anEntryFieldIsOpen);
+
+protected:
+    void focusInEvent(QFocusEvent *event) override;
+
+private:
+    std::function<bool()> m_anEntryFieldIsOpen;
+};
+
+// The values of the auction in process that the panel keeps beside its labels; the entry of
+// partition values, positions and bids reads them.
+struct AuctionInProcess {
+    QVariant NUMSUB, NUMPAR, NUMPUJ, PARTIO, PARTIR;
+    QDate FECSUB;
+    int ESTADO = 0;
+    QString CODMER, MODNEG, CODCCC, CODCCV, CODCCM, CODMIM, CODCCA, CODCCP, TN_SUB, CODTIT, CSERIE;
+    int T_INDV = 0, NO_MUL = 0, CONAMO = 0;
+    double VALNOM = 0, RENPRE = 0, MONMIN = 0, MULNEG = 0, MONACU = 0, MONNUE = 0, POSULT = 0;
+    QVariant MONMI3;
+    QVariant PHACIA;
+};
+
+} // namespace vaduru
+
+// The auctions of the market family the user works in: the list, from which a house selects an
+// auction for partition or bid, the one auction the exchange works now with the entry fields its
+// phase opens, and a message line for every refusal and server answer. It hears the exchange's
+// auction notifications on a socket of its own.
+class FrmObrix230000 : public vaduru::WindowBase<QWidget> {
+    Q_OBJECT
+public:
+    static constexpr const char *kName = "FrmObrix230000";
+    static constexpr const char *kCaption = "KAV - Subastas - Particiones - Pujas";
+
+    explicit FrmObrix230000(QWidget *parent = nullptr);
+    ~FrmObrix230000() override;
+
+    // Reloads the list.
+    void FillGrid();
+    // Reloads the list and the panel, and opens the entry fields the auction in process allows.
+    void ActualizarPuja();
+    // One line in the message line, stamped with the server's date and time.
+    void logPuja(const QString &text);
+
+    void LimpiarSubasta();
+    void LimpiarMensaje();
+    // Ends a pending confirmation with No and the phase with it.
+    void CancelarConfirmacion();
+    bool HayParticion(qint64 numsub, const QDate &fecsub, const QString &casa);
+    bool MenorMinimo(double value, double minimum) const;
+
+    // One datagram of the auction socket, from its sender.
+    void socketpuja_DataArrival(const QByteArray &datagram);
+
+    int KAV_PUJA = 0;
+    vaduru::AuctionInProcess panel;
+    QString EstadoFilaActual;
+    bool MarcaAceptada = false;
+
+    ui::Grid *GEXConsulta = nullptr;
+    QWidget *PctParticion = nullptr;
+    QFrame *FrameSubasta = nullptr;
+    QFrame *FramePosturas = nullptr;
+    QFrame *FrameMensaje = nullptr;
+    QPlainTextEdit *TDBMensaje = nullptr;
+    ui::NumberField *MONPAR = nullptr;
+    ui::NumberField *POSAPE = nullptr;
+    ui::NumberField *POSPUJ = nullptr;
+    vaduru::AuctionFocusSink *Text1 = nullptr;
+    QList<QLabel *> LblEtiqueta;
+    QLabel *CODME2 = nullptr, *MODNE2 = nullptr, *TN_SU2 = nullptr, *CONAM2 = nullptr, *NUMSU2 = nullptr;
+    QLabel *VALORX = nullptr, *PLAORD = nullptr, *PLALIQ = nullptr, *PROPIE = nullptr, *VALNO2 = nullptr;
+    QLabel *RENPR2 = nullptr, *MONAC2 = nullptr, *MULNE2 = nullptr, *MONNU2 = nullptr, *MONMI2 = nullptr;
+    QLabel *MONPA2 = nullptr, *POSAP2 = nullptr, *POSPU2 = nullptr, *CODMIA = nullptr, *CODMIP = nullptr;
+    QLabel *PHACI2 = nullptr;
+    vaduru::NotificationListener *socketpuja = nullptr;
+
+protected:
+    void Form_Load() override;
+    void Form_Unload() override;
+    bool ManejoTeclas(int keyCode, Qt::KeyboardModifiers shift) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void buildPanel();
+    QLabel *addLabel(QWidget *parent, const char *name, int left, int top, int width);
+    void placeBesideTheMarketWindows();
+    void presentByMarketAndUser();
+    void bindAuctionSocket();
+    void CargarEstilos();
+    void FormatoGrid();
+    QString caption() const { return windowTitle(); }
+
+    bool SelectSubastas(db::Recordset &rows);
+    bool SelectEstadoSubasta(db::Recordset &rows);
+    std::optional<vaduru::auctionrules::IssueOfRow> SelectTituloEsp(const QString &codtit, const QString &cserie);
+    // The auction in process, read and filled into the panel; false without a valid one.
+    bool loadAuctionInProcess(db::Recordset *row);
+    void fillPanel(const db::Recordset &row);
+    void applyOpening(const vaduru::auctionrules::Opening &opening);
+    void setEntryField(ui::NumberField *field, bool open);
+    bool anEntryFieldIsOpen() const;
+    void showPhase(int code);
+    void showDiscarded(int code, const QByteArray &datagram);
+
+    void GEXConsulta_BeforeUpdate(int column, bool *cancel);
+    void GEXConsulta_AfterUpdate(int column);
+    std::optional<vaduru::auctionrules::Mark> markOfColumn(int column) const;
+    vaduru::auctionrules::MarkRow markRowOfCurrent() const;
+    void sendSelection(vaduru::auctionrules::Mark mark);
+};
