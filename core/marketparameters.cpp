@@ -307,4 +307,9 @@ void LoadColores(const QString &mercado)
     gCnnPara.close();
 }
 
+QString repoMarketCode(int session)
+{
+    return session > 1 ? QStringLiteral("R") : QStringLiteral("r");
+}
+
 } // namespace vaduru

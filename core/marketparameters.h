@@ -44,6 +44,10 @@ inline QString gColorRemotoFondo;
 inline constexpr const char *kMercadoReporto = "R";
 inline constexpr const char *kMercadoOtros = "O";
 
+// The market code of the repo orders of the running session: "r" in the first session (and before
+// any), "R" in the later ones. The board and the repo windows all ask here, so they cannot disagree.
+QString repoMarketCode(int session);
+
 // Loads the family's parameters from VQX_PARAMETROS on gCnnPara. Every parameter starts again
 // from "N" or 0, so nothing of another family or of an earlier load stays behind. A row that
 // cannot be applied (a number out of range) is skipped and logged; the rest still load. When the

@@ -11,6 +11,7 @@
 #include "market/FrmObrix250000.h"
 #include "orders/FrmOBRIX110100.h"
 #include "orders/FrmOBRIX110200.h"
+#include "orders/FrmObrix110000.h"
 #include "platform/ui/windowregistry.h"
 #include "session/FrmOBRIX632000.h"
 #include "session/FrmOBRIX800000.h"
@@ -53,6 +54,7 @@ QList<ChildWindow> terminalWindows()
         childWindow<frmOBRIX120001>(),
         childWindow<FrmOBRIX110100>(),
         childWindow<FrmOBRIX110200>(),
+        childWindow<FrmObrix110000>(),
         childWindow<frmOBRIX610000b>(),
     };
 }

@@ -1,5 +1,7 @@
 #include "market/boardquery.h"
 
+#include "core/marketparameters.h"
+
 namespace vaduru {
 
 namespace {
@@ -104,7 +106,7 @@ BoardQuery boardQuery(const BoardFilters &filters)
     const bool operatorView = filters.modulo == QLatin1String("O");
     if (filters.tipoMercado == QLatin1String("R")) {
         query.sql = QString::fromLatin1(operatorView ? kRepoOperatorColumns : kRepoAdministratorColumns);
-        query.values << (filters.sesion == 1 ? QStringLiteral("r") : QStringLiteral("R"));
+        query.values << repoMarketCode(filters.sesion);
         appendFilters(query, filters, QString());
         query.sql += QString::fromLatin1(kRepoOrdering);
         if (!operatorView)

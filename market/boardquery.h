@@ -11,7 +11,7 @@ namespace vaduru {
 struct BoardFilters {
     QString tipoMercado; // "R" repo, anything else primary and secondary
     QString modulo;      // "O" operator, anything else administrator
-    int sesion = 0;      // repo market code: 1 gives "r", any other "R"
+    int sesion = 0;      // the repo session: its market code is repoMarketCode(sesion)
     int mer = 0;         // 0 all, 1 primary, 2 secondary (primary and secondary family only)
     int ren = 0;         // 0 all, 1 fixed income, 2 variable income
     int tit = 0;         // 0 all, 1 public, 2 private

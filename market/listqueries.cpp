@@ -1,5 +1,7 @@
 #include "market/listqueries.h"
 
+#include "core/marketparameters.h"
+
 namespace vaduru {
 
 namespace {
@@ -85,7 +87,7 @@ BoardQuery nearAuctionQuery(const QString &tipoMercado, const QString &casa, int
                               : housePart(QStringLiteral("a.tqx_codccc"), QStringLiteral("a.tqx_codccv")));
     query.values << casa << casa << casa << casa;
     if (repo)
-        query.values << (repoSession == 1 ? QStringLiteral("r") : QStringLiteral("R"));
+        query.values << repoMarketCode(repoSession);
     return query;
 }
 

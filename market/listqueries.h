@@ -5,8 +5,8 @@
 namespace vaduru {
 
 // The offers about to go to auction of the family ("R" repo, anything else primary and
-// secondary), with the house's part in each (PROPIE) for the house given. repoSession 1 lists
-// the first repo session's market code "r", any other the second one's "R".
+// secondary), with the house's part in each (PROPIE) for the house given. The repo offers are
+// those of repoSession's market code (repoMarketCode).
 BoardQuery nearAuctionQuery(const QString &tipoMercado, const QString &casa, int repoSession);
 
 // What the closed-operations list may show a user of that module and access.
