@@ -6,15 +6,18 @@
 
 #include "core/marketparameters.h"
 #include "core/vaduru.h"
+#include "orders/FrmObrix110000.h"
 #include "orders/orderlookups.h"
 #include "orders/repofieldrules.h"
 #include "orders/siderules.h"
+#include "tests/orders/ordersession.h"
 #include "tests/session/signedonuser.h"
 
 #include <QtTest>
 
 using namespace orderrules;
 using testing::kServerDate;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -65,15 +68,37 @@ private slots:
     void failedLookupsRefuse_data();
     void failedLookupsRefuse();
 
+    void windowIssueAndTitle();
+    void windowTerms();
+    void windowClients_data();
+    void windowClients();
+
 private:
     void execAll(const QString &statements);
+    void addClients();
+    // The window as the board (or the previous-offer administration) opens it, shown, its first
+    // activation run.
+    QPointer<FrmObrix110000> openWindow(const char *code, const char *side);
     RepoForm newBuy() const;
 
     std::unique_ptr<testing::SignedOnUser> m_user;
     std::unique_ptr<vaduru::WindowConnection> m_connection;
     std::unique_ptr<DatabaseOrderLookups> m_shared;
     std::unique_ptr<RepoLookups> m_lookups;
+    std::unique_ptr<testing::OrderSession> m_session;
 };
+
+namespace {
+
+// Types into the field as the operator does and leaves it with Tab.
+void typeAndLeave(QWidget *field, const QString &typed)
+{
+    field->setFocus();
+    QTest::keyClicks(field, typed);
+    QTest::keyClick(field, Qt::Key_Tab);
+}
+
+} // namespace
 
 void TestRepoFields::init()
 {
@@ -118,6 +143,7 @@ void TestRepoFields::init()
 
 void TestRepoFields::cleanup()
 {
+    m_session.reset();
     m_lookups.reset();
     m_shared.reset();
     if (m_connection)
@@ -563,16 +589,7 @@ void TestRepoFields::clients()
     QFETCH(QString, client);
     QFETCH(QString, refusal);
     QFETCH(QString, filled);
-    execAll(QStringLiteral(
-        "INSERT INTO tmv_clientes (tmv_codcli, tmv_nomcli, tmv_clidir) VALUES ('01', 'Propia', 'S'), "
-        "('02', 'Cartera', 'S'), ('06', 'Juridicas', 'N');"
-        "INSERT INTO tmv_tipo_merca (tmv_codmer, tmv_nommer) VALUES ('r', 'Reporto'), ('R', 'Reporto'), ('s', 'Secundario');"
-        "INSERT INTO tqx_inform_cli (tqx_codcas, tqx_codcli, tqx_codclb) VALUES ('01', '010002', '02'), "
-        "('01', '010006', '06');"
-        "INSERT INTO tqx_cuenta_cli (tqx_codcas, tqx_codcli, tqx_ctacli, tqx_ctacod, tqx_ctatcu, tqx_ctadef) VALUES "
-        "('01', '010002', '01', 2, '02', 'S'), ('01', '010006', '01', 7, '01', 'S');"
-        "INSERT INTO tqx_comisi_cli (tqx_codcli, tqx_codmer, tqx_comccc, tqx_comccv) VALUES "
-        "('010002', 'r', 0.29, 0.34), ('010006', 'R', 0.49, 0.54)"));
+    addClients();
     vaduru::gSesion = qint16(session);
     const SideRules rules = repoSideRules();
     DatabaseClientLookups lookups(*m_connection, rules, vaduru::gCasa, QStringLiteral("r"), kCaption);
@@ -590,6 +607,20 @@ void TestRepoFields::clients()
                                             QString::number(outcome.commission.toDouble())
                                       : QStringLiteral("none");
     QCOMPARE(fill, filled);
+}
+
+void TestRepoFields::addClients()
+{
+    execAll(QStringLiteral(
+        "INSERT INTO tmv_clientes (tmv_codcli, tmv_nomcli, tmv_clidir) VALUES ('01', 'Propia', 'S'), "
+        "('02', 'Cartera', 'S'), ('06', 'Juridicas', 'N');"
+        "INSERT INTO tmv_tipo_merca (tmv_codmer, tmv_nommer) VALUES ('r', 'Reporto'), ('R', 'Reporto'), ('s', 'Secundario');"
+        "INSERT INTO tqx_inform_cli (tqx_codcas, tqx_codcli, tqx_codclb) VALUES ('01', '010002', '02'), "
+        "('01', '010006', '06');"
+        "INSERT INTO tqx_cuenta_cli (tqx_codcas, tqx_codcli, tqx_ctacli, tqx_ctacod, tqx_ctatcu, tqx_ctadef) VALUES "
+        "('01', '010002', '01', 2, '02', 'S'), ('01', '010006', '01', 7, '01', 'S');"
+        "INSERT INTO tqx_comisi_cli (tqx_codcli, tqx_codmer, tqx_comccc, tqx_comccv) VALUES "
+        "('010002', 'r', 0.29, 0.34), ('010006', 'R', 0.49, 0.54)"));
 }
 
 // ---- failures ----------------------------------------------------------------------------------
@@ -637,6 +668,154 @@ void TestRepoFields::failedLookupsRefuse()
     QVERIFY(refusal);
     QCOMPARE(described(refusal), QString());
     QCOMPARE(m_user->messages->count(), 1);
+}
+
+// ---- the window --------------------------------------------------------------------------------
+
+QPointer<FrmObrix110000> TestRepoFields::openWindow(const char *code, const char *side)
+{
+    using namespace vaduru;
+    m_session = std::make_unique<testing::OrderSession>(*m_user, QTime(10, 15, 42),
+                                                        HouseAccount{QStringLiteral("01"), 9, QStringLiteral("01")});
+    gTipoMercado = QStringLiteral("R");
+    gTitex1 = gTitex2 = gRepAcc = QStringLiteral("S");
+    CodigoOpcion = QString::fromLatin1(code);
+    AccionOrden = QStringLiteral("I");
+    OfertaSeleccionada.tipord = QString::fromLatin1(side);
+    QPointer<FrmObrix110000> window = new FrmObrix110000();
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window))
+        qWarning("the repo window was not exposed");
+    testing::waitForFirstActivation(window);
+    return window;
+}
+
+// A previous offer's sale: the typed issue is completed and fills the block, its individual title
+// row opens, the title loads; the first edit of the title empties its data but DV, the first edit
+// of the issue empties the whole issue.
+void TestRepoFields::windowIssueAndTitle()
+{
+    QPointer<FrmObrix110000> window = openWindow("1300002", "V");
+    QVERIFY(window);
+    typeAndLeave(window->VALORX, QStringLiteral("tindt"));
+    QCOMPARE(m_user->messages->texts(), QStringList());
+    QCOMPARE(window->VALORX->text(), QStringLiteral("TINDT"));
+    QVERIFY(window->VALORX->isAccepted());
+    const auto values = [&](const char *names) {
+        QStringList shown;
+        for (const QString &name : QString::fromLatin1(names).split(u' '))
+            shown << testing::valueOf(window, name);
+        return shown.join(u'|');
+    };
+    QCOMPARE(values("CODTIT CSERIE TIPTIT CODTVA RENTAX TIPANO TIPTAS T_INDV"), QStringLiteral("TIND|T|PAG|F|F|1|F|1"));
+    QVERIFY(!window->NUMTIT->isHidden());
+
+    typeAndLeave(window->NUMTIT, QStringLiteral("T1"));
+    QCOMPARE(m_user->messages->texts(), QStringList());
+    QCOMPARE(window->F_VENT->date(), day(5, 29));
+    QCOMPARE(values("TASVIG PERIOD DV"), QStringLiteral("6.5|6|80"));
+    QVERIFY(window->NUMTIT->isAccepted());
+
+    window->NUMTIT->setFocus();
+    QTest::keyClicks(window->NUMTIT, QStringLiteral("X"));
+    QVERIFY(!window->NUMTIT->isAccepted());
+    QVERIFY(!window->F_VENT->date().isValid());
+    QCOMPARE(values("NUMTIT TASVIG PERIOD DV"), QStringLiteral("|0|0|80"));
+
+    window->VALORX->setFocus();
+    QTest::keyClicks(window->VALORX, QStringLiteral("X"));
+    QVERIFY(!window->VALORX->isAccepted());
+    QCOMPARE(values("VALORX CODTIT CSERIE DV T_INDV TIPANO CODEMI PERIOD"), QStringLiteral("|||0|0|0|0|0"));
+    QVERIFY(window->NUMTIT->isHidden());
+    delete window;
+}
+
+// The repo days refused on a Saturday are emptied and keep the focus; a settlement accepted later
+// judges the repo days again on the new settlement date, and their refusal lets the focus go on.
+void TestRepoFields::windowTerms()
+{
+    QPointer<FrmObrix110000> window = openWindow("1010002", "C");
+    QVERIFY(window);
+    QCOMPARE(testing::valueOf(window, QStringLiteral("PLALIQ")), QStringLiteral("1"));
+    typeAndLeave(window->VALORX, QStringLiteral("repo2b"));
+    typeAndLeave(window->PLAORD, QStringLiteral("4"));
+    QCOMPARE(m_user->messages->texts(),
+             QStringList{QStringLiteral("La fecha de recompra de la oferta es Sábado ...Verifique")});
+    QVERIFY(window->PLAORD->isNull());
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(window->PLAORD));
+
+    typeAndLeave(window->PLAORD, QStringLiteral("2"));
+    QCOMPARE(m_user->messages->count(), 1);
+    window->Tdias = 9;
+    window->PLALIQ->setFocus();
+    window->PLALIQ->clear();
+    typeAndLeave(window->PLALIQ, QStringLiteral("3"));
+    QCOMPARE(m_user->messages->texts().value(1),
+             QStringLiteral("La fecha de recompra de la oferta es Sábado ...Verifique"));
+    QCOMPARE(testing::valueOf(window, QStringLiteral("PLALIQ")), QStringLiteral("3"));
+    QVERIFY(window->PLAORD->isNull());
+    QCOMPARE(window->Tdias, qint16(0));
+    QTRY_VERIFY(QApplication::focusWidget() != window->PLALIQ);
+    delete window;
+}
+
+void TestRepoFields::windowClients_data()
+{
+    QTest::addColumn<int>("session");
+    QTest::addColumn<QString>("issue");
+    QTest::addColumn<QString>("client");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("filled");
+
+    QTest::newRow("first session: the default account") << 1 << "" << "010006" << "" << "06|01|7|01|0.49";
+    QTest::newRow("second session: no direct client, no default account") << 2 << "" << "010006" << "" << "|01||";
+    QTest::newRow("second session: a direct client") << 2 << "" << "010002" << "" << "02|01|2|02|0.29";
+    QTest::newRow("portfolio buyer, 361 days on basis 1")
+        << 1 << "repl1a" << "010002"
+        << "La Cuenta de Admon de Cartera no puede adquirir titulos mayores a 360 días ...Verifique" << "|01||";
+    QTest::newRow("portfolio buyer, 365 days on basis 2") << 1 << "repl2a" << "010002" << "" << "02|01|2|02|0.29";
+}
+
+// A buy from the board: the client's default repo account fills and locks the side, after the
+// first session only for a direct-client sector; a portfolio-management buyer may not take an
+// issue beyond the year of its basis, while a repo of 361 days is within the repo days.
+void TestRepoFields::windowClients()
+{
+    QFETCH(int, session);
+    QFETCH(QString, issue);
+    QFETCH(QString, client);
+    QFETCH(QString, message);
+    QFETCH(QString, filled);
+    addClients();
+    execAll(QStringLiteral("INSERT INTO tqx_emisiones (tqx_codtit, tqx_cserie, tqx_tiptit, tqx_coloca, tqx_tipren, "
+                           "tqx_f_vent, tqx_tiptas, tqx_tipano, tqx_estado) VALUES "
+                           "('REPL1', 'A', 'BE', 'N', 'F', '2027-03-10', 'F', 1, 'A'), "
+                           "('REPL2', 'A', 'BE', 'N', 'F', '2027-03-09', 'F', 2, 'A')"));
+    vaduru::gSesion = qint16(session);
+    vaduru::gParT31 = 0;
+    vaduru::gParRA2 = 400;
+    QPointer<FrmObrix110000> window = openWindow("1010002", "C");
+    QVERIFY(window);
+    if (!issue.isEmpty()) {
+        typeAndLeave(window->VALORX, issue);
+        QVERIFY(window->VALORX->isAccepted());
+        QCOMPARE(testing::valueOf(window, QStringLiteral("DV")), issue.startsWith(u"repl1"_s) ? u"361"_s : u"365"_s);
+        typeAndLeave(window->PLAORD, QStringLiteral("361")); // Friday 05/03/2027
+        QCOMPARE(testing::valueOf(window, QStringLiteral("PLAORD")), QStringLiteral("361"));
+    }
+    typeAndLeave(window->CODCLI, client);
+    QCOMPARE(m_user->messages->texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    QStringList shown;
+    for (const char *name : {"CODSEC", "CTACLI", "CTACOD", "CTATCU", "COMCCB"})
+        shown << testing::valueOf(window, QString::fromLatin1(name));
+    QCOMPARE(shown.join(u'|').left(filled.size()), filled);
+    const bool accepted = filled.startsWith(u'0');
+    QCOMPARE(window->CODCLI->isAccepted(), accepted);
+    QCOMPARE(window->CODSEC->isEnabled(), !accepted);
+    QCOMPARE(window->CODCLI->text(), message.isEmpty() ? client : QString());
+    if (!message.isEmpty())
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(window->CODCLI));
+    delete window;
 }
 
 QTEST_MAIN(TestRepoFields)
