@@ -6,6 +6,7 @@
 #include "orders/primaryordercheck.h"
 #include "orders/orderlookups.h"
 #include "orders/primaryorderrecord.h"
+#include "orders/sideblock.h"
 #include "windowbase/orderwindow.h"
 
 #include <QList>
@@ -197,12 +198,7 @@ private:
     void auctionSaleValidity();
     void connectSwitches();
     // The client, sector and account fields of both sides.
-    struct SideControls {
-        ui::TextField *client, *sector, *accountClient;
-        ui::NumberField *correlative;
-        ui::TextField *accountType;
-        ui::NumberField *commission;
-    };
+    using SideControls = orderrules::SideBlock;
     SideControls controlsOf(orderrules::Side side) const;
     orderrules::SideContext sideContext(orderrules::Side side) const;
     orderrules::SideFields sideFields(orderrules::Side side) const;

@@ -14,7 +14,6 @@
 
 #include <QEvent>
 #include <QRegularExpressionValidator>
-#include <QTimer>
 
 using namespace vaduru;
 using orderrules::Side;
@@ -53,15 +52,6 @@ Side sideOf(ClientBlock block)
     return block == ClientBlock::Buyer ? Side::Buyer : Side::Seller;
 }
 
-// Puts the focus into the field once the move under way has ended.
-void focusLater(QWidget *field)
-{
-    QTimer::singleShot(0, field, [field] {
-        if (field->isEnabled() && field->isVisible())
-            field->setFocus();
-    });
-}
-
 } // namespace
 
 FrmOBRIX110100::SideControls FrmOBRIX110100::controlsOf(Side side) const
@@ -89,16 +79,7 @@ orderrules::SideContext FrmOBRIX110100::sideContext(Side side) const
 
 orderrules::SideFields FrmOBRIX110100::sideFields(Side side) const
 {
-    const SideControls controls = controlsOf(side);
-    orderrules::SideFields fields;
-    fields.codcli = controls.client->text();
-    fields.clientValidated = controls.client->isAccepted();
-    fields.codsec = controls.sector->text();
-    fields.ctacli = controls.accountClient->text();
-    fields.accountClientEnabled = controls.accountClient->isEnabled();
-    fields.ctacod = controls.correlative->value();
-    fields.ctatcu = controls.accountType->text();
-    return fields;
+    return orderrules::sideFieldsOf(controlsOf(side));
 }
 
 orderrules::DatabaseClientLookups FrmOBRIX110100::clientLookups()
@@ -141,24 +122,9 @@ bool FrmOBRIX110100::validateClientOf(Side side)
 {
     const SideControls controls = controlsOf(side);
     orderrules::DatabaseClientLookups databaseLookups = clientLookups();
-    const orderrules::ClientOutcome outcome = orderrules::validateClient(
-        sideContext(side), sideFields(side), side, databaseLookups, orderrules::primarySideRules());
-    if (outcome.refusal)
-        return refuse(controls.client, *outcome.refusal);
-    if (!outcome.fill)
-        return true;
-    const orderrules::DefaultAccount &account = *outcome.fill;
-    controls.sector->setText(account.sector.toString());
-    controls.accountClient->setText(account.ctacli.toString());
-    controls.correlative->setValue(account.ctacod);
-    controls.accountType->setText(account.ctatcu.toString());
-    for (QWidget *field : std::initializer_list<QWidget *>{controls.sector, controls.accountClient,
-                                                           controls.correlative, controls.accountType})
-        field->setEnabled(false);
-    if (orderrules::hasValue(outcome.commission))
-        controls.commission->setValue(outcome.commission);
-    controls.client->setAccepted(true);
-    return true;
+    return orderrules::applyClientOutcome(controls, orderrules::validateClient(sideContext(side), sideFields(side), side,
+                                                                             databaseLookups,
+                                                                             orderrules::primarySideRules()));
 }
 
 bool FrmOBRIX110100::CODCLI_Validate()
@@ -175,25 +141,9 @@ bool FrmOBRIX110100::validateSectorOf(Side side)
 {
     const SideControls controls = controlsOf(side);
     orderrules::DatabaseClientLookups databaseLookups = clientLookups();
-    const orderrules::SectorOutcome outcome = orderrules::validateSector(
-        sideContext(side), sideFields(side), side, databaseLookups, orderrules::primarySideRules());
-    if (outcome.refusal)
-        return refuse(controls.sector, *outcome.refusal);
-    switch (outcome.clientPart) {
-    case orderrules::ClientPartSetUp::OpenEmpty:
-        controls.accountClient->setEnabled(true);
-        controls.accountClient->setText(QString());
-        focusLater(controls.accountClient);
-        break;
-    case orderrules::ClientPartSetUp::OpenAsItIs: controls.accountClient->setEnabled(true); break;
-    case orderrules::ClientPartSetUp::FillAndLock:
-        // The focus moves on past the locked client part with the move under way.
-        controls.accountClient->setText(outcome.house);
-        controls.accountClient->setEnabled(false);
-        break;
-    case orderrules::ClientPartSetUp::Unchanged: break;
-    }
-    return true;
+    return orderrules::applySectorOutcome(controls, orderrules::validateSector(sideContext(side), sideFields(side), side,
+                                                                             databaseLookups,
+                                                                             orderrules::primarySideRules()));
 }
 
 bool FrmOBRIX110100::CODSEC_Validate()
@@ -208,11 +158,7 @@ bool FrmOBRIX110100::CODSE1_Validate()
 
 bool FrmOBRIX110100::validateAccountClientOf(Side side)
 {
-    const SideControls controls = controlsOf(side);
-    if (const std::optional<orderrules::Refusal> refusal =
-            orderrules::validateAccountClient(controls.sector->text(), controls.accountClient->text(), gCasa))
-        return refuse(controls.accountClient, *refusal);
-    return true;
+    return orderrules::applyAccountClientRule(controlsOf(side), gCasa);
 }
 
 bool FrmOBRIX110100::CTACLI_Validate()
@@ -227,15 +173,7 @@ bool FrmOBRIX110100::CTACLC_Validate()
 
 bool FrmOBRIX110100::validateAccountTypeOf(Side side)
 {
-    const SideControls controls = controlsOf(side);
-    const orderrules::AccountTypeOutcome outcome =
-        orderrules::validateAccountType(controls.sector->text(), controls.accountClient->text(),
-                                        controls.accountType->text(), gCasa, orderrules::primarySideRules());
-    if (controls.accountType->text() != outcome.ctatcu)
-        controls.accountType->setText(outcome.ctatcu);
-    if (outcome.refusal)
-        return refuse(controls.accountType, *outcome.refusal);
-    return true;
+    return orderrules::applyAccountTypeRule(controlsOf(side), gCasa, orderrules::primarySideRules());
 }
 
 bool FrmOBRIX110100::CTATCU_Validate()
@@ -251,29 +189,14 @@ bool FrmOBRIX110100::CTATCC_Validate()
 // CTACOD_GotFocus: the correlative follows its client part.
 void FrmOBRIX110100::correlativeEntered(Side side)
 {
-    const SideControls controls = controlsOf(side);
-    if (controls.accountClient->text().isEmpty())
-        focusLater(controls.accountClient);
+    orderrules::followClientPart(controlsOf(side));
 }
 
 void FrmOBRIX110100::LimpiarCuentaCliente(Side side)
 {
     const SideControls controls = controlsOf(side);
-    if (!controls.client->isAccepted())
-        return;
-    controls.client->setAccepted(false);
-    controls.client->setText(QString());
-    controls.sector->setEnabled(true);
-    controls.sector->setText(QString());
-    const orderrules::ClearedClientPart part =
-        orderrules::clearedClientPart(sideContext(side), orderrules::primarySideRules());
-    controls.accountClient->setText(part.ctacli);
-    controls.accountClient->setEnabled(part.enabled);
-    controls.correlative->setEnabled(true);
-    controls.correlative->clear();
-    controls.accountType->setEnabled(true);
-    controls.accountType->setText(QString());
-    controls.commission->clear();
+    if (controls.client->isAccepted())
+        orderrules::restartSide(controls, orderrules::clearedClientPart(sideContext(side), orderrules::primarySideRules()));
 }
 
 void FrmOBRIX110100::ListaClientes(Side side)
@@ -334,27 +257,7 @@ void FrmOBRIX110100::markClientValidated(ClientBlock block)
 
 void FrmOBRIX110100::writeClientField(ClientBlock block, ClientField field, const QVariant &value)
 {
-    const SideControls controls = controlsOf(sideOf(block));
-    switch (field) {
-    case ClientField::Code: controls.client->setText(value.toString()); return;
-    case ClientField::Sector:
-        controls.sector->setText(value.toString());
-        controls.sector->setEnabled(false);
-        return;
-    case ClientField::AccountCode:
-        controls.correlative->setValue(value);
-        controls.correlative->setEnabled(false);
-        return;
-    case ClientField::AccountType:
-        controls.accountType->setText(value.toString());
-        controls.accountType->setEnabled(false);
-        return;
-    case ClientField::AccountClient:
-        controls.accountClient->setText(value.toString());
-        controls.accountClient->setEnabled(false);
-        return;
-    case ClientField::Commission: controls.commission->setValue(value); return;
-    }
+    orderrules::writePickedField(controlsOf(sideOf(block)), field, value);
 }
 
 QString FrmOBRIX110100::sector(ClientBlock block) const

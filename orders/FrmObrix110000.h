@@ -3,6 +3,7 @@
 #include "lookups/clientpickercaller.h"
 #include "lookups/issuereceivers.h"
 #include "orders/repofieldrules.h"
+#include "orders/sideblock.h"
 #include "orders/siderules.h"
 #include "windowbase/orderwindow.h"
 
@@ -215,24 +216,11 @@ private:
     struct RuleLookups;
     orderrules::RepoForm repoForm() const;
     void fillIssueBlock(const orderrules::RepoIssue &issue, ui::NumberField *individualTitleFlag);
-    // One side's client, sector, account and commission fields.
-    struct SideControls {
-        ui::TextField *client;
-        ui::TextField *sector;
-        ui::TextField *accountClient;
-        ui::NumberField *correlative;
-        ui::TextField *accountType;
-        ui::NumberField *commission;
-    };
-    SideControls controlsOf(orderrules::Side side) const;
+    orderrules::SideBlock controlsOf(orderrules::Side side) const;
     orderrules::SideContext sideContext(orderrules::Side side) const;
-    orderrules::SideFields sideFields(orderrules::Side side) const;
     orderrules::DatabaseClientLookups clientLookups();
     bool validateClientOf(orderrules::Side side);
     bool validateSectorOf(orderrules::Side side);
-    bool validateAccountClientOf(orderrules::Side side);
-    bool validateAccountTypeOf(orderrules::Side side);
-    void correlativeEntered(orderrules::Side side);
     // End of the field rules
 
     // Building (FrmObrix110000.cpp).

@@ -10,13 +10,11 @@
 #include "core/vaduru.h"
 #include "lookups/clListaValores.h"
 #include "lookups/valuelistcatalogue.h"
-#include "orders/fieldrefusal.h"
 #include "platform/ui/focusguard.h"
 #include "platform/ui/inputfields.h"
 #include "windowbase/entrykeys.h"
 
 #include <QApplication>
-#include <QTimer>
 
 using namespace vaduru;
 using orderrules::Side;
@@ -26,15 +24,6 @@ namespace {
 Side sideOf(ClientBlock block)
 {
     return block == ClientBlock::Buyer ? Side::Buyer : Side::Seller;
-}
-
-// Puts the focus into the field once the move under way has ended.
-void focusLater(QWidget *field)
-{
-    QTimer::singleShot(0, field, [field] {
-        if (field->isEnabled() && field->isVisible())
-            field->setFocus();
-    });
 }
 
 const orderrules::SideRules &rules()
@@ -48,7 +37,7 @@ const orderrules::SideRules &rules()
 void FrmObrix110000::connectClientRules()
 {
     for (Side side : {Side::Seller, Side::Buyer}) {
-        const SideControls controls = controlsOf(side);
+        const orderrules::SideBlock controls = controlsOf(side);
         connect(controls.client, &ui::InputField::keyDown, this, [this, side](int keyCode, Qt::KeyboardModifiers) {
             if (keyCode == entrykeys::kF9)
                 trapped(windowTitle(), [this, side] { ListaClientes(side); });
@@ -71,7 +60,7 @@ void FrmObrix110000::connectClientRules()
     });
 }
 
-FrmObrix110000::SideControls FrmObrix110000::controlsOf(Side side) const
+orderrules::SideBlock FrmObrix110000::controlsOf(Side side) const
 {
     if (side == Side::Buyer)
         return {CODCLC, CODSE1, CTACLC, CTACOC, CTATCC, COMCCC};
@@ -96,20 +85,6 @@ orderrules::SideContext FrmObrix110000::sideContext(Side side) const
     return context;
 }
 
-orderrules::SideFields FrmObrix110000::sideFields(Side side) const
-{
-    const SideControls controls = controlsOf(side);
-    orderrules::SideFields fields;
-    fields.codcli = controls.client->text();
-    fields.clientValidated = controls.client->isAccepted();
-    fields.codsec = controls.sector->text();
-    fields.ctacli = controls.accountClient->text();
-    fields.accountClientEnabled = controls.accountClient->isEnabled();
-    fields.ctacod = controls.correlative->value();
-    fields.ctatcu = controls.accountType->text();
-    return fields;
-}
-
 orderrules::DatabaseClientLookups FrmObrix110000::clientLookups()
 {
     return orderrules::DatabaseClientLookups(connection(), rules(), gCasa, CODMER->text(), windowTitle());
@@ -119,26 +94,11 @@ orderrules::DatabaseClientLookups FrmObrix110000::clientLookups()
 
 bool FrmObrix110000::validateClientOf(Side side)
 {
-    const SideControls controls = controlsOf(side);
+    const orderrules::SideBlock block = controlsOf(side);
     orderrules::DatabaseClientLookups databaseLookups = clientLookups();
-    const orderrules::ClientOutcome outcome =
-        orderrules::validateClient(sideContext(side), sideFields(side), side, databaseLookups, rules());
-    if (outcome.refusal)
-        return orderrules::refuseField(controls.client, *outcome.refusal);
-    if (!outcome.fill)
-        return true;
-    const orderrules::DefaultAccount &account = *outcome.fill;
-    controls.sector->setText(account.sector.toString());
-    controls.accountClient->setText(account.ctacli.toString());
-    controls.correlative->setValue(account.ctacod);
-    controls.accountType->setText(account.ctatcu.toString());
-    for (QWidget *field : std::initializer_list<QWidget *>{controls.sector, controls.accountClient,
-                                                           controls.correlative, controls.accountType})
-        field->setEnabled(false);
-    if (orderrules::hasValue(outcome.commission))
-        controls.commission->setValue(outcome.commission);
-    controls.client->setAccepted(true);
-    return true;
+    return orderrules::applyClientOutcome(
+        block, orderrules::validateClient(sideContext(side), orderrules::sideFieldsOf(block), side, databaseLookups,
+                                          rules()));
 }
 
 bool FrmObrix110000::CODCLI_Validate()
@@ -155,31 +115,19 @@ bool FrmObrix110000::CODCLC_Validate()
 // locked; sector, correlative, type and commission empty.
 void FrmObrix110000::LimpiarCuentaCliente(Side side)
 {
-    const SideControls controls = controlsOf(side);
-    if (!controls.client->isAccepted())
-        return;
-    controls.client->setAccepted(false);
-    controls.client->setText(QString());
-    controls.sector->setEnabled(true);
-    controls.sector->setText(QString());
-    const orderrules::ClearedClientPart part = orderrules::clearedClientPart(sideContext(side), rules());
-    controls.accountClient->setText(part.ctacli);
-    controls.accountClient->setEnabled(part.enabled);
-    controls.correlative->setEnabled(true);
-    controls.correlative->clear();
-    controls.accountType->setEnabled(true);
-    controls.accountType->setText(QString());
-    controls.commission->clear();
+    const orderrules::SideBlock block = controlsOf(side);
+    if (block.client->isAccepted())
+        orderrules::restartSide(block, orderrules::clearedClientPart(sideContext(side), rules()));
 }
 
 void FrmObrix110000::ListaClientes(Side side)
 {
-    const SideControls controls = controlsOf(side);
-    if (controls.client->isAccepted())
+    const orderrules::SideBlock block = controlsOf(side);
+    if (block.client->isAccepted())
         return;
-    const ClientBlock block = side == Side::Buyer ? ClientBlock::Buyer : ClientBlock::Seller;
-    openClientPicker(*this, *this, {pickercaller::kRepoOrder, block, TIPORD->text(), CODMER->text(), gCasa, gNegAfp});
-    if (!controls.client->text().isEmpty())
+    const ClientBlock picked = side == Side::Buyer ? ClientBlock::Buyer : ClientBlock::Seller;
+    openClientPicker(*this, *this, {pickercaller::kRepoOrder, picked, TIPORD->text(), CODMER->text(), gCasa, gNegAfp});
+    if (!block.client->text().isEmpty())
         ui::sendTab(this);
 }
 
@@ -199,26 +147,11 @@ bool FrmObrix110000::BuscarCuentaCliente(const QString &client, const QString &s
 
 bool FrmObrix110000::validateSectorOf(Side side)
 {
-    const SideControls controls = controlsOf(side);
+    const orderrules::SideBlock block = controlsOf(side);
     orderrules::DatabaseClientLookups databaseLookups = clientLookups();
-    const orderrules::SectorOutcome outcome =
-        orderrules::validateSector(sideContext(side), sideFields(side), side, databaseLookups, rules());
-    if (outcome.refusal)
-        return orderrules::refuseField(controls.sector, *outcome.refusal);
-    switch (outcome.clientPart) {
-    case orderrules::ClientPartSetUp::OpenEmpty:
-        controls.accountClient->setEnabled(true);
-        controls.accountClient->setText(QString());
-        focusLater(controls.accountClient);
-        break;
-    case orderrules::ClientPartSetUp::OpenAsItIs: controls.accountClient->setEnabled(true); break;
-    case orderrules::ClientPartSetUp::FillAndLock:
-        controls.accountClient->setText(outcome.house);
-        controls.accountClient->setEnabled(false);
-        break;
-    case orderrules::ClientPartSetUp::Unchanged: break;
-    }
-    return true;
+    return orderrules::applySectorOutcome(
+        block, orderrules::validateSector(sideContext(side), orderrules::sideFieldsOf(block), side, databaseLookups,
+                                          rules()));
 }
 
 bool FrmObrix110000::CODSEC_Validate()
@@ -244,63 +177,34 @@ void FrmObrix110000::ListaSectores()
     gListaValores.reset();
 }
 
-bool FrmObrix110000::validateAccountClientOf(Side side)
-{
-    const SideControls controls = controlsOf(side);
-    if (const std::optional<orderrules::Refusal> refusal =
-            orderrules::validateAccountClient(controls.sector->text(), controls.accountClient->text(), gCasa))
-        return orderrules::refuseField(controls.accountClient, *refusal);
-    return true;
-}
-
 bool FrmObrix110000::CTACLI_Validate()
 {
-    return validateAccountClientOf(Side::Seller);
+    return orderrules::applyAccountClientRule(controlsOf(Side::Seller), gCasa);
 }
 
 bool FrmObrix110000::CTACLC_Validate()
 {
-    return validateAccountClientOf(Side::Buyer);
-}
-
-bool FrmObrix110000::validateAccountTypeOf(Side side)
-{
-    const SideControls controls = controlsOf(side);
-    const orderrules::AccountTypeOutcome outcome = orderrules::validateAccountType(
-        controls.sector->text(), controls.accountClient->text(), controls.accountType->text(), gCasa, rules());
-    if (controls.accountType->text() != outcome.ctatcu)
-        controls.accountType->setText(outcome.ctatcu);
-    if (outcome.refusal)
-        return orderrules::refuseField(controls.accountType, *outcome.refusal);
-    return true;
+    return orderrules::applyAccountClientRule(controlsOf(Side::Buyer), gCasa);
 }
 
 bool FrmObrix110000::CTATCU_Validate()
 {
-    return validateAccountTypeOf(Side::Seller);
+    return orderrules::applyAccountTypeRule(controlsOf(Side::Seller), gCasa, rules());
 }
 
 bool FrmObrix110000::CTATCC_Validate()
 {
-    return validateAccountTypeOf(Side::Buyer);
-}
-
-// CTACOD_GotFocus: the correlative follows its client part.
-void FrmObrix110000::correlativeEntered(Side side)
-{
-    const SideControls controls = controlsOf(side);
-    if (controls.accountClient->text().isEmpty())
-        focusLater(controls.accountClient);
+    return orderrules::applyAccountTypeRule(controlsOf(Side::Buyer), gCasa, rules());
 }
 
 void FrmObrix110000::CTACOD_GotFocus()
 {
-    correlativeEntered(Side::Seller);
+    orderrules::followClientPart(controlsOf(Side::Seller));
 }
 
 void FrmObrix110000::CTACOC_GotFocus()
 {
-    correlativeEntered(Side::Buyer);
+    orderrules::followClientPart(controlsOf(Side::Buyer));
 }
 
 // ---- the client-account picker's side of the hand-off ----------------------------------------
@@ -327,27 +231,7 @@ void FrmObrix110000::markClientValidated(ClientBlock block)
 
 void FrmObrix110000::writeClientField(ClientBlock block, ClientField field, const QVariant &value)
 {
-    const SideControls controls = controlsOf(sideOf(block));
-    switch (field) {
-    case ClientField::Code: controls.client->setText(value.toString()); return;
-    case ClientField::Sector:
-        controls.sector->setText(value.toString());
-        controls.sector->setEnabled(false);
-        return;
-    case ClientField::AccountCode:
-        controls.correlative->setValue(value);
-        controls.correlative->setEnabled(false);
-        return;
-    case ClientField::AccountType:
-        controls.accountType->setText(value.toString());
-        controls.accountType->setEnabled(false);
-        return;
-    case ClientField::AccountClient:
-        controls.accountClient->setText(value.toString());
-        controls.accountClient->setEnabled(false);
-        return;
-    case ClientField::Commission: controls.commission->setValue(value); return;
-    }
+    orderrules::writePickedField(controlsOf(sideOf(block)), field, value);
 }
 
 QString FrmObrix110000::sector(ClientBlock block) const
