@@ -2,7 +2,6 @@
 
 #include "core/businessdays.h"
 #include "core/marketparameters.h"
-#include "lookups/periodlookup.h"
 #include "orders/amountrules.h"
 #include "orders/issuerules.h"
 
@@ -31,6 +30,12 @@ Refusal failedLookup()
 OnRefusal keepOrClear(const RepoForm &form)
 {
     return form.revalidating ? OnRefusal::Keep : OnRefusal::Clear;
+}
+
+// The bounds as plain whole numbers between the message's two parts.
+QString rangeText(const char *before, const TermRange &range, const char *after)
+{
+    return text(before) + QString::number(range.lower) + text(" - ") + QString::number(range.upper) + text(after);
 }
 
 bool outside(int value, const TermRange &range)
@@ -77,37 +82,6 @@ std::optional<Refusal> issueRefusal(const RepoForm &form, RepoLookups &lookups, 
         return foreign;
     if (issue.data.tipren.toString() == QLatin1String("V") && is(form.repAcc, "N"))
         return refusal("La Casa corredora no esta autorizada a operar en reportos con acciones ... Verifique ", field);
-    return std::nullopt;
-}
-
-// The refusals of a title row (steps 2 to 7).
-std::optional<Refusal> titleRowRefusal(const RepoForm &form, RepoLookups &lookups, Found found,
-                                       const IndividualTitleRow &title, const QString &period)
-{
-    const OnRefusal clear = keepOrClear(form);
-    const bool discounted = is(form.tiptas, "D");
-    if (found == Found::Failed)
-        return failedLookup();
-    if (found == Found::No)
-        return refusal("Título de referencia no encontrado ...Verifique", clear);
-    if (!title.fecven.isValid())
-        return refusal("El titulo de referencia no tiene fecha de vencimiento  ...Verifique", clear);
-    if (title.fecven <= form.fechaBase)
-        return refusal("La fecha de vencimiento del titulo de referencia debe ser mayor a la fecha del sistema  "
-                       "...Verifique",
-                       clear);
-    if (discounted)
-        return std::nullopt;
-    if (!hasValue(title.tasvig) || numberOf(title.tasvig) <= 0)
-        return refusal("El titulo de referencia no tiene tasa vigente ...Verifique", clear);
-    if (period.isEmpty() || period == QLatin1String("0"))
-        return refusal("El titulo de referencia no tiene período de pago de intereses  ...Verifique", clear);
-    switch (vaduru::BuscarPeriodo(lookups.connection, period)) {
-    case vaduru::LookupAnswer::Failed: return failedLookup();
-    case vaduru::LookupAnswer::NotFound:
-        return refusal("El Período de pago de intereses del titulo de referencia es inválido  ...Verifique", clear);
-    case vaduru::LookupAnswer::Found: break;
-    }
     return std::nullopt;
 }
 
@@ -267,7 +241,8 @@ RepoTitleOutcome validateRepoTitle(const RepoForm &form, RepoLookups &lookups)
     const Found found =
         SelectTituloIndividual(lookups.connection, lookups.caption, form.valorx, form.numtit, form.yearBasis, title);
     const QString period = hasValue(title.period) ? title.period.toString() : QString();
-    outcome.refusal = titleRowRefusal(form, lookups, found, title, period);
+    outcome.refusal =
+        individualTitleRefusal(lookups.connection, found, title, form.tiptas, form.fechaBase, keepOrClear(form));
     if (outcome.refusal)
         return outcome;
     const int dv = hasValue(title.days) ? title.days.toInt() : 0;
@@ -338,15 +313,13 @@ RepoDaysOutcome validateRepoDays(const RepoForm &form, RepoLookups &lookups, con
         return outcome;
     const int days = wholeNumber(form.plaord);
     if (outside(days, limits.repo)) {
-        outcome.refusal = Refusal{text("Número de días a reportar debe estar en el rango de [") +
-                                  QString::number(limits.repo.lower) + text(" - ") +
-                                  QString::number(limits.repo.upper) + text(" ... Verifique")};
+        outcome.refusal =
+            Refusal{rangeText("Número de días a reportar debe estar en el rango de [", limits.repo, " ... Verifique")};
         return outcome;
     }
     if (hasValue(form.plaliq) && outside(wholeNumber(form.plaliq), limits.settlement)) {
-        outcome.refusal = Refusal{text("El plazo de liquidación debe estar en el rango de [") +
-                                  QString::number(limits.settlement.lower) + text(" - ") +
-                                  QString::number(limits.settlement.upper) + text("] ...Verifique")};
+        outcome.refusal = Refusal{
+            rangeText("El plazo de liquidación debe estar en el rango de [", limits.settlement, "] ...Verifique")};
         outcome.field = RepoTermField::Settlement;
         return outcome;
     }
@@ -371,13 +344,12 @@ SettlementOutcome validateSettlementDays(const RepoForm &form, RepoLookups &look
         outcome.refusal = Refusal{termRangeText(limits.settlement), OnRefusal::Keep};
         return outcome;
     }
-    bool failed = false;
-    const int tdias = vaduru::DiasNoHabiles(lookups.general, form.fechaBase, qint16(settlementDays), &failed);
-    if (failed) {
+    const std::optional<RepoDates> dates = repoDates(lookups, form.fechaBase, settlementDays, 0);
+    if (!dates) {
         outcome.refusal = failedLookup();
         return outcome;
     }
-    outcome.tdias = tdias;
+    outcome.tdias = dates->tdias;
     if (hasValue(form.plaord))
         outcome.repoDays = validateRepoDays(form, lookups, limits);
     return outcome;
