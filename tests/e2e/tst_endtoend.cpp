@@ -55,6 +55,8 @@ const QString kPrimaryCross = QStringLiteral("^ KAV - MPrimario - Ingreso Operac
 const QString kClientAdministration = QStringLiteral("^KAV - Adm.+n de Informaci.+n Auxiliar de Clientes$");
 const QString kNewClient = QStringLiteral("^Nuevo Cliente$");
 const QString kSecondaryCross = QStringLiteral("^KAV - MSecundario - Ingreso Operaci.+n Cruzada Cruce$");
+const QString kRepoMainWindow = QStringLiteral("^KAV - Kavora \\(Mercado de Reporto\\)$");
+const QString kRepoOrder = QStringLiteral("^KAV - VIdadeviz -  Ingreso de Oferta$");
 
 QString binary(const char *name)
 {
@@ -104,6 +106,7 @@ private slots:
     void operatorBuysOnAPrimaryOffer();
     void secondaryBuyOfABoardOffer();
     void secondaryCrossHeldToThePriceBand();
+    void repoOfferOpensTheRepoWindow();
     void lookupsAndMarketListsAsAnOperatorMeetsThem();
     void primaryCrossOutsideAndInsideTheCrossTerms();
     void newClientServesThePrimaryOrder();
@@ -125,7 +128,7 @@ private:
     void openBoard(WindowId mainWindow, WindowId *board);
     void priceChangeReachesTheBoard(WindowId board);
     void passwordChangeOpensBelowTheMainWindow(WindowId mainWindow);
-    void leaveMarket(WindowId mainWindow);
+    void leaveMarket(WindowId mainWindow, const QString &mainWindowTitle = kMainWindow);
     void secondTerminalLeavesTheFirstAlone(WindowId mainWindow);
     void signOff();
     void buyOnHouseTwosOffer(WindowId board);
@@ -936,6 +939,53 @@ void TestEndToEnd::secondaryCrossHeldToThePriceBand()
     QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
 }
 
+// The repo market (the selection's second button): OPER01 double-clicks house 02's repo buy
+// offer 2002 (BE2031A, 5.40, 30 days; the board's fourth row, its buy amount). The repo window
+// opens below the main window as the sale against that offer; Esc closes it with nothing sent.
+void TestEndToEnd::repoOfferOpensTheRepoWindow()
+{
+    QProcess *terminal = startTerminal();
+    QVERIFY(terminal->waitForStarted());
+    STEP(signOn());
+    const std::optional<WindowId> selection = m_desktop.waitForWindow(kMarketSelection, kWindowMs);
+    QVERIFY2(selection, situation("the market selection did not appear").constData());
+    QVERIFY(m_desktop.activate(*selection));
+    QVERIFY(m_desktop.keys({QStringLiteral("Tab"), QStringLiteral("space")}));
+    const std::optional<WindowId> mainWindow = m_desktop.waitForWindow(kRepoMainWindow, kWindowMs);
+    QVERIFY2(mainWindow, situation("the repo market's main window did not appear").constData());
+    shot(QStringLiteral("40-repo-main-window"));
+    WindowId board = 0;
+    openBoard(*mainWindow, &board);
+    if (QTest::currentTestFailed())
+        return;
+    const int before = int(m_simulator->journal().size());
+    QVERIFY(m_desktop.activate(board));
+    QVERIFY(m_desktop.run(QStringLiteral("xdotool"),
+                          {QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(board),
+                           QStringLiteral("210"), QStringLiteral("136"), QStringLiteral("click"),
+                           QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")}));
+    const std::optional<WindowId> order = m_desktop.waitForWindow(kRepoOrder, kWindowMs);
+    QVERIFY2(order, situation("the repo order window did not appear").constData());
+    const std::optional<WindowPlace> mainPlace = m_desktop.placeOf(*mainWindow);
+    QVERIFY(mainPlace);
+    QVERIFY(placeBelow(*order, *mainPlace));
+    shot(QStringLiteral("41-repo-sale-against-offer-2002"), *order);
+    QVERIFY(m_desktop.activate(*order));
+    QVERIFY(m_desktop.keys({QStringLiteral("Escape")}));
+    QVERIFY2(m_desktop.waitForNoWindow(kRepoOrder, kWindowMs), situation("Esc left the repo window open").constData());
+    // Neither an order nor a refresh signal went to the exchange.
+    for (const testing::JournalEntry &entry : m_simulator->journal().mid(before))
+        QVERIFY2(entry.function != QLatin1String("enviar_orden") && entry.function != QLatin1String("enviar_senal"),
+                 qPrintable(entry.function));
+    leaveMarket(*mainWindow, kRepoMainWindow);
+    // The selection's focus is still on "Reportos": the next button is "Salida del Sistema".
+    QVERIFY(m_desktop.activate(*selection));
+    QVERIFY(m_desktop.keys({QStringLiteral("Tab"), QStringLiteral("space")}));
+    QVERIFY2(m_desktop.waitForNoWindow(kMarketSelection, kWindowMs),
+             situation("the market selection stayed open").constData());
+    QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
+}
+
 void TestEndToEnd::signOn()
 {
     const std::optional<WindowId> window = m_desktop.waitForWindow(kSignOn, kWindowMs);
@@ -1052,11 +1102,12 @@ void TestEndToEnd::secondTerminalLeavesTheFirstAlone(WindowId mainWindow)
 }
 
 // Salir > Salida: the board goes with the main window, the market selection comes back.
-void TestEndToEnd::leaveMarket(WindowId mainWindow)
+void TestEndToEnd::leaveMarket(WindowId mainWindow, const QString &mainWindowTitle)
 {
     QVERIFY(m_desktop.activate(mainWindow));
     QVERIFY(m_desktop.keys({QStringLiteral("alt+y"), QStringLiteral("Right"), QStringLiteral("Return")}));
-    QVERIFY2(m_desktop.waitForNoWindow(kMainWindow, kWindowMs), situation("the main window stayed open").constData());
+    QVERIFY2(m_desktop.waitForNoWindow(mainWindowTitle, kWindowMs),
+             situation("the main window stayed open").constData());
     QVERIFY(m_desktop.windows(kBoard).isEmpty());
     QVERIFY(m_desktop.waitForWindow(kMarketSelection, kWindowMs));
 }
