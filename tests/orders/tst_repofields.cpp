@@ -10,6 +10,9 @@
 #include "orders/orderlookups.h"
 #include "orders/repofieldrules.h"
 #include "orders/siderules.h"
+#include "lookups/frmListaValores.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/modal.h"
 #include "tests/orders/ordersession.h"
 #include "tests/session/signedonuser.h"
 
@@ -72,6 +75,7 @@ private slots:
     void windowTerms();
     void windowClients_data();
     void windowClients();
+    void sectorListFillsTheSideOfItsKey();
 
 private:
     void execAll(const QString &statements);
@@ -815,6 +819,36 @@ void TestRepoFields::windowClients()
     QCOMPARE(window->CODCLI->text(), message.isEmpty() ? client : QString());
     if (!message.isEmpty())
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(window->CODCLI));
+    delete window;
+}
+
+// F9 in a sector field of a cross lists the sectors the window may use (after the first session
+// the direct-client ones, never "03") and writes the choice into the field of that side only.
+void TestRepoFields::sectorListFillsTheSideOfItsKey()
+{
+    addClients();
+    execAll(QStringLiteral("INSERT INTO tmv_clientes (tmv_codcli, tmv_nomcli, tmv_clidir) VALUES ('03', 'Bolsa', 'S')"));
+    vaduru::gSesion = 2;
+    QPointer<FrmObrix110000> window = openWindow("1010002", "*");
+    QVERIFY(window && !window->CODSE1->isHidden());
+    QStringList listed;
+    ui::setModalDriver([&](QDialog *dialog) {
+        auto *list = static_cast<vaduru::frmListaValores *>(dialog);
+        listed.clear();
+        for (int row = 0; row < list->GridEX1->rowCount(); ++row)
+            listed << list->GridEX1->value(row, 1).toString();
+        list->GridEX1->setCurrentRow(1);
+        list->SeleccionarItem();
+    });
+    for (QWidget *field : {static_cast<QWidget *>(window->CODSE1), static_cast<QWidget *>(window->CODSEC)}) {
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_F9);
+    }
+    ui::setModalDriver({});
+    QCOMPARE(listed, (QStringList{QStringLiteral("01"), QStringLiteral("02")}));
+    QCOMPARE(window->CODSE1->text() + u'|' + window->CODSEC->text(), QStringLiteral("02|02"));
+    QCOMPARE(vaduru::gLadoSector, qint16(1));
+    QVERIFY(window->OptCruzada->isChecked());
     delete window;
 }
 
