@@ -26,26 +26,6 @@ bool shown(const QWidget *control)
     return !control->isHidden();
 }
 
-// Moves a text and the enabled state it had from one field to its twin.
-void moveNumber(ui::NumberField *from, ui::NumberField *to)
-{
-    if (!from->isNull()) {
-        to->setValue(from->value());
-        from->clear();
-    } else {
-        to->clear();
-    }
-}
-
-// Where the source was locked, the lock goes with the value.
-void moveLock(QWidget *source, QWidget *target)
-{
-    if (!source->isEnabled()) {
-        target->setEnabled(false);
-        source->setEnabled(true);
-    }
-}
-
 } // namespace
 
 int FrmOBRIX110200::selectedSide() const

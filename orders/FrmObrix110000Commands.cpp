@@ -14,14 +14,7 @@
 using namespace vaduru;
 using namespace vaduru::secondary;
 
-namespace {
-
-bool is(const QString &value, const char *code)
-{
-    return value == QLatin1String(code);
-}
-
-} // namespace
+using orderrules::is;
 
 void FrmObrix110000::LimpiarIngreso()
 {

@@ -21,10 +21,7 @@ QDate handOffDate(const QString &text)
     return QDate::fromString(text, QStringLiteral("dd/MM/yyyy"));
 }
 
-bool is(const QString &value, const char *code)
-{
-    return value == QLatin1String(code);
-}
+using orderrules::is;
 
 void enable(const QList<QWidget *> &controls, bool enabled)
 {

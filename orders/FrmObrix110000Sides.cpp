@@ -14,30 +14,7 @@
 using namespace vaduru;
 using namespace vaduru::secondary;
 
-namespace {
-
-bool is(const QString &value, const char *code)
-{
-    return value == QLatin1String(code);
-}
-
-// Moves a number to another field; the field left holds no value.
-void moveNumber(ui::NumberField *from, ui::NumberField *to)
-{
-    to->setValue(from->value());
-    from->setValue(QVariant());
-}
-
-// A lock on the field left goes with its value: the receiving field locks, the one left opens.
-void moveLock(QWidget *from, QWidget *to)
-{
-    if (from->isEnabled())
-        return;
-    to->setEnabled(false);
-    from->setEnabled(true);
-}
-
-} // namespace
+using orderrules::is;
 
 // A previous offer generated at maturity, being modified: every change of side is one way.
 bool FrmObrix110000::maturityOfferModified() const

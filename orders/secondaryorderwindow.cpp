@@ -74,6 +74,20 @@ bool isOne(const ui::NumberField *field)
     return !field->isNull() && field->value().toDouble() == 1;
 }
 
+void moveNumber(ui::NumberField *from, ui::NumberField *to)
+{
+    to->setValue(from->value());
+    from->setValue(QVariant());
+}
+
+void moveLock(QWidget *from, QWidget *to)
+{
+    if (from->isEnabled())
+        return;
+    to->setEnabled(false);
+    from->setEnabled(true);
+}
+
 void setColors(QWidget *control, const QColor &background, const QColor &foreground)
 {
     QPalette palette = control->palette();

@@ -51,6 +51,11 @@ QString text(const QLineEdit *field);
 std::optional<double> number(const ui::NumberField *field);
 // A flag field counts as set only when it holds a value equal to 1.
 bool isOne(const ui::NumberField *field);
+// A client block's value moving to the other block: the field left holds no value.
+void moveNumber(ui::NumberField *from, ui::NumberField *to);
+// Where the field left was locked, the lock goes with its value: the receiving field locks and
+// the one left opens.
+void moveLock(QWidget *from, QWidget *to);
 // Text and background colours of a control; an invalid colour leaves that one as it is.
 void setColors(QWidget *control, const QColor &background, const QColor &foreground);
 

@@ -72,6 +72,8 @@ EntryAction commandAction(EntryWindow window, int itemValue)
 
 EntryAction windowKeyAction(EntryWindow window, int keyCode)
 {
+    if (window == W::RepoOrder)
+        return keyAction(window, keyCode); // its own key-down calls the handler of its controls
     if (window != W::PrimaryOrder && window != W::SecondaryOrder)
         return A::None;
     switch (keyCode) {

@@ -63,7 +63,8 @@ EntryAction keyAction(EntryWindow window, int keyCode);
 EntryAction commandAction(EntryWindow window, int itemValue);
 // The keys that reach an order window itself rather than one of its inputs (its Form_KeyDown):
 // Enter and Down move on, Up moves back, F10 accepts, F11 clears and goes to the issue, F12
-// closes; None in the other windows and for every other key.
+// closes; the repo order window's own keys are those of its controls; None in the other windows
+// and for every other key.
 EntryAction windowKeyAction(EntryWindow window, int keyCode);
 
 // The operations of one window, by action; an action left empty does nothing. Refresh and

@@ -77,4 +77,19 @@ inline QString valueOf(const QWidget *window, const QString &name)
     return control ? valueOf(control) : QStringLiteral("?");
 }
 
+// The "NAME=value" pairs (blank-separated) that differ from the window, as "NAME=shown (expected)".
+inline QStringList mismatches(const QWidget *window, const QString &expected)
+{
+    QStringList wrong;
+    for (const QString &pair : expected.split(u' ', Qt::SkipEmptyParts)) {
+        const qsizetype equals = pair.indexOf(u'=');
+        const QString name = pair.left(equals);
+        const QString value = pair.mid(equals + 1);
+        if (valueOf(window, name) != value)
+            wrong << name + QStringLiteral("=") + valueOf(window, name) + QStringLiteral(" (") + value +
+                         QStringLiteral(")");
+    }
+    return wrong;
+}
+
 } // namespace testing

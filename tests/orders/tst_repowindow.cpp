@@ -105,20 +105,6 @@ public:
     bool titlePasses = true;
 };
 
-// "NAME=value" pairs that differ from the window, as "NAME=shown (expected)".
-QStringList mismatches(const QWidget *window, const QString &expected)
-{
-    QStringList wrong;
-    for (const QString &pair : expected.split(u' ', Qt::SkipEmptyParts)) {
-        const qsizetype equals = pair.indexOf(u'=');
-        const QString name = pair.left(equals);
-        const QString value = pair.mid(equals + 1);
-        if (valueOf(window, name) != value)
-            wrong << name + u'=' + valueOf(window, name) + u" ("_s + value + u')';
-    }
-    return wrong;
-}
-
 const QStringList kLockable = {"OptCompra", "OptVenta", "OptCruzada", "VALORX", "Text1",  "NUMTIT", "PLALIQ",
                                "PLAORD",    "RENDIM",   "VALNOM",     "FECVEN", "CODCLI", "CODSEC", "CTACLI",
                                "CTACOD",    "CTATCU",   "COMCCB",     "CODCLC", "CODSE1", "CTACLC", "CTACOC",
@@ -689,6 +675,11 @@ void TestRepoWindow::keysAndCommands()
         QTRY_VERIFY(!next);
     }
     QCOMPARE(desk.user.messages->count(), 0);
+    // With no control holding the focus, the window's own keys act as its controls' do.
+    QCOMPARE(entrykeys::windowKeyAction(entrykeys::EntryWindow::RepoOrder, entrykeys::kF7),
+             entrykeys::EntryAction::SelectBuy);
+    QCOMPARE(entrykeys::windowKeyAction(entrykeys::EntryWindow::RepoOrder, entrykeys::kF11),
+             entrykeys::EntryAction::Clear);
 }
 
 QTEST_MAIN(TestRepoWindow)

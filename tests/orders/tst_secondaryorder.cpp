@@ -19,21 +19,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// The "NAME=value" pairs that differ from the window, as "NAME=shown (expected)".
-QStringList mismatches(const FrmOBRIX110200 *window, const QString &expected)
-{
-    QStringList wrong;
-    for (const QString &pair : expected.split(u' ', Qt::SkipEmptyParts)) {
-        const qsizetype equals = pair.indexOf(u'=');
-        const QString name = pair.left(equals);
-        const QString value = pair.mid(equals + 1);
-        if (valueOf(window, name) != value)
-            wrong << name + QStringLiteral("=") + valueOf(window, name) + QStringLiteral(" (") + value +
-                         QStringLiteral(")");
-    }
-    return wrong;
-}
-
 const QStringList kLockable = {"VALORX", "PLAORD",   "PRECIO",   "VALNOM",   "FECVEN", "CODCLI", "CODSEC",
                                "CTACLI", "CTACOD",   "CTATCU",   "COMCCB",   "CTACLC", "CTACOC", "CTATCC",
                                "REMATE", "BANDER_0", "BANDER_1", "BANDER_2", "NUMREF", "CODCCP"};
