@@ -4,6 +4,7 @@
 #include "core/marketparameters.h"
 #include "orders/amountrules.h"
 #include "orders/issuerules.h"
+#include "orders/orderlookups.h"
 
 namespace orderrules {
 
@@ -174,14 +175,7 @@ Found SelectEmision(RepoLookups &lookups, const QString &key, RepoIssue &issue)
     if (rows.isEmpty())
         return Found::No;
     rows.moveFirst();
-    IssueData &data = issue.data;
-    data.codtit = rows.text(text("tqx_codtit"));
-    data.cserie = rows.text(text("tqx_cserie"));
-    data.tiptit = rows.text(text("tqx_tiptit"));
-    data.coloca = rows.text(text("tqx_coloca"));
-    data.tipren = rows.value(text("tqx_tipren"));
-    data.codemi = rows.value(text("tqx_codemi"));
-    data.fechaVencimiento = rows.date(text("tqx_f_vent"));
+    readIssueRow(rows, issue.data);
     issue.daysToMaturity = rows.isNull(text("dv")) ? 0 : int(rows.integer(text("dv")));
     issue.yearBasis = rows.isNull(text("tqx_tipano")) ? 0 : int(rows.integer(text("tqx_tipano")));
     issue.tiptas = rows.text(text("tqx_tiptas"));

@@ -2,6 +2,7 @@
 
 #include "core/sharedroutines.h"
 #include "orders/issuerules.h"
+#include "orders/orderlookups.h"
 #include "orders/termrules.h"
 #include "platform/ui/displayformat.h"
 
@@ -189,15 +190,8 @@ Found SelectDatosEmision(SecondaryLookups &lookups, const QString &key, Secondar
     if (rows.isEmpty())
         return Found::No;
     rows.moveFirst();
-    IssueData &data = issue.data;
-    data.codtit = rows.text(text("tqx_codtit"));
-    data.cserie = rows.text(text("tqx_cserie"));
-    data.tiptit = rows.text(text("tqx_tiptit"));
-    data.coloca = rows.text(text("tqx_coloca"));
-    data.tipren = rows.value(text("tqx_tipren"));
-    data.codemi = rows.value(text("tqx_codemi"));
-    data.fechaEmision = rows.date(text("tqx_f_emis"));
-    data.fechaVencimiento = rows.date(text("tqx_f_vent"));
+    readIssueRow(rows, issue.data);
+    issue.data.fechaEmision = rows.date(text("tqx_f_emis"));
     issue.tiptas = rows.text(text("tqx_tiptas"));
     issue.peramo = rows.value(text("tqx_peramo"));
     issue.individualTitle = int(rows.integer(text("T_INDV")));
