@@ -93,14 +93,20 @@ qint16 DiasNoHabiles(const QDate &fecha, qint16 dias)
     return DiasNoHabiles(gCnnGeneral, fecha, dias);
 }
 
-qint16 DiasNoHabiles(db::Connection &connection, const QDate &fecha, qint16 dias)
+qint16 DiasNoHabiles(db::Connection &connection, const QDate &fecha, qint16 dias, bool *failed)
 {
+    if (failed)
+        *failed = false;
+    const auto fail = [failed](qint32 numero, const QString &descripcion) {
+        showPlainError(numero, descripcion);
+        if (failed)
+            *failed = true;
+        return qint16(0);
+    };
     if (dias <= 0)
         return 0;
-    if (!fecha.isValid()) {
-        showPlainError(RuntimeError::InvalidUseOfNull.numero, RuntimeError::InvalidUseOfNull.text());
-        return 0;
-    }
+    if (!fecha.isValid())
+        return fail(RuntimeError::InvalidUseOfNull.numero, RuntimeError::InvalidUseOfNull.text());
     int looked = 0;
     int businessDays = 0;
     try {
@@ -111,14 +117,11 @@ qint16 DiasNoHabiles(db::Connection &connection, const QDate &fecha, qint16 dias
                 ++businessDays;
         }
     } catch (const db::DbError &error) {
-        showPlainError(error.number(), error.description());
-        return 0;
+        return fail(error.number(), error.description());
     }
     const int passed = looked - dias;
-    if (passed > std::numeric_limits<qint16>::max()) {
-        showPlainError(RuntimeError::Overflow.numero, RuntimeError::Overflow.text());
-        return 0;
-    }
+    if (passed > std::numeric_limits<qint16>::max())
+        return fail(RuntimeError::Overflow.numero, RuntimeError::Overflow.text());
     return qint16(passed);
 }
 

@@ -26,8 +26,9 @@ qint16 SiguienteDiaHabil(db::Connection &connection, const QDate &fecha, const Q
 
 // The weekend days and holidays passed while counting that many business days after the date:
 // the count-th business day after fecha is fecha + dias + the result. Holidays are read on
-// gCnnGeneral (or on the connection given). A failure shows the error and gives 0.
+// gCnnGeneral (or on the connection given). A failure shows the error and gives 0; failed, when
+// given, says so, for the callers that must not count on a 0 that was never computed.
 qint16 DiasNoHabiles(const QDate &fecha, qint16 dias);
-qint16 DiasNoHabiles(db::Connection &connection, const QDate &fecha, qint16 dias);
+qint16 DiasNoHabiles(db::Connection &connection, const QDate &fecha, qint16 dias, bool *failed = nullptr);
 
 } // namespace vaduru

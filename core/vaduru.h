@@ -214,6 +214,8 @@ void startNewOrderHandOff(const char *codigo);
 inline qint16 gTopEmisiones = 0;
 inline qint16 gLeftEmisiones = 0;
 inline qint16 gCampoSector = 0;
+// The sector field the repo window's sector list fills: 1 the seller (or only) side, else the buyer.
+inline qint16 gLadoSector = 0;
 
 // Resets the identity of a sign-on attempt; userName is what the user typed in the sign-on box.
 void Variables(const QString &userName);

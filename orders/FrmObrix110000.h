@@ -2,6 +2,8 @@
 
 #include "lookups/clientpickercaller.h"
 #include "lookups/issuereceivers.h"
+#include "orders/repofieldrules.h"
+#include "orders/sidecontrols.h"
 #include "orders/siderules.h"
 #include "windowbase/orderwindow.h"
 
@@ -10,6 +12,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QRadioButton;
@@ -104,8 +107,10 @@ public:
     bool CargarEmision(const QString &key);
     bool CargarTituloIndividual(const QString &key, int yearType, const QString &titleNumber, const QString &rateType);
     // Days to add to the date to reach a business day; whether an amortisation falls in the repo.
-    qint16 SiguienteDiaHabil(const QDate &day);
-    bool Hay_Amortizacion(const QString &key, int repoDays, const QDate &from, const QDate &to);
+    // Nullopt when the holidays or the amortisations could not be read (reported): the caller
+    // refuses rather than take the date for a business day or the repo for free of payments.
+    std::optional<qint16> SiguienteDiaHabil(const QDate &day);
+    std::optional<bool> Hay_Amortizacion(const QString &key, int repoDays, const QDate &from, const QDate &to);
     bool BuscarClienteCasa(const QString &client);
     bool BuscarCuentaCliente(const QString &client, const QString &sector, const QString &accountClient,
                              qint32 accountCode, const QString &accountType);
@@ -207,6 +212,15 @@ protected:
 private:
     // Field rules (FrmObrix110000Rules.cpp, FrmObrix110000Clients.cpp)
     void connectFieldRules();
+    void connectClientRules();
+    struct RuleLookups;
+    orderrules::RepoForm repoForm() const;
+    void fillIssueBlock(const orderrules::RepoIssue &issue, ui::NumberField *individualTitleFlag);
+    orderrules::SideControls controlsOf(orderrules::Side side) const;
+    orderrules::SideContext sideContext(orderrules::Side side) const;
+    orderrules::DatabaseClientLookups clientLookups();
+    bool validateClientOf(orderrules::Side side);
+    bool validateSectorOf(orderrules::Side side);
     // End of the field rules
 
     // Building (FrmObrix110000.cpp).

@@ -32,19 +32,11 @@ std::optional<Refusal> commonIssueChecks(const OrderForm &form, OrderLookups &lo
     if (!blocked)
         return failedLookup();
     if (*blocked) {
-        vaduru::WriteLogEvento(0, origin,
-                               QStringLiteral("Se intento ingresar la emisión ") + key +
-                                   QStringLiteral(" y se encuentra bloqueada por el administrador"),
-                               QStringLiteral("2"));
+        logBlockedIssue(origin, key);
         return refusal("La emisión seleccionda se encuentra bloqueada por el administrador", keepOrClear);
     }
-    const bool foreign = is(issue.coloca, "I");
-    if (foreign && is(form.rights.titex2, "N"))
-        return refusal("El Agente Corredor no esta autorizado a operar con emisiones extranjeras ...Verifique",
-                       keepOrClear);
-    if (foreign && is(form.rights.titex1, "N"))
-        return refusal("La Casa Corredora no esta autorizada a operar con emisiones extranjeras ...Verifique",
-                       keepOrClear);
+    if (std::optional<Refusal> foreign = foreignIssueRefusal(form.rights, issue.coloca, keepOrClear))
+        return foreign;
     if (!hasValue(issue.tipren))
         return refusal("Falta información de la emisión sobre el tipo de valor ...Verifique", keepOrClear);
     return std::nullopt;
@@ -269,6 +261,25 @@ std::optional<Refusal> issueChecksOfEveryEntry(const OrderForm &form, OrderLooku
                                                const QString &key, const QString &origin)
 {
     return commonIssueChecks(form, lookups, issue, key, origin);
+}
+
+void logBlockedIssue(const QString &origin, const QString &key)
+{
+    vaduru::WriteLogEvento(0, origin,
+                           QStringLiteral("Se intento ingresar la emisión ") + key +
+                               QStringLiteral(" y se encuentra bloqueada por el administrador"),
+                           QStringLiteral("2"));
+}
+
+std::optional<Refusal> foreignIssueRefusal(const Rights &rights, const QString &coloca, OnRefusal field)
+{
+    if (!is(coloca, "I"))
+        return std::nullopt;
+    if (is(rights.titex2, "N"))
+        return refusal("El Agente Corredor no esta autorizado a operar con emisiones extranjeras ...Verifique", field);
+    if (is(rights.titex1, "N"))
+        return refusal("La Casa Corredora no esta autorizada a operar con emisiones extranjeras ...Verifique", field);
+    return std::nullopt;
 }
 
 std::optional<bool> EmisionBloqueada(OrderLookups &lookups, const QString &key)

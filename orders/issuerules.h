@@ -26,6 +26,10 @@ std::optional<QString> SelectSeries(OrderLookups &lookups, const QString &typed,
 
 // EmisionBloqueada: false for an empty key; nullopt when the look-up failed, which refuses.
 std::optional<bool> EmisionBloqueada(OrderLookups &lookups, const QString &key);
+// The warning event of an entry on a blocked issue, under the window's caption.
+void logBlockedIssue(const QString &origin, const QString &key);
+// A foreign issue (placement "I") against the agent's right, then the house's.
+std::optional<Refusal> foreignIssueRefusal(const Rights &rights, const QString &coloca, OnRefusal field);
 // ExisteVentaPrimario: the same for an earlier primary sale of the issue.
 std::optional<bool> ExisteVentaPrimario(OrderLookups &lookups, const QString &key);
 

@@ -1,6 +1,7 @@
 #include "orders/marketlookups.h"
 
 #include "core/businessdays.h"
+#include "lookups/periodlookup.h"
 #include "orders/amountrules.h"
 
 namespace orderrules {
@@ -144,6 +145,36 @@ Found SelectTituloIndividual(vaduru::WindowConnection &connection, const QString
     title = {rows.value(text("tasvig")), rows.date(text("fecven")), rows.value(text("period")),
              yearBasis ? rows.value(text("dv")) : QVariant()};
     return Found::Yes;
+}
+
+std::optional<Refusal> individualTitleRefusal(vaduru::WindowConnection &connection, Found found,
+                                              const IndividualTitleRow &title, const QString &rateType,
+                                              const QDate &after, OnRefusal field)
+{
+    const auto refuse = [field](const char *message) { return Refusal{QString::fromUtf8(message), field}; };
+    if (found == Found::Failed)
+        return Refusal{QString(), OnRefusal::Keep};
+    if (found == Found::No)
+        return refuse("Título de referencia no encontrado ...Verifique");
+    if (!title.fecven.isValid())
+        return refuse("El titulo de referencia no tiene fecha de vencimiento  ...Verifique");
+    if (title.fecven <= after)
+        return refuse("La fecha de vencimiento del titulo de referencia debe ser mayor a la fecha del sistema  "
+                      "...Verifique");
+    if (rateType == QLatin1String("D"))
+        return std::nullopt;
+    if (!hasValue(title.tasvig) || numberOf(title.tasvig) <= 0)
+        return refuse("El titulo de referencia no tiene tasa vigente ...Verifique");
+    const QString period = hasValue(title.period) ? title.period.toString() : QString();
+    if (period.isEmpty() || period == QLatin1String("0"))
+        return refuse("El titulo de referencia no tiene período de pago de intereses  ...Verifique");
+    switch (vaduru::BuscarPeriodo(connection, period)) {
+    case vaduru::LookupAnswer::Failed: return Refusal{QString(), OnRefusal::Keep};
+    case vaduru::LookupAnswer::NotFound:
+        return refuse("El Período de pago de intereses del titulo de referencia es inválido  ...Verifique");
+    case vaduru::LookupAnswer::Found: break;
+    }
+    return std::nullopt;
 }
 
 Found CargarTituloIndividual(vaduru::WindowConnection &connection, const QString &origin, const QString &key,

@@ -44,6 +44,14 @@ struct IndividualTitleRow {
 Found SelectTituloIndividual(vaduru::WindowConnection &connection, const QString &origin, const QString &key,
                              const QString &numtit, std::optional<int> yearBasis, IndividualTitleRow &title);
 
+// The refusals of an individual title as SelectTituloIndividual found it: not found, without a
+// maturity, maturing on or before `after`, and for a rate type other than "D" without a rate
+// above 0, without an interest period, or with a period the period table does not hold. A failed
+// look-up refuses without a message of its own.
+std::optional<Refusal> individualTitleRefusal(vaduru::WindowConnection &connection, Found found,
+                                              const IndividualTitleRow &title, const QString &rateType,
+                                              const QDate &after, OnRefusal field);
+
 // What CargarTituloIndividual fills; each window writes the fields it has.
 struct IndividualTitleFields {
     QDate maturity;        // F_VENT, invalid when the title has none

@@ -30,6 +30,17 @@ bool DatabaseOrderLookups::open(db::Recordset &rows, const QString &sql, const Q
     return vaduru::openRecordset(m_connection.connection(), rows, sql, params, rules);
 }
 
+void readIssueRow(const db::Recordset &rows, IssueData &data)
+{
+    data.codtit = rows.text(text("tqx_codtit"));
+    data.cserie = rows.text(text("tqx_cserie"));
+    data.tiptit = rows.text(text("tqx_tiptit"));
+    data.coloca = rows.text(text("tqx_coloca"));
+    data.tipren = rows.value(text("tqx_tipren"));
+    data.codemi = rows.value(text("tqx_codemi"));
+    data.fechaVencimiento = rows.date(text("tqx_f_vent"));
+}
+
 // SelectSeries: the series are ordered so that the answer does not hang on the database's
 // choice of a first row.
 std::optional<QStringList> DatabaseOrderLookups::completingSeries(const QString &codtit, const QString &modality)
@@ -64,18 +75,12 @@ Found DatabaseOrderLookups::issue(const QString &key, const QString &modality, I
     if (rows.isEmpty())
         return Found::No;
     rows.moveFirst();
-    data.codtit = rows.text(text("tqx_codtit"));
-    data.cserie = rows.text(text("tqx_cserie"));
-    data.tiptit = rows.text(text("tqx_tiptit"));
-    data.coloca = rows.text(text("tqx_coloca"));
-    data.tipren = rows.value(text("tqx_tipren"));
+    readIssueRow(rows, data);
     data.dispob = rows.value(text("tqx_dispob"));
     data.precio = rows.value(text("tqx_precio"));
     data.fechaEmision = rows.date(text("tqx_f_emis"));
     data.fechaColocacion = rows.date(text("tqx_f_colo"));
-    data.fechaVencimiento = rows.date(text("tqx_f_vent"));
     data.colcas = rows.value(text("tqx_colcas"));
-    data.codemi = rows.value(text("tqx_codemi"));
     return Found::Yes;
 }
 

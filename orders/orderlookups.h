@@ -9,6 +9,10 @@
 
 namespace orderrules {
 
+// The columns every issue query of the order windows reads, from the current row: the key's two
+// parts, the title type, the placement, the income type, the issuer and the maturity.
+void readIssueRow(const db::Recordset &rows, IssueData &data);
+
 class DatabaseOrderLookups : public OrderLookups {
 public:
     // caption: the window's caption, under which most failures are reported.

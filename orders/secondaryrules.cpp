@@ -1,8 +1,8 @@
 #include "orders/secondaryrules.h"
 
 #include "core/sharedroutines.h"
-#include "lookups/periodlookup.h"
 #include "orders/issuerules.h"
+#include "orders/orderlookups.h"
 #include "orders/termrules.h"
 #include "platform/ui/displayformat.h"
 
@@ -189,15 +189,8 @@ Found SelectDatosEmision(SecondaryLookups &lookups, const QString &key, Secondar
     if (rows.isEmpty())
         return Found::No;
     rows.moveFirst();
-    IssueData &data = issue.data;
-    data.codtit = rows.text(text("tqx_codtit"));
-    data.cserie = rows.text(text("tqx_cserie"));
-    data.tiptit = rows.text(text("tqx_tiptit"));
-    data.coloca = rows.text(text("tqx_coloca"));
-    data.tipren = rows.value(text("tqx_tipren"));
-    data.codemi = rows.value(text("tqx_codemi"));
-    data.fechaEmision = rows.date(text("tqx_f_emis"));
-    data.fechaVencimiento = rows.date(text("tqx_f_vent"));
+    readIssueRow(rows, issue.data);
+    issue.data.fechaEmision = rows.date(text("tqx_f_emis"));
     issue.tiptas = rows.text(text("tqx_tiptas"));
     issue.peramo = rows.value(text("tqx_peramo"));
     issue.individualTitle = int(rows.integer(text("T_INDV")));
@@ -283,31 +276,10 @@ TitleOutcome validateIndividualTitle(const SecondaryForm &form, SecondaryLookups
     IndividualTitleRow title;
     const Found found =
         SelectTituloIndividual(lookups.connection, lookups.caption, form.valorx, form.numtit, std::nullopt, title);
-    const OnRefusal clear = keepWhileRevalidating(sharedForm(form));
     const bool discounted = is(form.tiptas, "D");
     const QString period = hasValue(title.period) ? title.period.toString() : QString();
-    if (found == Found::Failed) {
-        outcome.refusal = failedLookup();
-    } else if (found == Found::No) {
-        outcome.refusal = refusal("Título de referencia no encontrado ...Verifique", clear);
-    } else if (!title.fecven.isValid()) {
-        outcome.refusal = refusal("El titulo de referencia no tiene fecha de vencimiento  ...Verifique", clear);
-    } else if (title.fecven <= form.today) {
-        outcome.refusal = refusal(
-            "La fecha de vencimiento del titulo de referencia debe ser mayor a la fecha del sistema  ...Verifique",
-            clear);
-    } else if (!discounted && (!hasValue(title.tasvig) || numberOf(title.tasvig) <= 0)) {
-        outcome.refusal = refusal("El titulo de referencia no tiene tasa vigente ...Verifique", clear);
-    } else if (!discounted && (period.isEmpty() || period == QLatin1String("0"))) {
-        outcome.refusal = refusal("El titulo de referencia no tiene período de pago de intereses  ...Verifique", clear);
-    } else if (!discounted) {
-        const vaduru::LookupAnswer known = vaduru::BuscarPeriodo(lookups.connection, period);
-        if (known == vaduru::LookupAnswer::Failed)
-            outcome.refusal = failedLookup();
-        else if (known == vaduru::LookupAnswer::NotFound)
-            outcome.refusal =
-                refusal("El Período de pago de intereses del titulo de referencia es inválido  ...Verifique", clear);
-    }
+    outcome.refusal = individualTitleRefusal(lookups.connection, found, title, form.tiptas, form.today,
+                                             keepWhileRevalidating(sharedForm(form)));
     if (outcome.refusal)
         return outcome;
     if (newEntry) {
