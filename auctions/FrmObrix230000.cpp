@@ -8,6 +8,7 @@
 #include "market/auctionrows.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/conversions.h"
+#include "platform/ui/focusguard.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputfields.h"
 #include "platform/ui/placement.h"
@@ -197,6 +198,7 @@ FrmObrix230000::FrmObrix230000(QWidget *parent)
     connect(GEXConsulta, &ui::Grid::afterChange, this,
             [this](int column) { trapped(caption(), [&] { GEXConsulta_AfterUpdate(column); }); });
     buildPanel();
+    connectEntryFields();
     socketpuja = new NotificationListener(
         [this](const QByteArray &datagram) { trapped(caption(), [&] { socketpuja_DataArrival(datagram); }); },
         kLongestDatagram, this);
@@ -294,6 +296,12 @@ void FrmObrix230000::buildPanel()
     POSPUJ = entry("POSPUJ", 3400);
     for (ui::NumberField *field : {MONPAR, POSAPE, POSPUJ})
         field->setEnabled(false);
+    // The new position a bid gives, shown beside the bid.
+    POSNUE = new ui::NumberField(FramePosturas);
+    POSNUE->setObjectName(u"POSNUE"_s);
+    POSNUE->setGeometry(px(3400), px(960), px(1500), px(315));
+    POSNUE->setReadOnly(true);
+    POSNUE->setFocusPolicy(Qt::NoFocus);
 
     TDBMensaje = new QPlainTextEdit(FrameMensaje);
     TDBMensaje->setObjectName(u"TDBMensaje"_s);
@@ -353,6 +361,7 @@ void FrmObrix230000::presentByMarketAndUser()
     const bool repo = isRepo();
     POSAPE->setEditFormat(repo ? u"##0.00"_s : u"###,##0.00"_s);
     POSAPE->setDisplayFormat(repo ? u"##0.00;;0"_s : u"###,##0.00;;0"_s);
+    POSNUE->setDisplayFormat(repo ? u"##0.00"_s : u"###,##0.00"_s);
     LblEtiqueta[2]->setText(repo ? u"Plazo"_s : u"T + "_s);
     LblEtiqueta[2]->setAlignment(repo ? Qt::AlignLeft : Qt::AlignRight);
     LblEtiqueta[5]->setText(repo ? u"Rendimiento"_s : u"Precio"_s);
@@ -431,7 +440,8 @@ void FrmObrix230000::LimpiarMensaje()
 bool FrmObrix230000::ManejoTeclas(int keyCode, Qt::KeyboardModifiers)
 {
     return listwindow::handleListKey(
-        keyCode, {[this] { focusNextChild(); }, [this] { ActualizarPuja(); }, [this] { close(); }}, caption());
+        keyCode, {[this] { m_focusGuard->moveFocus(true); }, [this] { ActualizarPuja(); }, [this] { close(); }},
+        caption());
 }
 
 void FrmObrix230000::changeEvent(QEvent *event)

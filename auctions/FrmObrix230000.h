@@ -17,6 +17,7 @@ class Recordset;
 }
 
 namespace ui {
+class FocusGuard;
 class Grid;
 class GridRow;
 class NumberField;
@@ -25,6 +26,11 @@ class NumberField;
 namespace vaduru {
 
 class NotificationListener;
+
+namespace auctionselection {
+struct Selection;
+struct Selector;
+} // namespace auctionselection
 
 // The hidden box that takes the focus when the window becomes active and hands it on to the
 // entry field of the phase, when one is open.
@@ -38,19 +44,6 @@ protected:
 
 private:
     std::function<bool()> m_anEntryFieldIsOpen;
-};
-
-// The values of the auction in process that the panel keeps beside its labels; the entry of
-// partition values, positions and bids reads them.
-struct AuctionInProcess {
-    QVariant NUMSUB, NUMPAR, NUMPUJ, PARTIO, PARTIR;
-    QDate FECSUB;
-    int ESTADO = 0;
-    QString CODMER, MODNEG, CODCCC, CODCCV, CODCCM, CODMIM, CODCCA, CODCCP, TN_SUB, CODTIT, CSERIE;
-    int T_INDV = 0, NO_MUL = 0, CONAMO = 0;
-    double VALNOM = 0, RENPRE = 0, MONMIN = 0, MULNEG = 0, MONACU = 0, MONNUE = 0, POSULT = 0;
-    QVariant MONMI3;
-    QVariant PHACIA;
 };
 
 } // namespace vaduru
@@ -85,6 +78,13 @@ public:
     // One datagram of the auction socket, from its sender.
     void socketpuja_DataArrival(const QByteArray &datagram);
 
+    // The partition value and initial position, and the bid, to the exchange.
+    void EnviarPostura();
+    void EnviarPuja();
+    // Checks the bid, shows its new position, asks when it moves far and sends it; a refusal
+    // sets cancel.
+    void ValidarPuja(bool &cancel);
+
     int KAV_PUJA = 0;
     vaduru::AuctionInProcess panel;
     QString EstadoFilaActual;
@@ -99,6 +99,7 @@ public:
     ui::NumberField *MONPAR = nullptr;
     ui::NumberField *POSAPE = nullptr;
     ui::NumberField *POSPUJ = nullptr;
+    ui::NumberField *POSNUE = nullptr;
     vaduru::AuctionFocusSink *Text1 = nullptr;
     QList<QLabel *> LblEtiqueta;
     QLabel *CODME2 = nullptr, *MODNE2 = nullptr, *TN_SU2 = nullptr, *CONAM2 = nullptr, *NUMSU2 = nullptr;
@@ -114,6 +115,7 @@ protected:
     bool ManejoTeclas(int keyCode, Qt::KeyboardModifiers shift) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildPanel();
@@ -142,4 +144,29 @@ private:
     std::optional<vaduru::auctionrules::Mark> markOfColumn(int column) const;
     vaduru::auctionrules::MarkRow markRowOfCurrent() const;
     void sendSelection(vaduru::auctionrules::Mark mark);
+    // Sends one auction record and logs the reply; nullopt when the call itself failed.
+    std::optional<qint16> sendAuctionRecord(const vaduru::auctionselection::Selection &selection);
+    // A reply other than 1 in the message line.
+    void showServerRefusal(std::optional<qint16> reply);
+    vaduru::auctionselection::Selector sender() const;
+    static bool mayDeal();
+
+    // The entry of partition values, initial positions and bids.
+    void connectEntryFields();
+    bool MONPAR_Validate();
+    bool POSAPE_Validate();
+    bool POSPUJ_Validate();
+    void POSAPE_KeyDown(int keyCode);
+    void POSPUJ_KeyDown(int keyCode);
+    void enterPosture();
+    void quickBid();
+    // The operator's answer to a move that asks; nullopt when a notification ended the question.
+    std::optional<bool> confirmMove(double move);
+    void backTo(ui::NumberField *field);
+    vaduru::auctionrules::MarkUser enablements() const;
+    vaduru::auctionrules::IssueLookup issueLookup();
+
+    ui::FocusGuard *m_focusGuard = nullptr;
+    // The bid last sent, until the panel reloads: leaving its field does not send it again.
+    std::optional<double> m_sentBid;
 };

@@ -22,11 +22,6 @@ bool isRepo()
     return gTipoMercado == QLatin1String("R");
 }
 
-bool mayDeal()
-{
-    return gAcceso == QLatin1String("C") && gModulo == QLatin1String("O");
-}
-
 // A tick reads as any value but zero: the list writes 1, the exchange -1.
 bool ticked(const QVariant &value)
 {
@@ -144,16 +139,12 @@ void FrmObrix230000::sendSelection(auctionrules::Mark mark)
         auction.modneg = grid.value(u"tqx_modneg"_s).toString();
         auction.precio = grid.value(u"tqx_precio"_s);
     }
-    const auctionselection::Selection selection =
-        auctionselection::selectionOf(auction, mark, {gUsuario, gAgente, gCasa, repo, gSesion});
+    const auctionselection::Selection selection = auctionselection::selectionOf(auction, mark, sender());
     const QString field = mark == auctionrules::Mark::Partir ? kPartir : kPujar;
-    const qint32 port = repo ? gPuerto2 : gPuerto0;
-    const std::optional<qint16> reply =
-        callMessaging(caption(), [&] { return enviar_subasta(selection.record, gIpServidor, port, 0); });
-    if (reply && handleReply(*reply, caption(), selection.eventText, QString(), ReplyMessage::LogOnly))
+    const std::optional<qint16> reply = sendAuctionRecord(selection);
+    if (reply == CodigoRespuesta::Accepted)
         return;
     // Not selected: the mark shows what the exchange holds.
     GEXConsulta->setValue(field, 0);
-    if (reply)
-        logPuja(Manejo_Errores(*reply, QString()));
+    showServerRefusal(reply);
 }

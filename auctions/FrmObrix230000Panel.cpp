@@ -158,8 +158,10 @@ void FrmObrix230000::fillPanel(const db::Recordset &row)
         MONMI2->setText(ui::formatNumber(p.MONMIN, amount));
     }
     NUMSU2->setText(ui::formatNumber(p.NUMSUB, u"###"_s));
-    VALORX->setText(textOrEmpty(row, u"tqx_valorx"_s));
-    PLAORD->setText(row.isNull(u"tqx_plaord"_s) ? QString() : ui::formatNumber(row.value(u"tqx_plaord"_s), u"##0"_s));
+    p.VALORX = textOrEmpty(row, u"tqx_valorx"_s);
+    p.PLAORD = row.isNull(u"tqx_plaord"_s) ? QString() : ui::formatNumber(row.value(u"tqx_plaord"_s), u"##0"_s);
+    VALORX->setText(p.VALORX);
+    PLAORD->setText(p.PLAORD);
     PROPIE->setText(textOrEmpty(row, u"PROPIE"_s));
     VALNO2->setText(ui::formatNumber(p.VALNOM, amount));
     RENPR2->setText(ui::formatNumber(p.RENPRE, repo ? u"##0.00"_s : u"###,##0.00"_s));
@@ -214,6 +216,8 @@ void FrmObrix230000::LimpiarSubasta()
     TDBMensaje->clear();
     panel = AuctionInProcess();
     KAV_PUJA = 0;
+    m_sentBid.reset();
+    POSNUE->clear();
     for (QLabel *label : {NUMSU2, CODME2, MODNE2, TN_SU2, VALORX, PLAORD, PLALIQ, PROPIE, CODMIA, CODMIP, PHACI2})
         label->clear();
     for (QLabel *label : {MONMI2, VALNO2, MULNE2, MONAC2, MONNU2, MONPA2})

@@ -4,11 +4,30 @@
 // opens to a house, the effective minimum of a repo partition, the below-the-minimum test, and
 // the checks before a house marks an auction for partition or bid.
 
+#include <QDate>
 #include <QString>
 #include <QVariant>
 
 #include <functional>
 #include <optional>
+
+namespace vaduru {
+
+// The values of the auction in process that the panel keeps beside its labels; the entry of
+// partition values, positions and bids reads them.
+struct AuctionInProcess {
+    QVariant NUMSUB, NUMPAR, NUMPUJ, PARTIO, PARTIR;
+    QDate FECSUB;
+    int ESTADO = 0;
+    QString CODMER, MODNEG, CODCCC, CODCCV, CODCCM, CODMIM, CODCCA, CODCCP, TN_SUB, CODTIT, CSERIE;
+    QString VALORX, PLAORD; // the issue and the term as the panel shows them
+    int T_INDV = 0, NO_MUL = 0, CONAMO = 0;
+    double VALNOM = 0, RENPRE = 0, MONMIN = 0, MULNEG = 0, MONACU = 0, MONNUE = 0, POSULT = 0;
+    QVariant MONMI3;
+    QVariant PHACIA;
+};
+
+} // namespace vaduru
 
 namespace vaduru::auctionrules {
 

@@ -1,5 +1,7 @@
 #include "auctions/selectionrecord.h"
 
+#include "auctions/entryrules.h"
+
 #include "core/marketparameters.h"
 #include "core/messagingcodes.h"
 #include "platform/ui/displayformat.h"
@@ -7,28 +9,6 @@
 namespace vaduru::auctionselection {
 
 namespace {
-
-QString marketName(const QString &codmer)
-{
-    if (codmer == QLatin1String("1"))
-        return QStringLiteral("accionario primario");
-    if (codmer == QLatin1String("p"))
-        return QStringLiteral("primario");
-    if (codmer == QLatin1String("2"))
-        return QStringLiteral("accionario secundario");
-    return QStringLiteral("secundario");
-}
-
-QString modalityText(const QString &modneg)
-{
-    if (modneg == QLatin1String("R"))
-        return QStringLiteral(" remate");
-    if (modneg == QLatin1String("r"))
-        return QStringLiteral(" remate saldo");
-    if (modneg == QLatin1String("N"))
-        return QStringLiteral(" normal");
-    return QStringLiteral(" saldo");
-}
 
 QString trimmedText(const QVariant &value)
 {
@@ -68,12 +48,84 @@ Selection selectionOf(const SelectedAuction &auction, auctionrules::Mark mark, c
     }
     const bool shares = codmer == QLatin1String("1") || codmer == QLatin1String("2");
     selection.eventText =
-        QStringLiteral("Selección de subasta ") + QStringLiteral(" de ") + marketName(codmer) + modalityText(modneg) +
+        QStringLiteral("Selección de subasta ") + auctionentry::marketAndModality(codmer, modneg) +
         QStringLiteral(" No ") + numsub + part + auction.valorx + QStringLiteral(" Plazo:") +
         trimmedText(auction.plaord) + QStringLiteral(" Precio:") +
         ui::formatNumber(auction.precio, QStringLiteral("###,##0.00")) +
         (shares ? QStringLiteral(" Acciones:") + ui::formatNumber(auction.valnom, QStringLiteral("###########0"))
                 : QStringLiteral(" Monto:") + ui::formatNumber(auction.valnom, QStringLiteral("###########0.00")));
+    return selection;
+}
+
+namespace {
+
+// The fields the three records fill alike: who sends, for which auction, in which market.
+void fillAuctionAndSender(RegistroSubasta &record, QStringView codope, const AuctionInProcess &p,
+                          const Selector &selector)
+{
+    record.setText("codusu", selector.usuario);
+    record.setText("codope", codope);
+    record.setText("numsub", auctionentry::plainNumber(p.NUMSUB));
+    record.setDate("fecsub", p.FECSUB);
+    record.setText("codmer", selector.repo ? repoMarketCode(selector.repoSession) : p.CODMER);
+    record.setText("modneg", selector.repo ? QStringLiteral("N") : p.MODNEG);
+    record.setText("codmie", selector.usuario);
+    record.setText("codacb", selector.agente);
+    record.setText("codcas", selector.casa);
+}
+
+QString fieldText(const RegistroSubasta &record, std::string_view field)
+{
+    return QString::fromLatin1(record.field(field)).trimmed();
+}
+
+QString marketOf(const RegistroSubasta &record, bool repo)
+{
+    return repo ? QStringLiteral(" de reporto")
+                : auctionentry::marketAndModality(fieldText(record, "codmer"), fieldText(record, "modneg"));
+}
+
+} // namespace
+
+Selection postureOf(const AuctionInProcess &p, const QVariant &monpar, double posape, const Selector &selector)
+{
+    Selection selection;
+    RegistroSubasta &record = selection.record;
+    fillAuctionAndSender(record, CodigoSubasta::PartitionAndPosition, p, selector);
+    const bool partition = !monpar.isNull() && monpar.isValid() && monpar.toDouble() > 0;
+    record.setText("monpar", partition ? numberText(monpar.toDouble(), 15) : QStringLiteral("0"));
+    record.setText("posici", numberText(posape, 15));
+    record.setText("numpar", auctionentry::plainNumber(p.NUMPAR.toLongLong() + 1));
+    const QString codmer = fieldText(record, "codmer");
+    const bool shares = !selector.repo && (codmer == QLatin1String("1") || codmer == QLatin1String("2"));
+    selection.eventText = QStringLiteral("Envío de ") + auctionentry::partitionOrPosition(p.PARTIR) +
+                          fieldText(record, "numpar") + QStringLiteral(" de la subasta No ") +
+                          fieldText(record, "numsub") + marketOf(record, selector.repo) + QStringLiteral(" Emision:") +
+                          p.VALORX + QStringLiteral(" Plazo:") + p.PLAORD + QStringLiteral(" Posicion Inicial:") +
+                          ui::formatNumber(posape, QStringLiteral("##0.00"));
+    if (partition)
+        selection.eventText +=
+            QStringLiteral(" Partición:") +
+            ui::formatNumber(monpar, shares ? QStringLiteral("###,###,##0") : QStringLiteral("###,###,##0.00"));
+    return selection;
+}
+
+Selection bidOf(const AuctionInProcess &p, int pospuj, double posnue, const Selector &selector)
+{
+    Selection selection;
+    RegistroSubasta &record = selection.record;
+    fillAuctionAndSender(record, CodigoSubasta::Bid, p, selector);
+    record.setText("posici", numberText(posnue, 15));
+    record.setText("numpar", auctionentry::plainNumber(p.NUMPAR));
+    record.setText("numpuj", auctionentry::plainNumber(p.NUMPUJ.toLongLong() + 1));
+    selection.eventText =
+        QStringLiteral("Envío de puja No ") + fieldText(record, "numpuj") +
+        auctionentry::partitionOrPosition(p.PARTIR) + fieldText(record, "numpar") +
+        QStringLiteral(" de la subasta No ") + fieldText(record, "numsub") + marketOf(record, selector.repo) +
+        QStringLiteral(" Emision:") + p.VALORX + QStringLiteral(" Plazo:") + p.PLAORD +
+        QStringLiteral(" Puja Ingresada:") + ui::formatNumber(pospuj, QStringLiteral("#0")) +
+        (selector.repo ? QStringLiteral(" Rendimiento:") + ui::formatNumber(posnue, QStringLiteral("##0.00"))
+                       : QStringLiteral(" Precio:") + ui::formatNumber(posnue, QStringLiteral("###,##0.00")));
     return selection;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
-// The selection of an auction for partition or bid (code "20"): its record and the text of its
-// event row.
+// The auction records the window sends, each with the text of its event row: the selection of an
+// auction for partition or bid (code "20"), the partition value and initial position ("21") and
+// the bid ("22").
 
 #include "auctions/auctionrules.h"
 #include "core/messagingrecords.h"
@@ -41,5 +42,12 @@ struct Selection {
 };
 
 Selection selectionOf(const SelectedAuction &auction, auctionrules::Mark mark, const Selector &selector);
+
+// The partition value (Null or not above 0: none, sent as 0) and the initial position of the
+// auction in process, for its next partition.
+Selection postureOf(const AuctionInProcess &auction, const QVariant &monpar, double posape, const Selector &selector);
+
+// The bid (the hundredths typed) and the new position it gives, for the auction's next bid.
+Selection bidOf(const AuctionInProcess &auction, int pospuj, double posnue, const Selector &selector);
 
 } // namespace vaduru::auctionselection

@@ -10,6 +10,7 @@
 #include "platform/ui/inputfields.h"
 #include "tests/session/signedonuser.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -59,16 +60,17 @@ void insertAuctions(SignedOnUser &user)
         user.database->exec(sql, row);
 }
 
-// The auction in process: 11 in the given state, 150000 still available.
-void putInProcess(SignedOnUser &user, int estado)
+// The auction in process: 11 (or another) in the given state, 150000 still available, last
+// position 99.45 upward, one partition and no bid.
+void putInProcess(SignedOnUser &user, int estado, int numsub = 11)
 {
     user.database->exec(
         u"INSERT INTO tqx_subasta_proceso (tqx_numsub, tqx_fecsub, tqx_estado, tqx_partio, tqx_partir, tqx_monpar, "
         "tqx_monacu, tqx_monnue, tqx_posini, tqx_posult, tqx_phacia, tqx_codcca, tqx_codccp, tqx_codccm, tqx_codmim, "
         "tqx_codmia, tqx_codmip, tqx_numpar, tqx_numpuj, tqx_subccc, tqx_subccv) "
-        "VALUES (11, ?, ?, 0, 1, 50000, 50000, 150000, 99.4, 99.45, 1, '02', '01', '02', 'OPER2', 'OPER2', "
+        "VALUES (?, ?, ?, 0, 1, 50000, 50000, 150000, 99.4, 99.45, 1, '02', '01', '02', 'OPER2', 'OPER2', "
         "'OPER1', 1, 0, '02', '03')"_s,
-        {testing::kServerDate, estado});
+        {numsub, testing::kServerDate, estado});
 }
 
 QString fieldsOpen(const FrmObrix230000 &window)
@@ -125,6 +127,43 @@ QList<testing::JournalEntry> selectionsOf(const SignedOnUser &user)
     return sent;
 }
 
+// The auction records of one operation code the server received.
+QList<testing::JournalEntry> recordsOf(const SignedOnUser &user, const QByteArray &codope)
+{
+    QList<testing::JournalEntry> sent;
+    for (const testing::JournalEntry &entry : selectionsOf(user))
+        if (entry.record.mid(21, 2) == codope)
+            sent << entry;
+    return sent;
+}
+
+// The texts of the event rows of code 0, oldest first.
+QStringList eventTexts(SignedOnUser &user)
+{
+    QStringList texts;
+    for (db::Recordset events = user.events(0); !events.eof(); events.moveNext())
+        texts << events.text(u"tqx_tiplog"_s) + u' ' + events.text(u"tqx_suceso"_s);
+    return texts;
+}
+
+QByteArray padded(const QByteArray &text, int width)
+{
+    return text.leftJustified(width, ' ');
+}
+
+// The record the house operator OPER1 of house 01 (agent A01) sends for auction 11 of today.
+QByteArray auctionRecord(const QByteArray &codope, const QByteArray &numsub, const QByteArray &market,
+                         const QByteArray &monpar, const QByteArray &posici, const QByteArray &numpar,
+                         const QByteArray &numpuj)
+{
+    auto fieldOrZeros = [](const QByteArray &value, int width) {
+        return value.isNull() ? QByteArray(width, '\0') : padded(value, width);
+    };
+    return padded("OPER1", 21) + padded(codope, 3) + padded(numsub, 7) + "09/03/2026 " + market + padded("OPER1", 21) +
+           "A01 " + "01 " + QByteArray(1, '\0') + fieldOrZeros(monpar, 15) + padded(posici, 15) + padded(numpar, 7) +
+           fieldOrZeros(numpuj, 11);
+}
+
 } // namespace
 
 class TestAuctionWindow : public QObject {
@@ -147,11 +186,29 @@ private slots:
     void datagramsOfOthersAreIgnored();
     void phaseEndsAPendingConfirmationWithNo();
     void portInUseStillLoads();
+    void leavingAFieldChecksIt();
+    void enterSendsThePosture_data();
+    void enterSendsThePosture();
+    void repoPostureRecord();
+    void datagramEndsTheQuestion();
+    void enterOutsideThePhaseAsksNothing();
+    void serverRefusalReachesTheLine();
+    void aReadOnlyUserSendsNothing();
+    void bidSentOnce();
+    void quickBidAndTheSignKeys();
+    void bidConfirmation();
+    void repoBidRecord();
 
 private:
     void startSession(const QStringList &simulatorArguments);
     QPointer<FrmObrix230000> openWindow();
     void sendFromServer(const QString &text) { QVERIFY(testing::Simulator::notify(quint16(gPuerto0), text)); }
+
+    // The window on screen and active, as the operator has it.
+    QPointer<FrmObrix230000> openActiveWindow();
+    // Types the partition value (empty: none) and the initial position and presses Enter there.
+    void enterPosture(FrmObrix230000 &window, const QString &monpar, const QString &posape);
+    void enterBid(FrmObrix230000 &window, const QString &bid);
 
     std::unique_ptr<SignedOnUser> m_user;
 };
@@ -172,6 +229,8 @@ void TestAuctionWindow::startSession(const QStringList &simulatorArguments)
     gAgente = u"A01"_s;
     gOpeGar = gTitex1 = gTitex2 = gRepAcc = u"S"_s;
     gParVM = u"S"_s;
+    gParMP = 100; // a move of a whole point asks
+    gParIP = 1;
     gFechaServidor = QDateTime(testing::kServerDate, QTime(10, 0));
     gPuerto2 = m_user->simulator->port(2);
     setColours();
@@ -516,6 +575,340 @@ void TestAuctionWindow::portInUseStillLoads()
     QCOMPARE(m_user->messages->count(), 0);
     window->close();
     QVERIFY(!window || !window->connection().isOpen());
+}
+
+QPointer<FrmObrix230000> TestAuctionWindow::openActiveWindow()
+{
+    QPointer<FrmObrix230000> window = openWindow();
+    window->show();
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window))
+        qWarning("the auction window did not become active");
+    return window;
+}
+
+void TestAuctionWindow::enterPosture(FrmObrix230000 &window, const QString &monpar, const QString &posape)
+{
+    window.MONPAR->setValue(monpar.isEmpty() ? QVariant() : QVariant(monpar));
+    window.POSAPE->setFocus();
+    window.POSAPE->clear();
+    QTest::keyClicks(window.POSAPE, posape);
+    QTest::keyClick(window.POSAPE, Qt::Key_Return);
+}
+
+void TestAuctionWindow::enterBid(FrmObrix230000 &window, const QString &bid)
+{
+    window.POSPUJ->setFocus();
+    window.POSPUJ->clear();
+    QTest::keyClicks(window.POSPUJ, bid);
+    QTest::keyClick(window.POSPUJ, Qt::Key_Return);
+}
+
+// A refused value is emptied and keeps the focus with its message; an accepted one lets it go
+// and the line empties. Enter in the partition value leaves it the same way.
+void TestAuctionWindow::leavingAFieldChecksIt()
+{
+    putInProcess(*m_user, 3);
+    const QPointer<FrmObrix230000> window = openActiveWindow();
+    QCOMPARE(window->KAV_PUJA, 3);
+    window->MONPAR->setFocus();
+    QTest::keyClicks(window->MONPAR, u"250"_s);
+    QTest::keyClick(window->MONPAR, Qt::Key_Tab);
+    QVERIFY(window->TDBMensaje->toPlainText().contains(
+        u" : La operación no puede ser partida porque el valor de partición (250.00) es menor al mínimo de "
+        "contratación ...Verifique"_s));
+    QVERIFY(window->MONPAR->isNull());
+    QCOMPARE(QApplication::focusWidget(), window->MONPAR);
+    QTest::keyClicks(window->MONPAR, u"10000"_s);
+    QTest::keyClick(window->MONPAR, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), window->POSAPE);
+    QVERIFY(window->TDBMensaje->toPlainText().isEmpty());
+    QCOMPARE(window->MONPAR->value().toDouble(), 10000.0);
+    QTest::keyClicks(window->POSAPE, u"99.5"_s);
+    QTest::keyClick(window->POSAPE, Qt::Key_Tab);
+    QVERIFY(window->TDBMensaje->toPlainText().contains(
+        u" : La puja inicial (99.50) es igual al precio original ...Verifique"_s));
+    QVERIFY(window->POSAPE->isNull());
+    QCOMPARE(QApplication::focusWidget(), window->POSAPE);
+    // Phase 3: an empty position lets the focus go, silently.
+    QTest::keyClick(window->POSAPE, Qt::Key_Tab);
+    QVERIFY(QApplication::focusWidget() != window->POSAPE);
+    QVERIFY(window->TDBMensaje->toPlainText().isEmpty());
+    // Phase 1: a partition value of 0 is emptied and holds the focus, with no message.
+    sendFromServer(u"31"_s);
+    QTRY_COMPARE(window->KAV_PUJA, 1);
+    window->MONPAR->setFocus();
+    QTest::keyClicks(window->MONPAR, u"0"_s);
+    QTest::keyClick(window->MONPAR, Qt::Key_Tab);
+    QVERIFY(window->MONPAR->isNull());
+    QCOMPARE(QApplication::focusWidget(), window->MONPAR);
+    QVERIFY(window->TDBMensaje->toPlainText().isEmpty());
+    QVERIFY(selectionsOf(*m_user).isEmpty());
+}
+
+void TestAuctionWindow::enterSendsThePosture_data()
+{
+    QTest::addColumn<int>("parMP");
+    QTest::addColumn<QString>("posape");
+    QTest::addColumn<QString>("answer"); // the box's answer; empty: no box
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("sent");
+    QTest::addColumn<QString>("logged"); // the answer's event row
+    const QString upward = u"KAV - PUJA HACIA ARRIBA"_s;
+    const QString text = u"1 %1aumentar %2 puntos el precio para la partición No 2 de la subasta No 11 de primario "
+                         "normal Emision:BE2031A Plazo:3 Precio Original:99.50 Posicion digitada:%3"_s;
+    QTest::newRow("under the threshold") << 100 << "100.49"
+                                         << ""
+                                         << "" << true << "";
+    QTest::newRow("at the threshold, Yes") << 100 << "100.50"
+                                           << "Yes" << upward << true << text.arg(u"Aceptó "_s, u"1.00"_s, u"100.50"_s);
+    QTest::newRow("over the threshold, No")
+        << 100 << "101.25"
+        << "No" << upward << false << text.arg(u"Rechazó "_s, u"1.75"_s, u"101.25"_s);
+    QTest::newRow("threshold 0 asks every move")
+        << 0 << "99.51"
+        << "Yes" << upward << true << text.arg(u"Aceptó "_s, u"0.01"_s, u"99.51"_s);
+}
+
+// Phase 3 of auction 11: 10,000.00 of the available 150,000.00 at an initial position above the
+// original 99.50.
+void TestAuctionWindow::enterSendsThePosture()
+{
+    QFETCH(int, parMP);
+    QFETCH(QString, posape);
+    QFETCH(QString, answer);
+    QFETCH(bool, sent);
+    QFETCH(QString, logged);
+    gParMP = qint16(parMP);
+    putInProcess(*m_user, 3);
+    const QPointer<FrmObrix230000> window = openActiveWindow();
+    if (answer == u"Yes"_s)
+        m_user->messages->answerNext(ui::Answer::Yes);
+    enterPosture(*window, u"10000"_s, posape);
+    QCOMPARE(m_user->messages->count(), answer.isEmpty() ? 0 : 1);
+    if (!answer.isEmpty()) {
+        const ui::MessageRequest box = m_user->messages->last();
+        QTEST(box.title, "title");
+        QCOMPARE(box.text, u"El precio aumentará en una unidad o más.\r\n¿Desea ingresar su postura?"_s);
+        QCOMPARE(box.buttons, ui::Buttons::YesNo);
+        QCOMPARE(box.icon, ui::Icon::Question);
+        QCOMPARE(box.defaultButton, 2);
+    }
+    QVERIFY(!gConfirmacionPendiente);
+    const QList<testing::JournalEntry> records = recordsOf(*m_user, "21");
+    QCOMPARE(records.size(), sent ? 1 : 0);
+    const QStringList events = eventTexts(*m_user);
+    if (sent) {
+        QCOMPARE(records[0].port, int(m_user->simulator->port(0)));
+        QCOMPARE(records[0].flag, std::optional<int>(0));
+        const QByteArray posici = QByteArray::number(posape.toDouble(), 'g', 15);
+        QCOMPARE(records[0].record, auctionRecord("21", "11", "pN", "10000", posici, "2", QByteArray()));
+        QCOMPARE(records[0].lengths, (QList<qint32>{5, 2, 2, 10, 0, 0, 5, 3, 2, 0, 5, int(posici.size()), 1, 0}));
+        QVERIFY(events.contains(u"1 Envío de  partición No 2 de la subasta No 11 de primario normal "
+                                "Emision:BE2031A Plazo:3 Posicion Inicial:"_s +
+                                posape + u" Partición:10,000.00"_s));
+        QCOMPARE(window->MONPAR->value().toDouble(), 10000.0); // the typed values stay
+        QCOMPARE(window->POSAPE->value().toDouble(), posape.toDouble());
+    } else {
+        QVERIFY(window->MONPAR->isNull() && window->POSAPE->isNull());
+        QCOMPARE(QApplication::focusWidget(), window->POSAPE);
+    }
+    if (logged.isEmpty())
+        QVERIFY(std::none_of(events.begin(), events.end(), [](const QString &e) { return e.contains(u"Aceptó"_s); }));
+    else
+        QCOMPARE(events.last(), logged); // after the send's own row
+}
+
+// The repo market's second session: code "R", modality "N", the auction port 2, and a position
+// without partition goes with the value 0.
+void TestAuctionWindow::repoPostureRecord()
+{
+    gTipoMercado = u"R"_s;
+    gSesion = 2;
+    gParMP = 100;
+    putInProcess(*m_user, 4, 22);
+    const QPointer<FrmObrix230000> window = openActiveWindow();
+    QCOMPARE(window->KAV_PUJA, 2);
+    enterPosture(*window, QString(), u"5.5"_s);
+    const QList<testing::JournalEntry> records = recordsOf(*m_user, "21");
+    QCOMPARE(records.size(), 1);
+    QCOMPARE(records[0].port, int(gPuerto2));
+    QCOMPARE(records[0].record, auctionRecord("21", "22", "RN", "0", "5.5", "2", QByteArray()));
+    QCOMPARE(records[0].lengths, (QList<qint32>{5, 2, 2, 10, 0, 0, 5, 3, 2, 0, 1, 3, 1, 0}));
+    QCOMPARE(eventTexts(*m_user).last(), u"1 Envío de  partición No 2 de la subasta No 22 de reporto "
+                                         "Emision:BE2031A Plazo:3 Posicion Inicial:5.50"_s);
+}
+
+// A phase that comes while the question is open ends it with No: nothing is sent or logged.
+void TestAuctionWindow::datagramEndsTheQuestion()
+{
+    gParMP = 0;
+    putInProcess(*m_user, 3);
+    const QPointer<FrmObrix230000> window = openActiveWindow();
+    m_user->messages->leaveOpenNext();
+    QTimer::singleShot(0, this, [this] { sendFromServer(u"34"_s); });
+    enterPosture(*window, u"10000"_s, u"100.50"_s);
+    QVERIFY(m_user->messages->closedByCode(0));
+    QCOMPARE(m_user->messages->answer(0), ui::Answer::No);
+    QVERIFY(!gConfirmacionPendiente);
+    QTRY_COMPARE(window->KAV_PUJA, 4);
+    QVERIFY(recordsOf(*m_user, "21").isEmpty());
+    const QStringList events = eventTexts(*m_user);
+    QVERIFY(std::none_of(events.begin(), events.end(),
+                         [](const QString &e) { return e.contains(u"Aceptó"_s) || e.contains(u"Rechazó"_s); }));
+}
+
+void TestAuctionWindow::enterOutsideThePhaseAsksNothing()
+{
+    gParMP = 0;
+    putInProcess(*m_user, 3);
+    const QPointer<FrmObrix230000> window = openActiveWindow();
+    window->KAV_PUJA = 0; // the phase ended while the field was open
+    enterPosture(*window, u"10000"_s, u"100.50"_s);
+    QCOMPARE(m_user->messages->count(), 0);
+    QVERIFY(recordsOf(*m_user, "21").isEmpty());
+    QVERIFY(eventTexts(*m_user).isEmpty());
+    // The bid field too: the checks run, nothing is asked or sent.
+    window->KAV_PUJA = 3;
+    window->POSPUJ->setEnabled(true);
+    enterBid(*window, u"80"_s);
+    QCOMPARE(m_user->messages->count(), 0);
+    QVERIFY(recordsOf(*m_user, "22").isEmpty());
+}
+
+void TestAuctionWindow::serverRefusalReachesTheLine()
+{
+    startSession({u"--reply-for"_s, u"enviar_subasta=35"_s});
+    gParMP = 100;
+    putInProcess(*m_user, 3);
+    const QPointer<FrmObrix230000> window = openActiveWindow();
+    enterPosture(*window, u"10000"_s, u"100.40"_s);
+    QCOMPARE(recordsOf(*m_user, "21").size(), 1);
+    const QString reason = Manejo_Errores(35, QString());
+    QVERIFY(window->TDBMensaje->toPlainText().contains(u" : "_s + reason));
+    QVERIFY(eventTexts(*m_user).last().startsWith(u"2 Envío de  partición No 2"_s));
+    QVERIFY(eventTexts(*m_user).last().endsWith(u" :: ERR-35: "_s + reason));
+    QCOMPARE(m_user->messages->count(), 0);
+}
+
+// Fields a read-only user still finds open (the access changed under them) send nothing.
+void TestAuctionWindow::aReadOnlyUserSendsNothing()
+{
+    gParMP = 100;
+    putInProcess(*m_user, 3);
+    const QPointer<FrmObrix230000> window = openActiveWindow();
+    gAcceso = u"R"_s;
+    enterPosture(*window, u"10000"_s, u"100.40"_s);
+    window->POSPUJ->setValue(80);
+    window->POSNUE->setValue(99.8);
+    window->EnviarPuja();
+    QVERIFY(selectionsOf(*m_user).isEmpty());
+}
+
+// Enter sends the bid; leaving the field with the same bid sends nothing more; a changed bid
+// goes again as the focus leaves.
+void TestAuctionWindow::bidSentOnce()
+{
+    gParMP = 100;
+    putInProcess(*m_user, 2);
+    const QPointer<FrmObrix230000> window = openActiveWindow();
+    QCOMPARE(window->KAV_PUJA, 4);
+    enterBid(*window, u"80"_s);
+    QCOMPARE(window->POSNUE->value().toDouble(), 99.8);
+    QCOMPARE(QApplication::focusWidget(), window->POSPUJ);
+    QList<testing::JournalEntry> records = recordsOf(*m_user, "22");
+    QCOMPARE(records.size(), 1);
+    QCOMPARE(records[0].record, auctionRecord("22", "11", "pN", QByteArray(), "99.8", "1", "1"));
+    QCOMPARE(records[0].lengths, (QList<qint32>{5, 2, 2, 10, 0, 0, 5, 3, 2, 0, 0, 4, 1, 1}));
+    QCOMPARE(eventTexts(*m_user).last(), u"1 Envío de puja No 1 partición No 1 de la subasta No 11 de primario normal "
+                                         "Emision:BE2031A Plazo:3 Puja Ingresada:80 Precio:99.80"_s);
+    QTest::keyClick(window->POSPUJ, Qt::Key_Tab);
+    QVERIFY(QApplication::focusWidget() != window->POSPUJ);
+    QCOMPARE(recordsOf(*m_user, "22").size(), 1);
+    window->POSPUJ->setFocus();
+    QTest::keyClick(window->POSPUJ, Qt::Key_Backspace);
+    QTest::keyClick(window->POSPUJ, Qt::Key_Backspace);
+    QTest::keyClicks(window->POSPUJ, u"90"_s);
+    QTest::keyClick(window->POSPUJ, Qt::Key_Tab);
+    records = recordsOf(*m_user, "22");
+    QCOMPARE(records.size(), 2);
+    QCOMPARE(records[1].record.mid(88, 15), padded("99.9", 15));
+    // A refused bid is emptied and holds the focus.
+    window->POSPUJ->setFocus();
+    QTest::keyClick(window->POSPUJ, Qt::Key_Backspace);
+    QTest::keyClick(window->POSPUJ, Qt::Key_Backspace);
+    QTest::keyClicks(window->POSPUJ, u"45"_s);
+    QTest::keyClick(window->POSPUJ, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), window->POSPUJ);
+    QVERIFY(window->POSPUJ->isNull());
+    QVERIFY(window->TDBMensaje->toPlainText().contains(
+        u" : Para la puja (45) la nueva posición (99.45) es igual a la ultima posición ...Verifique"_s));
+    QCOMPARE(recordsOf(*m_user, "22").size(), 2);
+}
+
+// The keypad's "+" bids one step of IP from the last position; the main keyboard's "+" and the
+// keypad's "-" make no bid; a step outside the range is refused.
+void TestAuctionWindow::quickBidAndTheSignKeys()
+{
+    gParMP = 100;
+    gParIP = 5;
+    putInProcess(*m_user, 2);
+    const QPointer<FrmObrix230000> window = openActiveWindow();
+    window->POSPUJ->setFocus();
+    QTest::keyClick(window->POSPUJ, Qt::Key_Plus);
+    QTest::keyClick(window->POSPUJ, Qt::Key_Minus, Qt::KeypadModifier);
+    QVERIFY(window->POSPUJ->isNull());
+    QVERIFY(recordsOf(*m_user, "22").isEmpty());
+    QTest::keyClick(window->POSPUJ, Qt::Key_Plus, Qt::KeypadModifier);
+    QCOMPARE(window->POSPUJ->value().toInt(), 50);
+    QCOMPARE(window->POSNUE->value().toDouble(), 99.5);
+    QCOMPARE(recordsOf(*m_user, "22").size(), 1);
+    QCOMPARE(window->POSPUJ->text(), u"50"_s); // the key typed nothing
+    gParIP = 160;                              // 45 + 160 wraps once to 105
+    QTest::keyClick(window->POSPUJ, Qt::Key_Plus, Qt::KeypadModifier);
+    QVERIFY(window->TDBMensaje->toPlainText().contains(u" : Puja fuera del rángo válido de valores"_s));
+    QCOMPARE(window->POSPUJ->value().toInt(), 50);
+    QCOMPARE(QApplication::focusWidget(), window->POSPUJ);
+    QCOMPARE(recordsOf(*m_user, "22").size(), 1);
+}
+
+void TestAuctionWindow::bidConfirmation()
+{
+    gParMP = 0;
+    putInProcess(*m_user, 2);
+    const QPointer<FrmObrix230000> window = openActiveWindow();
+    const QString text = u"aumentar 0.35 puntos el precio para la puja No 1 partición No 1 de la subasta No 11 "
+                         "Emision:BE2031A Plazo:3 Ultima Posición:99.45 Nueva Posición:99.80"_s;
+    enterBid(*window, u"80"_s); // No, the default
+    QCOMPARE(m_user->messages->count(), 1);
+    QCOMPARE(m_user->messages->last().title, u"KAV - PUJA HACIA ARRIBA"_s);
+    QCOMPARE(m_user->messages->last().defaultButton, 2);
+    QVERIFY(window->POSPUJ->isNull());
+    QCOMPARE(eventTexts(*m_user).last(), u"1 Rechazó "_s + text);
+    QVERIFY(recordsOf(*m_user, "22").isEmpty());
+    m_user->messages->answerNext(ui::Answer::Yes);
+    enterBid(*window, u"80"_s);
+    QCOMPARE(recordsOf(*m_user, "22").size(), 1);
+    QCOMPARE(eventTexts(*m_user).last(), u"1 Aceptó "_s + text);
+    QVERIFY(eventTexts(*m_user).at(eventTexts(*m_user).size() - 2).startsWith(u"1 Envío de puja No 1"_s));
+}
+
+// The repo market's first session: code "r" on the auction port 2, the yield in the text.
+void TestAuctionWindow::repoBidRecord()
+{
+    gTipoMercado = u"R"_s;
+    gSesion = 1;
+    gParMP = 100;
+    putInProcess(*m_user, 2, 21);
+    const QPointer<FrmObrix230000> window = openActiveWindow();
+    QCOMPARE(window->KAV_PUJA, 4);
+    enterBid(*window, u"80"_s);
+    const QList<testing::JournalEntry> records = recordsOf(*m_user, "22");
+    QCOMPARE(records.size(), 1);
+    QCOMPARE(records[0].port, int(gPuerto2));
+    QCOMPARE(records[0].record, auctionRecord("22", "21", "rN", QByteArray(), "99.8", "1", "1"));
+    QCOMPARE(eventTexts(*m_user).last(), u"1 Envío de puja No 1 partición No 1 de la subasta No 21 de reporto "
+                                         "Emision:BE2031A Plazo:3 Puja Ingresada:80 Rendimiento:99.80"_s);
 }
 
 QTEST_MAIN(TestAuctionWindow)

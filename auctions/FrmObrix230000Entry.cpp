@@ -1,0 +1,335 @@
+// The house's entries in the auction in process: the partition value and the initial position,
+// checked as the operator leaves their fields and sent with Enter in the initial position; the
+// bids, typed as the hundredths of the new position or made with the keypad's "+"; the question
+// a large move asks; and the records "21" and "22" with the exchange's reply.
+
+#include "auctions/FrmObrix230000.h"
+
+#include "auctions/entryrules.h"
+#include "auctions/selectionrecord.h"
+#include "core/logging.h"
+#include "core/marketparameters.h"
+#include "core/messaging.h"
+#include "core/messagingcodes.h"
+#include "core/replyhandling.h"
+#include "core/trap.h"
+#include "core/vaduru.h"
+#include "platform/base/messagebox.h"
+#include "platform/ui/focusguard.h"
+#include "platform/ui/inputfields.h"
+
+#include <QFocusEvent>
+#include <QPointer>
+
+using namespace vaduru;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+constexpr int kEnter = 13;
+constexpr int kKeypadPlus = 107;  // the quick bid
+constexpr int kKeypadMinus = 109; // makes no bid
+constexpr int kNoIsTheDefault = 2;
+
+bool isRepo()
+{
+    return gTipoMercado == QLatin1String("R");
+}
+
+bool sendingPhase(int phase)
+{
+    return phase >= 1 && phase <= 3;
+}
+
+} // namespace
+
+bool FrmObrix230000::mayDeal()
+{
+    return gAcceso == QLatin1String("C") && gModulo == QLatin1String("O");
+}
+
+void FrmObrix230000::connectEntryFields()
+{
+    m_focusGuard = new ui::FocusGuard(this);
+    MONPAR->setMinValue(0);
+    MONPAR->setMaxValue(999999999.99);
+    MONPAR->setEditFormat(u"##0.00"_s);
+    MONPAR->setDisplayFormat(u"###,###,##0.00"_s);
+    POSAPE->setMinValue(0);
+    POSAPE->setMaxValue(999999.99);
+    POSPUJ->setMinValue(0);
+    POSPUJ->setMaxValue(99);
+    POSPUJ->setEditFormat(u"#0"_s);
+    POSPUJ->setDisplayFormat(u"#0"_s);
+    // A refusal keeps the focus in its field; an error inside a check lets it go, reported.
+    const auto check = [this](ui::NumberField *field, bool (FrmObrix230000::*validate)()) {
+        field->setCheck([this, validate] {
+            bool passes = true;
+            trapped(caption(), [&] { passes = (this->*validate)(); });
+            return passes;
+        });
+    };
+    check(MONPAR, &FrmObrix230000::MONPAR_Validate);
+    check(POSAPE, &FrmObrix230000::POSAPE_Validate);
+    check(POSPUJ, &FrmObrix230000::POSPUJ_Validate);
+    connect(MONPAR, &ui::InputField::keyDown, this,
+            [this](int keyCode, Qt::KeyboardModifiers shift) { ManejoTeclas(keyCode, shift); });
+    connect(POSAPE, &ui::InputField::keyDown, this,
+            [this](int keyCode, Qt::KeyboardModifiers) { trapped(caption(), [&] { POSAPE_KeyDown(keyCode); }); });
+    connect(POSPUJ, &ui::InputField::keyDown, this,
+            [this](int keyCode, Qt::KeyboardModifiers) { trapped(caption(), [&] { POSPUJ_KeyDown(keyCode); }); });
+    MONPAR->installEventFilter(this);
+    POSAPE->installEventFilter(this);
+}
+
+// Leaving the partition value or the initial position for another control empties the message
+// line; a box or another window taking the focus for a while leaves it.
+bool FrmObrix230000::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((watched == MONPAR || watched == POSAPE) && event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            LimpiarMensaje();
+    }
+    return WindowBase::eventFilter(watched, event);
+}
+
+auctionrules::MarkUser FrmObrix230000::enablements() const
+{
+    return {gCasa, gOpeGar, gTitex1, gTitex2, gRepAcc, gParPR};
+}
+
+auctionrules::IssueLookup FrmObrix230000::issueLookup()
+{
+    return [this](const QString &codtit, const QString &cserie) { return SelectTituloEsp(codtit, cserie); };
+}
+
+auctionselection::Selector FrmObrix230000::sender() const
+{
+    return {gUsuario, gAgente, gCasa, isRepo(), gSesion};
+}
+
+void FrmObrix230000::backTo(ui::NumberField *field)
+{
+    if (field->isEnabled())
+        field->setFocus(Qt::OtherFocusReason);
+    else
+        Text1->setFocus(Qt::OtherFocusReason);
+}
+
+// ---- leaving the fields ---------------------------------------------------------------------
+
+bool FrmObrix230000::MONPAR_Validate()
+{
+    LimpiarMensaje();
+    if (MONPAR->isNull() || !(MONPAR->value().toDouble() > 0)) {
+        MONPAR->clear();
+        return !auctionentry::emptyPartitionHoldsTheFocus(KAV_PUJA);
+    }
+    const QString refusal =
+        auctionentry::partitionValueRefusal(isRepo(), panel, MONPAR->value().toDouble(), enablements(), issueLookup());
+    if (refusal.isEmpty())
+        return true;
+    logPuja(refusal);
+    MONPAR->clear();
+    return false;
+}
+
+bool FrmObrix230000::POSAPE_Validate()
+{
+    LimpiarMensaje();
+    if (POSAPE->isNull() || !(POSAPE->value().toDouble() > 0)) {
+        POSAPE->clear();
+        return !auctionentry::emptyPositionHoldsTheFocus(isRepo(), KAV_PUJA);
+    }
+    const QString refusal = auctionentry::initialPositionRefusal(
+        isRepo(), panel, MONPAR->value(), POSAPE->value().toDouble(), enablements(), issueLookup());
+    if (refusal.isEmpty())
+        return true;
+    logPuja(refusal);
+    POSAPE->clear();
+    return false;
+}
+
+// A bid just sent goes once: leaving its field does not send it again until it changes or the
+// panel reloads.
+bool FrmObrix230000::POSPUJ_Validate()
+{
+    if (m_sentBid && !POSPUJ->isNull() && POSPUJ->value().toDouble() == *m_sentBid)
+        return true;
+    bool cancel = false;
+    ValidarPuja(cancel);
+    return !cancel;
+}
+
+// ---- Enter in the initial position ------------------------------------------------------------
+
+void FrmObrix230000::POSAPE_KeyDown(int keyCode)
+{
+    if (keyCode == kEnter)
+        enterPosture();
+    else
+        ManejoTeclas(keyCode, {});
+}
+
+void FrmObrix230000::enterPosture()
+{
+    LimpiarMensaje();
+    const bool repo = isRepo();
+    if (const std::optional<auctionentry::EntryRefusal> refusal = auctionentry::postureRefusal(
+            repo, KAV_PUJA, panel, MONPAR->value(), POSAPE->value(), enablements(), issueLookup())) {
+        // The focus moves first: leaving a field empties the message line.
+        if (refusal->emptiesPartition)
+            MONPAR->clear();
+        else
+            backTo(refusal->backTo == auctionentry::EntryField::Partition ? MONPAR : POSAPE);
+        logPuja(refusal->text);
+        return;
+    }
+    // Outside the phases that take a partition value or a position nothing is asked: nothing
+    // would be sent.
+    if (!sendingPhase(KAV_PUJA))
+        return;
+    const double posape = POSAPE->value().toDouble();
+    const double move = auctionentry::roundedMove(posape - panel.RENPRE);
+    if (!auctionentry::moveAsks(move, gParMP)) {
+        EnviarPostura();
+        return;
+    }
+    const QString logText = auctionentry::postureLogText(repo, panel, move, posape);
+    QPointer<FrmObrix230000> self(this);
+    const std::optional<bool> yes = confirmMove(move);
+    if (!self || !yes)
+        return;
+    if (*yes) {
+        EnviarPostura();
+        WriteLogEvento(0, caption(), u"Aceptó "_s + logText, u"1"_s);
+    } else {
+        MONPAR->clear();
+        POSAPE->clear();
+        WriteLogEvento(0, caption(), u"Rechazó "_s + logText, u"1"_s);
+    }
+}
+
+std::optional<bool> FrmObrix230000::confirmMove(double move)
+{
+    gConfirmacionPendiente = true;
+    const ui::Answer answer =
+        ui::messageBox(auctionentry::confirmationPrompt(isRepo(), move), ui::Buttons::YesNo, ui::Icon::Question,
+                       auctionentry::confirmationTitle(move), kNoIsTheDefault);
+    // A notification that ended the question has cleared the flag: the question no longer stands.
+    if (!gConfirmacionPendiente)
+        return std::nullopt;
+    gConfirmacionPendiente = false;
+    return answer == ui::Answer::Yes;
+}
+
+// ---- bids -------------------------------------------------------------------------------------
+
+void FrmObrix230000::POSPUJ_KeyDown(int keyCode)
+{
+    switch (keyCode) {
+    case kEnter: {
+        bool cancel = false; // the focus stays in the bid whatever the checks say
+        ValidarPuja(cancel);
+        break;
+    }
+    case kKeypadPlus: quickBid(); break;
+    case kKeypadMinus: break; // the field takes no sign: the key does nothing
+    default: ManejoTeclas(keyCode, {});
+    }
+}
+
+void FrmObrix230000::quickBid()
+{
+    if (!(panel.POSULT > 0)) {
+        logPuja(u"Falta información sobre la última posición ...Verifique"_s);
+        backTo(POSPUJ);
+        return;
+    }
+    const std::optional<int> bid = auctionentry::quickBid(panel.POSULT, panel.PHACIA, gParIP);
+    if (!bid) {
+        logPuja(u"Puja fuera del rángo válido de valores"_s);
+        backTo(POSPUJ);
+        return;
+    }
+    POSPUJ->setValue(*bid);
+    bool cancel = false;
+    ValidarPuja(cancel);
+}
+
+void FrmObrix230000::ValidarPuja(bool &cancel)
+{
+    LimpiarMensaje();
+    POSNUE->clear();
+    const bool repo = isRepo();
+    const auctionentry::BidCheck check =
+        auctionentry::bidCheck(repo, KAV_PUJA, panel, POSPUJ->value(), enablements(), issueLookup());
+    if (check.posnue)
+        POSNUE->setValue(*check.posnue);
+    if (check.endsSilently)
+        return;
+    if (!check.refusal.isEmpty()) {
+        logPuja(check.refusal);
+        POSPUJ->clear();
+        cancel = true;
+        return;
+    }
+    // Outside the bidding phase nothing is asked: nothing would be sent.
+    if (KAV_PUJA != 4)
+        return;
+    const double move = auctionentry::roundedMove(*check.posnue - panel.POSULT);
+    if (!auctionentry::moveAsks(move, gParMP)) {
+        EnviarPuja();
+        return;
+    }
+    const QString logText = auctionentry::bidLogText(repo, panel, move, *check.posnue);
+    QPointer<FrmObrix230000> self(this);
+    const std::optional<bool> yes = confirmMove(move);
+    if (!self || !yes)
+        return;
+    if (*yes) {
+        EnviarPuja();
+        WriteLogEvento(0, caption(), u"Aceptó "_s + logText, u"1"_s);
+    } else {
+        POSPUJ->clear();
+        WriteLogEvento(0, caption(), u"Rechazó "_s + logText, u"1"_s);
+    }
+}
+
+// ---- the records ------------------------------------------------------------------------------
+
+// Only a house operator who may deal sends, whatever fields stand open.
+void FrmObrix230000::EnviarPostura()
+{
+    if (!mayDeal() || POSAPE->isNull())
+        return;
+    showServerRefusal(
+        sendAuctionRecord(auctionselection::postureOf(panel, MONPAR->value(), POSAPE->value().toDouble(), sender())));
+}
+
+void FrmObrix230000::EnviarPuja()
+{
+    if (!mayDeal() || POSPUJ->isNull() || POSNUE->isNull())
+        return;
+    const double bid = POSPUJ->value().toDouble();
+    showServerRefusal(
+        sendAuctionRecord(auctionselection::bidOf(panel, int(bid), POSNUE->value().toDouble(), sender())));
+    m_sentBid = bid;
+}
+
+std::optional<qint16> FrmObrix230000::sendAuctionRecord(const auctionselection::Selection &selection)
+{
+    const qint32 port = isRepo() ? gPuerto2 : gPuerto0;
+    const std::optional<qint16> reply =
+        callMessaging(caption(), [&] { return enviar_subasta(selection.record, gIpServidor, port, 0); });
+    if (reply)
+        handleReply(*reply, caption(), selection.eventText, QString(), ReplyMessage::LogOnly);
+    return reply;
+}
+
+void FrmObrix230000::showServerRefusal(std::optional<qint16> reply)
+{
+    if (reply && *reply != CodigoRespuesta::Accepted)
+        logPuja(Manejo_Errores(*reply, QString()));
+}
