@@ -161,17 +161,18 @@ const char *const kEtiquetas[] = {
 
 namespace vaduru {
 
-AuctionFocusSink::AuctionFocusSink(QWidget *parent, std::function<bool()> anEntryFieldIsOpen)
+AuctionFocusSink::AuctionFocusSink(QWidget *parent, std::function<QWidget *()> openEntryField)
     : QLineEdit(parent)
-    , m_anEntryFieldIsOpen(std::move(anEntryFieldIsOpen))
+    , m_openEntryField(std::move(openEntryField))
 {
 }
 
+// Straight to the field: the next control in tab order from the sink would be the list's.
 void AuctionFocusSink::focusInEvent(QFocusEvent *event)
 {
     QLineEdit::focusInEvent(event);
-    if (m_anEntryFieldIsOpen && m_anEntryFieldIsOpen())
-        focusNextChild();
+    if (QWidget *field = m_openEntryField ? m_openEntryField() : nullptr)
+        field->setFocus(Qt::TabFocusReason);
 }
 
 } // namespace vaduru
@@ -308,7 +309,7 @@ void FrmObrix230000::buildPanel()
     TDBMensaje->setReadOnly(true);
     TDBMensaje->setGeometry(px(60), px(300), px(4980), px(1200));
 
-    Text1 = new AuctionFocusSink(this, [this] { return anEntryFieldIsOpen(); });
+    Text1 = new AuctionFocusSink(this, [this] { return openEntryField(); });
     Text1->setObjectName(u"Text1"_s);
     Text1->setGeometry(-px(2000), 0, px(100), px(100)); // outside the visible area
 }

@@ -37,13 +37,13 @@ struct Selector;
 class AuctionFocusSink : public QLineEdit {
     Q_OBJECT
 public:
-    AuctionFocusSink(QWidget *parent, std::function<bool()> anEntryFieldIsOpen);
+    AuctionFocusSink(QWidget *parent, std::function<QWidget *()> openEntryField);
 
 protected:
     void focusInEvent(QFocusEvent *event) override;
 
 private:
-    std::function<bool()> m_anEntryFieldIsOpen;
+    std::function<QWidget *()> m_openEntryField;
 };
 
 } // namespace vaduru
@@ -135,7 +135,8 @@ private:
     void fillPanel(const db::Recordset &row);
     void applyOpening(const vaduru::auctionrules::Opening &opening);
     void setEntryField(ui::NumberField *field, bool open);
-    bool anEntryFieldIsOpen() const;
+    // The first entry field the phase opened, or null.
+    QWidget *openEntryField() const;
     void showPhase(int code);
     void showDiscarded(int code, const QByteArray &datagram);
 
@@ -160,8 +161,10 @@ private:
     void POSPUJ_KeyDown(int keyCode);
     void enterPosture();
     void quickBid();
-    // The operator's answer to a move that asks; nullopt when a notification ended the question.
-    std::optional<bool> confirmMove(double move);
+    // Asks about a large move: Yes sends and logs "Aceptó ", any other answer runs refused and
+    // logs "Rechazó "; a question a notification ended does nothing more.
+    void askBeforeSending(double move, const QString &logText, void (FrmObrix230000::*send)(),
+                          const std::function<void()> &refused);
     void backTo(ui::NumberField *field);
     vaduru::auctionrules::MarkUser enablements() const;
     vaduru::auctionrules::IssueLookup issueLookup();

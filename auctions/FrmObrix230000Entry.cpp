@@ -196,32 +196,32 @@ void FrmObrix230000::enterPosture()
         EnviarPostura();
         return;
     }
-    const QString logText = auctionentry::postureLogText(repo, panel, move, posape);
-    QPointer<FrmObrix230000> self(this);
-    const std::optional<bool> yes = confirmMove(move);
-    if (!self || !yes)
-        return;
-    if (*yes) {
-        EnviarPostura();
-        WriteLogEvento(0, caption(), u"Aceptó "_s + logText, u"1"_s);
-    } else {
-        MONPAR->clear();
-        POSAPE->clear();
-        WriteLogEvento(0, caption(), u"Rechazó "_s + logText, u"1"_s);
-    }
+    askBeforeSending(move, auctionentry::postureLogText(repo, panel, move, posape), &FrmObrix230000::EnviarPostura,
+                     [this] {
+                         MONPAR->clear();
+                         POSAPE->clear();
+                     });
 }
 
-std::optional<bool> FrmObrix230000::confirmMove(double move)
+void FrmObrix230000::askBeforeSending(double move, const QString &logText, void (FrmObrix230000::*send)(),
+                                      const std::function<void()> &refused)
 {
+    QPointer<FrmObrix230000> self(this);
     gConfirmacionPendiente = true;
     const ui::Answer answer =
         ui::messageBox(auctionentry::confirmationPrompt(isRepo(), move), ui::Buttons::YesNo, ui::Icon::Question,
                        auctionentry::confirmationTitle(move), kNoIsTheDefault);
     // A notification that ended the question has cleared the flag: the question no longer stands.
-    if (!gConfirmacionPendiente)
-        return std::nullopt;
+    if (!self || !gConfirmacionPendiente)
+        return;
     gConfirmacionPendiente = false;
-    return answer == ui::Answer::Yes;
+    if (answer == ui::Answer::Yes) {
+        (this->*send)();
+        WriteLogEvento(0, caption(), u"Aceptó "_s + logText, u"1"_s);
+    } else {
+        refused();
+        WriteLogEvento(0, caption(), u"Rechazó "_s + logText, u"1"_s);
+    }
 }
 
 // ---- bids -------------------------------------------------------------------------------------
@@ -283,18 +283,8 @@ void FrmObrix230000::ValidarPuja(bool &cancel)
         EnviarPuja();
         return;
     }
-    const QString logText = auctionentry::bidLogText(repo, panel, move, *check.posnue);
-    QPointer<FrmObrix230000> self(this);
-    const std::optional<bool> yes = confirmMove(move);
-    if (!self || !yes)
-        return;
-    if (*yes) {
-        EnviarPuja();
-        WriteLogEvento(0, caption(), u"Aceptó "_s + logText, u"1"_s);
-    } else {
-        POSPUJ->clear();
-        WriteLogEvento(0, caption(), u"Rechazó "_s + logText, u"1"_s);
-    }
+    askBeforeSending(move, auctionentry::bidLogText(repo, panel, move, *check.posnue), &FrmObrix230000::EnviarPuja,
+                     [this] { POSPUJ->clear(); });
 }
 
 // ---- the records ------------------------------------------------------------------------------

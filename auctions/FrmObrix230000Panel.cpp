@@ -206,9 +206,13 @@ void FrmObrix230000::setEntryField(ui::NumberField *field, bool open)
     field->setEnabled(open);
 }
 
-bool FrmObrix230000::anEntryFieldIsOpen() const
+QWidget *FrmObrix230000::openEntryField() const
 {
-    return MONPAR->isEnabled() || POSAPE->isEnabled() || POSPUJ->isEnabled();
+    for (ui::NumberField *field : {MONPAR, POSAPE, POSPUJ}) {
+        if (field->isEnabled())
+            return field;
+    }
+    return nullptr;
 }
 
 void FrmObrix230000::LimpiarSubasta()

@@ -611,7 +611,7 @@ void TestAuctionWindow::leavingAFieldChecksIt()
     putInProcess(*m_user, 3);
     const QPointer<FrmObrix230000> window = openActiveWindow();
     QCOMPARE(window->KAV_PUJA, 3);
-    window->MONPAR->setFocus();
+    QCOMPARE(QApplication::focusWidget(), window->MONPAR); // the window's activation puts it there
     QTest::keyClicks(window->MONPAR, u"250"_s);
     QTest::keyClick(window->MONPAR, Qt::Key_Tab);
     QVERIFY(window->TDBMensaje->toPlainText().contains(
@@ -739,15 +739,24 @@ void TestAuctionWindow::repoPostureRecord()
                                          "Emision:BE2031A Plazo:3 Posicion Inicial:5.50"_s);
 }
 
-// A phase that comes while the question is open ends it with No: nothing is sent or logged.
+// A phase that comes while the question is open ends it with No: nothing is sent or logged by
+// the question.
 void TestAuctionWindow::datagramEndsTheQuestion()
 {
     gParMP = 0;
     putInProcess(*m_user, 3);
     const QPointer<FrmObrix230000> window = openActiveWindow();
     m_user->messages->leaveOpenNext();
-    QTimer::singleShot(0, this, [this] { sendFromServer(u"34"_s); });
+    // A discarded bid's notice leaves the question open; the phase ends it.
+    bool openAfterTheDiscard = false;
+    QTimer::singleShot(0, this, [&] {
+        sendFromServer(u"2911"_s);
+        const bool logged = QTest::qWaitFor([&] { return !m_user->events(1450).eof(); });
+        openAfterTheDiscard = logged && ui::openMessageBoxCount() == 1 && gConfirmacionPendiente;
+        sendFromServer(u"34"_s);
+    });
     enterPosture(*window, u"10000"_s, u"100.50"_s);
+    QVERIFY(openAfterTheDiscard);
     QVERIFY(m_user->messages->closedByCode(0));
     QCOMPARE(m_user->messages->answer(0), ui::Answer::No);
     QVERIFY(!gConfirmacionPendiente);
@@ -813,6 +822,7 @@ void TestAuctionWindow::bidSentOnce()
     putInProcess(*m_user, 2);
     const QPointer<FrmObrix230000> window = openActiveWindow();
     QCOMPARE(window->KAV_PUJA, 4);
+    QCOMPARE(QApplication::focusWidget(), window->POSPUJ);
     enterBid(*window, u"80"_s);
     QCOMPARE(window->POSNUE->value().toDouble(), 99.8);
     QCOMPARE(QApplication::focusWidget(), window->POSPUJ);
