@@ -116,6 +116,7 @@ private slots:
     void primaryCrossOutsideAndInsideTheCrossTerms();
     void newClientServesThePrimaryOrder();
     void operatorSelectsTheAuctionInProcess();
+    void operatorPartitionsAndBidsOnTheAuctionInProcess();
     void cleanupTestCase();
 
 private:
@@ -1087,6 +1088,87 @@ void TestEndToEnd::operatorSelectsTheAuctionInProcess()
     leaveMarket(mainWindow);
     signOff();
     QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
+}
+
+// The demo's auction 401 in process, in phase 3: OPER01 types a partition value and an initial
+// position a point and more above the original price and sends them with Enter; the question is
+// answered Yes and the exchange receives record "21". The exchange's phase 4 (the README's notify
+// line 34) opens the bid: the keypad's "+" bids one step (IP 1) above the last position and, as
+// the move is below the point that asks, sends record "22" at once; leaving the field sends
+// nothing more.
+void TestEndToEnd::operatorPartitionsAndBidsOnTheAuctionInProcess()
+{
+    QFile answers(m_data.filePath(QStringLiteral("answers.txt")));
+    QVERIFY(answers.open(QIODevice::WriteOnly | QIODevice::Text));
+    answers.write("Yes\n");
+    answers.close();
+    const auto removeAnswers = qScopeGuard([&answers] { answers.remove(); });
+    QProcess *terminal = nullptr;
+    WindowId mainWindow = 0;
+    STEP(startInTheMarket(&terminal, &mainWindow, QStringLiteral("50-main-window-for-the-bids")));
+    const int journalBefore = int(m_simulator->journal().size());
+    QVERIFY(m_desktop.activate(mainWindow));
+    QVERIFY(m_desktop.keys(
+        {QStringLiteral("alt+p"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")}));
+    const std::optional<WindowId> auctions = m_desktop.waitForWindow(kAuctions, kWindowMs);
+    QVERIFY2(auctions, situation("Particiones y/o Pujas opened no window").constData());
+    QVERIFY(m_desktop.activate(*auctions));
+    // The focus is in the partition value, the first field the phase opened.
+    QVERIFY(m_desktop.type(QStringLiteral("10000")));
+    QVERIFY(m_desktop.keys({QStringLiteral("Tab")}));
+    QVERIFY(m_desktop.type(QStringLiteral("100.60")));
+    shot(QStringLiteral("51-partition-and-position"), *auctions);
+    QVERIFY(m_desktop.keys({QStringLiteral("Return")}));
+    QTRY_VERIFY2_WITH_TIMEOUT(!ordersSince(journalBefore, QStringLiteral("enviar_subasta")).isEmpty(),
+                              situation("no partition value reached the exchange").constData(), kWindowMs);
+    shot(QStringLiteral("52-partition-sent"), *auctions);
+    QList<testing::JournalEntry> sent = ordersSince(journalBefore, QStringLiteral("enviar_subasta"));
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent[0].port, int(m_simulator->port(0)));
+    QCOMPARE(sent[0].record.mid(21, 3), QByteArray("21 "));                           // codope
+    QCOMPARE(sent[0].record.mid(24, 7), QByteArray("401    "));                       // numsub
+    QCOMPARE(sent[0].record.mid(73, 15), QByteArray("10000").leftJustified(15, ' ')); // monpar
+    QCOMPARE(sent[0].record.mid(88, 15), QByteArray("100.6").leftJustified(15, ' ')); // posici
+    QCOMPARE(sent[0].reply, std::optional<int>(1));
+    QVERIFY2(boxesShown().size() == 1 && boxesShown()[0].startsWith(QStringLiteral("El precio aumentará")) &&
+                 boxesShown()[0].contains(QStringLiteral("\tKAV - PUJA HACIA ARRIBA\t")) &&
+                 boxesShown()[0].contains(QStringLiteral("\tYes")),
+             situation("the question was not asked and answered once").constData());
+
+    // The phase gives the bid field the focus; the last position is 99.45, upward. A discarded
+    // bid's notice after it is logged once the window has handled both.
+    QVERIFY(testing::Simulator::notify(m_simulator->port(0), QStringLiteral("34")));
+    QVERIFY(testing::Simulator::notify(m_simulator->port(0), QStringLiteral("29401")));
+    QSqlDatabase database = QSqlDatabase::database(QStringLiteral("e2e"));
+    QVERIFY(database.open());
+    const auto discardedBidLogged = [&] {
+        QSqlQuery query(database);
+        query.prepare(
+            QStringLiteral("SELECT COUNT(*) FROM tqx_log_cliente WHERE tqx_idsuce = 1450 AND tqx_suceso = ?"));
+        query.addBindValue(
+            QStringLiteral("Mensaje del servidor: Puja de la subasta No 401 descartada por el servidor"));
+        return query.exec() && query.next() && query.value(0).toInt() >= 1;
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(discardedBidLogged(), situation("the phase did not reach the window").constData(),
+                              kWindowMs);
+    database.close();
+    QVERIFY(m_desktop.activate(*auctions));
+    QVERIFY(m_desktop.keys({QStringLiteral("KP_Add")}));
+    QTRY_VERIFY2_WITH_TIMEOUT(ordersSince(journalBefore, QStringLiteral("enviar_subasta")).size() == 2,
+                              situation("no bid reached the exchange").constData(), kWindowMs);
+    shot(QStringLiteral("53-bid-sent"), *auctions);
+    QVERIFY(m_desktop.keys({QStringLiteral("Tab")}));
+    sent = ordersSince(journalBefore, QStringLiteral("enviar_subasta"));
+    QCOMPARE(sent.size(), 2);
+    QCOMPARE(sent[1].port, int(m_simulator->port(0)));
+    QCOMPARE(sent[1].record.mid(21, 3), QByteArray("22 "));
+    QCOMPARE(sent[1].record.mid(88, 15), QByteArray("99.46").leftJustified(15, ' ')); // posici
+    QCOMPARE(sent[1].record.mid(110, 11), QByteArray("1").leftJustified(11, ' '));    // numpuj
+    QCOMPARE(sent[1].reply, std::optional<int>(1));
+    leaveMarket(mainWindow);
+    signOff();
+    QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
+    QCOMPARE(ordersSince(journalBefore, QStringLiteral("enviar_subasta")).size(), 2);
 }
 
 // Aplicaciones > Cruces Secundario (the menu's last item): the operator types BE2031A, T+1 and a
