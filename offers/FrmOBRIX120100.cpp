@@ -16,6 +16,8 @@
 #include "windowbase/childwindows.h"
 #include "windowbase/listwindow.h"
 
+#include <QTreeView>
+
 using namespace vaduru;
 using namespace Qt::Literals::StringLiterals;
 using offeradmin::AdminSession;
@@ -191,6 +193,8 @@ void FrmOBRIX120100::Form_Load()
     AplicarReglaComandos();
     connection().ConecVentana();
     FillGrid();
+    // The list has the focus, so that the arrow keys choose the offer the commands act on.
+    GEXConsulta->view()->setFocus();
 }
 
 void FrmOBRIX120100::CargarEstilos()

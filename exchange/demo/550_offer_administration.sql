@@ -1,7 +1,7 @@
 -- What the offer administration lists: pending offers of both sides in every market of both
 -- families, of the user, of other users of his house and of other houses, each with its owner,
 -- its client, sector, account and commission, so that an offer can be modified as well as
--- withdrawn. They join levels the board already shows, entered later than the level's first
+-- withdrawn. Most join levels the board already shows, entered later than the level's first
 -- offer, so that the board and its offer books read as before.
 
 INSERT INTO tqx_ordenes (tqx_numord, tqx_fecord, tqx_hora, tqx_estado, tqx_codmer, tqx_modneg, tqx_tipord, tqx_valorx,
@@ -9,8 +9,9 @@ INSERT INTO tqx_ordenes (tqx_numord, tqx_fecord, tqx_hora, tqx_estado, tqx_codme
                          tqx_codcas, tqx_codacb, tqx_tipope, tqx_ctapro, tqx_t_indv, tqx_no_mul, tqx_codccp,
                          tqx_codmie, tqx_codclb, tqx_ctacli, tqx_ctacod, tqx_ctatcu, tqx_comccb, tqx_codclc,
                          tqx_fecven) VALUES
-    -- OPER01's share buy: a natural person's, on its default account
-    (1040, '2026-12-14', '11:00:00', 'P', '2', 'N', 'C', 'CEMAND', 310, 'V', 'P', 0, 0, 1200, 2916.00, 2.43,
+    -- OPER01's share buy at T+2 (a level of its own, modifiable out of the T+0 hours): a natural
+    -- person's, on its default account
+    (1040, '2026-12-14', '11:00:00', 'P', '2', 'N', 'C', 'CEMAND', 310, 'V', 'P', 2, 0, 1200, 2916.00, 2.43,
      '01', 'A101', 'L', 0, 0, 0, NULL, 'OPER01', '05', '01', 7, '02', 0.460000, '010006', '2026-12-14'),
     -- OPER01's fixed-income sell, and ADMIN01's primary sale and primary share sale for the house
     (1041, '2026-12-14', '11:01:00', 'P', 's', 'N', 'V', 'BE2031A', 101, 'F', 'PC', 0, 0, 50000, 49375.00, 98.75,
