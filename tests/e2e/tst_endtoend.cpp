@@ -54,7 +54,8 @@ const QString kSecondaryBuy = QStringLiteral("^KAV - MSecundario - Ingreso Compr
 const QString kPrimaryCross = QStringLiteral("^ KAV - MPrimario - Ingreso Operaci.+n Cruzada Cruce$");
 const QString kClientAdministration = QStringLiteral("^KAV - Adm.+n de Informaci.+n Auxiliar de Clientes$");
 const QString kNewClient = QStringLiteral("^Nuevo Cliente$");
-const QString kAuctions = QStringLiteral("^KAV - Subastas - Particiones - Pujas - Mercado Primario-Secundario$");
+const QString kAuctions =
+    QStringLiteral("^KAV - Subastas - Particiones - Pujas - Mercado Primario-Secundario$");
 const QString kSecondaryCross = QStringLiteral("^KAV - MSecundario - Ingreso Operaci.+n Cruzada Cruce$");
 const QString kOfferBook = QStringLiteral("^KAV - Detalle de Compras - Mercado Primario-Secundario$");
 const QString kRepoMainWindow = QStringLiteral("^KAV - Kavora \\(Mercado de Reporto\\)$");
@@ -131,7 +132,8 @@ private:
     void issueSearchAndDetailOpenFromTheList(WindowId order);
     void individualTitleGoesToTheOrderWindow(WindowId order);
     QPoint issueBarItem(WindowId list, int middle) const;
-    void signOn(const QString &user = QStringLiteral("OPER01"), const QString &password = QStringLiteral("Demo2026a"));
+    void signOn(const QString &user = QStringLiteral("OPER01"),
+                const QString &password = QStringLiteral("Demo2026a"));
     void takeOfferForAPickedClient(WindowId order);
     void doubleClickBestSecondarySale(WindowId board);
     void enterPrimarySecondaryMarket(WindowId *mainWindow, const QString &screenshot);
@@ -782,8 +784,8 @@ void TestEndToEnd::secondaryBuyOfABoardOffer()
     }
     QCOMPARE(orders.size(), 1);
     QCOMPARE(orders[0].port, int(m_simulator->port(1)));
-    QCOMPARE(orders[0].record.mid(21, 3), QByteArray("2  "));      // codope
-    QCOMPARE(orders[0].record.mid(42, 1), QByteArray("C"));        // tipord
+    QCOMPARE(orders[0].record.mid(21, 3), QByteArray("2  ")); // codope
+    QCOMPARE(orders[0].record.mid(42, 1), QByteArray("C"));   // tipord
     QCOMPARE(orders[0].record.mid(158, 3), QByteArray("01 "));     // codclb: the client's sector
     QCOMPARE(orders[0].record.mid(187, 7), QByteArray("010001 ")); // codclc: the client from the picker
     QCOMPARE(orders[0].record.mid(104, 15), QByteArray("98.5").leftJustified(15, ' ')); // precio: 1008's
@@ -915,9 +917,8 @@ void TestEndToEnd::offerBookListsTheLevelsOffers()
     // Between the own-house row and the empty area stands one row of the same height.
     const qsizetype rowHeight = firstRowEnd - firstRowTop;
     const qsizetype between = emptyTop - firstRowEnd;
-    QVERIFY2(
-        rowHeight >= 8 && between >= rowHeight - 2 && between <= rowHeight + 2,
-        qPrintable(QStringLiteral("row %1 lines, then %2 lines before the empty area").arg(rowHeight).arg(between)));
+    QVERIFY2(rowHeight >= 8 && between >= rowHeight - 2 && between <= rowHeight + 2,
+             qPrintable(QStringLiteral("row %1 lines, then %2 lines before the empty area").arg(rowHeight).arg(between)));
     QVERIFY(m_desktop.activate(*book));
     QVERIFY(m_desktop.keys({QStringLiteral("Escape")}));
     QVERIFY2(m_desktop.waitForNoWindow(kOfferBook, kWindowMs), situation("Esc left the offer book open").constData());
@@ -1048,8 +1049,8 @@ void TestEndToEnd::operatorSelectsTheAuctionInProcess()
     STEP(startInTheMarket(&terminal, &mainWindow, QStringLiteral("40-main-window-for-the-auctions")));
     const int journalBefore = int(m_simulator->journal().size());
     QVERIFY(m_desktop.activate(mainWindow));
-    QVERIFY(m_desktop.keys(
-        {QStringLiteral("alt+p"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")}));
+    QVERIFY(m_desktop.keys({QStringLiteral("alt+p"), QStringLiteral("Down"), QStringLiteral("Down"),
+                            QStringLiteral("Return")}));
     const std::optional<WindowId> auctions = m_desktop.waitForWindow(kAuctions, kWindowMs);
     QVERIFY2(auctions, situation("Particiones y/o Pujas opened no window").constData());
     shot(QStringLiteral("41-auctions"), *auctions);
@@ -1064,9 +1065,9 @@ void TestEndToEnd::operatorSelectsTheAuctionInProcess()
     const QList<testing::JournalEntry> selections = ordersSince(journalBefore, QStringLiteral("enviar_subasta"));
     QCOMPARE(selections.size(), 1);
     QCOMPARE(selections[0].port, int(m_simulator->port(0)));
-    QCOMPARE(selections[0].record.mid(21, 3), QByteArray("20 "));     // codope
+    QCOMPARE(selections[0].record.mid(21, 3), QByteArray("20 ")); // codope
     QCOMPARE(selections[0].record.mid(24, 7), QByteArray("401    ")); // numsub
-    QCOMPARE(selections[0].record.mid(72, 1), QByteArray("1"));       // accion
+    QCOMPARE(selections[0].record.mid(72, 1), QByteArray("1"));   // accion
     QCOMPARE(selections[0].reply, std::optional<int>(1));
     for (const char *phase : {"31", "34", "30"}) {
         QVERIFY(testing::Simulator::notify(m_simulator->port(0), QString::fromLatin1(phase)));
@@ -1243,8 +1244,8 @@ void TestEndToEnd::operatorWithdrawsAndModifiesHisOffers()
     QVERIFY(boxesShown().last().startsWith(QStringLiteral("Esta seguro que desea Eliminar la oferta  No 1005 del ")));
 
     QVERIFY(m_desktop.activate(*administration));
-    QVERIFY(
-        m_desktop.keys({QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("F7")}));
+    QVERIFY(m_desktop.keys({QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"),
+                            QStringLiteral("F7")}));
     const std::optional<WindowId> modification = m_desktop.waitForWindow(kSecondaryBuyModification, kWindowMs);
     QVERIFY2(modification, situation("F7 opened no secondary modification").constData());
     shot(QStringLiteral("52-secondary-modification-of-1040"), *modification);
