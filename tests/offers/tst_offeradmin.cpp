@@ -5,6 +5,7 @@
 #include "core/marketparameters.h"
 #include "core/vaduru.h"
 #include "offers/FrmOBRIX120100.h"
+#include "offers/offeradminrules.h"
 #include "platform/spreadsheet/spreadsheet.h"
 #include "platform/ui/commandbar.h"
 #include "platform/ui/conversions.h"
@@ -232,6 +233,8 @@ private slots:
     void commandRefusesWithoutTheRight();
     void modification_data();
     void modification();
+    void modificationOfRowsTheListDoesNotShow_data();
+    void modificationOfRowsTheListDoesNotShow();
     void withdrawalRecords_data();
     void withdrawalRecords();
     void withdrawalAnsweredNoSendsNothing();
@@ -633,6 +636,47 @@ void TestOfferAdmin::modification()
     QCOMPARE(gCtaCod, 42);
     QCOMPARE(gCtaTcu, u"03"_s);
     QCOMPARE(orders().size(), 0);
+}
+
+// Rows an operator's list never holds (another house's, one without house or owner, an unknown
+// market), as a reload between the list and the command could leave them.
+void TestOfferAdmin::modificationOfRowsTheListDoesNotShow_data()
+{
+    QTest::addColumn<QVariantHash>("row");
+    QTest::addColumn<QString>("outcome");
+    const QVariantHash own{{u"tqx_codmer"_s, u"s"_s},
+                           {u"tqx_modneg"_s, u"N"_s},
+                           {u"tqx_codccm"_s, u"01"_s},
+                           {u"tqx_codmie"_s, u"OPER1"_s}};
+    const QString notTheHouse = u"La oferta no le pertenece a la casa corredora ...Verifique"_s;
+    QVariantHash other = own;
+    other[u"tqx_codccm"_s] = u"02"_s;
+    QTest::newRow("another house's") << other << notTheHouse;
+    QVariantHash houseless = own;
+    houseless.remove(u"tqx_codccm"_s);
+    QTest::newRow("without house") << houseless << notTheHouse;
+    QVariantHash ownerless = own;
+    ownerless.remove(u"tqx_codmie"_s);
+    QTest::newRow("without owner, per house")
+        << ownerless << u"Usuario No esta autorizado a modificar ofertas que no sean propias ...Verifique"_s;
+    QVariantHash unknownMarket = own;
+    unknownMarket[u"tqx_codmer"_s] = u"x"_s;
+    QTest::newRow("a market of neither kind") << unknownMarket << u"nothing"_s;
+    QTest::newRow("own offer") << own << u"proceed"_s;
+}
+
+void TestOfferAdmin::modificationOfRowsTheListDoesNotShow()
+{
+    QFETCH(QVariantHash, row);
+    QFETCH(QString, outcome);
+    apply(Session());
+    const offeradmin::Verdict verdict =
+        offeradmin::modifyCheck(offeradmin::OfferRow([&row](const QString &key) { return row.value(key); }),
+                                offeradmin::AdminSession::current());
+    const QString seen = verdict.kind == offeradmin::Verdict::Kind::Proceed   ? u"proceed"_s
+                         : verdict.kind == offeradmin::Verdict::Kind::Nothing ? u"nothing"_s
+                                                                              : verdict.text;
+    QCOMPARE(seen, outcome);
 }
 
 // ---- the withdrawals ---------------------------------------------------------------------------
