@@ -51,23 +51,24 @@ bool foreignOwner(const OfferRow &row, const AdminSession &session)
     return row.isEmpty("tqx_codmie") || (!is(session.parCas, "S") && row.text("tqx_codmie") != session.operador);
 }
 
-// A whole number for a 16-bit field of the hand-off; beyond its range the conversion fails.
-qint16 toShort(double value)
+// A whole number for a field of the hand-off; beyond the field's range the conversion fails.
+template <typename Integer> Integer whole(double value)
 {
     const double rounded = std::nearbyint(value);
-    if (!std::isfinite(rounded) || rounded < std::numeric_limits<qint16>::min() ||
-        rounded > std::numeric_limits<qint16>::max())
+    if (!std::isfinite(rounded) || rounded < std::numeric_limits<Integer>::min() ||
+        rounded > std::numeric_limits<Integer>::max())
         throw RuntimeFailure(RuntimeError::Overflow);
-    return qint16(rounded);
+    return Integer(rounded);
+}
+
+qint16 toShort(double value)
+{
+    return whole<qint16>(value);
 }
 
 qint32 toLong(double value)
 {
-    const double rounded = std::nearbyint(value);
-    if (!std::isfinite(rounded) || rounded < std::numeric_limits<qint32>::min() ||
-        rounded > std::numeric_limits<qint32>::max())
-        throw RuntimeFailure(RuntimeError::Overflow);
-    return qint32(rounded);
+    return whole<qint32>(value);
 }
 
 const QString kMissingInformation = text("La oferta no pueden ser presentada por falta de información ...Verifique");
