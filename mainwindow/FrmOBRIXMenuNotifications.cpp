@@ -9,6 +9,7 @@
 #include "core/trap.h"
 #include "core/vaduru.h"
 #include "mainwindow/notification.h"
+#include "offers/FrmOBRIX120100.h"
 #include "platform/ui/commandbar.h"
 #include "platform/ui/grid.h"
 #include "platform/base/messagebox.h"
@@ -143,6 +144,9 @@ void FrmOBRIXMenu::sessionEvent(int code, int digit)
     if (!ownMarket)
         return;
     EstadoSesion();
+    // The offer administration's F7, F9 and F12 follow the sessions' new states.
+    if (auto *administration = qobject_cast<FrmOBRIX120100 *>(loadedWindow(QStringLiteral("FrmOBRIX120100"))))
+        administration->AplicarReglaComandos();
     if (code == 12) {
         LoadParametros(gTipoMercado);
         refreshLoaded(QStringLiteral("FrmObrix230000")); // its auctions open with the session

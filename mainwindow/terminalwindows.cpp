@@ -10,6 +10,7 @@
 #include "market/FrmOBRIX101000.h"
 #include "market/FrmObrix210000.h"
 #include "market/FrmObrix250000.h"
+#include "offers/FrmOBRIX120100.h"
 #include "offers/FrmObrix120000.h"
 #include "orders/FrmOBRIX110100.h"
 #include "orders/FrmOBRIX110200.h"
@@ -60,6 +61,7 @@ QList<ChildWindow> terminalWindows()
         childWindow<FrmObrix110000>(),
         childWindow<frmOBRIX610000b>(),
         childWindow<FrmObrix120000>(),
+        childWindow<FrmOBRIX120100>(),
     };
 }
 

@@ -15,6 +15,7 @@
 #include "platform/ui/placement.h"
 #include "platform/ui/windowregistry.h"
 #include "windowbase/childwindows.h"
+#include "windowbase/mainwindowplacement.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -312,8 +313,7 @@ void FrmOBRIX101000::ColoresTitulos()
 // the main window, the offers about to go to auction under the board, the auctions beside it.
 void FrmOBRIX101000::placeUnderMainWindow()
 {
-    const QWidget *menu = ui::WindowRegistry::window(QStringLiteral("FrmOBRIXMenu"));
-    const QRect board = ui::placeFrameBelow(this, menu);
+    const QRect board = vaduru::placeUnderMainWindow(*this);
     if (board.isNull())
         return;
     if (QWidget *nextToAuction = ui::WindowRegistry::window(QStringLiteral("FrmObrix210000")))

@@ -51,6 +51,11 @@ QWidget *loadedWindow(const QString &name)
 
 QWidget *openChildWindow(const QString &name, QWidget *owner)
 {
+    return openChildWindow(name, owner, {});
+}
+
+QWidget *openChildWindow(const QString &name, QWidget *owner, const std::function<void(QWidget *window)> &beforeShow)
+{
     if (QWidget *loaded = loadedWindow(name))
         return loaded;
     const ChildWindow *entry = findChildWindow(name);
@@ -59,6 +64,8 @@ QWidget *openChildWindow(const QString &name, QWidget *owner)
     QWidget *window = entry->create(owner);
     if (!window)
         return nullptr;
+    if (beforeShow)
+        beforeShow(window);
     if (auto *dialog = qobject_cast<QDialog *>(window); dialog && entry->modal) {
         ui::runModal(dialog);
         return nullptr;

@@ -74,6 +74,9 @@ QWidget *loadedWindow(const QString &name);
 // owner and shown, modeless, or modal (the call returns once the dialog has ended, with null).
 // Null too when the program has no such window.
 QWidget *openChildWindow(const QString &name, QWidget *owner = nullptr);
+// The same, with a step that runs on a newly created window before it is shown: an opener that
+// sets a public value of the window (the repo window's Tdias) sets it there.
+QWidget *openChildWindow(const QString &name, QWidget *owner, const std::function<void(QWidget *window)> &beforeShow);
 
 // Runs the named refresh of a loaded window; a window that is not loaded, or has no such
 // refresh, is left alone (no window is loaded just to refresh it).

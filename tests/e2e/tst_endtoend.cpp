@@ -60,6 +60,9 @@ const QString kSecondaryCross = QStringLiteral("^KAV - MSecundario - Ingreso Ope
 const QString kOfferBook = QStringLiteral("^KAV - Detalle de Compras - Mercado Primario-Secundario$");
 const QString kRepoMainWindow = QStringLiteral("^KAV - Kavora \\(Mercado de Reporto\\)$");
 const QString kRepoOrder = QStringLiteral("^KAV - VIdadeviz -  Ingreso de Oferta$");
+const QString kBuyAdministration =
+    QStringLiteral("^KAV - Administraci.+n de Ofertas de Compra - Mercado Primario-Secundario$");
+const QString kSecondaryBuyModification = QStringLiteral("^KAV - MSecundario - Modificaci.+n Compra Normal$");
 
 QString binary(const char *name)
 {
@@ -117,6 +120,7 @@ private slots:
     void newClientServesThePrimaryOrder();
     void operatorSelectsTheAuctionInProcess();
     void operatorPartitionsAndBidsOnTheAuctionInProcess();
+    void operatorWithdrawsAndModifiesHisOffers();
     void cleanupTestCase();
 
 private:
@@ -1273,6 +1277,71 @@ void TestEndToEnd::repoOfferOpensTheRepoWindow()
     QVERIFY(m_desktop.keys({QStringLiteral("Tab"), QStringLiteral("space")}));
     QVERIFY2(m_desktop.waitForNoWindow(kMarketSelection, kWindowMs),
              situation("the market selection stayed open").constData());
+    QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
+}
+
+// The board's F4: OPER01's house buys, oldest first, his BE2031A buy 1005 the current row. F9
+// asks whether to withdraw it; the answer Yes sends one withdrawal (operation 3, order 1005),
+// which the exchange accepts. Three rows down stands his share buy 1040: F7 opens the secondary
+// window on it as a modification; Esc closes both with nothing more sent.
+void TestEndToEnd::operatorWithdrawsAndModifiesHisOffers()
+{
+    // The terminal reads its answers once, as it starts: the withdrawal's question gets the Yes.
+    QFile answers(m_data.filePath(QStringLiteral("answers.txt")));
+    QVERIFY(answers.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text));
+    answers.write("Yes\n");
+    answers.close();
+    QProcess *terminal = nullptr;
+    WindowId mainWindow = 0;
+    startInTheMarket(&terminal, &mainWindow, QStringLiteral("55-main-window-for-the-offer-administration"));
+    QFile::remove(m_data.filePath(QStringLiteral("answers.txt")));
+    if (QTest::currentTestFailed())
+        return;
+    WindowId board = 0;
+    openBoard(mainWindow, &board);
+    if (QTest::currentTestFailed())
+        return;
+    const int before = int(m_simulator->journal().size());
+    const qsizetype boxesBefore = boxesShown().size();
+    QVERIFY(m_desktop.activate(board));
+    QVERIFY(m_desktop.keys({QStringLiteral("F4")}));
+    const std::optional<WindowId> administration = m_desktop.waitForWindow(kBuyAdministration, kWindowMs);
+    QVERIFY2(administration, situation("F4 opened no offer administration").constData());
+    const std::optional<WindowPlace> mainPlace = m_desktop.placeOf(mainWindow);
+    QVERIFY(mainPlace);
+    QVERIFY(placeBelow(*administration, *mainPlace));
+    shot(QStringLiteral("56-offer-administration-buys"), *administration);
+
+    QVERIFY(m_desktop.activate(*administration));
+    QVERIFY(m_desktop.keys({QStringLiteral("F9")}));
+    QTRY_VERIFY2_WITH_TIMEOUT(!ordersSince(before).isEmpty(), situation("F9 sent no withdrawal").constData(),
+                              kWindowMs);
+    const QList<testing::JournalEntry> withdrawals = ordersSince(before);
+    QCOMPARE(withdrawals.size(), 1);
+    QCOMPARE(withdrawals[0].record.left(21), QByteArray("OPER01").leftJustified(21, ' '));
+    QCOMPARE(withdrawals[0].record.mid(21, 3), QByteArray("3  "));     // codope: delete one
+    QCOMPARE(withdrawals[0].record.mid(24, 7), QByteArray("1005   ")); // numord
+    QCOMPARE(withdrawals[0].reply, std::optional<int>(1));
+    QTRY_COMPARE_WITH_TIMEOUT(boxesShown().size(), boxesBefore + 1, kWindowMs);
+    QVERIFY(boxesShown().last().startsWith(QStringLiteral("Esta seguro que desea Eliminar la oferta  No 1005 del ")));
+
+    QVERIFY(m_desktop.activate(*administration));
+    QVERIFY(m_desktop.keys({QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"),
+                            QStringLiteral("F7")}));
+    const std::optional<WindowId> modification = m_desktop.waitForWindow(kSecondaryBuyModification, kWindowMs);
+    QVERIFY2(modification, situation("F7 opened no secondary modification").constData());
+    shot(QStringLiteral("57-secondary-modification-of-1040"), *modification);
+    QVERIFY(m_desktop.activate(*modification));
+    QVERIFY(m_desktop.keys({QStringLiteral("Escape")}));
+    QVERIFY2(m_desktop.waitForNoWindow(kSecondaryBuyModification, kWindowMs),
+             situation("Esc left the modification open").constData());
+    QVERIFY(m_desktop.activate(*administration));
+    QVERIFY(m_desktop.keys({QStringLiteral("Escape")}));
+    QVERIFY2(m_desktop.waitForNoWindow(kBuyAdministration, kWindowMs),
+             situation("Esc left the offer administration open").constData());
+    QCOMPARE(ordersSince(before).size(), 1);
+    leaveMarket(mainWindow);
+    signOff();
     QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/marketparameters.h"
 #include "mainwindow/notification.h"
+#include "offers/FrmOBRIX120100.h"
 #include "platform/ui/commandbar.h"
 #include "platform/ui/grid.h"
 
@@ -48,6 +49,7 @@ private slots:
     void dayCloseReloadsTheBoardAndSaysSo();
     void dayCloseOfTheRepoTerminal();
     void sessionEventsReloadOwnSessionsOnly();
+    void sessionEventsSwitchTheOfferAdministrationsCommands();
     void waitingRefreshesMergeAndOneArrivingDuringARefreshRunsOnceMore();
     void waitingRulesOfTheCodes();
 };
@@ -291,6 +293,32 @@ void TestNotifications::sessionEventsReloadOwnSessionsOnly()
     QTRY_COMPARE(menu->SmartPrimario->text(QStringLiteral("Estado")), QStringLiteral("Estado : En Proceso"));
     // The start of an own session reloads the auction list, and only that.
     QCOMPARE(gCalls[QStringLiteral("FrmObrix230000")].FillGrid, 1);
+}
+
+// The offer administration, loaded, follows the sessions: its withdrawals open with the primary
+// session and close with it.
+void TestNotifications::sessionEventsSwitchTheOfferAdministrationsCommands()
+{
+    MarketSession fixture;
+    fixture.parameter("PC", "S");
+    fixture.session("P", 1, QVariant(), 120, 0);
+    FrmOBRIXMenu *menu = fixture.open();
+    for (QString *colour : {&gColorB1, &gColorB9, &gColorFB, &gColorHB, &gColorR1, &gColorR2, &gColorF1, &gColorF2,
+                            &gColorF3, &gColorF4, &gColorF6})
+        *colour = QStringLiteral("0");
+    gLado = QStringLiteral("C");
+    auto *administration = new FrmOBRIX120100(menu);
+    administration->loadWindow();
+    const auto withdrawals = [administration] {
+        return administration->SUIComandos->item(QStringLiteral("F9"))->isEnabled();
+    };
+    QVERIFY(!withdrawals());
+    fixture.database->exec(QStringLiteral("UPDATE tqx_sesion SET tqx_estado = 'A'"));
+    send("121");
+    QTRY_VERIFY(withdrawals());
+    fixture.database->exec(QStringLiteral("UPDATE tqx_sesion SET tqx_estado = 'C'"));
+    send("141");
+    QTRY_VERIFY(!withdrawals());
 }
 
 void TestNotifications::waitingRefreshesMergeAndOneArrivingDuringARefreshRunsOnceMore()

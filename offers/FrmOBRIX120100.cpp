@@ -1,0 +1,386 @@
+#include "offers/FrmOBRIX120100.h"
+
+#include "core/businessdays.h"
+#include "core/messaging.h"
+#include "core/replyhandling.h"
+#include "core/trap.h"
+#include "core/vaduru.h"
+#include "offers/offeradminqueries.h"
+#include "offers/offeradminrules.h"
+#include "orders/FrmObrix110000.h"
+#include "platform/base/messagebox.h"
+#include "platform/spreadsheet/spreadsheet.h"
+#include "platform/ui/commandbar.h"
+#include "platform/ui/conversions.h"
+#include "platform/ui/grid.h"
+#include "windowbase/childwindows.h"
+#include "windowbase/listwindow.h"
+
+#include <QTreeView>
+
+using namespace vaduru;
+using namespace Qt::Literals::StringLiterals;
+using offeradmin::AdminSession;
+using offeradmin::OfferRow;
+using offeradmin::Verdict;
+using ui::kCentre, ui::kLeft, ui::kRight;
+
+namespace {
+
+enum Command { Modificar = 1, Baja = 2, BajaTodas = 3, Excel = 4, Salir = 9 };
+
+const QStringList kFunctionKeys = {u"F7"_s, u"F9"_s, u"F12"_s};
+
+// One column of a layout: its settings, and the place it takes for module "M" and for any other
+// module (0: no place set; kHidden: hidden).
+constexpr int kHidden = -1;
+struct LayoutColumn {
+    const char *key;
+    const char *caption;
+    int width;
+    const char *format;
+    Qt::Alignment alignment;
+    int placeForAdministrator;
+    int placeForOthers;
+};
+
+// The hidden columns, in the order both layouts set them; each of its own layout or of both.
+enum class Of { Both, Repo, PrimarySecondary };
+struct HiddenColumn {
+    LayoutColumn column;
+    Of layout;
+};
+
+const HiddenColumn kHiddenColumns[] = {
+    {{"tqx_codmer", "M", 300, "", kCentre, kHidden, kHidden}, Of::Both},
+    {{"tqx_codsec", "Sector", 250, "", kCentre, kHidden, kHidden}, Of::Both},
+    {{"tqx_codmie", "CCB", 500, "", kCentre, kHidden, kHidden}, Of::Both},
+    {{"tqx_tipord", "T.Oferta", 900, "", kCentre, kHidden, kHidden}, Of::Both},
+    {{"tqx_codclb", "Cliente", 900, "", kLeft, kHidden, kHidden}, Of::Both},
+    {{"tqx_ctacli", "Cuenta", 900, "", kLeft, kHidden, kHidden}, Of::Both},
+    {{"tqx_ctacod", "Cuenta", 900, "", kLeft, kHidden, kHidden}, Of::Both},
+    {{"tqx_ctatcu", "Cuenta", 900, "", kLeft, kHidden, kHidden}, Of::Both},
+    {{"tqx_comccb", "C.Com", 1200, "##,##0.00", kRight, kHidden, kHidden}, Of::Both},
+    {{"tqx_codclc", "Cte.Casa", 1200, "", kLeft, kHidden, kHidden}, Of::Both},
+    {{"tqx_fecven", "Vigencia", 1000, "dd/mm/yy", kCentre, kHidden, kHidden}, Of::Repo},
+    {{"tqx_estado", "Estado", 700, "", kCentre, kHidden, kHidden}, Of::Both},
+    {{"tqx_codtit", "Titulo", 1100, "", kLeft, kHidden, kHidden}, Of::Both},
+    {{"tqx_cserie", "Serie", 900, "", kLeft, kHidden, kHidden}, Of::Both},
+    {{"tqx_valnop", "V.Nominal", 900, "", kRight, kHidden, kHidden}, Of::Both},
+    {{"tqx_valnod", "V.Nominal", 900, "", kRight, kHidden, kHidden}, Of::Both},
+    {{"tqx_modneg", "M.Negocia", 900, "", kLeft, kHidden, kHidden}, Of::Both},
+    {{"tqx_codccp", "Contraparte", 900, "", kLeft, kHidden, kHidden}, Of::PrimarySecondary},
+    {{"tqx_conamo", "C/Amortiza", 900, "", kLeft, kHidden, kHidden}, Of::PrimarySecondary},
+    {{"tqx_op_esp", "T+0", 900, "", kLeft, kHidden, kHidden}, Of::PrimarySecondary},
+    {{"tqx_tn_ord", "ToN", 900, "", kLeft, kHidden, kHidden}, Of::PrimarySecondary},
+    {{"tqx_op_int", "Op.Int", 900, "", kLeft, kHidden, kHidden}, Of::PrimarySecondary},
+    {{"tqx_numref", "No.Op.Int", 900, "", kLeft, kHidden, kHidden}, Of::PrimarySecondary},
+    {{"tqx_t_indv", "Op.Int", 900, "", kLeft, kHidden, kHidden}, Of::Both},
+    {{"tqx_titref", "No.Op.Int", 900, "", kLeft, kHidden, kHidden}, Of::Both},
+    {{"tqx_no_mul", "no_mul", 900, "", kLeft, kHidden, kHidden}, Of::PrimarySecondary},
+    {{"tqx_ctapro", "ctapro", 900, "", kLeft, kHidden, kHidden}, Of::Both},
+};
+
+// The shown columns in the order the layouts set them. The agent and house captions follow the
+// side ("AC", "CC" for buys; "AV", "CV" for sells); the house column shows for module "M" only,
+// and the five columns after it take one place less without it.
+QList<LayoutColumn> repoShownColumns(bool buys)
+{
+    return {
+        {"tqx_numord", "No", 500, "", kRight, 1, 1},
+        {"tqx_fecord", "Fecha", 1000, "dd/mm/yy", kCentre, 2, 2},
+        {"tqx_valorx", "Emision", 1500, "", kLeft, 3, 3},
+        {"tqx_valnom", "Monto", 1300, "##,###,##0.00", kRight, 4, 4},
+        {"tqx_rendim", "Rdto.", 600, "##0.00", kRight, 5, 5},
+        {"tqx_plaord", "Plazo", 600, "", kCentre, 6, 6},
+        {"tqx_codacb", buys ? "AC" : "AV", 500, "", kCentre, 7, 7},
+        {"tqx_codccm", buys ? "CC" : "CV", 400, "", kCentre, 8, kHidden},
+        {"tqx_tasvig", "Tasa", 900, "##0.000000", kRight, 9, 8},
+        {"tqx_period", "Pago", 600, "##0", kCentre, 10, 9},
+        {"tqx_f_vent", "F.Vto.", 1000, "dd/mm/yy", kCentre, 11, 10},
+        {"tqx_minneg", "Minimo", 1000, "###,##0.00", kRight, 12, 11},
+        {"tqx_mulneg", "Multiplo", 1300, "###,##0.000000", kRight, 13, 12},
+    };
+}
+
+// Set after every other column of the repo layout: it takes the third place, before "Emision".
+const LayoutColumn kRepoSettlementDays = {"tqx_plaliq", "T +", 360, "", kCentre, 3, 3};
+
+QList<LayoutColumn> primarySecondaryShownColumns(bool buys)
+{
+    return {
+        {"tqx_numord", "No", 345, "", kRight, 1, 1},
+        {"tqx_fecord", "Fecha", 705, "dd/mm/yy", kCentre, 2, 2},
+        {"tqx_fecven", "Vigencia", 705, "dd/mm/yy", kCentre, 3, 3},
+        {"tqx_merkav", "M", 220, "", kCentre, 4, 4},
+        {"tqx_plaord", "T +", 360, "", kCentre, 5, 5},
+        {"tqx_tn_sub", "ToN", 360, "", kCentre, 6, 6},
+        {"tqx_valorx", "Emision", 1375, "", kLeft, 7, 7},
+        {"tqx_valnox", "#Acc", 975, "###,###,###", kRight, 8, 8},
+        {"tqx_valnoy", "Monto", 1515, "###,###,##0.00", kRight, 9, 9},
+        {"tqx_precio", "Precio", 1245, "###,##0.000000", kRight, 10, 10},
+        {"tqx_codacb", buys ? "AC" : "AV", 355, "", kCentre, 11, 11},
+        {"tqx_codccm", buys ? "CC" : "CV", 290, "", kCentre, 12, kHidden},
+        {"tqx_tasvig", "Tasa", 840, "##0.000000", kRight, 13, 12},
+        {"tqx_period", "Pago", 435, "##0", kCentre, 14, 13},
+        {"tqx_f_vent", "F.Vto.", 705, "dd/mm/yy", kCentre, 15, 14},
+        {"tqx_minneg", "Minimo", 885, "###,##0.00", kRight, 16, 15},
+        {"tqx_mulneg", "Multiplo", 1260, "###,##0.000000", kRight, 17, 16},
+    };
+}
+
+void layOut(ui::Grid &grid, const LayoutColumn &settings, bool administrator)
+{
+    ui::GridColumn column = grid.column(QString::fromLatin1(settings.key));
+    column.setCaption(QString::fromUtf8(settings.caption))
+        .setWidth(settings.width)
+        .setFormat(QString::fromLatin1(settings.format))
+        .setAlignment(settings.alignment)
+        .setEditable(false);
+    const int place = administrator ? settings.placeForAdministrator : settings.placeForOthers;
+    if (place == kHidden)
+        column.setVisible(false);
+    else if (place > 0)
+        column.setPosition(place);
+}
+
+bool isOne(const QVariant &value)
+{
+    return !value.isNull() && value.toInt() == 1;
+}
+
+} // namespace
+
+FrmOBRIX120100::FrmOBRIX120100(QWidget *owner)
+    : CommandBarListWindow(kName, kFunctionKeys, false, owner)
+{
+    setWindowTitle(u"KAV - Administración de Ofertas"_s);
+    buildCommandBar();
+    const ListFrameSizes sizes = frameSizes();
+    resize(ui::px(sizes.width), ui::px(sizes.minimumHeight));
+}
+
+ListFrameSizes FrmOBRIX120100::frameSizes() const
+{
+    return gTipoMercado == QLatin1String("R") ? listframe::kOfferAdministrationRepo : listframe::kOfferAdministration;
+}
+
+void FrmOBRIX120100::buildCommandBar()
+{
+    SUIComandos->addItem(u"F7"_s, u"Modificar      "_s, Modificar)->setEnabled(false);
+    SUIComandos->addSeparator();
+    SUIComandos->addItem(u"F9"_s, u"Baja           "_s, Baja)->setEnabled(false);
+    SUIComandos->addSeparator();
+    SUIComandos->addItem(u"F12"_s, u"Baja General"_s, BajaTodas)->setEnabled(false);
+    SUIComandos->addSeparator();
+    SUIComandos->addItem(u"Excel"_s, u"Excel"_s, Excel, u"Exportar a Excel"_s);
+    SUIComandos->addSeparator();
+    SUIComandos->addItem(QString(), u"Salir  "_s, Salir, u"Salir"_s);
+}
+
+// ---- loading -------------------------------------------------------------------------------
+
+void FrmOBRIX120100::Form_Load()
+{
+    trapped(caption(), [this] { placeUnderMainWindow(); });
+    const QString side = gLado == QLatin1String("C") ? u"KAV - Administración de Ofertas de Compra"_s
+                                                     : u"KAV - Administración de Ofertas de Venta"_s;
+    setWindowTitle(side + u" - "_s + gNomMercado);
+    trapped(caption(), [this] {
+        EstiloTitulos();
+        CargarEstilos();
+    });
+    AplicarReglaComandos();
+    connection().ConecVentana();
+    FillGrid();
+    // The list has the focus, so that the arrow keys choose the offer the commands act on.
+    GEXConsulta->view()->setFocus();
+}
+
+void FrmOBRIX120100::CargarEstilos()
+{
+    listwindow::colourWindow(*this);
+    listwindow::colourCommandBar(*SUIComandos, {u"F7"_s, u"F9"_s, u"F12"_s, u"Excel"_s});
+    listwindow::colourGrid(*GEXConsulta);
+    listwindow::useListFont(*GEXConsulta);
+    QStringList styles;
+    const QList<const char *> families =
+        gTipoMercado == QLatin1String("R") ? QList<const char *>{"1"} : QList<const char *>{"1", "2", "3", "4", "6"};
+    for (const char *family : families)
+        styles << u"Estilo_F%1"_s.arg(QLatin1String(family)) << u"Estilo_F%1B9"_s.arg(QLatin1String(family));
+    listwindow::defineStyles(*GEXConsulta, styles);
+}
+
+void FrmOBRIX120100::AplicarReglaComandos()
+{
+    const offeradmin::CommandRights rights = offeradmin::commandRights(AdminSession::current());
+    SUIComandos->item(u"F7"_s)->setEnabled(rights.modify);
+    SUIComandos->item(u"F9"_s)->setEnabled(rights.withdraw);
+    SUIComandos->item(u"F12"_s)->setEnabled(rights.withdraw);
+}
+
+// ---- the list ------------------------------------------------------------------------------
+
+bool FrmOBRIX120100::SelectOfertas(db::Recordset &rows)
+{
+    const offeradmin::ListQuery query = offeradmin::offerListQuery(gTipoMercado, gLado, gModulo, gCasa, gSesion);
+    return connection().gOpenRSVentana(rows, query.sql, query.values);
+}
+
+void FrmOBRIX120100::FillGrid()
+{
+    listwindow::refreshGrid(
+        *GEXConsulta, [this](db::Recordset &rows) { return SelectOfertas(rows); }, [this] { FormatoGrid(); },
+        caption());
+}
+
+void FrmOBRIX120100::FormatoGrid()
+{
+    for (int number = 1; number <= GEXConsulta->columnCount(); ++number)
+        GEXConsulta->column(number).setHeaderAlignment(kCentre).setHeaderStyle(u"Titulos"_s);
+    const bool repo = gTipoMercado == QLatin1String("R");
+    const bool buys = gLado == QLatin1String("C");
+    const bool administrator = gModulo == QLatin1String("M");
+    for (const LayoutColumn &column : repo ? repoShownColumns(buys) : primarySecondaryShownColumns(buys))
+        layOut(*GEXConsulta, column, administrator);
+    for (const HiddenColumn &hidden : kHiddenColumns)
+        if (hidden.layout == Of::Both || hidden.layout == (repo ? Of::Repo : Of::PrimarySecondary))
+            layOut(*GEXConsulta, hidden.column, administrator);
+    if (repo)
+        layOut(*GEXConsulta, kRepoSettlementDays, administrator);
+}
+
+// By market and modality: the primary market compares the modality without regard to case, the
+// secondary exactly, so its remainders keep the grid's look; own-account offers take the B9 look.
+QString FrmOBRIX120100::FormatoFila(const ui::GridRow &row) const
+{
+    if (gTipoMercado == QLatin1String("R"))
+        return isOne(row.value(33)) ? u"Estilo_F1B9"_s : u"Estilo_F1"_s;
+    const QString codmer = row.text(1);
+    const QString modneg = row.text(26);
+    const bool primary = codmer == QLatin1String("p") || codmer == QLatin1String("1");
+    const bool secondary = codmer == QLatin1String("s") || codmer == QLatin1String("2");
+    QString style;
+    if (primary && modneg.toUpper() == QLatin1String("N"))
+        style = u"Estilo_F1"_s;
+    else if (primary && modneg.toUpper() == QLatin1String("R"))
+        style = u"Estilo_F3"_s;
+    else if (secondary && modneg == QLatin1String("R"))
+        style = u"Estilo_F4"_s;
+    else if (secondary && modneg == QLatin1String("N"))
+        style = isOne(row.value(31)) ? u"Estilo_F6"_s : u"Estilo_F2"_s;
+    if (style.isEmpty())
+        return style;
+    return isOne(row.value(43)) ? style + u"B9"_s : style;
+}
+
+// ---- commands ------------------------------------------------------------------------------
+
+OfferRow FrmOBRIX120100::currentOffer() const
+{
+    return OfferRow(
+        [grid = GEXConsulta](const QString &key) { return grid->hasColumn(key) ? grid->value(key) : QVariant(); });
+}
+
+// Each command asks the session's rights again: a key reaches a hidden item, and the main
+// window's switching of the items may lag the session.
+void FrmOBRIX120100::SUIComandos_ItemClick(ui::CommandItem *item)
+{
+    const int command = item->value();
+    if (command == Salir) {
+        close();
+        return;
+    }
+    if (command < Modificar || command > Excel || !hasCurrentRow())
+        return;
+    const offeradmin::CommandRights rights = offeradmin::commandRights(AdminSession::current());
+    switch (command) {
+    case Modificar:
+        if (rights.modify)
+            ModificarOferta();
+        return;
+    case Baja:
+        if (rights.withdraw)
+            BajaOferta();
+        return;
+    case BajaTodas:
+        if (rights.withdraw)
+            BajaGeneral();
+        return;
+    case Excel: ExportarHojaCalculo(); return;
+    default: return;
+    }
+}
+
+void FrmOBRIX120100::ModificarOferta()
+{
+    const OfferRow row = currentOffer();
+    const AdminSession session = AdminSession::current();
+    const Verdict verdict = offeradmin::modifyCheck(row, session);
+    if (verdict.kind == Verdict::Kind::Refuse)
+        ui::messageBox(verdict.text, ui::Buttons::Ok);
+    if (verdict.kind != Verdict::Kind::Proceed)
+        return;
+    const offeradmin::Modification modification = offeradmin::ModificarOferta(row, session);
+    if (!modification.refusal.isEmpty()) {
+        ui::messageBox(modification.refusal, ui::Buttons::Ok);
+        return;
+    }
+    switch (modification.window) {
+    case offeradmin::OrderWindow::Primary: openChildWindow(u"FrmOBRIX110100"_s, this); return;
+    case offeradmin::OrderWindow::Secondary: openChildWindow(u"FrmOBRIX110200"_s, this); return;
+    case offeradmin::OrderWindow::Repo: {
+        const qint16 tdias = DiasNoHabiles(gFechaServidor.date(), modification.plaliq);
+        openChildWindow(u"FrmObrix110000"_s, this, [tdias](QWidget *window) {
+            if (auto *repo = dynamic_cast<FrmObrix110000 *>(window))
+                repo->Tdias = tdias;
+        });
+        return;
+    }
+    case offeradmin::OrderWindow::None: return;
+    }
+}
+
+void FrmOBRIX120100::BajaOferta()
+{
+    const OfferRow row = currentOffer();
+    const AdminSession session = AdminSession::current();
+    const Verdict verdict = offeradmin::withdrawOneCheck(row, session);
+    if (verdict.kind == Verdict::Kind::Refuse) {
+        ui::messageBox(verdict.text, ui::Buttons::Ok);
+        return;
+    }
+    sendWithdrawal(offeradmin::BajaOferta(row, session));
+}
+
+void FrmOBRIX120100::BajaGeneral()
+{
+    const AdminSession session = AdminSession::current();
+    const Verdict verdict = offeradmin::withdrawAllCheck(session);
+    if (verdict.kind == Verdict::Kind::Refuse) {
+        ui::messageBox(verdict.text, ui::Buttons::Ok);
+        return;
+    }
+    sendWithdrawal(offeradmin::BajaGeneral(session));
+}
+
+// The record is whole before the question: a reload of the list meanwhile changes nothing sent.
+void FrmOBRIX120100::sendWithdrawal(const offeradmin::Withdrawal &withdrawal)
+{
+    if (!withdrawal.overlongField.isEmpty()) {
+        ui::messageBox(overlongValueText(withdrawal.overlongField), ui::Buttons::Ok);
+        return;
+    }
+    if (ui::messageBox(withdrawal.question, ui::Buttons::YesNo, ui::Icon::Question, u"KAV"_s, 2) != ui::Answer::Yes)
+        return;
+    const auto reply =
+        callMessaging(caption(), [&withdrawal] { return enviar_orden(withdrawal.record, gIpServidor, gPuerto1, 1); });
+    if (reply)
+        handleReply(*reply, caption(), withdrawal.action, withdrawal.reference);
+}
+
+void FrmOBRIX120100::ExportarHojaCalculo()
+{
+    spreadsheet::ExportarHojaCalculo(*GEXConsulta, QString::fromUtf8(kSheetName),
+                                     spreadsheet::ColumnPlacement::DisplayPosition);
+}

@@ -1,0 +1,119 @@
+#include "windowbase/commandbarlistwindow.h"
+
+#include "core/trap.h"
+#include "platform/ui/commandbar.h"
+#include "platform/ui/conversions.h"
+#include "platform/ui/grid.h"
+#include "windowbase/listwindow.h"
+#include "windowbase/mainwindowplacement.h"
+
+#include <QFrame>
+#include <QMoveEvent>
+#include <QResizeEvent>
+
+#include <algorithm>
+
+namespace vaduru {
+
+namespace {
+constexpr int kBarHeight = 420; // twips: the least height of the command bar
+} // namespace
+
+CommandBarListWindow::CommandBarListWindow(const char *name, const QStringList &functionKeys, bool legendStrip,
+                                           QWidget *owner)
+    : WindowBase(name, owner)
+    , m_functionKeys(functionKeys)
+{
+    GEXConsulta = listwindow::createListGrid(
+        *this, [this](const ui::GridRow &row) { return FormatoFila(row); }, {},
+        [this](int keyCode) { ManejoTeclas(keyCode, {}); });
+    GEXConsulta->setSortOnHeaderClick(false);
+    SUIComandos = new ui::CommandBar(this);
+    SUIComandos->setObjectName(QStringLiteral("SUIComandos"));
+    SUIComandos->setMinimumHeight(ui::px(kBarHeight));
+    connect(SUIComandos, &ui::CommandBar::itemClicked, this,
+            [this](ui::CommandItem *item) { trapped(caption(), [&] { SUIComandos_ItemClick(item); }); });
+    if (legendStrip) {
+        Picture4 = new QFrame(this);
+        Picture4->setObjectName(QStringLiteral("Picture4"));
+    }
+}
+
+QString CommandBarListWindow::FormatoFila(const ui::GridRow &) const
+{
+    return {};
+}
+
+bool CommandBarListWindow::hasCurrentRow() const
+{
+    if (GEXConsulta->rowCount() == 0 || GEXConsulta->eof())
+        return false;
+    const QVariant first = GEXConsulta->value(1);
+    return !first.isNull() && !first.toString().isEmpty();
+}
+
+void CommandBarListWindow::EstiloTitulos()
+{
+    listwindow::EstiloTitulos(*GEXConsulta);
+}
+
+void CommandBarListWindow::placeUnderMainWindow()
+{
+    vaduru::placeUnderMainWindow(*this);
+}
+
+// The sizes are the window's outer ones; the controls stand in its client area, which is the
+// outer size less the frame the window manager draws (nothing before the window is framed).
+void CommandBarListWindow::DisponerGrilla()
+{
+    try {
+        const ListFrameSizes sizes = frameSizes();
+        const auto frameExtra = [this] { return frameGeometry().size() - size(); };
+        const int outerWidth = ui::px(sizes.width);
+        if (frameGeometry().width() != outerWidth)
+            setFixedWidth(outerWidth - frameExtra().width());
+        const int outerFloor = ui::px(sizes.minimumHeight);
+        if (frameGeometry().height() <= outerFloor) {
+            setMinimumHeight(outerFloor - frameExtra().height());
+            resize(width(), outerFloor - frameExtra().height());
+        } else if (minimumHeight() != outerFloor - frameExtra().height()) {
+            setMinimumHeight(outerFloor - frameExtra().height());
+        }
+        const int outerHeight = frameGeometry().height();
+        // The bar reaches down to the client area's foot, whatever the frame takes of the offset.
+        const int barTop = std::min(outerHeight - ui::px(sizes.barOffset), height() - SUIComandos->minimumHeight());
+        SUIComandos->setGeometry(SUIComandos->x(), barTop, width(), height() - barTop);
+        GEXConsulta->setGeometry(GEXConsulta->x(), GEXConsulta->y(), width(),
+                                 std::max(0, barTop - ui::px(sizes.gridMargin) - GEXConsulta->y()));
+        if (Picture4)
+            Picture4->move(Picture4->x(), outerHeight - ui::px(sizes.legendOffset));
+    } catch (...) {
+        // A minimized window refuses its moves; the next resize lays it out again.
+    }
+}
+
+bool CommandBarListWindow::ManejoTeclas(int keyCode, Qt::KeyboardModifiers)
+{
+    trapped(caption(), [&] {
+        listwindow::ManejoTeclas(keyCode,
+                                 {SUIComandos, m_functionKeys, {}, [this] { FillGrid(); }, [this] { close(); }});
+    });
+    const QString name = ui::functionKeyName(keyCode);
+    return keyCode == listwindow::kEscape || keyCode == listwindow::kF5 ||
+           (!name.isEmpty() && m_functionKeys.contains(name, Qt::CaseInsensitive));
+}
+
+void CommandBarListWindow::resizeEvent(QResizeEvent *event)
+{
+    WindowBase::resizeEvent(event);
+    DisponerGrilla();
+}
+
+// Once the window manager has framed the window its frame counts in the outer sizes.
+void CommandBarListWindow::moveEvent(QMoveEvent *event)
+{
+    WindowBase::moveEvent(event);
+    DisponerGrilla();
+}
+
+} // namespace vaduru
