@@ -31,6 +31,11 @@ private:
     QStringList m_order;
 };
 
+// The name the operator knows an order record's field by, for the refusal of a value too long
+// for it: the window's own names first, then the ones every order window shares ("Cuenta" for
+// the account fields and any other).
+QString orderFieldCaption(const QString &field, const QHash<QString, QString> &windowCaptions);
+
 // The refusal of a modification whose house has not said who modifies its orders: the server
 // would get no condition.
 QString undefinedConditionText();

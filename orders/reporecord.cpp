@@ -40,27 +40,15 @@ QString masked(const OrderRecordWriter &w, const char *field, int decimals)
 QString fieldCaption(const QString &field)
 {
     static const QHash<QString, QString> captions = {
-        {QStringLiteral("codtit"), QStringLiteral("Emisión")},
-        {QStringLiteral("cserie"), QStringLiteral("Emisión")},
-        {QStringLiteral("tiptit"), QStringLiteral("Emisión")},
-        {QStringLiteral("codemi"), QStringLiteral("Emisión")},
         {QStringLiteral("plaord"), QStringLiteral("Plazo")},
         {QStringLiteral("plaliq"), QStringLiteral("T +")},
         {QStringLiteral("precio"), QStringLiteral("Rendimiento")},
-        {QStringLiteral("valnom"), QStringLiteral("Monto")},
-        {QStringLiteral("codclc"), QStringLiteral("Cliente Casa")},
-        {QStringLiteral("c_dclc"), QStringLiteral("Cliente Casa")},
-        {QStringLiteral("codclb"), QStringLiteral("Sector Econ.")},
-        {QStringLiteral("c_dclb"), QStringLiteral("Sector Econ.")},
-        {QStringLiteral("comccb"), QStringLiteral("Comisión Casa")},
-        {QStringLiteral("c_mccb"), QStringLiteral("Comisión Casa")},
-        {QStringLiteral("titref"), QStringLiteral("Título Referencia")},
         {QStringLiteral("f_vent"), QStringLiteral("Título Referencia")},
         {QStringLiteral("tasvig"), QStringLiteral("Título Referencia")},
         {QStringLiteral("period"), QStringLiteral("Título Referencia")},
         {QStringLiteral("numord"), QStringLiteral("No. de Oferta")},
     };
-    return captions.value(field, QStringLiteral("Cuenta"));
+    return orderFieldCaption(field, captions);
 }
 
 class Builder {

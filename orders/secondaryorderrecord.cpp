@@ -43,25 +43,13 @@ QString fixed6(const Number &value)
 QString fieldCaption(const QString &field)
 {
     static const QHash<QString, QString> captions = {
-        {QStringLiteral("codtit"), QStringLiteral("Emisión")},
-        {QStringLiteral("cserie"), QStringLiteral("Emisión")},
-        {QStringLiteral("tiptit"), QStringLiteral("Emisión")},
-        {QStringLiteral("codemi"), QStringLiteral("Emisión")},
         {QStringLiteral("plaord"), QStringLiteral("T +")},
         {QStringLiteral("precio"), QStringLiteral("Precio")},
-        {QStringLiteral("valnom"), QStringLiteral("Monto")},
-        {QStringLiteral("codclc"), QStringLiteral("Cliente Casa")},
-        {QStringLiteral("c_dclc"), QStringLiteral("Cliente Casa")},
-        {QStringLiteral("codclb"), QStringLiteral("Sector Econ.")},
-        {QStringLiteral("c_dclb"), QStringLiteral("Sector Econ.")},
-        {QStringLiteral("comccb"), QStringLiteral("Comisión Casa")},
-        {QStringLiteral("c_mccb"), QStringLiteral("Comisión Casa")},
         {QStringLiteral("codccp"), QStringLiteral("CCB Contraparte")},
-        {QStringLiteral("titref"), QStringLiteral("Título Referencia")},
         {QStringLiteral("numref"), QStringLiteral("Op. Int")},
         {QStringLiteral("numord"), QStringLiteral("Número de orden")},
     };
-    return captions.value(field, QStringLiteral("Cuenta"));
+    return orderFieldCaption(field, captions);
 }
 
 using Writer = OrderRecordWriter;

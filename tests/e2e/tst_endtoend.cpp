@@ -1418,8 +1418,8 @@ std::optional<WindowPlace> TestEndToEnd::placeBelow(WindowId window, const Windo
     return place;
 }
 
-// The repo market: OPER01 double-clicks house 02's repo buy offer 2002 (BE2031A, 5.40, 30 days),
-// names client 010001 for the sale, whose account the client rule fills, and accepts with F10:
+// The repo market: OPER01 double-clicks house 02's repo buy offer 2002 (BE2031A, 5.40, 30 days;
+// the board's sixth row, its buy amount), names client 010001 for the sale, whose account the client rule fills, and accepts with F10:
 // one repo order goes to the order port, a new one-sided order at the offer's yield, the server
 // accepts it and the window closes.
 void TestEndToEnd::repoSaleAgainstAnOfferReachesTheExchange()
@@ -1441,15 +1441,16 @@ void TestEndToEnd::repoSaleAgainstAnOfferReachesTheExchange()
     QVERIFY(m_desktop.activate(board));
     QVERIFY(m_desktop.run(QStringLiteral("xdotool"),
                           {QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(board),
-                           QStringLiteral("210"), QStringLiteral("136"), QStringLiteral("click"),
+                           QStringLiteral("210"), QStringLiteral("164"), QStringLiteral("click"),
                            QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")}));
     const std::optional<WindowId> order = m_desktop.waitForWindow(kRepoOrder, kWindowMs);
     QVERIFY2(order, situation("the repo order window did not appear").constData());
     QVERIFY(m_desktop.activate(*order));
     // The seller's client code, at its place in the window (twips 1440, 3600).
-    QVERIFY(m_desktop.run(QStringLiteral("xdotool"),
-                          {QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(*order),
-                           QStringLiteral("110"), QStringLiteral("249"), QStringLiteral("click"), QStringLiteral("1")}));
+    QVERIFY(
+        m_desktop.run(QStringLiteral("xdotool"),
+                      {QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(*order),
+                       QStringLiteral("110"), QStringLiteral("249"), QStringLiteral("click"), QStringLiteral("1")}));
     QVERIFY(m_desktop.type(QStringLiteral("010001")));
     QVERIFY(m_desktop.keys({QStringLiteral("Tab")}));
     shot(QStringLiteral("47-repo-sale-client-named"), *order);
@@ -1463,10 +1464,10 @@ void TestEndToEnd::repoSaleAgainstAnOfferReachesTheExchange()
     }
     QCOMPARE(orders.size(), 1);
     QCOMPARE(orders[0].port, int(m_simulator->port(1)));
-    QCOMPARE(orders[0].record.mid(21, 3), QByteArray("2  "));                  // codope: a new one-sided order
-    QCOMPARE(orders[0].record.mid(42, 1), QByteArray("V"));                    // tipord: the sale
+    QCOMPARE(orders[0].record.mid(21, 3), QByteArray("2  "));                          // codope: a new one-sided order
+    QCOMPARE(orders[0].record.mid(42, 1), QByteArray("V"));                            // tipord: the sale
     QCOMPARE(orders[0].record.mid(104, 15), QByteArray("5.4").leftJustified(15, ' ')); // precio: the yield
-    QCOMPARE(orders[0].record.mid(187, 7), QByteArray("010001 "));             // codclc
+    QCOMPARE(orders[0].record.mid(187, 7), QByteArray("010001 "));                     // codclc
     QCOMPARE(orders[0].reply, std::optional<int>(1));
     leaveMarket(*mainWindow, kRepoMainWindow);
     QVERIFY(m_desktop.activate(*selection));
