@@ -79,6 +79,35 @@ public:
         return window;
     }
 
+    // The hand-off of a repo buy of REPOA for 010001 (T+1, 7 days, 5.40, 100000, account 01-1-01,
+    // commission 0.27) of the given number and date 09/03/2026, owner and agent, as an
+    // administration window writes it before it opens the window for a modification.
+    static void handOverBuy(int number, const char *owner, const char *agent)
+    {
+        vaduru::OfertaSeleccionadaBlock &offer = vaduru::OfertaSeleccionada;
+        offer = {};
+        offer.codmer = QStringLiteral("r");
+        offer.modneg = QStringLiteral("N");
+        offer.tipord = QStringLiteral("C");
+        offer.valorx = QStringLiteral("REPOA");
+        offer.plaord = 7;
+        offer.plaliq = 1;
+        offer.rendim = 5.4;
+        offer.valnom = 100000;
+        offer.fecven = QStringLiteral("09/03/2026");
+        offer.codsec = QStringLiteral("01");
+        offer.ctacli = QStringLiteral("01");
+        offer.ctacod = 1;
+        offer.ctatcu = QStringLiteral("01");
+        offer.comccb = 0.27;
+        offer.codcli = QStringLiteral("010001");
+        offer.numord = number;
+        offer.fecord = QStringLiteral("09/03/2026");
+        offer.codmie = QString::fromLatin1(owner);
+        offer.codccm = QStringLiteral("01");
+        offer.codacb = QString::fromLatin1(agent);
+    }
+
     // A side's client as the operator leaves the field: the rule fills its account.
     static void client(FrmObrix110000 *window, bool buyer, const char *code)
     {

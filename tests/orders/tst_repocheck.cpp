@@ -297,28 +297,7 @@ const QList<CheckCase> &checkCases()
 // hands it over.
 void chosenOrder(const char *owner)
 {
-    OfertaSeleccionadaBlock &offer = OfertaSeleccionada;
-    offer = {};
-    offer.codmer = QStringLiteral("r");
-    offer.modneg = QStringLiteral("N");
-    offer.tipord = QStringLiteral("C");
-    offer.valorx = QStringLiteral("REPOA");
-    offer.plaord = 7;
-    offer.plaliq = 1;
-    offer.rendim = 5.4;
-    offer.valnom = 100000;
-    offer.fecven = QStringLiteral("09/03/2026");
-    offer.codsec = QStringLiteral("01");
-    offer.ctacli = QStringLiteral("01");
-    offer.ctacod = 1;
-    offer.ctatcu = QStringLiteral("01");
-    offer.comccb = 0.27;
-    offer.codcli = QStringLiteral("010001");
-    offer.numord = 2005;
-    offer.fecord = QStringLiteral("09/03/2026");
-    offer.codmie = QString::fromLatin1(owner);
-    offer.codccm = QStringLiteral("01");
-    offer.codacb = QStringLiteral("A02");
+    RepoDesk::handOverBuy(2005, owner, "A02");
 }
 
 const QString kBuy = QStringLiteral(

@@ -76,29 +76,8 @@ void storedOffer(RepoDesk &desk, const char *kind, bool locked)
                        "'01', '01', 1, '01', 0.27, '010001', ?, 'P', 'REPO', 'A', ?, '01', 'A01', 'N', 0, 1, ?, ?)"),
         {kServerDate, kServerDate, QString::fromLatin1(kind), locked ? QStringLiteral("M") : QString(),
          locked ? QStringLiteral("OPER1") : QString()});
-    OfertaSeleccionadaBlock &offer = OfertaSeleccionada;
-    offer = {};
-    offer.codmer = QStringLiteral("r");
-    offer.modneg = QStringLiteral("N");
-    offer.tipord = QStringLiteral("C");
-    offer.valorx = QStringLiteral("REPOA");
-    offer.plaord = 7;
-    offer.plaliq = 1;
-    offer.rendim = 5.4;
-    offer.valnom = 100000;
-    offer.fecven = QStringLiteral("09/03/2026");
-    offer.codsec = QStringLiteral("01");
-    offer.ctacli = QStringLiteral("01");
-    offer.ctacod = 1;
-    offer.ctatcu = QStringLiteral("01");
-    offer.comccb = 0.27;
-    offer.codcli = QStringLiteral("010001");
-    offer.numord = 7;
-    offer.fecord = QStringLiteral("09/03/2026");
-    offer.codmie = QStringLiteral("OPER1");
-    offer.codccm = QStringLiteral("01");
-    offer.codacb = QStringLiteral("A01");
-    offer.tiptra = QString::fromLatin1(kind);
+    RepoDesk::handOverBuy(7, "OPER1", "A01");
+    OfertaSeleccionada.tiptra = QString::fromLatin1(kind);
 }
 
 } // namespace
