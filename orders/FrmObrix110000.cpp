@@ -175,12 +175,12 @@ void FrmObrix110000::buildLabels()
         const char *text;
         int left, top, width;
     } hints[] = {
-        {"Label1", "F7", kLabelLeft, kSideKeysRow, 300},       {"Label3", "Compra", 360, kSideKeysRow, 700},
-        {"Label4", "F8", 1100, kSideKeysRow, 300},             {"Label6", "Vta", 1400, kSideKeysRow, 500},
-        {"Label7", "F9", 1950, kSideKeysRow, 300},             {"Label8", "Cruzada", 2250, kSideKeysRow, 800},
-        {"Label5", "F10", kLabelLeft, kCommandKeysRow, 360},   {"Label11", "Aceptar", 420, kCommandKeysRow, 800},
-        {"Label9", "F11", 1300, kCommandKeysRow, 360},         {"Label12", "Limpiar", 1660, kCommandKeysRow, 800},
-        {"Label10", "F12", 2540, kCommandKeysRow, 360},        {"Label13", "Salir", 2900, kCommandKeysRow, 800},
+        {"Label1", "F7", kLabelLeft, kSideKeysRow, 300},     {"Label3", "Compra", 360, kSideKeysRow, 700},
+        {"Label4", "F8", 1100, kSideKeysRow, 300},           {"Label6", "Vta", 1400, kSideKeysRow, 500},
+        {"Label7", "F9", 1950, kSideKeysRow, 300},           {"Label8", "Cruzada", 2250, kSideKeysRow, 800},
+        {"Label5", "F10", kLabelLeft, kCommandKeysRow, 360}, {"Label11", "Aceptar", 420, kCommandKeysRow, 800},
+        {"Label9", "F11", 1300, kCommandKeysRow, 360},       {"Label12", "Limpiar", 1660, kCommandKeysRow, 800},
+        {"Label10", "F12", 2540, kCommandKeysRow, 360},      {"Label13", "Salir", 2900, kCommandKeysRow, 800},
     };
     for (const auto &hint : hints)
         label(hint.name, hint.text, hint.left, hint.top, hint.width);
@@ -377,17 +377,6 @@ void FrmObrix110000::afterActivationChecks()
 }
 
 // ---- commands ----------------------------------------------------------------------------------
-
-void FrmObrix110000::AceptarIngreso()
-{
-    runAsking([this] {
-        TextoEvento.clear();
-        if (m_rules.wholeOrder && !m_rules.wholeOrder())
-            return;
-        // The order record and the previous-offer row follow the check once they are built; until
-        // then an accepted entry stays in the window and nothing is sent or written.
-    });
-}
 
 void FrmObrix110000::CerrarVentana()
 {

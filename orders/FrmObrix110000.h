@@ -2,6 +2,12 @@
 
 #include "lookups/clientpickercaller.h"
 #include "lookups/issuereceivers.h"
+#include "core/connections.h"
+#include "orders/orderlookups.h"
+#include "orders/repoordercheck.h"
+#include "orders/reporecord.h"
+#include "orders/repopreviousoffer.h"
+#include "core/messagingrecords.h"
 #include "orders/repofieldrules.h"
 #include "orders/sidecontrols.h"
 #include "orders/siderules.h"
@@ -200,6 +206,9 @@ public:
     QLabel *LblVinetaCompra = nullptr; // LblVineta item 5, heading of the second block
     QLabel *Label2 = nullptr;
 
+    // Tests: runs between taking a new previous offer's number and writing its row.
+    std::function<void(qint32)> beforePreviousOfferInsert;
+
     // The event text and the server's reply of the last accept.
     QString TextoEvento;
     qint16 RespuestaServidor = 0;
@@ -222,6 +231,19 @@ private:
     bool validateClientOf(orderrules::Side side);
     bool validateSectorOf(orderrules::Side side);
     // End of the field rules
+
+    // The check of the whole entry (FrmObrix110000Check.cpp).
+    orderrules::RepoCheckForm checkForm() const;
+    void writeCheckEffects(const orderrules::RepoCheckEffects &effects);
+    bool orderPassesItsChecks();
+
+    // The order and the previous offer the accept writes (FrmObrix110000Accept.cpp).
+    vaduru::RepoOrderFields orderFields() const;
+    vaduru::PreviousOfferFields previousOfferFields() const;
+    void sendOrder();
+    void enterPreviousOffer();
+    void modifyPreviousOffer();
+    void prepareSignal();
 
     // Building (FrmObrix110000.cpp).
     void buildControls();
@@ -263,8 +285,17 @@ private:
     void clearModification();
     void clearMaturityOffer();
 
+    // The refresh signal of a previous offer, prepared at the opening.
+    vaduru::RegistroSenal m_signal;
     bool EsOfertaPrevia = false;
     QDate FechaBase;
     bool m_clearRevalidating = false;
     FieldRules m_rules;
+};
+
+// The rules' look-ups on the window's connection, for one rule's run.
+struct FrmObrix110000::RuleLookups {
+    explicit RuleLookups(FrmObrix110000 &window);
+    orderrules::DatabaseOrderLookups shared;
+    orderrules::RepoLookups lookups;
 };

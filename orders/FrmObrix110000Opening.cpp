@@ -46,6 +46,8 @@ void FrmObrix110000::PrepararIngreso()
     else if (is(code, optioncode::kPreviousOfferModification))
         primeModification(true);
     FechaBase = gFechaServidor.date().addDays(EsOfertaPrevia ? gDiasHabil : 0);
+    if (EsOfertaPrevia)
+        prepareSignal();
 }
 
 // A new order from the board's command bar, or a new previous offer: the house's identity and

@@ -30,16 +30,11 @@ int wholeValue(const ui::NumberField *field)
 
 } // namespace
 
-// The rules' look-ups on the window's connection, for one rule's run.
-struct FrmObrix110000::RuleLookups {
-    explicit RuleLookups(FrmObrix110000 &window)
-        : shared(window.connection(), window.windowTitle())
-        , lookups{window.connection(), shared, window.windowTitle(), gCnnGeneral}
-    {
-    }
-    orderrules::DatabaseOrderLookups shared;
-    orderrules::RepoLookups lookups;
-};
+FrmObrix110000::RuleLookups::RuleLookups(FrmObrix110000 &window)
+    : shared(window.connection(), window.windowTitle())
+    , lookups{window.connection(), shared, window.windowTitle(), gCnnGeneral}
+{
+}
 
 void FrmObrix110000::connectFieldRules()
 {
@@ -55,6 +50,7 @@ void FrmObrix110000::connectFieldRules()
     m_rules.buyerAccount = [this] { return CTACLC_Validate(); };
     m_rules.sellerAccountType = [this] { return CTATCU_Validate(); };
     m_rules.buyerAccountType = [this] { return CTATCC_Validate(); };
+    m_rules.wholeOrder = [this] { return orderPassesItsChecks(); };
     // The fields run whichever rule stands in the table when the focus leaves them.
     const auto check = [this](ui::InputField *field, std::function<bool()> FieldRules::*rule) {
         field->setCheck([this, rule] {

@@ -15,6 +15,18 @@ QString unchangedModificationText()
     return QStringLiteral("La oferta mantiene los valores originales");
 }
 
+bool runCheckSteps(const QList<CheckStep> &steps, CheckRefusal &refusal)
+{
+    for (const CheckStep &step : steps) {
+        switch (step.test()) {
+        case StepTest::Passes: continue;
+        case StepTest::Refuses: refusal = {step.number, step.message(), step.focus, step.rule}; return false;
+        case StepTest::Failed: refusal = {step.number, QString(), {}, FocusRule::IfEnabled}; return false;
+        }
+    }
+    return true;
+}
+
 void focusAfterCheck(const QWidget *window, QWidget *sink, const CheckRefusal &refusal)
 {
     const auto named = [window](const QString &name) {

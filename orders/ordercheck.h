@@ -8,6 +8,7 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -32,6 +33,24 @@ enum class CheckVerdict {
     Refused,   // the refusal says why and where the focus goes
     Unchanged, // a modification that changes nothing: "La oferta mantiene los valores originales"
 };
+
+// What one row of a check answers: it passes, it refuses, or its look-up failed (and was
+// reported where it failed).
+enum class StepTest { Passes, Refuses, Failed };
+
+// One row of a check table: its number, its test, its message (composed only when the row
+// refuses) and the fields that may take the focus.
+struct CheckStep {
+    int number = 0;
+    std::function<StepTest()> test;
+    std::function<QString()> message;
+    QStringList focus;
+    FocusRule rule = FocusRule::FirstEnabled;
+};
+
+// Runs the rows in their order and stops at the first that does not pass: true when every row
+// passed; otherwise the refusal of that row (with no message when its look-up failed).
+bool runCheckSteps(const QList<CheckStep> &steps, CheckRefusal &refusal);
 
 // The message of the unchanged modification.
 QString unchangedModificationText();

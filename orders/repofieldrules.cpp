@@ -144,8 +144,7 @@ std::optional<Refusal> repurchaseRefusal(const RepoForm &form, RepoLookups &look
         return failedLookup();
     if (!*within)
         return Refusal{text("Número de días a reportar excede la vigencia ") +
-                           (individual ? text("del título individual") : text("de la emisión")) +
-                           text(" ...Verifique"),
+                           (individual ? text("del título individual") : text("de la emisión")) + text(" ...Verifique"),
                        clear};
     return std::nullopt;
 }
@@ -256,9 +255,8 @@ RepoTitleOutcome validateRepoTitle(const RepoForm &form, RepoLookups &lookups)
             return outcome;
         }
         if (!*within) {
-            outcome.refusal =
-                refusal("Número de días a reportar excede la vigencia del título individual ...Verifique",
-                        keepOrClear(form));
+            outcome.refusal = refusal("Número de días a reportar excede la vigencia del título individual ...Verifique",
+                                      keepOrClear(form));
             return outcome;
         }
     }
@@ -289,6 +287,11 @@ std::optional<RepoDates> repoDates(RepoLookups &lookups, const QDate &fechaBase,
     dates.settlement = fechaBase.addDays(plaliq + tdias);
     dates.repurchase = dates.settlement.addDays(plaord);
     return dates;
+}
+
+std::optional<bool> repoEndWithinMaturity(RepoLookups &lookups, const QDate &end, const QDate &maturity)
+{
+    return withinMaturity(lookups, end, maturity);
 }
 
 std::optional<int> daysToBusinessDay(RepoLookups &lookups, const QDate &day)

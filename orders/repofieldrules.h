@@ -18,13 +18,13 @@ namespace orderrules {
 
 // What the repo window's rules read of its fields and state.
 struct RepoForm {
-    QString accionOrden;       // "I", "M", "C"
-    bool revalidating = false; // Revalidando
+    QString accionOrden;        // "I", "M", "C"
+    bool revalidating = false;  // Revalidando
     bool previousOffer = false; // EsOfertaPrevia
-    QString tiptra;            // "D" typed, "V" generated at maturity
-    QDate fechaBase;           // the server date, plus gDiasHabil for a previous offer
-    Rights rights;             // the foreign issues: gTitex1, gTitex2
-    QString repAcc;            // gRepAcc: repos on shares
+    QString tiptra;             // "D" typed, "V" generated at maturity
+    QDate fechaBase;            // the server date, plus gDiasHabil for a previous offer
+    Rights rights;              // the foreign issues: gTitex1, gTitex2
+    QString repAcc;             // gRepAcc: repos on shares
 
     QString tipord; // "C", "V", "*"
     QString valorx;
@@ -64,7 +64,7 @@ struct RepoLookups {
 
 // An issue as SelectEmision reads it.
 struct RepoIssue {
-    IssueData data; // codtit, cserie, tiptit, coloca, tipren, codemi, fechaVencimiento
+    IssueData data;         // codtit, cserie, tiptit, coloca, tipren, codemi, fechaVencimiento
     int daysToMaturity = 0; // DV: on the issue's year basis, 0 for shares
     int yearBasis = 0;      // TIPANO: 1 = 360 days, 2 = 365 days
     QString tiptas;
@@ -112,6 +112,11 @@ struct RepoDates {
     QDate repurchase;
 };
 std::optional<RepoDates> repoDates(RepoLookups &lookups, const QDate &fechaBase, int plaliq, int plaord);
+
+// Whether a repo ending on `end` stays within a maturity: on it or before it, or on the business
+// day a maturity on a weekend day or a holiday rolls over to. Nullopt when the holidays could not
+// be read.
+std::optional<bool> repoEndWithinMaturity(RepoLookups &lookups, const QDate &end, const QDate &maturity);
 
 // SiguienteDiaHabil on the window's connection; nullopt when the holidays could not be read.
 std::optional<int> daysToBusinessDay(RepoLookups &lookups, const QDate &day);

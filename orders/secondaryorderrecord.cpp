@@ -4,6 +4,7 @@
 #include "core/messagingcodes.h"
 #include "core/ordertext.h"
 #include "core/vaduru.h"
+#include "orders/orderrecordwriter.h"
 
 #include <QHash>
 
@@ -42,60 +43,16 @@ QString fixed6(const Number &value)
 QString fieldCaption(const QString &field)
 {
     static const QHash<QString, QString> captions = {
-        {QStringLiteral("codtit"), QStringLiteral("Emisión")},
-        {QStringLiteral("cserie"), QStringLiteral("Emisión")},
-        {QStringLiteral("tiptit"), QStringLiteral("Emisión")},
-        {QStringLiteral("codemi"), QStringLiteral("Emisión")},
         {QStringLiteral("plaord"), QStringLiteral("T +")},
         {QStringLiteral("precio"), QStringLiteral("Precio")},
-        {QStringLiteral("valnom"), QStringLiteral("Monto")},
-        {QStringLiteral("codclc"), QStringLiteral("Cliente Casa")},
-        {QStringLiteral("c_dclc"), QStringLiteral("Cliente Casa")},
-        {QStringLiteral("codclb"), QStringLiteral("Sector Econ.")},
-        {QStringLiteral("c_dclb"), QStringLiteral("Sector Econ.")},
-        {QStringLiteral("comccb"), QStringLiteral("Comisión Casa")},
-        {QStringLiteral("c_mccb"), QStringLiteral("Comisión Casa")},
         {QStringLiteral("codccp"), QStringLiteral("CCB Contraparte")},
-        {QStringLiteral("titref"), QStringLiteral("Título Referencia")},
         {QStringLiteral("numref"), QStringLiteral("Op. Int")},
         {QStringLiteral("numord"), QStringLiteral("Número de orden")},
     };
-    return captions.value(field, QStringLiteral("Cuenta"));
+    return orderFieldCaption(field, captions);
 }
 
-// Puts values into the record and keeps them, for the event text and the fit check.
-class Writer {
-public:
-    explicit Writer(RegistroOrden &record)
-        : m_record(record)
-    {
-    }
-    void put(const char *field, const QString &value)
-    {
-        m_record.setText(field, value);
-        const QString name = QString::fromLatin1(field);
-        if (!m_values.contains(name))
-            m_order.append(name);
-        m_values.insert(name, value);
-    }
-    // Trim(f): the value put, without its blanks.
-    QString trimmed(const char *field) const { return m_values.value(QString::fromLatin1(field)).trimmed(); }
-    QString value(const char *field) const { return m_values.value(QString::fromLatin1(field)); }
-    // The first value put that the record would cut, or empty.
-    QString overlongField() const
-    {
-        for (const QString &name : m_order) {
-            if (!m_record.fits(name.toStdString(), m_values.value(name)))
-                return name;
-        }
-        return {};
-    }
-
-private:
-    RegistroOrden &m_record;
-    QHash<QString, QString> m_values;
-    QStringList m_order;
-};
+using Writer = OrderRecordWriter;
 
 // "No account" in the record and in the text: no correlative (or 0) and no account type.
 bool withoutAccount(const Number &code, const QString &type)
@@ -297,8 +254,7 @@ bool Builder::putCondition()
         w.put("condic", CondicionOrden::MemberLevel.toString());
         return true;
     }
-    order.refusal = QStringLiteral("No está definido si la casa o cada usuario modifica sus órdenes. Contacte "
-                                   "con el Administrador del sistema");
+    order.refusal = undefinedConditionText();
     return false;
 }
 

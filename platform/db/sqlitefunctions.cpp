@@ -2,6 +2,7 @@
 #include "platform/db/auctionfunctions.h"
 #include "platform/db/boardfunctions.h"
 #include "platform/db/orderfunctions.h"
+#include "platform/db/previousofferfunctions.h"
 #include "platform/db/scrambler.h"
 
 #include <QDateTime>
@@ -93,6 +94,7 @@ const FunctionEntry kFunctions[] = {
     {"fqx_precio_primario", 1, false, fqxPrecioPrimario}, {"dif_fecha", 4, true, difFecha},
     {"fqx_cuenta_particion", 3, false, fqxCuentaParticion},
     {"fqx_cuenta_particion2", 3, false, fqxCuentaParticion2},
+    {"fqx_max_numorp", 1, false, fqxMaxNumorp},
 };
 
 } // namespace

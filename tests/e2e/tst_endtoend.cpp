@@ -121,6 +121,7 @@ private slots:
     void operatorSelectsTheAuctionInProcess();
     void operatorPartitionsAndBidsOnTheAuctionInProcess();
     void operatorWithdrawsAndModifiesHisOffers();
+    void repoSaleAgainstAnOfferReachesTheExchange();
     void cleanupTestCase();
 
 private:
@@ -137,6 +138,8 @@ private:
                 const QString &password = QStringLiteral("Demo2026a"));
     void takeOfferForAPickedClient(WindowId order);
     void doubleClickBestSecondarySale(WindowId board);
+    std::optional<WindowId> doubleClickRepoOffer(int rowY, QProcess **terminal, WindowId *selection,
+                                                 WindowId *mainWindow);
     void enterPrimarySecondaryMarket(WindowId *mainWindow, const QString &screenshot);
     void startInTheMarket(QProcess **terminal, WindowId *mainWindow, const QString &screenshot);
     void openBoard(WindowId mainWindow, WindowId *board);
@@ -1238,29 +1241,13 @@ void TestEndToEnd::secondaryCrossHeldToThePriceBand()
 // opens below the main window as the sale against that offer; Esc closes it with nothing sent.
 void TestEndToEnd::repoOfferOpensTheRepoWindow()
 {
-    QProcess *terminal = startTerminal();
-    QVERIFY(terminal->waitForStarted());
-    STEP(signOn());
-    const std::optional<WindowId> selection = m_desktop.waitForWindow(kMarketSelection, kWindowMs);
-    QVERIFY2(selection, situation("the market selection did not appear").constData());
-    QVERIFY(m_desktop.activate(*selection));
-    QVERIFY(m_desktop.keys({QStringLiteral("Tab"), QStringLiteral("space")}));
-    const std::optional<WindowId> mainWindow = m_desktop.waitForWindow(kRepoMainWindow, kWindowMs);
-    QVERIFY2(mainWindow, situation("the repo market's main window did not appear").constData());
-    shot(QStringLiteral("45-repo-main-window"));
-    WindowId board = 0;
-    openBoard(*mainWindow, &board);
-    if (QTest::currentTestFailed())
-        return;
+    QProcess *terminal = nullptr;
+    WindowId selection = 0;
+    WindowId mainWindow = 0;
     const int before = int(m_simulator->journal().size());
-    QVERIFY(m_desktop.activate(board));
-    QVERIFY(m_desktop.run(QStringLiteral("xdotool"),
-                          {QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(board),
-                           QStringLiteral("210"), QStringLiteral("136"), QStringLiteral("click"),
-                           QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")}));
-    const std::optional<WindowId> order = m_desktop.waitForWindow(kRepoOrder, kWindowMs);
-    QVERIFY2(order, situation("the repo order window did not appear").constData());
-    const std::optional<WindowPlace> mainPlace = m_desktop.placeOf(*mainWindow);
+    std::optional<WindowId> order;
+    STEP(order = doubleClickRepoOffer(136, &terminal, &selection, &mainWindow));
+    const std::optional<WindowPlace> mainPlace = m_desktop.placeOf(mainWindow);
     QVERIFY(mainPlace);
     QVERIFY(placeBelow(*order, *mainPlace));
     shot(QStringLiteral("46-repo-sale-against-offer-2002"), *order);
@@ -1271,9 +1258,9 @@ void TestEndToEnd::repoOfferOpensTheRepoWindow()
     for (const testing::JournalEntry &entry : m_simulator->journal().mid(before))
         QVERIFY2(entry.function != QLatin1String("enviar_orden") && entry.function != QLatin1String("enviar_senal"),
                  qPrintable(entry.function));
-    leaveMarket(*mainWindow, kRepoMainWindow);
+    leaveMarket(mainWindow, kRepoMainWindow);
     // The selection's focus is still on "Reportos": the next button is "Salida del Sistema".
-    QVERIFY(m_desktop.activate(*selection));
+    QVERIFY(m_desktop.activate(selection));
     QVERIFY(m_desktop.keys({QStringLiteral("Tab"), QStringLiteral("space")}));
     QVERIFY2(m_desktop.waitForNoWindow(kMarketSelection, kWindowMs),
              situation("the market selection stayed open").constData());
@@ -1566,6 +1553,93 @@ std::optional<WindowPlace> TestEndToEnd::placeBelow(WindowId window, const Windo
     } while ((!place || place->frame().top() <= mainPlace.frame().bottom()) && !deadline.hasExpired() &&
              (QTest::qWait(100), true));
     return place;
+}
+
+// The repo market: OPER01 double-clicks house 02's repo buy offer 2002 (BE2031A, 5.40, 30 days;
+// the board's sixth row, its buy amount), names client 010001 for the sale, whose account the client rule fills, and accepts with F10:
+// one repo order goes to the order port, a new one-sided order at the offer's yield, the server
+// accepts it and the window closes.
+void TestEndToEnd::repoSaleAgainstAnOfferReachesTheExchange()
+{
+    QProcess *terminal = nullptr;
+    WindowId selection = 0;
+    WindowId mainWindow = 0;
+    const int before = int(m_simulator->journal().size());
+    std::optional<WindowId> order;
+    STEP(order = doubleClickRepoOffer(164, &terminal, &selection, &mainWindow));
+    QVERIFY(m_desktop.activate(*order));
+    // The seller's client code, at its place in the window (twips 1440, 3600).
+    QVERIFY(
+        m_desktop.run(QStringLiteral("xdotool"),
+                      {QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(*order),
+                       QStringLiteral("110"), QStringLiteral("249"), QStringLiteral("click"), QStringLiteral("1")}));
+    QVERIFY(m_desktop.type(QStringLiteral("010001")));
+    QVERIFY(m_desktop.keys({QStringLiteral("Tab")}));
+    shot(QStringLiteral("47-repo-sale-client-named"), *order);
+    QVERIFY(m_desktop.keys({QStringLiteral("F10")}));
+    QVERIFY2(m_desktop.waitForNoWindow(kRepoOrder, kWindowMs),
+             situation("the accepted repo order left its window open").constData());
+    QList<testing::JournalEntry> orders;
+    for (const testing::JournalEntry &entry : m_simulator->journal().mid(before)) {
+        if (entry.function == QLatin1String("enviar_orden"))
+            orders << entry;
+    }
+    QCOMPARE(orders.size(), 1);
+    QCOMPARE(orders[0].port, int(m_simulator->port(1)));
+    QCOMPARE(orders[0].record.mid(21, 3), QByteArray("2  "));                          // codope: a new one-sided order
+    QCOMPARE(orders[0].record.mid(42, 1), QByteArray("V"));                            // tipord: the sale
+    QCOMPARE(orders[0].record.mid(104, 15), QByteArray("5.4").leftJustified(15, ' ')); // precio: the yield
+    QCOMPARE(orders[0].record.mid(187, 7), QByteArray("010001 "));                     // codclc
+    QCOMPARE(orders[0].reply, std::optional<int>(1));
+    leaveMarket(mainWindow, kRepoMainWindow);
+    QVERIFY(m_desktop.activate(selection));
+    QVERIFY(m_desktop.keys({QStringLiteral("Tab"), QStringLiteral("space")}));
+    QVERIFY2(m_desktop.waitForNoWindow(kMarketSelection, kWindowMs),
+             situation("the market selection stayed open").constData());
+    QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
+}
+
+// The start of the repo roads: a terminal started, OPER01 signed on and in the repo market (the
+// selection's second button), the board open, and the board row at `rowY` double-clicked on its
+// buy amount; the repo order window that opens, or nullopt (the test has failed).
+std::optional<WindowId> TestEndToEnd::doubleClickRepoOffer(int rowY, QProcess **terminal, WindowId *selection,
+                                                           WindowId *mainWindow)
+{
+    *terminal = startTerminal();
+    if (!(*terminal)->waitForStarted()) {
+        QTest::qFail("the terminal did not start", __FILE__, __LINE__);
+        return std::nullopt;
+    }
+    signOn();
+    if (QTest::currentTestFailed())
+        return std::nullopt;
+    const std::optional<WindowId> shown = m_desktop.waitForWindow(kMarketSelection, kWindowMs);
+    if (!shown || !m_desktop.activate(*shown) || !m_desktop.keys({QStringLiteral("Tab"), QStringLiteral("space")})) {
+        QTest::qFail(situation("the market selection did not appear").constData(), __FILE__, __LINE__);
+        return std::nullopt;
+    }
+    *selection = *shown;
+    const std::optional<WindowId> main = m_desktop.waitForWindow(kRepoMainWindow, kWindowMs);
+    if (!main) {
+        QTest::qFail(situation("the repo market's main window did not appear").constData(), __FILE__, __LINE__);
+        return std::nullopt;
+    }
+    *mainWindow = *main;
+    shot(QStringLiteral("45-repo-main-window"));
+    WindowId board = 0;
+    openBoard(*mainWindow, &board);
+    if (QTest::currentTestFailed())
+        return std::nullopt;
+    const bool clicked = m_desktop.activate(board) &&
+                         m_desktop.run(QStringLiteral("xdotool"),
+                                       {QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(board),
+                                        QStringLiteral("210"), QString::number(rowY), QStringLiteral("click"),
+                                        QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")});
+    const std::optional<WindowId> order =
+        clicked ? m_desktop.waitForWindow(kRepoOrder, kWindowMs) : std::optional<WindowId>();
+    if (!order)
+        QTest::qFail(situation("the repo order window did not appear").constData(), __FILE__, __LINE__);
+    return order;
 }
 
 QTEST_MAIN(TestEndToEnd)

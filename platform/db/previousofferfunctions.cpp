@@ -1,0 +1,34 @@
+#include "platform/db/previousofferfunctions.h"
+
+#include <sqlite3.h>
+
+#include <QByteArray>
+
+namespace db {
+
+void fqxMaxNumorp(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
+    if (!text) {
+        sqlite3_result_null(context);
+        return;
+    }
+    // A date with a time of day compares by its day.
+    const QByteArray day = QByteArray(text).left(10);
+    sqlite3 *handle = sqlite3_context_db_handle(context);
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare_v2(handle, "SELECT COALESCE(MAX(tqx_numord), 0) FROM tqx_ordenes_p WHERE tqx_fecord = ?", -1,
+                           &statement, nullptr) != SQLITE_OK) {
+        sqlite3_result_error(context, sqlite3_errmsg(handle), -1);
+        sqlite3_finalize(statement);
+        return;
+    }
+    sqlite3_bind_text(statement, 1, day.constData(), int(day.size()), SQLITE_TRANSIENT);
+    if (sqlite3_step(statement) == SQLITE_ROW)
+        sqlite3_result_int64(context, sqlite3_column_int64(statement, 0));
+    else
+        sqlite3_result_error(context, sqlite3_errmsg(handle), -1);
+    sqlite3_finalize(statement);
+}
+
+} // namespace db

@@ -1,0 +1,12 @@
+#pragma once
+
+struct sqlite3_context;
+struct sqlite3_value;
+
+namespace db {
+
+// fqx_max_numorp(fecha): the highest previous-offer number of that date ("yyyy-MM-dd", as SQLite
+// keeps dates), 0 when the date has none.
+void fqxMaxNumorp(sqlite3_context *context, int argc, sqlite3_value **argv);
+
+} // namespace db
