@@ -224,10 +224,13 @@ Recordset Connection::openRecordset(const QString &sql, const QVariantList &para
     for (int i = 0; i < record.count(); ++i)
         names << record.fieldName(i);
     QVector<Recordset::Row> rows;
+    const int columns = record.count();
     while (query.next()) {
-        Recordset::Row row(record.count());
-        for (int i = 0; i < record.count(); ++i)
-            row[i] = query.value(i);
+        // Each value goes straight into its place, with no empty value made first to be replaced.
+        Recordset::Row row;
+        row.reserve(columns);
+        for (int i = 0; i < columns; ++i)
+            row.append(query.value(i));
         rows.append(std::move(row));
     }
     if (query.lastError().isValid())
