@@ -144,6 +144,11 @@ void Connection::openPostgres(const config::DataSource &source, const QString &u
                       describe(error));
     }
     execute(QStringLiteral("SET client_min_messages = warning"));
+    // The board sorts its whole list at each refresh. With the server's default memory for a sort
+    // a list of 20,000 rows goes through a temporary file every time, and on a busy server the
+    // writing makes some refreshes far slower than the others; in memory it takes the same time
+    // each time.
+    execute(QStringLiteral("SET work_mem = '32MB'"));
 }
 
 void Connection::close()
