@@ -85,9 +85,10 @@ db::Recordset fetchRecordset()
     QVector<db::Recordset::Row> rows;
     rows.reserve(Rows);
     while (query.next()) {
-        db::Recordset::Row row(Columns);
+        db::Recordset::Row row;
+        row.reserve(Columns);
         for (int c = 0; c < Columns; ++c)
-            row[c] = query.value(c);
+            row.append(query.value(c));
         rows.append(std::move(row));
     }
     return db::Recordset(fields, rows);

@@ -63,7 +63,10 @@ void BM_Notification01ToRepaintedBoard(benchmark::State &state)
     db::Connection connection;
     connection.open(QString::fromLatin1(vaduru::kDataSourceAlias), gSession->database->accounts().databaseAccount,
                     gSession->database->accounts().databasePassword);
-    bool allPainted = true;
+    // One round before the timed ones: the board's first paint of a new book (the glyphs of its
+    // texts, its styles' fonts, the events the filling left) happens once in a terminal's day,
+    // and the slowest of the timed runs is to tell how long a notification can take, not that.
+    bool allPainted = notifyAndWaitForPaint(watch);
     const std::string name = "notification 01 to repainted board, " + std::to_string(rows) + " rows (" +
                              testing::TestDatabase::backendName().toStdString() + ") vs plain fetch";
     const bench::Samples samples = bench::interleave(

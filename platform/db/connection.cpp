@@ -144,6 +144,11 @@ void Connection::openPostgres(const config::DataSource &source, const QString &u
                       describe(error));
     }
     execute(QStringLiteral("SET client_min_messages = warning"));
+    // The board sorts its whole list at each refresh. With the server's default memory for a sort
+    // a list of 20,000 rows goes through a temporary file every time, and on a busy server the
+    // writing makes some refreshes far slower than the others; in memory it takes the same time
+    // each time.
+    execute(QStringLiteral("SET work_mem = '32MB'"));
 }
 
 void Connection::close()
@@ -224,10 +229,13 @@ Recordset Connection::openRecordset(const QString &sql, const QVariantList &para
     for (int i = 0; i < record.count(); ++i)
         names << record.fieldName(i);
     QVector<Recordset::Row> rows;
+    const int columns = record.count();
     while (query.next()) {
-        Recordset::Row row(record.count());
-        for (int i = 0; i < record.count(); ++i)
-            row[i] = query.value(i);
+        // Each value goes straight into its place, with no empty value made first to be replaced.
+        Recordset::Row row;
+        row.reserve(columns);
+        for (int i = 0; i < columns; ++i)
+            row.append(query.value(i));
         rows.append(std::move(row));
     }
     if (query.lastError().isValid())

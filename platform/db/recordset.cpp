@@ -1,6 +1,29 @@
 #include "platform/db/recordset.h"
 
+#include <QThreadPool>
+
 namespace db {
+
+namespace {
+
+// Below this many values the hand-over to the worker costs more than it saves.
+constexpr qsizetype kReleasedInBackground = 10000;
+
+// One thread, so that releases follow one another and take at most one core from the program.
+// Its destruction at exit waits for the releases under way.
+struct ReleasePool : QThreadPool {
+    ReleasePool() { setMaxThreadCount(1); }
+};
+
+} // namespace
+
+void releaseRows(QVector<Recordset::Row> rows)
+{
+    if (rows.isEmpty() || rows.size() * rows.first().size() < kReleasedInBackground)
+        return; // few: destroyed here, on leaving
+    static ReleasePool pool;
+    pool.start([held = std::move(rows)]() mutable { held = QVector<Recordset::Row>(); });
+}
 
 Recordset::Recordset(QStringList fieldNames, QVector<Row> rows)
     : m_open(true)

@@ -69,4 +69,10 @@ private:
     int m_position = -1;
 };
 
+// Lets go of rows on a worker thread when there are many values: destroying a long list's
+// values, one allocation each for every text, takes a window that lists them anew about as long
+// as showing its screenful, and nothing waits for it. Rows still shared with another holder stay
+// alive there, as the values are implicitly shared.
+void releaseRows(QVector<Recordset::Row> rows);
+
 } // namespace db

@@ -6,6 +6,7 @@
 #include <QFont>
 
 #include <algorithm>
+#include <utility>
 
 namespace ui {
 
@@ -92,7 +93,7 @@ void GridModel::bind(const db::Recordset &recordset, bool dropGroups)
     m_columns = QVector<Column>(m_fields.size());
     for (int i = 0; i < m_fields.size(); ++i)
         m_columns[i].caption = m_fields.at(i);
-    m_rows = recordset.rows();
+    db::releaseRows(std::exchange(m_rows, recordset.rows()));
     m_dateTexts = QVector<DateTexts>(m_fields.size());
     m_formatKinds = QVector<FormatKind>(m_fields.size());
     m_alive = QVector<bool>(m_rows.size(), true);

@@ -18,6 +18,7 @@ private slots:
     void fieldsByNameIgnoreCaseAndByPosition();
     void nullIsNotEmptyText();
     void cursorWalksAndRefusesOutsideTheRows();
+    void releasedRowsStayWithTheirOtherHolders();
     void boundValuesAreStoredUnchanged();
     void transactionRollsBackUnlessCommitted();
     void unreachableDatabaseIsLostDatabase();
@@ -101,6 +102,33 @@ void TestDb::cursorWalksAndRefusesOutsideTheRows()
     } catch (const db::DbError &error) {
         QCOMPARE(error.number(), db::ErrorNumber::ObjectClosed);
     }
+}
+
+// Rows let go of on the worker thread are only the releasing holder's: a recordset that shares
+// them, or shares single values of them, still reads every one.
+void TestDb::releasedRowsStayWithTheirOtherHolders()
+{
+    QVector<db::Recordset::Row> rows;
+    for (int i = 0; i < 30000; ++i)
+        rows.append({QStringLiteral("value %1").arg(i), i});
+    const db::Recordset shared(QStringList{QStringLiteral("text"), QStringLiteral("number")}, rows);
+    QVector<QVariant> values;
+    for (int i = 0; i < rows.size(); i += 1000)
+        values.append(rows.at(i).at(0));
+    QVector<db::Recordset::Row> detached = rows;
+    detached.detach();
+    for (int round = 0; round < 3; ++round) {
+        db::releaseRows(rows);
+        db::releaseRows(detached);
+    }
+    rows.clear();
+    db::releaseRows(std::move(detached));
+    for (int i = 0; i < shared.recordCount(); ++i) {
+        QCOMPARE(shared.row(i).at(0).toString(), QStringLiteral("value %1").arg(i));
+        QCOMPARE(shared.row(i).at(1).toInt(), i);
+    }
+    for (int i = 0; i < values.size(); ++i)
+        QCOMPARE(values.at(i).toString(), QStringLiteral("value %1").arg(i * 1000));
 }
 
 void TestDb::boundValuesAreStoredUnchanged()
