@@ -11,6 +11,8 @@
 
 namespace vaduru {
 
+using orderrules::is;
+
 using orderrules::Found;
 using orderrules::TermRange;
 
@@ -86,11 +88,6 @@ QString utf8(const char *text)
     return QString::fromUtf8(text);
 }
 
-bool is(const QString &value, const char *code)
-{
-    return value == QLatin1String(code);
-}
-
 bool outside(double value, const TermRange &range)
 {
     return value < range.lower || value > range.upper;
@@ -125,6 +122,7 @@ private:
     Step individualTitleOfRepo();
     Step secondaryIndividualTitle();
     Step termRange(const TermRange &range) const;
+    Step individualTitleFlag(int column) const;
 
     // A look-up failed: refuse without a message (the failure has been reported).
     static Step silently() { return QString(); }
@@ -218,19 +216,28 @@ Marking::Step Marking::common()
     return std::nullopt;
 }
 
+// The row's individual-title flag (column 4 of the repo list, 40 of the other) against the issue.
+Marking::Step Marking::individualTitleFlag(int column) const
+{
+    if (r.empty(column))
+        return refuse("Falta información de la emisión para identificar a un título individual ...Verifique");
+    if (variableIncome() || int(r.number(column)) == m_issue.tIndv)
+        return std::nullopt;
+    return utf8("La emisión ") +
+           (r.number(column) == 1 ? utf8("no es un título individual y esta")
+                                  : utf8("es un título individual y no esta")) +
+           utf8(" identificada de esa forma ...Verifique");
+}
+
 // ---- the repo rules ------------------------------------------------------------------------
 
 Marking::Step Marking::repo()
 {
     if (variableIncome() && is(c.repAcc, "N"))
         return refuse("La Casa corredora no esta autorizada a operar en reportos con acciones ... Verifique ");
-    if (r.empty(4))
-        return refuse("Falta información de la emisión para identificar a un título individual ...Verifique");
+    if (Step refusal = individualTitleFlag(4))
+        return refusal;
     const bool individual = r.number(4) == 1;
-    if (!variableIncome() && int(r.number(4)) != m_issue.tIndv)
-        return utf8("La emisión ") +
-               (individual ? utf8("no es un título individual y esta") : utf8("es un título individual y no esta")) +
-               utf8(" identificada de esa forma ...Verifique");
     if (!variableIncome() && (m_issue.tipano.isNull() || m_issue.tipano.toInt() == 0))
         return refuse("Falta información de la emisión sobre el tipo de año  ...Verifique");
     int daysToMaturity = m_issue.dv;
@@ -461,13 +468,9 @@ Marking::Step Marking::secondary()
                (noMinimum == 1 ? utf8("no es un título individual sin minimo ni multiplo y esta ")
                                : utf8("es un título individual sin minimo ni multiplo y no esta")) +
                utf8(" identificada de esa forma ...Verifique");
-    if (r.empty(40))
-        return refuse("Falta información de la emisión para identificar a un título individual ...Verifique");
+    if (Step refusal = individualTitleFlag(40))
+        return refusal;
     const bool individual = r.number(40) == 1;
-    if (!variableIncome() && int(r.number(40)) != m_issue.tIndv)
-        return utf8("La emisión ") +
-               (individual ? utf8("no es un título individual y esta") : utf8("es un título individual y no esta")) +
-               utf8(" identificada de esa forma ...Verifique");
     if (individual && m_issue.tiptas.isEmpty())
         return refuse("Falta información de la emisión sobre el tipo de tasa ... Verifique");
     if (!is(r.text(17), "C") && individual) {

@@ -6,6 +6,8 @@
 
 namespace vaduru {
 
+using orderrules::is;
+
 using orderrules::Found;
 
 namespace {
@@ -13,11 +15,6 @@ namespace {
 QString utf8(const char *text)
 {
     return QString::fromUtf8(text);
-}
-
-bool is(const QString &value, const char *code)
-{
-    return value == QLatin1String(code);
 }
 
 bool one(const QVariant &flag)

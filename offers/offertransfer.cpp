@@ -6,6 +6,8 @@
 
 namespace vaduru {
 
+using orderrules::is;
+
 using orderrules::CheckRefusal;
 using orderrules::Found;
 
@@ -14,11 +16,6 @@ namespace {
 QString utf8(const char *text)
 {
     return QString::fromUtf8(text);
-}
-
-bool is(const QString &value, const char *code)
-{
-    return value == QLatin1String(code);
 }
 
 bool hasNumber(const QVariant &value)
@@ -101,6 +98,7 @@ private:
     Step repo(FinalOutcome &outcome);
     Step repoTitle(FinalOutcome &outcome);
     Step repoClientRules(int daysToMaturity) const;
+    Step clientCode() const;
     Step registeredAccount() const;
     Step accountOwner(const char *tail) const;
     Step accountType() const;
@@ -189,6 +187,19 @@ FinalChecks::Step FinalChecks::enablements() const
     return std::nullopt;
 }
 
+// The client code, when there is one: six characters beginning with the house.
+FinalChecks::Step FinalChecks::clientCode() const
+{
+    const QStringList code{QStringLiteral("CODCLI")};
+    if (!p.codcli.isEmpty() && p.codcli.size() != 6)
+        return refusalOf(utf8("El Cliente casa que ") + side() + utf8(" debe tener 6 dígitos ...Verifique"), code);
+    if (!p.codcli.isEmpty() && p.codcli.left(2) != c.casa)
+        return refusalOf(utf8("El Cliente casa que ") + side() + utf8(" debe de iniciar con ") + c.casa +
+                             utf8(" ...Verifique"),
+                         code);
+    return std::nullopt;
+}
+
 FinalChecks::Step FinalChecks::registeredAccount() const
 {
     const Found client = k.clientOfHouse(p.codcli);
@@ -250,13 +261,8 @@ FinalChecks::Step FinalChecks::clientRulesOfOffers() const
     }
     if (Step refusal = enablements())
         return refusal;
-    const QStringList code{QStringLiteral("CODCLI")};
-    if (!p.codcli.isEmpty() && p.codcli.size() != 6)
-        return refusalOf(utf8("El Cliente casa que ") + side() + utf8(" debe tener 6 dígitos ...Verifique"), code);
-    if (!p.codcli.isEmpty() && p.codcli.left(2) != c.casa)
-        return refusalOf(utf8("El Cliente casa que ") + side() + utf8(" debe de iniciar con ") + c.casa +
-                             utf8(" ...Verifique"),
-                         code);
+    if (Step refusal = clientCode())
+        return refusal;
     if (m.term != 0 && p.ctatcu.isEmpty() && nullOrNotAbove0(p.ctacod)) {
         const Found client = k.clientOfHouse(p.codcli);
         if (client == Found::Failed)
@@ -363,13 +369,8 @@ FinalChecks::Step FinalChecks::repoTitle(FinalOutcome &outcome)
 
 FinalChecks::Step FinalChecks::repoClientRules(int daysToMaturity) const
 {
-    const QStringList code{QStringLiteral("CODCLI")};
-    if (!p.codcli.isEmpty() && p.codcli.size() != 6)
-        return refusalOf(utf8("El Cliente casa que ") + side() + utf8(" debe tener 6 dígitos ...Verifique"), code);
-    if (!p.codcli.isEmpty() && p.codcli.left(2) != c.casa)
-        return refusalOf(utf8("El Cliente casa que ") + side() + utf8(" debe de iniciar con ") + c.casa +
-                             utf8(" ...Verifique"),
-                         code);
+    if (Step refusal = clientCode())
+        return refusal;
     const auto missing = [this](const char *part, const char *field) {
         return refusalOf(utf8("A la oferta le falta ingresar el ") + utf8(part) + utf8(" del cliente que ") + side() +
                              utf8(" ...Verifique"),

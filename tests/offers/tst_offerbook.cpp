@@ -261,6 +261,7 @@ private slots:
     void firstActivationReadsTheIssue();
     void defaultAccountOfTheClient_data();
     void defaultAccountOfTheClient();
+    void amountFieldFollowsTheMarks();
     void transferSendsEachMarkedOffer();
     void refusedOfferStaysMarked();
     void readOnlyTransferSendsNothing();
@@ -870,6 +871,50 @@ FrmObrix120000 *TestOfferBook::openMarkedLevel(testing::Simulator &simulator)
         clickCheckBox(*grid, row, 31);
     window->CODSEC->setText(u"01"_s);
     return window;
+}
+
+// Repo sale offers 50 (500,000) and 51 (900,000): one mark opens the amount, two close and empty
+// it, one again opens it; the amount is checked against the marked offer, wherever the list stands.
+void TestOfferBook::amountFieldFollowsTheMarks()
+{
+    gParRA1 = 1;
+    gParRA2 = 30;
+    gParT31 = 0;
+    gParT32 = 3;
+    gOpeGar = gRepAcc = u"S"_s;
+    gFechaServidor = QDateTime(kToday, QTime(11, 0));
+    gCnnGeneral.open(QString::fromLatin1(kDataSourceAlias), gDbUsuario, gDbClave);
+    m_db->exec(u"UPDATE tqx_ordenes SET tqx_minneg = 1000, tqx_mulneg = 1000, tqx_codtit = 'BONO1', tqx_cserie = 'A' "
+               "WHERE tqx_numord IN (50, 51)"_s);
+    m_db->exec(u"UPDATE tqx_ordenes SET tqx_monto = 900000 WHERE tqx_numord = 51"_s);
+    Level repo;
+    repo.family = u"R"_s;
+    repo.tipord = u"V"_s;
+    repo.plaord = 30;
+    repo.precio = 5.1;
+    FrmObrix120000 *window = open(repo);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    ui::Grid *grid = window->GEXConsulta;
+    QCOMPARE(numbers(grid), (QStringList{u"50"_s, u"51"_s}));
+    window->VALNOM->setValue(1000);
+    clickCheckBox(*grid, 0, 31);
+    QCOMPARE(m_messages->texts().join(u'|'), QString());
+    QVERIFY(window->VALNOM->isEnabled());
+    QCOMPARE(window->VALNOM->value().toDouble(), 1000.0);
+    clickCheckBox(*grid, 1, 31);
+    QVERIFY(!window->VALNOM->isEnabled());
+    QVERIFY(window->VALNOM->isNull());
+    clickCheckBox(*grid, 1, 31);
+    QCOMPARE(window->ContarMarcadas(), 1);
+    QVERIFY(window->VALNOM->isEnabled());
+    QCOMPARE(grid->currentRow(), 1);
+    window->VALNOM->setValue(600000);
+    QVERIFY(!window->VALNOM->runCheck());
+    QCOMPARE(m_messages->texts(), QStringList{u"El nuevo monto es mayor o igual al monto negociable"_s});
+    m_messages->clear();
+    QVERIFY(window->VALNOM->isNull());
+    window->VALNOM->setValue(200000);
+    QVERIFY(window->VALNOM->runCheck());
 }
 
 // Both offers go, one record each, in list order; the rows leave and the window closes.
