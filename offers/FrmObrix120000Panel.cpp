@@ -138,19 +138,24 @@ int FrmObrix120000::ContarMarcadas()
     return marks;
 }
 
-// The one marked offer's minimum, multiple, amount and price; the first marked when several.
+// The one marked offer's minimum, multiple, amount and price: the first marked when several, the
+// list's current row when none is marked.
 MarkedOffer FrmObrix120000::markedOffer()
 {
+    int marked = GEXConsulta->currentRow();
     for (int row = 0; row < GEXConsulta->rowCount(); ++row) {
-        if (!isMarked(GEXConsulta->value(row, 31)))
-            continue;
-        const auto number = [&](int column) {
-            const QVariant value = GEXConsulta->value(row, column);
-            return value.isNull() ? 0.0 : value.toDouble();
-        };
-        return {number(8), number(9), number(28), GEXConsulta->value(row, 12)};
+        if (isMarked(GEXConsulta->value(row, 31))) {
+            marked = row;
+            break;
+        }
     }
-    return {};
+    if (marked < 0 || marked >= GEXConsulta->rowCount())
+        return {};
+    const auto number = [&](int column) {
+        const QVariant value = GEXConsulta->value(marked, column);
+        return value.isNull() ? 0.0 : value.toDouble();
+    };
+    return {number(8), number(9), number(28), GEXConsulta->value(marked, 12)};
 }
 
 void FrmObrix120000::GEXConsulta_AfterColEdit(int column)

@@ -152,8 +152,15 @@ void FrmObrix120000::transferMarkedOffers()
         int daysToMaturity = checked.daysToMaturity;
         if (repo && m_level.TIPORD == QLatin1String("V") && offer.individual == 1 && !offer.titref.isEmpty()) {
             orderrules::IndividualTitleRow title;
-            if (lookups.individualTitle(m_level.VALORX, fields.issueYearBasis, offer.titref, title) ==
-                orderrules::Found::Yes)
+            const orderrules::Found found =
+                lookups.individualTitle(m_level.VALORX, fields.issueYearBasis, offer.titref, title);
+            if (found == orderrules::Found::Failed) {
+                // Reported already: the offer is not sent on a limit that could not be read.
+                passed = false;
+                ++position;
+                continue;
+            }
+            if (found == orderrules::Found::Yes)
                 daysToMaturity = title.days.isNull() ? 0 : title.days.toInt();
         }
         if (const std::optional<QString> refusal = record.walkRefusal(offer, daysToMaturity)) {

@@ -263,6 +263,7 @@ private slots:
     void defaultAccountOfTheClient();
     void amountFieldFollowsTheMarks();
     void transferSendsEachMarkedOffer();
+    void refusedOfferStaysMarked_data();
     void refusedOfferStaysMarked();
     void readOnlyTransferSendsNothing();
 
@@ -939,10 +940,19 @@ void TestOfferBook::transferSendsEachMarkedOffer()
     QCOMPARE(sent, (QStringList{u"9|70|1000"_s, u"9|71|1000"_s}));
 }
 
-// The server refuses the second offer: it stays listed and marked, and the window stays open.
+// The server refuses the second offer, picked by its number or by its place among the takes: it
+// stays listed and marked, and the window stays open.
+void TestOfferBook::refusedOfferStaysMarked_data()
+{
+    QTest::addColumn<QString>("refused");
+    QTest::newRow("by its number") << u"numord:71=31"_s;
+    QTest::newRow("the second take") << u"enviar_orden:9#2=31"_s;
+}
+
 void TestOfferBook::refusedOfferStaysMarked()
 {
-    testing::Simulator simulator({u"--reply-for-record"_s, u"numord:71=31"_s});
+    QFETCH(QString, refused);
+    testing::Simulator simulator({u"--reply-for-record"_s, refused});
     QVERIFY(simulator.isRunning());
     FrmObrix120000 *window = openMarkedLevel(simulator);
     QTest::keyClick(window->CODCLI, Qt::Key_F10);
