@@ -169,7 +169,8 @@ FrmObrix120000::FrmObrix120000(QWidget *owner)
     auto *router = new entrykeys::EntryKeyRouter(this, EntryWindow::OfferDetail, entryActions());
     router->route({PctIngreso, NUMTIT, BANDER[0], BANDER[1], NUMREF, VALNOM, CODCLI, CODSEC, CTACLI, CTACOD, CTATCU,
                    COMCCB, Text1});
-    m_transfer = [] {};
+    m_transfer = [this] { transferMarkedOffers(); };
+    connectPanel();
 }
 
 FrmObrix120000::~FrmObrix120000() = default;
@@ -310,11 +311,6 @@ bool FrmObrix120000::hasCurrentOffer() const
         return false;
     const QVariant first = GEXConsulta->value(1);
     return !first.isNull() && !first.toString().isEmpty();
-}
-
-void FrmObrix120000::TrasladarMarcadas()
-{
-    m_transfer();
 }
 
 // ---- load ----------------------------------------------------------------------------------

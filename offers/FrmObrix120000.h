@@ -1,7 +1,10 @@
 #pragma once
 
+#include "lookups/clientpickercaller.h"
 #include "offers/offerbookrules.h"
 #include "offers/offerlevel.h"
+#include "offers/offerpanelrules.h"
+#include "orders/sidecontrols.h"
 #include "platform/db/recordset.h"
 #include "windowbase/windowbase.h"
 
@@ -32,7 +35,7 @@ class EntryActions;
 // board's header click on an offer count. It takes the level from the hand-off once, when it
 // loads, and lists the level's pending offers; for an operator who may deal, on a kind of offer
 // the window takes, it also shows the entry panel in which the offers are marked and taken.
-class FrmObrix120000 : public vaduru::WindowBase<QDialog> {
+class FrmObrix120000 : public vaduru::WindowBase<QDialog>, public vaduru::ClientPickerCaller {
     Q_OBJECT
 public:
     static constexpr const char *kName = "FrmObrix120000";
@@ -48,9 +51,11 @@ public:
     void FillGrid();
     // The clear command (F11, "Limpiar").
     void LimpiarIngreso();
-    // The transfer of the marked offers (F10, "Traslado"). It comes with the marking of offers;
-    // until then it sends nothing. A test may put an operation of its own in its place.
+    // The transfer of the marked offers (F10, "Traslado"). A test may put an operation of its
+    // own in its place.
     void TrasladarMarcadas();
+    // The number of marked offers of the list; the current row stays where it was.
+    int ContarMarcadas();
     void setTransfer(std::function<void()> transfer) { m_transfer = std::move(transfer); }
 
     // SelectDatosEmision and SelectCuentaDefectoCliente on the window's connection.
@@ -83,6 +88,19 @@ public:
     // True from the load until the first activation; MarcaAceptada: the marking accepted a mark.
     bool PrimeraActivacion = true;
     bool MarcaAceptada = false;
+    qint16 Tdias = 0; // the non-business days of the last repo offer the marking checked
+
+    // The client-account picker's side.
+    QString pickerBlock() const override { return {}; }
+    void setPickerBlock(const QString &) override {}
+    bool isClientValidated(vaduru::ClientBlock block) const override;
+    void markClientValidated(vaduru::ClientBlock block) override;
+    void writeClientField(vaduru::ClientBlock block, vaduru::ClientField field, const QVariant &value) override;
+    QString sector(vaduru::ClientBlock block) const override;
+    QString orderSide() const override { return m_level.TIPORD; }
+    QString issueKey() const override { return m_level.VALORX; }
+    int daysToMaturity() const override { return m_level.DV; }
+    int yearBasis() const override { return m_level.TIPANO; }
 
 protected:
     void Form_Load() override;
@@ -108,6 +126,24 @@ private:
     QString FormatoFila(const ui::GridRow &row) const;
     void useSharesLayout();
     bool hasCurrentOffer() const;
+
+    // The marking and the panel.
+    void connectPanel();
+    void ValidarMarca(int column, bool *cancel);
+    void GEXConsulta_AfterColEdit(int column);
+    void BANDER_Click(int index);
+    bool VALNOM_Validate();
+    bool NUMTIT_Validate();
+    void LimpiarTituloIndividual();
+    vaduru::MarkedOffer markedOffer();
+    // The client block.
+    orderrules::SideControls clientControls() const;
+    orderrules::SideContext clientContext() const;
+    orderrules::DatabaseClientLookups clientLookups();
+    void ListaClientes();
+    void ListaSectores();
+    // The transfer.
+    void transferMarkedOffers();
     QString caption() const { return windowTitle(); }
 
     vaduru::OfferLevel m_level;

@@ -205,14 +205,12 @@ SideRules offerBookSideRules()
     rules.sectorRule = vaduru::SectorRule::DirectClientsAfterFirstSession;
     rules.defaultAccount = DefaultAccountForm::OfferBook;
     rules.sellerAccountRulesLocalOnly = false;
-    rules.fundRules = false;
+    // The fund sectors are held to the enablement and their client parts as in the order windows.
     rules.crossRule = false;
     rules.maturity = MaturityLimit::OfferBook;
-    rules.accountClientFreeSectors = {QStringLiteral("04"), QStringLiteral("05"), QStringLiteral("06")};
     rules.clearedClientPartLocked = true;
     rules.sectorFillHouse = HouseOf::SignedOn;
     rules.reducedSectorCheck = true;
-    rules.reducedTypeCheck = true;
     return rules;
 }
 
@@ -425,7 +423,8 @@ SectorOutcome validateSector(const SideContext &context, const SideFields &field
     if (is(context.negAfp, "N") && is(sector, "04"))
         return refuse(afpText());
     const bool full = !rules.reducedSectorCheck;
-    if (full && is(context.negAfp, "N") && isFundSector(sector))
+    const bool funds = rules.fundRules;
+    if (funds && is(context.negAfp, "N") && isFundSector(sector))
         return refuse(fundsText());
     const bool typed = !fields.ctatcu.isEmpty();
     if (typed && vaduru::clientrules::sectorAccountType(sector, fields.ctatcu))
@@ -433,7 +432,7 @@ SectorOutcome validateSector(const SideContext &context, const SideFields &field
     if (rules.maturity == MaturityLimit::OfferBook)
         if (const std::optional<QString> limit = maturityLimit(context, side, rules, sector))
             return refuse(*limit);
-    if (full && typed && !fundTypeFits(sector, fields.ctacli, context.casa, fields.ctatcu))
+    if (funds && typed && !fundTypeFits(sector, fields.ctacli, context.casa, fields.ctatcu))
         return refuse(typeAgainstSectorText());
     if (rules.maturity == MaturityLimit::RepoOrder)
         if (const std::optional<QString> limit = maturityLimit(context, side, rules, sector))
@@ -445,10 +444,10 @@ SectorOutcome validateSector(const SideContext &context, const SideFields &field
     // The client part: opened for the sectors whose account is the client's to name, locked to the
     // house for the others. A fund's client part the user has opened stays as he types it: leaving
     // the sector again must not put the house back over "1304" to "1306".
-    const bool opens = full ? isFreeSector(sector) || isFundSector(sector) : isFreeSector(sector);
+    const bool opens = isFreeSector(sector) || (funds && isFundSector(sector));
     if (opens && !fields.accountClientEnabled) {
         outcome.clientPart = full ? ClientPartSetUp::OpenEmpty : ClientPartSetUp::OpenAsItIs;
-    } else if (!isFreeSector(sector) && fields.accountClientEnabled && !(full && isFundSector(sector))) {
+    } else if (!isFreeSector(sector) && fields.accountClientEnabled && !(funds && isFundSector(sector))) {
         outcome.clientPart = ClientPartSetUp::FillAndLock;
         outcome.house = houseOf(rules.sectorFillHouse, context);
         outcome.moveOn = rules.sectorFillMovesOn;
@@ -483,7 +482,7 @@ AccountTypeOutcome validateAccountType(const QString &sector, const QString &cta
     };
     if (!sector.isEmpty() && vaduru::clientrules::sectorAccountType(sector, type))
         return refuse("El tipo de cuenta no corresponde al Sector Economico declarado...Verifique");
-    if (rules.reducedTypeCheck)
+    if (!rules.fundRules)
         return outcome;
     if (is(sector, "07") && ctacli != casa && !is(type, "01"))
         return refuse("El tipo de cuenta debe de ser 01 para el Sector Economico declarado...Verifique");

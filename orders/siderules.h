@@ -58,8 +58,7 @@ struct SideRules {
     // The sector field: where its client part set-up takes the house from, and whether it moves on.
     HouseOf sectorFillHouse = HouseOf::Order;
     bool sectorFillMovesOn = true;
-    bool reducedSectorCheck = false; // the offer book: no fund steps, client part only opened for 04-06
-    bool reducedTypeCheck = false;   // the offer book: no fund rules on the account type
+    bool reducedSectorCheck = false; // the offer book: the client part opened as it is
 };
 
 SideRules primarySideRules();

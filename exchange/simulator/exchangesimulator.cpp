@@ -23,6 +23,8 @@ constexpr int kMaxLengthCount = 256;
 
 constexpr int kCodopeOffset = 21;
 constexpr int kCodopeWidth = 3;
+constexpr int kNumordOffset = 24;
+constexpr int kNumordWidth = 7;
 
 } // namespace
 
@@ -30,7 +32,11 @@ constexpr int kCodopeWidth = 3;
 // QTcpSocket.
 class ExchangeSimulator::Listener : public QTcpServer {
 public:
-    Listener(ExchangeSimulator *simulator) : QTcpServer(simulator), m_simulator(simulator) {}
+    Listener(ExchangeSimulator *simulator)
+        : QTcpServer(simulator)
+        , m_simulator(simulator)
+    {
+    }
 
 protected:
     void incomingConnection(qintptr descriptor) override { m_simulator->accept(int(descriptor), serverPort()); }
@@ -140,8 +146,11 @@ bool ExchangeSimulator::answerFrames(int descriptor, Client &client)
         const qint64 total = kHeaderSize + recordSize + qint64(lengthCount) * 4;
         if (client.pending.size() < total)
             return true;
-        Frame frame{function, qFromBigEndian<qint32>(bytes + 5), qFromBigEndian<qint32>(bytes + 9),
-                    client.pending.mid(kHeaderSize, recordSize), {}};
+        Frame frame{function,
+                    qFromBigEndian<qint32>(bytes + 5),
+                    qFromBigEndian<qint32>(bytes + 9),
+                    client.pending.mid(kHeaderSize, recordSize),
+                    {}};
         for (int i = 0; i < lengthCount; ++i)
             frame.lengths.append(qFromBigEndian<qint32>(bytes + kHeaderSize + recordSize + 4 * i));
         client.pending.remove(0, total);
@@ -159,7 +168,7 @@ bool ExchangeSimulator::answerFrames(int descriptor, Client &client)
     return true;
 }
 
-std::optional<qint16> ExchangeSimulator::replyFor(const Frame &frame) const
+std::optional<qint16> ExchangeSimulator::replyFor(const Frame &frame)
 {
     const QString name = QLatin1StringView(nameOf(frame.function));
     QString specific;
@@ -168,6 +177,18 @@ std::optional<qint16> ExchangeSimulator::replyFor(const Frame &frame) const
     else if (frame.function == Function::EnviarOrden)
         specific = name + u':' +
                    QString::fromLatin1(frame.record.mid(kCodopeOffset, kCodopeWidth).replace('\0', ' ').trimmed());
+    if (!specific.isEmpty()) {
+        const QString nth = specific + u'#' + QString::number(++m_framesOfKey[specific]);
+        if (m_options.recordReplies.contains(nth))
+            return m_options.recordReplies.value(nth);
+    }
+    if (frame.function == Function::EnviarOrden) {
+        const QString numord =
+            QStringLiteral("numord:") +
+            QString::fromLatin1(frame.record.mid(kNumordOffset, kNumordWidth).replace('\0', ' ').trimmed());
+        if (m_options.recordReplies.contains(numord))
+            return m_options.recordReplies.value(numord);
+    }
     if (!specific.isEmpty() && m_options.replies.contains(specific))
         return m_options.replies.value(specific);
     if (m_options.replies.contains(name))

@@ -26,6 +26,9 @@ public:
         QString journal;
         std::optional<qint16> defaultReply = qint16(1); // nullopt: never answer
         QHash<QString, std::optional<qint16>> replies;  // "enviar_datos", "enviar_datos:30", "enviar_orden:34"
+        // One order record among several of a kind: "numord:1008" (the order number the record
+        // carries) or "enviar_orden:9#2" (the second record of that key); before the kinds.
+        QHash<QString, std::optional<qint16>> recordReplies;
     };
 
     explicit ExchangeSimulator(Options options, QObject *parent = nullptr);
@@ -52,12 +55,13 @@ private:
     void drop(int descriptor);
     // Answers every whole frame in the buffer; false when the peer's bytes are not ours.
     bool answerFrames(int descriptor, Client &client);
-    std::optional<qint16> replyFor(const Frame &frame) const;
+    std::optional<qint16> replyFor(const Frame &frame);
     void writeJournal(const Frame &frame, quint16 port, std::optional<qint16> reply);
 
     Options m_options;
     QList<QTcpServer *> m_servers;
     std::unordered_map<int, Client> m_clients;
+    QHash<QString, int> m_framesOfKey; // frames received so far by key, for the "#n" replies
     QFile m_journal;
     QString m_error;
 };

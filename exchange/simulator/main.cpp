@@ -1,10 +1,11 @@
 // exchange-sim: the exchange's server for tests and the demo.
 //   exchange-sim --host 127.0.0.1 --ports P0,P1,P2 --check-port PC --journal FILE
-//                [--reply N] [--reply-for KEY=N ...] [--no-reply]
+//                [--reply N] [--reply-for KEY=N ...] [--reply-for-record RECORD=N ...] [--no-reply]
 //   exchange-sim notify --from 127.0.0.1 --to HOST:PORT TEXT
 // KEY is a function name (enviar_datos), enviar_datos:CODE or enviar_orden:CODOPE; N may be
-// "none" for a server that never answers. Port 0 takes any free port; the ports in use are
-// printed as "listening P0,P1,P2 PC" once the server is up. SIGTERM and SIGINT stop it.
+// "none" for a server that never answers. RECORD picks one order record among several of one
+// kind: numord:NUMBER, or KEY#n for the n-th record of that key (enviar_orden:9#2). Port 0 takes any free port; the
+// ports in use are printed as "listening P0,P1,P2 PC" once the server is up. SIGTERM and SIGINT stop it.
 #include "exchange/simulator/exchangesimulator.h"
 
 #include <QCommandLineParser>
@@ -108,6 +109,8 @@ bool parseServerOptions(const QStringList &arguments, ExchangeSimulator::Options
     parser.addOption({QStringLiteral("journal"), QStringLiteral("journal file"), QStringLiteral("file")});
     parser.addOption({QStringLiteral("reply"), QStringLiteral("reply code"), QStringLiteral("N")});
     parser.addOption({QStringLiteral("reply-for"), QStringLiteral("reply code for one kind"), QStringLiteral("KEY=N")});
+    parser.addOption({QStringLiteral("reply-for-record"), QStringLiteral("reply code for one order record"),
+                      QStringLiteral("RECORD=N")});
     parser.addOption({QStringLiteral("no-reply"), QStringLiteral("never answer")});
     if (!parser.parse(arguments)) {
         *error = parser.errorText();
@@ -127,7 +130,7 @@ bool parseServerOptions(const QStringList &arguments, ExchangeSimulator::Options
     if (options->host.isNull() || options->ports.size() != 3 || options->journal.isEmpty() ||
         !parsePort(parser.value(QStringLiteral("check-port")), &options->checkPort)) {
         *error = QStringLiteral("usage: exchange-sim --host ADDRESS --ports P0,P1,P2 --check-port PC --journal FILE "
-                                "[--reply N] [--reply-for KEY=N ...] [--no-reply]");
+                                "[--reply N] [--reply-for KEY=N ...] [--reply-for-record RECORD=N ...] [--no-reply]");
         return false;
     }
     if (parser.isSet(QStringLiteral("no-reply")))
@@ -145,6 +148,17 @@ bool parseServerOptions(const QStringList &arguments, ExchangeSimulator::Options
             return false;
         }
         options->replies.insert(rule.left(equals), reply);
+    }
+    for (const QString &rule : parser.values(QStringLiteral("reply-for-record"))) {
+        const int equals = int(rule.indexOf(u'='));
+        const QString record = rule.left(equals);
+        const bool known = record.startsWith(QLatin1String("numord:")) || record.contains(u'#');
+        std::optional<qint16> reply;
+        if (equals <= 0 || !known || !parseReply(rule.mid(equals + 1), &reply)) {
+            *error = QStringLiteral("bad --reply-for-record %1").arg(rule);
+            return false;
+        }
+        options->recordReplies.insert(record, reply);
     }
     return true;
 }

@@ -12,11 +12,13 @@
 #include "platform/ui/windowregistry.h"
 #include "tests/support/gridprobe.h"
 #include "tests/support/messagerecorder.h"
+#include "tests/support/simulator.h"
 #include "tests/support/terminalstate.h"
 #include "tests/support/testdatabase.h"
 
 #include <QFrame>
 #include <QLabel>
+#include <QPointer>
 #include <QtTest>
 
 using namespace vaduru;
@@ -259,9 +261,17 @@ private slots:
     void firstActivationReadsTheIssue();
     void defaultAccountOfTheClient_data();
     void defaultAccountOfTheClient();
+    void amountFieldFollowsTheMarks();
+    void transferSendsEachMarkedOffer();
+    void refusedOfferStaysMarked_data();
+    void refusedOfferStaysMarked();
+    void readOnlyTransferSendsNothing();
 
 private:
     FrmObrix120000 *open(const Level &level);
+    // The all-or-none sell level of BONO1A at 99 T+2 with the offers 70 (house 02) and 71
+    // (house 03), both marked; the simulator takes the orders.
+    FrmObrix120000 *openMarkedLevel(testing::Simulator &simulator);
 
     std::unique_ptr<TestDatabase> m_db;
     std::unique_ptr<testing::MessageRecorder> m_messages;
@@ -594,6 +604,13 @@ void TestOfferBook::markIsDroppedByAReload()
     QSignalSpy before(grid, &ui::Grid::beforeChange);
     clickCheckBox(*grid, 0, 31);
     QCOMPARE(before.count(), 1);
+    // The click is checked: the fixture's issue is not of shares, so the mark is refused.
+    QCOMPARE(m_messages->texts(),
+             QStringList{u"La emisión no es de Renta Variable y esta identificada de esa forma ...Verifique"_s});
+    m_messages->clear();
+    QCOMPARE(grid->value(0, 31).toInt(), 0);
+    grid->setCurrentRow(0);
+    grid->setValue(u"tqx_bander"_s, 1);
     QVERIFY(grid->value(0, 31).toInt() != 0);
     window->FillGrid();
     QCOMPARE(grid->value(0, 31).toInt(), 0);
@@ -817,6 +834,150 @@ void TestOfferBook::defaultAccountOfTheClient()
         QCOMPARE(rows.recordCount(), 1);
     }
     QCOMPARE(account, found);
+}
+
+// ---- the transfer -------------------------------------------------------------------------
+
+FrmObrix120000 *TestOfferBook::openMarkedLevel(testing::Simulator &simulator)
+{
+    gIpServidor = simulator.host();
+    gPuerto1 = simulator.port(1);
+    gUsuario = gOperador = u"OPER1"_s;
+    gAgente = u"A01"_s;
+    gOpeGar = u"S"_s;
+    gParSR = u"S"_s;
+    gParTN = u"S"_s;
+    gParT21 = 0;
+    gParT22 = 5;
+    gFechaServidor = QDateTime(kToday, QTime(11, 0));
+    gCnnGeneral.open(QString::fromLatin1(kDataSourceAlias), gDbUsuario, gDbClave);
+    m_db->exec(u"INSERT INTO tmv_clientes (tmv_codcli, tmv_nomcli, tmv_clidir) VALUES ('01', 'PROPIA', 'S')"_s);
+    m_db->exec(u"INSERT INTO tqx_banda_precios (tqx_codtit, tqx_cserie, tqx_prcini, tqx_prcfin) "
+               "VALUES ('BONO1', 'A', 90, 110)"_s);
+    for (const Offer &offer : {Offer{70, kToday, "P", "s", "N", "V", "BONO1A", 2, 1, 99.0, "02"},
+                               Offer{71, kToday, "P", "s", "N", "V", "BONO1A", 2, 1, 99.0, "03"}})
+        insertOffer(*m_db, offer);
+    m_db->exec(u"UPDATE tqx_ordenes SET tqx_minneg = 100, tqx_mulneg = 100 "
+               "WHERE tqx_numord IN (70, 71)"_s);
+    Level level;
+    level.tipord = u"V"_s;
+    level.plaord = 2;
+    level.precio = 99.0;
+    level.tnOrd = 1;
+    FrmObrix120000 *window = open(level);
+    if (!QTest::qWaitForWindowExposed(window))
+        return window;
+    ui::Grid *grid = window->GEXConsulta;
+    for (int row = 0; row < grid->rowCount(); ++row)
+        clickCheckBox(*grid, row, 31);
+    window->CODSEC->setText(u"01"_s);
+    return window;
+}
+
+// Repo sale offers 50 (500,000) and 51 (900,000): one mark opens the amount, two close and empty
+// it, one again opens it; the amount is checked against the marked offer, wherever the list stands.
+void TestOfferBook::amountFieldFollowsTheMarks()
+{
+    gParRA1 = 1;
+    gParRA2 = 30;
+    gParT31 = 0;
+    gParT32 = 3;
+    gOpeGar = gRepAcc = u"S"_s;
+    gFechaServidor = QDateTime(kToday, QTime(11, 0));
+    gCnnGeneral.open(QString::fromLatin1(kDataSourceAlias), gDbUsuario, gDbClave);
+    m_db->exec(u"UPDATE tqx_ordenes SET tqx_minneg = 1000, tqx_mulneg = 1000, tqx_codtit = 'BONO1', tqx_cserie = 'A' "
+               "WHERE tqx_numord IN (50, 51)"_s);
+    m_db->exec(u"UPDATE tqx_ordenes SET tqx_monto = 900000 WHERE tqx_numord = 51"_s);
+    Level repo;
+    repo.family = u"R"_s;
+    repo.tipord = u"V"_s;
+    repo.plaord = 30;
+    repo.precio = 5.1;
+    FrmObrix120000 *window = open(repo);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    ui::Grid *grid = window->GEXConsulta;
+    QCOMPARE(numbers(grid), (QStringList{u"50"_s, u"51"_s}));
+    window->VALNOM->setValue(1000);
+    clickCheckBox(*grid, 0, 31);
+    QCOMPARE(m_messages->texts().join(u'|'), QString());
+    QVERIFY(window->VALNOM->isEnabled());
+    QCOMPARE(window->VALNOM->value().toDouble(), 1000.0);
+    clickCheckBox(*grid, 1, 31);
+    QVERIFY(!window->VALNOM->isEnabled());
+    QVERIFY(window->VALNOM->isNull());
+    clickCheckBox(*grid, 1, 31);
+    QCOMPARE(window->ContarMarcadas(), 1);
+    QVERIFY(window->VALNOM->isEnabled());
+    QCOMPARE(grid->currentRow(), 1);
+    window->VALNOM->setValue(600000);
+    QVERIFY(!window->VALNOM->runCheck());
+    QCOMPARE(m_messages->texts(), QStringList{u"El nuevo monto es mayor o igual al monto negociable"_s});
+    m_messages->clear();
+    QVERIFY(window->VALNOM->isNull());
+    window->VALNOM->setValue(200000);
+    QVERIFY(window->VALNOM->runCheck());
+}
+
+// Both offers go, one record each, in list order; the rows leave and the window closes.
+void TestOfferBook::transferSendsEachMarkedOffer()
+{
+    testing::Simulator simulator;
+    QVERIFY(simulator.isRunning());
+    QPointer<FrmObrix120000> window = openMarkedLevel(simulator);
+    QCOMPARE(m_messages->texts(), QStringList());
+    QCOMPARE(window->ContarMarcadas(), 2);
+    // Two marks: the amount is the offers' whole amount.
+    QVERIFY(!window->VALNOM->isEnabled());
+    QTest::keyClick(window->CODCLI, Qt::Key_F10);
+    QTRY_VERIFY(!window);
+    QStringList sent;
+    for (const testing::JournalEntry &entry : simulator.journal()) {
+        if (entry.function == QLatin1String("enviar_orden"))
+            sent << QString::fromLatin1(entry.record.mid(21, 3) + '|' + entry.record.mid(24, 7) + '|' +
+                                        entry.record.mid(89, 15))
+                        .replace(QLatin1Char(' '), QString());
+    }
+    QCOMPARE(sent, (QStringList{u"9|70|1000"_s, u"9|71|1000"_s}));
+}
+
+// The server refuses the second offer, picked by its number or by its place among the takes: it
+// stays listed and marked, and the window stays open.
+void TestOfferBook::refusedOfferStaysMarked_data()
+{
+    QTest::addColumn<QString>("refused");
+    QTest::newRow("by its number") << u"numord:71=31"_s;
+    QTest::newRow("the second take") << u"enviar_orden:9#2=31"_s;
+}
+
+void TestOfferBook::refusedOfferStaysMarked()
+{
+    QFETCH(QString, refused);
+    testing::Simulator simulator({u"--reply-for-record"_s, refused});
+    QVERIFY(simulator.isRunning());
+    FrmObrix120000 *window = openMarkedLevel(simulator);
+    QTest::keyClick(window->CODCLI, Qt::Key_F10);
+    QCOMPARE(m_messages->texts(),
+             QStringList{u"Operación no realizada. Oferta  No 71 del 09/03/2026 no está disponible"_s});
+    m_messages->clear();
+    QVERIFY(window->isVisible());
+    QCOMPARE(numbers(window->GEXConsulta), QStringList{u"71"_s});
+    QCOMPARE(window->ContarMarcadas(), 1);
+    int orders = 0;
+    for (const testing::JournalEntry &entry : simulator.journal())
+        orders += entry.function == QLatin1String("enviar_orden") ? 1 : 0;
+    QCOMPARE(orders, 2);
+}
+
+// F10 reaches the transfer in every state: a consultation user's sends nothing.
+void TestOfferBook::readOnlyTransferSendsNothing()
+{
+    testing::Simulator simulator;
+    QVERIFY(simulator.isRunning());
+    FrmObrix120000 *window = openMarkedLevel(simulator);
+    gAcceso = u"R"_s;
+    QTest::keyClick(window->CODCLI, Qt::Key_F10);
+    QVERIFY(window->isVisible());
+    QCOMPARE(simulator.journal().size(), 0);
 }
 
 QTEST_MAIN(TestOfferBook)

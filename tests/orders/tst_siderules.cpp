@@ -392,20 +392,26 @@ void TestSideRules::clientRule_data()
                                               << ""
                                               << "1/900"
                                               << "" << true;
-    // The offer book: no fund rules, the house client part outside 04-06 only, its own maturity case.
+    // The offer book: the fund rules of the order windows, its own maturity case.
     *row("offer book: fund on 1304") << "offerbook" << S << V << R << "S"
                                      << "01"
                                      << "010009"
                                      << "07/1304/01"
                                      << ""
-                                     << "" << houseOf01 << false;
+                                     << ""
+                                     << "" << true;
+    *row("offer book: fund on another client part") << "offerbook" << S << V << R << "S"
+                                                    << "01"
+                                                    << "010009"
+                                                    << "07/1307/01"
+                                                    << ""
+                                                    << "" << fundParts << false;
     *row("offer book: fund without enablement") << "offerbook" << S << V << L << "N"
                                                 << "01"
                                                 << "010009"
                                                 << "07/01/01"
                                                 << ""
-                                                << ""
-                                                << "" << true;
+                                                << "" << funds << false;
     *row("offer book: AFP without enablement") << "offerbook" << S << V << L << "N"
                                                << "01"
                                                << "010009"
@@ -634,13 +640,15 @@ void TestSideRules::sectorRule_data()
                                       << ""
                                       << ""
                                       << "" << fill << "01";
-    *row("offer book: no fund enablement step") << "offerbook" << S << "V"
-                                                << "N"
-                                                << "07"
-                                                << "01"
-                                                << ""
-                                                << ""
-                                                << "" << fill << "01";
+    *row("offer book: fund enablement step") << "offerbook" << S << "V"
+                                             << "N"
+                                             << "07"
+                                             << "01"
+                                             << ""
+                                             << ""
+                                             << utf8("La Casa corredora no esta autorizada a operar con Fondos de "
+                                                     "Inversión ... Verifique ")
+                                             << unchanged << "";
     *row("offer book: free sector only opened") << "offerbook" << S << "V"
                                                 << "S"
                                                 << "05"
@@ -784,12 +792,13 @@ void TestSideRules::accountType_data()
                                                 << "9"
                                                 << "9"
                                                 << "";
-    QTest::newRow("offer book: no fund rules") << "offerbook"
-                                               << "41"
-                                               << "1306"
-                                               << "03"
-                                               << "03"
-                                               << "";
+    QTest::newRow("offer book: fund rules")
+        << "offerbook"
+        << "41"
+        << "1306"
+        << "03"
+        << "03"
+        << "El Sector Economico no corresponde al tipo de cuenta declarada ...Verifique";
 }
 
 void TestSideRules::accountType()

@@ -1,0 +1,660 @@
+#include "offers/offertransfer.h"
+
+#include "core/ordertext.h"
+#include "core/sharedroutines.h"
+#include "platform/ui/displayformat.h"
+
+namespace vaduru {
+
+using orderrules::is;
+
+using orderrules::CheckRefusal;
+using orderrules::Found;
+
+namespace {
+
+QString utf8(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+
+bool hasNumber(const QVariant &value)
+{
+    return value.isValid() && !value.isNull();
+}
+
+double numberOf(const QVariant &value)
+{
+    return hasNumber(value) ? value.toDouble() : 0;
+}
+
+bool nullOrZero(const QVariant &value)
+{
+    return numberOf(value) == 0;
+}
+
+bool nullOrNotAbove0(const QVariant &value)
+{
+    return numberOf(value) <= 0;
+}
+
+const QStringList kFundClientParts = {QStringLiteral("1304"), QStringLiteral("1305"), QStringLiteral("1306")};
+
+CheckRefusal refusalOf(const QString &message, QStringList focus = {})
+{
+    CheckRefusal refusal;
+    refusal.message = message;
+    refusal.focus = std::move(focus);
+    return refusal;
+}
+
+// The client and account fields send the focus to the client code when they are locked.
+QStringList clientFocus(const char *field)
+{
+    return {QString::fromLatin1(field), QStringLiteral("CODCLI")};
+}
+
+// Refusals of a look-up that failed: nothing more to say, the focus to the neutral field.
+CheckRefusal failedLookup()
+{
+    return refusalOf(QString());
+}
+
+class FinalChecks {
+public:
+    FinalChecks(const OfferLevel &level, const TransferPanel &panel, const MarkedList &list,
+                const TransferContext &context, OfferBookLookups &lookups, orderrules::ClientLookups &clients)
+        : v(level)
+        , p(panel)
+        , m(list)
+        , c(context)
+        , l(lookups)
+        , k(clients)
+    {
+    }
+
+    FinalOutcome run()
+    {
+        FinalOutcome outcome;
+        outcome.daysToMaturity = m.issue.dv;
+        std::optional<CheckRefusal> refusal;
+        if (is(c.tipoMercado, "O"))
+            refusal = primaryAndSecondary();
+        else if (is(c.tipoMercado, "R"))
+            refusal = repo(outcome);
+        outcome.refusal = refusal;
+        return outcome;
+    }
+
+private:
+    using Step = std::optional<CheckRefusal>;
+
+    QString side() const { return is(v.TIPORD, "V") ? QStringLiteral("Compra") : QStringLiteral("Vende"); }
+    bool fundsRefused() const { return is(c.negAfp, "N") && orderrules::isFundSector(p.codsec); }
+    Step t0Hours() const;
+    Step amountRules(bool withAccent) const;
+    Step primaryAndSecondary();
+    Step clientRulesOfOffers() const;
+    Step repo(FinalOutcome &outcome);
+    Step repoTitle(FinalOutcome &outcome);
+    Step repoClientRules(int daysToMaturity) const;
+    Step clientCode() const;
+    Step registeredAccount() const;
+    Step accountOwner(const char *tail) const;
+    Step accountType() const;
+    Step enablements() const;
+
+    const OfferLevel &v;
+    const TransferPanel &p;
+    const MarkedList &m;
+    const TransferContext &c;
+    OfferBookLookups &l;
+    orderrules::ClientLookups &k;
+};
+
+FinalChecks::Step FinalChecks::t0Hours() const
+{
+    const std::optional<bool> hours = l.withinT0Hours();
+    if (!hours)
+        return failedLookup();
+    if (!*hours && m.term == 0)
+        return refusalOf(orderrules::t0HoursText());
+    return std::nullopt;
+}
+
+FinalChecks::Step FinalChecks::amountRules(bool withAccent) const
+{
+    const double amount = numberOf(p.valnom);
+    const QStringList focus{QStringLiteral("VALNOM")};
+    if (!Es_multiplo(amount, m.first.multiple))
+        return refusalOf(utf8("El monto no es multiplo ...Verifique"), focus);
+    if (amount < m.first.minimum)
+        return refusalOf(utf8("El monto es menor al monto mínimo ...Verifique"), focus);
+    if (amount > m.first.amount)
+        return refusalOf(utf8("No existe suficiente disponibilidad ...Verifique"), focus);
+    if (amount != m.first.amount && m.first.amount - amount < m.first.minimum)
+        return refusalOf(
+            withAccent ? utf8("El saldo es menor al monto mínimo") : utf8("El saldo es menor al monto minimo"), focus);
+    return std::nullopt;
+}
+
+FinalChecks::Step FinalChecks::primaryAndSecondary()
+{
+    const bool groupA = v.MODNEG.toUpper() == QLatin1String("R") || v.isSecondary();
+    if (Step refusal = t0Hours())
+        return refusal;
+    if (groupA) {
+        if (v.TN_ORD == 1 && v.isSecondary() &&
+            (is(v.MODNEG, "R") || (OfferLevel::isOne(v.NO_MUL) && OfferLevel::isOne(v.T_INDV))))
+            return refusalOf(utf8("La condición todo o nada solo aplica a la modalidad normal y no se permite para los "
+                                  "titulos individuales sin minimo ni multiplo...Verifique"));
+        if (v.isSecondary() && is(v.MODNEG, "N")) {
+            if (is(c.parTN, "N") && v.TN_ORD == 1)
+                return refusalOf(
+                    utf8("La condición todo o nada ha sido deshabilitada por el administrador ...Verifique"));
+            if (is(v.TIPORD, "C") && v.OP_INT == 1 && nullOrNotAbove0(p.numref))
+                return refusalOf(
+                    utf8("Debe ingresar el número de referencia de la operación internacional ...Verifique"),
+                    {QStringLiteral("NUMREF")});
+            if (is(v.CODMER, "s") && m.marks == 1 && OfferLevel::isOne(v.T_INDV) &&
+                OfferLevel::isZeroOrEmpty(v.NO_MUL) && !nullOrZero(p.valnom) && OfferLevel::isZeroOrEmpty(v.TN_IND))
+                if (Step refusal = amountRules(true))
+                    return refusal;
+        }
+    } else if (nullOrZero(p.valnom)) {
+        const QString text =
+            is(v.CODMER, "1")
+                ? utf8("No ha especificado el No. Acciones. ¿Desea negociar todas las acciones disponibles [") +
+                      ui::formatNumber(m.first.amount, QStringLiteral("###,###,##0")) + QStringLiteral("] ?")
+                : utf8("No ha especificado el Monto. ¿Desea negociar todo el monto disponible [") +
+                      ui::formatNumber(m.first.amount, QStringLiteral("###,###,##0.00")) + QStringLiteral("] ?");
+        if (!c.askWholeAmount || !c.askWholeAmount(text))
+            return refusalOf(QString(), {QStringLiteral("VALNOM")});
+    } else if (Step refusal = amountRules(false)) {
+        return refusal;
+    }
+    return clientRulesOfOffers();
+}
+
+FinalChecks::Step FinalChecks::enablements() const
+{
+    if (is(p.codsec, "04") && is(c.negAfp, "N"))
+        return refusalOf(utf8("La Casa corredora no esta autorizada a operar con AFP's ... Verifique "),
+                         clientFocus("CODSEC"));
+    if (fundsRefused())
+        return refusalOf(utf8("La Casa corredora no esta autorizada a operar con Fondos de Inversión ... Verifique "),
+                         clientFocus("CODSEC"));
+    return std::nullopt;
+}
+
+// The client code, when there is one: six characters beginning with the house.
+FinalChecks::Step FinalChecks::clientCode() const
+{
+    const QStringList code{QStringLiteral("CODCLI")};
+    if (!p.codcli.isEmpty() && p.codcli.size() != 6)
+        return refusalOf(utf8("El Cliente casa que ") + side() + utf8(" debe tener 6 dígitos ...Verifique"), code);
+    if (!p.codcli.isEmpty() && p.codcli.left(2) != c.casa)
+        return refusalOf(utf8("El Cliente casa que ") + side() + utf8(" debe de iniciar con ") + c.casa +
+                             utf8(" ...Verifique"),
+                         code);
+    return std::nullopt;
+}
+
+FinalChecks::Step FinalChecks::registeredAccount() const
+{
+    const Found client = k.clientOfHouse(p.codcli);
+    if (client == Found::Failed)
+        return failedLookup();
+    if (client == Found::No)
+        return std::nullopt;
+    switch (k.account({p.codcli, p.codsec, p.ctacli, p.ctacod, p.ctatcu})) {
+    case Found::Failed: return failedLookup();
+    case Found::No:
+        return refusalOf(utf8("La información del cliente ") + p.codcli +
+                             utf8(" no corresponde con la registrada ...Verifique"),
+                         {QStringLiteral("CODCLI")});
+    case Found::Yes: break;
+    }
+    return std::nullopt;
+}
+
+// The account's client part: the house outside the free sectors; a fund's may also be one of
+// the funds' own parts.
+FinalChecks::Step FinalChecks::accountOwner(const char *tail) const
+{
+    if (orderrules::isFreeSector(p.codsec) || p.ctacli == c.casa)
+        return std::nullopt;
+    if (orderrules::isFundSector(p.codsec)) {
+        if (kFundClientParts.contains(p.ctacli))
+            return std::nullopt;
+        return refusalOf(utf8("El cliente de la cuenta debe ser ") + c.casa +
+                             utf8(", 1304, 1305 o 1306 para el sector económico especificado...Verifique"),
+                         clientFocus("CTACLI"));
+    }
+    return refusalOf(utf8("El cliente de la cuenta debe ser ") + c.casa + utf8(tail), clientFocus("CTACLI"));
+}
+
+FinalChecks::Step FinalChecks::accountType() const
+{
+    if (orderrules::isFreeSector(p.codsec))
+        return std::nullopt;
+    const bool wrong = (p.codsec.startsWith(QLatin1Char('3')) && !is(p.ctatcu, "03")) ||
+                       (is(p.codsec, "02") && !is(p.ctatcu, "02")) || (is(p.codsec, "01") && !is(p.ctatcu, "01")) ||
+                       !orderrules::fundTypeFits(p.codsec, p.ctacli, c.casa, p.ctatcu);
+    if (wrong)
+        return refusalOf(utf8("El tipo de cuenta no corresponde con el Sector Economico especificado ...Verifique"),
+                         clientFocus("CTATCU"));
+    return std::nullopt;
+}
+
+FinalChecks::Step FinalChecks::clientRulesOfOffers() const
+{
+    if (p.codsec.isEmpty())
+        return refusalOf(utf8("A la oferta le falta ingresar el sector económico del Cliente que Compra ...Verifique"),
+                         clientFocus("CODSEC"));
+    switch (k.sector(p.codsec)) {
+    case Found::Failed: return failedLookup();
+    case Found::No:
+        return refusalOf(utf8("El Sector Económico del Cliente que Compra No Existe ...Verifique"),
+                         clientFocus("CODSEC"));
+    case Found::Yes: break;
+    }
+    if (Step refusal = enablements())
+        return refusal;
+    if (Step refusal = clientCode())
+        return refusal;
+    if (m.term != 0 && p.ctatcu.isEmpty() && nullOrNotAbove0(p.ctacod)) {
+        const Found client = k.clientOfHouse(p.codcli);
+        if (client == Found::Failed)
+            return failedLookup();
+        if (client == Found::No)
+            return std::nullopt;
+    }
+    if (p.ctacli.isEmpty())
+        return refusalOf(utf8("A la oferta le falta ingresar el cliente de la cuenta del Cliente que Compra "
+                              "...Verifique"),
+                         clientFocus("CTACLI"));
+    if (nullOrNotAbove0(p.ctacod))
+        return refusalOf(utf8("A la oferta le falta ingresar el correlativo de cuenta del Cliente que Compra "
+                              "...Verifique"),
+                         clientFocus("CTACOD"));
+    if (p.ctatcu.isEmpty())
+        return refusalOf(utf8("A la oferta le falta ingresar el tipo de la cuenta del Cliente que Compra ...Verifique"),
+                         clientFocus("CTATCU"));
+    if (Step refusal = registeredAccount())
+        return refusal;
+    if (Step refusal = accountOwner(" para el sector económico especificado ...Verifique"))
+        return refusal;
+    return accountType();
+}
+
+// ---- the repo market -----------------------------------------------------------------------
+
+FinalChecks::Step FinalChecks::repo(FinalOutcome &outcome)
+{
+    const bool variable = is(m.issue.tipren.toString(), "V");
+    if (m.issue.tipren.isNull())
+        return refusalOf(utf8("Falta información de la emisión sobre el tipo de valor ...Verifique"));
+    if (!variable && nullOrZero(m.issue.tipano))
+        return refusalOf(utf8("Falta información de la emisión sobre el tipo de año  ...Verifique"));
+    if (m.marks == 1 && !nullOrZero(p.valnom)) {
+        const double amount = numberOf(p.valnom);
+        const QStringList focus{QStringLiteral("VALNOM")};
+        if (amount >= m.first.amount)
+            return refusalOf(utf8("El nuevo monto es mayor o igual al monto negociable"), focus);
+        if (is(v.TIPORD, "V")) {
+            if (!Es_multiplo(amount, m.first.multiple))
+                return refusalOf(utf8("Monto no es multiplo"), focus);
+            if (amount < m.first.minimum)
+                return refusalOf(utf8("El nuevo monto es menor al minimo de negociación"), focus);
+            if (m.first.amount - amount < m.first.minimum)
+                return refusalOf(utf8("El remanente es menor al minimo de negociación"), focus);
+        }
+    }
+    if (is(v.TIPORD, "C") && m.individualTitle == 1 && !p.numtit.isEmpty()) {
+        if (Step refusal = repoTitle(outcome))
+            return refusal;
+    }
+    return repoClientRules(outcome.daysToMaturity);
+}
+
+FinalChecks::Step FinalChecks::repoTitle(FinalOutcome &outcome)
+{
+    if (m.issue.tiptas.isEmpty())
+        return refusalOf(utf8("Falta información de la emisión sobre el tipo de tasa ... Verifique"));
+    const QStringList focus{QStringLiteral("NUMTIT")};
+    orderrules::IndividualTitleRow row;
+    switch (l.individualTitle(v.VALORX, m.issue.tipano.toInt(), p.numtit, row)) {
+    case Found::Failed: return failedLookup();
+    case Found::No: return refusalOf(utf8("Título de referencia no encontrado ...Verifique"), focus);
+    case Found::Yes: break;
+    }
+    const bool discount = is(m.issue.tiptas, "D");
+    orderrules::IndividualTitleFields title;
+    title.maturity = row.fecven;
+    title.rate = !discount && hasNumber(row.tasvig) ? row.tasvig.toDouble() : 0;
+    title.period = !discount && hasNumber(row.period) && !row.period.toString().isEmpty() ? row.period.toString()
+                                                                                          : QStringLiteral("0");
+    title.dv = hasNumber(row.days) ? row.days.toInt() : 0;
+    outcome.title = title;
+    if (!title.maturity.isValid())
+        return refusalOf(utf8("El titulo de referencia no tiene fecha de vencimiento  ...Verifique"), focus);
+    if (title.maturity <= c.today)
+        return refusalOf(utf8("La fecha de vencimiento del titulo de referencia debe ser mayor a la fecha del "
+                              "sistema  ...Verifique"),
+                         focus);
+    if (!discount && title.rate <= 0)
+        return refusalOf(utf8("El titulo de referencia no tiene tasa vigente ...Verifique"), focus);
+    if (!discount && is(title.period, "0"))
+        return refusalOf(utf8("El titulo de referencia no tiene período de pago de intereses  ...Verifique"), focus);
+    if (!discount) {
+        const std::optional<bool> known = l.periodExists(title.period);
+        if (!known)
+            return failedLookup();
+        if (!*known)
+            return refusalOf(utf8("El Período de pago de intereses del titulo de referencia es inválido  "
+                                  "...Verifique"),
+                             focus);
+    }
+    const std::optional<Repurchase> end = repurchaseDate(l, c.today, v.PLALIQ, m.term);
+    const std::optional<bool> fits = end ? termFitsTitle(l, end->date, title.maturity) : std::nullopt;
+    if (!fits)
+        return failedLookup();
+    if (!*fits)
+        return refusalOf(utf8("Número de días a reportar excede la vigencia del título individual ...Verifique"),
+                         focus);
+    outcome.daysToMaturity = *title.dv;
+    return std::nullopt;
+}
+
+FinalChecks::Step FinalChecks::repoClientRules(int daysToMaturity) const
+{
+    if (Step refusal = clientCode())
+        return refusal;
+    const auto missing = [this](const char *part, const char *field) {
+        return refusalOf(utf8("A la oferta le falta ingresar el ") + utf8(part) + utf8(" del cliente que ") + side() +
+                             utf8(" ...Verifique"),
+                         clientFocus(field));
+    };
+    if (p.codsec.isEmpty())
+        return missing("sector económico", "CODSEC");
+    if (p.ctacli.isEmpty())
+        return missing("cliente de la cuenta", "CTACLI");
+    if (nullOrNotAbove0(p.ctacod))
+        return missing("correlativo de cuenta", "CTACOD");
+    if (p.ctatcu.isEmpty())
+        return missing("tipo de la cuenta", "CTATCU");
+    if (Step refusal = registeredAccount())
+        return refusal;
+    switch (k.sector(p.codsec)) {
+    case Found::Failed: return failedLookup();
+    case Found::No:
+        return refusalOf(utf8("El Sector Económico del Cliente que ") + side() + utf8(" No es válido ...Verifique"),
+                         clientFocus("CODSEC"));
+    case Found::Yes: break;
+    }
+    if (Step refusal = enablements())
+        return refusal;
+    if (is(p.codsec, "02") && is(v.TIPORD, "V") &&
+        ((daysToMaturity > 360 && v.TIPANO == 1) || (daysToMaturity > 365 && v.TIPANO == 2)))
+        return refusalOf(utf8("La operacion  no se puede realizar porque la Cuenta de Admon de Cartera no puede "
+                              "adquirir titulos mayores a ") +
+                             (v.TIPANO == 1 ? QStringLiteral("360") : QStringLiteral("365")) +
+                             utf8(" días ...Verifique"),
+                         clientFocus("CODSEC"));
+    if (Step refusal = accountOwner(" para el sector económico especificado...Verifique"))
+        return refusal;
+    return accountType();
+}
+
+} // namespace
+
+FinalOutcome finalChecks(const OfferLevel &level, const TransferPanel &panel, const MarkedList &list,
+                         const TransferContext &context, OfferBookLookups &lookups, orderrules::ClientLookups &clients)
+{
+    return FinalChecks(level, panel, list, context, lookups, clients).run();
+}
+
+// ---- the record ----------------------------------------------------------------------------
+
+namespace {
+
+QString numberOrZero(const QVariant &value)
+{
+    return numberText(numberOf(value));
+}
+
+QString yesNo(bool yes)
+{
+    return yes ? QStringLiteral("Si") : QStringLiteral("No");
+}
+
+} // namespace
+
+TransferRecord::TransferRecord(const OfferLevel &level, const TransferPanel &panel, const TransferList &list,
+                               const TransferSession &session)
+    : m_level(level)
+    , m_panel(panel)
+    , m_list(list)
+    , m_session(session)
+{
+    putListFields();
+    buildLogTexts();
+}
+
+void TransferRecord::put(const char *field, const QString &value)
+{
+    m_record.setText(field, value);
+    m_values.insert(QString::fromLatin1(field), value);
+    if (m_overlong.isEmpty() && !m_record.fits(field, value))
+        m_overlong = QString::fromLatin1(field);
+}
+
+QString TransferRecord::trimmed(const char *field) const
+{
+    return m_values.value(QString::fromLatin1(field)).trimmed();
+}
+
+void TransferRecord::putListFields()
+{
+    const bool repo = is(m_session.tipoMercado, "R");
+    const TransferPanel &p = m_panel;
+    put("codusu", m_session.usuario);
+    put("tipord", is(m_level.TIPORD, "C") ? QStringLiteral("V") : QStringLiteral("C"));
+    if (repo)
+        put("codmer", m_session.sesion > 1 ? QStringLiteral("R") : QStringLiteral("r"));
+    else
+        put("codmer", m_level.CODMER);
+    put("modneg", repo ? QStringLiteral("N") : m_level.MODNEG);
+    put("codtit", m_list.codtit);
+    put("cserie", m_list.cserie);
+    put("codemi", numberOrZero(m_list.codemi));
+    put("tiptit", m_list.tiptit);
+    put("plaord", numberOrZero(m_list.plaord));
+    put("precio", numberOrZero(m_list.precio));
+    put("fecven", orderDateText(m_session.today));
+    put("codmie", m_session.operador);
+    put("codacb", m_session.agente);
+    put("codcas", m_session.casa);
+    put("codclb", p.codsec);
+    const bool withoutAccount = p.ctatcu.isEmpty() && nullOrZero(p.ctacod);
+    const bool noClientPart = p.ctacli.isEmpty() || (!is(m_level.TIPORD, "C") && withoutAccount);
+    put("ctacli", repo || !noClientPart ? p.ctacli : QString());
+    put("ctacod", numberOrZero(p.ctacod));
+    put("ctatcu", p.ctatcu);
+    put("comccb", numberOrZero(p.comccb));
+    put("codclc", p.codcli);
+    if (repo) {
+        put("codope", QStringLiteral("9"));
+        put("t_indv", numberOrZero(m_list.tIndv));
+        put("rentax", m_list.rentax);
+        if (is(m_level.TIPORD, "C") && numberOf(m_list.tIndv) == 1 && !p.numtit.isEmpty()) {
+            put("titref", p.numtit);
+            put("f_vent", orderDateText(p.fVent));
+            put("tasvig", numberText(p.tasvig));
+            put("period", p.period);
+        }
+    } else if (m_level.isSecondary()) {
+        put("t_indv", numberOrZero(m_list.tIndv));
+        if (trimmed("t_indv") == QLatin1String("1"))
+            put("no_mul", numberOrZero(m_list.noMul));
+    }
+}
+
+void TransferRecord::buildLogTexts()
+{
+    const TransferPanel &p = m_panel;
+    const double ctacod = numberOf(p.ctacod);
+    const QString account =
+        trimmed("ctacli") + QLatin1Char(' ') + eventNumberText(ctacod, 0) + QLatin1Char(' ') + trimmed("ctatcu");
+    const QString commission = utf8(" Comision:") + eventNumberText(numberOf(p.comccb), 6);
+    if (is(m_session.tipoMercado, "R")) {
+        const bool titleSold = trimmed("tipord") == QLatin1String("V") && trimmed("t_indv") == QLatin1String("1");
+        m_listText = utf8(" :: Emision:") + trimmed("codtit") + trimmed("cserie") +
+                     (titleSold ? utf8(" Título Referencia:") + p.numtit : QString()) + utf8(" Plazo:") +
+                     trimmed("plaord") + utf8(" Rendimiento:") + eventNumberText(numberOf(m_list.precio), 2);
+        m_clientText = utf8(" Cliente:") + trimmed("codclc") + utf8(" Sector:") + trimmed("codclb") + utf8(" Cuenta:") +
+                       account + commission;
+        return;
+    }
+    m_listText = utf8(" :: Emision:") + trimmed("codtit") + trimmed("cserie") + utf8(" T+:") + trimmed("plaord") +
+                 utf8(" Precio:") + eventNumberText(numberOf(m_list.precio), 6);
+    const bool withoutAccount = p.ctatcu.isEmpty() && ctacod == 0;
+    m_clientText = utf8(" Vigencia:") + trimmed("fecven") + utf8(" Cliente:") + trimmed("codclc") + utf8(" Sector:") +
+                   trimmed("codclb") + utf8(" Cuenta:") + (withoutAccount ? QString() : account) + commission;
+}
+
+QString TransferRecord::reference(const TransferOffer &offer)
+{
+    return QStringLiteral(" No ") + numberText(numberOf(offer.numord)) + QStringLiteral(" del ") +
+           orderDateText(offer.fecord);
+}
+
+std::optional<QString> TransferRecord::walkRefusal(const TransferOffer &offer, int daysToMaturity) const
+{
+    const bool ownAgainstPortfolio =
+        offer.house == m_session.casa &&
+        ((is(m_panel.codsec, "01") && is(offer.sector, "02")) || (is(m_panel.codsec, "02") && is(offer.sector, "01")));
+    if (!is(m_session.tipoMercado, "R")) {
+        if (ownAgainstPortfolio)
+            return utf8("La operacion con la orden ") + reference(offer) +
+                   utf8(" no se puede realizar entre Cuenta Propia y Cuenta de Admon de Cartera  ...Verifique");
+        return std::nullopt;
+    }
+    const QString number = numberText(numberOf(offer.numord));
+    const QString limit = m_level.TIPANO == 1 ? QStringLiteral("360") : QStringLiteral("365");
+    const int basis = m_list.issueYearBasis;
+    const bool over = (basis == 1 && daysToMaturity > 360) || (basis == 2 && daysToMaturity > 365);
+    if (is(m_panel.codsec, "02") && is(m_level.TIPORD, "V") && offer.individual == 1 && !offer.titref.isEmpty() && over)
+        return utf8("La operacion con orden No ") + number +
+               utf8(" no se puede realizar porque la Cuenta de Admon de Cartera no puede adquirir titulos mayores a ") +
+               limit + utf8(" días ...Verifique");
+    if (is(m_level.TIPORD, "C") && offer.individual == 1 && !m_panel.numtit.isEmpty() && is(offer.sector, "02") && over)
+        return utf8("La operacion con orden No ") + number +
+               utf8(" no se puede realizar porque el cliente comprador no puede adquirir titulos mayores a  ") + limit +
+               utf8(" días ...Verifique");
+    if (ownAgainstPortfolio)
+        return utf8("La operacion con orden No ") + number +
+               utf8(" no se puede realizar entre Cuenta Propia y Cuenta de Admon de Cartera  ...Verifique");
+    return std::nullopt;
+}
+
+QString TransferRecord::putOffer(const TransferOffer &offer)
+{
+    put("numord", numberText(numberOf(offer.numord)));
+    put("fecord", orderDateText(offer.fecord));
+    return is(m_session.tipoMercado, "R") ? repoOffer(offer) : primaryOrSecondaryOffer(offer);
+}
+
+QString TransferRecord::repoOffer(const TransferOffer &offer)
+{
+    const bool whole = nullOrZero(m_panel.valnom);
+    put("valnom", numberText(whole ? offer.amount : numberOf(m_panel.valnom)));
+    const bool sells = trimmed("tipord") == QLatin1String("V");
+    return utf8("Traslado de orden acordada con orden de ") + (sells ? utf8("venta") : utf8("compra")) +
+           reference(offer) + utf8(" Tipo:") + (sells ? utf8("Venta") : utf8("Compra")) + m_listText + utf8(" Monto:") +
+           eventNumberText(trimmed("valnom").toDouble(), 2) + m_clientText;
+}
+
+QString TransferRecord::primaryOrSecondaryOffer(const TransferOffer &offer)
+{
+    const OfferLevel &v = m_level;
+    const QString codmer = trimmed("codmer");
+    const QString modneg = trimmed("modneg");
+    const bool auction = modneg.toUpper() == QLatin1String("R");
+    const bool secondary = is(codmer, "s") || is(codmer, "2");
+    const bool operatorSells = trimmed("tipord") == QLatin1String("V");
+    const QString whole = numberText(offer.amount);
+    const QString typed = nullOrNotAbove0(m_panel.valnom) ? whole : numberText(numberOf(m_panel.valnom));
+    const QString ms = is(codmer, "2") ? utf8(" accionario secundario") : utf8(" secundario");
+    const QString mp = is(codmer, "1") ? utf8(" accionario primario") : utf8(" primario");
+    const QString ref = reference(offer);
+    const auto amountText = [&] {
+        const double amount = trimmed("valnom").toDouble();
+        return is(codmer, "2") || is(codmer, "1") ? utf8(" Acciones:") + eventNumberText(amount, 0)
+                                                  : utf8(" Monto:") + eventNumberText(amount, 2);
+    };
+    const auto specialOperation = [&] {
+        put("op_esp", numberText(v.OP_ESP));
+        return utf8(" Op.Especial:") + yesNo(trimmed("op_esp") == QLatin1String("1"));
+    };
+    const auto amortisation = [&] {
+        put("conamo", is(v.CODMER, "p") ? numberText(v.CONAMO) : QStringLiteral("0"));
+        return is(v.CODMER, "p") && v.CONAMO == 1 ? utf8(" :: Con amortización aplicada") : QString();
+    };
+    const auto allOrNone = [&](const char *orderLetter, const char *levelLetter) {
+        put("tn_ord", v.TN_ORD == 1 ? QString::fromLatin1(orderLetter) : QString());
+        put("tn_ind", OfferLevel::isOne(v.TN_IND) ? QString::fromLatin1(levelLetter) : QString());
+        return utf8(" Todo/nada:") + yesNo(!trimmed("tn_ord").isEmpty());
+    };
+    if (auction) {
+        put("codope", QStringLiteral("33"));
+        put("valnom", whole);
+        const QString head = utf8("Traslado de orden de compra de");
+        if (secondary) {
+            const QString special = specialOperation();
+            return head + ms + utf8(" remate para calzar con orden de venta") + ref + m_listText + amountText() +
+                   m_clientText + special;
+        }
+        const bool remainder = is(modneg, "r");
+        const QString special = specialOperation();
+        const QString amortised = remainder ? amortisation() : QString();
+        return head + mp + (remainder ? utf8(" remate saldo") : utf8(" remate")) +
+               utf8(" para calzar con orden de venta") + ref + m_listText + amountText() + m_clientText + special +
+               amortised;
+    }
+    if (secondary) {
+        put("codope", QStringLiteral("9"));
+        if (operatorSells) {
+            put("valnom", whole);
+            const QString condition = allOrNone("V", "C");
+            put("op_int", numberText(v.OP_INT));
+            if (v.OP_INT == 1)
+                put("numref", numberOrZero(m_panel.numref));
+            const QString international = v.OP_INT == 1 ? utf8("Si No.Ope.Reg:") + trimmed("numref") : utf8("No");
+            return utf8("Traslado de orden de venta de") + ms + utf8(" normal acordada con orden de venta") + ref +
+                   m_listText + amountText() + m_clientText + condition + utf8(" Op.Int:") + international;
+        }
+        const bool individual = OfferLevel::isOne(v.T_INDV);
+        const bool noMinimum = OfferLevel::isOne(v.NO_MUL);
+        const QString head = utf8("Traslado de orden de compra de") + ms + utf8(" normal acordada con orden de venta");
+        if (individual && noMinimum) {
+            put("valnom", whole);
+            return head + ref + m_listText + amountText() + m_clientText;
+        }
+        const bool partial = individual && !OfferLevel::isOne(v.TN_IND);
+        put("valnom", partial ? typed : whole);
+        const QString condition = allOrNone("C", "V");
+        return head + ref + m_listText + amountText() + m_clientText + condition;
+    }
+    put("codope", QStringLiteral("32"));
+    put("valnom", typed);
+    const bool remainder = is(modneg, "n");
+    const QString amortised = remainder ? amortisation() : QString();
+    return utf8("Traslado de orden de compra de") + mp +
+           (remainder ? utf8(" normal saldo para calzar con orden de venta")
+                      : utf8(" normal para calzar con orden de venta")) +
+           ref + m_listText + amountText() + m_clientText + amortised;
+}
+
+} // namespace vaduru
