@@ -111,6 +111,11 @@ FrmObrix110000::FrmObrix110000(QWidget *owner)
     connectFieldRules();
 }
 
+FrmObrix110000::~FrmObrix110000()
+{
+    disconnect(m_focusWatch);
+}
+
 bool FrmObrix110000::Revalidando() const
 {
     return revalidating() || m_clearRevalidating;

@@ -43,6 +43,7 @@ public:
     static constexpr const char *kDesignCaption = "KAV - VIdadeviz - ";
 
     explicit FrmObrix110000(QWidget *owner = nullptr);
+    ~FrmObrix110000() override;
 
     // Loading: the fields primed for the caller's mode, and the market's colours.
     void PrepararIngreso();
@@ -291,6 +292,9 @@ private:
     QDate FechaBase;
     bool m_clearRevalidating = false;
     FieldRules m_rules;
+    // The application's focus signal outlives this window's own members while the base classes
+    // are destroyed (hiding the dialog moves the focus), so it is cut first.
+    QMetaObject::Connection m_focusWatch;
 };
 
 // The rules' look-ups on the window's connection, for one rule's run.

@@ -52,7 +52,7 @@ void FrmObrix110000::connectClientRules()
             trapped(windowTitle(), [this] { ListaSectores(); });
         });
     }
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
         if (now == CTACOD)
             CTACOD_GotFocus();
         else if (now == CTACOC)
