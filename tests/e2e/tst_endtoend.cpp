@@ -54,8 +54,7 @@ const QString kSecondaryBuy = QStringLiteral("^KAV - MSecundario - Ingreso Compr
 const QString kPrimaryCross = QStringLiteral("^ KAV - MPrimario - Ingreso Operaci.+n Cruzada Cruce$");
 const QString kClientAdministration = QStringLiteral("^KAV - Adm.+n de Informaci.+n Auxiliar de Clientes$");
 const QString kNewClient = QStringLiteral("^Nuevo Cliente$");
-const QString kAuctions =
-    QStringLiteral("^KAV - Subastas - Particiones - Pujas - Mercado Primario-Secundario$");
+const QString kAuctions = QStringLiteral("^KAV - Subastas - Particiones - Pujas - Mercado Primario-Secundario$");
 const QString kSecondaryCross = QStringLiteral("^KAV - MSecundario - Ingreso Operaci.+n Cruzada Cruce$");
 const QString kOfferBook = QStringLiteral("^KAV - Detalle de Compras - Mercado Primario-Secundario$");
 const QString kRepoMainWindow = QStringLiteral("^KAV - Kavora \\(Mercado de Reporto\\)$");
@@ -134,8 +133,7 @@ private:
     void issueSearchAndDetailOpenFromTheList(WindowId order);
     void individualTitleGoesToTheOrderWindow(WindowId order);
     QPoint issueBarItem(WindowId list, int middle) const;
-    void signOn(const QString &user = QStringLiteral("OPER01"),
-                const QString &password = QStringLiteral("Demo2026a"));
+    void signOn(const QString &user = QStringLiteral("OPER01"), const QString &password = QStringLiteral("Demo2026a"));
     void takeOfferForAPickedClient(WindowId order);
     void doubleClickBestSecondarySale(WindowId board);
     std::optional<WindowId> doubleClickRepoOffer(int rowY, QProcess **terminal, WindowId *selection,
@@ -788,8 +786,8 @@ void TestEndToEnd::secondaryBuyOfABoardOffer()
     }
     QCOMPARE(orders.size(), 1);
     QCOMPARE(orders[0].port, int(m_simulator->port(1)));
-    QCOMPARE(orders[0].record.mid(21, 3), QByteArray("2  ")); // codope
-    QCOMPARE(orders[0].record.mid(42, 1), QByteArray("C"));   // tipord
+    QCOMPARE(orders[0].record.mid(21, 3), QByteArray("2  "));      // codope
+    QCOMPARE(orders[0].record.mid(42, 1), QByteArray("C"));        // tipord
     QCOMPARE(orders[0].record.mid(158, 3), QByteArray("01 "));     // codclb: the client's sector
     QCOMPARE(orders[0].record.mid(187, 7), QByteArray("010001 ")); // codclc: the client from the picker
     QCOMPARE(orders[0].record.mid(104, 15), QByteArray("98.5").leftJustified(15, ' ')); // precio: 1008's
@@ -921,8 +919,9 @@ void TestEndToEnd::offerBookListsTheLevelsOffers()
     // Between the own-house row and the empty area stands one row of the same height.
     const qsizetype rowHeight = firstRowEnd - firstRowTop;
     const qsizetype between = emptyTop - firstRowEnd;
-    QVERIFY2(rowHeight >= 8 && between >= rowHeight - 2 && between <= rowHeight + 2,
-             qPrintable(QStringLiteral("row %1 lines, then %2 lines before the empty area").arg(rowHeight).arg(between)));
+    QVERIFY2(
+        rowHeight >= 8 && between >= rowHeight - 2 && between <= rowHeight + 2,
+        qPrintable(QStringLiteral("row %1 lines, then %2 lines before the empty area").arg(rowHeight).arg(between)));
     QVERIFY(m_desktop.activate(*book));
     QVERIFY(m_desktop.keys({QStringLiteral("Escape")}));
     QVERIFY2(m_desktop.waitForNoWindow(kOfferBook, kWindowMs), situation("Esc left the offer book open").constData());
@@ -1053,8 +1052,8 @@ void TestEndToEnd::operatorSelectsTheAuctionInProcess()
     STEP(startInTheMarket(&terminal, &mainWindow, QStringLiteral("40-main-window-for-the-auctions")));
     const int journalBefore = int(m_simulator->journal().size());
     QVERIFY(m_desktop.activate(mainWindow));
-    QVERIFY(m_desktop.keys({QStringLiteral("alt+p"), QStringLiteral("Down"), QStringLiteral("Down"),
-                            QStringLiteral("Return")}));
+    QVERIFY(m_desktop.keys(
+        {QStringLiteral("alt+p"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")}));
     const std::optional<WindowId> auctions = m_desktop.waitForWindow(kAuctions, kWindowMs);
     QVERIFY2(auctions, situation("Particiones y/o Pujas opened no window").constData());
     shot(QStringLiteral("41-auctions"), *auctions);
@@ -1069,9 +1068,9 @@ void TestEndToEnd::operatorSelectsTheAuctionInProcess()
     const QList<testing::JournalEntry> selections = ordersSince(journalBefore, QStringLiteral("enviar_subasta"));
     QCOMPARE(selections.size(), 1);
     QCOMPARE(selections[0].port, int(m_simulator->port(0)));
-    QCOMPARE(selections[0].record.mid(21, 3), QByteArray("20 ")); // codope
+    QCOMPARE(selections[0].record.mid(21, 3), QByteArray("20 "));     // codope
     QCOMPARE(selections[0].record.mid(24, 7), QByteArray("401    ")); // numsub
-    QCOMPARE(selections[0].record.mid(72, 1), QByteArray("1"));   // accion
+    QCOMPARE(selections[0].record.mid(72, 1), QByteArray("1"));       // accion
     QCOMPARE(selections[0].reply, std::optional<int>(1));
     for (const char *phase : {"31", "34", "30"}) {
         QVERIFY(testing::Simulator::notify(m_simulator->port(0), QString::fromLatin1(phase)));
@@ -1114,6 +1113,7 @@ void TestEndToEnd::operatorPartitionsAndBidsOnTheAuctionInProcess()
     WindowId mainWindow = 0;
     STEP(startInTheMarket(&terminal, &mainWindow, QStringLiteral("50-main-window-for-the-bids")));
     const int journalBefore = int(m_simulator->journal().size());
+    const qsizetype boxesBefore = boxesShown().size();
     QVERIFY(m_desktop.activate(mainWindow));
     QVERIFY(m_desktop.keys(
         {QStringLiteral("alt+p"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")}));
@@ -1137,9 +1137,10 @@ void TestEndToEnd::operatorPartitionsAndBidsOnTheAuctionInProcess()
     QCOMPARE(sent[0].record.mid(73, 15), QByteArray("10000").leftJustified(15, ' ')); // monpar
     QCOMPARE(sent[0].record.mid(88, 15), QByteArray("100.6").leftJustified(15, ' ')); // posici
     QCOMPARE(sent[0].reply, std::optional<int>(1));
-    QVERIFY2(boxesShown().size() == 1 && boxesShown()[0].startsWith(QStringLiteral("El precio aumentará")) &&
-                 boxesShown()[0].contains(QStringLiteral("\tKAV - PUJA HACIA ARRIBA\t")) &&
-                 boxesShown()[0].contains(QStringLiteral("\tYes")),
+    const QStringList asked = boxesShown().mid(boxesBefore);
+    QVERIFY2(asked.size() == 1 && asked[0].startsWith(QStringLiteral("El precio aumentará")) &&
+                 asked[0].contains(QStringLiteral("\tKAV - PUJA HACIA ARRIBA\t")) &&
+                 asked[0].contains(QStringLiteral("\tYes")),
              situation("the question was not asked and answered once").constData());
 
     // The phase gives the bid field the focus; the last position is 99.45, upward. A discarded
@@ -1313,8 +1314,8 @@ void TestEndToEnd::operatorWithdrawsAndModifiesHisOffers()
     QVERIFY(boxesShown().last().startsWith(QStringLiteral("Esta seguro que desea Eliminar la oferta  No 1005 del ")));
 
     QVERIFY(m_desktop.activate(*administration));
-    QVERIFY(m_desktop.keys({QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"),
-                            QStringLiteral("F7")}));
+    QVERIFY(
+        m_desktop.keys({QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("F7")}));
     const std::optional<WindowId> modification = m_desktop.waitForWindow(kSecondaryBuyModification, kWindowMs);
     QVERIFY2(modification, situation("F7 opened no secondary modification").constData());
     shot(QStringLiteral("57-secondary-modification-of-1040"), *modification);
@@ -1556,8 +1557,8 @@ std::optional<WindowPlace> TestEndToEnd::placeBelow(WindowId window, const Windo
 }
 
 // The repo market: OPER01 double-clicks house 02's repo buy offer 2002 (BE2031A, 5.40, 30 days;
-// the board's sixth row, its buy amount), names client 010001 for the sale, whose account the client rule fills, and accepts with F10:
-// one repo order goes to the order port, a new one-sided order at the offer's yield, the server
+// the board's sixth row, its buy amount), names client 010001 for the sale, whose account the client rule fills, and
+// accepts with F10: one repo order goes to the order port, a new one-sided order at the offer's yield, the server
 // accepts it and the window closes.
 void TestEndToEnd::repoSaleAgainstAnOfferReachesTheExchange()
 {
