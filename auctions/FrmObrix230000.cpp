@@ -13,6 +13,7 @@
 #include "platform/ui/inputfields.h"
 #include "platform/ui/placement.h"
 #include "platform/ui/windowregistry.h"
+#include "windowbase/captionroom.h"
 #include "windowbase/listwindow.h"
 #include "windowbase/notificationlistener.h"
 
@@ -324,6 +325,7 @@ void FrmObrix230000::Form_Load()
     trapped(caption(), [this] { CargarEstilos(); });
     trapped(caption(), [this] { connection().ConecVentana(); });
     trapped(caption(), [this] { presentByMarketAndUser(); });
+    vaduru::makeRoomForCaptions(LblEtiqueta, px(60));
     const quint16 port = quint16(isRepo() ? gPuerto2 : gPuerto0);
     const bool bound = socketpuja->bind(port);
     if (!bound)
