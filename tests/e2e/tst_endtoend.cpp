@@ -1238,7 +1238,7 @@ void TestEndToEnd::secondaryCrossHeldToThePriceBand()
 }
 
 // The repo market (the selection's second button): OPER01 double-clicks house 02's repo buy
-// offer 2002 (BE2031A, 5.40, 30 days; the board's fourth row, its buy amount). The repo window
+// offer 2002 (BE2031A, 5.40, 30 days; the board's sixth row, its buy amount). The repo window
 // opens below the main window as the sale against that offer; Esc closes it with nothing sent.
 void TestEndToEnd::repoOfferOpensTheRepoWindow()
 {
@@ -1247,7 +1247,7 @@ void TestEndToEnd::repoOfferOpensTheRepoWindow()
     WindowId mainWindow = 0;
     const int before = int(m_simulator->journal().size());
     std::optional<WindowId> order;
-    STEP(order = doubleClickRepoOffer(136, &terminal, &selection, &mainWindow));
+    STEP(order = doubleClickRepoOffer(164, &terminal, &selection, &mainWindow));
     const std::optional<WindowPlace> mainPlace = m_desktop.placeOf(mainWindow);
     QVERIFY(mainPlace);
     QVERIFY(placeBelow(*order, *mainPlace));
