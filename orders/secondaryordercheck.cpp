@@ -115,23 +115,12 @@ Tri textIsNot(const QString &value, const char *code)
 {
     return tri(!is(value, code));
 }
-// What a step's test answers: its condition, or a look-up that failed (reported already).
-enum class Test { Passes, Refuses, Failed };
 
-Test of(Tri condition)
+// A step's condition as its test: only a condition that is true refuses (Null passes).
+StepTest of(Tri condition)
 {
-    return condition == Tri::True ? Test::Refuses : Test::Passes;
+    return condition == Tri::True ? StepTest::Refuses : StepTest::Passes;
 }
-
-// One row of a stage: its number, its test, its message (composed when the step refuses) and the
-// fields that may take the focus.
-struct Step {
-    int number;
-    std::function<Test()> test;
-    std::function<QString()> message;
-    QStringList focus;
-    FocusRule rule = FocusRule::FirstEnabled;
-};
 
 std::function<QString()> fixed(const char *message)
 {
@@ -170,19 +159,12 @@ public:
 
 private:
     // Runs the rows in their order; false at the first that refuses or whose look-up failed.
-    bool run(const QList<Step> &steps)
+    bool run(const QList<CheckStep> &steps)
     {
-        for (const Step &step : steps) {
-            switch (step.test()) {
-            case Test::Passes: continue;
-            case Test::Refuses:
-                m_outcome.verdict = CheckVerdict::Refused;
-                m_outcome.refusal = {step.number, step.message(), step.focus, step.rule};
-                return false;
-            case Test::Failed: return failedAt(step.number);
-            }
-        }
-        return true;
+        if (runCheckSteps(steps, m_outcome.refusal))
+            return true;
+        m_outcome.verdict = CheckVerdict::Refused;
+        return false;
     }
 
     // A look-up failed and was reported where it failed: the accept ends with no second message.
@@ -194,11 +176,11 @@ private:
     }
 
     // A look-up's answer as a step's test: Yes refuses when `refusesOn` is Yes, and so on.
-    static Test found(Found answer, Found refusesOn)
+    static StepTest found(Found answer, Found refusesOn)
     {
         if (answer == Found::Failed)
-            return Test::Failed;
-        return answer == refusesOn ? Test::Refuses : Test::Passes;
+            return StepTest::Failed;
+        return answer == refusesOn ? StepTest::Refuses : StepTest::Passes;
     }
 
     bool modification() const { return is(m_o.accionOrden, "M"); }
@@ -210,11 +192,11 @@ private:
 
     // The accept checks the user's right and the market's session when it runs, whatever the
     // state of the key or item that reached it; a modification, the owner rule of its openers.
-    QList<Step> userStage() const
+    QList<CheckStep> userStage() const
     {
         const auto row = [](const std::function<bool()> &refused, const char *message) {
-            return Step{0, [refused] { return refused() ? Test::Refuses : Test::Passes; }, fixed(message), kText1,
-                        FocusRule::Only};
+            return CheckStep{0, [refused] { return refused() ? StepTest::Refuses : StepTest::Passes; }, fixed(message),
+                             kText1, FocusRule::Only};
         };
         return {
             row([this] { return !is(m_form.secondarySession, "A"); },
@@ -234,7 +216,7 @@ private:
 
     // ---- stage 1: session, order type and modality ---------------------------------------------
 
-    QList<Step> headerStage() const
+    QList<CheckStep> headerStage() const
     {
         const QStringList issueField{QStringLiteral("VALORX")};
         const auto modalityWord = [this] {
@@ -278,7 +260,7 @@ private:
 
     // ---- stage 2: the issue, read again -------------------------------------------------------
 
-    Test reloadIssue()
+    StepTest reloadIssue()
     {
         SecondaryIssue issue;
         const Found answer = SelectDatosEmision(m_lookups, m_o.valorx, issue);
@@ -295,7 +277,7 @@ private:
         return found(answer, Found::No);
     }
 
-    Test reloadBand()
+    StepTest reloadBand()
     {
         double lower = 0;
         double upper = 0;
@@ -309,19 +291,19 @@ private:
     }
 
     // An empty individual-title flag finds no multiple: the step's refusal.
-    Test reloadMultiples()
+    StepTest reloadMultiples()
     {
         QVariant mulneg, monmin;
         if (BuscarMultiplo(m_lookups, m_o.valorx, m_o.tIndv, mulneg, monmin)) {
             m_o.mulneg = mulneg;
             m_o.monmin = monmin;
             m_outcome.effects.multiples = std::make_pair(mulneg, monmin);
-            return Test::Passes;
+            return StepTest::Passes;
         }
-        return m_watched.failed() ? Test::Failed : Test::Refuses;
+        return m_watched.failed() ? StepTest::Failed : StepTest::Refuses;
     }
 
-    QList<Step> issueStage()
+    QList<CheckStep> issueStage()
     {
         const QStringList focus{QStringLiteral("VALORX")};
         const auto variable = [this] { return textIs(m_codtva, "V"); };
@@ -338,7 +320,7 @@ private:
             {10,
              [this] {
                  const std::optional<bool> blocked = EmisionBloqueada(m_lookups.shared, m_o.valorx);
-                 return !blocked ? Test::Failed : *blocked ? Test::Refuses : Test::Passes;
+                 return !blocked ? StepTest::Failed : *blocked ? StepTest::Refuses : StepTest::Passes;
              },
              fixed("La emisión seleccionda se encuentra bloqueada por el administrador"), focus},
             {11, [this] { return of(textIs(m_coloca, "I") && textIs(m_o.rights.titex2, "N")); },
@@ -405,13 +387,13 @@ private:
 
     // ---- stage 3: the individual title --------------------------------------------------------
 
-    Test reloadTitle()
+    StepTest reloadTitle()
     {
         IndividualTitleFields fields;
         const Found answer = CargarTituloIndividual(m_lookups.connection, m_lookups.caption, m_o.valorx, m_o.numtit,
                                                     m_o.tiptas, std::nullopt, fields);
         if (answer == Found::Failed)
-            return Test::Failed;
+            return StepTest::Failed;
         if (answer == Found::Yes) {
             m_o.vencimientoTitulo = fields.maturity;
             m_o.tasvig = fields.rate;
@@ -444,14 +426,14 @@ private:
             {30,
              [this, rated] {
                  if (rated() != Tri::True)
-                     return Test::Passes;
+                     return StepTest::Passes;
                  const QString period = m_o.period.isEmpty() ? QStringLiteral("0") : m_o.period;
                  switch (vaduru::BuscarPeriodo(m_lookups.connection, period)) {
-                 case vaduru::LookupAnswer::Found: return Test::Passes;
-                 case vaduru::LookupAnswer::NotFound: return Test::Refuses;
-                 case vaduru::LookupAnswer::Failed: return Test::Failed;
+                 case vaduru::LookupAnswer::Found: return StepTest::Passes;
+                 case vaduru::LookupAnswer::NotFound: return StepTest::Refuses;
+                 case vaduru::LookupAnswer::Failed: return StepTest::Failed;
                  }
-                 return Test::Failed;
+                 return StepTest::Failed;
              },
              fixed("Período de pago de intereses inválido  ...Verifique"), focus},
         });
@@ -476,17 +458,17 @@ private:
 
     QString maturityOwner() const { return isOne(m_o.tIndv) ? text("del título individual") : text("de la emisión"); }
 
-    Test amortisation(const QDate &start)
+    StepTest amortisation(const QDate &start)
     {
         if ((!empty(m_o.peramo) && ne(m_o.peramo, 5)) != Tri::True)
-            return Test::Passes;
+            return StepTest::Passes;
         AmortisationWindow window;
         window.key = m_o.valorx;
         window.term = m_o.plaord.toInt();
         window.start = start;
         window.today = m_o.today;
         const std::optional<bool> falls = Hay_Amortizacion(m_lookups.connection, AmortisationForm::Secondary, window);
-        return !falls ? Test::Failed : *falls ? Test::Refuses : Test::Passes;
+        return !falls ? StepTest::Failed : *falls ? StepTest::Refuses : StepTest::Passes;
     }
 
     // ---- stage 5: the settlement term ---------------------------------------------------------
@@ -520,9 +502,9 @@ private:
                      int days = 0;
                      if (BuscarDiasReales(m_lookups.shared, m_o.plaord.toInt(), days)) {
                          m_settlement = m_o.today.addDays(days);
-                         return Test::Passes;
+                         return StepTest::Passes;
                      }
-                     return m_watched.failed() ? Test::Failed : Test::Refuses;
+                     return m_watched.failed() ? StepTest::Failed : StepTest::Refuses;
                  },
                  fixed("No se puede obtener la fecha de liquidación ...Verifique"), focus},
                 {36,
@@ -546,10 +528,10 @@ private:
                              eq(m_o.plaord, 0) &&
                              ((textIsNot(side(), "V") && textIsNot(mode(), "N")) || (textIs(mode(), "N") && !exempt));
                          if (hoursMatter != Tri::True)
-                             return Test::Passes;
+                             return StepTest::Passes;
                          if (ValidaHorario(m_lookups.shared))
-                             return Test::Passes;
-                         return m_watched.failed() ? Test::Failed : Test::Refuses;
+                             return StepTest::Passes;
+                         return m_watched.failed() ? StepTest::Failed : StepTest::Refuses;
                      },
                      [] { return t0HoursText(); }, focus}});
     }
@@ -578,7 +560,7 @@ private:
                 {42,
                  [this, fecven] {
                      const std::optional<bool> holiday = m_lookups.shared.holiday(fecven);
-                     return !holiday ? Test::Failed : *holiday ? Test::Refuses : Test::Passes;
+                     return !holiday ? StepTest::Failed : *holiday ? StepTest::Refuses : StepTest::Passes;
                  },
                  fixed("La vigencia de la orden es día feriado ...Verifique"), focus},
                 {43, [fecven] { return of(tri(fecven.dayOfWeek() == Qt::Saturday)); },
@@ -607,23 +589,23 @@ private:
     }
 
     // ObtenerMaxVigencia: only a known maturity has a maximum validity to read.
-    Test maximumValidity()
+    StepTest maximumValidity()
     {
         if (!m_maturityKnown)
-            return Test::Passes;
+            return StepTest::Passes;
         QVariant maximum;
         const Found answer = m_lookups.shared.maximumValidity(m_maturity, m_o.plaord.toInt(), maximum);
         if (answer == Found::Failed)
-            return Test::Failed;
+            return StepTest::Failed;
         if (answer == Found::No || !hasValue(maximum))
-            return Test::Refuses;
+            return StepTest::Refuses;
         m_maximumValidity = maximum.toDate();
-        return Test::Passes;
+        return StepTest::Passes;
     }
 
     // ---- stage 7: the price -------------------------------------------------------------------
 
-    QList<Step> priceStage()
+    QList<CheckStep> priceStage()
     {
         const QStringList focus{QStringLiteral("PRECIO")};
         return {
@@ -643,7 +625,7 @@ private:
              [this] {
                  const Found capped = ObtenerPrecioPrimario(m_lookups.connection, m_o.valorx, m_primaryPrice);
                  if (capped == Found::Failed)
-                     return Test::Failed;
+                     return StepTest::Failed;
                  return of(tri(capped == Found::Yes) && gtValue(m_o.precio, m_primaryPrice));
              },
              [this] {
@@ -656,21 +638,21 @@ private:
 
     // ---- stage 8: the amount ------------------------------------------------------------------
 
-    QList<Step> amountStage()
+    QList<CheckStep> amountStage()
     {
         const QStringList focus{QStringLiteral("VALNOM")};
         const auto exempt = [this] { return textIs(m_o.codmer, "s") && eq(m_o.tIndv, 1) && eq(m_o.noMul, 1); };
         const auto minimum = [this](int step) {
-            return Step{step,
-                        [this, step] {
-                            const bool inStep = step == 54   ? mode().toUpper() == QLatin1String("R")
-                                                : step == 55 ? is(mode(), "P")
-                                                             : is(mode(), "C");
-                            return of(tri(inStep) && (empty(m_o.opEsp) || eq(m_o.opEsp, 0)) &&
-                                      tri(minimumRefusal().has_value()));
-                        },
-                        [this] { return *minimumRefusal(); },
-                        {QStringLiteral("VALNOM")}};
+            return CheckStep{step,
+                             [this, step] {
+                                 const bool inStep = step == 54   ? mode().toUpper() == QLatin1String("R")
+                                                     : step == 55 ? is(mode(), "P")
+                                                                  : is(mode(), "C");
+                                 return of(tri(inStep) && (empty(m_o.opEsp) || eq(m_o.opEsp, 0)) &&
+                                           tri(minimumRefusal().has_value()));
+                             },
+                             [this] { return *minimumRefusal(); },
+                             {QStringLiteral("VALNOM")}};
         };
         return {
             {51, [this] { return of(missing(m_o.valnom)); }, fixed("A la oferta le falta el monto  ...Verifique"),
@@ -692,7 +674,7 @@ private:
 
     // ---- stage 9: counterparty, international operation, all-or-nothing ----------------------
 
-    QList<Step> conditionsStage()
+    QList<CheckStep> conditionsStage()
     {
         const QStringList focus{QStringLiteral("CODCCP")};
         const auto agreedSale = [this] { return textIs(side(), "V") && textIs(mode(), "P"); };
@@ -705,7 +687,7 @@ private:
             {59,
              [this] {
                  if (((textIs(mode(), "R") || textIs(mode(), "P")) && !empty(m_form.codccp)) != Tri::True)
-                     return Test::Passes;
+                     return StepTest::Passes;
                  return found(SelectCasa(m_lookups.connection, m_form.codccp), Found::No);
              },
              fixed("Código de casa corredora de la contraparte no encontrado ...Verifique"), focus},
@@ -752,24 +734,24 @@ private:
 
     // BuscarClienteCasa and BuscarCuentaCliente: a registered client's account must be the one
     // registered.
-    Test registeredAccount(const SideFields &fields)
+    StepTest registeredAccount(const SideFields &fields)
     {
         const Found registered = m_clients.clientOfHouse(fields.codcli);
         if (registered != Found::Yes)
-            return registered == Found::Failed ? Test::Failed : Test::Passes;
+            return registered == Found::Failed ? StepTest::Failed : StepTest::Passes;
         return found(m_clients.account({fields.codcli, fields.codsec, fields.ctacli, fields.ctacod, fields.ctatcu}),
                      Found::No);
     }
 
-    Test sectorKnown(const QString &sector) { return found(m_clients.sector(sector), Found::No); }
+    StepTest sectorKnown(const QString &sector) { return found(m_clients.sector(sector), Found::No); }
 
-    Test wrongPrefix(const QString &codcli) const
+    StepTest wrongPrefix(const QString &codcli) const
     {
         return of(tri(!codcli.isEmpty() && codcli.left(2) != m_form.casa));
     }
 
     // A fund sector's type step (0 to 2 of the three) as a row.
-    Step fundType(int firstStep, int which, const SideFields &fields, const QStringList &focus) const
+    CheckStep fundType(int firstStep, int which, const SideFields &fields, const QStringList &focus) const
     {
         const auto failing = [this, fields] {
             return fundAccountType(fields.codsec, fields.ctacli, m_form.casa, fields.ctatcu);
