@@ -29,7 +29,9 @@ class TextField;
 // agreed-price sales, crosses, purchases against a chosen offer and modifications. It primes
 // itself from the hand-off state by caller code, lays itself out by mode, side and modality,
 // and sends the order record to the exchange on accept.
-class FrmOBRIX110100 : public vaduru::OrderWindow, public vaduru::IssueReceiver, public vaduru::ClientPickerCaller {
+class FrmOBRIX110100 : public vaduru::OrderWindow,
+                       public vaduru::IssueReceiver,
+                       public orderrules::SideControlsPickerCaller {
     Q_OBJECT
 public:
     static constexpr const char *kName = "FrmOBRIX110100";
@@ -163,12 +165,6 @@ public:
                              const QVariant &correlative, const QString &accountType);
 
     // What the client-account picker reads and writes.
-    QString pickerBlock() const override;
-    void setPickerBlock(const QString &text1) override;
-    bool isClientValidated(vaduru::ClientBlock block) const override;
-    void markClientValidated(vaduru::ClientBlock block) override;
-    void writeClientField(vaduru::ClientBlock block, vaduru::ClientField field, const QVariant &value) override;
-    QString sector(vaduru::ClientBlock block) const override;
     QString orderSide() const override;
 
 protected:
@@ -198,7 +194,8 @@ private:
     void auctionSaleValidity();
     void connectSwitches();
     // The client, sector and account fields of both sides.
-    orderrules::SideControls controlsOf(orderrules::Side side) const;
+    orderrules::SideControls controlsOf(orderrules::Side side) const override;
+    QLineEdit *pickerBlockField() const override;
     orderrules::SideContext sideContext(orderrules::Side side) const;
     orderrules::SideFields sideFields(orderrules::Side side) const;
     orderrules::DatabaseClientLookups clientLookups();

@@ -11,15 +11,6 @@
 using namespace vaduru;
 using orderrules::Side;
 
-namespace {
-
-Side sideOf(ClientBlock block)
-{
-    return block == ClientBlock::Buyer ? Side::Buyer : Side::Seller;
-}
-
-} // namespace
-
 orderrules::SideControls FrmOBRIX110100::controlsOf(Side side) const
 {
     if (side == Side::Buyer)
@@ -163,34 +154,9 @@ bool FrmOBRIX110100::BuscarCuentaCliente(const QString &client, const QString &s
 
 // ---- the client-account picker's side of the hand-off ----------------------------------------
 
-QString FrmOBRIX110100::pickerBlock() const
+QLineEdit *FrmOBRIX110100::pickerBlockField() const
 {
-    return Text1->text();
-}
-
-void FrmOBRIX110100::setPickerBlock(const QString &text1)
-{
-    Text1->setText(text1);
-}
-
-bool FrmOBRIX110100::isClientValidated(ClientBlock block) const
-{
-    return controlsOf(sideOf(block)).client->isAccepted();
-}
-
-void FrmOBRIX110100::markClientValidated(ClientBlock block)
-{
-    controlsOf(sideOf(block)).client->setAccepted(true);
-}
-
-void FrmOBRIX110100::writeClientField(ClientBlock block, ClientField field, const QVariant &value)
-{
-    orderrules::writePickedField(controlsOf(sideOf(block)), field, value);
-}
-
-QString FrmOBRIX110100::sector(ClientBlock block) const
-{
-    return controlsOf(sideOf(block)).sector->text();
+    return Text1;
 }
 
 QString FrmOBRIX110100::orderSide() const

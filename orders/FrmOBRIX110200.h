@@ -35,7 +35,7 @@ struct SecondaryOrderFields;
 class FrmOBRIX110200 : public vaduru::OrderWindow,
                        public vaduru::IssueReceiver,
                        public vaduru::IndividualTitleReceiver,
-                       public vaduru::ClientPickerCaller {
+                       public orderrules::SideControlsPickerCaller {
     Q_OBJECT
 public:
     static constexpr const char *kName = "FrmOBRIX110200";
@@ -91,12 +91,6 @@ public:
     void ListaSectores();
 
     // What the client-account picker reads and writes.
-    QString pickerBlock() const override;
-    void setPickerBlock(const QString &text1) override;
-    bool isClientValidated(vaduru::ClientBlock block) const override;
-    void markClientValidated(vaduru::ClientBlock block) override;
-    void writeClientField(vaduru::ClientBlock block, vaduru::ClientField field, const QVariant &value) override;
-    QString sector(vaduru::ClientBlock block) const override;
     QString orderSide() const override;
 
     // The whole-order check before the record is built (FrmOBRIX110200Check.cpp); true lets the
@@ -225,7 +219,8 @@ private:
     void counterpartyEdited();
 
     // Client fields (FrmOBRIX110200Clients.cpp).
-    orderrules::SideControls controlsOf(orderrules::Side side) const;
+    orderrules::SideControls controlsOf(orderrules::Side side) const override;
+    QLineEdit *pickerBlockField() const override;
     orderrules::SideContext sideContext(orderrules::Side side) const;
     orderrules::DatabaseClientLookups clientLookups();
     void connectClientRules();

@@ -15,15 +15,6 @@ using namespace vaduru;
 using namespace vaduru::secondary;
 using orderrules::Side;
 
-namespace {
-
-Side sideOf(ClientBlock block)
-{
-    return block == ClientBlock::Buyer ? Side::Buyer : Side::Seller;
-}
-
-} // namespace
-
 orderrules::SideControls FrmOBRIX110200::controlsOf(Side side) const
 {
     if (side == Side::Buyer)
@@ -156,34 +147,9 @@ void FrmOBRIX110200::ListaSectores()
 
 // ---- the client-account picker's side of the hand-off ----------------------------------------
 
-QString FrmOBRIX110200::pickerBlock() const
+QLineEdit *FrmOBRIX110200::pickerBlockField() const
 {
-    return Text1->text();
-}
-
-void FrmOBRIX110200::setPickerBlock(const QString &text1)
-{
-    Text1->setText(text1);
-}
-
-bool FrmOBRIX110200::isClientValidated(ClientBlock block) const
-{
-    return controlsOf(sideOf(block)).client->isAccepted();
-}
-
-void FrmOBRIX110200::markClientValidated(ClientBlock block)
-{
-    controlsOf(sideOf(block)).client->setAccepted(true);
-}
-
-void FrmOBRIX110200::writeClientField(ClientBlock block, ClientField field, const QVariant &value)
-{
-    orderrules::writePickedField(controlsOf(sideOf(block)), field, value);
-}
-
-QString FrmOBRIX110200::sector(ClientBlock block) const
-{
-    return controlsOf(sideOf(block)).sector->text();
+    return Text1;
 }
 
 QString FrmOBRIX110200::orderSide() const

@@ -36,7 +36,9 @@ class TextField;
 // It primes itself from the hand-off state by caller code, lays itself out by mode, re-checks the
 // primed issue (and reference title) on its first activation, and keeps the side of the entry in
 // TIPORD, moving the client blocks as the side changes.
-class FrmObrix110000 : public vaduru::OrderWindow, public vaduru::IssueReceiver, public vaduru::ClientPickerCaller {
+class FrmObrix110000 : public vaduru::OrderWindow,
+                       public vaduru::IssueReceiver,
+                       public orderrules::SideControlsPickerCaller {
     Q_OBJECT
 public:
     static constexpr const char *kName = "FrmObrix110000";
@@ -127,12 +129,6 @@ public:
     void ListaSectores();
 
     void receiveIssue(const QString &issueKey) override;
-    QString pickerBlock() const override;
-    void setPickerBlock(const QString &text1) override;
-    bool isClientValidated(vaduru::ClientBlock block) const override;
-    void markClientValidated(vaduru::ClientBlock block) override;
-    void writeClientField(vaduru::ClientBlock block, vaduru::ClientField field, const QVariant &value) override;
-    QString sector(vaduru::ClientBlock block) const override;
     QString orderSide() const override;
     QString issueKey() const override;
     int daysToMaturity() const override;
@@ -226,7 +222,8 @@ private:
     struct RuleLookups;
     orderrules::RepoForm repoForm() const;
     void fillIssueBlock(const orderrules::RepoIssue &issue, ui::NumberField *individualTitleFlag);
-    orderrules::SideControls controlsOf(orderrules::Side side) const;
+    orderrules::SideControls controlsOf(orderrules::Side side) const override;
+    QLineEdit *pickerBlockField() const override;
     orderrules::SideContext sideContext(orderrules::Side side) const;
     orderrules::DatabaseClientLookups clientLookups();
     bool validateClientOf(orderrules::Side side);

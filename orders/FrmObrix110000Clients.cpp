@@ -21,11 +21,6 @@ using orderrules::Side;
 
 namespace {
 
-Side sideOf(ClientBlock block)
-{
-    return block == ClientBlock::Buyer ? Side::Buyer : Side::Seller;
-}
-
 const orderrules::SideRules &rules()
 {
     static const orderrules::SideRules repo = orderrules::repoSideRules();
@@ -208,34 +203,9 @@ void FrmObrix110000::CTACOC_GotFocus()
 
 // ---- the client-account picker's side of the hand-off ----------------------------------------
 
-QString FrmObrix110000::pickerBlock() const
+QLineEdit *FrmObrix110000::pickerBlockField() const
 {
-    return Text1->text();
-}
-
-void FrmObrix110000::setPickerBlock(const QString &text1)
-{
-    Text1->setText(text1);
-}
-
-bool FrmObrix110000::isClientValidated(ClientBlock block) const
-{
-    return controlsOf(sideOf(block)).client->isAccepted();
-}
-
-void FrmObrix110000::markClientValidated(ClientBlock block)
-{
-    controlsOf(sideOf(block)).client->setAccepted(true);
-}
-
-void FrmObrix110000::writeClientField(ClientBlock block, ClientField field, const QVariant &value)
-{
-    orderrules::writePickedField(controlsOf(sideOf(block)), field, value);
-}
-
-QString FrmObrix110000::sector(ClientBlock block) const
-{
-    return controlsOf(sideOf(block)).sector->text();
+    return Text1;
 }
 
 QString FrmObrix110000::orderSide() const

@@ -9,6 +9,7 @@
 #include "windowbase/entrykeys.h"
 
 #include <QEvent>
+#include <QLineEdit>
 #include <QRegularExpressionValidator>
 #include <QTimer>
 
@@ -219,6 +220,44 @@ void connectSide(QObject *context, const SideControls &controls, const SideEvent
             edited();
     });
     new FocusInWatcher(controls.correlative, [controls] { correlativeEntered(controls); });
+}
+
+// ---- the client-account picker's side of the hand-off ----------------------------------------
+
+SideControls SideControlsPickerCaller::controlsOf(vaduru::ClientBlock block) const
+{
+    return controlsOf(block == vaduru::ClientBlock::Buyer ? Side::Buyer : Side::Seller);
+}
+
+QString SideControlsPickerCaller::pickerBlock() const
+{
+    return pickerBlockField()->text();
+}
+
+void SideControlsPickerCaller::setPickerBlock(const QString &text1)
+{
+    pickerBlockField()->setText(text1);
+}
+
+bool SideControlsPickerCaller::isClientValidated(vaduru::ClientBlock block) const
+{
+    return controlsOf(block).client->isAccepted();
+}
+
+void SideControlsPickerCaller::markClientValidated(vaduru::ClientBlock block)
+{
+    controlsOf(block).client->setAccepted(true);
+}
+
+void SideControlsPickerCaller::writeClientField(vaduru::ClientBlock block, vaduru::ClientField field,
+                                                const QVariant &value)
+{
+    writePickedField(controlsOf(block), field, value);
+}
+
+QString SideControlsPickerCaller::sector(vaduru::ClientBlock block) const
+{
+    return controlsOf(block).sector->text();
 }
 
 } // namespace orderrules

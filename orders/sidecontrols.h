@@ -11,6 +11,7 @@
 
 #include <functional>
 
+class QLineEdit;
 class QObject;
 class QWidget;
 
@@ -65,5 +66,25 @@ struct SideEvents {
 // Binds the side's fields: their rules, F9 in the client and the sector, the operator's edits of
 // the client, the correlative's focus; the sector and account fields take digits only.
 void connectSide(QObject *context, const SideControls &controls, const SideEvents &events);
+
+// The client-account picker's side of the hand-off, for a window whose client blocks are side
+// controls: the hidden Text1 says which block the picker works on ("1" the buyer's), and the
+// picker reads and writes that block's fields. The window names its blocks and its Text1.
+class SideControlsPickerCaller : public vaduru::ClientPickerCaller {
+public:
+    QString pickerBlock() const override;
+    void setPickerBlock(const QString &text1) override;
+    bool isClientValidated(vaduru::ClientBlock block) const override;
+    void markClientValidated(vaduru::ClientBlock block) override;
+    void writeClientField(vaduru::ClientBlock block, vaduru::ClientField field, const QVariant &value) override;
+    QString sector(vaduru::ClientBlock block) const override;
+
+protected:
+    virtual SideControls controlsOf(Side side) const = 0;
+    virtual QLineEdit *pickerBlockField() const = 0;
+
+private:
+    SideControls controlsOf(vaduru::ClientBlock block) const;
+};
 
 } // namespace orderrules
