@@ -236,6 +236,27 @@ QStringList numbers(ui::Grid *grid)
     return testing::columnValues(grid, u"tqx_numord"_s);
 }
 
+// The repo parameters and rights under which the fixture's repo offers can be marked.
+void allowRepoMarking()
+{
+    gParRA1 = 1;
+    gParRA2 = 30;
+    gParT31 = 0;
+    gParT32 = 3;
+    gOpeGar = gRepAcc = u"S"_s;
+    gFechaServidor = QDateTime(kToday, QTime(11, 0));
+    gCnnGeneral.open(QString::fromLatin1(kDataSourceAlias), gDbUsuario, gDbClave);
+}
+
+// The orders go to the simulator's order port, sent by OPER1 of agent A01.
+void sendTo(const testing::Simulator &simulator)
+{
+    gIpServidor = simulator.host();
+    gPuerto1 = simulator.port(1);
+    gUsuario = gOperador = u"OPER1"_s;
+    gAgente = u"A01"_s;
+}
+
 using testing::clickCheckBox;
 using testing::rowStyles;
 
@@ -843,10 +864,7 @@ void TestOfferBook::defaultAccountOfTheClient()
 
 FrmObrix120000 *TestOfferBook::openMarkedLevel(testing::Simulator &simulator)
 {
-    gIpServidor = simulator.host();
-    gPuerto1 = simulator.port(1);
-    gUsuario = gOperador = u"OPER1"_s;
-    gAgente = u"A01"_s;
+    sendTo(simulator);
     gOpeGar = u"S"_s;
     gParSR = u"S"_s;
     gParTN = u"S"_s;
@@ -881,13 +899,7 @@ FrmObrix120000 *TestOfferBook::openMarkedLevel(testing::Simulator &simulator)
 // it, one again opens it; the amount is checked against the marked offer, wherever the list stands.
 void TestOfferBook::amountFieldFollowsTheMarks()
 {
-    gParRA1 = 1;
-    gParRA2 = 30;
-    gParT31 = 0;
-    gParT32 = 3;
-    gOpeGar = gRepAcc = u"S"_s;
-    gFechaServidor = QDateTime(kToday, QTime(11, 0));
-    gCnnGeneral.open(QString::fromLatin1(kDataSourceAlias), gDbUsuario, gDbClave);
+    allowRepoMarking();
     m_db->exec(u"UPDATE tqx_ordenes SET tqx_minneg = 1000, tqx_mulneg = 1000, tqx_codtit = 'BONO1', tqx_cserie = 'A' "
                "WHERE tqx_numord IN (50, 51)"_s);
     m_db->exec(u"UPDATE tqx_ordenes SET tqx_monto = 900000 WHERE tqx_numord = 51"_s);
@@ -1038,17 +1050,8 @@ void TestOfferBook::unreadableTitleKeepsItsOfferBack()
 {
     testing::Simulator simulator;
     QVERIFY(simulator.isRunning());
-    gIpServidor = simulator.host();
-    gPuerto1 = simulator.port(1);
-    gUsuario = gOperador = u"OPER1"_s;
-    gAgente = u"A01"_s;
-    gParRA1 = 1;
-    gParRA2 = 30;
-    gParT31 = 0;
-    gParT32 = 3;
-    gOpeGar = gRepAcc = u"S"_s;
-    gFechaServidor = QDateTime(kToday, QTime(11, 0));
-    gCnnGeneral.open(QString::fromLatin1(kDataSourceAlias), gDbUsuario, gDbClave);
+    sendTo(simulator);
+    allowRepoMarking();
     m_db->exec(u"INSERT INTO tmv_clientes (tmv_codcli, tmv_nomcli, tmv_clidir) VALUES ('01', 'PROPIA', 'S')"_s);
     m_db->exec(u"INSERT INTO tmv_tpo_period (tmv_codtpe, tmv_destpe) VALUES ('6', 'Semestral')"_s);
     m_db->exec(u"INSERT INTO tmv_tit_ind (tmv_codtit, tmv_cserie, tmv_numtit, tmv_fecven, tmv_tasvig, tmv_period) "
