@@ -793,14 +793,14 @@ void TestEndToEnd::secondaryBuyOfABoardOffer()
     QCOMPARE(orders[0].record.mid(42, 1), QByteArray("C"));        // tipord
     QCOMPARE(orders[0].record.mid(158, 3), QByteArray("01 "));     // codclb: the client's sector
     QCOMPARE(orders[0].record.mid(187, 7), QByteArray("010001 ")); // codclc: the client from the picker
-    QCOMPARE(orders[0].record.mid(104, 15), QByteArray("98.5").leftJustified(15, ' ')); // precio: 1008's
+    QCOMPARE(orders[0].record.mid(104, 15), QByteArray("98.5").leftJustified(15, ' ')); // precio: 1050's
     QCOMPARE(orders[0].reply, std::optional<int>(1));
     leaveMarket(mainWindow);
     signOff();
     QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
 }
 
-// The board's cheapest secondary sale of BE2031A: house 02's 1008.
+// The board's cheapest secondary sale of BE2031A: house 02's 1050.
 void TestEndToEnd::doubleClickBestSecondarySale(WindowId board)
 {
     QVERIFY(m_desktop.activate(board));
@@ -810,7 +810,7 @@ void TestEndToEnd::doubleClickBestSecondarySale(WindowId board)
                            QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")}));
 }
 
-// The buy of house 02's sale 1008 (T+0, whose hours may be over): T+2, the offer's 300000, and F9
+// The buy of house 02's sale 1050 (T+0, whose hours may be over): T+2, the offer's 300000, and F9
 // in the client code, where Enter lists the house's accounts and Enter chooses 010001.
 void TestEndToEnd::takeOfferForAPickedClient(WindowId order)
 {
@@ -1689,6 +1689,18 @@ void TestEndToEnd::offerBookTakesAMarkedOffer()
     QCOMPARE(orders[0].record.mid(187, 7), QByteArray("010001 ")); // codclc
     QCOMPARE(orders[0].reply, std::optional<int>(1));
     QCOMPARE(boxesShown().mid(boxesBefore), QStringList());
+    {
+        // The accepted take is logged as a success.
+        QSqlDatabase database = QSqlDatabase::database(QStringLiteral("e2e"));
+        QVERIFY(database.open());
+        QSqlQuery rows(database);
+        QVERIFY(rows.exec(QStringLiteral("SELECT tqx_tiplog FROM tqx_log_cliente WHERE tqx_suceso LIKE "
+                                         "'Traslado de orden de compra de secundario normal%No 1008 %'")));
+        QVERIFY2(rows.next(), "no event row of the take");
+        QCOMPARE(rows.value(0).toString(), QStringLiteral("1"));
+        QVERIFY(!rows.next());
+        database.close();
+    }
     shot(QStringLiteral("offermark_4-board-after"), board);
     leaveMarket(mainWindow);
     signOff();
