@@ -171,6 +171,8 @@ FrmObrix120000::FrmObrix120000(QWidget *owner)
                    COMCCB, Text1});
     m_transfer = [this] { transferMarkedOffers(); };
     connectPanel();
+    // The panel's fields check themselves when the focus leaves them; a refusal holds the focus.
+    new ui::FocusGuard(this);
 }
 
 FrmObrix120000::~FrmObrix120000() = default;

@@ -57,6 +57,8 @@ const QString kNewClient = QStringLiteral("^Nuevo Cliente$");
 const QString kAuctions = QStringLiteral("^KAV - Subastas - Particiones - Pujas - Mercado Primario-Secundario$");
 const QString kSecondaryCross = QStringLiteral("^KAV - MSecundario - Ingreso Operaci.+n Cruzada Cruce$");
 const QString kOfferBook = QStringLiteral("^KAV - Detalle de Compras - Mercado Primario-Secundario$");
+const QString kOfferBookTransfer =
+    QStringLiteral("^KAV - Detalle de Ventas - Traslado de Compras - Mercado Primario-Secundario$");
 const QString kRepoMainWindow = QStringLiteral("^KAV - Kavora \\(Mercado de Reporto\\)$");
 const QString kRepoOrder = QStringLiteral("^KAV - VIdadeviz -  Ingreso de Oferta$");
 const QString kBuyAdministration =
@@ -121,6 +123,7 @@ private slots:
     void operatorPartitionsAndBidsOnTheAuctionInProcess();
     void operatorWithdrawsAndModifiesHisOffers();
     void repoSaleAgainstAnOfferReachesTheExchange();
+    void offerBookTakesAMarkedOffer();
     void cleanupTestCase();
 
 private:
@@ -790,14 +793,14 @@ void TestEndToEnd::secondaryBuyOfABoardOffer()
     QCOMPARE(orders[0].record.mid(42, 1), QByteArray("C"));        // tipord
     QCOMPARE(orders[0].record.mid(158, 3), QByteArray("01 "));     // codclb: the client's sector
     QCOMPARE(orders[0].record.mid(187, 7), QByteArray("010001 ")); // codclc: the client from the picker
-    QCOMPARE(orders[0].record.mid(104, 15), QByteArray("98.5").leftJustified(15, ' ')); // precio: 1008's
+    QCOMPARE(orders[0].record.mid(104, 15), QByteArray("98.5").leftJustified(15, ' ')); // precio: 1050's
     QCOMPARE(orders[0].reply, std::optional<int>(1));
     leaveMarket(mainWindow);
     signOff();
     QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
 }
 
-// The board's cheapest secondary sale of BE2031A: house 02's 1008.
+// The board's cheapest secondary sale of BE2031A: house 02's 1050.
 void TestEndToEnd::doubleClickBestSecondarySale(WindowId board)
 {
     QVERIFY(m_desktop.activate(board));
@@ -807,7 +810,7 @@ void TestEndToEnd::doubleClickBestSecondarySale(WindowId board)
                            QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")}));
 }
 
-// The buy of house 02's sale 1008 (T+0, whose hours may be over): T+2, the offer's 300000, and F9
+// The buy of house 02's sale 1050 (T+0, whose hours may be over): T+2, the offer's 300000, and F9
 // in the client code, where Enter lists the house's accounts and Enter chooses 010001.
 void TestEndToEnd::takeOfferForAPickedClient(WindowId order)
 {
@@ -1641,6 +1644,67 @@ std::optional<WindowId> TestEndToEnd::doubleClickRepoOffer(int rowY, QProcess **
     if (!order)
         QTest::qFail(situation("the repo order window did not appear").constData(), __FILE__, __LINE__);
     return order;
+}
+
+// OPER01 selects the board's fifth row (BE2031A, secondary, T+3, house 02's all-or-none sale 1008
+// at 98.50) and clicks its sell-offer count "#Ofs ": the offer book opens to transfer. He marks
+// 1008, names client 010001, whose default account fills sector, account and commission, and
+// presses F10: one order record takes the offer ("9"), the server accepts it, its row goes and
+// the window closes.
+void TestEndToEnd::offerBookTakesAMarkedOffer()
+{
+    QProcess *terminal = nullptr;
+    WindowId mainWindow = 0;
+    STEP(startInTheMarket(&terminal, &mainWindow, QStringLiteral("offermark_0-main-window")));
+    WindowId board = 0;
+    STEP(openBoard(mainWindow, &board));
+    const int before = int(m_simulator->journal().size());
+    const qsizetype boxesBefore = boxesShown().size();
+    QVERIFY(m_desktop.activate(board));
+    QVERIFY(m_desktop.click(board, QPoint(300, 152)));
+    QVERIFY(m_desktop.click(board, QPoint(769, 77)));
+    const std::optional<WindowId> book = m_desktop.waitForWindow(kOfferBookTransfer, kWindowMs);
+    QVERIFY2(book, situation("the sell-offer count opened no offer book to transfer").constData());
+    shot(QStringLiteral("offermark_1-book"), *book);
+    QVERIFY(m_desktop.activate(*book));
+    QVERIFY(m_desktop.click(*book, QPoint(16, 25))); // the first row's mark
+    shot(QStringLiteral("offermark_2-marked"), *book);
+    const std::optional<WindowPlace> place = m_desktop.placeOf(*book);
+    QVERIFY(place);
+    // The client code in the panel above the command bar (twips 6400, 120 of the panel).
+    QVERIFY(m_desktop.click(*book, QPoint(460, place->client.height() - 105)));
+    QVERIFY(m_desktop.type(QStringLiteral("010001")));
+    QVERIFY(m_desktop.keys({QStringLiteral("Tab")}));
+    shot(QStringLiteral("offermark_3-client"), *book);
+    QCOMPARE(boxesShown().mid(boxesBefore), QStringList());
+    QVERIFY(m_desktop.keys({QStringLiteral("F10")}));
+    QVERIFY2(m_desktop.waitForNoWindow(kOfferBookTransfer, kWindowMs),
+             situation("the transfer left the offer book open").constData());
+    const QList<testing::JournalEntry> orders = ordersSince(before);
+    QCOMPARE(orders.size(), 1);
+    QCOMPARE(orders[0].port, int(m_simulator->port(1)));
+    QCOMPARE(orders[0].record.mid(21, 3), QByteArray("9  "));      // codope: the offer taken
+    QCOMPARE(orders[0].record.mid(24, 7), QByteArray("1008   "));  // numord
+    QCOMPARE(orders[0].record.mid(42, 1), QByteArray("C"));        // tipord: the operator buys
+    QCOMPARE(orders[0].record.mid(187, 7), QByteArray("010001 ")); // codclc
+    QCOMPARE(orders[0].reply, std::optional<int>(1));
+    QCOMPARE(boxesShown().mid(boxesBefore), QStringList());
+    {
+        // The accepted take is logged as a success.
+        QSqlDatabase database = QSqlDatabase::database(QStringLiteral("e2e"));
+        QVERIFY(database.open());
+        QSqlQuery rows(database);
+        QVERIFY(rows.exec(QStringLiteral("SELECT tqx_tiplog FROM tqx_log_cliente WHERE tqx_suceso LIKE "
+                                         "'Traslado de orden de compra de secundario normal%No 1008 %'")));
+        QVERIFY2(rows.next(), "no event row of the take");
+        QCOMPARE(rows.value(0).toString(), QStringLiteral("1"));
+        QVERIFY(!rows.next());
+        database.close();
+    }
+    shot(QStringLiteral("offermark_4-board-after"), board);
+    leaveMarket(mainWindow);
+    signOff();
+    QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
 }
 
 QTEST_MAIN(TestEndToEnd)

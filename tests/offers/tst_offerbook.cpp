@@ -236,6 +236,27 @@ QStringList numbers(ui::Grid *grid)
     return testing::columnValues(grid, u"tqx_numord"_s);
 }
 
+// The repo parameters and rights under which the fixture's repo offers can be marked.
+void allowRepoMarking()
+{
+    gParRA1 = 1;
+    gParRA2 = 30;
+    gParT31 = 0;
+    gParT32 = 3;
+    gOpeGar = gRepAcc = u"S"_s;
+    gFechaServidor = QDateTime(kToday, QTime(11, 0));
+    gCnnGeneral.open(QString::fromLatin1(kDataSourceAlias), gDbUsuario, gDbClave);
+}
+
+// The orders go to the simulator's order port, sent by OPER1 of agent A01.
+void sendTo(const testing::Simulator &simulator)
+{
+    gIpServidor = simulator.host();
+    gPuerto1 = simulator.port(1);
+    gUsuario = gOperador = u"OPER1"_s;
+    gAgente = u"A01"_s;
+}
+
 using testing::clickCheckBox;
 using testing::rowStyles;
 
@@ -266,6 +287,9 @@ private slots:
     void refusedOfferStaysMarked_data();
     void refusedOfferStaysMarked();
     void readOnlyTransferSendsNothing();
+    void markRefusedWhenALookUpFails();
+    void clientCodeChecksOnLeaving();
+    void unreadableTitleKeepsItsOfferBack();
 
 private:
     FrmObrix120000 *open(const Level &level);
@@ -840,10 +864,7 @@ void TestOfferBook::defaultAccountOfTheClient()
 
 FrmObrix120000 *TestOfferBook::openMarkedLevel(testing::Simulator &simulator)
 {
-    gIpServidor = simulator.host();
-    gPuerto1 = simulator.port(1);
-    gUsuario = gOperador = u"OPER1"_s;
-    gAgente = u"A01"_s;
+    sendTo(simulator);
     gOpeGar = u"S"_s;
     gParSR = u"S"_s;
     gParTN = u"S"_s;
@@ -878,13 +899,7 @@ FrmObrix120000 *TestOfferBook::openMarkedLevel(testing::Simulator &simulator)
 // it, one again opens it; the amount is checked against the marked offer, wherever the list stands.
 void TestOfferBook::amountFieldFollowsTheMarks()
 {
-    gParRA1 = 1;
-    gParRA2 = 30;
-    gParT31 = 0;
-    gParT32 = 3;
-    gOpeGar = gRepAcc = u"S"_s;
-    gFechaServidor = QDateTime(kToday, QTime(11, 0));
-    gCnnGeneral.open(QString::fromLatin1(kDataSourceAlias), gDbUsuario, gDbClave);
+    allowRepoMarking();
     m_db->exec(u"UPDATE tqx_ordenes SET tqx_minneg = 1000, tqx_mulneg = 1000, tqx_codtit = 'BONO1', tqx_cserie = 'A' "
                "WHERE tqx_numord IN (50, 51)"_s);
     m_db->exec(u"UPDATE tqx_ordenes SET tqx_monto = 900000 WHERE tqx_numord = 51"_s);
@@ -978,6 +993,106 @@ void TestOfferBook::readOnlyTransferSendsNothing()
     QTest::keyClick(window->CODCLI, Qt::Key_F10);
     QVERIFY(window->isVisible());
     QCOMPARE(simulator.journal().size(), 0);
+}
+
+// Leaving the client code checks it: a code of another house is refused and keeps the focus; the
+// house's client fills its default account, with the buy commission over sell offers.
+void TestOfferBook::clientCodeChecksOnLeaving()
+{
+    testing::Simulator simulator;
+    QVERIFY(simulator.isRunning());
+    m_db->exec(u"INSERT INTO tmv_tipo_merca (tmv_codmer, tmv_nommer) VALUES ('s', 'SEC')"_s);
+    m_db->exec(u"INSERT INTO tqx_inform_cli (tqx_codcas, tqx_codcli, tqx_codclb) VALUES ('01', '010001', '01')"_s);
+    m_db->exec(u"INSERT INTO tqx_cuenta_cli (tqx_codcas, tqx_codcli, tqx_ctacli, tqx_ctacod, tqx_ctatcu, tqx_ctadef) "
+               "VALUES ('01', '010001', '01', 7, '01', 'S')"_s);
+    m_db->exec(u"INSERT INTO tqx_comisi_cli (tqx_codcli, tqx_codmer, tqx_comccc, tqx_comccv) VALUES "
+               "('010001', 's', 0.1, 0.2)"_s);
+    FrmObrix120000 *window = openMarkedLevel(simulator);
+    window->CODSEC->clear();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    window->CODCLI->setFocus();
+    QTest::keyClicks(window->CODCLI, u"020001"_s);
+    QTest::keyClick(window->CODCLI, Qt::Key_Tab);
+    QCOMPARE(m_messages->texts(), QStringList{u"El Cliente casa debe de iniciar con 01 ...Verifique"_s});
+    m_messages->clear();
+    QCOMPARE(QApplication::focusWidget(), window->CODCLI);
+    QCOMPARE(window->CODCLI->text(), QString());
+    QTest::keyClicks(window->CODCLI, u"010001"_s);
+    QTest::keyClick(window->CODCLI, Qt::Key_Tab);
+    QCOMPARE(m_messages->texts(), QStringList());
+    QVERIFY(QApplication::focusWidget() != window->CODCLI);
+    QCOMPARE((QStringList{window->CODSEC->text(), window->CTACLI->text(), window->CTACOD->value().toString(),
+                          window->CTATCU->text(), window->COMCCB->value().toString()}),
+             (QStringList{u"01"_s, u"01"_s, u"7"_s, u"01"_s, u"0.1"_s}));
+    QVERIFY(window->CODCLI->isAccepted());
+    QVERIFY(!window->CODSEC->isEnabled());
+}
+
+// The blocking list cannot be read: each click reports the failure and leaves its cell unmarked.
+void TestOfferBook::markRefusedWhenALookUpFails()
+{
+    testing::Simulator simulator;
+    QVERIFY(simulator.isRunning());
+    m_db->exec(u"ALTER TABLE tqx_emision_blq RENAME TO tqx_emision_blq_aparte"_s);
+    FrmObrix120000 *window = openMarkedLevel(simulator);
+    QCOMPARE(m_messages->count(), 2);
+    QCOMPARE(m_messages->last().title, u"Error de sistema"_s);
+    m_messages->clear();
+    QCOMPARE(testing::columnValues(window->GEXConsulta, u"tqx_bander"_s), (QStringList{u"0"_s, u"0"_s}));
+    QCOMPARE(window->ContarMarcadas(), 0);
+}
+
+// Repo sale offers of individual titles of PAGT: 50 names its title T1, 51 names none. Both are
+// marked; then the title table cannot be read. The walk reports the failure and keeps 50 back,
+// listed and marked, sends 51, and the window stays open.
+void TestOfferBook::unreadableTitleKeepsItsOfferBack()
+{
+    testing::Simulator simulator;
+    QVERIFY(simulator.isRunning());
+    sendTo(simulator);
+    allowRepoMarking();
+    m_db->exec(u"INSERT INTO tmv_clientes (tmv_codcli, tmv_nomcli, tmv_clidir) VALUES ('01', 'PROPIA', 'S')"_s);
+    m_db->exec(u"INSERT INTO tmv_tpo_period (tmv_codtpe, tmv_destpe) VALUES ('6', 'Semestral')"_s);
+    m_db->exec(u"INSERT INTO tmv_tit_ind (tmv_codtit, tmv_cserie, tmv_numtit, tmv_fecven, tmv_tasvig, tmv_period) "
+               "VALUES ('PAG', 'T', 'T1', '2030-12-31', 6.5, '6')"_s);
+    m_db->exec(u"UPDATE tqx_ordenes SET tqx_valorx = 'PAGT', tqx_codtit = 'PAG', tqx_cserie = 'T', tqx_t_indv = 1, "
+               "tqx_minneg = 1000, tqx_mulneg = 1000, tqx_f_vent = '2030-12-31', tqx_tasvig = 6.5, "
+               "tqx_period = '6' WHERE tqx_numord IN (50, 51)"_s);
+    m_db->exec(u"UPDATE tqx_ordenes SET tqx_titref = 'T1' WHERE tqx_numord = 50"_s);
+    Level repo;
+    repo.family = u"R"_s;
+    repo.tipord = u"V"_s;
+    repo.valorx = u"PAGT"_s;
+    repo.plaord = 30;
+    repo.precio = 5.1;
+    repo.tIndv = 1;
+    FrmObrix120000 *window = open(repo);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    ui::Grid *grid = window->GEXConsulta;
+    QCOMPARE(numbers(grid), (QStringList{u"50"_s, u"51"_s}));
+    clickCheckBox(*grid, 0, 31);
+    clickCheckBox(*grid, 1, 31);
+    QCOMPARE(m_messages->texts(), QStringList());
+    QCOMPARE(window->ContarMarcadas(), 2);
+    window->CODSEC->setText(u"01"_s);
+    window->CTACLI->setText(u"01"_s);
+    window->CTACOD->setValue(7);
+    window->CTATCU->setText(u"01"_s);
+    m_db->exec(u"ALTER TABLE tmv_tit_ind RENAME TO tmv_tit_ind_aparte"_s);
+    QTest::keyClick(window->CODCLI, Qt::Key_F10);
+    QCOMPARE(m_messages->count(), 1);
+    QCOMPARE(m_messages->last().title, u"Error de sistema"_s);
+    m_messages->clear();
+    QVERIFY(window->isVisible());
+    QCOMPARE(numbers(grid), QStringList{u"50"_s});
+    QCOMPARE(window->ContarMarcadas(), 1);
+    QStringList sent;
+    for (const testing::JournalEntry &entry : simulator.journal()) {
+        if (entry.function == QLatin1String("enviar_orden"))
+            sent << QString::fromLatin1(entry.record.mid(21, 3) + '|' + entry.record.mid(24, 7)).remove(u' ');
+    }
+    QCOMPARE(sent, QStringList{u"9|51"_s});
 }
 
 QTEST_MAIN(TestOfferBook)
