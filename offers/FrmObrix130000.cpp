@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QTreeView>
 
+#include <algorithm>
+
 using namespace vaduru;
 using namespace Qt::Literals::StringLiterals;
 using ui::kCentre, ui::kLeft, ui::kRight;
@@ -36,9 +38,9 @@ enum Command {
 const QStringList kFunctionKeys = {u"F2"_s, u"F4"_s, u"F6"_s, u"F8"_s, u"F12"_s};
 const QString kInformation = u"1"_s;
 
-// One column of the layout; position 0 keeps the place the grid gives it, kHidden hides it.
+// One column of the layout: its place on screen among the shown columns, or kHidden.
 constexpr int kHidden = -1;
-constexpr int kMarkPosition = 20;
+constexpr int kMarkPosition = 18;
 struct LayoutColumn {
     const char *field;
     const char *caption;
@@ -48,26 +50,27 @@ struct LayoutColumn {
     int position;
 };
 
-// In the order the layout sets them: each position moves its column to that place.
+// The columns in the order of the list's query; the places give No, Fecha, T +, Emision, Monto,
+// Rdto., Plazo, Vto, C/V, Cte.1, Cte.2, Agte, Tasa, Pago, F.Vto., Minimo, Multiplo, Marca.
 const LayoutColumn kLayout[] = {
-    {"tqx_numord", "No", 400, "", kRight, 0},
-    {"tqx_fecord", "Fecha", 900, "dd/mm/yy", kCentre, 0},
-    {"tqx_plaord", "Plazo", 550, "", kCentre, 9},
+    {"tqx_numord", "No", 400, "", kRight, 1},
+    {"tqx_fecord", "Fecha", 900, "dd/mm/yy", kCentre, 2},
+    {"tqx_plaord", "Plazo", 550, "", kCentre, 7},
     {"tqx_codmer", "Mercado", 1000, "", kLeft, kHidden},
-    {"tqx_valorx", "Emision", 1500, "", kLeft, 0},
+    {"tqx_valorx", "Emision", 1500, "", kLeft, 4},
     {"tqx_codsec", "Sector", 2500, "", kLeft, kHidden},
     {"tqx_codemi", "Codemi", 600, "###", kRight, kHidden},
-    {"tqx_valnom", "Monto", 1300, "##,###,##0.00", kRight, 0},
-    {"tqx_rendim", "Rdto.", 600, "##0.00", kRight, 0},
-    {"tqx_trakav", "Vto", 400, "", kCentre, 10},
+    {"tqx_valnom", "Monto", 1300, "##,###,##0.00", kRight, 5},
+    {"tqx_rendim", "Rdto.", 600, "##0.00", kRight, 6},
+    {"tqx_trakav", "Vto", 400, "", kCentre, 8},
     {"tqx_fecven", "Vigencia", 1000, "dd/mm/yyyy", kCentre, kHidden},
     {"tqx_codclb", "Cliente", 900, "", kLeft, kHidden},
     {"tqx_ctacli", "Cuenta", 900, "", kLeft, kHidden},
     {"tqx_ctacod", "Cuenta", 900, "", kLeft, kHidden},
     {"tqx_ctatcu", "Cuenta", 900, "", kLeft, kHidden},
     {"tqx_comccb", "C.Com", 1200, "##,##0.00", kRight, kHidden},
-    {"tqx_tipord", "C/V", 400, "", kCentre, 11},
-    {"tqx_codclc", "Cte.1", 675, "", kCentre, 12},
+    {"tqx_tipord", "C/V", 400, "", kCentre, 9},
+    {"tqx_codclc", "Cte.1", 675, "", kCentre, 10},
     {"tqx_codmib", "AgenteB", 800, "", kLeft, kHidden},
     {"tqx_estado", "Estado", 700, "", kCentre, kHidden},
     {"tqx_codtit", "Titulo", 1100, "", kLeft, kHidden},
@@ -79,16 +82,16 @@ const LayoutColumn kLayout[] = {
     {"tqx_codcas", "Casa", 500, "", kLeft, kHidden},
     {"tqx_c_dclb", "Cliente", 900, "", kLeft, kHidden},
     {"tqx_c_mccb", "C.Com", 1200, "##,##0.00", kRight, kHidden},
-    {"tqx_c_dclc", "Cte.2", 675, "", kCentre, 13},
+    {"tqx_c_dclc", "Cte.2", 675, "", kCentre, 11},
     {"tqx_c_acli", "Cuenta", 900, "", kLeft, kHidden},
     {"tqx_c_acod", "Cuenta", 900, "", kLeft, kHidden},
     {"tqx_c_atcu", "Cuenta", 900, "", kLeft, kHidden},
-    {"tqx_codacb", "Agte", 500, "", kCentre, 14},
-    {"tqx_tasvig", "Tasa", 900, "##0.000000", kRight, 15},
-    {"tqx_period", "Pago", 550, "##0", kCentre, 16},
-    {"tqx_f_vent", "F.Vto.", 900, "dd/mm/yy", kCentre, 17},
-    {"tqx_minneg", "Minimo", 1000, "###,##0.00", kRight, 18},
-    {"tqx_mulneg", "Multiplo", 1300, "###,##0.000000", kRight, 19},
+    {"tqx_codacb", "Agte", 500, "", kCentre, 12},
+    {"tqx_tasvig", "Tasa", 900, "##0.000000", kRight, 13},
+    {"tqx_period", "Pago", 550, "##0", kCentre, 14},
+    {"tqx_f_vent", "F.Vto.", 900, "dd/mm/yy", kCentre, 15},
+    {"tqx_minneg", "Minimo", 1000, "###,##0.00", kRight, 16},
+    {"tqx_mulneg", "Multiplo", 1300, "###,##0.000000", kRight, 17},
     {"tqx_bande2", "Marca", 650, "", kCentre, kMarkPosition},
     {"tqx_t_indv", "Op.Int", 900, "", kLeft, kHidden},
     {"tqx_titref", "No.Op.Int", 900, "", kLeft, kHidden},
@@ -273,6 +276,7 @@ void FrmObrix130000::FormatoGrid()
 {
     for (int number = 1; number <= GEXConsulta->columnCount(); ++number)
         GEXConsulta->column(number).setHeaderAlignment(kCentre).setHeaderStyle(u"Titulos"_s);
+    QList<const LayoutColumn *> shown;
     for (const LayoutColumn &settings : kLayout) {
         ui::GridColumn column = GEXConsulta->column(QString::fromLatin1(settings.field));
         const bool mark = kMark == QLatin1String(settings.field);
@@ -282,15 +286,16 @@ void FrmObrix130000::FormatoGrid()
             .setAlignment(settings.alignment)
             .setCheckBox(mark)
             .setEditable(mark);
-        if (settings.position == kHidden)
-            column.setVisible(false);
-        else if (settings.position > 0)
-            column.setPosition(settings.position);
-        if (mark)
-            column.setVisible(gEstadoPrimario != QLatin1String("C"));
-        if (QLatin1String(settings.field) == QLatin1String("tqx_codacb"))
-            column.setVisible(true);
+        column.setVisible(settings.position != kHidden && (!mark || gEstadoPrimario != QLatin1String("C")));
+        if (settings.position != kHidden)
+            shown << &settings;
     }
+    // Placed in rising order, each move leaves the places before it as they are, whatever order a
+    // reload found the columns in.
+    std::sort(shown.begin(), shown.end(),
+              [](const LayoutColumn *a, const LayoutColumn *b) { return a->position < b->position; });
+    for (const LayoutColumn *settings : shown)
+        GEXConsulta->column(QString::fromLatin1(settings->field)).setPosition(settings->position);
 }
 
 // A row another user holds shows as locked; the user's own lock leaves it as maturity or typed.

@@ -222,6 +222,11 @@ void TestPreviousOffers::listLayoutAndRowStyles()
     QCOMPARE(shownCaptions(window->GEXConsulta),
              (QStringList{"No", "Fecha", "T +", "Emision", "Monto", "Rdto.", "Plazo", "Vto", "C/V", "Cte.1", "Cte.2",
                           "Agte", "Tasa", "Pago", "F.Vto.", "Minimo", "Multiplo", "Marca"}));
+    // A reload finds the columns where the last layout left them, and lays them out the same.
+    window->FillGrid();
+    QCOMPARE(shownCaptions(window->GEXConsulta),
+             (QStringList{"No", "Fecha", "T +", "Emision", "Monto", "Rdto.", "Plazo", "Vto", "C/V", "Cte.1", "Cte.2",
+                          "Agte", "Tasa", "Pago", "F.Vto.", "Minimo", "Multiplo", "Marca"}));
     QVERIFY(window->GEXConsulta->column(u"tqx_bande2"_s).isCheckBox());
     QCOMPARE(testing::rowStyles(window->GEXConsulta),
              (QStringList{"Estilo_F2", "Estilo_F3", "Estilo_F4B9", "Estilo_F3B9"}));
