@@ -41,6 +41,7 @@ private slots:
     void help_data();
     void help();
     void modalWindowsOfTheMenu();
+    void previousOfferAdministrationOpensOnce();
     void refreshOfTheSessionBar();
     void secondaryCrossOfTheMenu_data();
     void secondaryCrossOfTheMenu();
@@ -249,6 +250,24 @@ void TestMenuCommands::secondaryCrossOfTheMenu()
         QCOMPARE(fixture.messages->texts(), box == QLatin1String("-") ? QStringList() : QStringList{box});
         QCOMPARE(CodigoOpcion, QStringLiteral("1010002"));
     }
+}
+
+// "Ingreso": the previous-offer administration, modal, owned by the main window, logged.
+void TestMenuCommands::previousOfferAdministrationOpensOnce()
+{
+    MarketSession fixture;
+    setChildWindowsForTesting(terminalWindows());
+    FrmOBRIXMenu *menu = fixture.open();
+    QStringList shown;
+    ui::setModalDriver([&](QDialog *dialog) {
+        shown << dialog->objectName();
+        QVERIFY(dialog->parentWidget() == menu);
+        dialog->reject();
+    });
+    menu->EjecutarMenu(QStringLiteral("Ingreso"));
+    ui::setModalDriver({});
+    QCOMPARE(shown, QStringList{QStringLiteral("FrmObrix130000")});
+    QCOMPARE(lines(menu, QStringLiteral("Ingreso a pantalla de ingreso de ofertas")), 1);
 }
 
 void TestMenuCommands::refreshOfTheSessionBar()
