@@ -232,6 +232,22 @@ QString releaseEventText(int count, Window window, Moment moment)
     return text;
 }
 
+QString markAllEventText(int count, const LockScope &scope)
+{
+    return QStringLiteral("Marcar todas las ofertas previas y/o vencimientos ") +
+           (scope.house() ? QStringLiteral("de la casa para trasladar: ")
+                          : QStringLiteral("del usuario para trasladar: ")) +
+           QString::number(count) + QStringLiteral(" marcadas");
+}
+
+QString unmarkAllEventText(int count, const LockScope &scope)
+{
+    return QStringLiteral("Desmarcar todas las ofertas previas y/o vencimientos ") +
+           (scope.house() ? QStringLiteral("de la casa marcadas para trasladar: ")
+                          : QStringLiteral("del usuario marcadas para trasladar: ")) +
+           QString::number(count) + QStringLiteral(" desmarcadas");
+}
+
 QString deleteMarkedEventText(int count, const LockScope &scope)
 {
     return (scope.house() ? QStringLiteral("Eliminación de ofertas previas y/o vencimientos marcados de la casa: ")

@@ -93,6 +93,11 @@ enum class Window { Administration, Transfer };
 enum class Moment { Opening, Closing };
 QString releaseEventText(int count, Window window, Moment moment);
 
+// The transfer window's mark all and unmark all: "Marcar todas ..." + count + " marcadas",
+// "Desmarcar todas ..." + count + " desmarcadas", of the house or of the user.
+QString markAllEventText(int count, const LockScope &scope);
+QString unmarkAllEventText(int count, const LockScope &scope);
+
 // The deletions' event texts and their refusals when nothing was deleted.
 QString deleteMarkedEventText(int count, const LockScope &scope);
 QString deleteAllEventText(int count, const LockScope &scope);

@@ -317,6 +317,11 @@ void TestPreviousOfferLocks::eventTexts()
     const LockScope house{u"01"_s, u"OPER1"_s, u"S"_s};
     QCOMPARE(deleteAllEventText(5, house),
              u"Eliminación de todas las ofertas previas y/o vencimientos de la casa: 5 eliminadas"_s);
+    QCOMPARE(markAllEventText(4, house),
+             u"Marcar todas las ofertas previas y/o vencimientos de la casa para trasladar: 4 marcadas"_s);
+    QCOMPARE(
+        unmarkAllEventText(2, {u"01"_s, u"OPER1"_s, u"N"_s}),
+        u"Desmarcar todas las ofertas previas y/o vencimientos del usuario marcadas para trasladar: 2 desmarcadas"_s);
     QCOMPARE(deleteMarkedEventText(2, {u"01"_s, u"OPER1"_s, u"N"_s}),
              u"Eliminación de ofertas previas y/o vencimientos marcados del usuario: 2 eliminadas"_s);
 }

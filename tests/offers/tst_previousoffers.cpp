@@ -98,6 +98,7 @@ private slots:
     void deletions_data();
     void deletions();
     void newPreviousOffers();
+    void refusedSignalIsLoggedAndChangesNothing();
 
 private:
     FrmObrix130000 *open();
@@ -501,6 +502,34 @@ void TestPreviousOffers::newPreviousOffers()
     QCOMPARE(m_opened.size(), 2);
     QVERIFY2(m_opened[0].startsWith(u"I/1300002 C "_s), qPrintable(m_opened[0]));
     QVERIFY2(m_opened[1].startsWith(u"I/1300002 V "_s), qPrintable(m_opened[1]));
+    QCOMPARE(m_user->messages->texts(), QStringList());
+}
+
+// The exchange refuses the signal (39): the mark stands, and the refusal is a warning of the log.
+void TestPreviousOffers::refusedSignalIsLoggedAndChangesNothing()
+{
+    // The fixture's user goes first: its end puts the session back.
+    m_session.reset();
+    m_user.reset();
+    m_user = std::make_unique<SignedOnUser>(QStringList{u"--reply-for"_s, u"enviar_senal=39"_s});
+    m_session = std::make_unique<testing::OrderSession>(*m_user, QTime(10, 30), HouseAccount{u"0199"_s, 42, u"03"_s});
+    gTipoMercado = u"R"_s;
+    gNomMercado = u"Mercado de Reporto"_s;
+    gEstadoPrimario = u"A"_s;
+    gParCas = u"S"_s;
+    setColours();
+    insert(*m_user->database, {1, "OPER2"});
+    QPointer<FrmObrix130000> window = open();
+    tick(window, 1);
+    QCOMPARE(lockOf(1), u"P/-1/B/OPER1"_s);
+    QCOMPARE(signals_().size(), 1);
+    db::Recordset rows = m_user->events(0);
+    QStringList kinds;
+    for (rows.moveFirst(); !rows.eof(); rows.moveNext())
+        kinds << rows.text(u"tqx_tiplog"_s) + u' ' + rows.text(u"tqx_suceso"_s).left(28);
+    QCOMPARE(kinds.size(), 2);
+    QCOMPARE(kinds[0], u"1 Marco oferta previa para eli"_s);
+    QVERIFY2(kinds[1].startsWith(u"2 Marco oferta previa para eli"_s), qPrintable(kinds[1]));
     QCOMPARE(m_user->messages->texts(), QStringList());
 }
 
