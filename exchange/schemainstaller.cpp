@@ -258,6 +258,8 @@ QList<DemoUser> demoUsers()
          QStringLiteral("operator of house 01 who must change the password at sign-on")},
         {QStringLiteral("OPER05"), QStringLiteral("Demo2026i"),
          QStringLiteral("operator of house 01 whose password has expired (changed at sign-on)"), true},
+        {QStringLiteral("OPER06"), QStringLiteral("Demo2026j"),
+         QStringLiteral("second operator of house 01 (module O, may deal; holds a previous offer's lock)")},
     };
 }
 

@@ -240,6 +240,11 @@ const std::map<QString, FrmOBRIXMenu::Command, std::less<>> &FrmOBRIXMenu::comma
                                 "La sesión del mercado primario no esta activa ...Verifique",
                                 optioncode::kMenuPrimaryCross, "FrmOBRIX110100"});
          }},
+        {QStringLiteral("Ingreso"),
+         [](FrmOBRIXMenu &m) {
+             m.showModalOnce(QStringLiteral("FrmObrix130000"),
+                             QStringLiteral("Ingreso a pantalla de ingreso de ofertas"));
+         }},
         {QStringLiteral("Informacion_Cliente"),
          [](FrmOBRIXMenu &m) {
              m.showModelessOnce(QString::fromLatin1(frmOBRIX610000b::kName),

@@ -49,6 +49,10 @@ constexpr int kIssueBarOffset = 180; // pixels
 constexpr int kIssueBarTop = 60;
 constexpr int kDetailItemMiddle = 30;
 constexpr int kFilterItemMiddle = 85;
+// The previous-offer administration's grid: the row the new previous offer takes (the fifth of
+// the house's pending offers), in pixels from the window's top.
+constexpr int kPrevOffTickY = 96;
+constexpr int kPrevOffTickRight = 10; // the mark's box, the last column, cut at the right edge
 const QString kPurchase = QStringLiteral("^ KAV - MPrimario - Ingreso Compra Normal$");
 const QString kSecondaryBuy = QStringLiteral("^KAV - MSecundario - Ingreso Compra Normal$");
 const QString kPrimaryCross = QStringLiteral("^ KAV - MPrimario - Ingreso Operaci.+n Cruzada Cruce$");
@@ -64,6 +68,8 @@ const QString kRepoOrder = QStringLiteral("^KAV - VIdadeviz -  Ingreso de Oferta
 const QString kBuyAdministration =
     QStringLiteral("^KAV - Administraci.+n de Ofertas de Compra - Mercado Primario-Secundario$");
 const QString kSecondaryBuyModification = QStringLiteral("^KAV - MSecundario - Modificaci.+n Compra Normal$");
+const QString kPreviousOffers = QStringLiteral("^KAV - Administraci.+n de Ofertas Previas - Mercado de Reporto$");
+const QString kPreviousOfferEntry = QStringLiteral("Ingreso de Oferta Previa$");
 
 QString binary(const char *name)
 {
@@ -124,6 +130,7 @@ private slots:
     void operatorWithdrawsAndModifiesHisOffers();
     void repoSaleAgainstAnOfferReachesTheExchange();
     void offerBookTakesAMarkedOffer();
+    void previousOfferEnteredMarkedAndDeleted();
     void cleanupTestCase();
 
 private:
@@ -139,6 +146,8 @@ private:
     void signOn(const QString &user = QStringLiteral("OPER01"), const QString &password = QStringLiteral("Demo2026a"));
     void takeOfferForAPickedClient(WindowId order);
     void doubleClickBestSecondarySale(WindowId board);
+    QList<testing::JournalEntry> signalsSince(int before) const;
+    QVariantList previousOffer(const QString &condition) const;
     std::optional<WindowId> doubleClickRepoOffer(int rowY, QProcess **terminal, WindowId *selection,
                                                  WindowId *mainWindow);
     void enterPrimarySecondaryMarket(WindowId *mainWindow, const QString &screenshot);
@@ -1601,6 +1610,126 @@ void TestEndToEnd::repoSaleAgainstAnOfferReachesTheExchange()
     QVERIFY2(m_desktop.waitForNoWindow(kMarketSelection, kWindowMs),
              situation("the market selection stayed open").constData());
     QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
+}
+
+// OPER01 of house 01 in the repo market: "Ingreso" opens the previous-offer administration on his
+// house's previous offers; F2 opens the repo window for a new buy, typed and accepted with F10: a
+// new row and one refresh signal "28". Its deletion tick and F8 (answered Yes) send one signal
+// each and leave the row deleted; after F5 the list no longer shows it.
+void TestEndToEnd::previousOfferEnteredMarkedAndDeleted()
+{
+    QFile answers(m_data.filePath(QStringLiteral("answers.txt")));
+    QVERIFY(answers.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text));
+    answers.write("Yes\n");
+    answers.close();
+    QProcess *terminal = startTerminal();
+    QVERIFY(terminal->waitForStarted());
+    STEP(signOn());
+    QFile::remove(m_data.filePath(QStringLiteral("answers.txt")));
+    const std::optional<WindowId> selection = m_desktop.waitForWindow(kMarketSelection, kWindowMs);
+    QVERIFY2(selection, situation("the market selection did not appear").constData());
+    QVERIFY(m_desktop.activate(*selection));
+    QVERIFY(m_desktop.keys({QStringLiteral("Tab"), QStringLiteral("space")}));
+    const std::optional<WindowId> mainWindow = m_desktop.waitForWindow(kRepoMainWindow, kWindowMs);
+    QVERIFY2(mainWindow, situation("the repo market's main window did not appear").constData());
+    const int before = int(m_simulator->journal().size());
+    const qsizetype boxesBefore = boxesShown().size();
+
+    QVERIFY(m_desktop.activate(*mainWindow));
+    QVERIFY(m_desktop.keys({QStringLiteral("alt+o"), QStringLiteral("Return")}));
+    const std::optional<WindowId> administration = m_desktop.waitForWindow(kPreviousOffers, kWindowMs);
+    QVERIFY2(administration, situation("Ingreso opened no previous-offer administration").constData());
+    shot(QStringLiteral("prevoff_01-administration"), *administration);
+
+    QVERIFY(m_desktop.keys({QStringLiteral("F2")}));
+    const std::optional<WindowId> entry = m_desktop.waitForWindow(kPreviousOfferEntry, kWindowMs);
+    QVERIFY2(entry, situation("F2 opened no repo window for a previous offer").constData());
+    QVERIFY(m_desktop.activate(*entry));
+    // From the side (Compra): the issue, the settlement days, the repo days, the yield and the
+    // amount; past the validity date, the client.
+    QVERIFY(m_desktop.keys({QStringLiteral("Tab")}));
+    for (const QString &value : {QStringLiteral("BE2031A"), QStringLiteral("1"), QStringLiteral("7"),
+                                 QStringLiteral("5.40"), QStringLiteral("100000")}) {
+        QVERIFY(m_desktop.type(value));
+        QVERIFY(m_desktop.keys({QStringLiteral("Tab")}));
+    }
+    QVERIFY(m_desktop.keys({QStringLiteral("Tab")}));
+    QVERIFY(m_desktop.type(QStringLiteral("010001")));
+    QVERIFY(m_desktop.keys({QStringLiteral("Tab")}));
+    shot(QStringLiteral("prevoff_02-new-buy-typed"), *entry);
+    QVERIFY(m_desktop.keys({QStringLiteral("F10")}));
+    QVERIFY2(m_desktop.waitForNoWindow(kPreviousOfferEntry, kWindowMs),
+             situation("the accepted previous offer left its window open").constData());
+    const QVariantList stored = previousOffer(QStringLiteral("tqx_numord > 3006"));
+    QVERIFY2(stored.size() == 3, qPrintable(situation("no new previous offer was stored")));
+    QCOMPARE(stored[1].toString(), QStringLiteral("P"));
+    QList<testing::JournalEntry> sent = signalsSince(before);
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent[0].port, int(m_simulator->port(1)));
+    QCOMPARE(sent[0].record.left(24), QByteArray("OPER01").leftJustified(21, ' ') + "28 ");
+    QCOMPARE(sent[0].reply, std::optional<int>(1));
+
+    // F5 brings the new row in at the end of the list (numbered after the demo's last of the day).
+    QVERIFY(m_desktop.activate(*administration));
+    QVERIFY(m_desktop.keys({QStringLiteral("F5")}));
+    shot(QStringLiteral("prevoff_03-new-row-listed"), *administration);
+    const std::optional<WindowPlace> place = m_desktop.placeOf(*administration);
+    QVERIFY(place);
+    QVERIFY(m_desktop.click(*administration, QPoint(place->client.width() - kPrevOffTickRight, kPrevOffTickY)));
+    QTRY_VERIFY2_WITH_TIMEOUT(signalsSince(before).size() == 2, situation("the tick sent no signal").constData(),
+                              kWindowMs);
+    shot(QStringLiteral("prevoff_04-new-row-ticked"), *administration);
+    QCOMPARE(previousOffer(QStringLiteral("tqx_numord > 3006")).value(2).toString(), QStringLiteral("B"));
+    QVERIFY(m_desktop.keys({QStringLiteral("F8")}));
+    QTRY_VERIFY2_WITH_TIMEOUT(signalsSince(before).size() == 3, situation("F8 sent no signal").constData(), kWindowMs);
+    QCOMPARE(previousOffer(QStringLiteral("tqx_numord > 3006")).value(1).toString(), QStringLiteral("B"));
+    // The question alone, answered Yes: no refusal, no error on the whole road.
+    QCOMPARE(boxesShown().size(), boxesBefore + 1);
+    QVERIFY2(
+        boxesShown().last().startsWith(QStringLiteral("Esta seguro que desea eliminar las ofertas previas marcadas?")),
+        qPrintable(boxesShown().last()));
+    QVERIFY(m_desktop.keys({QStringLiteral("F5")}));
+    shot(QStringLiteral("prevoff_05-deleted-row-gone"), *administration);
+    for (const testing::JournalEntry &signal : signalsSince(before))
+        QCOMPARE(signal.reply, std::optional<int>(1));
+    QVERIFY(m_desktop.keys({QStringLiteral("Escape")}));
+    QVERIFY2(m_desktop.waitForNoWindow(kPreviousOffers, kWindowMs),
+             situation("Esc left the previous-offer administration open").constData());
+    QCOMPARE(signalsSince(before).size(), 3); // nothing left to release at closing
+    leaveMarket(*mainWindow, kRepoMainWindow);
+    QVERIFY(m_desktop.activate(*selection));
+    QVERIFY(m_desktop.keys({QStringLiteral("Tab"), QStringLiteral("space")}));
+    QVERIFY2(m_desktop.waitForNoWindow(kMarketSelection, kWindowMs),
+             situation("the market selection stayed open").constData());
+    QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
+}
+
+QList<testing::JournalEntry> TestEndToEnd::signalsSince(int before) const
+{
+    QList<testing::JournalEntry> found;
+    for (const testing::JournalEntry &entry : m_simulator->journal().mid(before))
+        if (entry.function == QLatin1String("enviar_senal"))
+            found << entry;
+    return found;
+}
+
+// The number, state and lock kind of OPER01's previous offer that meets the condition (a fixed
+// text of this test); empty when there is none.
+QVariantList TestEndToEnd::previousOffer(const QString &condition) const
+{
+    QSqlDatabase database = QSqlDatabase::database(QStringLiteral("e2e"));
+    if (!database.open())
+        return {};
+    QSqlQuery query(database);
+    QVariantList values;
+    if (query.exec(QStringLiteral("SELECT tqx_numord, tqx_estado, tqx_tipblo FROM tqx_ordenes_p WHERE tqx_codmie = "
+                                  "'OPER01' AND ") +
+                   condition) &&
+        query.next())
+        values = {query.value(0), query.value(1), query.value(2)};
+
+    database.close();
+    return values;
 }
 
 // The start of the repo roads: a terminal started, OPER01 signed on and in the repo market (the

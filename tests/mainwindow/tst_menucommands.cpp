@@ -29,6 +29,25 @@ void touch(const QString &path)
     QVERIFY(file.open(QIODevice::WriteOnly));
 }
 
+// Runs the menu commands; the names of the dialogs they showed modally, each owned by the main
+// window and closed at once.
+QStringList runModally(FrmOBRIXMenu *menu, const QStringList &keys)
+{
+    QStringList shown;
+    bool owned = true;
+    ui::setModalDriver([&](QDialog *dialog) {
+        shown << dialog->objectName();
+        owned = owned && dialog->parentWidget() == menu;
+        dialog->reject();
+    });
+    for (const QString &key : keys)
+        menu->EjecutarMenu(key);
+    ui::setModalDriver({});
+    if (!owned)
+        shown << QStringLiteral("(a dialog not owned by the main window)");
+    return shown;
+}
+
 } // namespace
 
 class TestMenuCommands : public QObject {
@@ -41,6 +60,7 @@ private slots:
     void help_data();
     void help();
     void modalWindowsOfTheMenu();
+    void previousOfferAdministrationOpensOnce();
     void refreshOfTheSessionBar();
     void secondaryCrossOfTheMenu_data();
     void secondaryCrossOfTheMenu();
@@ -166,15 +186,7 @@ void TestMenuCommands::modalWindowsOfTheMenu()
     MarketSession fixture;
     setChildWindowsForTesting(terminalWindows()); // the real about box and password change
     FrmOBRIXMenu *menu = fixture.open();
-    QStringList shown;
-    ui::setModalDriver([&](QDialog *dialog) {
-        shown << dialog->objectName();
-        QVERIFY(dialog->parentWidget() == menu);
-        dialog->reject();
-    });
-    menu->EjecutarMenu(QStringLiteral("Acerca_Kav"));
-    menu->EjecutarMenu(QStringLiteral("Cambio_Clave"));
-    ui::setModalDriver({});
+    const QStringList shown = runModally(menu, {QStringLiteral("Acerca_Kav"), QStringLiteral("Cambio_Clave")});
     QCOMPARE(shown, (QStringList{QStringLiteral("frmAcerca"), QStringLiteral("FrmOBRIX632000")}));
     QCOMPARE(lines(menu, QStringLiteral("Ingreso a Información KAV")), 1);
     QCOMPARE(lines(menu, QStringLiteral("Ingreso a cambio de clave")), 1);
@@ -251,6 +263,16 @@ void TestMenuCommands::secondaryCrossOfTheMenu()
     }
 }
 
+// "Ingreso": the previous-offer administration, modal, owned by the main window, logged.
+void TestMenuCommands::previousOfferAdministrationOpensOnce()
+{
+    MarketSession fixture;
+    setChildWindowsForTesting(terminalWindows());
+    FrmOBRIXMenu *menu = fixture.open();
+    QCOMPARE(runModally(menu, {QStringLiteral("Ingreso")}), QStringList{QStringLiteral("FrmObrix130000")});
+    QCOMPARE(lines(menu, QStringLiteral("Ingreso a pantalla de ingreso de ofertas")), 1);
+}
+
 void TestMenuCommands::refreshOfTheSessionBar()
 {
     MarketSession fixture;
@@ -304,14 +326,31 @@ void TestMenuCommands::primaryCross_data()
     QTest::addColumn<QString>("guarantee");
     QTest::addColumn<QString>("module");
     QTest::addColumn<QString>("refusal");
-    QTest::newRow("opens the cross") << "S" << "A" << "S" << "O" << "";
-    QTest::newRow("no crosses in the market") << "N" << "A" << "S" << "O"
+    QTest::newRow("opens the cross") << "S"
+                                     << "A"
+                                     << "S"
+                                     << "O"
+                                     << "";
+    QTest::newRow("no crosses in the market") << "N"
+                                              << "A"
+                                              << "S"
+                                              << "O"
                                               << "No opera modalidad cruces en mercado primario";
-    QTest::newRow("session not in process") << "S" << "D" << "S" << "O"
+    QTest::newRow("session not in process") << "S"
+                                            << "D"
+                                            << "S"
+                                            << "O"
                                             << QString::fromUtf8("La sesión del mercado primario no esta activa "
                                                                  "...Verifique");
-    QTest::newRow("guarantee expired") << "S" << "A" << "N" << "O" << QString::fromUtf8("Garantía para operar vencida");
-    QTest::newRow("not a house operator: nothing") << "S" << "A" << "S" << "M" << "";
+    QTest::newRow("guarantee expired") << "S"
+                                       << "A"
+                                       << "N"
+                                       << "O" << QString::fromUtf8("Garantía para operar vencida");
+    QTest::newRow("not a house operator: nothing") << "S"
+                                                   << "A"
+                                                   << "S"
+                                                   << "M"
+                                                   << "";
 }
 
 void TestMenuCommands::primaryCross()

@@ -1,0 +1,451 @@
+#include "offers/FrmObrix130000.h"
+
+#include "core/logging.h"
+#include "core/marketparameters.h"
+#include "core/ordertext.h"
+#include "core/trap.h"
+#include "core/vaduru.h"
+#include "offers/previousofferlist.h"
+#include "platform/base/messagebox.h"
+#include "platform/ui/commandbar.h"
+#include "platform/ui/conversions.h"
+#include "platform/ui/grid.h"
+#include "windowbase/listwindow.h"
+
+#include <QFont>
+#include <QFrame>
+#include <QLabel>
+#include <QTreeView>
+
+#include <algorithm>
+
+using namespace vaduru;
+using namespace Qt::Literals::StringLiterals;
+using ui::kCentre, ui::kLeft, ui::kRight;
+
+namespace {
+
+enum Command {
+    Compras = 1,
+    Ventas = 2,
+    ModificarOferta = 3,
+    EliminarMarcadasCmd = 4,
+    EliminarTodas = 5,
+    Excel = 6,
+    Salir = 9
+};
+
+const QStringList kFunctionKeys = {u"F2"_s, u"F4"_s, u"F6"_s, u"F8"_s, u"F12"_s};
+const QString kInformation = u"1"_s;
+
+// One column of the layout: its place on screen among the shown columns, or kHidden.
+constexpr int kHidden = -1;
+constexpr int kMarkPosition = 18;
+struct LayoutColumn {
+    const char *field;
+    const char *caption;
+    int width;
+    const char *format;
+    Qt::Alignment alignment;
+    int position;
+};
+
+// The columns in the order of the list's query; the places give No, Fecha, T +, Emision, Monto,
+// Rdto., Plazo, Vto, C/V, Cte.1, Cte.2, Agte, Tasa, Pago, F.Vto., Minimo, Multiplo, Marca.
+const LayoutColumn kLayout[] = {
+    {"tqx_numord", "No", 400, "", kRight, 1},
+    {"tqx_fecord", "Fecha", 900, "dd/mm/yy", kCentre, 2},
+    {"tqx_plaord", "Plazo", 550, "", kCentre, 7},
+    {"tqx_codmer", "Mercado", 1000, "", kLeft, kHidden},
+    {"tqx_valorx", "Emision", 1500, "", kLeft, 4},
+    {"tqx_codsec", "Sector", 2500, "", kLeft, kHidden},
+    {"tqx_codemi", "Codemi", 600, "###", kRight, kHidden},
+    {"tqx_valnom", "Monto", 1300, "##,###,##0.00", kRight, 5},
+    {"tqx_rendim", "Rdto.", 600, "##0.00", kRight, 6},
+    {"tqx_trakav", "Vto", 400, "", kCentre, 8},
+    {"tqx_fecven", "Vigencia", 1000, "dd/mm/yyyy", kCentre, kHidden},
+    {"tqx_codclb", "Cliente", 900, "", kLeft, kHidden},
+    {"tqx_ctacli", "Cuenta", 900, "", kLeft, kHidden},
+    {"tqx_ctacod", "Cuenta", 900, "", kLeft, kHidden},
+    {"tqx_ctatcu", "Cuenta", 900, "", kLeft, kHidden},
+    {"tqx_comccb", "C.Com", 1200, "##,##0.00", kRight, kHidden},
+    {"tqx_tipord", "C/V", 400, "", kCentre, 9},
+    {"tqx_codclc", "Cte.1", 675, "", kCentre, 10},
+    {"tqx_codmib", "AgenteB", 800, "", kLeft, kHidden},
+    {"tqx_estado", "Estado", 700, "", kCentre, kHidden},
+    {"tqx_codtit", "Titulo", 1100, "", kLeft, kHidden},
+    {"tqx_cserie", "Serie", 900, "", kLeft, kHidden},
+    {"tqx_modneg", "No", 400, "", kRight, kHidden},
+    {"tqx_tipblo", "Estado", 700, "", kCentre, kHidden},
+    {"tqx_codmie", "CCB", 500, "", kLeft, kHidden},
+    {"tqx_rentax", "Rentax", 700, "", kCentre, kHidden},
+    {"tqx_codcas", "Casa", 500, "", kLeft, kHidden},
+    {"tqx_c_dclb", "Cliente", 900, "", kLeft, kHidden},
+    {"tqx_c_mccb", "C.Com", 1200, "##,##0.00", kRight, kHidden},
+    {"tqx_c_dclc", "Cte.2", 675, "", kCentre, 11},
+    {"tqx_c_acli", "Cuenta", 900, "", kLeft, kHidden},
+    {"tqx_c_acod", "Cuenta", 900, "", kLeft, kHidden},
+    {"tqx_c_atcu", "Cuenta", 900, "", kLeft, kHidden},
+    {"tqx_codacb", "Agte", 500, "", kCentre, 12},
+    {"tqx_tasvig", "Tasa", 900, "##0.000000", kRight, 13},
+    {"tqx_period", "Pago", 550, "##0", kCentre, 14},
+    {"tqx_f_vent", "F.Vto.", 900, "dd/mm/yy", kCentre, 15},
+    {"tqx_minneg", "Minimo", 1000, "###,##0.00", kRight, 16},
+    {"tqx_mulneg", "Multiplo", 1300, "###,##0.000000", kRight, 17},
+    {"tqx_bande2", "Marca", 650, "", kCentre, kMarkPosition},
+    {"tqx_t_indv", "Op.Int", 900, "", kLeft, kHidden},
+    {"tqx_titref", "No.Op.Int", 900, "", kLeft, kHidden},
+    {"tqx_tiptra", "Vto.", 500, "", kCentre, kHidden},
+    {"tqx_ctapro", "ctapro", 900, "", kLeft, kHidden},
+    {"tqx_plaliq", "T +", 315, "", kCentre, 3},
+};
+
+const QString kMark = u"tqx_bande2"_s;
+
+bool isSet(const QVariant &value)
+{
+    return !value.isNull() && value.toDouble() != 0;
+}
+
+// The commands and the mark cell act only for an operator who may deal (access "C", module "O")
+// in a house whose setting gives a scope; the right is asked again at each use.
+bool mayAct()
+{
+    return gAcceso == QLatin1String("C") && gModulo == QLatin1String("O") && prevoffer::LockScope::current().valid();
+}
+
+} // namespace
+
+FrmObrix130000::FrmObrix130000(QWidget *owner)
+    : CommandBarListWindow(kName, kFunctionKeys, true, owner)
+{
+    setWindowTitle(u"KAV - Administración de Ofertas Previas"_s);
+    buildCommandBar();
+    buildLegend();
+    connect(GEXConsulta, &ui::Grid::beforeChange, this, [this](int column, bool *cancel) {
+        // Whatever fails inside the check refuses the edit: a mark changes only where it passed.
+        *cancel = true;
+        trapped(caption(), [&] { GEXConsulta_BeforeColEdit(column, cancel); });
+    });
+    connect(GEXConsulta, &ui::Grid::afterChange, this,
+            [this](int column) { trapped(caption(), [&] { GEXConsulta_AfterColEdit(column); }); });
+    const ListFrameSizes sizes = frameSizes();
+    resize(ui::px(sizes.width), ui::px(sizes.minimumHeight));
+}
+
+ListFrameSizes FrmObrix130000::frameSizes() const
+{
+    return listframe::kPreviousOffers;
+}
+
+void FrmObrix130000::buildCommandBar()
+{
+    SUIComandos->addItem(u"F2"_s, u"Compras"_s, Compras, u"Ingreso de Ofertas de Compra"_s);
+    SUIComandos->addSeparator();
+    SUIComandos->addItem(u"F4"_s, u"Ventas"_s, Ventas, u"Ingreso de Ofertas de Venta"_s);
+    SUIComandos->addSeparator();
+    SUIComandos->addItem(u"F6"_s, u"Modificar"_s, ModificarOferta, u"Actualización de Ofertas"_s);
+    SUIComandos->addSeparator();
+    SUIComandos->addItem(u"F8"_s, u"Eliminar Marcadas"_s, EliminarMarcadasCmd, u"Eliminación de Ofertas"_s);
+    SUIComandos->addSeparator();
+    SUIComandos->addItem(u"F12"_s, u"Eliminar Todas"_s, EliminarTodas);
+    SUIComandos->addItem(u"Excel"_s, u"Excel"_s, Excel, u"Exportar a Excel"_s)->setVisible(false);
+    SUIComandos->addSeparator();
+    SUIComandos->addItem(QString(), u"Salir"_s, Salir, u"Salir"_s);
+}
+
+// The strip under the list: a swatch and a label for each colour a row may take.
+void FrmObrix130000::buildLegend()
+{
+    QFont tahoma(u"Tahoma"_s);
+    tahoma.setPointSizeF(8);
+    int left = ui::px(120);
+    const auto entry = [&](const char *swatchName, QLabel *&label, const char *labelName, const QString &text) {
+        auto *swatch = new QFrame(Picture4);
+        swatch->setObjectName(QString::fromLatin1(swatchName));
+        swatch->setGeometry(left, ui::px(60), ui::px(200), ui::px(200));
+        label = new QLabel(text, Picture4);
+        label->setObjectName(QString::fromLatin1(labelName));
+        label->setFont(tahoma);
+        label->setGeometry(left + ui::px(260), ui::px(30), ui::px(1300), ui::px(260));
+        left += ui::px(1800);
+    };
+    entry("Picture1", LblEtiqueta, "LblEtiqueta", u"Vencimiento"_s);
+    entry("Picture2", Label1, "Label1", u"Digitada"_s);
+    entry("Picture3", Label2, "Label2", u"Bloqueada"_s);
+}
+
+// ---- loading and closing -------------------------------------------------------------------
+
+void FrmObrix130000::Form_Load()
+{
+    trapped(caption(), [this] { placeUnderMainWindow(); });
+    trapped(caption(), [this] {
+        EstiloTitulos();
+        CargarEstilos();
+    });
+    m_editAllowed = false;
+    connection().ConecVentana();
+    if (gEstadoPrimario == QLatin1String("C"))
+        for (const QString &key : kFunctionKeys)
+            SUIComandos->item(key)->setEnabled(false);
+    trapped(caption(), [this] { releaseOnOpening(); });
+    setWindowTitle(caption() + u" - "_s + gNomMercado);
+    // The list is filled at once, also after a release: the refresh notification the release's
+    // signal asks for may never come.
+    FillGrid();
+    GEXConsulta->view()->setFocus();
+}
+
+void FrmObrix130000::CargarEstilos()
+{
+    listwindow::colourWindow(*this);
+    listwindow::colourCommandBar(*SUIComandos, {u"F2"_s, u"F4"_s, u"F6"_s, u"F8"_s, u"F12"_s, u"Excel"_s});
+    listwindow::colourGrid(*GEXConsulta);
+    listwindow::useListFont(*GEXConsulta);
+    const QColor background = listwindow::colourOf(gColorB1);
+    const struct {
+        QLabel *label;
+        const char *swatch;
+        const QString &colour;
+    } legend[] = {{LblEtiqueta, "Picture1", gColorF3}, {Label1, "Picture2", gColorF2}, {Label2, "Picture3", gColorF4}};
+    for (const auto &entry : legend) {
+        const QColor colour = listwindow::colourOf(entry.colour);
+        listwindow::paintBackground(*entry.label, background);
+        QPalette palette = entry.label->palette();
+        palette.setColor(QPalette::WindowText, colour);
+        entry.label->setPalette(palette);
+        if (auto *swatch = Picture4->findChild<QWidget *>(QString::fromLatin1(entry.swatch)))
+            listwindow::paintBackground(*swatch, colour);
+    }
+    listwindow::paintBackground(*Picture4, listwindow::colourOf(gColorR2));
+    listwindow::defineStyles(*GEXConsulta, {u"Estilo_F2"_s, u"Estilo_F2B9"_s, u"Estilo_F3"_s, u"Estilo_F3B9"_s,
+                                            u"Estilo_F4"_s, u"Estilo_F4B9"_s});
+}
+
+// What the user still holds from an earlier visit (a terminal that ended with the window open)
+// is freed; the event row carries the caption as it stands before the market name.
+void FrmObrix130000::releaseOnOpening()
+{
+    const int released = prevoffer::releaseAll(connection().connection(), prevoffer::LockScope::current());
+    if (released == 0)
+        return;
+    const QString text =
+        prevoffer::releaseEventText(released, prevoffer::Window::Administration, prevoffer::Moment::Opening);
+    WriteLogEvento(0, caption(), text, kInformation);
+    signal(text);
+}
+
+void FrmObrix130000::Form_Unload()
+{
+    trapped(caption(), [this] { DesmarcarAlSalir(); });
+}
+
+void FrmObrix130000::DesmarcarAlSalir()
+{
+    if (!connection().isOpen())
+        return;
+    const int released = prevoffer::releaseAll(connection().connection(), prevoffer::LockScope::current());
+    if (released == 0)
+        return;
+    const QString text =
+        prevoffer::releaseEventText(released, prevoffer::Window::Administration, prevoffer::Moment::Closing);
+    WriteLogEvento(0, caption(), text, kInformation);
+    signal(text);
+}
+
+void FrmObrix130000::signal(const QString &what)
+{
+    prevoffer::sendRefreshSignal(caption(), what);
+}
+
+// ---- the list ------------------------------------------------------------------------------
+
+void FrmObrix130000::FillGrid()
+{
+    listwindow::refreshGrid(
+        *GEXConsulta,
+        [this](db::Recordset &rows) {
+            const prevoffer::ListQuery query = prevoffer::administrationListQuery(prevoffer::LockScope::current());
+            return connection().gOpenRSVentana(rows, query.sql, query.values);
+        },
+        [this] { FormatoGrid(); }, caption());
+}
+
+void FrmObrix130000::FormatoGrid()
+{
+    for (int number = 1; number <= GEXConsulta->columnCount(); ++number)
+        GEXConsulta->column(number).setHeaderAlignment(kCentre).setHeaderStyle(u"Titulos"_s);
+    QList<const LayoutColumn *> shown;
+    for (const LayoutColumn &settings : kLayout) {
+        ui::GridColumn column = GEXConsulta->column(QString::fromLatin1(settings.field));
+        const bool mark = kMark == QLatin1String(settings.field);
+        column.setCaption(QString::fromUtf8(settings.caption))
+            .setWidth(settings.width)
+            .setFormat(QString::fromLatin1(settings.format))
+            .setAlignment(settings.alignment)
+            .setCheckBox(mark)
+            .setEditable(mark);
+        column.setVisible(settings.position != kHidden && (!mark || gEstadoPrimario != QLatin1String("C")));
+        if (settings.position != kHidden)
+            shown << &settings;
+    }
+    // Placed in rising order, each move leaves the places before it as they are, whatever order a
+    // reload found the columns in.
+    std::sort(shown.begin(), shown.end(),
+              [](const LayoutColumn *a, const LayoutColumn *b) { return a->position < b->position; });
+    for (const LayoutColumn *settings : shown)
+        GEXConsulta->column(QString::fromLatin1(settings->field)).setPosition(settings->position);
+}
+
+// A row another user holds shows as locked; the user's own lock leaves it as maturity or typed.
+QString FrmObrix130000::FormatoFila(const ui::GridRow &row) const
+{
+    const QString holder = row.text(u"tqx_codmib"_s);
+    QString style;
+    if (!row.value(u"tqx_tipblo"_s).isNull() && !holder.isEmpty() && holder != gOperador)
+        style = u"Estilo_F4"_s;
+    else if (row.text(u"tqx_tiptra"_s) == QLatin1String("V"))
+        style = u"Estilo_F3"_s;
+    else if (row.text(u"tqx_tiptra"_s) == QLatin1String("D"))
+        style = u"Estilo_F2"_s;
+    if (style.isEmpty())
+        return style;
+    const QVariant ctapro = row.value(u"tqx_ctapro"_s);
+    return !ctapro.isNull() && ctapro.toInt() == 1 ? style + u"B9"_s : style;
+}
+
+int FrmObrix130000::ContarMarcadas() const
+{
+    const int mark = GEXConsulta->column(kMark).number();
+    const int tipblo = GEXConsulta->column(u"tqx_tipblo"_s).number();
+    const int codmib = GEXConsulta->column(u"tqx_codmib"_s).number();
+    const int codmie = GEXConsulta->column(u"tqx_codmie"_s).number();
+    const bool house = gParCas == QLatin1String("S");
+    for (int row = 0; row < GEXConsulta->rowCount(); ++row) {
+        if (isSet(GEXConsulta->value(row, mark)) && GEXConsulta->value(row, tipblo).toString() == QLatin1String("B") &&
+            GEXConsulta->value(row, codmib).toString() == gOperador &&
+            (house || GEXConsulta->value(row, codmie).toString() == gOperador))
+            return 1;
+    }
+    return 0;
+}
+
+std::optional<prevoffer::OfferKey> FrmObrix130000::currentKey() const
+{
+    const QVariant number = GEXConsulta->value(u"tqx_numord"_s);
+    const QVariant date = GEXConsulta->value(u"tqx_fecord"_s);
+    if (number.isNull() || date.isNull())
+        return std::nullopt;
+    return prevoffer::OfferKey{qint32(number.toLongLong()), date.toDate()};
+}
+
+prevoffer::MarkedOffer FrmObrix130000::currentOffer() const
+{
+    const auto value = [this](const char *field) { return GEXConsulta->value(QString::fromLatin1(field)); };
+    prevoffer::MarkedOffer offer;
+    offer.numord = qint32(value("tqx_numord").toLongLong());
+    offer.fecord = value("tqx_fecord").toDate();
+    offer.plaord = qint32(value("tqx_plaord").toLongLong());
+    offer.valorx = value("tqx_valorx").toString();
+    offer.rendim = value("tqx_rendim").toDouble();
+    offer.tipord = value("tqx_tipord").toString();
+    offer.valnom = value("tqx_valnom").toDouble();
+    offer.tiptra = value("tqx_tiptra").toString();
+    return offer;
+}
+
+// ---- the marking for deletion --------------------------------------------------------------
+
+void FrmObrix130000::GEXConsulta_BeforeColEdit(int column, bool *cancel)
+{
+    m_editAllowed = false;
+    *cancel = true;
+    const QVariant old = GEXConsulta->value(column);
+    const bool markable = old.isNull() || old.toDouble() == 0 || old.toDouble() == -1 || old.toDouble() == 1;
+    if (column != GEXConsulta->column(kMark).number() || !markable || !mayAct())
+        return;
+    const QVariant number = GEXConsulta->value(u"tqx_numord"_s);
+    if (number.isNull() || GEXConsulta->value(u"tqx_fecord"_s).isNull()) {
+        ui::messageBox(u"A la oferta le falta "_s + (number.isNull() ? u"el número"_s : u"la fecha"_s) +
+                           u" de la orden ...Verifique"_s,
+                       ui::Buttons::Ok);
+        return;
+    }
+    const std::optional<prevoffer::LockState> state =
+        prevoffer::EstadoBloqueo(connection().connection(), *currentKey());
+    if (!state) {
+        ui::messageBox(QString::fromLatin1(prevoffer::kOfferGone), ui::Buttons::Ok);
+        return;
+    }
+    if (!state->freeOrHeldAs(gOperador, "B")) {
+        ui::messageBox(prevoffer::lockRefusalText(*state), ui::Buttons::Ok);
+        return;
+    }
+    m_editAllowed = true;
+    *cancel = false;
+}
+
+void FrmObrix130000::GEXConsulta_AfterColEdit(int column)
+{
+    if (column != GEXConsulta->column(kMark).number() || GEXConsulta->eof() || !m_editAllowed)
+        return;
+    m_editAllowed = false;
+    const std::optional<prevoffer::OfferKey> key = currentKey();
+    if (!key || !mayAct())
+        return;
+    const bool marking = isSet(GEXConsulta->value(kMark));
+    const prevoffer::LockScope scope = prevoffer::LockScope::current();
+    const prevoffer::Mark deletion = prevoffer::Mark::Deletion;
+    const int changed = marking ? prevoffer::markOffer(connection().connection(), deletion, *key, scope)
+                                : prevoffer::unmarkOffer(connection().connection(), deletion, *key, scope);
+    if (changed == 0) {
+        // Another terminal took or deleted the row since the list was loaded: the cell goes back.
+        GEXConsulta->setValue(kMark, marking ? 0 : -1);
+        showLostRace(*key);
+        return;
+    }
+    // The row's lock cells follow the table, so that the deletion of the marked finds it at once.
+    GEXConsulta->setValue(u"tqx_tipblo"_s, marking ? QVariant(u"B"_s) : QVariant());
+    GEXConsulta->setValue(u"tqx_codmib"_s, marking ? QVariant(gOperador) : QVariant());
+    const QString text = prevoffer::markEventText(deletion, marking, currentOffer());
+    WriteLogEvento(0, caption(), text, kInformation);
+    signal(text);
+}
+
+void FrmObrix130000::showLostRace(const prevoffer::OfferKey &key)
+{
+    const std::optional<prevoffer::LockState> state = prevoffer::EstadoBloqueo(connection().connection(), key);
+    if (state && state->locked())
+        ui::messageBox(prevoffer::lockRefusalText(*state), ui::Buttons::Ok);
+    else
+        ui::messageBox(QString::fromLatin1(prevoffer::kOfferGone), ui::Buttons::Ok);
+}
+
+// ---- commands ------------------------------------------------------------------------------
+
+void FrmObrix130000::SUIComandos_ItemClick(ui::CommandItem *item)
+{
+    CodigoOpcion.clear();
+    OfertaSeleccionada.tipord.clear();
+    const int command = item->value();
+    if (command == Salir) {
+        close();
+        return;
+    }
+    if (command < Compras || command > EliminarTodas || !mayAct())
+        return;
+    switch (command) {
+    case Compras: nuevaOfertaPrevia(u"C"_s); return;
+    case Ventas: nuevaOfertaPrevia(u"V"_s); return;
+    default: break;
+    }
+    if (!hasCurrentRow())
+        return;
+    switch (command) {
+    case ModificarOferta: Modificar(); return;
+    case EliminarMarcadasCmd: EliminarMarcadas(); return;
+    case EliminarTodas: EliminarOfertasPrevias(); return;
+    default: return;
+    }
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+// The previous-offer administration's list: a fixed text, every value bound.
+
+#include "offers/previousofferlocks.h"
+
+#include <QString>
+#include <QVariantList>
+
+namespace vaduru::prevoffer {
+
+struct ListQuery {
+    QString sql;
+    QVariantList values;
+};
+
+// SelectOfertasPrevias: the 45 columns of the pending previous offers (vqx_orden_p_ar), the
+// house's when gParCas is "S", else the user's own, oldest first. The columns are read by name.
+ListQuery administrationListQuery(const LockScope &scope);
+
+} // namespace vaduru::prevoffer
