@@ -12,6 +12,7 @@
 #include "market/FrmObrix250000.h"
 #include "offers/FrmOBRIX120100.h"
 #include "offers/FrmObrix120000.h"
+#include "offers/FrmObrix270000.h"
 #include "orders/FrmOBRIX110100.h"
 #include "orders/FrmOBRIX110200.h"
 #include "orders/FrmObrix110000.h"
@@ -62,6 +63,7 @@ QList<ChildWindow> terminalWindows()
         childWindow<frmOBRIX610000b>(),
         childWindow<FrmObrix120000>(),
         childWindow<FrmOBRIX120100>(),
+        childWindow<FrmObrix270000>(),
     };
 }
 
