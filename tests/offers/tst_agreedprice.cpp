@@ -11,6 +11,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/modal.h"
 #include "tests/orders/orderdesk.h"
+#include "tests/offers/orderwindowstandins.h"
 #include "tests/support/gridprobe.h"
 #include "windowbase/childwindows.h"
 
@@ -136,16 +137,6 @@ void apply(const Session &session)
     gParCas = session.parCas;
 }
 
-QStringList shownCaptions(ui::Grid *grid)
-{
-    QStringList shown;
-    for (int place = 1; place <= grid->columnCount(); ++place)
-        for (int number = 1; number <= grid->columnCount(); ++number)
-            if (grid->column(number).position() == place && grid->column(number).isVisible())
-                shown << grid->column(number).caption();
-    return shown;
-}
-
 // The hand-off as the order window reads it.
 QString handOffText()
 {
@@ -215,17 +206,8 @@ void TestAgreedPrice::init()
     gCtaTcu = u"03"_s;
     setColours();
     m_opened.clear();
-    QList<ChildWindow> standIns;
-    for (const char *name : {"FrmOBRIX110100", "FrmOBRIX110200"})
-        standIns << childWindow<QDialog>(QString::fromLatin1(name), [name](QWidget *owner) -> QWidget * {
-            auto *dialog = new QDialog(owner);
-            dialog->setObjectName(QString::fromLatin1(name));
-            return dialog;
-        });
-    setChildWindowsForTesting(standIns);
-    ui::setModalDriver([this](QDialog *dialog) {
-        m_opened << Opened{dialog->objectName(), handOffText()};
-        dialog->reject();
+    testing::standInOrderWindows(QStringList{"FrmOBRIX110100", "FrmOBRIX110200"}, [this](const QString &window) {
+        m_opened << Opened{window, handOffText()};
     });
 }
 
@@ -352,8 +334,8 @@ void TestAgreedPrice::listPerModule()
     QCOMPARE(testing::columnValues(grid, u"tqx_numord"_s), listed);
     QCOMPARE(testing::rowStyles(grid), styles);
     QCOMPARE(grid->columnCount(), 34);
-    QCOMPARE(shownCaptions(grid), (QStringList{"No", "M", "T +", "Emision", "#Acc", "Monto", "Precio", "AV", "CC", "CV",
-                                               "Tasa", "Pago", "F.Vto.", "Minimo", "Multiplo"}));
+    QCOMPARE(testing::shownCaptions(grid), (QStringList{"No", "M", "T +", "Emision", "#Acc", "Monto", "Precio", "AV",
+                                                        "CC", "CV", "Tasa", "Pago", "F.Vto.", "Minimo", "Multiplo"}));
     QVERIFY(grid->column(u"tqx_numord"_s).alignment() & Qt::AlignHCenter);
     QVERIFY(!grid->column(u"tqx_codmie"_s).isVisible());
     QVERIFY(grid->value(u"tqx_codmie"_s).toString().startsWith(u"OPER"_s));

@@ -12,6 +12,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/modal.h"
 #include "tests/orders/orderdesk.h"
+#include "tests/offers/orderwindowstandins.h"
 #include "tests/support/gridprobe.h"
 #include "tests/support/sheetreader.h"
 #include "windowbase/childwindows.h"
@@ -175,16 +176,6 @@ void apply(const Session &session)
     gSesion = qint16(session.sesion);
 }
 
-QStringList shownCaptions(ui::Grid *grid)
-{
-    QStringList shown;
-    for (int place = 1; place <= grid->columnCount(); ++place)
-        for (int number = 1; number <= grid->columnCount(); ++number)
-            if (grid->column(number).position() == place && grid->column(number).isVisible())
-                shown << grid->column(number).caption();
-    return shown;
-}
-
 // An order window as the hand-off leaves it for the window to read.
 struct Opened {
     QString window;
@@ -265,18 +256,10 @@ void TestOfferAdmin::init()
     gCtaTcu = u"03"_s;
     setColours();
     m_opened.clear();
-    QList<ChildWindow> standIns;
-    for (const char *name : {"FrmOBRIX110100", "FrmOBRIX110200", "FrmObrix110000"})
-        standIns << childWindow<QDialog>(QString::fromLatin1(name), [name](QWidget *owner) -> QWidget * {
-            auto *dialog = new QDialog(owner);
-            dialog->setObjectName(QString::fromLatin1(name));
-            return dialog;
-        });
-    setChildWindowsForTesting(standIns);
-    ui::setModalDriver([this](QDialog *dialog) {
-        m_opened << Opened{dialog->objectName(), handOffText()};
-        dialog->reject();
-    });
+    testing::standInOrderWindows(QStringList{"FrmOBRIX110100", "FrmOBRIX110200", "FrmObrix110000"},
+                                 [this](const QString &window) {
+                                     m_opened << Opened{window, handOffText()};
+                                 });
 }
 
 void TestOfferAdmin::cleanup()
@@ -453,7 +436,7 @@ void TestOfferAdmin::layoutsAndStyles()
     FrmOBRIX120100 *window = open(session);
     QCOMPARE(window->windowTitle(), caption);
     ui::Grid *grid = window->GEXConsulta;
-    QCOMPARE(shownCaptions(grid), shown);
+    QCOMPARE(testing::shownCaptions(grid), shown);
     QCOMPARE(testing::rowStyles(grid), styles);
     QCOMPARE(grid->column(u"tqx_fecord"_s).format(), u"dd/mm/yy"_s);
     QVERIFY(grid->column(u"tqx_numord"_s).alignment() & Qt::AlignRight);

@@ -29,6 +29,17 @@ inline QStringList rowStyles(ui::Grid *grid)
     return styles;
 }
 
+// The captions of the shown columns, from left to right.
+inline QStringList shownCaptions(ui::Grid *grid)
+{
+    QStringList shown;
+    for (int place = 1; place <= grid->columnCount(); ++place)
+        for (int number = 1; number <= grid->columnCount(); ++number)
+            if (grid->column(number).position() == place && grid->column(number).isVisible())
+                shown << grid->column(number).caption();
+    return shown;
+}
+
 // Clicks the check indicator of a cell (row in display order, 1-based column number).
 inline void clickCheckBox(ui::Grid &grid, int row, int column)
 {
