@@ -73,6 +73,7 @@ FrmObrix270000::FrmObrix270000(QWidget *owner)
     setWindowTitle(u"KAV - Administración de Precios Convenidos"_s);
     buildCommandBar();
     buildLegend();
+    GEXConsulta->setNavigatorVisible(true); // "Registro: n de m"
     connect(GEXConsulta, &ui::Grid::doubleClicked, this,
             [this](int, int) { trapped(caption(), [this] { GEXConsulta_DblClick(); }); });
     const ListFrameSizes sizes = frameSizes();

@@ -4,6 +4,7 @@
 // tells its name to the test (which reads the hand-off there) and closes at once.
 
 #include "platform/ui/modal.h"
+#include "tests/support/simulator.h"
 #include "windowbase/childwindows.h"
 
 #include <QDialog>
@@ -26,6 +27,16 @@ inline void standInOrderWindows(const QStringList &names, const std::function<vo
         opened(dialog->objectName());
         dialog->reject();
     });
+}
+
+// The order records the exchange received, oldest first.
+inline QList<JournalEntry> ordersReceived(const Simulator &simulator)
+{
+    QList<JournalEntry> found;
+    for (const JournalEntry &entry : simulator.journal())
+        if (entry.function == QLatin1String("enviar_orden"))
+            found << entry;
+    return found;
 }
 
 } // namespace testing

@@ -231,9 +231,8 @@ FrmObrix270000 *TestAgreedPrice::open(const Session &session)
 
 void TestAgreedPrice::select(FrmObrix270000 *window, int numord)
 {
-    const QStringList numbers = testing::columnValues(window->GEXConsulta, u"tqx_numord"_s);
-    QVERIFY2(numbers.contains(QString::number(numord)), qPrintable(numbers.join(u',')));
-    window->GEXConsulta->setCurrentRow(int(numbers.indexOf(QString::number(numord))));
+    QVERIFY2(testing::selectRowWith(window->GEXConsulta, u"tqx_numord"_s, QString::number(numord)),
+             qPrintable(testing::columnValues(window->GEXConsulta, u"tqx_numord"_s).join(u',')));
 }
 
 void TestAgreedPrice::press(FrmObrix270000 *window, Qt::Key key)
@@ -243,11 +242,7 @@ void TestAgreedPrice::press(FrmObrix270000 *window, Qt::Key key)
 
 QList<testing::JournalEntry> TestAgreedPrice::orders() const
 {
-    QList<testing::JournalEntry> found;
-    for (const testing::JournalEntry &entry : m_user->simulator->journal())
-        if (entry.function == QLatin1String("enviar_orden"))
-            found << entry;
-    return found;
+    return testing::ordersReceived(*m_user->simulator);
 }
 
 // ---- the load ------------------------------------------------------------------------------
@@ -340,6 +335,7 @@ void TestAgreedPrice::listPerModule()
     QVERIFY(!grid->column(u"tqx_codmie"_s).isVisible());
     QVERIFY(grid->value(u"tqx_codmie"_s).toString().startsWith(u"OPER"_s));
     QCOMPARE(window->frameGeometry().width(), ui::px(12045));
+    QCOMPARE(grid->navigatorText(), u"Registro: 1 de %1"_s.arg(listed.size()));
     QCOMPARE(m_user->messages->texts(), QStringList());
 }
 
@@ -492,9 +488,7 @@ void TestAgreedPrice::termBeyondItsFieldIsAnError()
     press(window, Qt::Key_F8);
     QCOMPARE(m_opened.size(), 0);
     QCOMPARE(m_user->messages->count(), 1);
-    QVERIFY2(m_user->messages->last().text.contains(u"Overflow"_s, Qt::CaseInsensitive) ||
-                 m_user->messages->last().text.contains(u"6"_s),
-             qPrintable(m_user->messages->last().text));
+    QVERIFY2(m_user->messages->last().text.contains(u"Desbordamiento"_s), qPrintable(m_user->messages->last().text));
 }
 
 // ---- the withdrawals and the rejection ---------------------------------------------------------

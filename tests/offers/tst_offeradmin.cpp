@@ -281,9 +281,8 @@ FrmOBRIX120100 *TestOfferAdmin::open(const Session &session)
 
 void TestOfferAdmin::selectOffer(FrmOBRIX120100 *window, int numord)
 {
-    const QStringList numbers = testing::columnValues(window->GEXConsulta, u"tqx_numord"_s);
-    QVERIFY2(numbers.contains(QString::number(numord)), qPrintable(numbers.join(u',')));
-    window->GEXConsulta->setCurrentRow(int(numbers.indexOf(QString::number(numord))));
+    QVERIFY2(testing::selectRowWith(window->GEXConsulta, u"tqx_numord"_s, QString::number(numord)),
+             qPrintable(testing::columnValues(window->GEXConsulta, u"tqx_numord"_s).join(u',')));
 }
 
 void TestOfferAdmin::press(FrmOBRIX120100 *window, Qt::Key key)
@@ -293,11 +292,7 @@ void TestOfferAdmin::press(FrmOBRIX120100 *window, Qt::Key key)
 
 QList<testing::JournalEntry> TestOfferAdmin::orders() const
 {
-    QList<testing::JournalEntry> found;
-    for (const testing::JournalEntry &entry : m_user->simulator->journal())
-        if (entry.function == QLatin1String("enviar_orden"))
-            found << entry;
-    return found;
+    return testing::ordersReceived(*m_user->simulator);
 }
 
 // ---- the frame -----------------------------------------------------------------------------

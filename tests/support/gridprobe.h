@@ -29,6 +29,13 @@ inline QStringList rowStyles(ui::Grid *grid)
     return styles;
 }
 
+// Makes the first row whose field holds the value the current one; false when no row does.
+inline bool selectRowWith(ui::Grid *grid, const QString &field, const QString &value)
+{
+    const qsizetype row = columnValues(grid, field).indexOf(value);
+    return row >= 0 && grid->setCurrentRow(int(row));
+}
+
 // The captions of the shown columns, from left to right.
 inline QStringList shownCaptions(ui::Grid *grid)
 {
