@@ -130,6 +130,27 @@ struct CrossCommand {
     const char *window;
 };
 
+// An agreed-price command of the menu: refused with its warning when the market does not operate
+// agreed prices; else, unless the agreed-price window is open already, its market is set and the
+// window shown modally. The operation and the consultation entry of a market do the same: the
+// window's rights decide what it offers.
+void openAgreedPrices(FrmOBRIXMenu &menu, bool primary)
+{
+    const QString &allowed = primary ? gParPP : gParSP;
+    if (allowed == QLatin1String("N")) {
+        ui::messageBox(text(primary ? "No opera modalidad precios convenidos en mercado primario"
+                                    : "No opera modalidad precios convenidos en mercado secundario"),
+                       ui::Buttons::Ok, ui::Icon::Exclamation);
+        return;
+    }
+    const QString name = QStringLiteral("FrmObrix270000");
+    if (loadedWindow(name))
+        return;
+    gMercadoConvenido = primary ? QStringLiteral("p") : QStringLiteral("s");
+    menu.showModalOnce(name, primary ? QStringLiteral("Ingreso a pantalla de Precios Convenidos Primario")
+                                     : QStringLiteral("Ingreso a pantalla de Precios Convenidos Secundario"));
+}
+
 void openCrossEntry(FrmOBRIXMenu &menu, const CrossCommand &command)
 {
     if (!ruleC())
@@ -255,6 +276,10 @@ const std::map<QString, FrmOBRIXMenu::Command, std::less<>> &FrmOBRIXMenu::comma
          [](FrmOBRIXMenu &m) {
              m.showModalOnce(QString::fromLatin1(frmAcerca::kName), text("Ingreso a Información KAV"));
          }},
+        {QStringLiteral("Precios_Convenidos_Primario"), [](FrmOBRIXMenu &m) { openAgreedPrices(m, true); }},
+        {QStringLiteral("Consulta_Precios_Convenidos_Primario"), [](FrmOBRIXMenu &m) { openAgreedPrices(m, true); }},
+        {QStringLiteral("Precios_Convenidos_Secundario"), [](FrmOBRIXMenu &m) { openAgreedPrices(m, false); }},
+        {QStringLiteral("Consulta_Precios_Convenidos_Secundario"), [](FrmOBRIXMenu &m) { openAgreedPrices(m, false); }},
         {QStringLiteral("Salida"), [](FrmOBRIXMenu &m) { m.leaveMarket(); }},
         {QStringLiteral("Cruces_Secundario"),
          [](FrmOBRIXMenu &m) {

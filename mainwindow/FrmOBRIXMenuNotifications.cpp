@@ -10,6 +10,7 @@
 #include "core/vaduru.h"
 #include "mainwindow/notification.h"
 #include "offers/FrmOBRIX120100.h"
+#include "offers/FrmObrix270000.h"
 #include "platform/ui/commandbar.h"
 #include "platform/ui/grid.h"
 #include "platform/base/messagebox.h"
@@ -147,6 +148,9 @@ void FrmOBRIXMenu::sessionEvent(int code, int digit)
     // The offer administration's F7, F9 and F12 follow the sessions' new states.
     if (auto *administration = qobject_cast<FrmOBRIX120100 *>(loadedWindow(QStringLiteral("FrmOBRIX120100"))))
         administration->AplicarReglaComandos();
+    // The agreed-price window's items follow its market's session.
+    if (auto *agreed = qobject_cast<FrmObrix270000 *>(loadedWindow(QStringLiteral("FrmObrix270000"))))
+        agreed->AplicarEstadoSesion();
     if (code == 12) {
         LoadParametros(gTipoMercado);
         refreshLoaded(QStringLiteral("FrmObrix230000")); // its auctions open with the session

@@ -13,6 +13,7 @@
 #include "offers/FrmOBRIX120100.h"
 #include "offers/FrmObrix130000.h"
 #include "offers/FrmObrix120000.h"
+#include "offers/FrmObrix270000.h"
 #include "orders/FrmOBRIX110100.h"
 #include "orders/FrmOBRIX110200.h"
 #include "orders/FrmObrix110000.h"
@@ -64,6 +65,7 @@ QList<ChildWindow> terminalWindows()
         childWindow<FrmObrix120000>(),
         childWindow<FrmOBRIX120100>(),
         childWindow<FrmObrix130000>(),
+        childWindow<FrmObrix270000>(),
     };
 }
 

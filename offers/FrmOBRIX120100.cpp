@@ -1,19 +1,16 @@
 #include "offers/FrmOBRIX120100.h"
 
 #include "core/businessdays.h"
-#include "core/messaging.h"
-#include "core/replyhandling.h"
 #include "core/trap.h"
 #include "core/vaduru.h"
 #include "offers/offeradminqueries.h"
 #include "offers/offeradminrules.h"
+#include "offers/offercommands.h"
 #include "orders/FrmObrix110000.h"
-#include "platform/base/messagebox.h"
 #include "platform/spreadsheet/spreadsheet.h"
 #include "platform/ui/commandbar.h"
 #include "platform/ui/conversions.h"
 #include "platform/ui/grid.h"
-#include "windowbase/childwindows.h"
 #include "windowbase/listwindow.h"
 
 #include <QTreeView>
@@ -22,7 +19,6 @@ using namespace vaduru;
 using namespace Qt::Literals::StringLiterals;
 using offeradmin::AdminSession;
 using offeradmin::OfferRow;
-using offeradmin::Verdict;
 using ui::kCentre, ui::kLeft, ui::kRight;
 
 namespace {
@@ -31,18 +27,8 @@ enum Command { Modificar = 1, Baja = 2, BajaTodas = 3, Excel = 4, Salir = 9 };
 
 const QStringList kFunctionKeys = {u"F7"_s, u"F9"_s, u"F12"_s};
 
-// One column of a layout: its settings, and the place it takes for module "M" and for any other
-// module (0: no place set; kHidden: hidden).
-constexpr int kHidden = -1;
-struct LayoutColumn {
-    const char *key;
-    const char *caption;
-    int width;
-    const char *format;
-    Qt::Alignment alignment;
-    int placeForAdministrator;
-    int placeForOthers;
-};
+using offeradmin::kHidden;
+using offeradmin::LayoutColumn;
 
 // The hidden columns, in the order both layouts set them; each of its own layout or of both.
 enum class Of { Both, Repo, PrimarySecondary };
@@ -127,21 +113,6 @@ QList<LayoutColumn> primarySecondaryShownColumns(bool buys)
         {"tqx_minneg", "Minimo", 885, "###,##0.00", kRight, 16, 15},
         {"tqx_mulneg", "Multiplo", 1260, "###,##0.000000", kRight, 17, 16},
     };
-}
-
-void layOut(ui::Grid &grid, const LayoutColumn &settings, bool administrator)
-{
-    ui::GridColumn column = grid.column(QString::fromLatin1(settings.key));
-    column.setCaption(QString::fromUtf8(settings.caption))
-        .setWidth(settings.width)
-        .setFormat(QString::fromLatin1(settings.format))
-        .setAlignment(settings.alignment)
-        .setEditable(false);
-    const int place = administrator ? settings.placeForAdministrator : settings.placeForOthers;
-    if (place == kHidden)
-        column.setVisible(false);
-    else if (place > 0)
-        column.setPosition(place);
 }
 
 bool isOne(const QVariant &value)
@@ -242,12 +213,12 @@ void FrmOBRIX120100::FormatoGrid()
     const bool buys = gLado == QLatin1String("C");
     const bool administrator = gModulo == QLatin1String("M");
     for (const LayoutColumn &column : repo ? repoShownColumns(buys) : primarySecondaryShownColumns(buys))
-        layOut(*GEXConsulta, column, administrator);
+        offeradmin::layOut(*GEXConsulta, column, administrator);
     for (const HiddenColumn &hidden : kHiddenColumns)
         if (hidden.layout == Of::Both || hidden.layout == (repo ? Of::Repo : Of::PrimarySecondary))
-            layOut(*GEXConsulta, hidden.column, administrator);
+            offeradmin::layOut(*GEXConsulta, hidden.column, administrator);
     if (repo)
-        layOut(*GEXConsulta, kRepoSettlementDays, administrator);
+        offeradmin::layOut(*GEXConsulta, kRepoSettlementDays, administrator);
 }
 
 // By market and modality: the primary market compares the modality without regard to case, the
@@ -275,12 +246,6 @@ QString FrmOBRIX120100::FormatoFila(const ui::GridRow &row) const
 }
 
 // ---- commands ------------------------------------------------------------------------------
-
-OfferRow FrmOBRIX120100::currentOffer() const
-{
-    return OfferRow(
-        [grid = GEXConsulta](const QString &key) { return grid->hasColumn(key) ? grid->value(key) : QVariant(); });
-}
 
 // Each command asks the session's rights again: a key reaches a hidden item, and the main
 // window's switching of the items may lag the session.
@@ -314,69 +279,35 @@ void FrmOBRIX120100::SUIComandos_ItemClick(ui::CommandItem *item)
 
 void FrmOBRIX120100::ModificarOferta()
 {
-    const OfferRow row = currentOffer();
+    const OfferRow row = offeradmin::currentOffer(*GEXConsulta);
     const AdminSession session = AdminSession::current();
-    const Verdict verdict = offeradmin::modifyCheck(row, session);
-    if (verdict.kind == Verdict::Kind::Refuse)
-        ui::messageBox(verdict.text, ui::Buttons::Ok);
-    if (verdict.kind != Verdict::Kind::Proceed)
+    if (!offeradmin::goesOn(offeradmin::modifyCheck(row, session)))
         return;
     const offeradmin::Modification modification = offeradmin::ModificarOferta(row, session);
-    if (!modification.refusal.isEmpty()) {
-        ui::messageBox(modification.refusal, ui::Buttons::Ok);
+    if (modification.window != offeradmin::OrderWindow::Repo) {
+        offeradmin::openHandOff(modification, this);
         return;
     }
-    switch (modification.window) {
-    case offeradmin::OrderWindow::Primary: openChildWindow(u"FrmOBRIX110100"_s, this); return;
-    case offeradmin::OrderWindow::Secondary: openChildWindow(u"FrmOBRIX110200"_s, this); return;
-    case offeradmin::OrderWindow::Repo: {
-        const qint16 tdias = DiasNoHabiles(gFechaServidor.date(), modification.plaliq);
-        openChildWindow(u"FrmObrix110000"_s, this, [tdias](QWidget *window) {
-            if (auto *repo = dynamic_cast<FrmObrix110000 *>(window))
-                repo->Tdias = tdias;
-        });
-        return;
-    }
-    case offeradmin::OrderWindow::None: return;
-    }
+    const qint16 tdias = DiasNoHabiles(gFechaServidor.date(), modification.plaliq);
+    offeradmin::openHandOff(modification, this, [tdias](QWidget *window) {
+        if (auto *repo = dynamic_cast<FrmObrix110000 *>(window))
+            repo->Tdias = tdias;
+    });
 }
 
 void FrmOBRIX120100::BajaOferta()
 {
-    const OfferRow row = currentOffer();
+    const OfferRow row = offeradmin::currentOffer(*GEXConsulta);
     const AdminSession session = AdminSession::current();
-    const Verdict verdict = offeradmin::withdrawOneCheck(row, session);
-    if (verdict.kind == Verdict::Kind::Refuse) {
-        ui::messageBox(verdict.text, ui::Buttons::Ok);
-        return;
-    }
-    sendWithdrawal(offeradmin::BajaOferta(row, session));
+    if (offeradmin::goesOn(offeradmin::withdrawOneCheck(row, session)))
+        offeradmin::sendWithdrawal(offeradmin::BajaOferta(row, session), caption());
 }
 
 void FrmOBRIX120100::BajaGeneral()
 {
     const AdminSession session = AdminSession::current();
-    const Verdict verdict = offeradmin::withdrawAllCheck(session);
-    if (verdict.kind == Verdict::Kind::Refuse) {
-        ui::messageBox(verdict.text, ui::Buttons::Ok);
-        return;
-    }
-    sendWithdrawal(offeradmin::BajaGeneral(session));
-}
-
-// The record is whole before the question: a reload of the list meanwhile changes nothing sent.
-void FrmOBRIX120100::sendWithdrawal(const offeradmin::Withdrawal &withdrawal)
-{
-    if (!withdrawal.overlongField.isEmpty()) {
-        ui::messageBox(overlongValueText(withdrawal.overlongField), ui::Buttons::Ok);
-        return;
-    }
-    if (ui::messageBox(withdrawal.question, ui::Buttons::YesNo, ui::Icon::Question, u"KAV"_s, 2) != ui::Answer::Yes)
-        return;
-    const auto reply =
-        callMessaging(caption(), [&withdrawal] { return enviar_orden(withdrawal.record, gIpServidor, gPuerto1, 1); });
-    if (reply)
-        handleReply(*reply, caption(), withdrawal.action, withdrawal.reference);
+    if (offeradmin::goesOn(offeradmin::withdrawAllCheck(session)))
+        offeradmin::sendWithdrawal(offeradmin::BajaGeneral(session), caption());
 }
 
 void FrmOBRIX120100::ExportarHojaCalculo()

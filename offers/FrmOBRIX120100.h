@@ -3,11 +3,6 @@
 #include "platform/db/recordset.h"
 #include "windowbase/commandbarlistwindow.h"
 
-namespace vaduru::offeradmin {
-class OfferRow;
-struct Withdrawal;
-} // namespace vaduru::offeradmin
-
 // The offer administration: the pending offers of one side (gLado "C" buy, else sell) in the
 // session's market family, the house's own unless the user is of module "M". From the list the
 // operator modifies an offer through the order window of its market (F7), withdraws one (F9) or
@@ -41,6 +36,4 @@ private:
     void BajaOferta();
     void BajaGeneral();
     void ExportarHojaCalculo();
-    void sendWithdrawal(const vaduru::offeradmin::Withdrawal &withdrawal);
-    vaduru::offeradmin::OfferRow currentOffer() const;
 };

@@ -1,14 +1,6 @@
 #include "offers/offeradminrules.h"
 
-#include "core/marketparameters.h"
 #include "core/messagingcodes.h"
-#include "core/ordertext.h"
-#include "core/runtimeerrors.h"
-#include "core/vaduru.h"
-#include "platform/db/recordset.h"
-
-#include <cmath>
-#include <limits>
 
 namespace vaduru::offeradmin {
 
@@ -24,112 +16,9 @@ bool is(const QString &value, const char *code)
     return value == QLatin1String(code);
 }
 
-bool isPrimaryMarket(const QString &codmer)
-{
-    return is(codmer, "p") || is(codmer, "1");
-}
-
-bool isSecondaryMarket(const QString &codmer)
-{
-    return is(codmer, "s") || is(codmer, "2");
-}
-
-bool isShares(const QString &codmer)
-{
-    return is(codmer, "1") || is(codmer, "2");
-}
-
-// The house test of the modification and of the withdrawals: an empty house never matches.
-bool foreignHouse(const OfferRow &row, const AdminSession &session)
-{
-    return row.isEmpty("tqx_codccm") || row.text("tqx_codccm") != session.casa;
-}
-
-// The owner test: an empty owner never matches; per house any owner of the house will do.
-bool foreignOwner(const OfferRow &row, const AdminSession &session)
-{
-    return row.isEmpty("tqx_codmie") || (!is(session.parCas, "S") && row.text("tqx_codmie") != session.operador);
-}
-
-// A whole number for a field of the hand-off; beyond the field's range the conversion fails.
-template <typename Integer> Integer whole(double value)
-{
-    const double rounded = std::nearbyint(value);
-    if (!std::isfinite(rounded) || rounded < std::numeric_limits<Integer>::min() ||
-        rounded > std::numeric_limits<Integer>::max())
-        throw RuntimeFailure(RuntimeError::Overflow);
-    return Integer(rounded);
-}
-
-qint16 toShort(double value)
-{
-    return whole<qint16>(value);
-}
-
-qint32 toLong(double value)
-{
-    return whole<qint32>(value);
-}
-
 const QString kMissingInformation = text("La oferta no pueden ser presentada por falta de información ...Verifique");
 
-template <typename... Keys> bool anyEmpty(const OfferRow &row, Keys... keys)
-{
-    return (row.isEmpty(keys) || ...);
-}
-
 } // namespace
-
-AdminSession AdminSession::current()
-{
-    AdminSession session;
-    session.tipoMercado = gTipoMercado;
-    session.modulo = gModulo;
-    session.acceso = gAcceso;
-    session.estadoPrimario = gEstadoPrimario;
-    session.estadoSecundario = gEstadoSecundario;
-    session.opeGar = gOpeGar;
-    session.casa = gCasa;
-    session.operador = gOperador;
-    session.usuario = gUsuario;
-    session.parCas = gParCas;
-    session.parSR = gParSR;
-    session.lado = gLado;
-    session.sesion = gSesion;
-    return session;
-}
-
-bool AdminSession::administrator() const
-{
-    return is(acceso, "C") && is(modulo, "M");
-}
-
-QVariant OfferRow::value(const char *key) const
-{
-    return m_read ? m_read(QString::fromLatin1(key)) : QVariant();
-}
-
-QString OfferRow::text(const char *key) const
-{
-    const QVariant cell = value(key);
-    return cell.isNull() ? QString() : cell.toString();
-}
-
-bool OfferRow::isEmpty(const char *key) const
-{
-    const QVariant cell = value(key);
-    return !cell.isValid() || cell.isNull() || (cell.typeId() == QMetaType::QString && cell.toString().isEmpty());
-}
-
-double OfferRow::number(const char *key) const
-{
-    return isEmpty(key) ? 0.0 : value(key).toDouble();
-}
-
-QString OfferRow::dateText(const char *key) const
-{
-    return isEmpty(key) ? QString() : orderDateText(db::Recordset::toDateTime(value(key)).date());
-}
 
 CommandRights commandRights(const AdminSession &session)
 {
@@ -188,41 +77,6 @@ Verdict modifyCheck(const OfferRow &row, const AdminSession &session)
 
 namespace {
 
-void copyText(const OfferRow &row, const char *key, QString &into)
-{
-    if (!row.isEmpty(key))
-        into = row.text(key);
-}
-
-void copyDate(const OfferRow &row, const char *key, QString &into)
-{
-    if (!row.isEmpty(key))
-        into = row.dateText(key);
-}
-
-void copyNumber(const OfferRow &row, const char *key, double &into)
-{
-    if (!row.isEmpty(key))
-        into = row.number(key);
-}
-
-void copyShort(const OfferRow &row, const char *key, qint16 &into)
-{
-    if (!row.isEmpty(key))
-        into = toShort(row.number(key));
-}
-
-// The client of the offer: its sector and its account, into the hand-off's own fields.
-void copyAccount(const OfferRow &row, OfertaSeleccionadaBlock &offer, bool always)
-{
-    if (always || !row.isEmpty("tqx_ctacli"))
-        offer.ctacli = row.text("tqx_ctacli");
-    if (always || !row.isEmpty("tqx_ctacod"))
-        offer.ctacod = toLong(row.number("tqx_ctacod"));
-    if (always || !row.isEmpty("tqx_ctatcu"))
-        offer.ctatcu = row.text("tqx_ctatcu");
-}
-
 // The individual title of a sell offer.
 void copySoldTitle(const OfferRow &row, OfertaSeleccionadaBlock &offer)
 {
@@ -230,11 +84,6 @@ void copySoldTitle(const OfferRow &row, OfertaSeleccionadaBlock &offer)
     copyNumber(row, "tqx_tasvig", offer.tasvig);
     copyText(row, "tqx_period", offer.period);
     copyDate(row, "tqx_f_vent", offer.f_vent);
-}
-
-bool isOne(const OfferRow &row, const char *key)
-{
-    return !row.isEmpty(key) && row.number(key) == 1;
 }
 
 Modification repoModification(const OfferRow &row, OfertaSeleccionadaBlock &offer)
@@ -347,56 +196,7 @@ Modification ModificarOferta(const OfferRow &row, const AdminSession &session)
 
 // ---- the withdrawals -----------------------------------------------------------------------------
 
-QString conditionOf(const AdminSession &session)
-{
-    if (session.administrator())
-        return CondicionOrden::Administrator.toString();
-    if (is(session.parCas, "S"))
-        return CondicionOrden::HouseLevel.toString();
-    if (is(session.parCas, "N"))
-        return CondicionOrden::MemberLevel.toString();
-    return {};
-}
-
 namespace {
-
-// A withdrawal names nobody's offers without a condition: it is not sent.
-Verdict conditionCheck(const AdminSession &session)
-{
-    if (conditionOf(session).isEmpty())
-        return Verdict::refuse(
-            text("La casa no tiene definida la administración de ofertas por casa o por usuario ...Verifique"));
-    return Verdict::proceed();
-}
-
-// Fills the record, keeping the first field whose value would be cut at its width.
-class RecordWriter {
-public:
-    explicit RecordWriter(Withdrawal &withdrawal)
-        : m_withdrawal(withdrawal)
-    {
-    }
-    void put(const char *field, const QString &value, const char *known)
-    {
-        if (m_withdrawal.overlongField.isEmpty() && !m_withdrawal.record.fits(field, value))
-            m_withdrawal.overlongField = QString::fromUtf8(known);
-        m_withdrawal.record.setText(field, value);
-    }
-
-private:
-    Withdrawal &m_withdrawal;
-};
-
-QString marketName(const QString &codmer)
-{
-    if (is(codmer, "1"))
-        return QStringLiteral("accionario primario");
-    if (is(codmer, "p"))
-        return QStringLiteral("primario");
-    if (is(codmer, "2"))
-        return QStringLiteral("accionario secundario");
-    return QStringLiteral("secundario");
-}
 
 QString modalityName(const QString &modneg)
 {
@@ -407,12 +207,6 @@ QString modalityName(const QString &modneg)
     if (is(modneg, "N"))
         return QStringLiteral(" normal");
     return QStringLiteral(" saldo");
-}
-
-// A number of the event text; an empty value writes nothing.
-QString eventNumber(const OfferRow &row, const char *key, int decimals)
-{
-    return row.isEmpty(key) ? QString() : eventNumberText(row.number(key), decimals);
 }
 
 QString conditionTail(const QString &condition, const QString &codcas)
@@ -456,9 +250,9 @@ Verdict withdrawAllCheck(const AdminSession &session)
 Withdrawal BajaOferta(const OfferRow &row, const AdminSession &session)
 {
     Withdrawal withdrawal;
-    RecordWriter put(withdrawal);
+    WithdrawalWriter put(withdrawal);
     const QString condition = conditionOf(session);
-    const QString numord = row.isEmpty("tqx_numord") ? QString() : QString::number(qint64(row.number("tqx_numord")));
+    const QString numord = row.wholeText("tqx_numord");
     const QString fecord = row.dateText("tqx_fecord");
     const QString tipord = row.text("tqx_tipord");
     const QString codmer = row.text("tqx_codmer");
@@ -485,20 +279,18 @@ Withdrawal BajaOferta(const OfferRow &row, const AdminSession &session)
                             eventNumber(row, "tqx_valnop", 2) + conditionTail(condition, codcas);
         return withdrawal;
     }
-    const QString amount = isShares(codmer) ? QStringLiteral(" Acciones:") + eventNumber(row, "tqx_valnop", 0)
-                                            : QStringLiteral(" Monto:") + eventNumber(row, "tqx_valnop", 2);
     withdrawal.action = QStringLiteral("Baja de orden de ") + side + QStringLiteral(" de ") + marketName(codmer) +
                         modalityName(row.text("tqx_modneg")) + withdrawal.reference + QStringLiteral(" Emision:") +
                         row.text("tqx_valorx") + QStringLiteral(" T+:") + eventNumber(row, "tqx_plaord", 0) +
-                        QStringLiteral(" Precio:") + eventNumber(row, "tqx_precio", 6) + amount +
-                        conditionTail(condition, codcas);
+                        QStringLiteral(" Precio:") + eventNumber(row, "tqx_precio", 6) +
+                        amountPart(codmer, row, "tqx_valnop") + conditionTail(condition, codcas);
     return withdrawal;
 }
 
 Withdrawal BajaGeneral(const AdminSession &session)
 {
     Withdrawal withdrawal;
-    RecordWriter put(withdrawal);
+    WithdrawalWriter put(withdrawal);
     const QString condition = conditionOf(session);
     put.put("codusu", session.usuario, "Usuario");
     put.put("codope", CodigoOperacion::DeleteAll.toString(), "codope");

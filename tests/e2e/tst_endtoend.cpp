@@ -70,6 +70,9 @@ const QString kBuyAdministration =
 const QString kSecondaryBuyModification = QStringLiteral("^KAV - MSecundario - Modificaci.+n Compra Normal$");
 const QString kPreviousOffers = QStringLiteral("^KAV - Administraci.+n de Ofertas Previas - Mercado de Reporto$");
 const QString kPreviousOfferEntry = QStringLiteral("Ingreso de Oferta Previa$");
+const QString kAgreedPrices =
+    QStringLiteral("^KAV - Administraci.+n de Precios Convenidos - Mercado Primario-Secundario$");
+const QString kAgreedPurchase = QStringLiteral("^KAV - MSecundario - Ingreso Compra Precios Convenidos$");
 
 QString binary(const char *name)
 {
@@ -131,6 +134,7 @@ private slots:
     void repoSaleAgainstAnOfferReachesTheExchange();
     void offerBookTakesAMarkedOffer();
     void previousOfferEnteredMarkedAndDeleted();
+    void agreedPriceSaleConfirmedAndAnotherRejected();
     void cleanupTestCase();
 
 private:
@@ -1340,6 +1344,81 @@ void TestEndToEnd::operatorWithdrawsAndModifiesHisOffers()
     QVERIFY2(m_desktop.waitForNoWindow(kBuyAdministration, kWindowMs),
              situation("Esc left the offer administration open").constData());
     QCOMPARE(ordersSince(before).size(), 1);
+    leaveMarket(mainWindow);
+    signOff();
+    QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
+}
+
+// Aplicaciones > Precios Convenidos Secundario: OPER01's list of agreed-price sales, oldest first,
+// house 02's 1060 offered to house 01 on top. A double click on it opens the secondary window as
+// the buy against it; with the client typed, F10 sends the one agreed-price order (operation 33,
+// modality P) against 1060. Back in the list, F11 on house 02's 1061 asks whether to reject it;
+// the Yes sends the rejection (operation 35, condition R).
+void TestEndToEnd::agreedPriceSaleConfirmedAndAnotherRejected()
+{
+    QFile answers(m_data.filePath(QStringLiteral("answers.txt")));
+    QVERIFY(answers.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text));
+    answers.write("Yes\n");
+    answers.close();
+    const auto removeAnswers = qScopeGuard([&answers] { answers.remove(); });
+    const qsizetype boxesBefore = boxesShown().size();
+    QProcess *terminal = nullptr;
+    WindowId mainWindow = 0;
+    STEP(startInTheMarket(&terminal, &mainWindow, QStringLiteral("agreed_01-main-window")));
+    const int before = int(m_simulator->journal().size());
+    // Aplicaciones: agreed prices primary (highlighted as the menu opens), then secondary.
+    QVERIFY(m_desktop.activate(mainWindow));
+    QVERIFY(m_desktop.keys({QStringLiteral("alt+a"), QStringLiteral("Down"), QStringLiteral("Return")}));
+    const std::optional<WindowId> list = m_desktop.waitForWindow(kAgreedPrices, kWindowMs);
+    QVERIFY2(list, situation("Precios Convenidos Secundario opened no agreed-price list").constData());
+    const std::optional<WindowPlace> mainPlace = m_desktop.placeOf(mainWindow);
+    QVERIFY(mainPlace);
+    QVERIFY(placeBelow(*list, *mainPlace));
+    shot(QStringLiteral("agreed_02-secondary-agreed-prices"), *list);
+
+    QVERIFY(m_desktop.activate(*list));
+    QVERIFY(m_desktop.run(QStringLiteral("xdotool"),
+                          {QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(*list),
+                           QStringLiteral("150"), QStringLiteral("30"), QStringLiteral("click"),
+                           QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")}));
+    const std::optional<WindowId> purchase = m_desktop.waitForWindow(kAgreedPurchase, kWindowMs);
+    QVERIFY2(purchase, situation("the double click opened no agreed-price buy").constData());
+    shot(QStringLiteral("agreed_03-buy-against-1060"), *purchase);
+    QVERIFY(m_desktop.activate(*purchase));
+    QVERIFY(m_desktop.click(*purchase, QPoint(130, 259))); // the client
+    QVERIFY(m_desktop.type(QStringLiteral("010001")));
+    QVERIFY(m_desktop.keys({QStringLiteral("Tab")}));
+    shot(QStringLiteral("agreed_04-buy-with-its-client"), *purchase);
+    QVERIFY(m_desktop.keys({QStringLiteral("F10")}));
+    QVERIFY2(m_desktop.waitForNoWindow(kAgreedPurchase, kWindowMs),
+             situation("the agreed-price buy stayed open").constData());
+    const QList<testing::JournalEntry> bought = ordersSince(before);
+    QCOMPARE(bought.size(), 1);
+    QCOMPARE(bought[0].record.left(21), QByteArray("OPER01").leftJustified(21, ' '));
+    QCOMPARE(bought[0].record.mid(21, 3), QByteArray("33 "));     // codope: agreed-price order
+    QCOMPARE(bought[0].record.mid(24, 7), QByteArray("1060   ")); // numord: the sale's
+    QCOMPARE(bought[0].record.mid(42, 3), QByteArray("C2P"));     // tipord, codmer, modneg
+    QCOMPARE(bought[0].reply, std::optional<int>(1));
+    QCOMPARE(boxesShown().mid(boxesBefore), QStringList());
+
+    QVERIFY(m_desktop.activate(*list));
+    QVERIFY(m_desktop.keys({QStringLiteral("Down"), QStringLiteral("F11")}));
+    QTRY_VERIFY2_WITH_TIMEOUT(ordersSince(before).size() == 2, situation("F11 sent no rejection").constData(),
+                              kWindowMs);
+    const testing::JournalEntry rejection = ordersSince(before).at(1);
+    QCOMPARE(rejection.record.mid(21, 3), QByteArray("35 "));     // codope: rejection
+    QCOMPARE(rejection.record.mid(24, 7), QByteArray("1061   ")); // numord
+    QCOMPARE(rejection.record.mid(42, 3), QByteArray("V2P"));
+    QCOMPARE(rejection.record.mid(248, 4), QByteArray("01 R")); // codccp: the rejecting house; condic
+    QCOMPARE(rejection.reply, std::optional<int>(1));
+    QTRY_COMPARE_WITH_TIMEOUT(boxesShown().size(), boxesBefore + 1, kWindowMs);
+    QVERIFY2(boxesShown().last().startsWith(QStringLiteral("Esta seguro que desea rechazar la oferta No 1061 ?")),
+             qPrintable(boxesShown().last()));
+    shot(QStringLiteral("agreed_05-after-the-rejection"), *list);
+    QVERIFY(m_desktop.activate(*list));
+    QVERIFY(m_desktop.keys({QStringLiteral("Escape")}));
+    QVERIFY2(m_desktop.waitForNoWindow(kAgreedPrices, kWindowMs),
+             situation("Esc left the agreed-price list open").constData());
     leaveMarket(mainWindow);
     signOff();
     QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());

@@ -69,6 +69,8 @@ private slots:
     void auctionsOpenOnce();
     void primaryCross_data();
     void primaryCross();
+    void agreedPricesOfTheMenu_data();
+    void agreedPricesOfTheMenu();
 };
 
 void TestMenuCommands::openCloseAndRefreshTheMarketWindows()
@@ -316,6 +318,64 @@ void TestMenuCommands::unknownKeyDoesNothing()
     const QString before = menu->blog->toPlainText();
     menu->EjecutarMenu(QStringLiteral("No_Existe"));
     QCOMPARE(menu->blog->toPlainText(), before);
+    QCOMPARE(fixture.messages->count(), 0);
+}
+
+void TestMenuCommands::agreedPricesOfTheMenu_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("allowed"); // gParPP for the primary entries, gParSP for the secondary
+    QTest::addColumn<QString>("market");  // gMercadoConvenido as the window opens; empty: a warning
+    QTest::addColumn<QString>("text");    // the log line, or the warning
+    const QString primary = QStringLiteral("Ingreso a pantalla de Precios Convenidos Primario");
+    const QString secondary = QStringLiteral("Ingreso a pantalla de Precios Convenidos Secundario");
+    QTest::newRow("primary") << "Precios_Convenidos_Primario"
+                             << "S"
+                             << "p" << primary;
+    QTest::newRow("primary consultation") << "Consulta_Precios_Convenidos_Primario"
+                                          << "S"
+                                          << "p" << primary;
+    QTest::newRow("secondary") << "Precios_Convenidos_Secundario"
+                               << "S"
+                               << "s" << secondary;
+    QTest::newRow("secondary consultation") << "Consulta_Precios_Convenidos_Secundario"
+                                            << "S"
+                                            << "s" << secondary;
+    QTest::newRow("primary without agreed prices") << "Precios_Convenidos_Primario"
+                                                   << "N"
+                                                   << ""
+                                                   << "No opera modalidad precios convenidos en mercado primario";
+    QTest::newRow("secondary without agreed prices") << "Consulta_Precios_Convenidos_Secundario"
+                                                     << "N"
+                                                     << ""
+                                                     << "No opera modalidad precios convenidos en mercado secundario";
+}
+
+void TestMenuCommands::agreedPricesOfTheMenu()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, allowed);
+    QFETCH(QString, market);
+    QFETCH(QString, text);
+    MarketSession fixture;
+    FrmOBRIXMenu *menu = fixture.open();
+    gParPP = gParSP = allowed;
+    gMercadoConvenido.clear();
+    menu->EjecutarMenu(key);
+    const QString name = QStringLiteral("FrmObrix270000");
+    QCOMPARE(gMercadoConvenido, market);
+    QCOMPARE(isLoaded(name), !market.isEmpty());
+    if (market.isEmpty()) {
+        QCOMPARE(fixture.messages->texts(), QStringList{text});
+        QCOMPARE(fixture.messages->last().icon, ui::Icon::Exclamation);
+        return;
+    }
+    QCOMPARE(lines(menu, text), 1);
+    // Open already: the other market's entry neither logs nor changes the window's market.
+    menu->EjecutarMenu(market == QLatin1String("p") ? QStringLiteral("Precios_Convenidos_Secundario")
+                                                    : QStringLiteral("Precios_Convenidos_Primario"));
+    QCOMPARE(gMercadoConvenido, market);
+    QCOMPARE(gCalls[name].created, 1);
     QCOMPARE(fixture.messages->count(), 0);
 }
 

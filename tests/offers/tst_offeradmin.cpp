@@ -12,6 +12,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/modal.h"
 #include "tests/orders/orderdesk.h"
+#include "tests/offers/orderwindowstandins.h"
 #include "tests/support/gridprobe.h"
 #include "tests/support/sheetreader.h"
 #include "windowbase/childwindows.h"
@@ -175,16 +176,6 @@ void apply(const Session &session)
     gSesion = qint16(session.sesion);
 }
 
-QStringList shownCaptions(ui::Grid *grid)
-{
-    QStringList shown;
-    for (int place = 1; place <= grid->columnCount(); ++place)
-        for (int number = 1; number <= grid->columnCount(); ++number)
-            if (grid->column(number).position() == place && grid->column(number).isVisible())
-                shown << grid->column(number).caption();
-    return shown;
-}
-
 // An order window as the hand-off leaves it for the window to read.
 struct Opened {
     QString window;
@@ -265,18 +256,10 @@ void TestOfferAdmin::init()
     gCtaTcu = u"03"_s;
     setColours();
     m_opened.clear();
-    QList<ChildWindow> standIns;
-    for (const char *name : {"FrmOBRIX110100", "FrmOBRIX110200", "FrmObrix110000"})
-        standIns << childWindow<QDialog>(QString::fromLatin1(name), [name](QWidget *owner) -> QWidget * {
-            auto *dialog = new QDialog(owner);
-            dialog->setObjectName(QString::fromLatin1(name));
-            return dialog;
-        });
-    setChildWindowsForTesting(standIns);
-    ui::setModalDriver([this](QDialog *dialog) {
-        m_opened << Opened{dialog->objectName(), handOffText()};
-        dialog->reject();
-    });
+    testing::standInOrderWindows(QStringList{"FrmOBRIX110100", "FrmOBRIX110200", "FrmObrix110000"},
+                                 [this](const QString &window) {
+                                     m_opened << Opened{window, handOffText()};
+                                 });
 }
 
 void TestOfferAdmin::cleanup()
@@ -298,9 +281,8 @@ FrmOBRIX120100 *TestOfferAdmin::open(const Session &session)
 
 void TestOfferAdmin::selectOffer(FrmOBRIX120100 *window, int numord)
 {
-    const QStringList numbers = testing::columnValues(window->GEXConsulta, u"tqx_numord"_s);
-    QVERIFY2(numbers.contains(QString::number(numord)), qPrintable(numbers.join(u',')));
-    window->GEXConsulta->setCurrentRow(int(numbers.indexOf(QString::number(numord))));
+    QVERIFY2(testing::selectRowWith(window->GEXConsulta, u"tqx_numord"_s, QString::number(numord)),
+             qPrintable(testing::columnValues(window->GEXConsulta, u"tqx_numord"_s).join(u',')));
 }
 
 void TestOfferAdmin::press(FrmOBRIX120100 *window, Qt::Key key)
@@ -310,11 +292,7 @@ void TestOfferAdmin::press(FrmOBRIX120100 *window, Qt::Key key)
 
 QList<testing::JournalEntry> TestOfferAdmin::orders() const
 {
-    QList<testing::JournalEntry> found;
-    for (const testing::JournalEntry &entry : m_user->simulator->journal())
-        if (entry.function == QLatin1String("enviar_orden"))
-            found << entry;
-    return found;
+    return testing::ordersReceived(*m_user->simulator);
 }
 
 // ---- the frame -----------------------------------------------------------------------------
@@ -453,7 +431,7 @@ void TestOfferAdmin::layoutsAndStyles()
     FrmOBRIX120100 *window = open(session);
     QCOMPARE(window->windowTitle(), caption);
     ui::Grid *grid = window->GEXConsulta;
-    QCOMPARE(shownCaptions(grid), shown);
+    QCOMPARE(testing::shownCaptions(grid), shown);
     QCOMPARE(testing::rowStyles(grid), styles);
     QCOMPARE(grid->column(u"tqx_fecord"_s).format(), u"dd/mm/yy"_s);
     QVERIFY(grid->column(u"tqx_numord"_s).alignment() & Qt::AlignRight);

@@ -29,6 +29,24 @@ inline QStringList rowStyles(ui::Grid *grid)
     return styles;
 }
 
+// Makes the first row whose field holds the value the current one; false when no row does.
+inline bool selectRowWith(ui::Grid *grid, const QString &field, const QString &value)
+{
+    const qsizetype row = columnValues(grid, field).indexOf(value);
+    return row >= 0 && grid->setCurrentRow(int(row));
+}
+
+// The captions of the shown columns, from left to right.
+inline QStringList shownCaptions(ui::Grid *grid)
+{
+    QStringList shown;
+    for (int place = 1; place <= grid->columnCount(); ++place)
+        for (int number = 1; number <= grid->columnCount(); ++number)
+            if (grid->column(number).position() == place && grid->column(number).isVisible())
+                shown << grid->column(number).caption();
+    return shown;
+}
+
 // Clicks the check indicator of a cell (row in display order, 1-based column number).
 inline void clickCheckBox(ui::Grid &grid, int row, int column)
 {

@@ -1,0 +1,205 @@
+#include "offers/FrmObrix270000.h"
+
+#include "core/marketparameters.h"
+#include "core/trap.h"
+#include "core/vaduru.h"
+#include "offers/agreedpricerules.h"
+#include "offers/offercommands.h"
+#include "platform/ui/commandbar.h"
+#include "platform/ui/conversions.h"
+#include "platform/ui/grid.h"
+#include "windowbase/listwindow.h"
+
+#include <QFont>
+#include <QLabel>
+#include <QTreeView>
+
+using namespace vaduru;
+using namespace Qt::Literals::StringLiterals;
+using offeradmin::kHidden;
+using offeradmin::kShown;
+using offeradmin::LayoutColumn;
+using ui::kCentre, ui::kLeft, ui::kRight;
+
+namespace {
+
+const QStringList kFunctionKeys = {u"F2"_s, u"F3"_s, u"F4"_s, u"F6"_s, u"F8"_s, u"F11"_s};
+const char *const kSpacers[] = {"Espacio1", "Espacio2", "Espacio4"};
+
+// The layout sets every field of the query in the order of its select list; only "CC" and "M"
+// take a place ("CC" the 9th, before "CV"; then "M" the 2nd, after "No").
+const LayoutColumn kColumns[] = {
+    {"tqx_numord", "No", 345, "", kCentre, 0, 0},
+    {"tqx_plaord", "T +", 420, "", kCentre, 0, 0},
+    {"tqx_valorx", "Emision", 1455, "", kLeft, 0, 0},
+    {"tqx_t_indv", "Op.Int", 900, "", kLeft, kHidden, kHidden},
+    {"tqx_valnox", "#Acc", 990, "###,###,###", kRight, 0, 0},
+    {"tqx_valnoy", "Monto", 1515, "##,###,##0.00", kRight, 0, 0},
+    {"tqx_precio", "Precio", 1260, "###,##0.000000", kRight, 0, 0},
+    {"tqx_codacb", "AV", 360, "", kCentre, kShown, kShown},
+    {"tqx_codccm", "CV", 345, "", kCentre, 0, 0},
+    {"tqx_codccp", "CC", 345, "", kCentre, 9, 9},
+    {"tqx_codmer", "M", 300, "", kCentre, kHidden, kHidden},
+    {"tqx_estado", "Estado", 500, "", kCentre, kHidden, kHidden},
+    {"tqx_op_esp", "Op.Esp", 500, "", kCentre, kHidden, kHidden},
+    {"tqx_codclc", "Cliente", 500, "", kCentre, kHidden, kHidden},
+    {"tqx_codclb", "Sector", 500, "", kCentre, kHidden, kHidden},
+    {"tqx_ctacli", "Cta.Cte", 500, "", kCentre, kHidden, kHidden},
+    {"tqx_ctacod", "Cta.Código", 500, "", kCentre, kHidden, kHidden},
+    {"tqx_ctatcu", "Cta.Tipo", 500, "", kCentre, kHidden, kHidden},
+    {"tqx_comccb", "Comisión", 500, "", kCentre, kHidden, kHidden},
+    {"tqx_fecven", "F.Vence", 500, "", kCentre, kHidden, kHidden},
+    {"tqx_op_int", "Op.Int", 500, "", kCentre, kHidden, kHidden},
+    {"tqx_fecord", "F.Orden", 500, "", kCentre, kHidden, kHidden},
+    {"tqx_valnop", "Monto", 1000, "##,###,##0.00", kRight, kHidden, kHidden},
+    {"tqx_numref", "Numref", 500, "", kCentre, kHidden, kHidden},
+    {"tqx_titref", "No.Op.Int", 900, "", kLeft, kHidden, kHidden},
+    {"tqx_codmie", "Agte", 400, "", kCentre, kHidden, kHidden},
+    {"tqx_merkav", "M", 240, "", kCentre, 2, 2},
+    {"tqx_tasvig", "Tasa", 855, "##0.000000", kRight, 0, 0},
+    {"tqx_period", "Pago", 510, "##0", kCentre, 0, 0},
+    {"tqx_f_vent", "F.Vto.", 720, "dd/mm/yy", kCentre, 0, 0},
+    {"tqx_minneg", "Minimo", 900, "###,##0.00", kRight, 0, 0},
+    {"tqx_mulneg", "Multiplo", 1250, "###,##0.000000", kRight, 0, 0},
+    {"tqx_no_mul", "no_mul", 1300, "", kLeft, kHidden, kHidden},
+    {"tqx_ctapro", "ctapro", 900, "", kLeft, kHidden, kHidden},
+};
+
+} // namespace
+
+FrmObrix270000::FrmObrix270000(QWidget *owner)
+    : CommandBarListWindow(kName, kFunctionKeys, true, owner)
+{
+    setWindowTitle(u"KAV - Administración de Precios Convenidos"_s);
+    buildCommandBar();
+    buildLegend();
+    GEXConsulta->setNavigatorVisible(true); // "Registro: n de m"
+    connect(GEXConsulta, &ui::Grid::doubleClicked, this,
+            [this](int, int) { trapped(caption(), [this] { GEXConsulta_DblClick(); }); });
+    const ListFrameSizes sizes = frameSizes();
+    resize(ui::px(sizes.width), ui::px(sizes.minimumHeight));
+}
+
+ListFrameSizes FrmObrix270000::frameSizes() const
+{
+    return listframe::kAgreedPrice;
+}
+
+void FrmObrix270000::buildCommandBar()
+{
+    using namespace agreedprice;
+    // The keys are stored in lower case; the frame finds them without regard to case.
+    const auto add = [this](Command command, const QString &caption) {
+        SUIComandos->addItem(itemKey(command).toLower(), caption, command)->setEnabled(false);
+    };
+    add(NewSale, u"Ventas"_s);
+    add(Modify, u"Modificación"_s);
+    SUIComandos->addSpacer(u"Espacio1"_s);
+    add(DeleteOne, u"Eliminar"_s);
+    add(DeleteAll, u"Eliminar Todas"_s);
+    SUIComandos->addSpacer(u"Espacio2"_s);
+    add(Confirm, u"Confirmar"_s);
+    add(Reject, u"Rechazar"_s);
+    SUIComandos->addSpacer(u"Espacio4"_s);
+    SUIComandos->addSeparator(u"Separador"_s)->setVisible(false);
+    SUIComandos->addItem(QString(), u"Salir"_s, Close);
+    SUIComandos->addSeparator();
+}
+
+// The legend of the rejected rows: a colour square and its text on the strip under the bar.
+void FrmObrix270000::buildLegend()
+{
+    Picture4->resize(ui::px(listframe::kAgreedPrice.width), ui::px(300));
+    Picture3 = new QWidget(Picture4);
+    Picture3->setObjectName(u"Picture3"_s);
+    Picture3->setGeometry(ui::px(120), ui::px(75), ui::px(180), ui::px(150));
+    Label2 = new QLabel(u"Rechazada por comprador"_s, Picture4);
+    Label2->setObjectName(u"Label2"_s);
+    Label2->setFont(QFont(u"Tahoma"_s));
+    Label2->move(ui::px(360), ui::px(30));
+    Label2->adjustSize();
+    Picture4->raise();
+}
+
+// ---- loading -------------------------------------------------------------------------------
+
+void FrmObrix270000::Form_Load()
+{
+    trapped(caption(), [this] { CargarEstilos(); });
+    trapped(caption(), [this] { placeUnderMainWindow(); });
+    applyOpening();
+    connection().ConecVentana();
+    FillGrid();
+    setWindowTitle(windowTitle() + u" - "_s + gNomMercado);
+    // The list has the focus, so that the arrow keys choose the offer the commands act on.
+    GEXConsulta->view()->setFocus();
+}
+
+void FrmObrix270000::CargarEstilos()
+{
+    listwindow::colourWindow(*this);
+    listwindow::colourCommandBar(*SUIComandos, kFunctionKeys);
+    listwindow::colourGrid(*GEXConsulta);
+    listwindow::useListFont(*GEXConsulta);
+    QPalette text = Label2->palette();
+    text.setColor(QPalette::WindowText, listwindow::colourOf(gColorF5));
+    Label2->setPalette(text);
+    listwindow::paintBackground(*Label2, listwindow::colourOf(gColorB1));
+    listwindow::paintBackground(*Picture4, listwindow::colourOf(gColorR2));
+    listwindow::paintBackground(*Picture3, listwindow::colourOf(gColorF5));
+    listwindow::defineStyles(*GEXConsulta, {u"Estilo_F1"_s, u"Estilo_F1B9"_s, u"Estilo_F2"_s, u"Estilo_F2B9"_s,
+                                            u"Estilo_F5"_s, u"Estilo_F5B9"_s});
+}
+
+// The items by market, access, module and session; the read-only variant keeps "Salir" only.
+void FrmObrix270000::applyOpening()
+{
+    const agreedprice::Opening opening = agreedprice::opening(offeradmin::AdminSession::current());
+    if (opening.readOnly) {
+        for (agreedprice::Command command : agreedprice::kItems)
+            SUIComandos->item(agreedprice::itemKey(command))->setVisible(false);
+        for (const char *spacer : kSpacers)
+            SUIComandos->item(QString::fromLatin1(spacer))->setVisible(false);
+        SUIComandos->item(u"Separador"_s)->setVisible(true);
+        setWindowTitle(opening.caption);
+        return;
+    }
+    for (agreedprice::Command command : opening.enabled)
+        SUIComandos->item(agreedprice::itemKey(command))->setEnabled(true);
+}
+
+void FrmObrix270000::AplicarEstadoSesion()
+{
+    const offeradmin::AdminSession session = offeradmin::AdminSession::current();
+    const QList<agreedprice::Command> enabled = agreedprice::opening(session).enabled;
+    for (agreedprice::Command command : agreedprice::kItems)
+        SUIComandos->item(agreedprice::itemKey(command))->setEnabled(enabled.contains(command));
+}
+
+// ---- the list ------------------------------------------------------------------------------
+
+bool FrmObrix270000::SelectPreciosConvenidos(db::Recordset &rows)
+{
+    const agreedprice::ListQuery query = agreedprice::agreedListQuery(offeradmin::AdminSession::current());
+    return connection().gOpenRSVentana(rows, query.sql, query.values);
+}
+
+void FrmObrix270000::FillGrid()
+{
+    listwindow::refreshGrid(
+        *GEXConsulta, [this](db::Recordset &rows) { return SelectPreciosConvenidos(rows); }, [this] { FormatoGrid(); },
+        caption());
+}
+
+void FrmObrix270000::FormatoGrid()
+{
+    for (int number = 1; number <= GEXConsulta->columnCount(); ++number)
+        GEXConsulta->column(number).setHeaderAlignment(kCentre);
+    for (const LayoutColumn &column : kColumns)
+        offeradmin::layOut(*GEXConsulta, column, false);
+}
+
+QString FrmObrix270000::FormatoFila(const ui::GridRow &row) const
+{
+    return agreedprice::rowStyle(row.value(11), row.value(12), row.value(34));
+}

@@ -1,0 +1,70 @@
+#include "offers/offercommands.h"
+
+#include "core/messaging.h"
+#include "core/replyhandling.h"
+#include "platform/base/messagebox.h"
+#include "platform/ui/grid.h"
+#include "windowbase/childwindows.h"
+
+namespace vaduru::offeradmin {
+
+OfferRow currentOffer(const ui::Grid &grid)
+{
+    return OfferRow([&grid](const QString &key) { return grid.hasColumn(key) ? grid.value(key) : QVariant(); });
+}
+
+bool goesOn(const Verdict &verdict)
+{
+    if (verdict.kind == Verdict::Kind::Refuse)
+        ui::messageBox(verdict.text, ui::Buttons::Ok);
+    return verdict.kind == Verdict::Kind::Proceed;
+}
+
+void sendWithdrawal(const Withdrawal &withdrawal, const QString &origin)
+{
+    if (!withdrawal.overlongField.isEmpty()) {
+        ui::messageBox(overlongValueText(withdrawal.overlongField), ui::Buttons::Ok);
+        return;
+    }
+    if (ui::messageBox(withdrawal.question, ui::Buttons::YesNo, ui::Icon::Question, QStringLiteral("KAV"), 2) !=
+        ui::Answer::Yes)
+        return;
+    const auto reply =
+        callMessaging(origin, [&withdrawal] { return enviar_orden(withdrawal.record, gIpServidor, gPuerto1, 1); });
+    if (reply)
+        handleReply(*reply, origin, withdrawal.action, withdrawal.reference);
+}
+
+void openHandOff(const Modification &handOff, QWidget *owner, const std::function<void(QWidget *window)> &beforeShow)
+{
+    if (!handOff.refusal.isEmpty()) {
+        ui::messageBox(handOff.refusal, ui::Buttons::Ok);
+        return;
+    }
+    if (handOff.window == OrderWindow::None)
+        return;
+    const QString name = QString::fromLatin1(orderWindowName(handOff.window));
+    if (beforeShow)
+        openChildWindow(name, owner, beforeShow);
+    else
+        openChildWindow(name, owner);
+}
+
+void layOut(ui::Grid &grid, const LayoutColumn &settings, bool administrator)
+{
+    ui::GridColumn column = grid.column(QString::fromLatin1(settings.key));
+    column.setCaption(QString::fromUtf8(settings.caption))
+        .setWidth(settings.width)
+        .setFormat(QString::fromLatin1(settings.format))
+        .setAlignment(settings.alignment)
+        .setEditable(false);
+    const int place = administrator ? settings.placeForAdministrator : settings.placeForOthers;
+    if (place == kHidden)
+        column.setVisible(false);
+    else if (place == kShown)
+        column.setVisible(true);
+    else if (place > 0)
+        column.setPosition(place);
+}
+
+} // namespace vaduru::offeradmin

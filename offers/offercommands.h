@@ -1,0 +1,53 @@
+#pragma once
+
+// The steps the offer administration and the agreed-price window take alike once their rules
+// have spoken: reading the list's current row, showing a refusal, asking and sending a
+// withdrawal with its reply, and opening the order window of a hand-off.
+
+#include "offers/offercommon.h"
+
+#include <Qt>
+
+class QWidget;
+
+namespace ui {
+class Grid;
+}
+
+namespace vaduru::offeradmin {
+
+// The grid's current row, read by column key.
+OfferRow currentOffer(const ui::Grid &grid);
+
+// A refusal's text in an OK box without icon or title of its own; true when the command goes on.
+bool goesOn(const Verdict &verdict);
+
+// The Yes/No question (No the default), then enviar_orden and the reply: one event row under the
+// origin, and the reply's text shown when the exchange refuses. The record is whole before the
+// question, so a reload of the list meanwhile changes nothing sent. A value that does not fit its
+// field is refused before anything is asked.
+void sendWithdrawal(const Withdrawal &withdrawal, const QString &origin);
+
+// The order window of a hand-off, shown modally with the list as owner; a refusal is shown instead.
+// beforeShow: a step on the new window before it shows (the repo window's Tdias).
+void openHandOff(const Modification &handOff, QWidget *owner,
+                 const std::function<void(QWidget *window)> &beforeShow = {});
+
+// One column of a list's layout: its settings, and the place it takes for module "M" and for any
+// other module (0: no place set; kHidden: hidden; kShown: made visible, no place set).
+inline constexpr int kHidden = -1;
+inline constexpr int kShown = -2;
+struct LayoutColumn {
+    const char *key;
+    const char *caption;
+    int width;
+    const char *format;
+    Qt::Alignment alignment;
+    int placeForAdministrator;
+    int placeForOthers;
+};
+// Sets the column's caption, width, format, alignment, no editing, then its place or visibility.
+// Throws std::out_of_range for a key the bound rows lack.
+void layOut(ui::Grid &grid, const LayoutColumn &settings, bool administrator);
+
+} // namespace vaduru::offeradmin
