@@ -34,8 +34,8 @@ QString scramSha256Verifier(const QString &password, const QByteArray &salt, int
 // The statement that gives a role its password, as a verifier made with a fresh salt.
 QString rolePasswordStatement(const QString &role, const QString &password);
 
-// PostgreSQL: creates the two roles (and the book's, when named) when missing and sets their passwords (roles belong to the
-// whole server). SQLite has no accounts: nothing to do.
+// PostgreSQL: creates the two roles (and the book's, when named) when missing and sets their passwords (roles belong to
+// the whole server). SQLite has no accounts: nothing to do.
 void ensureAccounts(db::Connection &server, const Accounts &accounts);
 
 // PostgreSQL: grants each account the least it needs in one database.

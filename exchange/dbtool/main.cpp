@@ -127,8 +127,11 @@ void createDatabase(const config::InstallationSettings &settings, const config::
     owner.open(QString::fromLatin1(kOwnerAlias), ownerUser, ownerPassword);
     exchange::installSchema(owner);
     const exchange::BookAccount book = exchange::bookAccountFrom(settings.filePath);
-    const exchange::Accounts accounts{settings.bootstrapUser, settings.bootstrapPassword, settings.databaseAccount,
-                                      randomSecret(16),           book.isValid() ? book.account : QString(),
+    const exchange::Accounts accounts{settings.bootstrapUser,
+                                      settings.bootstrapPassword,
+                                      settings.databaseAccount,
+                                      randomSecret(16),
+                                      book.isValid() ? book.account : QString(),
                                       book.password};
     exchange::ensureAccounts(owner, accounts);
     exchange::grantAccounts(owner, source.database, accounts);

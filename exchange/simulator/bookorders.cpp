@@ -95,7 +95,8 @@ template <typename Change> qint16 ExchangeBook::inTransaction(qint16 failureRepl
 
 qint16 ExchangeBook::apply(Work &work)
 {
-    const db::Recordset clock = m_db.openRecordset(QStringLiteral("SELECT fqx_hoy() AS hoy, fqx_hora() AS hora FROM dual"));
+    const db::Recordset clock =
+        m_db.openRecordset(QStringLiteral("SELECT fqx_hoy() AS hoy, fqx_hora() AS hora FROM dual"));
     work.today = clock.date(QStringLiteral("hoy"));
     work.time = clock.text(QStringLiteral("hora"));
     work.agreedOrPrevious = work.record.text("modneg") == ModalidadNegociacion::AgreedPrice;
@@ -187,9 +188,10 @@ ExchangeBook::Order ExchangeBook::orderOfRecord(Work &work, const QString &side)
     order.price = r.number("precio").value_or(0);
     order.term = r.integer("plaord");
     order.settlement = r.integer("plaliq");
-    // The administrator may name the house he acts for; everybody else acts for his own.
-    order.house = work.sender.administrator && r.has("codcas") ? r.text("codcas") : work.sender.house;
-    order.agent = r.has("codacb") ? r.text("codacb") : work.sender.agent;
+    // The administrator may name the house and agent he acts for; everybody else acts as himself.
+    const bool named = work.sender.administrator && r.has("codcas");
+    order.house = named ? r.text("codcas") : work.sender.house;
+    order.agent = named && r.has("codacb") ? r.text("codacb") : work.sender.agent;
     order.owner = work.sender.user;
     order.client = side == u"C" && r.text("tipord") == u"*" ? r.text("c_dclc") : r.text("codclc");
     order.counterpart = r.text("codccp");
@@ -211,7 +213,8 @@ void ExchangeBook::insertOrder(Work &work, const QString &side)
     const int inserted = m_db.execute(
         QStringLiteral(
             "INSERT INTO tqx_ordenes (tqx_numord, tqx_fecord, tqx_hora, tqx_estado, tqx_codmer, tqx_modneg, "
-            "tqx_tipord, tqx_valorx, tqx_codemi, tqx_rentax, tqx_codsec, tqx_plaord, tqx_tn_ord, tqx_valnom, tqx_monto, "
+            "tqx_tipord, tqx_valorx, tqx_codemi, tqx_rentax, tqx_codsec, tqx_plaord, tqx_tn_ord, tqx_valnom, "
+            "tqx_monto, "
             "tqx_precio, tqx_rendim, tqx_plarep, tqx_plaliq, tqx_codcas, tqx_codacb, tqx_tipope, tqx_codccp, "
             "tqx_op_esp, tqx_conamo, tqx_codclb, tqx_f_vent, tqx_tasvig, tqx_period, tqx_t_indv, tqx_no_mul, "
             "tqx_codmie, tqx_ctacli, tqx_ctacod, tqx_ctatcu, tqx_comccb, tqx_codclc, tqx_fecven, tqx_codtit, "
@@ -333,9 +336,10 @@ qint16 ExchangeBook::takeOrder(Work &work)
     const double left = taken->amount - amount;
     const bool repo = isRepo(taken->market);
     if (left > 0) {
-        m_db.execute(QStringLiteral("UPDATE tqx_ordenes SET %1 = ?, tqx_monto = ? WHERE tqx_numord = ? AND tqx_fecord = ?")
-                         .arg(repo ? QStringLiteral("tqx_monto") : QStringLiteral("tqx_valnom")),
-                     {left, moneyOf(taken->market, left, taken->price), taken->number, taken->date});
+        m_db.execute(
+            QStringLiteral("UPDATE tqx_ordenes SET %1 = ?, tqx_monto = ? WHERE tqx_numord = ? AND tqx_fecord = ?")
+                .arg(repo ? QStringLiteral("tqx_monto") : QStringLiteral("tqx_valnom")),
+            {left, moneyOf(taken->market, left, taken->price), taken->number, taken->date});
     } else {
         m_db.execute(QStringLiteral("UPDATE tqx_ordenes SET tqx_estado = ? WHERE tqx_numord = ? AND tqx_fecord = ?"),
                      {QString::fromLatin1(kTraded), taken->number, taken->date});
@@ -409,17 +413,17 @@ qint16 ExchangeBook::withdrawAll(Work &work)
         values << codmer;
     } else if (modneg == u"P") {
         const bool primary = codmer == u"p" || codmer == u"1";
-        values << (primary ? QStringLiteral("p") : QStringLiteral("s")) << (primary ? QStringLiteral("1") : QStringLiteral("2"));
+        values << (primary ? QStringLiteral("p") : QStringLiteral("s"))
+               << (primary ? QStringLiteral("1") : QStringLiteral("2"));
     }
     if (r.has("tipord")) {
         sql += QStringLiteral(" AND tqx_tipord = ?");
         values << r.text("tipord");
     }
-    const QString scope = work.condic.isEmpty()
-                              ? (work.sender.administrator ? QStringLiteral("A")
-                                 : work.sender.houseLevel  ? QStringLiteral("C")
-                                                           : QStringLiteral("M"))
-                              : work.condic;
+    const QString scope = work.condic.isEmpty() ? (work.sender.administrator ? QStringLiteral("A")
+                                                   : work.sender.houseLevel  ? QStringLiteral("C")
+                                                                             : QStringLiteral("M"))
+                                                : work.condic;
     if (scope == CondicionOrden::HouseLevel) {
         sql += QStringLiteral(" AND tqx_codcas = ?");
         values << (work.sender.administrator && r.has("codcas") ? r.text("codcas") : work.sender.house);

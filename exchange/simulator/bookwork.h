@@ -15,8 +15,8 @@ struct ExchangeBook::Order {
     QString modality;
     QString titleCode;
     QString series;
-    double amount = 0; // nominal value or shares; the amount of a repo
-    double price = 0;  // the yield of a repo
+    double amount = 0;                // nominal value or shares; the amount of a repo
+    double price = 0;                 // the yield of a repo
     std::optional<qint32> term;       // T+ days, the repo's term in the repo market
     std::optional<qint32> settlement; // the repo's settlement days
     QString house;

@@ -81,7 +81,8 @@ bool ExchangeBook::open(const QString &settingsFile, QString *error)
     const config::InstallationSettings settings = config::InstallationSettings::fromFile(settingsFile);
     const config::DataSource source = settings.dataSource(QString::fromLatin1(kAlias));
     if (!source.isValid()) {
-        *error = QStringLiteral("the settings file %1 names no data source %2").arg(settingsFile, QString::fromLatin1(kAlias));
+        *error = QStringLiteral("the settings file %1 names no data source %2")
+                     .arg(settingsFile, QString::fromLatin1(kAlias));
         return false;
     }
     const exchange::BookAccount account = exchange::bookAccountFrom(settingsFile);
@@ -225,10 +226,10 @@ qint16 ExchangeBook::sessionRefusal(const QString &codmer)
     const std::optional<MarketSession> session = sessionOfMarket(codmer);
     if (!session)
         return 58;
-    const QVariant open = m_db.scalar(
-        QStringLiteral("SELECT COUNT(*) FROM tqx_sesion WHERE tqx_fecses = fqx_hoy() AND tqx_parmer = ? "
-                       "AND tqx_estado = 'A' AND (tqx_numses = ? OR ? = 0)"),
-        {session->market, session->number, session->number});
+    const QVariant open =
+        m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM tqx_sesion WHERE tqx_fecses = fqx_hoy() AND tqx_parmer = ? "
+                                   "AND tqx_estado = 'A' AND (tqx_numses = ? OR ? = 0)"),
+                    {session->market, session->number, session->number});
     return open.toInt() > 0 ? 0 : 20;
 }
 

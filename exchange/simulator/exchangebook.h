@@ -79,8 +79,7 @@ private:
 
     std::optional<Order> orderAt(qint32 number, const QDate &date);
     bool inScope(const Order &order, const Sender &sender) const;
-    qint32 nextNumber(const QString &table, const QString &numberColumn, const QString &dateColumn,
-                      const QDate &date);
+    qint32 nextNumber(const QString &table, const QString &numberColumn, const QString &dateColumn, const QDate &date);
     void insertOrder(Work &work, const QString &side);
     void insertOperation(Work &work, const Order &terms, const Order &sell, const Order &buy, double amount);
     Order orderOfRecord(Work &work, const QString &side);

@@ -145,7 +145,8 @@ bool parseServerOptions(const QStringList &arguments, ExchangeSimulator::Options
     if (options->host.isNull() || options->ports.size() != 3 || options->journal.isEmpty() ||
         !parsePort(parser.value(QStringLiteral("check-port")), &options->checkPort)) {
         *error = QStringLiteral("usage: exchange-sim --host ADDRESS --ports P0,P1,P2 --check-port PC --journal FILE "
-                                "[--reply N] [--reply-for KEY=N ...] [--reply-for-record RECORD=N ...] [--no-reply]");
+                                "[--reply N] [--reply-for KEY=N ...] [--reply-for-record RECORD=N ...] [--no-reply] "
+                                "[--book SETTINGS [--notify-to HOST:PORT ...]]");
         return false;
     }
     if (parser.isSet(QStringLiteral("no-reply")))

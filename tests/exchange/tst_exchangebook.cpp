@@ -29,8 +29,8 @@ struct User {
 };
 
 constexpr User kUsers[] = {
-    {"OPER01", "01", "A101"},  {"ADMIN01", "01", "A102"}, {"OPER05", "01", "A105"}, {"CONS01", "01", "A103"},
-    {"OPER02", "02", "A201"},  {"ADMIN02", "02", "A202"}, {"OPER07", "02", "A201"},
+    {"OPER01", "01", "A101"}, {"ADMIN01", "01", "A102"}, {"OPER05", "01", "A105"}, {"CONS01", "01", "A103"},
+    {"OPER02", "02", "A201"}, {"ADMIN02", "02", "A202"}, {"OPER07", "02", "A201"},
 };
 
 const User &userNamed(const QString &code)
@@ -56,7 +56,8 @@ const char *const kFixture[] = {
     "'A201', 'L', '01', 'OPER02', 'BE2031', 'A')",
     "INSERT INTO tqx_ordenes_p (tqx_numord, tqx_fecord, tqx_plaord, tqx_codmer, tqx_valorx, tqx_codsec, tqx_valnom, "
     "tqx_rendim, tqx_codmie, tqx_tipord, tqx_estado, tqx_codtit, tqx_cserie, tqx_tiptra, tqx_codcas, tqx_plaliq) "
-    "VALUES (1080, '2026-12-14', 30, 'r', 'BE2031A', 'BE', 400000, 5.2, 'OPER01', 'V', 'P', 'BE2031', 'A', 'D', '01', 0), "
+    "VALUES (1080, '2026-12-14', 30, 'r', 'BE2031A', 'BE', 400000, 5.2, 'OPER01', 'V', 'P', 'BE2031', 'A', 'D', '01', "
+    "0), "
     "(1083, '2026-12-14', 30, 'r', 'BE2031A', 'BE', 400000, 5.2, 'OPER01', 'V', 'T', 'BE2031', 'A', 'D', '01', 0)",
 };
 
@@ -142,9 +143,9 @@ qint16 sendOrder(const testing::Simulator &simulator, const QString &code, const
     return enviar_orden(orderRecord(code, fields), simulator.host(), simulator.port(1), 1);
 }
 
-const QStringList kSecondarySell = {u"codope=2"_s, u"tipord=V"_s, u"codmer=s"_s, u"modneg=N"_s, u"codtit=BE2031"_s,
-                                     u"cserie=A"_s, u"tiptit=BE"_s, u"plaord=0"_s, u"valnom=100000"_s,
-                                     u"precio=99"_s, u"fecven=16/12/2026"_s};
+const QStringList kSecondarySell = {u"codope=2"_s,      u"tipord=V"_s,  u"codmer=s"_s,         u"modneg=N"_s,
+                                    u"codtit=BE2031"_s, u"cserie=A"_s,  u"tiptit=BE"_s,        u"plaord=0"_s,
+                                    u"valnom=100000"_s, u"precio=99"_s, u"fecven=16/12/2026"_s};
 
 QStringList with(QStringList fields, const QStringList &more)
 {
@@ -160,9 +161,9 @@ QStringList with(QStringList fields, const QStringList &more)
 // A take of the sale 1008 of house 02 (300000 of BE2031A at 98.50 in the secondary market).
 QStringList take1008(const QString &amount)
 {
-    return {u"codope=9"_s,         u"numord=1008"_s,    u"fecord=14/12/2026"_s, u"tipord=C"_s,
-            u"codmer=s"_s,         u"modneg=N"_s,       u"codtit=BE2031"_s,     u"cserie=A"_s,
-            u"valnom="_s + amount, u"precio=98.5"_s,    u"codclc=C010001"_s};
+    return {u"codope=9"_s,         u"numord=1008"_s, u"fecord=14/12/2026"_s, u"tipord=C"_s,
+            u"codmer=s"_s,         u"modneg=N"_s,    u"codtit=BE2031"_s,     u"cserie=A"_s,
+            u"valnom="_s + amount, u"precio=98.5"_s, u"codclc=C010001"_s};
 }
 
 } // namespace
@@ -222,91 +223,84 @@ void TestExchangeBook::recordsChangeTheBook_data()
     QTest::newRow("new primary sell (32)")
         << u"OPER01"_s << none << with(kSecondarySell, {u"codope=32"_s, u"codmer=p"_s, u"plaord=3"_s}) << 1
         << QStringList{u"order 1 P p N V BE2031A 100000 99000 99 - - 01 A101 OPER01"_s};
-    QTest::newRow("new repo buy")
-        << u"OPER02"_s << none
-        << with(kSecondarySell, {u"tipord=C"_s, u"codmer=r"_s, u"plaord=30"_s, u"plaliq=0"_s, u"valnom=500000"_s,
-                                 u"precio=5.3"_s})
-        << 1 << QStringList{u"order 1 P r N C BE2031A - 500000 - 5.3 30 02 A201 OPER02"_s};
+    QTest::newRow("new repo buy") << u"OPER02"_s << none
+                                  << with(kSecondarySell, {u"tipord=C"_s, u"codmer=r"_s, u"plaord=30"_s, u"plaliq=0"_s,
+                                                           u"valnom=500000"_s, u"precio=5.3"_s})
+                                  << 1 << QStringList{u"order 1 P r N C BE2031A - 500000 - 5.3 30 02 A201 OPER02"_s};
     QTest::newRow("new order of an unknown issue")
         << u"OPER01"_s << none << with(kSecondarySell, {u"codtit=NOSUCH"_s}) << 70 << none;
-    QTest::newRow("take 1008 whole")
-        << u"OPER01"_s << none << take1008(u"300000"_s) << 1
-        << QStringList{u"operation s N BE2031 A - 300000 - 98.5 01 02 A101 A201"_s,
-                       u"order 1008 E s N V BE2031A 300000 295500 98.5 - - 02 A201 OPER02"_s};
-    QTest::newRow("take 1008 in part")
-        << u"OPER01"_s << none << take1008(u"100000"_s) << 1
-        << QStringList{u"operation s N BE2031 A - 100000 - 98.5 01 02 A101 A201"_s,
-                       u"order 1008 P s N V BE2031A 200000 197000 98.5 - - 02 A201 OPER02"_s};
+    QTest::newRow("take 1008 whole") << u"OPER01"_s << none << take1008(u"300000"_s) << 1
+                                     << QStringList{
+                                            u"operation s N BE2031 A - 300000 - 98.5 01 02 A101 A201"_s,
+                                            u"order 1008 E s N V BE2031A 300000 295500 98.5 - - 02 A201 OPER02"_s};
+    QTest::newRow("take 1008 in part") << u"OPER01"_s << none << take1008(u"100000"_s) << 1
+                                       << QStringList{
+                                              u"operation s N BE2031 A - 100000 - 98.5 01 02 A101 A201"_s,
+                                              u"order 1008 P s N V BE2031A 200000 197000 98.5 - - 02 A201 OPER02"_s};
     QTest::newRow("take more than 1008 holds") << u"OPER01"_s << none << take1008(u"300001"_s) << 35 << none;
     QTest::newRow("take an order already traded")
         << u"OPER01"_s << none << with(take1008(u"1000"_s), {u"numord=1017"_s, u"codmer=2"_s}) << 31 << none;
     QTest::newRow("take on the order's own side")
         << u"OPER01"_s << none << with(take1008(u"1000"_s), {u"tipord=V"_s}) << 60 << none;
-    QTest::newRow("cross of the house")
-        << u"OPER01"_s << none
-        << with(kSecondarySell, {u"codope=6"_s, u"tipord=*"_s, u"codclc=C010001"_s, u"c_dclc=C010002"_s}) << 1
-        << QStringList{u"operation s N BE2031 A - 100000 - 99 01 01 A101 A101"_s};
-    QTest::newRow("modify own order")
-        << u"OPER01"_s << none
-        << QStringList{u"codope=4"_s, u"numord=1005"_s, u"fecord=14/12/2026"_s, u"tipord=C"_s, u"codmer=s"_s,
-                       u"modneg=N"_s, u"valnom=150000"_s, u"precio=98.2"_s, u"condic=C"_s}
-        << 1 << QStringList{u"order 1005 P s N C BE2031A 150000 147300 98.2 - - 01 A101 OPER01"_s};
+    QTest::newRow("cross of the house") << u"OPER01"_s << none
+                                        << with(kSecondarySell, {u"codope=6"_s, u"tipord=*"_s, u"codclc=C010001"_s,
+                                                                 u"c_dclc=C010002"_s})
+                                        << 1 << QStringList{u"operation s N BE2031 A - 100000 - 99 01 01 A101 A101"_s};
+    QTest::newRow("modify own order") << u"OPER01"_s << none
+                                      << QStringList{u"codope=4"_s,      u"numord=1005"_s, u"fecord=14/12/2026"_s,
+                                                     u"tipord=C"_s,      u"codmer=s"_s,    u"modneg=N"_s,
+                                                     u"valnom=150000"_s, u"precio=98.2"_s, u"condic=C"_s}
+                                      << 1
+                                      << QStringList{
+                                             u"order 1005 P s N C BE2031A 150000 147300 98.2 - - 01 A101 OPER01"_s};
     QTest::newRow("modify another user's order, house level")
-        << u"OPER05"_s << none
-        << QStringList{u"codope=4"_s, u"numord=1005"_s, u"fecord=14/12/2026"_s, u"codmer=s"_s, u"precio=98.3"_s,
-                       u"condic=C"_s}
+        << u"OPER05"_s << none << QStringList{u"codope=4"_s, u"numord=1005"_s, u"fecord=14/12/2026"_s,
+                                              u"codmer=s"_s, u"precio=98.3"_s, u"condic=C"_s}
         << 1 << QStringList{u"order 1005 P s N C BE2031A 200000 196600 98.3 - - 01 A101 OPER01"_s};
     QTest::newRow("modify another user's order, member level")
-        << u"OPER07"_s << none
-        << QStringList{u"codope=4"_s, u"numord=1006"_s, u"fecord=14/12/2026"_s, u"codmer=s"_s, u"precio=98.3"_s,
-                       u"condic=M"_s}
+        << u"OPER07"_s << none << QStringList{u"codope=4"_s, u"numord=1006"_s, u"fecord=14/12/2026"_s,
+                                              u"codmer=s"_s, u"precio=98.3"_s, u"condic=M"_s}
         << 10 << none;
     QTest::newRow("modify another house's order")
         << u"OPER01"_s << none
-        << QStringList{u"codope=4"_s, u"numord=1006"_s, u"fecord=14/12/2026"_s, u"codmer=s"_s, u"precio=98.3"_s}
-        << 10 << none;
+        << QStringList{u"codope=4"_s, u"numord=1006"_s, u"fecord=14/12/2026"_s, u"codmer=s"_s, u"precio=98.3"_s} << 10
+        << none;
     QTest::newRow("modify a withdrawn order")
         << u"OPER02"_s << none
-        << QStringList{u"codope=4"_s, u"numord=2008"_s, u"fecord=14/12/2026"_s, u"codmer=r"_s, u"precio=5"_s}
-        << 31 << none;
+        << QStringList{u"codope=4"_s, u"numord=2008"_s, u"fecord=14/12/2026"_s, u"codmer=r"_s, u"precio=5"_s} << 31
+        << none;
     QTest::newRow("withdraw own order")
-        << u"OPER01"_s << none
-        << QStringList{u"codope=3"_s, u"numord=1005"_s, u"fecord=14/12/2026"_s, u"tipord=C"_s, u"codmer=s"_s,
-                       u"modneg=N"_s, u"condic=C"_s}
+        << u"OPER01"_s << none << QStringList{u"codope=3"_s, u"numord=1005"_s, u"fecord=14/12/2026"_s, u"tipord=C"_s,
+                                              u"codmer=s"_s, u"modneg=N"_s,    u"condic=C"_s}
         << 1 << QStringList{u"order 1005 B s N C BE2031A 200000 196340.5 98.17 - - 01 A101 OPER01"_s};
     QTest::newRow("administrator withdraws another house's order")
-        << u"ADMIN01"_s << none
-        << QStringList{u"codope=3"_s, u"numord=1006"_s, u"fecord=14/12/2026"_s, u"codmer=s"_s, u"codcas="_s,
-                       u"condic=A"_s}
+        << u"ADMIN01"_s << none << QStringList{u"codope=3"_s, u"numord=1006"_s, u"fecord=14/12/2026"_s,
+                                               u"codmer=s"_s, u"codcas="_s,     u"condic=A"_s}
         << 1 << QStringList{u"order 1006 B s N C BE2031A 150000 147255.3 98.17 - - 02 A201 OPER02"_s};
     QTest::newRow("operator claims the administrator's condition")
         << u"OPER01"_s << none
-        << QStringList{u"codope=3"_s, u"numord=1006"_s, u"fecord=14/12/2026"_s, u"codmer=s"_s, u"condic=A"_s}
-        << 10 << none;
+        << QStringList{u"codope=3"_s, u"numord=1006"_s, u"fecord=14/12/2026"_s, u"codmer=s"_s, u"condic=A"_s} << 10
+        << none;
     QTest::newRow("withdraw all of the house's buys")
-        << u"OPER05"_s << none
-        << QStringList{u"codope=8"_s, u"tipord=C"_s, u"codmer=s"_s, u"modneg=N"_s, u"condic=C"_s}
+        << u"OPER05"_s << none << QStringList{u"codope=8"_s, u"tipord=C"_s, u"codmer=s"_s, u"modneg=N"_s, u"condic=C"_s}
         << 1
         << QStringList{u"order 1005 B s N C BE2031A 200000 196340.5 98.17 - - 01 A101 OPER01"_s,
                        u"order 1014 B 2 N C CEMAND 2500 6075 2.43 - - 01 A101 OPER01"_s,
                        u"order 1018 B 2 N C CEMAND 1500 3675 2.45 - - 01 A102 ADMIN01"_s,
                        u"order 1040 B 2 N C CEMAND 1200 2916 2.43 - - 01 A101 OPER01"_s};
     QTest::newRow("withdraw all of the user's buys")
-        << u"OPER02"_s << none
-        << QStringList{u"codope=8"_s, u"tipord=C"_s, u"codmer=s"_s, u"modneg=N"_s, u"condic=M"_s}
+        << u"OPER02"_s << none << QStringList{u"codope=8"_s, u"tipord=C"_s, u"codmer=s"_s, u"modneg=N"_s, u"condic=M"_s}
         << 1
         << QStringList{u"order 1006 B s N C BE2031A 150000 147255.3 98.17 - - 02 A201 OPER02"_s,
                        u"order 1013 B 2 N C CEMAND 4000 9800 2.45 - - 02 A201 OPER02"_s};
     QTest::newRow("withdraw all by house at member level")
-        << u"OPER02"_s << none
-        << QStringList{u"codope=8"_s, u"tipord=C"_s, u"codmer=s"_s, u"modneg=N"_s, u"condic=C"_s}
+        << u"OPER02"_s << none << QStringList{u"codope=8"_s, u"tipord=C"_s, u"codmer=s"_s, u"modneg=N"_s, u"condic=C"_s}
         << 10 << none;
     QTest::newRow("withdraw all with none to withdraw")
-        << u"OPER07"_s << none
-        << QStringList{u"codope=8"_s, u"tipord=C"_s, u"codmer=s"_s, u"modneg=N"_s, u"condic=M"_s}
+        << u"OPER07"_s << none << QStringList{u"codope=8"_s, u"tipord=C"_s, u"codmer=s"_s, u"modneg=N"_s, u"condic=M"_s}
         << 32 << none;
-    const QStringList agreed = {u"numord=1081"_s, u"fecord=14/12/2026"_s, u"tipord=V"_s, u"codmer=s"_s,
-                                u"modneg=P"_s, u"codcas=02"_s};
+    const QStringList agreed = {u"numord=1081"_s, u"fecord=14/12/2026"_s, u"tipord=V"_s,
+                                u"codmer=s"_s,    u"modneg=P"_s,          u"codcas=02"_s};
     QTest::newRow("counterpart rejects the agreed-price sale")
         << u"OPER01"_s << none << with(agreed, {u"codope=35"_s, u"codccp=01"_s, u"condic=R"_s}) << 1
         << QStringList{u"order 1081 R s P V BE2031A 50000 49500 99 - - 02 A201 OPER02"_s};
@@ -314,22 +308,22 @@ void TestExchangeBook::recordsChangeTheBook_data()
         << u"OPER02"_s << none << with(agreed, {u"codope=35"_s, u"codccp=02"_s, u"condic=R"_s}) << 10 << none;
     QTest::newRow("counterpart takes the agreed-price sale")
         << u"OPER01"_s << none
-        << with(agreed, {u"codope=33"_s, u"tipord=C"_s, u"codcas=01"_s, u"valnom=50000"_s, u"codtit=BE2031"_s,
-                         u"cserie=A"_s})
+        << with(agreed,
+                {u"codope=33"_s, u"tipord=C"_s, u"codcas=01"_s, u"valnom=50000"_s, u"codtit=BE2031"_s, u"cserie=A"_s})
         << 1
         << QStringList{u"operation s P BE2031 A - 50000 - 99 01 02 A101 A201"_s,
                        u"order 1081 E s P V BE2031A 50000 49500 99 - - 02 A201 OPER02"_s};
     QTest::newRow("another house takes the agreed-price sale")
         << u"ADMIN02"_s << none
-        << with(agreed, {u"codope=33"_s, u"tipord=C"_s, u"valnom=50000"_s, u"codtit=BE2031"_s, u"cserie=A"_s})
-        << 61 << none;
+        << with(agreed, {u"codope=33"_s, u"tipord=C"_s, u"valnom=50000"_s, u"codtit=BE2031"_s, u"cserie=A"_s}) << 61
+        << none;
     QTest::newRow("take a rejected agreed-price sale")
         << u"OPER01"_s << none
-        << with(agreed, {u"codope=33"_s, u"numord=1082"_s, u"tipord=C"_s, u"codcas=01"_s, u"valnom=50000"_s})
-        << 31 << none;
-    const QStringList transfer = {u"codope=2"_s,   u"numord=1080"_s,   u"fecord=14/12/2026"_s, u"tipord=V"_s,
-                                  u"codmer=r"_s,   u"modneg=N"_s,      u"codtit=BE2031"_s,     u"cserie=A"_s,
-                                  u"tiptit=BE"_s,  u"plaord=30"_s,     u"plaliq=0"_s,          u"valnom=400000"_s,
+        << with(agreed, {u"codope=33"_s, u"numord=1082"_s, u"tipord=C"_s, u"codcas=01"_s, u"valnom=50000"_s}) << 31
+        << none;
+    const QStringList transfer = {u"codope=2"_s,   u"numord=1080"_s, u"fecord=14/12/2026"_s, u"tipord=V"_s,
+                                  u"codmer=r"_s,   u"modneg=N"_s,    u"codtit=BE2031"_s,     u"cserie=A"_s,
+                                  u"tiptit=BE"_s,  u"plaord=30"_s,   u"plaliq=0"_s,          u"valnom=400000"_s,
                                   u"precio=5.2"_s, u"condic=P"_s};
     QTest::newRow("previous offer to the market")
         << u"OPER01"_s << none << transfer << 1
@@ -338,19 +332,16 @@ void TestExchangeBook::recordsChangeTheBook_data()
         << u"OPER01"_s << none << with(transfer, {u"numord=1083"_s}) << 45 << none;
     QTest::newRow("previous offer of another house")
         << u"OPER02"_s << none << with(transfer, {u"codcas=02"_s}) << 45 << none;
-    QTest::newRow("user not signed on") << u"ADMIN02"_s << QStringList{u"signed-off"_s} << kSecondarySell << 8
-                                        << none;
+    QTest::newRow("user not signed on") << u"ADMIN02"_s << QStringList{u"signed-off"_s} << kSecondarySell << 8 << none;
     QTest::newRow("house not his") << u"OPER01"_s << none << with(kSecondarySell, {u"codcas=02"_s}) << 10 << none;
     QTest::newRow("consultation user") << u"CONS01"_s << none << kSecondarySell << 10 << none;
-    QTest::newRow("closed session")
-        << u"OPER01"_s << QStringList{u"UPDATE tqx_sesion SET tqx_estado = 'C' WHERE tqx_parmer = 'S'"_s}
-        << kSecondarySell << 20 << none;
-    QTest::newRow("malformed amount") << u"OPER01"_s << none << with(kSecondarySell, {u"valnom=1e5"_s}) << 37
-                                      << none;
-    QTest::newRow("malformed date") << u"OPER01"_s << none << with(take1008(u"1000"_s), {u"fecord=31/02/2026"_s})
-                                    << 37 << none;
-    QTest::newRow("unknown operation") << u"OPER01"_s << none << with(kSecondarySell, {u"codope=99"_s}) << 60
-                                       << none;
+    QTest::newRow("closed session") << u"OPER01"_s
+                                    << QStringList{u"UPDATE tqx_sesion SET tqx_estado = 'C' WHERE tqx_parmer = 'S'"_s}
+                                    << kSecondarySell << 20 << none;
+    QTest::newRow("malformed amount") << u"OPER01"_s << none << with(kSecondarySell, {u"valnom=1e5"_s}) << 37 << none;
+    QTest::newRow("malformed date") << u"OPER01"_s << none << with(take1008(u"1000"_s), {u"fecord=31/02/2026"_s}) << 37
+                                    << none;
+    QTest::newRow("unknown operation") << u"OPER01"_s << none << with(kSecondarySell, {u"codope=99"_s}) << 60 << none;
 }
 
 void TestExchangeBook::recordsChangeTheBook()
@@ -408,9 +399,8 @@ void TestExchangeBook::twoTerminalsAtOnceGetTwoNumbers()
     QCOMPARE(signOn(*m_simulator, u"OPER02"_s, u"127.0.0.2"_s), 1);
     const testing::Simulator &simulator = *m_simulator;
     auto first = std::async(std::launch::async, [&] { return sendOrder(simulator, u"OPER01"_s, kSecondarySell); });
-    auto second = std::async(std::launch::async, [&] {
-        return sendOrder(simulator, u"OPER02"_s, with(kSecondarySell, {u"tipord=C"_s}));
-    });
+    auto second = std::async(std::launch::async,
+                             [&] { return sendOrder(simulator, u"OPER02"_s, with(kSecondarySell, {u"tipord=C"_s})); });
     QCOMPARE(first.get(), 1);
     QCOMPARE(second.get(), 1);
     const db::Recordset numbers = m_database->query(
@@ -432,9 +422,9 @@ void TestExchangeBook::refusalsChangeNothing()
 
     const QStringList before = bookLines(*m_database);
     // The same previous offer twice: the second finds it gone.
-    const QStringList transfer = {u"codope=2"_s,   u"numord=1080"_s,   u"fecord=14/12/2026"_s, u"tipord=V"_s,
-                                  u"codmer=r"_s,   u"modneg=N"_s,      u"codtit=BE2031"_s,     u"cserie=A"_s,
-                                  u"tiptit=BE"_s,  u"plaord=30"_s,     u"valnom=400000"_s,     u"precio=5.2"_s,
+    const QStringList transfer = {u"codope=2"_s,  u"numord=1080"_s, u"fecord=14/12/2026"_s, u"tipord=V"_s,
+                                  u"codmer=r"_s,  u"modneg=N"_s,    u"codtit=BE2031"_s,     u"cserie=A"_s,
+                                  u"tiptit=BE"_s, u"plaord=30"_s,   u"valnom=400000"_s,     u"precio=5.2"_s,
                                   u"condic=P"_s};
     QCOMPARE(sendOrder(*m_simulator, u"OPER01"_s, transfer), 1);
     const QStringList once = bookLines(*m_database);
