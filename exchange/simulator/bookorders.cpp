@@ -120,6 +120,22 @@ qint16 ExchangeBook::apply(Work &work)
     return 60;
 }
 
+std::optional<ExchangeBook::Order> ExchangeBook::pendingOrderNamed(BookRecord &record)
+{
+    const std::optional<qint32> number = record.integer("numord");
+    const QDate date = record.date("fecord");
+    std::optional<Order> order = number && date.isValid() ? orderAt(*number, date) : std::nullopt;
+    if (!order || order->state != QLatin1String(kPending))
+        return std::nullopt;
+    return order;
+}
+
+void ExchangeBook::setState(const Order &order, const char *state)
+{
+    m_db.execute(QStringLiteral("UPDATE tqx_ordenes SET tqx_estado = ? WHERE tqx_numord = ? AND tqx_fecord = ?"),
+                 {QString::fromLatin1(state), order.number, order.date});
+}
+
 std::optional<ExchangeBook::Order> ExchangeBook::orderAt(qint32 number, const QDate &date)
 {
     const db::Recordset row = m_db.openRecordset(
@@ -317,10 +333,8 @@ qint16 ExchangeBook::newOrder(Work &work)
 qint16 ExchangeBook::takeOrder(Work &work)
 {
     BookRecord &r = work.record;
-    const std::optional<qint32> number = r.integer("numord");
-    const QDate date = r.date("fecord");
-    const std::optional<Order> taken = number && date.isValid() ? orderAt(*number, date) : std::nullopt;
-    if (!taken || taken->state != QLatin1String(kPending))
+    const std::optional<Order> taken = pendingOrderNamed(r);
+    if (!taken)
         return 31;
     const QString side = r.text("tipord");
     if ((side != u"C" && side != u"V") || side == taken->side)
@@ -341,8 +355,7 @@ qint16 ExchangeBook::takeOrder(Work &work)
                 .arg(repo ? QStringLiteral("tqx_monto") : QStringLiteral("tqx_valnom")),
             {left, moneyOf(taken->market, left, taken->price), taken->number, taken->date});
     } else {
-        m_db.execute(QStringLiteral("UPDATE tqx_ordenes SET tqx_estado = ? WHERE tqx_numord = ? AND tqx_fecord = ?"),
-                     {QString::fromLatin1(kTraded), taken->number, taken->date});
+        setState(*taken, kTraded);
     }
     const Order taker = orderOfRecord(work, side);
     insertOperation(work, *taken, side == u"C" ? *taken : taker, side == u"C" ? taker : *taken, amount);
@@ -359,17 +372,29 @@ qint16 ExchangeBook::cross(Work &work)
     return CodigoRespuesta::Accepted;
 }
 
+// The pending order a modification or withdrawal names, when it is the sender's to change.
+std::optional<ExchangeBook::Order> ExchangeBook::orderToChange(Work &work, qint16 *refusal)
+{
+    std::optional<Order> order = pendingOrderNamed(work.record);
+    if (!order) {
+        *refusal = 31;
+        return std::nullopt;
+    }
+    if (!inScope(*order, work.sender)) {
+        *refusal = 10;
+        return std::nullopt;
+    }
+    work.agreedOrPrevious = work.agreedOrPrevious || order->modality == ModalidadNegociacion::AgreedPrice;
+    return order;
+}
+
 qint16 ExchangeBook::modify(Work &work)
 {
     BookRecord &r = work.record;
-    const std::optional<qint32> number = r.integer("numord");
-    const QDate date = r.date("fecord");
-    const std::optional<Order> order = number && date.isValid() ? orderAt(*number, date) : std::nullopt;
-    if (!order || order->state != QLatin1String(kPending))
-        return 31;
-    if (!inScope(*order, work.sender))
-        return 10;
-    work.agreedOrPrevious = work.agreedOrPrevious || order->modality == ModalidadNegociacion::AgreedPrice;
+    qint16 refusal = 0;
+    const std::optional<Order> order = orderToChange(work, &refusal);
+    if (!order)
+        return refusal;
     const double amount = r.number("valnom").value_or(order->amount);
     const double price = r.number("precio").value_or(order->price);
     if (amount <= 0)
@@ -385,17 +410,11 @@ qint16 ExchangeBook::modify(Work &work)
 
 qint16 ExchangeBook::withdraw(Work &work)
 {
-    BookRecord &r = work.record;
-    const std::optional<qint32> number = r.integer("numord");
-    const QDate date = r.date("fecord");
-    const std::optional<Order> order = number && date.isValid() ? orderAt(*number, date) : std::nullopt;
-    if (!order || order->state != QLatin1String(kPending))
-        return 31;
-    if (!inScope(*order, work.sender))
-        return 10;
-    work.agreedOrPrevious = work.agreedOrPrevious || order->modality == ModalidadNegociacion::AgreedPrice;
-    m_db.execute(QStringLiteral("UPDATE tqx_ordenes SET tqx_estado = ? WHERE tqx_numord = ? AND tqx_fecord = ?"),
-                 {QString::fromLatin1(kWithdrawn), order->number, order->date});
+    qint16 refusal = 0;
+    const std::optional<Order> order = orderToChange(work, &refusal);
+    if (!order)
+        return refusal;
+    setState(*order, kWithdrawn);
     return CodigoRespuesta::Accepted;
 }
 
@@ -440,17 +459,13 @@ qint16 ExchangeBook::reject(Work &work)
 {
     BookRecord &r = work.record;
     work.agreedOrPrevious = true;
-    const std::optional<qint32> number = r.integer("numord");
-    const QDate date = r.date("fecord");
-    const std::optional<Order> order = number && date.isValid() ? orderAt(*number, date) : std::nullopt;
-    if (!order || order->state != QLatin1String(kPending) || order->modality != ModalidadNegociacion::AgreedPrice ||
-        order->side != u"V")
+    const std::optional<Order> order = pendingOrderNamed(r);
+    if (!order || order->modality != ModalidadNegociacion::AgreedPrice || order->side != u"V")
         return 31;
     // Only the counterpart house the sale names may reject it.
     if (order->counterpart != work.sender.house && !work.sender.administrator)
         return 10;
-    m_db.execute(QStringLiteral("UPDATE tqx_ordenes SET tqx_estado = ? WHERE tqx_numord = ? AND tqx_fecord = ?"),
-                 {QString::fromLatin1(kRejected), order->number, order->date});
+    setState(*order, kRejected);
     return CodigoRespuesta::Accepted;
 }
 

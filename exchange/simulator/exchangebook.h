@@ -78,6 +78,10 @@ private:
     qint16 transfer(Work &work);
 
     std::optional<Order> orderAt(qint32 number, const QDate &date);
+    // The pending order the record names by numord and fecord.
+    std::optional<Order> pendingOrderNamed(BookRecord &record);
+    void setState(const Order &order, const char *state);
+    std::optional<Order> orderToChange(Work &work, qint16 *refusal);
     bool inScope(const Order &order, const Sender &sender) const;
     qint32 nextNumber(const QString &table, const QString &numberColumn, const QString &dateColumn, const QDate &date);
     void insertOrder(Work &work, const QString &side);
