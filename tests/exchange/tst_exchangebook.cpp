@@ -180,6 +180,7 @@ private slots:
     void twoTerminalsAtOnceGetTwoNumbers();
     void refusalsChangeNothing();
     void scriptedReplyWinsAndAppliesNothing();
+    void demoRoadReachesTheBoardAndTheClosedOperations();
 
 private:
     std::unique_ptr<testing::TestDatabase> m_database;
@@ -464,6 +465,36 @@ void TestExchangeBook::scriptedReplyWinsAndAppliesNothing()
     QCOMPARE(journal.at(0).action, u"sign-on"_s);
     QCOMPARE(journal.at(1).action, u"scripted"_s);
     QCOMPARE(journal.at(1).reply, 39);
+}
+
+// The demo's road as the board and the closed operations read it: OPER01's new secondary sale
+// shows on the board, and his take of house 02's offer 1008 takes it off and lists the operation.
+void TestExchangeBook::demoRoadReachesTheBoardAndTheClosedOperations()
+{
+    QCOMPARE(signOn(*m_simulator, u"OPER01"_s, u"127.0.0.1"_s), 1);
+    const auto boardRows = [this](const QString &condition) {
+        return m_database
+            ->scalar(u"SELECT COUNT(*) FROM vqx_ordenes_cv WHERE tqx_codmer = 's' AND tqx_valorx = 'BE2031A' AND "_s +
+                     condition)
+            .toInt();
+    };
+    QCOMPARE(boardRows(u"tqx_preciv = 99.4"_s), 0);
+    QCOMPARE(sendOrder(*m_simulator, u"OPER01"_s, with(kSecondarySell, {u"precio=99.4"_s})), 1);
+    QCOMPARE(m_simulator->journal().constLast().action, u"new"_s);
+    QCOMPARE(boardRows(u"tqx_preciv = 99.4"_s), 1);
+
+    QCOMPARE(boardRows(u"tqx_numorv = 1008"_s), 1);
+    QCOMPARE(sendOrder(*m_simulator, u"OPER01"_s, take1008(u"300000"_s)), 1);
+    QCOMPARE(m_simulator->journal().constLast().action, u"take"_s);
+    QCOMPARE(boardRows(u"tqx_numorv = 1008"_s), 0);
+    const db::Recordset closed = m_database->query(
+        u"SELECT tqx_merkav, tqx_modkav, tqx_codtit, tqx_valnoy, tqx_precio, tqx_codccc, tqx_codccv FROM vqx_cerradas "
+        "WHERE tqx_fecopc = fqx_hoy() AND tqx_codccc = '01' AND tqx_codccv = '02' AND tqx_codmer = 's'"_s);
+    QCOMPARE(closed.recordCount(), 1);
+    QCOMPARE(closed.text(u"tqx_merkav"_s), u"S"_s);
+    QCOMPARE(closed.text(u"tqx_modkav"_s), u"NOR"_s);
+    QCOMPARE(closed.number(u"tqx_valnoy"_s), 300000.0);
+    QCOMPARE(closed.number(u"tqx_precio"_s), 98.5);
 }
 
 QTEST_GUILESS_MAIN(TestExchangeBook)
