@@ -213,7 +213,9 @@ qint16 ExchangeBook::refusalOf(BookRecord &record, const Sender &sender)
             return 10;
         if (condic == CondicionOrden::Administrator)
             return 10;
-        if (condic == CondicionOrden::HouseLevel && !sender.houseLevel)
+        // With "36" the order window's "C" and "I" tell how the title is named, not who acts.
+        const bool individualTitle = record.text("codope") == CodigoOperacion::NewIndividualTitleOrder;
+        if (condic == CondicionOrden::HouseLevel && !sender.houseLevel && !individualTitle)
             return 10;
     }
     if (!wellFormed(record))

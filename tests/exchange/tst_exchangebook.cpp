@@ -228,6 +228,9 @@ void TestExchangeBook::recordsChangeTheBook_data()
                                   << with(kSecondarySell, {u"tipord=C"_s, u"codmer=r"_s, u"plaord=30"_s, u"plaliq=0"_s,
                                                            u"valnom=500000"_s, u"precio=5.3"_s})
                                   << 1 << QStringList{u"order 1 P r N C BE2031A - 500000 - 5.3 30 02 A201 OPER02"_s};
+    QTest::newRow("new individual-title buy at member level (36, \"C\")")
+        << u"OPER02"_s << none << with(kSecondarySell, {u"codope=36"_s, u"tipord=C"_s, u"condic=C"_s}) << 1
+        << QStringList{u"order 1 P s N C BE2031A 100000 99000 99 - - 02 A201 OPER02"_s};
     QTest::newRow("new order of an unknown issue")
         << u"OPER01"_s << none << with(kSecondarySell, {u"codtit=NOSUCH"_s}) << 70 << none;
     QTest::newRow("take 1008 whole") << u"OPER01"_s << none << take1008(u"300000"_s) << 1
