@@ -201,6 +201,8 @@ void ensureAccounts(db::Connection &server, const Accounts &accounts)
         return;
     ensureRole(server, accounts.bootstrapUser, accounts.bootstrapPassword);
     ensureRole(server, accounts.databaseAccount, accounts.databasePassword);
+    if (!accounts.bookAccount.isEmpty())
+        ensureRole(server, accounts.bookAccount, accounts.bookPassword);
 }
 
 void grantAccounts(db::Connection &owner, const QString &databaseName, const Accounts &accounts)
@@ -209,6 +211,11 @@ void grantAccounts(db::Connection &owner, const QString &databaseName, const Acc
         return;
     for (const QString &path : scriptsIn(QStringLiteral("schema/postgres/grants"))) {
         QString script = readResource(path);
+        const bool forTheBook = script.contains(QLatin1String("{book}"));
+        if (forTheBook && accounts.bookAccount.isEmpty())
+            continue;
+        if (forTheBook)
+            script.replace(QLatin1String("{book}"), quotedIdentifier(accounts.bookAccount));
         script.replace(QLatin1String("{database}"), quotedIdentifier(databaseName));
         script.replace(QLatin1String("{bootstrap}"), quotedIdentifier(accounts.bootstrapUser));
         script.replace(QLatin1String("{account}"), quotedIdentifier(accounts.databaseAccount));

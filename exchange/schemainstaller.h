@@ -14,6 +14,9 @@ struct Accounts {
     QString bootstrapPassword;
     QString databaseAccount;
     QString databasePassword;
+    // The exchange simulator's book (empty: no such account, and its grants are left out).
+    QString bookAccount;
+    QString bookPassword;
 };
 
 // Splits a script into statements at the semicolons outside quotes, comments, PostgreSQL
@@ -31,8 +34,8 @@ QString scramSha256Verifier(const QString &password, const QByteArray &salt, int
 // The statement that gives a role its password, as a verifier made with a fresh salt.
 QString rolePasswordStatement(const QString &role, const QString &password);
 
-// PostgreSQL: creates the two roles when missing and sets their passwords (roles belong to the
-// whole server). SQLite has no accounts: nothing to do.
+// PostgreSQL: creates the two roles (and the book's, when named) when missing and sets their passwords (roles belong to
+// the whole server). SQLite has no accounts: nothing to do.
 void ensureAccounts(db::Connection &server, const Accounts &accounts);
 
 // PostgreSQL: grants each account the least it needs in one database.

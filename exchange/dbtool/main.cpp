@@ -5,9 +5,11 @@
 //   dud2-dbtool locallog --settings FILE
 //
 // On PostgreSQL, create connects as the administrative role (default "postgres"; its password
-// from the environment variable DUD2_ADMIN_PASSWORD) and makes the two accounts of the terminal.
+// from the environment variable DUD2_ADMIN_PASSWORD) and makes the two accounts of the terminal,
+// and the exchange simulator's book account when the settings file names one ([ExchangeBook]).
 
 #include "core/locallog.h"
+#include "exchange/booksettings.h"
 #include "exchange/schemainstaller.h"
 #include "platform/config/installationsettings.h"
 
@@ -74,6 +76,7 @@ int writeSettings(const QCommandLineParser &args)
     QString text = exchange::settingsTemplate();
     text.replace(QLatin1String("@DATASOURCE@"), dataSource);
     text.replace(QLatin1String("@BOOTSTRAP_PASSWORD@"), randomSecret(16));
+    text.replace(QLatin1String("@BOOK_PASSWORD@"), randomSecret(16));
     text.replace(QLatin1String("@SCRAMBLER_KEY@"), QString::number(QRandomGenerator::system()->bounded(1, 9973)));
     text.replace(QLatin1String("@PROGRAM_FOLDER@"),
                  optionOr(args, QStringLiteral("program-folder"), QStringLiteral(".")));
@@ -123,8 +126,13 @@ void createDatabase(const config::InstallationSettings &settings, const config::
     db::Connection owner;
     owner.open(QString::fromLatin1(kOwnerAlias), ownerUser, ownerPassword);
     exchange::installSchema(owner);
-    const exchange::Accounts accounts{settings.bootstrapUser, settings.bootstrapPassword, settings.databaseAccount,
-                                      randomSecret(16)};
+    const exchange::BookAccount book = exchange::bookAccountFrom(settings.filePath);
+    const exchange::Accounts accounts{settings.bootstrapUser,
+                                      settings.bootstrapPassword,
+                                      settings.databaseAccount,
+                                      randomSecret(16),
+                                      book.isValid() ? book.account : QString(),
+                                      book.password};
     exchange::ensureAccounts(owner, accounts);
     exchange::grantAccounts(owner, source.database, accounts);
     const QString accountPassword = accounts.databasePassword;

@@ -1,10 +1,12 @@
 #include "exchange/simulator/exchangesimulator.h"
 
+#include "exchange/simulator/exchangebook.h"
 #include "messaging/wireprotocol.h"
 
 #include <QDateTime>
 #include <QSocketNotifier>
 #include <QTcpServer>
+#include <QUdpSocket>
 #include <QtEndian>
 
 #include <cerrno>
@@ -71,6 +73,18 @@ bool ExchangeSimulator::start()
     if (!m_journal.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
         m_error = QStringLiteral("cannot open the journal %1: %2").arg(m_options.journal, m_journal.errorString());
         return false;
+    }
+    if (!m_options.bookSettings.isEmpty()) {
+        m_book = std::make_unique<ExchangeBook>();
+        if (!m_book->open(m_options.bookSettings, &m_error))
+            return false;
+        // Notifications leave from the server's own address: the terminals accept no other.
+        m_notifier = new QUdpSocket(this);
+        if (!m_notifier->bind(m_options.host, 0)) {
+            m_error = QStringLiteral("cannot send notifications from %1: %2")
+                          .arg(m_options.host.toString(), m_notifier->errorString());
+            return false;
+        }
     }
     QList<quint16> ports = m_options.ports;
     ports.append(m_options.checkPort);
@@ -155,20 +169,36 @@ bool ExchangeSimulator::answerFrames(int descriptor, Client &client)
             frame.lengths.append(qFromBigEndian<qint32>(bytes + kHeaderSize + recordSize + 4 * i));
         client.pending.remove(0, total);
 
-        const std::optional<qint16> reply = replyFor(frame);
-        writeJournal(frame, client.port, reply);
+        QByteArray action;
+        QList<QByteArray> notifications;
+        const std::optional<qint16> reply = m_book ? bookReplyFor(frame, &action, &notifications) : replyFor(frame);
+        writeJournal(frame, client.port, reply, action);
         if (reply) {
             uchar answer[kReplySize];
             qToBigEndian<qint16>(*reply, answer);
             // Two bytes on a fresh connection: the socket's buffer always takes them.
-            if (::send(descriptor, answer, kReplySize, MSG_NOSIGNAL | MSG_DONTWAIT) != kReplySize)
+            const bool sent = ::send(descriptor, answer, kReplySize, MSG_NOSIGNAL | MSG_DONTWAIT) == kReplySize;
+            notify(notifications);
+            if (!sent)
                 return true;
+        } else {
+            notify(notifications);
         }
     }
     return true;
 }
 
 std::optional<qint16> ExchangeSimulator::replyFor(const Frame &frame)
+{
+    if (const auto scripted = scriptedReply(frame))
+        return *scripted;
+    // The link check is up while the server answers at all.
+    if (frame.function == Function::EstaConectado)
+        return m_options.defaultReply ? std::optional<qint16>(1) : std::nullopt;
+    return m_options.defaultReply;
+}
+
+std::optional<std::optional<qint16>> ExchangeSimulator::scriptedReply(const Frame &frame)
 {
     const QString name = QLatin1StringView(nameOf(frame.function));
     QString specific;
@@ -193,19 +223,61 @@ std::optional<qint16> ExchangeSimulator::replyFor(const Frame &frame)
         return m_options.replies.value(specific);
     if (m_options.replies.contains(name))
         return m_options.replies.value(name);
-    // The link check is up while the server answers at all.
+    if (m_options.defaultScripted && frame.function != Function::EstaConectado)
+        return m_options.defaultReply;
+    return std::nullopt;
+}
+
+std::optional<qint16> ExchangeSimulator::bookReplyFor(const Frame &frame, QByteArray *action,
+                                                      QList<QByteArray> *notifications)
+{
     if (frame.function == Function::EstaConectado)
-        return m_options.defaultReply ? std::optional<qint16>(1) : std::nullopt;
-    return m_options.defaultReply;
+        return replyFor(frame);
+    if (const auto scripted = scriptedReply(frame)) {
+        *action = "scripted"; // the script's code goes back and nothing is applied
+        return *scripted;
+    }
+    ExchangeBook::Outcome outcome;
+    if (frame.function == Function::EnviarDatos)
+        outcome = m_book->session(frame.code, frame.record);
+    else if (frame.function == Function::EnviarOrden)
+        outcome = m_book->order(frame.record);
+    else if (frame.function == Function::EnviarSenal)
+        outcome = m_book->signal(frame.record);
+    else
+        outcome.action = "none"; // auctions are not the book's
+    *action = outcome.action;
+    *notifications = outcome.notifications;
+    return outcome.reply;
+}
+
+// Each notification goes once to every signed-on terminal's address, at the port the terminals
+// listen on (the number of the server's order port), and to every extra destination.
+void ExchangeSimulator::notify(const QList<QByteArray> &notifications)
+{
+    if (notifications.isEmpty() || !m_book)
+        return;
+    const quint16 terminalPort = m_servers.size() > 1 ? m_servers.at(1)->serverPort() : 0;
+    QList<QPair<QHostAddress, quint16>> destinations;
+    for (const QString &address : m_book->terminalAddresses())
+        destinations.append({QHostAddress(address), terminalPort});
+    destinations.append(m_options.notifyTo);
+    for (const QByteArray &notification : notifications) {
+        for (const auto &[host, port] : std::as_const(destinations))
+            m_notifier->writeDatagram(notification, host, port);
+    }
 }
 
 // One line of JSON per frame, written out directly: the keys in the order a JSON document sorts
 // them, every value a number, a base64 or ISO text (nothing to escape), or null.
-void ExchangeSimulator::writeJournal(const Frame &frame, quint16 port, std::optional<qint16> reply)
+void ExchangeSimulator::writeJournal(const Frame &frame, quint16 port, std::optional<qint16> reply,
+                                     const QByteArray &action)
 {
     QByteArray line;
     line.reserve(160 + frame.record.size() * 4 / 3 + frame.lengths.size() * 6);
     line += '{';
+    if (!action.isEmpty()) // the book's own words: plain letters and dashes
+        line += "\"action\":\"" + action + "\",";
     if (frame.function == Function::EnviarDatos)
         line += "\"code\":" + QByteArray::number(frame.code) + ',';
     const bool carriesRecord = frame.function != Function::EstaConectado;

@@ -7,11 +7,14 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <unordered_map>
 
+class ExchangeBook;
 class QSocketNotifier;
 class QTcpServer;
+class QUdpSocket;
 
 // The exchange's server as the terminal sees it: accepts the frames of ruzoz2 on its ports,
 // writes each to the journal and answers with the scripted reply code.
@@ -29,6 +32,12 @@ public:
         // One order record among several of a kind: "numord:1008" (the order number the record
         // carries) or "enviar_orden:9#2" (the second record of that key); before the kinds.
         QHash<QString, std::optional<qint16>> recordReplies;
+        // --reply or --no-reply was given: the default answer is scripted too, and wins over the book.
+        bool defaultScripted = false;
+        // Book mode: the settings file of the exchange database the book keeps (empty: no book).
+        QString bookSettings;
+        // Where the book's notifications go besides the signed-on terminals.
+        QList<QPair<QHostAddress, quint16>> notifyTo;
     };
 
     explicit ExchangeSimulator(Options options, QObject *parent = nullptr);
@@ -55,8 +64,13 @@ private:
     void drop(int descriptor);
     // Answers every whole frame in the buffer; false when the peer's bytes are not ours.
     bool answerFrames(int descriptor, Client &client);
+    // The reply a script gives the frame (which may be none), or nothing when no script speaks.
+    std::optional<std::optional<qint16>> scriptedReply(const Frame &frame);
     std::optional<qint16> replyFor(const Frame &frame);
-    void writeJournal(const Frame &frame, quint16 port, std::optional<qint16> reply);
+    // Book mode: the scripted reply, else what the book makes of the frame.
+    std::optional<qint16> bookReplyFor(const Frame &frame, QByteArray *action, QList<QByteArray> *notifications);
+    void notify(const QList<QByteArray> &notifications);
+    void writeJournal(const Frame &frame, quint16 port, std::optional<qint16> reply, const QByteArray &action);
 
     Options m_options;
     QList<QTcpServer *> m_servers;
@@ -64,4 +78,6 @@ private:
     QHash<QString, int> m_framesOfKey; // frames received so far by key, for the "#n" replies
     QFile m_journal;
     QString m_error;
+    std::unique_ptr<ExchangeBook> m_book;
+    QUdpSocket *m_notifier = nullptr;
 };

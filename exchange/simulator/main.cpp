@@ -1,11 +1,14 @@
 // exchange-sim: the exchange's server for tests and the demo.
 //   exchange-sim --host 127.0.0.1 --ports P0,P1,P2 --check-port PC --journal FILE
 //                [--reply N] [--reply-for KEY=N ...] [--reply-for-record RECORD=N ...] [--no-reply]
+//                [--book SETTINGS [--notify-to HOST:PORT ...]]
 //   exchange-sim notify --from 127.0.0.1 --to HOST:PORT TEXT
 // KEY is a function name (enviar_datos), enviar_datos:CODE or enviar_orden:CODOPE; N may be
 // "none" for a server that never answers. RECORD picks one order record among several of one
 // kind: numord:NUMBER, or KEY#n for the n-th record of that key (enviar_orden:9#2). Port 0 takes any free port; the
 // ports in use are printed as "listening P0,P1,P2 PC" once the server is up. SIGTERM and SIGINT stop it.
+// --book keeps a minimal book on the exchange database the settings file names (exchangebook.h);
+// a scripted reply still wins over it.
 #include "exchange/simulator/exchangesimulator.h"
 
 #include <QCommandLineParser>
@@ -73,6 +76,16 @@ bool parsePort(const QString &text, quint16 *port)
     return true;
 }
 
+// HOST:PORT with a numeric address and a port above 0.
+bool parseDestination(const QString &text, QHostAddress *host, quint16 *port)
+{
+    const int colon = int(text.lastIndexOf(u':'));
+    if (colon < 0)
+        return false;
+    *host = QHostAddress(text.left(colon));
+    return !host->isNull() && parsePort(text.mid(colon + 1), port) && *port != 0;
+}
+
 int notify(const QStringList &arguments)
 {
     QCommandLineParser parser;
@@ -83,11 +96,9 @@ int notify(const QStringList &arguments)
         return fail(parser.errorText());
     const QHostAddress from(parser.value(QStringLiteral("from")));
     const QString to = parser.value(QStringLiteral("to"));
-    const int colon = int(to.lastIndexOf(u':'));
-    const QHostAddress host(to.left(colon));
+    QHostAddress host;
     quint16 port = 0;
-    if (from.isNull() || colon < 0 || host.isNull() || !parsePort(to.mid(colon + 1), &port) || port == 0 ||
-        parser.positionalArguments().size() != 1)
+    if (from.isNull() || !parseDestination(to, &host, &port) || parser.positionalArguments().size() != 1)
         return fail(QStringLiteral("usage: exchange-sim notify --from ADDRESS --to HOST:PORT TEXT"));
     QUdpSocket socket;
     if (!socket.bind(from, 0))
@@ -112,6 +123,10 @@ bool parseServerOptions(const QStringList &arguments, ExchangeSimulator::Options
     parser.addOption({QStringLiteral("reply-for-record"), QStringLiteral("reply code for one order record"),
                       QStringLiteral("RECORD=N")});
     parser.addOption({QStringLiteral("no-reply"), QStringLiteral("never answer")});
+    parser.addOption({QStringLiteral("book"), QStringLiteral("keep a book on the database of the settings file"),
+                      QStringLiteral("settings")});
+    parser.addOption({QStringLiteral("notify-to"), QStringLiteral("also send the book's notifications there"),
+                      QStringLiteral("host:port")});
     if (!parser.parse(arguments)) {
         *error = parser.errorText();
         return false;
@@ -130,11 +145,23 @@ bool parseServerOptions(const QStringList &arguments, ExchangeSimulator::Options
     if (options->host.isNull() || options->ports.size() != 3 || options->journal.isEmpty() ||
         !parsePort(parser.value(QStringLiteral("check-port")), &options->checkPort)) {
         *error = QStringLiteral("usage: exchange-sim --host ADDRESS --ports P0,P1,P2 --check-port PC --journal FILE "
-                                "[--reply N] [--reply-for KEY=N ...] [--reply-for-record RECORD=N ...] [--no-reply]");
+                                "[--reply N] [--reply-for KEY=N ...] [--reply-for-record RECORD=N ...] [--no-reply] "
+                                "[--book SETTINGS [--notify-to HOST:PORT ...]]");
         return false;
     }
     if (parser.isSet(QStringLiteral("no-reply")))
         options->defaultReply = std::nullopt;
+    options->defaultScripted = parser.isSet(QStringLiteral("no-reply")) || parser.isSet(QStringLiteral("reply"));
+    options->bookSettings = parser.value(QStringLiteral("book"));
+    for (const QString &destination : parser.values(QStringLiteral("notify-to"))) {
+        QHostAddress host;
+        quint16 port = 0;
+        if (!parseDestination(destination, &host, &port)) {
+            *error = QStringLiteral("bad --notify-to %1").arg(destination);
+            return false;
+        }
+        options->notifyTo.append({host, port});
+    }
     if (parser.isSet(QStringLiteral("reply")) &&
         !parseReply(parser.value(QStringLiteral("reply")), &options->defaultReply)) {
         *error = QStringLiteral("bad reply %1").arg(parser.value(QStringLiteral("reply")));

@@ -1,3 +1,4 @@
+#include "exchange/booksettings.h"
 #include "core/passwordhash.h"
 #include "exchange/schemainstaller.h"
 #include "platform/db/connection.h"
@@ -383,10 +384,12 @@ void TestSchema::dbtoolCreatesTheDemoDatabase()
     // Roles belong to the whole server: accounts of its own leave the other tests' accounts alone.
     const QString bootstrapRole = QStringLiteral("login_tool_%1").arg(QCoreApplication::applicationPid());
     const QString accountRole = QStringLiteral("cuenta_tool_%1").arg(QCoreApplication::applicationPid());
+    const QString bookRole = QStringLiteral("libro_tool_%1").arg(QCoreApplication::applicationPid());
     if (postgres) {
         QSettings file(settingsFile, QSettings::IniFormat);
         file.setValue(QStringLiteral("Bootstrap/User"), bootstrapRole);
         file.setValue(QStringLiteral("Database/Account"), accountRole);
+        file.setValue(QStringLiteral("ExchangeBook/Account"), bookRole);
     }
     const QStringList create = {QStringLiteral("create"),
                                 QStringLiteral("--settings"),
@@ -412,6 +415,15 @@ void TestSchema::dbtoolCreatesTheDemoDatabase()
                            settings.bootstrapPassword);
             QCOMPARE(bootstrap.openRecordset(QStringLiteral("SELECT seg_fecdbu FROM seg_clavedbu")).recordCount(), 1);
             bootstrap.close();
+            // The simulator's book reads who may act, but never a password hash.
+            const exchange::BookAccount book = exchange::bookAccountFrom(settingsFile);
+            QCOMPARE(book.account, bookRole);
+            db::Connection books;
+            books.open(QString::fromLatin1(TestDatabase::kAlias), book.account, book.password);
+            QCOMPARE(books.scalar(QStringLiteral("SELECT COUNT(*) FROM seg_usuario")).toInt(),
+                     exchange::demoUsers().size());
+            QVERIFY_THROWS_EXCEPTION(db::DbError, books.scalar(QStringLiteral("SELECT seg_clvhash FROM seg_usuario")));
+            books.close();
             owner.close();
             config::DataSource server = settings.dataSource(QString::fromLatin1(TestDatabase::kAlias));
             server.database = QStringLiteral("postgres");
@@ -420,7 +432,8 @@ void TestSchema::dbtoolCreatesTheDemoDatabase()
             owner.open(QStringLiteral("SERVER"), qEnvironmentVariable("DUD2_TEST_PG_USER", QStringLiteral("postgres")),
                        qEnvironmentVariable("DUD2_TEST_PG_PASSWORD"));
             owner.execute(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(database));
-            owner.execute(QStringLiteral("DROP ROLE IF EXISTS \"%1\", \"%2\"").arg(bootstrapRole, accountRole));
+            owner.execute(
+                QStringLiteral("DROP ROLE IF EXISTS \"%1\", \"%2\", \"%3\"").arg(bootstrapRole, accountRole, bookRole));
         }
     }
     QCOMPARE(users, exchange::demoUsers().size());

@@ -88,6 +88,7 @@ QList<JournalEntry> Simulator::journal() const
         for (const QJsonValue &length : object.value(u"lengths").toArray())
             entry.lengths.append(qint32(length.toInt()));
         entry.reply = optionalInt(object, QStringLiteral("reply"));
+        entry.action = object.value(u"action").toString();
         entries.append(entry);
     }
     return entries;

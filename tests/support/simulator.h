@@ -22,6 +22,7 @@ struct JournalEntry {
     QByteArray record; // the 8-bit record as it arrived
     QList<qint32> lengths;
     std::optional<int> reply; // nullopt: left unanswered
+    QString action;           // book mode: what the book did with the message
 };
 
 // The exchange's server for a test: exchange-sim on free ports of 127.0.0.1 with a journal in

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QSettings>
 #include <QtTest>
 
 namespace testing {
@@ -67,8 +68,8 @@ QString TestDatabase::backendName()
 
 TestDatabase::TestDatabase(bool withDemoData, const QString &databaseAccount)
 {
-    m_accounts = {QStringLiteral("login"), QStringLiteral("boot-Test-1"), databaseAccount,
-                  QStringLiteral("cuenta-Test-2")};
+    m_accounts = {QStringLiteral("login"),         QStringLiteral("boot-Test-1"), databaseAccount,
+                  QStringLiteral("cuenta-Test-2"), QStringLiteral("dud2book"),    QStringLiteral("libro-Test-4")};
     m_settings.bootstrapUser = m_accounts.bootstrapUser;
     m_settings.bootstrapPassword = m_accounts.bootstrapPassword;
     m_settings.databaseAccount = m_accounts.databaseAccount;
@@ -104,6 +105,17 @@ TestDatabase::TestDatabase(bool withDemoData, const QString &databaseAccount)
     exchange::storeDatabasePassword(m_owner, m_accounts.databasePassword, kScramblerKey, QDate::currentDate());
     if (withDemoData)
         exchange::installDemoData(m_owner);
+}
+
+QString TestDatabase::writeSettingsFile() const
+{
+    const QString path = QDir(m_folder.path()).filePath(QStringLiteral("dud2.ini"));
+    m_settings.save(path);
+    QSettings file(path, QSettings::IniFormat);
+    file.setValue(QStringLiteral("ExchangeBook/Account"), m_accounts.bookAccount);
+    file.setValue(QStringLiteral("ExchangeBook/Password"), m_accounts.bookPassword);
+    file.sync();
+    return path;
 }
 
 void TestDatabase::pinServerClock(const QDateTime &instant)

@@ -43,6 +43,10 @@ public:
     }
     QVariant scalar(const QString &sql, const QVariantList &params = {}) { return m_owner.scalar(sql, params); }
 
+    // Writes the settings in force into a file, with the exchange book's account, for a program
+    // the test starts (exchange-sim --book); the file's path.
+    QString writeSettingsFile() const;
+
     // The server's clock shows this instant from now on, whatever the time of the run.
     void pinServerClock(const QDateTime &instant);
 
