@@ -206,8 +206,8 @@ void BM_GridVsQTreeViewNewValues(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_GridVsQTreeView)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(31);
-BENCHMARK(BM_GridVsQTreeViewNewValues)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(31);
+BENCHMARK(BM_GridVsQTreeView)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(61);
+BENCHMARK(BM_GridVsQTreeViewNewValues)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(61);
 
 int main(int argc, char **argv)
 {

@@ -12,7 +12,7 @@ namespace db {
 // the rows after the first are read from the driver's own statement: the driver would copy each
 // row into its cache and hand out copies of the copies, which is a fifth of what reading a long
 // list costs. A failure to read a row is left in *error (invalid when none), with the rows read
-// before it.
+// before it. The query is spent then: nothing more is to be read from it.
 QVector<Recordset::Row> fetchRows(QSqlQuery &query, QSqlError *error);
 
 } // namespace db
