@@ -3,6 +3,7 @@
 // sets up its view (uniform row heights, the same row height, alternating colours, whole-row
 // selection), over the same rows of the same SQLite file, timed in turns.
 #include "bench/interleaved.h"
+#include "platform/db/queryrows.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/grid.h"
 
@@ -16,7 +17,6 @@
 #include <QTemporaryDir>
 #include <QStyledItemDelegate>
 #include <QTreeView>
-
 
 namespace {
 
@@ -82,16 +82,11 @@ db::Recordset fetchRecordset()
     const QSqlRecord record = query.record();
     for (int c = 0; c < record.count(); ++c)
         fields.append(record.fieldName(c).toUpper());
-    QVector<db::Recordset::Row> rows;
-    rows.reserve(Rows);
-    while (query.next()) {
-        db::Recordset::Row row;
-        row.reserve(Columns);
-        for (int c = 0; c < Columns; ++c)
-            row.append(query.value(c));
-        rows.append(std::move(row));
-    }
-    return db::Recordset(fields, rows);
+    QSqlError error;
+    QVector<db::Recordset::Row> rows = db::fetchRows(query, &error);
+    if (error.isValid())
+        qFatal("fetch failed: %s", qPrintable(error.text()));
+    return db::Recordset(fields, std::move(rows));
 }
 
 void layOut(ui::Grid &grid)
@@ -110,7 +105,11 @@ void layOut(ui::Grid &grid)
 // Qt's own delegate, giving rows the height of the grid's.
 class RowHeightDelegate : public QStyledItemDelegate {
 public:
-    RowHeightDelegate(int height, QObject *parent) : QStyledItemDelegate(parent), m_height(height) {}
+    RowHeightDelegate(int height, QObject *parent)
+        : QStyledItemDelegate(parent)
+        , m_height(height)
+    {
+    }
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         return {QStyledItemDelegate::sizeHint(option, index).width(), m_height};
@@ -135,7 +134,27 @@ void setUpLikeOurs(QTreeView &view, const ui::Grid &grid)
     view.header()->setSectionsMovable(true);
 }
 
-void BM_GridVsQTreeView(benchmark::State &state)
+// Every shown value changes: the numbers and dates move on, the texts take a new number. The rows
+// keep their order (c01 stays), and no text a round shows was shown by the round before it.
+void changeEveryValue()
+{
+    QStringList changes;
+    for (int c = 1; c < Columns; ++c) {
+        const QString name = columnName(c);
+        if (c % 4 == 1)
+            changes.append(QStringLiteral("%1 = 'BONO' || ((CAST(substr(%1, 5) AS INTEGER) + 1) % 9973)").arg(name));
+        else if (c % 4 == 2)
+            changes.append(QStringLiteral("%1 = date(%1, '+1 day')").arg(name));
+        else
+            changes.append(QStringLiteral("%1 = %1 + 0.01").arg(name));
+    }
+    QSqlQuery query(QSqlDatabase::database(Connection));
+    if (!query.exec(QStringLiteral("UPDATE offers SET %1").arg(changes.join(u", "))))
+        qFatal("update failed: %s", qPrintable(query.lastError().text()));
+}
+
+void compareGridWithQTreeView(benchmark::State &state, const std::string &name,
+                              const std::function<void()> &betweenRounds)
 {
     ui::Grid grid;
     grid.resize(1200, 700);
@@ -168,14 +187,27 @@ void BM_GridVsQTreeView(benchmark::State &state)
         view.setModel(nullptr);
     };
     bench::interleave(state,
-                      "grid bind + paint " + std::to_string(Rows) + " x " + std::to_string(Columns) +
+                      "grid bind + paint " + std::to_string(Rows) + " x " + std::to_string(Columns) + name +
                           " vs QTreeView + QSqlQueryModel",
-                      ours, qts);
+                      ours, qts, betweenRounds);
+}
+
+// The same rows bound again and again: a refresh where nothing changed.
+void BM_GridVsQTreeView(benchmark::State &state)
+{
+    compareGridWithQTreeView(state, "", {});
+}
+
+// Every value new at every round: nothing the grid laid out for the last paint serves the next.
+void BM_GridVsQTreeViewNewValues(benchmark::State &state)
+{
+    compareGridWithQTreeView(state, ", new values each round", changeEveryValue);
 }
 
 } // namespace
 
-BENCHMARK(BM_GridVsQTreeView)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(31);
+BENCHMARK(BM_GridVsQTreeView)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(61);
+BENCHMARK(BM_GridVsQTreeViewNewValues)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(61);
 
 int main(int argc, char **argv)
 {

@@ -26,8 +26,7 @@ inline Summary summarize(std::vector<double> samples)
         return {};
     std::sort(samples.begin(), samples.end());
     const std::size_t middle = samples.size() / 2;
-    const double median =
-        samples.size() % 2 ? samples[middle] : (samples[middle - 1] + samples[middle]) / 2.0;
+    const double median = samples.size() % 2 ? samples[middle] : (samples[middle - 1] + samples[middle]) / 2.0;
     return {samples.front(), median};
 }
 
@@ -71,13 +70,19 @@ struct Samples {
 };
 
 // Runs subject and reference once per iteration, in alternating order, and reports them.
+// betweenRounds, when given, runs untimed before each round (to change what both sides read).
 inline Samples interleave(benchmark::State &state, const std::string &name, const std::function<void()> &subject,
-                       const std::function<void()> &reference)
+                          const std::function<void()> &reference, const std::function<void()> &betweenRounds = {})
 {
     std::vector<double> subjectSeconds;
     std::vector<double> referenceSeconds;
     bool subjectFirst = true;
     for (auto _ : state) {
+        if (betweenRounds) {
+            state.PauseTiming();
+            betweenRounds();
+            state.ResumeTiming();
+        }
         if (subjectFirst) {
             subjectSeconds.push_back(secondsOf(subject));
             referenceSeconds.push_back(secondsOf(reference));

@@ -1,4 +1,5 @@
 #include "platform/db/connection.h"
+#include "platform/db/queryrows.h"
 #include "platform/db/sqlitefunctions.h"
 
 #include <QAtomicInt>
@@ -63,7 +64,6 @@ QString describe(const QSqlError &error)
 } // namespace
 
 Connection::Connection() = default;
-
 
 Connection::~Connection()
 {
@@ -228,18 +228,10 @@ Recordset Connection::openRecordset(const QString &sql, const QVariantList &para
     names.reserve(record.count());
     for (int i = 0; i < record.count(); ++i)
         names << record.fieldName(i);
-    QVector<Recordset::Row> rows;
-    const int columns = record.count();
-    while (query.next()) {
-        // Each value goes straight into its place, with no empty value made first to be replaced.
-        Recordset::Row row;
-        row.reserve(columns);
-        for (int i = 0; i < columns; ++i)
-            row.append(query.value(i));
-        rows.append(std::move(row));
-    }
-    if (query.lastError().isValid())
-        throw errorFrom(query.lastError());
+    QSqlError error;
+    QVector<Recordset::Row> rows = fetchRows(query, &error);
+    if (error.isValid())
+        throw errorFrom(error);
     return Recordset(std::move(names), std::move(rows));
 }
 

@@ -5,6 +5,7 @@
 #include "platform/ui/inputfields.h"
 
 #include <QApplication>
+#include <QCache>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -310,8 +311,8 @@ bool GroupByBox::containsGlobal(const QPoint &globalPos) const
 bool GroupByBox::eventFilter(QObject *watched, QEvent *event)
 {
     // Compared as objects: the watched one may be a chip half destroyed, no longer a QLabel.
-    const auto found = std::find_if(m_chips.cbegin(), m_chips.cend(),
-                                    [watched](const QLabel *label) { return label == watched; });
+    const auto found =
+        std::find_if(m_chips.cbegin(), m_chips.cend(), [watched](const QLabel *label) { return label == watched; });
     const int chip = found == m_chips.cend() ? -1 : int(found - m_chips.cbegin());
     if (chip < 0)
         return QFrame::eventFilter(watched, event);
@@ -370,8 +371,8 @@ namespace {
 // A cell that is one line of text and nothing else, drawn by the style every item view uses here.
 bool isPlainTextCell(const QStyleOptionViewItem &opt, const QStyle *style)
 {
-    constexpr auto others = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration |
-                            QStyleOptionViewItem::WrapText;
+    constexpr auto others =
+        QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration | QStyleOptionViewItem::WrapText;
     if ((opt.features & others) || (opt.state & QStyle::State_Editing) || opt.direction != Qt::LeftToRight ||
         opt.decorationPosition != QStyleOptionViewItem::Left || opt.text.isEmpty())
         return false;
@@ -381,12 +382,76 @@ bool isPlainTextCell(const QStyleOptionViewItem &opt, const QStyle *style)
     return qstrcmp(style->metaObject()->className(), "QFusionStyle") == 0;
 }
 
+// The laid-out text of plain cells, shared by every grid: laying a text out is about a quarter of
+// what painting its cell costs, and a list paints the same texts again and again (a repaint,
+// scrolling back, a refresh whose rows mostly did not change). A text is laid out for its font, the width it is laid
+// out in and its placement, which is all that the drawing takes from the cell besides the colours.
+struct CellTextKey {
+    QString text;
+    QFont font;
+    int width = 0;
+    int alignment = 0;
+    friend bool operator==(const CellTextKey &a, const CellTextKey &b)
+    {
+        return a.width == b.width && a.alignment == b.alignment && a.text == b.text && a.font == b.font;
+    }
+};
+
+size_t qHash(const CellTextKey &key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.text, key.width, key.alignment, key.font.pointSizeF(), key.font.bold(),
+                      key.font.underline());
+}
+
+struct CellText {
+    QTextLayout layout;
+    QSize size;           // of the laid-out text
+    qreal lineHeight = 0; // of its one line
+    bool fits = false;    // one line that is no wider than the cell, not elided
+};
+
+// Enough for the shown cells of the windows open at once; the least used go when it is full.
+constexpr int kCellTextsKept = 4096;
+
+const CellText &laidOutText(const QString &text, const QFont &font, int width, Qt::Alignment alignment)
+{
+    // Never destroyed: the fonts it holds must not outlive the application's font engines.
+    static auto *const texts = new QCache<CellTextKey, CellText>(kCellTextsKept);
+    CellTextKey key{text, font, width, int(alignment)};
+    if (const CellText *known = texts->object(key))
+        return *known;
+    auto *laidOut = new CellText;
+    QTextLayout &layout = laidOut->layout;
+    layout.setText(text);
+    layout.setFont(font);
+    layout.setCacheEnabled(true); // the glyphs stay for the next drawing
+    QTextOption textOption;
+    textOption.setWrapMode(QTextOption::ManualWrap);
+    textOption.setTextDirection(Qt::LeftToRight);
+    textOption.setAlignment(alignment);
+    layout.setTextOption(textOption);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    bool oneLine = line.isValid();
+    if (oneLine) {
+        line.setLineWidth(width);
+        oneLine = !layout.createLine().isValid();
+    }
+    layout.endLayout();
+    laidOut->fits = oneLine && line.textLength() == text.size() && line.naturalTextWidth() <= width;
+    laidOut->size = layout.boundingRect().size().toSize();
+    laidOut->lineHeight = line.isValid() ? line.height() : 0;
+    texts->insert(key, laidOut);
+    return *laidOut;
+}
+
 } // namespace
 
 // The style's own drawing of a text cell lays the text out three times (to size it, to see
 // whether it needs eliding, and to draw it), which is most of what painting a long list costs.
-// A single line that fits its cell is drawn here from one layout, in the same steps, places and
-// colours as the style draws it; anything else (a check box, eliding, wrapping) goes to the style.
+// A single line that fits its cell is drawn here from one layout, kept for the next paint, in the
+// same steps, places and colours as the style draws it; anything else (a check box, eliding,
+// wrapping) goes to the style.
 bool CellDelegate::paintPlainText(QPainter *painter, const QStyleOptionViewItem &opt) const
 {
     const QWidget *widget = opt.widget;
@@ -395,27 +460,18 @@ bool CellDelegate::paintPlainText(QPainter *painter, const QStyleOptionViewItem 
         return false;
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
     const QRect textRect = opt.rect.adjusted(margin, 0, -margin, 0);
-    QTextOption textOption;
-    textOption.setWrapMode(QTextOption::ManualWrap);
-    textOption.setTextDirection(opt.direction);
-    textOption.setAlignment(QStyle::visualAlignment(opt.direction, opt.displayAlignment));
-    QTextLayout layout(opt.text, opt.font);
-    layout.setTextOption(textOption);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    bool oneLine = line.isValid();
-    if (oneLine) {
-        line.setLineWidth(textRect.width());
-        oneLine = !layout.createLine().isValid();
-    }
-    layout.endLayout();
-    if (!oneLine || line.textLength() != opt.text.size() || line.naturalTextWidth() > textRect.width() ||
-        line.height() > textRect.height())
+    const CellText &text =
+        laidOutText(opt.text, opt.font, textRect.width(), QStyle::visualAlignment(opt.direction, opt.displayAlignment));
+    if (!text.fits || text.lineHeight > textRect.height())
         return false;
-    const QRect layoutRect = QStyle::alignedRect(Qt::LayoutDirectionAuto, opt.displayAlignment,
-                                                 layout.boundingRect().size().toSize(), textRect);
+    const QRect layoutRect = QStyle::alignedRect(Qt::LayoutDirectionAuto, opt.displayAlignment, text.size, textRect);
 
-    painter->save();
+    // The painter's state is set back by hand where it had no clipping (as in a view's paint):
+    // a saved state is a copy of the whole state, made and dropped for every cell.
+    const bool clipped = painter->hasClipping();
+    const QPen pen = painter->pen();
+    if (clipped)
+        painter->save();
     painter->setClipRect(opt.rect);
     style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, widget);
     const bool selected = opt.state & QStyle::State_Selected;
@@ -423,7 +479,7 @@ bool CellDelegate::paintPlainText(QPainter *painter, const QStyleOptionViewItem 
     const QPalette::ColorGroup group =
         enabled == QPalette::Normal && !(opt.state & QStyle::State_Active) ? QPalette::Inactive : enabled;
     painter->setPen(opt.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
-    layout.draw(painter, QPointF(textRect.x(), layoutRect.top()));
+    text.layout.draw(painter, QPointF(textRect.x(), layoutRect.top()));
     if (opt.state & QStyle::State_HasFocus) {
         QStyleOptionFocusRect focus;
         focus.QStyleOption::operator=(opt);
@@ -432,7 +488,12 @@ bool CellDelegate::paintPlainText(QPainter *painter, const QStyleOptionViewItem 
         focus.backgroundColor = opt.palette.color(enabled, selected ? QPalette::Highlight : QPalette::Window);
         style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
     }
-    painter->restore();
+    if (clipped) {
+        painter->restore();
+    } else {
+        painter->setClipping(false);
+        painter->setPen(pen);
+    }
     return true;
 }
 

@@ -1,7 +1,11 @@
 #include "platform/db/connection.h"
+#include "platform/db/queryrows.h"
 #include "platform/db/scrambler.h"
 #include "tests/support/testdatabase.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QtTest>
 
 using testing::TestDatabase;
@@ -19,6 +23,8 @@ private slots:
     void nullIsNotEmptyText();
     void cursorWalksAndRefusesOutsideTheRows();
     void releasedRowsStayWithTheirOtherHolders();
+    void rowsReadAsTheDriverReadsThem_data();
+    void rowsReadAsTheDriverReadsThem();
     void boundValuesAreStoredUnchanged();
     void transactionRollsBackUnlessCommitted();
     void unreachableDatabaseIsLostDatabase();
@@ -129,6 +135,81 @@ void TestDb::releasedRowsStayWithTheirOtherHolders()
     }
     for (int i = 0; i < values.size(); ++i)
         QCOMPARE(values.at(i).toString(), QStringLiteral("value %1").arg(i * 1000));
+}
+
+void TestDb::rowsReadAsTheDriverReadsThem_data()
+{
+    QTest::addColumn<QString>("sql");
+    // Whole numbers past 32 bits, fractions, text with accents and empty text, Nulls in columns of
+    // every type, dates and bytes; the first row and the rows after it, which are read apart.
+    QTest::newRow("every kind of value") << QStringLiteral(
+        "SELECT id, amount, price, note, day, bytes FROM t_probe ORDER BY id");
+    QTest::newRow("computed values") << QStringLiteral("SELECT id * 3000000000, amount / 3, note || '!', "
+                                                       "CASE WHEN id = 2 THEN NULL ELSE day END FROM t_probe");
+    QTest::newRow("one row") << QStringLiteral("SELECT note FROM t_probe WHERE id = 1");
+    QTest::newRow("no rows") << QStringLiteral("SELECT note FROM t_probe WHERE id < 0");
+    // A failure in the middle of the rows (an integer overflow at the third) is the driver's own,
+    // with the rows before it.
+    QTest::newRow("failure at a later row")
+        << QStringLiteral("SELECT id, CASE WHEN id = 3 THEN abs(-9223372036854775805 - id) ELSE id END FROM t_probe");
+}
+
+void TestDb::rowsReadAsTheDriverReadsThem()
+{
+    QFETCH(QString, sql);
+    const bool postgres = TestDatabase::backend() == config::Backend::Postgres;
+    if (postgres && sql.contains(u"abs("))
+        QSKIP("the server refuses the overflow before the first row");
+    m_db->exec(QStringLiteral("CREATE TABLE t_probe (id INTEGER, amount NUMERIC(14,2), price DOUBLE PRECISION, "
+                              "note VARCHAR(40), day DATE, bytes %1)")
+                   .arg(postgres ? QStringLiteral("BYTEA") : QStringLiteral("BLOB")));
+    const QString insert = QStringLiteral("INSERT INTO t_probe VALUES (?, ?, ?, ?, ?, ?)");
+    m_db->exec(insert,
+               {1, 1500.5, 0.1, QString::fromUtf8("Peñalolén"), QDate(2026, 12, 15), QByteArray("\x00\x01", 2)});
+    m_db->exec(insert, {2, QVariant(), QVariant(), QVariant(), QVariant(), QVariant()});
+    m_db->exec(QStringLiteral("INSERT INTO t_probe VALUES (3, 9999999999.99, -2.5, '', NULL, NULL)"));
+    m_db->exec(QStringLiteral("INSERT INTO t_probe VALUES (4, 0, 1e300, 'x', '2027-06-30', NULL)"));
+
+    const QSqlDatabase database = QSqlDatabase::database(m_db->owner().connectionName());
+    QSqlQuery byDriver(database);
+    byDriver.setForwardOnly(true);
+    QVERIFY(byDriver.exec(sql));
+    const int columns = byDriver.record().count();
+    QVector<db::Recordset::Row> expected;
+    while (byDriver.next()) {
+        db::Recordset::Row row;
+        for (int i = 0; i < columns; ++i)
+            row.append(byDriver.value(i));
+        expected.append(row);
+    }
+    const QSqlError expectedError = byDriver.lastError();
+
+    QSqlQuery query(database);
+    query.setForwardOnly(true);
+    QVERIFY(query.exec(sql));
+    QSqlError error;
+    const QVector<db::Recordset::Row> rows = db::fetchRows(query, &error);
+    QCOMPARE(rows.size(), expected.size());
+    for (int r = 0; r < rows.size(); ++r) {
+        QCOMPARE(rows[r].size(), columns);
+        for (int c = 0; c < columns; ++c) {
+            const QVariant &value = rows[r][c];
+            const QVariant &wanted = expected[r][c];
+            QVERIFY2(value.metaType() == wanted.metaType() && value.isNull() == wanted.isNull() && value == wanted,
+                     qPrintable(QStringLiteral("row %1, column %2: %3 (%4), wanted %5 (%6)")
+                                    .arg(r)
+                                    .arg(c)
+                                    .arg(value.toString(), QString::fromLatin1(value.typeName()), wanted.toString(),
+                                         QString::fromLatin1(wanted.typeName()))));
+        }
+    }
+    QCOMPARE(error.isValid(), expectedError.isValid());
+    QCOMPARE(error.type(), expectedError.type());
+    QCOMPARE(error.driverText(), expectedError.driverText());
+    QCOMPARE(error.databaseText(), expectedError.databaseText());
+    QCOMPARE(error.nativeErrorCode(), expectedError.nativeErrorCode());
+    if (sql.contains(u"abs("))
+        QVERIFY(error.isValid());
 }
 
 void TestDb::boundValuesAreStoredUnchanged()

@@ -63,6 +63,7 @@ private slots:
     void currentRowKeepsTheColumnsInPlace();
     void dateTextsFollowValueFormatAndRows();
     void cellsPaintAsTheStyleDrawsThem();
+    void keptCellTextsFollowValuesStylesAndWidths();
 };
 
 void TestGrid::modelStaysConsistent()
@@ -463,9 +464,8 @@ void TestGrid::cellsPaintAsTheStyleDrawsThem()
     grid.column(3).setCellStyle(QStringLiteral("marked"));
     grid.addStyle(QStringLiteral("marked"), QColor(Qt::darkRed), QColor(255, 255, 200));
     grid.addStyle(QStringLiteral("strong"), ui::GridStyle{QColor(Qt::blue), std::nullopt, true, true});
-    grid.setRowFormat([](const ui::GridRow &row) {
-        return row.value(1).toInt() % 2 == 0 ? QStringLiteral("strong") : QString();
-    });
+    grid.setRowFormat(
+        [](const ui::GridRow &row) { return row.value(1).toInt() % 2 == 0 ? QStringLiteral("strong") : QString(); });
     grid.setCurrentRow(1);
     grid.show();
     QVERIFY(QTest::qWaitForWindowExposed(&grid));
@@ -486,6 +486,49 @@ void TestGrid::cellsPaintAsTheStyleDrawsThem()
     paintBothWays("focused");
     grid.setEnabled(false);
     paintBothWays("disabled");
+}
+
+// The grid keeps each cell's laid-out text for its next paint. A paint from what it kept must be
+// the style's own, and still so once a value, a row's style (bold and underlined) or a column's
+// width changed under it.
+void TestGrid::keptCellTextsFollowValuesStylesAndWidths()
+{
+    ui::Grid grid;
+    grid.resize(520, 200);
+    grid.bind(fiveOffers());
+    grid.column(1).setAlignment(ui::kRight).setWidth(900);
+    grid.column(2).setAlignment(ui::kCentre).setWidth(1200);
+    grid.column(3).setFormat(QStringLiteral("###,###,##0.00")).setAlignment(ui::kRight).setWidth(1400);
+    grid.column(5).setFormat(QStringLiteral("dd/mm/yyyy")).setWidth(1500);
+    grid.addStyle(QStringLiteral("strong"), ui::GridStyle{QColor(Qt::blue), std::nullopt, true, true});
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+
+    auto *delegate = qobject_cast<ui::CellDelegate *>(grid.view()->itemDelegate());
+    QVERIFY(delegate);
+    QImage byStyle;
+    const auto paintAsTheStyle = [&](const char *when) {
+        delegate->setPlainTextShortcut(false);
+        byStyle = grid.view()->viewport()->grab().toImage();
+        delegate->setPlainTextShortcut(true);
+        const QImage first = grid.view()->viewport()->grab().toImage();
+        const QImage again = grid.view()->viewport()->grab().toImage();
+        QVERIFY2(first == byStyle, when);
+        QVERIFY2(again == byStyle, when);
+    };
+    paintAsTheStyle("as bound");
+    const QImage before = byStyle;
+    grid.setCurrentRow(2);
+    grid.setValue(QStringLiteral("TQX_VALNOM"), 7.5);
+    grid.setValue(QStringLiteral("TQX_CODMER"), QStringLiteral("q"));
+    paintAsTheStyle("new values");
+    QVERIFY(byStyle != before);
+    grid.setRowFormat(
+        [](const ui::GridRow &row) { return row.value(1).toInt() == 103 ? QStringLiteral("strong") : QString(); });
+    paintAsTheStyle("a bold and underlined row");
+    grid.column(1).setWidth(1300);
+    grid.column(3).setWidth(1800);
+    paintAsTheStyle("wider columns");
 }
 
 QTEST_MAIN(TestGrid)
