@@ -186,6 +186,8 @@ private:
     std::unique_ptr<testing::TestDatabase> m_database;
     std::unique_ptr<testing::Simulator> m_simulator;
     QString today() const;
+    // The number the book gives the date's next order: the demo has orders of its own today.
+    qint64 nextOrderNumber() const;
 };
 
 void TestExchangeBook::init()
@@ -210,27 +212,35 @@ QString TestExchangeBook::today() const
     return m_database->scalar(u"SELECT fqx_hoy() FROM dual"_s).toDate().toString(Qt::ISODate);
 }
 
+qint64 TestExchangeBook::nextOrderNumber() const
+{
+    return m_database
+        ->scalar(u"SELECT COALESCE(MAX(tqx_numord), 0) + 1 FROM tqx_ordenes WHERE tqx_fecord = fqx_hoy()"_s)
+        .toLongLong();
+}
+
 void TestExchangeBook::recordsChangeTheBook_data()
 {
     QTest::addColumn<QString>("user");
     QTest::addColumn<QStringList>("setup");
     QTest::addColumn<QStringList>("fields");
     QTest::addColumn<int>("reply");
-    QTest::addColumn<QStringList>("rows"); // the lines that differ afterwards; TODAY is the server's date
+    QTest::addColumn<QStringList>("rows"); // the lines that differ afterwards; NEXT the date's next order number
 
     const QStringList none;
     QTest::newRow("new secondary sell") << u"OPER01"_s << none << kSecondarySell << 1
-                                        << QStringList{u"order 1 P s N V BE2031A 100000 99000 99 - - 01 A101 OPER01"_s};
+                                        << QStringList{
+                                               u"order NEXT P s N V BE2031A 100000 99000 99 - - 01 A101 OPER01"_s};
     QTest::newRow("new primary sell (32)")
         << u"OPER01"_s << none << with(kSecondarySell, {u"codope=32"_s, u"codmer=p"_s, u"plaord=3"_s}) << 1
-        << QStringList{u"order 1 P p N V BE2031A 100000 99000 99 - - 01 A101 OPER01"_s};
+        << QStringList{u"order NEXT P p N V BE2031A 100000 99000 99 - - 01 A101 OPER01"_s};
     QTest::newRow("new repo buy") << u"OPER02"_s << none
                                   << with(kSecondarySell, {u"tipord=C"_s, u"codmer=r"_s, u"plaord=30"_s, u"plaliq=0"_s,
                                                            u"valnom=500000"_s, u"precio=5.3"_s})
-                                  << 1 << QStringList{u"order 1 P r N C BE2031A - 500000 - 5.3 30 02 A201 OPER02"_s};
+                                  << 1 << QStringList{u"order NEXT P r N C BE2031A - 500000 - 5.3 30 02 A201 OPER02"_s};
     QTest::newRow("new individual-title buy at member level (36, \"C\")")
         << u"OPER02"_s << none << with(kSecondarySell, {u"codope=36"_s, u"tipord=C"_s, u"condic=C"_s}) << 1
-        << QStringList{u"order 1 P s N C BE2031A 100000 99000 99 - - 02 A201 OPER02"_s};
+        << QStringList{u"order NEXT P s N C BE2031A 100000 99000 99 - - 02 A201 OPER02"_s};
     QTest::newRow("new order of an unknown issue")
         << u"OPER01"_s << none << with(kSecondarySell, {u"codtit=NOSUCH"_s}) << 70 << none;
     QTest::newRow("take 1008 whole") << u"OPER01"_s << none << take1008(u"300000"_s) << 1
@@ -331,7 +341,7 @@ void TestExchangeBook::recordsChangeTheBook_data()
                                   u"precio=5.2"_s, u"condic=P"_s};
     QTest::newRow("previous offer to the market")
         << u"OPER01"_s << none << transfer << 1
-        << QStringList{u"order 1 P r N V BE2031A - 400000 - 5.2 30 01 A101 OPER01"_s, u"previous 1080 T"_s};
+        << QStringList{u"order NEXT P r N V BE2031A - 400000 - 5.2 30 01 A101 OPER01"_s, u"previous 1080 T"_s};
     QTest::newRow("previous offer sent already")
         << u"OPER01"_s << none << with(transfer, {u"numord=1083"_s}) << 45 << none;
     QTest::newRow("previous offer of another house")
@@ -362,6 +372,7 @@ void TestExchangeBook::recordsChangeTheBook()
     if (!signedOff)
         QCOMPARE(signOn(*m_simulator, user, u"127.0.0.1"_s), 1);
     const QStringList before = bookLines(*m_database);
+    rows.replaceInStrings(u"order NEXT "_s, u"order %1 "_s.arg(nextOrderNumber()));
 
     QCOMPARE(sendOrder(*m_simulator, user, fields), reply);
     QCOMPARE(changes(before, bookLines(*m_database)), rows);
@@ -402,16 +413,18 @@ void TestExchangeBook::twoTerminalsAtOnceGetTwoNumbers()
     QCOMPARE(signOn(*m_simulator, u"OPER01"_s, u"127.0.0.1"_s), 1);
     QCOMPARE(signOn(*m_simulator, u"OPER02"_s, u"127.0.0.2"_s), 1);
     const testing::Simulator &simulator = *m_simulator;
+    const QString countToday =
+        u"SELECT COUNT(DISTINCT tqx_numord) AS numeros, COUNT(*) AS filas FROM tqx_ordenes WHERE tqx_fecord = ?"_s;
+    const QVariantList todayValue{QDate::fromString(today(), Qt::ISODate)};
+    const db::Recordset before = m_database->query(countToday, todayValue);
     auto first = std::async(std::launch::async, [&] { return sendOrder(simulator, u"OPER01"_s, kSecondarySell); });
     auto second = std::async(std::launch::async,
                              [&] { return sendOrder(simulator, u"OPER02"_s, with(kSecondarySell, {u"tipord=C"_s})); });
     QCOMPARE(first.get(), 1);
     QCOMPARE(second.get(), 1);
-    const db::Recordset numbers = m_database->query(
-        u"SELECT COUNT(DISTINCT tqx_numord) AS numeros, COUNT(*) AS filas FROM tqx_ordenes WHERE tqx_fecord = ?"_s,
-        {QDate::fromString(today(), Qt::ISODate)});
-    QCOMPARE(numbers.integer(u"filas"_s), 2);
-    QCOMPARE(numbers.integer(u"numeros"_s), 2);
+    const db::Recordset after = m_database->query(countToday, todayValue);
+    QCOMPARE(after.integer(u"filas"_s) - before.integer(u"filas"_s), 2);
+    QCOMPARE(after.integer(u"numeros"_s) - before.integer(u"numeros"_s), 2);
 }
 
 void TestExchangeBook::refusalsChangeNothing()
