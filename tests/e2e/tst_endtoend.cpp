@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -135,11 +136,16 @@ private slots:
     void offerBookTakesAMarkedOffer();
     void previousOfferEnteredMarkedAndDeleted();
     void agreedPriceSaleConfirmedAndAnotherRejected();
+    // Last: the book changes the demo's orders for good.
+    void theExchangesBookListsANewOrder();
     void cleanupTestCase();
 
 private:
     void prepareDataFolder();
     void pointDatabaseAtTheSimulator();
+    // Swaps the road's simulator for one that keeps its book on the road's database.
+    std::unique_ptr<testing::Simulator> startTheBook();
+    int pendingBuysOfOper01();
     QProcess *startTerminal(const QString &program = binary("DUD2"));
     void marketListsOpenFromTheMenu(WindowId mainWindow);
     void clientPickerFillsTheOrderWindow(WindowId order);
@@ -265,7 +271,10 @@ void TestEndToEnd::prepareDataFolder()
 
 void TestEndToEnd::pointDatabaseAtTheSimulator()
 {
-    QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("e2e"));
+    const QString connection = QStringLiteral("e2e");
+    QSqlDatabase database = QSqlDatabase::contains(connection)
+                                ? QSqlDatabase::database(connection, false)
+                                : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
     database.setDatabaseName(m_data.filePath(QStringLiteral("demo.db")));
     QVERIFY(database.open());
     QSqlQuery update(database);
@@ -1913,6 +1922,88 @@ void TestEndToEnd::offerBookTakesAMarkedOffer()
     leaveMarket(mainWindow);
     signOff();
     QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
+}
+
+// The exchange with its book: OPER01's buy against house 02's sale 1050 (the secondary buy road's
+// steps) becomes a pending order of the book, which the journal says, and the exchange's 01 after
+// it brings the board's new level on screen.
+void TestEndToEnd::theExchangesBookListsANewOrder()
+{
+    std::unique_ptr<testing::Simulator> standard = startTheBook();
+    QVERIFY(standard);
+    const auto restore = qScopeGuard([&] {
+        m_simulator = std::move(standard);
+        pointDatabaseAtTheSimulator();
+    });
+    QProcess *terminal = nullptr;
+    WindowId mainWindow = 0;
+    STEP(startInTheMarket(&terminal, &mainWindow, QStringLiteral("book_01-main-window")));
+    WindowId board = 0;
+    openBoard(mainWindow, &board);
+    if (QTest::currentTestFailed())
+        return;
+    const QImage before(shot(QStringLiteral("book_02-board-before"), board));
+    const int buysBefore = pendingBuysOfOper01();
+    QVERIFY(buysBefore >= 0);
+    const int journalBefore = int(m_simulator->journal().size());
+    STEP(doubleClickBestSecondarySale(board));
+    const std::optional<WindowId> order = m_desktop.waitForWindow(kSecondaryBuy, kWindowMs);
+    QVERIFY2(order, situation("the secondary order window did not appear").constData());
+    STEP(takeOfferForAPickedClient(*order));
+    QVERIFY(m_desktop.activate(*order));
+    QVERIFY(m_desktop.keys({QStringLiteral("F10")}));
+    QVERIFY2(m_desktop.waitForNoWindow(kSecondaryBuy, kWindowMs),
+             situation("the order window stayed open").constData());
+    const QList<testing::JournalEntry> orders = ordersSince(journalBefore);
+    QCOMPARE(orders.size(), 1);
+    QCOMPARE(orders[0].action, QStringLiteral("new"));
+    QCOMPARE(orders[0].reply, std::optional<int>(1));
+    QCOMPARE(pendingBuysOfOper01(), buysBefore + 1);
+    // The book's 01 reaches the terminal: the board repaints with the new level.
+    QDeadlineTimer deadline(kWindowMs);
+    QImage after;
+    do {
+        QTest::qWait(200);
+        after = QImage(shot(QStringLiteral("book_03-board-after"), board));
+    } while ((after.isNull() || after == before) && !deadline.hasExpired());
+    QVERIFY2(!after.isNull() && after != before, situation("the board did not show the new order").constData());
+    leaveMarket(mainWindow);
+    signOff();
+    QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
+}
+
+// OPER01's pending buys of 300,000 at 98.50 in the road's database; -1 when it cannot be read.
+int TestEndToEnd::pendingBuysOfOper01()
+{
+    QSqlDatabase database = QSqlDatabase::database(QStringLiteral("e2e"));
+    if (!database.open())
+        return -1;
+    QSqlQuery pending(database);
+    const bool read = pending.exec(QStringLiteral("SELECT COUNT(*) FROM tqx_ordenes WHERE tqx_codmie = 'OPER01' AND "
+                                                  "tqx_tipord = 'C' AND tqx_estado = 'P' AND tqx_precio = 98.5 AND "
+                                                  "tqx_valnom = 300000")) &&
+                      pending.next();
+    const int count = read ? pending.value(0).toInt() : -1;
+    database.close();
+    return count;
+}
+
+std::unique_ptr<testing::Simulator> TestEndToEnd::startTheBook()
+{
+    std::unique_ptr<testing::Simulator> standard = std::move(m_simulator);
+    const QStringList arguments{QStringLiteral("--book"), m_data.filePath(QStringLiteral("dud2.ini"))};
+    // The terminal binds the book's order port's number on UDP for its notifications.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        m_simulator = std::make_unique<testing::Simulator>(arguments);
+        if (m_simulator->isRunning() && udpPortIsFree(m_simulator->port(1)) && udpPortIsFree(m_simulator->port(0)))
+            break;
+    }
+    if (!m_simulator->isRunning()) {
+        m_simulator = std::move(standard);
+        return nullptr;
+    }
+    pointDatabaseAtTheSimulator();
+    return standard;
 }
 
 QTEST_MAIN(TestEndToEnd)
