@@ -12,6 +12,7 @@
 #include "market/FrmObrix250000.h"
 #include "offers/FrmOBRIX120100.h"
 #include "offers/FrmObrix130000.h"
+#include "offers/FrmObrix520000.h"
 #include "offers/FrmObrix120000.h"
 #include "orders/FrmOBRIX110100.h"
 #include "orders/FrmOBRIX110200.h"
@@ -64,6 +65,7 @@ QList<ChildWindow> terminalWindows()
         childWindow<FrmObrix120000>(),
         childWindow<FrmOBRIX120100>(),
         childWindow<FrmObrix130000>(),
+        childWindow<FrmObrix520000>(),
     };
 }
 
