@@ -193,13 +193,8 @@ void FrmObrix130000::CargarEstilos()
 // is freed; the event row carries the caption as it stands before the market name.
 void FrmObrix130000::releaseOnOpening()
 {
-    const int released = prevoffer::releaseAll(connection().connection(), prevoffer::LockScope::current());
-    if (released == 0)
-        return;
-    const QString text =
-        prevoffer::releaseEventText(released, prevoffer::Window::Administration, prevoffer::Moment::Opening);
-    WriteLogEvento(0, caption(), text, kInformation);
-    signal(text);
+    prevoffer::releaseAndSignal(connection().connection(), prevoffer::Window::Administration,
+                                prevoffer::Moment::Opening, caption());
 }
 
 void FrmObrix130000::Form_Unload()
@@ -211,13 +206,8 @@ void FrmObrix130000::DesmarcarAlSalir()
 {
     if (!connection().isOpen())
         return;
-    const int released = prevoffer::releaseAll(connection().connection(), prevoffer::LockScope::current());
-    if (released == 0)
-        return;
-    const QString text =
-        prevoffer::releaseEventText(released, prevoffer::Window::Administration, prevoffer::Moment::Closing);
-    WriteLogEvento(0, caption(), text, kInformation);
-    signal(text);
+    prevoffer::releaseAndSignal(connection().connection(), prevoffer::Window::Administration,
+                                prevoffer::Moment::Closing, caption());
 }
 
 void FrmObrix130000::signal(const QString &what)
@@ -288,26 +278,12 @@ int FrmObrix130000::ContarMarcadas() const
 
 std::optional<prevoffer::OfferKey> FrmObrix130000::currentKey() const
 {
-    const QVariant number = GEXConsulta->value(u"tqx_numord"_s);
-    const QVariant date = GEXConsulta->value(u"tqx_fecord"_s);
-    if (number.isNull() || date.isNull())
-        return std::nullopt;
-    return prevoffer::OfferKey{qint32(number.toLongLong()), date.toDate()};
+    return prevoffer::currentOfferKey(*GEXConsulta);
 }
 
 prevoffer::MarkedOffer FrmObrix130000::currentOffer() const
 {
-    const auto value = [this](const char *field) { return GEXConsulta->value(QString::fromLatin1(field)); };
-    prevoffer::MarkedOffer offer;
-    offer.numord = qint32(value("tqx_numord").toLongLong());
-    offer.fecord = value("tqx_fecord").toDate();
-    offer.plaord = qint32(value("tqx_plaord").toLongLong());
-    offer.valorx = value("tqx_valorx").toString();
-    offer.rendim = value("tqx_rendim").toDouble();
-    offer.tipord = value("tqx_tipord").toString();
-    offer.valnom = value("tqx_valnom").toDouble();
-    offer.tiptra = value("tqx_tiptra").toString();
-    return offer;
+    return prevoffer::currentMarkedOffer(*GEXConsulta);
 }
 
 // ---- the marking for deletion --------------------------------------------------------------
@@ -370,11 +346,7 @@ void FrmObrix130000::GEXConsulta_AfterColEdit(int column)
 
 void FrmObrix130000::showLostRace(const prevoffer::OfferKey &key)
 {
-    const std::optional<prevoffer::LockState> state = prevoffer::EstadoBloqueo(connection().connection(), key);
-    if (state && state->locked())
-        ui::messageBox(prevoffer::lockRefusalText(*state), ui::Buttons::Ok);
-    else
-        ui::messageBox(QString::fromLatin1(prevoffer::kOfferGone), ui::Buttons::Ok);
+    prevoffer::showLostRace(connection().connection(), key);
 }
 
 // ---- commands ------------------------------------------------------------------------------

@@ -145,12 +145,8 @@ void FrmObrix520000::CargarEstilos()
 // it stands before the market name.
 void FrmObrix520000::releaseOnOpening()
 {
-    const int released = prevoffer::releaseAll(connection().connection(), prevoffer::LockScope::current());
-    if (released == 0)
-        return;
-    const QString text = prevoffer::releaseEventText(released, prevoffer::Window::Transfer, prevoffer::Moment::Opening);
-    WriteLogEvento(0, caption(), text, kInformation);
-    signal(text);
+    prevoffer::releaseAndSignal(connection().connection(), prevoffer::Window::Transfer, prevoffer::Moment::Opening,
+                                caption());
 }
 
 void FrmObrix520000::Form_Unload()
@@ -163,12 +159,8 @@ void FrmObrix520000::DesmarcarAlSalir()
 {
     if (!connection().isOpen() || gModulo != QLatin1String("O") || gAcceso != QLatin1String("C"))
         return;
-    const int released = prevoffer::releaseAll(connection().connection(), prevoffer::LockScope::current());
-    if (released == 0)
-        return;
-    const QString text = prevoffer::releaseEventText(released, prevoffer::Window::Transfer, prevoffer::Moment::Closing);
-    WriteLogEvento(0, caption(), text, kInformation);
-    signal(text);
+    prevoffer::releaseAndSignal(connection().connection(), prevoffer::Window::Transfer, prevoffer::Moment::Closing,
+                                caption());
 }
 
 void FrmObrix520000::signal(const QString &what)
@@ -240,26 +232,12 @@ prevoffer::TransferRow FrmObrix520000::currentCells() const
 
 std::optional<prevoffer::OfferKey> FrmObrix520000::currentKey() const
 {
-    const QVariant number = GEXConsulta->value(u"tqx_numord"_s);
-    const QVariant date = GEXConsulta->value(u"tqx_fecord"_s);
-    if (number.isNull() || date.isNull())
-        return std::nullopt;
-    return prevoffer::OfferKey{qint32(number.toLongLong()), date.toDate()};
+    return prevoffer::currentOfferKey(*GEXConsulta);
 }
 
 prevoffer::MarkedOffer FrmObrix520000::currentOffer() const
 {
-    const auto value = [this](const char *field) { return GEXConsulta->value(QString::fromLatin1(field)); };
-    prevoffer::MarkedOffer offer;
-    offer.numord = qint32(value("tqx_numord").toLongLong());
-    offer.fecord = value("tqx_fecord").toDate();
-    offer.plaord = qint32(value("tqx_plaord").toLongLong());
-    offer.valorx = value("tqx_valorx").toString();
-    offer.rendim = value("tqx_rendim").toDouble();
-    offer.tipord = value("tqx_tipord").toString();
-    offer.valnom = value("tqx_valnom").toDouble();
-    offer.tiptra = value("tqx_tiptra").toString();
-    return offer;
+    return prevoffer::currentMarkedOffer(*GEXConsulta);
 }
 
 // ---- commands ------------------------------------------------------------------------------

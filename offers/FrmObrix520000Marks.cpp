@@ -8,6 +8,7 @@
 #include "core/trap.h"
 #include "core/vaduru.h"
 #include "platform/base/messagebox.h"
+#include "offers/previousofferlook.h"
 #include "platform/ui/grid.h"
 
 using namespace vaduru;
@@ -88,11 +89,7 @@ void FrmObrix520000::followMark(bool marked)
 
 void FrmObrix520000::showLostRace(const prevoffer::OfferKey &key)
 {
-    const std::optional<prevoffer::LockState> state = prevoffer::EstadoBloqueo(connection().connection(), key);
-    if (state && state->locked())
-        ui::messageBox(prevoffer::lockRefusalText(*state), ui::Buttons::Ok);
-    else
-        ui::messageBox(QString::fromLatin1(prevoffer::kOfferGone), ui::Buttons::Ok);
+    prevoffer::showLostRace(connection().connection(), key);
 }
 
 // Every unmarked offer that passes the check is marked; a refused one is passed over in silence.

@@ -1,7 +1,9 @@
 #include "offers/previousofferlook.h"
 
+#include "core/logging.h"
 #include "core/marketparameters.h"
 #include "core/vaduru.h"
+#include "platform/base/messagebox.h"
 #include "platform/ui/conversions.h"
 #include "platform/ui/grid.h"
 #include "windowbase/listwindow.h"
@@ -74,6 +76,49 @@ QString previousOfferRowStyle(const ui::GridRow &row)
         return style;
     const QVariant ctapro = row.value(QStringLiteral("tqx_ctapro"));
     return !ctapro.isNull() && ctapro.toInt() == 1 ? style + QStringLiteral("B9") : style;
+}
+
+std::optional<OfferKey> currentOfferKey(const ui::Grid &grid)
+{
+    const QVariant number = grid.value(QStringLiteral("tqx_numord"));
+    const QVariant date = grid.value(QStringLiteral("tqx_fecord"));
+    if (number.isNull() || date.isNull())
+        return std::nullopt;
+    return OfferKey{qint32(number.toLongLong()), date.toDate()};
+}
+
+MarkedOffer currentMarkedOffer(const ui::Grid &grid)
+{
+    const auto value = [&grid](const char *field) { return grid.value(QString::fromLatin1(field)); };
+    MarkedOffer offer;
+    offer.numord = qint32(value("tqx_numord").toLongLong());
+    offer.fecord = value("tqx_fecord").toDate();
+    offer.plaord = qint32(value("tqx_plaord").toLongLong());
+    offer.valorx = value("tqx_valorx").toString();
+    offer.rendim = value("tqx_rendim").toDouble();
+    offer.tipord = value("tqx_tipord").toString();
+    offer.valnom = value("tqx_valnom").toDouble();
+    offer.tiptra = value("tqx_tiptra").toString();
+    return offer;
+}
+
+void showLostRace(db::Connection &connection, const OfferKey &key)
+{
+    const std::optional<LockState> state = EstadoBloqueo(connection, key);
+    if (state && state->locked())
+        ui::messageBox(lockRefusalText(*state), ui::Buttons::Ok);
+    else
+        ui::messageBox(QString::fromLatin1(kOfferGone), ui::Buttons::Ok);
+}
+
+void releaseAndSignal(db::Connection &connection, Window window, Moment moment, const QString &origin)
+{
+    const int released = releaseAll(connection, LockScope::current());
+    if (released == 0)
+        return;
+    const QString text = releaseEventText(released, window, moment);
+    WriteLogEvento(0, origin, text, QStringLiteral("1"));
+    sendRefreshSignal(origin, text);
 }
 
 } // namespace vaduru::prevoffer

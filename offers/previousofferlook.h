@@ -4,7 +4,11 @@
 // ("Vencimiento", "Digitada", "Bloqueada" beside their swatches), its colours and the row styles,
 // and the style of a row (locked by another user, from a maturity, typed; "B9" for own account).
 
+#include "offers/previousofferlocks.h"
+
 #include <QString>
+
+#include <optional>
 
 class QLabel;
 class QWidget;
@@ -27,5 +31,14 @@ Legend buildLegend(QWidget &strip);
 void colourLegendAndStyles(const Legend &legend, QWidget &strip, ui::Grid &grid);
 // FormatoFila of both windows; the lock holder compared is gOperador.
 QString previousOfferRowStyle(const ui::GridRow &row);
+
+// The current row's key (nullopt without a number or a date) and the offer its event rows describe.
+std::optional<OfferKey> currentOfferKey(const ui::Grid &grid);
+MarkedOffer currentMarkedOffer(const ui::Grid &grid);
+// A mark that changed no row: who holds the offer now, or that it is gone.
+void showLostRace(db::Connection &connection, const OfferKey &key);
+// Every mark and lock the user holds freed; when there were any, the event row under the origin
+// and the refresh signal.
+void releaseAndSignal(db::Connection &connection, Window window, Moment moment, const QString &origin);
 
 } // namespace vaduru::prevoffer
