@@ -7,12 +7,14 @@
 #include "offers/FrmObrix520000.h"
 #include "offers/previoustransferrecord.h"
 #include "offers/previoustransferrules.h"
+#include "platform/base/messagebox.h"
 #include "platform/ui/commandbar.h"
 #include "platform/ui/grid.h"
 #include "tests/orders/ordersession.h"
 #include "tests/support/gridprobe.h"
 
 #include <QScrollBar>
+#include <QTimer>
 #include <QtTest>
 
 #include <functional>
@@ -719,7 +721,17 @@ void TestPreviousTransfer::transferWalk()
     QTest::keyClick(window->GEXConsulta->view(), Qt::Key_F11);
     m_user->database->exec(
         u"UPDATE tqx_ordenes_p SET tqx_bander = 0, tqx_tipblo = NULL, tqx_codmib = NULL WHERE tqx_numord = 3063"_s);
+    // While the refusal of 3061 waits for its answer the list is reloaded, as the main window
+    // does on a previous-offer notification: the walk goes on over the offers it took.
+    m_user->messages->leaveOpenNext();
+    bool reloadedDuringTheBox = false;
+    QTimer::singleShot(0, window, [&] {
+        window->FillGrid();
+        reloadedDuringTheBox = true;
+        ui::closeOpenMessageBox(ui::Answer::Ok);
+    });
     QTest::keyClick(window->GEXConsulta->view(), Qt::Key_F10);
+    QVERIFY(reloadedDuringTheBox);
     QCOMPARE(journal("enviar_orden"),
              (QStringList{u"OPER1 6 3060 09/03/2026 *RN reply 1"_s, u"OPER1 2 3061 09/03/2026 VRN reply 45"_s,
                           u"OPER1 2 3062 09/03/2026 CRN reply 1"_s}));
