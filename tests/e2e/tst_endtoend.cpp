@@ -75,6 +75,7 @@ const QString kPreviousOfferTransfer = QStringLiteral("^KAV - Traslado de Oferta
 // arrow at the grid's foot) brings the mark, the last column, to the right edge.
 constexpr int kTransferTickY = 28;
 constexpr int kTransferTickRight = 34;
+constexpr int kTransferMarkUnscrolled = 888; // the mark's box when the window shows the whole list
 constexpr int kTransferScrollArrowY = 433;
 constexpr int kTransferScrollArrowRight = 8;
 const QString kPreviousOfferEntry = QStringLiteral("Ingreso de Oferta Previa$");
@@ -1738,10 +1739,12 @@ void TestEndToEnd::previousOfferMarkedAndTransferred()
     shot(QStringLiteral("transfer_01-window"), *transfer);
     const std::optional<WindowPlace> place = m_desktop.placeOf(*transfer);
     QVERIFY(place);
-    for (int click = 0; click < 8; ++click)
+    const bool wholeList = place->client.width() > kTransferMarkUnscrolled + kTransferTickRight;
+    for (int click = 0; !wholeList && click < 8; ++click)
         QVERIFY(m_desktop.click(*transfer,
                                 QPoint(place->client.width() - kTransferScrollArrowRight, kTransferScrollArrowY)));
-    QVERIFY(m_desktop.click(*transfer, QPoint(place->client.width() - kTransferTickRight, kTransferTickY)));
+    const int tickX = wholeList ? kTransferMarkUnscrolled : place->client.width() - kTransferTickRight;
+    QVERIFY(m_desktop.click(*transfer, QPoint(tickX, kTransferTickY)));
     QTRY_VERIFY2_WITH_TIMEOUT(
         signalsSince(before).size() == 1,
         (shot(QStringLiteral("transfer_02-ticked"), *transfer), situation("the tick sent no signal").constData()),
