@@ -266,6 +266,16 @@ const std::map<QString, FrmOBRIXMenu::Command, std::less<>> &FrmOBRIXMenu::comma
              m.showModalOnce(QStringLiteral("FrmObrix130000"),
                              QStringLiteral("Ingreso a pantalla de ingreso de ofertas"));
          }},
+        {QStringLiteral("Traslado"),
+         [](FrmOBRIXMenu &m) {
+             m.showModalOnce(QStringLiteral("FrmObrix520000"),
+                             QStringLiteral("Ingreso a pantalla de Traslado de Ofertas"));
+         }},
+        {QStringLiteral("Consulta"),
+         [](FrmOBRIXMenu &m) {
+             m.showModalOnce(QStringLiteral("FrmObrix520000"),
+                             QStringLiteral("Ingreso a pantalla de consulta de ofertas previas"));
+         }},
         {QStringLiteral("Informacion_Cliente"),
          [](FrmOBRIXMenu &m) {
              m.showModelessOnce(QString::fromLatin1(frmOBRIX610000b::kName),

@@ -12,6 +12,7 @@
 #include "market/FrmObrix250000.h"
 #include "offers/FrmOBRIX120100.h"
 #include "offers/FrmObrix130000.h"
+#include "offers/FrmObrix520000.h"
 #include "offers/FrmObrix120000.h"
 #include "offers/FrmObrix270000.h"
 #include "orders/FrmOBRIX110100.h"
@@ -66,6 +67,7 @@ QList<ChildWindow> terminalWindows()
         childWindow<FrmOBRIX120100>(),
         childWindow<FrmObrix130000>(),
         childWindow<FrmObrix270000>(),
+        childWindow<FrmObrix520000>(),
     };
 }
 

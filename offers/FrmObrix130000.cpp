@@ -6,6 +6,7 @@
 #include "core/trap.h"
 #include "core/vaduru.h"
 #include "offers/previousofferlist.h"
+#include "offers/previousofferlook.h"
 #include "platform/base/messagebox.h"
 #include "platform/ui/commandbar.h"
 #include "platform/ui/conversions.h"
@@ -121,7 +122,10 @@ FrmObrix130000::FrmObrix130000(QWidget *owner)
 {
     setWindowTitle(u"KAV - Administración de Ofertas Previas"_s);
     buildCommandBar();
-    buildLegend();
+    const prevoffer::Legend legend = prevoffer::buildLegend(*Picture4);
+    LblEtiqueta = legend.LblEtiqueta;
+    Label1 = legend.Label1;
+    Label2 = legend.Label2;
     connect(GEXConsulta, &ui::Grid::beforeChange, this, [this](int column, bool *cancel) {
         // Whatever fails inside the check refuses the edit: a mark changes only where it passed.
         *cancel = true;
@@ -154,27 +158,6 @@ void FrmObrix130000::buildCommandBar()
     SUIComandos->addItem(QString(), u"Salir"_s, Salir, u"Salir"_s);
 }
 
-// The strip under the list: a swatch and a label for each colour a row may take.
-void FrmObrix130000::buildLegend()
-{
-    QFont tahoma(u"Tahoma"_s);
-    tahoma.setPointSizeF(8);
-    int left = ui::px(120);
-    const auto entry = [&](const char *swatchName, QLabel *&label, const char *labelName, const QString &text) {
-        auto *swatch = new QFrame(Picture4);
-        swatch->setObjectName(QString::fromLatin1(swatchName));
-        swatch->setGeometry(left, ui::px(60), ui::px(200), ui::px(200));
-        label = new QLabel(text, Picture4);
-        label->setObjectName(QString::fromLatin1(labelName));
-        label->setFont(tahoma);
-        label->setGeometry(left + ui::px(260), ui::px(30), ui::px(1300), ui::px(260));
-        left += ui::px(1800);
-    };
-    entry("Picture1", LblEtiqueta, "LblEtiqueta", u"Vencimiento"_s);
-    entry("Picture2", Label1, "Label1", u"Digitada"_s);
-    entry("Picture3", Label2, "Label2", u"Bloqueada"_s);
-}
-
 // ---- loading and closing -------------------------------------------------------------------
 
 void FrmObrix130000::Form_Load()
@@ -203,37 +186,15 @@ void FrmObrix130000::CargarEstilos()
     listwindow::colourCommandBar(*SUIComandos, {u"F2"_s, u"F4"_s, u"F6"_s, u"F8"_s, u"F12"_s, u"Excel"_s});
     listwindow::colourGrid(*GEXConsulta);
     listwindow::useListFont(*GEXConsulta);
-    const QColor background = listwindow::colourOf(gColorB1);
-    const struct {
-        QLabel *label;
-        const char *swatch;
-        const QString &colour;
-    } legend[] = {{LblEtiqueta, "Picture1", gColorF3}, {Label1, "Picture2", gColorF2}, {Label2, "Picture3", gColorF4}};
-    for (const auto &entry : legend) {
-        const QColor colour = listwindow::colourOf(entry.colour);
-        listwindow::paintBackground(*entry.label, background);
-        QPalette palette = entry.label->palette();
-        palette.setColor(QPalette::WindowText, colour);
-        entry.label->setPalette(palette);
-        if (auto *swatch = Picture4->findChild<QWidget *>(QString::fromLatin1(entry.swatch)))
-            listwindow::paintBackground(*swatch, colour);
-    }
-    listwindow::paintBackground(*Picture4, listwindow::colourOf(gColorR2));
-    listwindow::defineStyles(*GEXConsulta, {u"Estilo_F2"_s, u"Estilo_F2B9"_s, u"Estilo_F3"_s, u"Estilo_F3B9"_s,
-                                            u"Estilo_F4"_s, u"Estilo_F4B9"_s});
+    prevoffer::colourLegendAndStyles({LblEtiqueta, Label1, Label2}, *Picture4, *GEXConsulta);
 }
 
 // What the user still holds from an earlier visit (a terminal that ended with the window open)
 // is freed; the event row carries the caption as it stands before the market name.
 void FrmObrix130000::releaseOnOpening()
 {
-    const int released = prevoffer::releaseAll(connection().connection(), prevoffer::LockScope::current());
-    if (released == 0)
-        return;
-    const QString text =
-        prevoffer::releaseEventText(released, prevoffer::Window::Administration, prevoffer::Moment::Opening);
-    WriteLogEvento(0, caption(), text, kInformation);
-    signal(text);
+    prevoffer::releaseAndSignal(connection().connection(), prevoffer::Window::Administration,
+                                prevoffer::Moment::Opening, caption());
 }
 
 void FrmObrix130000::Form_Unload()
@@ -245,13 +206,8 @@ void FrmObrix130000::DesmarcarAlSalir()
 {
     if (!connection().isOpen())
         return;
-    const int released = prevoffer::releaseAll(connection().connection(), prevoffer::LockScope::current());
-    if (released == 0)
-        return;
-    const QString text =
-        prevoffer::releaseEventText(released, prevoffer::Window::Administration, prevoffer::Moment::Closing);
-    WriteLogEvento(0, caption(), text, kInformation);
-    signal(text);
+    prevoffer::releaseAndSignal(connection().connection(), prevoffer::Window::Administration,
+                                prevoffer::Moment::Closing, caption());
 }
 
 void FrmObrix130000::signal(const QString &what)
@@ -301,18 +257,7 @@ void FrmObrix130000::FormatoGrid()
 // A row another user holds shows as locked; the user's own lock leaves it as maturity or typed.
 QString FrmObrix130000::FormatoFila(const ui::GridRow &row) const
 {
-    const QString holder = row.text(u"tqx_codmib"_s);
-    QString style;
-    if (!row.value(u"tqx_tipblo"_s).isNull() && !holder.isEmpty() && holder != gOperador)
-        style = u"Estilo_F4"_s;
-    else if (row.text(u"tqx_tiptra"_s) == QLatin1String("V"))
-        style = u"Estilo_F3"_s;
-    else if (row.text(u"tqx_tiptra"_s) == QLatin1String("D"))
-        style = u"Estilo_F2"_s;
-    if (style.isEmpty())
-        return style;
-    const QVariant ctapro = row.value(u"tqx_ctapro"_s);
-    return !ctapro.isNull() && ctapro.toInt() == 1 ? style + u"B9"_s : style;
+    return prevoffer::previousOfferRowStyle(row);
 }
 
 int FrmObrix130000::ContarMarcadas() const
@@ -333,26 +278,12 @@ int FrmObrix130000::ContarMarcadas() const
 
 std::optional<prevoffer::OfferKey> FrmObrix130000::currentKey() const
 {
-    const QVariant number = GEXConsulta->value(u"tqx_numord"_s);
-    const QVariant date = GEXConsulta->value(u"tqx_fecord"_s);
-    if (number.isNull() || date.isNull())
-        return std::nullopt;
-    return prevoffer::OfferKey{qint32(number.toLongLong()), date.toDate()};
+    return prevoffer::currentOfferKey(*GEXConsulta);
 }
 
 prevoffer::MarkedOffer FrmObrix130000::currentOffer() const
 {
-    const auto value = [this](const char *field) { return GEXConsulta->value(QString::fromLatin1(field)); };
-    prevoffer::MarkedOffer offer;
-    offer.numord = qint32(value("tqx_numord").toLongLong());
-    offer.fecord = value("tqx_fecord").toDate();
-    offer.plaord = qint32(value("tqx_plaord").toLongLong());
-    offer.valorx = value("tqx_valorx").toString();
-    offer.rendim = value("tqx_rendim").toDouble();
-    offer.tipord = value("tqx_tipord").toString();
-    offer.valnom = value("tqx_valnom").toDouble();
-    offer.tiptra = value("tqx_tiptra").toString();
-    return offer;
+    return prevoffer::currentMarkedOffer(*GEXConsulta);
 }
 
 // ---- the marking for deletion --------------------------------------------------------------
@@ -415,11 +346,7 @@ void FrmObrix130000::GEXConsulta_AfterColEdit(int column)
 
 void FrmObrix130000::showLostRace(const prevoffer::OfferKey &key)
 {
-    const std::optional<prevoffer::LockState> state = prevoffer::EstadoBloqueo(connection().connection(), key);
-    if (state && state->locked())
-        ui::messageBox(prevoffer::lockRefusalText(*state), ui::Buttons::Ok);
-    else
-        ui::messageBox(QString::fromLatin1(prevoffer::kOfferGone), ui::Buttons::Ok);
+    prevoffer::showLostRace(connection().connection(), key);
 }
 
 // ---- commands ------------------------------------------------------------------------------

@@ -39,7 +39,6 @@ protected:
 
 private:
     void buildCommandBar();
-    void buildLegend();
     void CargarEstilos();
     void FormatoGrid();
     void releaseOnOpening();

@@ -18,4 +18,8 @@ struct ListQuery {
 // house's when gParCas is "S", else the user's own, oldest first. The columns are read by name.
 ListQuery administrationListQuery(const LockScope &scope);
 
+// The transfer window's SelectOfertasPrevias: the same rows with the transfer mark tqx_bander in
+// place of the deletion mark; every house's for an administrator (all true).
+ListQuery transferListQuery(const LockScope &scope, bool all);
+
 } // namespace vaduru::prevoffer

@@ -154,6 +154,20 @@ int unmarkOffer(db::Connection &connection, Mark mark, const OfferKey &key, cons
                              {lockKind(mark), scope.operador}, scope);
 }
 
+bool heldForTransfer(db::Connection &connection, const OfferKey &key, const LockScope &scope)
+{
+    if (!scope.valid())
+        return false;
+    const Condition inScope = scopeCondition(scope);
+    db::Recordset rows = connection.openRecordset(
+        QStringLiteral("SELECT tqx_numord FROM tqx_ordenes_p WHERE tqx_numord = ? AND tqx_fecord = ? AND "
+                       "tqx_estado = 'P' AND ") +
+            markSet(QStringLiteral("tqx_bander")) + QStringLiteral(" AND tqx_tipblo = 'T' AND tqx_codmib = ? AND ") +
+            inScope.sql,
+        QVariantList{key.numord, key.fecord, scope.operador} << inScope.values);
+    return !rows.isEmpty();
+}
+
 int unmarkAllTransfers(db::Connection &connection, const LockScope &scope)
 {
     return conditionalUpdate(

@@ -60,6 +60,9 @@ inline constexpr const char *kOfferGone = "La oferta no existe...Verifique";
 int markOffer(db::Connection &connection, Mark mark, const OfferKey &key, const LockScope &scope);
 // The unmark of a row the user holds under that mark: 0, free.
 int unmarkOffer(db::Connection &connection, Mark mark, const OfferKey &key, const LockScope &scope);
+// Whether the pending row of the scope is marked for transfer under the user's own lock "T", as
+// the table holds it now (the transfer's last look before it sends the offer).
+bool heldForTransfer(db::Connection &connection, const OfferKey &key, const LockScope &scope);
 // Every transfer mark the user holds in his scope.
 int unmarkAllTransfers(db::Connection &connection, const LockScope &scope);
 // The modification lock "M" of a free pending row of the scope, and its release by its holder.

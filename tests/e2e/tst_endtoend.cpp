@@ -70,6 +70,15 @@ const QString kBuyAdministration =
     QStringLiteral("^KAV - Administraci.+n de Ofertas de Compra - Mercado Primario-Secundario$");
 const QString kSecondaryBuyModification = QStringLiteral("^KAV - MSecundario - Modificaci.+n Compra Normal$");
 const QString kPreviousOffers = QStringLiteral("^KAV - Administraci.+n de Ofertas Previas - Mercado de Reporto$");
+const QString kPreviousOfferTransfer = QStringLiteral("^KAV - Traslado de Ofertas Previas - Mercado de Reporto$");
+// The transfer window's grid: the first row (OPER01's demo previous offer 3000), in pixels from
+// the window's top; the list is wider than the window, so its horizontal scroll bar (its right
+// arrow at the grid's foot) brings the mark, the last column, to the right edge.
+constexpr int kTransferTickY = 28;
+constexpr int kTransferTickRight = 34;
+constexpr int kTransferMarkUnscrolled = 888; // the mark's box when the window shows the whole list
+constexpr int kTransferScrollArrowY = 433;
+constexpr int kTransferScrollArrowRight = 8;
 const QString kPreviousOfferEntry = QStringLiteral("Ingreso de Oferta Previa$");
 const QString kAgreedPrices =
     QStringLiteral("^KAV - Administraci.+n de Precios Convenidos - Mercado Primario-Secundario$");
@@ -136,6 +145,7 @@ private slots:
     void offerBookTakesAMarkedOffer();
     void previousOfferEnteredMarkedAndDeleted();
     void agreedPriceSaleConfirmedAndAnotherRejected();
+    void previousOfferMarkedAndTransferred();
     // Last: the book changes the demo's orders for good.
     void theExchangesBookListsANewOrder();
     void cleanupTestCase();
@@ -1784,6 +1794,77 @@ void TestEndToEnd::previousOfferEnteredMarkedAndDeleted()
     QVERIFY2(m_desktop.waitForNoWindow(kPreviousOffers, kWindowMs),
              situation("Esc left the previous-offer administration open").constData());
     QCOMPARE(signalsSince(before).size(), 3); // nothing left to release at closing
+    leaveMarket(*mainWindow, kRepoMainWindow);
+    QVERIFY(m_desktop.activate(*selection));
+    QVERIFY(m_desktop.keys({QStringLiteral("Tab"), QStringLiteral("space")}));
+    QVERIFY2(m_desktop.waitForNoWindow(kMarketSelection, kWindowMs),
+             situation("the market selection stayed open").constData());
+    QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
+}
+
+// OPER01 in the repo market: "Traslado" opens the transfer window on his house's previous
+// offers; his tick on the demo previous offer 3000 takes its transfer lock (one signal "28") and
+// F10 sends it as a one-sided order with the sender condition "P", accepted. Esc frees the mark
+// (one more signal).
+void TestEndToEnd::previousOfferMarkedAndTransferred()
+{
+    QProcess *terminal = startTerminal();
+    QVERIFY(terminal->waitForStarted());
+    STEP(signOn());
+    const std::optional<WindowId> selection = m_desktop.waitForWindow(kMarketSelection, kWindowMs);
+    QVERIFY2(selection, situation("the market selection did not appear").constData());
+    QVERIFY(m_desktop.activate(*selection));
+    QVERIFY(m_desktop.keys({QStringLiteral("Tab"), QStringLiteral("space")}));
+    const std::optional<WindowId> mainWindow = m_desktop.waitForWindow(kRepoMainWindow, kWindowMs);
+    QVERIFY2(mainWindow, situation("the repo market's main window did not appear").constData());
+    const int before = int(m_simulator->journal().size());
+    const qsizetype boxesBefore = boxesShown().size();
+
+    QVERIFY(m_desktop.activate(*mainWindow));
+    QVERIFY(m_desktop.keys({QStringLiteral("alt+o"), QStringLiteral("Down"), QStringLiteral("Return")}));
+    const std::optional<WindowId> transfer = m_desktop.waitForWindow(kPreviousOfferTransfer, kWindowMs);
+    QVERIFY2(transfer, situation("Traslado opened no transfer window").constData());
+    shot(QStringLiteral("transfer_01-window"), *transfer);
+    const std::optional<WindowPlace> place = m_desktop.placeOf(*transfer);
+    QVERIFY(place);
+    const bool wholeList = place->client.width() > kTransferMarkUnscrolled + kTransferTickRight;
+    for (int click = 0; !wholeList && click < 8; ++click)
+        QVERIFY(m_desktop.click(*transfer,
+                                QPoint(place->client.width() - kTransferScrollArrowRight, kTransferScrollArrowY)));
+    const int tickX = wholeList ? kTransferMarkUnscrolled : place->client.width() - kTransferTickRight;
+    QVERIFY(m_desktop.click(*transfer, QPoint(tickX, kTransferTickY)));
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        signalsSince(before).size() == 1,
+        (shot(QStringLiteral("transfer_02-ticked"), *transfer), situation("the tick sent no signal").constData()),
+        kWindowMs);
+    QCOMPARE(previousOffer(QStringLiteral("tqx_numord = 3000")).value(2).toString(), QStringLiteral("T"));
+    QVERIFY(m_desktop.keys({QStringLiteral("F10")}));
+    QList<testing::JournalEntry> orders;
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        [&] {
+            orders.clear();
+            for (const testing::JournalEntry &entry : m_simulator->journal().mid(before))
+                if (entry.function == QLatin1String("enviar_orden"))
+                    orders << entry;
+            return orders.size() == 1;
+        }(),
+        situation("F10 sent no order").constData(), kWindowMs);
+    QCOMPARE(orders[0].port, int(m_simulator->port(1)));
+    QCOMPARE(orders[0].record.mid(21, 3), QByteArray("2  "));     // codope: a one-sided order
+    QCOMPARE(orders[0].record.mid(24, 7), QByteArray("3000   ")); // numord: the previous offer's
+    QCOMPARE(orders[0].record.mid(42, 1), QByteArray("C"));       // tipord
+    const int condic = 21 + 3 + 7 + 11 + 1 + 1 + 1 + 16 + 13 + 4 + 3 + 4 + 4 + 15 + 15 + 11 + 21 + 4 + 3 + 3 + 5 + 6 +
+                       3 + 12 + 7 + 3 + 5 + 6 + 3 + 12 + 7 + 2 + 2 + 2 + 1 + 11 + 3;
+    QCOMPARE(orders[0].record.mid(condic, 1), QByteArray("P"));
+    QCOMPARE(orders[0].reply, std::optional<int>(1));
+    shot(QStringLiteral("transfer_03-sent"), *transfer);
+    // No refusal, no error on the whole road.
+    QCOMPARE(boxesShown().size(), boxesBefore);
+    QVERIFY(m_desktop.keys({QStringLiteral("Escape")}));
+    QVERIFY2(m_desktop.waitForNoWindow(kPreviousOfferTransfer, kWindowMs),
+             situation("Esc left the transfer window open").constData());
+    QCOMPARE(signalsSince(before).size(), 2); // the mark freed at closing
+    QVERIFY(previousOffer(QStringLiteral("tqx_numord = 3000")).value(2).isNull());
     leaveMarket(*mainWindow, kRepoMainWindow);
     QVERIFY(m_desktop.activate(*selection));
     QVERIFY(m_desktop.keys({QStringLiteral("Tab"), QStringLiteral("space")}));

@@ -1,0 +1,261 @@
+#include "offers/FrmObrix520000.h"
+
+#include "core/logging.h"
+#include "core/trap.h"
+#include "core/vaduru.h"
+#include "offers/previousofferlist.h"
+#include "offers/previousofferlook.h"
+#include "platform/spreadsheet/spreadsheet.h"
+#include "platform/ui/commandbar.h"
+#include "platform/ui/conversions.h"
+#include "platform/ui/grid.h"
+#include "windowbase/listwindow.h"
+
+#include <QTreeView>
+
+#include <algorithm>
+
+using namespace vaduru;
+using namespace Qt::Literals::StringLiterals;
+using ui::kCentre, ui::kLeft, ui::kRight;
+
+namespace {
+
+enum Command { Trasladar = 1, MarcarTodasCmd = 2, DesmarcarTodasCmd = 3, Excel = 4, Salir = 5 };
+
+const QStringList kFunctionKeys = {u"F10"_s, u"F11"_s, u"F12"_s};
+const QString kInformation = u"1"_s;
+const char *const kSheetName = "KAV Adm. de Ofertas Previas";
+
+// One shown column: its caption, width, format, alignment and place among the shown columns.
+// The house column "Casa" is shown to an administrator only, and moves the columns after it on.
+struct LayoutColumn {
+    const char *field;
+    const char *caption;
+    int width;
+    const char *format;
+    Qt::Alignment alignment;
+};
+
+const LayoutColumn kShown[] = {
+    {"tqx_numord", "No", 400, "", kRight},
+    {"tqx_fecord", "Fecha", 900, "dd/mm/yy", kCentre},
+    {"tqx_plaliq", "T +", 335, "", kCentre},
+    {"tqx_valorx", "Emision", 1500, "", kLeft},
+    {"tqx_valnom", "Monto", 1300, "##,###,##0.00", kRight},
+    {"tqx_rendim", "Rdto.", 600, "##0.00", kRight},
+    {"tqx_plaord", "Plazo", 550, "", kCentre},
+    {"tqx_trakav", "Vto", 400, "", kCentre},
+    {"tqx_tipord", "C/V", 400, "", kCentre},
+    {"tqx_codclc", "Cte.1", 675, "", kCentre},
+    {"tqx_c_dclc", "Cte.2", 675, "", kCentre},
+    {"tqx_codacb", "Agte", 500, "", kCentre},
+    {"tqx_codcas", "Casa", 500, "", kCentre},
+    {"tqx_tasvig", "Tasa", 1000, "##0.000000", kRight},
+    {"tqx_period", "Pago", 600, "##0", kCentre},
+    {"tqx_f_vent", "F.Vto.", 1000, "dd/mm/yy", kCentre},
+    {"tqx_minneg", "Minimo", 1000, "###,##0.00", kRight},
+    {"tqx_mulneg", "Multiplo", 1300, "###,##0.000000", kRight},
+    {"tqx_bander", "Marca", 650, "", kCentre},
+};
+
+bool administrator()
+{
+    return gModulo == QLatin1String("M");
+}
+
+} // namespace
+
+FrmObrix520000::FrmObrix520000(QWidget *owner)
+    : CommandBarListWindow(kName, kFunctionKeys, true, owner)
+{
+    setWindowTitle(u"KAV - Traslado de Ofertas Previas"_s);
+    buildCommandBar();
+    const prevoffer::Legend legend = prevoffer::buildLegend(*Picture4);
+    LblEtiqueta = legend.LblEtiqueta;
+    Label1 = legend.Label1;
+    Label2 = legend.Label2;
+    connect(GEXConsulta, &ui::Grid::beforeChange, this, [this](int column, bool *cancel) {
+        // Whatever fails inside the check refuses the edit: a mark changes only where it passed.
+        *cancel = true;
+        trapped(caption(), [&] { GEXConsulta_BeforeColEdit(column, cancel); });
+    });
+    connect(GEXConsulta, &ui::Grid::afterChange, this,
+            [this](int column) { trapped(caption(), [&] { MarcarOferta(column); }); });
+    const ListFrameSizes sizes = frameSizes();
+    resize(ui::px(sizes.width), ui::px(sizes.minimumHeight));
+}
+
+ListFrameSizes FrmObrix520000::frameSizes() const
+{
+    return listframe::kPreviousOfferTransfer;
+}
+
+void FrmObrix520000::buildCommandBar()
+{
+    SUIComandos->addItem(u"F10"_s, u"Trasladar      "_s, Trasladar)->setEnabled(false);
+    SUIComandos->addSpacer(u"Espacio1"_s);
+    SUIComandos->addItem(u"F11"_s, u"Marcar Todas       "_s, MarcarTodasCmd)->setEnabled(false);
+    SUIComandos->addSpacer(u"Espacio2"_s);
+    SUIComandos->addItem(u"F12"_s, u"Desmarcar Todas "_s, DesmarcarTodasCmd)->setEnabled(false);
+    SUIComandos->addSeparator(u"Separador"_s);
+    SUIComandos->addSpacer();
+    SUIComandos->addItem(u"Excel"_s, u"Excel"_s, Excel, u"Excel"_s);
+    SUIComandos->addSpacer();
+    SUIComandos->addItem(QString(), u"Salir  "_s, Salir, u"Salir"_s);
+}
+
+// ---- loading and closing -------------------------------------------------------------------
+
+void FrmObrix520000::Form_Load()
+{
+    trapped(caption(), [this] { placeUnderMainWindow(); });
+    m_validated = false;
+    trapped(caption(), [this] {
+        EstiloTitulos();
+        CargarEstilos();
+    });
+    connection().ConecVentana();
+    if (gModulo != QLatin1String("O")) {
+        for (const char *key : {"F10", "F11", "F12", "Espacio1", "Espacio2"})
+            SUIComandos->item(QString::fromLatin1(key))->setVisible(false);
+        setWindowTitle(u"KAV - Consulta de Ofertas Previas"_s);
+    } else if (gEstadoPrimario == QLatin1String("A") && gAcceso == QLatin1String("C")) {
+        for (const QString &key : kFunctionKeys)
+            SUIComandos->item(key)->setEnabled(true);
+        trapped(caption(), [this] { releaseOnOpening(); });
+    }
+    // The list is filled in every mode, also after a release: the notification its signal asks
+    // for may never come.
+    FillGrid();
+    setWindowTitle(caption() + u" - "_s + gNomMercado);
+    GEXConsulta->view()->setFocus();
+}
+
+void FrmObrix520000::CargarEstilos()
+{
+    listwindow::colourWindow(*this);
+    listwindow::colourCommandBar(*SUIComandos, {u"F10"_s, u"F11"_s, u"F12"_s, u"Excel"_s});
+    listwindow::colourGrid(*GEXConsulta);
+    listwindow::useListFont(*GEXConsulta);
+    prevoffer::colourLegendAndStyles({LblEtiqueta, Label1, Label2}, *Picture4, *GEXConsulta);
+}
+
+// What the user still holds from an earlier visit is freed; the event row carries the caption as
+// it stands before the market name.
+void FrmObrix520000::releaseOnOpening()
+{
+    prevoffer::releaseAndSignal(connection().connection(), prevoffer::Window::Transfer, prevoffer::Moment::Opening,
+                                caption());
+}
+
+void FrmObrix520000::Form_Unload()
+{
+    trapped(caption(), [this] { DesmarcarAlSalir(); });
+}
+
+// Whatever the session's state now: a mark taken while it was open must not outlive the window.
+void FrmObrix520000::DesmarcarAlSalir()
+{
+    if (!connection().isOpen() || gModulo != QLatin1String("O") || gAcceso != QLatin1String("C"))
+        return;
+    prevoffer::releaseAndSignal(connection().connection(), prevoffer::Window::Transfer, prevoffer::Moment::Closing,
+                                caption());
+}
+
+void FrmObrix520000::signal(const QString &what)
+{
+    prevoffer::sendRefreshSignal(caption(), what);
+}
+
+// ---- the list ------------------------------------------------------------------------------
+
+void FrmObrix520000::FillGrid()
+{
+    listwindow::refreshGrid(
+        *GEXConsulta,
+        [this](db::Recordset &rows) {
+            const prevoffer::ListQuery query =
+                prevoffer::transferListQuery(prevoffer::LockScope::current(), administrator());
+            return connection().gOpenRSVentana(rows, query.sql, query.values);
+        },
+        [this] { FormatoGrid(); }, caption());
+}
+
+void FrmObrix520000::FormatoGrid()
+{
+    for (int number = 1; number <= GEXConsulta->columnCount(); ++number) {
+        GEXConsulta->column(number).setHeaderAlignment(kCentre).setHeaderStyle(u"Titulos"_s);
+        GEXConsulta->column(number).setVisible(false).setEditable(false);
+    }
+    const bool mayMark = gAcceso == QLatin1String("C") && gModulo == QLatin1String("O");
+    int place = 0;
+    for (const LayoutColumn &settings : kShown) {
+        const QString field = QString::fromLatin1(settings.field);
+        const bool mark = field == QLatin1String("tqx_bander");
+        bool shown = true;
+        if (field == QLatin1String("tqx_codcas"))
+            shown = administrator();
+        if (mark)
+            shown = gEstadoPrimario == QLatin1String("A") && !administrator();
+        ui::GridColumn column = GEXConsulta->column(field);
+        column.setCaption(QString::fromUtf8(settings.caption))
+            .setWidth(settings.width)
+            .setFormat(QString::fromLatin1(settings.format))
+            .setAlignment(settings.alignment)
+            .setCheckBox(mark)
+            .setEditable(mark && mayMark)
+            .setVisible(shown);
+        if (shown)
+            column.setPosition(++place);
+    }
+}
+
+QString FrmObrix520000::FormatoFila(const ui::GridRow &row) const
+{
+    return prevoffer::previousOfferRowStyle(row);
+}
+
+void FrmObrix520000::ExportarHojaCalculo()
+{
+    spreadsheet::ExportarHojaCalculo(*GEXConsulta, QString::fromUtf8(kSheetName),
+                                     spreadsheet::ColumnPlacement::DisplayPosition);
+}
+
+prevoffer::TransferRow FrmObrix520000::currentCells() const
+{
+    prevoffer::TransferRow row;
+    for (int number = 1; number <= GEXConsulta->columnCount(); ++number)
+        row.insert(GEXConsulta->column(number).key().toLower(), GEXConsulta->value(number));
+    return row;
+}
+
+std::optional<prevoffer::OfferKey> FrmObrix520000::currentKey() const
+{
+    return prevoffer::currentOfferKey(*GEXConsulta);
+}
+
+prevoffer::MarkedOffer FrmObrix520000::currentOffer() const
+{
+    return prevoffer::currentMarkedOffer(*GEXConsulta);
+}
+
+// ---- commands ------------------------------------------------------------------------------
+
+void FrmObrix520000::SUIComandos_ItemClick(ui::CommandItem *item)
+{
+    const int command = item->value();
+    if (command == Salir) {
+        close();
+        return;
+    }
+    if (command < Trasladar || command > Excel || !hasCurrentRow())
+        return;
+    switch (command) {
+    case Trasladar: TrasladarOfertas(); return;
+    case MarcarTodasCmd: MarcarTodas(); return;
+    case DesmarcarTodasCmd: DesmarcarTodas(); return;
+    case Excel: ExportarHojaCalculo(); return;
+    default: return;
+    }
+}

@@ -1,0 +1,145 @@
+// The marking of the previous offers for transfer: the check before a tick, the mark or unmark
+// after it, mark all and unmark all. Each is one conditional update of the protocol; a change is
+// logged and followed by the refresh signal.
+
+#include "offers/FrmObrix520000.h"
+
+#include "core/logging.h"
+#include "core/trap.h"
+#include "core/vaduru.h"
+#include "platform/base/messagebox.h"
+#include "offers/previousofferlook.h"
+#include "platform/ui/grid.h"
+
+using namespace vaduru;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString kMark = u"tqx_bander"_s;
+const QString kInformation = u"1"_s;
+
+bool isSet(const QVariant &value)
+{
+    return !value.isNull() && value.toDouble() != 0;
+}
+
+} // namespace
+
+prevoffer::TransferVerdict FrmObrix520000::ValidarTraslado(bool full)
+{
+    const prevoffer::TransferRow row = currentCells();
+    const prevoffer::TransferSettings settings = prevoffer::TransferSettings::current();
+    if (m_testLookups)
+        return prevoffer::ValidarTraslado(full, row, settings, *m_testLookups);
+    prevoffer::DatabaseTransferLookups lookups(connection(), caption());
+    return prevoffer::ValidarTraslado(full, row, settings, lookups);
+}
+
+void FrmObrix520000::GEXConsulta_BeforeColEdit(int column, bool *cancel)
+{
+    m_validated = false;
+    *cancel = true;
+    const QVariant old = GEXConsulta->value(column);
+    const bool markable = old.isNull() || old.toDouble() == 0 || old.toDouble() == -1 || old.toDouble() == 1;
+    if (column != GEXConsulta->column(kMark).number() || !markable || gAcceso != QLatin1String("C") ||
+        gModulo != QLatin1String("O"))
+        return;
+    const prevoffer::TransferVerdict verdict = ValidarTraslado(!isSet(old));
+    if (!verdict.allowed) {
+        if (!verdict.text.isEmpty())
+            ui::messageBox(verdict.text, ui::Buttons::Ok);
+        return;
+    }
+    m_validated = true;
+    *cancel = false;
+}
+
+void FrmObrix520000::MarcarOferta(int column)
+{
+    if (column != GEXConsulta->column(kMark).number() || GEXConsulta->eof() || !m_validated)
+        return;
+    m_validated = false;
+    const std::optional<prevoffer::OfferKey> key = currentKey();
+    if (!key || !prevoffer::transferAllowed())
+        return;
+    const bool marking = isSet(GEXConsulta->value(kMark));
+    const prevoffer::LockScope scope = prevoffer::LockScope::current();
+    const prevoffer::Mark transfer = prevoffer::Mark::Transfer;
+    const int changed = marking ? prevoffer::markOffer(connection().connection(), transfer, *key, scope)
+                                : prevoffer::unmarkOffer(connection().connection(), transfer, *key, scope);
+    if (changed == 0) {
+        // Another terminal took or changed the row since the list was loaded: the cell goes back.
+        GEXConsulta->setValue(kMark, marking ? 0 : -1);
+        showLostRace(*key);
+        return;
+    }
+    followMark(marking);
+    const QString text = prevoffer::markEventText(transfer, marking, currentOffer());
+    WriteLogEvento(0, caption(), text, kInformation);
+    signal(text);
+}
+
+void FrmObrix520000::followMark(bool marked)
+{
+    GEXConsulta->setValue(kMark, marked ? -1 : 0);
+    GEXConsulta->setValue(u"tqx_tipblo"_s, marked ? QVariant(u"T"_s) : QVariant());
+    GEXConsulta->setValue(u"tqx_codmib"_s, marked ? QVariant(gOperador) : QVariant());
+}
+
+void FrmObrix520000::showLostRace(const prevoffer::OfferKey &key)
+{
+    prevoffer::showLostRace(connection().connection(), key);
+}
+
+// Every unmarked offer that passes the check is marked; a refused one is passed over in silence.
+void FrmObrix520000::MarcarTodas()
+{
+    if (!prevoffer::transferAllowed())
+        return;
+    const prevoffer::LockScope scope = prevoffer::LockScope::current();
+    const int mark = GEXConsulta->column(kMark).number();
+    int marked = 0;
+    const int rows = GEXConsulta->rowCount();
+    for (int row = 0; row < rows; ++row) {
+        GEXConsulta->setCurrentRow(row);
+        if (isSet(GEXConsulta->value(mark)))
+            continue;
+        bool accepted = false;
+        trapped(caption(), [&] { accepted = ValidarTraslado(true).allowed; });
+        const std::optional<prevoffer::OfferKey> key = currentKey();
+        if (!accepted || !key ||
+            prevoffer::markOffer(connection().connection(), prevoffer::Mark::Transfer, *key, scope) == 0)
+            continue;
+        followMark(true);
+        ++marked;
+    }
+    if (marked < 1) {
+        GEXConsulta->moveFirst();
+        return;
+    }
+    const QString text = prevoffer::markAllEventText(marked, scope);
+    WriteLogEvento(0, caption(), text, kInformation);
+    signal(text);
+}
+
+void FrmObrix520000::DesmarcarTodas()
+{
+    if (!prevoffer::transferAllowed())
+        return;
+    const prevoffer::LockScope scope = prevoffer::LockScope::current();
+    const int unmarked = prevoffer::unmarkAllTransfers(connection().connection(), scope);
+    if (unmarked == 0)
+        return;
+    const int current = GEXConsulta->currentRow();
+    for (int row = 0; row < GEXConsulta->rowCount(); ++row) {
+        GEXConsulta->setCurrentRow(row);
+        if (GEXConsulta->value(u"tqx_tipblo"_s).toString() == QLatin1String("T") &&
+            GEXConsulta->value(u"tqx_codmib"_s).toString() == gOperador)
+            followMark(false);
+    }
+    GEXConsulta->setCurrentRow(current);
+    const QString text = prevoffer::unmarkAllEventText(unmarked, scope);
+    WriteLogEvento(0, caption(), text, kInformation);
+    signal(text);
+}
