@@ -13,9 +13,6 @@
 #include "platform/ui/grid.h"
 #include "windowbase/listwindow.h"
 
-#include <QFont>
-#include <QFrame>
-#include <QLabel>
 #include <QTreeView>
 
 #include <algorithm>
@@ -37,7 +34,6 @@ enum Command {
 };
 
 const QStringList kFunctionKeys = {u"F2"_s, u"F4"_s, u"F6"_s, u"F8"_s, u"F12"_s};
-const QString kInformation = u"1"_s;
 
 // One column of the layout: its place on screen among the shown columns, or kHidden.
 constexpr int kHidden = -1;
@@ -103,11 +99,6 @@ const LayoutColumn kLayout[] = {
 
 const QString kMark = u"tqx_bande2"_s;
 
-bool isSet(const QVariant &value)
-{
-    return !value.isNull() && value.toDouble() != 0;
-}
-
 // The commands and the mark cell act only for an operator who may deal (access "C", module "O")
 // in a house whose setting gives a scope; the right is asked again at each use.
 bool mayAct()
@@ -118,28 +109,10 @@ bool mayAct()
 } // namespace
 
 FrmObrix130000::FrmObrix130000(QWidget *owner)
-    : CommandBarListWindow(kName, kFunctionKeys, true, owner)
+    : PreviousOfferWindow(kName, kFunctionKeys, listframe::kPreviousOffers, prevoffer::Mark::Deletion, owner)
 {
     setWindowTitle(u"KAV - Administración de Ofertas Previas"_s);
     buildCommandBar();
-    const prevoffer::Legend legend = prevoffer::buildLegend(*Picture4);
-    LblEtiqueta = legend.LblEtiqueta;
-    Label1 = legend.Label1;
-    Label2 = legend.Label2;
-    connect(GEXConsulta, &ui::Grid::beforeChange, this, [this](int column, bool *cancel) {
-        // Whatever fails inside the check refuses the edit: a mark changes only where it passed.
-        *cancel = true;
-        trapped(caption(), [&] { GEXConsulta_BeforeColEdit(column, cancel); });
-    });
-    connect(GEXConsulta, &ui::Grid::afterChange, this,
-            [this](int column) { trapped(caption(), [&] { GEXConsulta_AfterColEdit(column); }); });
-    const ListFrameSizes sizes = frameSizes();
-    resize(ui::px(sizes.width), ui::px(sizes.minimumHeight));
-}
-
-ListFrameSizes FrmObrix130000::frameSizes() const
-{
-    return listframe::kPreviousOffers;
 }
 
 void FrmObrix130000::buildCommandBar()
@@ -186,7 +159,7 @@ void FrmObrix130000::CargarEstilos()
     listwindow::colourCommandBar(*SUIComandos, {u"F2"_s, u"F4"_s, u"F6"_s, u"F8"_s, u"F12"_s, u"Excel"_s});
     listwindow::colourGrid(*GEXConsulta);
     listwindow::useListFont(*GEXConsulta);
-    prevoffer::colourLegendAndStyles({LblEtiqueta, Label1, Label2}, *Picture4, *GEXConsulta);
+    colourLegendAndStyles();
 }
 
 // What the user still holds from an earlier visit (a terminal that ended with the window open)
@@ -208,11 +181,6 @@ void FrmObrix130000::DesmarcarAlSalir()
         return;
     prevoffer::releaseAndSignal(connection().connection(), prevoffer::Window::Administration,
                                 prevoffer::Moment::Closing, caption());
-}
-
-void FrmObrix130000::signal(const QString &what)
-{
-    prevoffer::sendRefreshSignal(caption(), what);
 }
 
 // ---- the list ------------------------------------------------------------------------------
@@ -268,22 +236,13 @@ int FrmObrix130000::ContarMarcadas() const
     const int codmie = GEXConsulta->column(u"tqx_codmie"_s).number();
     const bool house = gParCas == QLatin1String("S");
     for (int row = 0; row < GEXConsulta->rowCount(); ++row) {
-        if (isSet(GEXConsulta->value(row, mark)) && GEXConsulta->value(row, tipblo).toString() == QLatin1String("B") &&
+        if (prevoffer::markSet(GEXConsulta->value(row, mark)) &&
+            GEXConsulta->value(row, tipblo).toString() == QLatin1String("B") &&
             GEXConsulta->value(row, codmib).toString() == gOperador &&
             (house || GEXConsulta->value(row, codmie).toString() == gOperador))
             return 1;
     }
     return 0;
-}
-
-std::optional<prevoffer::OfferKey> FrmObrix130000::currentKey() const
-{
-    return prevoffer::currentOfferKey(*GEXConsulta);
-}
-
-prevoffer::MarkedOffer FrmObrix130000::currentOffer() const
-{
-    return prevoffer::currentMarkedOffer(*GEXConsulta);
 }
 
 // ---- the marking for deletion --------------------------------------------------------------
@@ -292,9 +251,7 @@ void FrmObrix130000::GEXConsulta_BeforeColEdit(int column, bool *cancel)
 {
     m_editAllowed = false;
     *cancel = true;
-    const QVariant old = GEXConsulta->value(column);
-    const bool markable = old.isNull() || old.toDouble() == 0 || old.toDouble() == -1 || old.toDouble() == 1;
-    if (column != GEXConsulta->column(kMark).number() || !markable || !mayAct())
+    if (!tickableCell(column) || !mayAct())
         return;
     const QVariant number = GEXConsulta->value(u"tqx_numord"_s);
     if (number.isNull() || GEXConsulta->value(u"tqx_fecord"_s).isNull()) {
@@ -317,7 +274,9 @@ void FrmObrix130000::GEXConsulta_BeforeColEdit(int column, bool *cancel)
     *cancel = false;
 }
 
-void FrmObrix130000::GEXConsulta_AfterColEdit(int column)
+// The write of a deletion mark; the row's lock cells follow the table, so that the deletion of
+// the marked finds it at once.
+void FrmObrix130000::MarcarOferta(int column)
 {
     if (column != GEXConsulta->column(kMark).number() || GEXConsulta->eof() || !m_editAllowed)
         return;
@@ -325,28 +284,7 @@ void FrmObrix130000::GEXConsulta_AfterColEdit(int column)
     const std::optional<prevoffer::OfferKey> key = currentKey();
     if (!key || !mayAct())
         return;
-    const bool marking = isSet(GEXConsulta->value(kMark));
-    const prevoffer::LockScope scope = prevoffer::LockScope::current();
-    const prevoffer::Mark deletion = prevoffer::Mark::Deletion;
-    const int changed = marking ? prevoffer::markOffer(connection().connection(), deletion, *key, scope)
-                                : prevoffer::unmarkOffer(connection().connection(), deletion, *key, scope);
-    if (changed == 0) {
-        // Another terminal took or deleted the row since the list was loaded: the cell goes back.
-        GEXConsulta->setValue(kMark, marking ? 0 : -1);
-        showLostRace(*key);
-        return;
-    }
-    // The row's lock cells follow the table, so that the deletion of the marked finds it at once.
-    GEXConsulta->setValue(u"tqx_tipblo"_s, marking ? QVariant(u"B"_s) : QVariant());
-    GEXConsulta->setValue(u"tqx_codmib"_s, marking ? QVariant(gOperador) : QVariant());
-    const QString text = prevoffer::markEventText(deletion, marking, currentOffer());
-    WriteLogEvento(0, caption(), text, kInformation);
-    signal(text);
-}
-
-void FrmObrix130000::showLostRace(const prevoffer::OfferKey &key)
-{
-    prevoffer::showLostRace(connection().connection(), key);
+    writeMark(prevoffer::markSet(GEXConsulta->value(kMark)), *key);
 }
 
 // ---- commands ------------------------------------------------------------------------------

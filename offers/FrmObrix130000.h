@@ -1,11 +1,6 @@
 #pragma once
 
-#include "offers/previousofferlocks.h"
-#include "windowbase/commandbarlistwindow.h"
-
-#include <optional>
-
-class QLabel;
+#include "offers/previousofferlook.h"
 
 // The previous-offer administration of the repo terminal: the pending previous offers of the
 // house (gParCas "S") or of the user, typed ones ("D") and those from a repo's maturity ("V").
@@ -15,7 +10,7 @@ class QLabel;
 // terminals of the house (offers/previousofferlocks.h); each change is followed by the refresh
 // signal, on whose notification 07 the main window reloads this list. Opening and closing free
 // every mark and lock the user still holds. The main window opens it modally from "Ingreso".
-class FrmObrix130000 : public vaduru::CommandBarListWindow {
+class FrmObrix130000 : public vaduru::prevoffer::PreviousOfferWindow {
     Q_OBJECT
 public:
     static constexpr const char *kName = "FrmObrix130000";
@@ -26,14 +21,9 @@ public:
     // 1 when the list holds a row the user marked for deletion under his own lock, else 0.
     int ContarMarcadas() const;
 
-    QLabel *LblEtiqueta = nullptr; // "Vencimiento"
-    QLabel *Label1 = nullptr;      // "Digitada"
-    QLabel *Label2 = nullptr;      // "Bloqueada"
-
 protected:
     void Form_Load() override;
     void Form_Unload() override;
-    vaduru::ListFrameSizes frameSizes() const override;
     void SUIComandos_ItemClick(ui::CommandItem *item) override;
     QString FormatoFila(const ui::GridRow &row) const override;
 
@@ -45,9 +35,8 @@ private:
     void DesmarcarAlSalir();
 
     // The marking for deletion: the check before the edit of a cell and the write after it.
-    void GEXConsulta_BeforeColEdit(int column, bool *cancel);
-    void GEXConsulta_AfterColEdit(int column);
-    void showLostRace(const vaduru::prevoffer::OfferKey &key);
+    void GEXConsulta_BeforeColEdit(int column, bool *cancel) override;
+    void MarcarOferta(int column) override;
 
     void nuevaOfertaPrevia(const QString &side);
     void Modificar();
@@ -55,10 +44,6 @@ private:
     void EliminarMarcadas();
     void EliminarOfertasPrevias();
     bool confirmDeletion(const QString &question);
-
-    std::optional<vaduru::prevoffer::OfferKey> currentKey() const;
-    vaduru::prevoffer::MarkedOffer currentOffer() const;
-    void signal(const QString &what);
 
     bool m_editAllowed = false; // set by the check before a mark's edit, used by the write after it
 };

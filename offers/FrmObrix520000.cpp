@@ -24,7 +24,6 @@ namespace {
 enum Command { Trasladar = 1, MarcarTodasCmd = 2, DesmarcarTodasCmd = 3, Excel = 4, Salir = 5 };
 
 const QStringList kFunctionKeys = {u"F10"_s, u"F11"_s, u"F12"_s};
-const QString kInformation = u"1"_s;
 const char *const kSheetName = "KAV Adm. de Ofertas Previas";
 
 // One shown column: its caption, width, format, alignment and place among the shown columns.
@@ -67,28 +66,11 @@ bool administrator()
 } // namespace
 
 FrmObrix520000::FrmObrix520000(QWidget *owner)
-    : CommandBarListWindow(kName, kFunctionKeys, true, owner)
+    : PreviousOfferWindow(kName, kFunctionKeys, listframe::kPreviousOfferTransfer, prevoffer::Mark::Transfer, owner)
 {
     setWindowTitle(u"KAV - Traslado de Ofertas Previas"_s);
     buildCommandBar();
-    const prevoffer::Legend legend = prevoffer::buildLegend(*Picture4);
-    LblEtiqueta = legend.LblEtiqueta;
-    Label1 = legend.Label1;
-    Label2 = legend.Label2;
-    connect(GEXConsulta, &ui::Grid::beforeChange, this, [this](int column, bool *cancel) {
-        // Whatever fails inside the check refuses the edit: a mark changes only where it passed.
-        *cancel = true;
-        trapped(caption(), [&] { GEXConsulta_BeforeColEdit(column, cancel); });
-    });
-    connect(GEXConsulta, &ui::Grid::afterChange, this,
-            [this](int column) { trapped(caption(), [&] { MarcarOferta(column); }); });
-    const ListFrameSizes sizes = frameSizes();
-    resize(ui::px(sizes.width), ui::px(sizes.minimumHeight));
-}
-
-ListFrameSizes FrmObrix520000::frameSizes() const
-{
-    return listframe::kPreviousOfferTransfer;
+    GEXConsulta->setNavigatorVisible(true); // "Registro: n de m"
 }
 
 void FrmObrix520000::buildCommandBar()
@@ -138,7 +120,7 @@ void FrmObrix520000::CargarEstilos()
     listwindow::colourCommandBar(*SUIComandos, {u"F10"_s, u"F11"_s, u"F12"_s, u"Excel"_s});
     listwindow::colourGrid(*GEXConsulta);
     listwindow::useListFont(*GEXConsulta);
-    prevoffer::colourLegendAndStyles({LblEtiqueta, Label1, Label2}, *Picture4, *GEXConsulta);
+    colourLegendAndStyles();
 }
 
 // What the user still holds from an earlier visit is freed; the event row carries the caption as
@@ -161,11 +143,6 @@ void FrmObrix520000::DesmarcarAlSalir()
         return;
     prevoffer::releaseAndSignal(connection().connection(), prevoffer::Window::Transfer, prevoffer::Moment::Closing,
                                 caption());
-}
-
-void FrmObrix520000::signal(const QString &what)
-{
-    prevoffer::sendRefreshSignal(caption(), what);
 }
 
 // ---- the list ------------------------------------------------------------------------------
@@ -228,16 +205,6 @@ prevoffer::TransferRow FrmObrix520000::currentCells() const
     for (int number = 1; number <= GEXConsulta->columnCount(); ++number)
         row.insert(GEXConsulta->column(number).key().toLower(), GEXConsulta->value(number));
     return row;
-}
-
-std::optional<prevoffer::OfferKey> FrmObrix520000::currentKey() const
-{
-    return prevoffer::currentOfferKey(*GEXConsulta);
-}
-
-prevoffer::MarkedOffer FrmObrix520000::currentOffer() const
-{
-    return prevoffer::currentMarkedOffer(*GEXConsulta);
 }
 
 // ---- commands ------------------------------------------------------------------------------

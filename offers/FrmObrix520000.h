@@ -1,14 +1,9 @@
 #pragma once
 
-#include "offers/previousofferlocks.h"
+#include "offers/previousofferlook.h"
 #include "offers/previoustransferrules.h"
-#include "windowbase/commandbarlistwindow.h"
 
 #include <QSet>
-
-#include <optional>
-
-class QLabel;
 
 // The transfer of the repo previous offers: the pending previous offers of the house (gParCas
 // "S") or of the user, each of which the operator ticks for transfer once it passes
@@ -20,7 +15,7 @@ class QLabel;
 // "KAV - Consulta de Ofertas Previas"), inactive transfer (items disabled) and active transfer,
 // which frees what the user still held on opening. Closing frees the user's marks and locks.
 // The main window opens it modally from "Traslado" and "Consulta".
-class FrmObrix520000 : public vaduru::CommandBarListWindow {
+class FrmObrix520000 : public vaduru::prevoffer::PreviousOfferWindow {
     Q_OBJECT
 public:
     static constexpr const char *kName = "FrmObrix520000";
@@ -34,17 +29,12 @@ public:
     void MarcarTodas();
     void DesmarcarTodas();
 
-    QLabel *LblEtiqueta = nullptr; // "Vencimiento"
-    QLabel *Label1 = nullptr;      // "Digitada"
-    QLabel *Label2 = nullptr;      // "Bloqueada"
-
     // The look-ups of the check; tests put fakes in (null: the window's connection).
     void setLookupsForTesting(vaduru::prevoffer::TransferLookups *lookups) { m_testLookups = lookups; }
 
 protected:
     void Form_Load() override;
     void Form_Unload() override;
-    vaduru::ListFrameSizes frameSizes() const override;
     void SUIComandos_ItemClick(ui::CommandItem *item) override;
     QString FormatoFila(const ui::GridRow &row) const override;
 
@@ -57,17 +47,13 @@ private:
     void ExportarHojaCalculo();
 
     // The marking: the check before the edit of the mark cell and the write after it.
-    void GEXConsulta_BeforeColEdit(int column, bool *cancel);
-    void MarcarOferta(int column);
-    void showLostRace(const vaduru::prevoffer::OfferKey &key);
-    // The current row's lock cells as the table now holds them after a change of this user.
-    void followMark(bool marked);
+    void GEXConsulta_BeforeColEdit(int column, bool *cancel) override;
+    void MarcarOferta(int column) override;
+    // The current row's mark and lock cells as the table now holds them after a change of this user.
+    void followMark(bool marked) override;
 
     vaduru::prevoffer::TransferVerdict ValidarTraslado(bool full);
     vaduru::prevoffer::TransferRow currentCells() const;
-    std::optional<vaduru::prevoffer::OfferKey> currentKey() const;
-    vaduru::prevoffer::MarkedOffer currentOffer() const;
-    void signal(const QString &what);
 
     bool m_validated = false; // set by the check before a mark's edit, used by the write after it
     vaduru::prevoffer::TransferLookups *m_testLookups = nullptr;

@@ -19,11 +19,6 @@ namespace {
 const QString kMark = u"tqx_bander"_s;
 const QString kInformation = u"1"_s;
 
-bool isSet(const QVariant &value)
-{
-    return !value.isNull() && value.toDouble() != 0;
-}
-
 } // namespace
 
 prevoffer::TransferVerdict FrmObrix520000::ValidarTraslado(bool full)
@@ -40,12 +35,9 @@ void FrmObrix520000::GEXConsulta_BeforeColEdit(int column, bool *cancel)
 {
     m_validated = false;
     *cancel = true;
-    const QVariant old = GEXConsulta->value(column);
-    const bool markable = old.isNull() || old.toDouble() == 0 || old.toDouble() == -1 || old.toDouble() == 1;
-    if (column != GEXConsulta->column(kMark).number() || !markable || gAcceso != QLatin1String("C") ||
-        gModulo != QLatin1String("O"))
+    if (!tickableCell(column) || gAcceso != QLatin1String("C") || gModulo != QLatin1String("O"))
         return;
-    const prevoffer::TransferVerdict verdict = ValidarTraslado(!isSet(old));
+    const prevoffer::TransferVerdict verdict = ValidarTraslado(!prevoffer::markSet(GEXConsulta->value(column)));
     if (!verdict.allowed) {
         if (!verdict.text.isEmpty())
             ui::messageBox(verdict.text, ui::Buttons::Ok);
@@ -63,33 +55,13 @@ void FrmObrix520000::MarcarOferta(int column)
     const std::optional<prevoffer::OfferKey> key = currentKey();
     if (!key || !prevoffer::transferAllowed())
         return;
-    const bool marking = isSet(GEXConsulta->value(kMark));
-    const prevoffer::LockScope scope = prevoffer::LockScope::current();
-    const prevoffer::Mark transfer = prevoffer::Mark::Transfer;
-    const int changed = marking ? prevoffer::markOffer(connection().connection(), transfer, *key, scope)
-                                : prevoffer::unmarkOffer(connection().connection(), transfer, *key, scope);
-    if (changed == 0) {
-        // Another terminal took or changed the row since the list was loaded: the cell goes back.
-        GEXConsulta->setValue(kMark, marking ? 0 : -1);
-        showLostRace(*key);
-        return;
-    }
-    followMark(marking);
-    const QString text = prevoffer::markEventText(transfer, marking, currentOffer());
-    WriteLogEvento(0, caption(), text, kInformation);
-    signal(text);
+    writeMark(prevoffer::markSet(GEXConsulta->value(kMark)), *key);
 }
 
 void FrmObrix520000::followMark(bool marked)
 {
     GEXConsulta->setValue(kMark, marked ? -1 : 0);
-    GEXConsulta->setValue(u"tqx_tipblo"_s, marked ? QVariant(u"T"_s) : QVariant());
-    GEXConsulta->setValue(u"tqx_codmib"_s, marked ? QVariant(gOperador) : QVariant());
-}
-
-void FrmObrix520000::showLostRace(const prevoffer::OfferKey &key)
-{
-    prevoffer::showLostRace(connection().connection(), key);
+    PreviousOfferWindow::followMark(marked);
 }
 
 // Every unmarked offer that passes the check is marked; a refused one is passed over in silence.
@@ -103,7 +75,7 @@ void FrmObrix520000::MarcarTodas()
     const int rows = GEXConsulta->rowCount();
     for (int row = 0; row < rows; ++row) {
         GEXConsulta->setCurrentRow(row);
-        if (isSet(GEXConsulta->value(mark)))
+        if (prevoffer::markSet(GEXConsulta->value(mark)))
             continue;
         bool accepted = false;
         trapped(caption(), [&] { accepted = ValidarTraslado(true).allowed; });

@@ -1,6 +1,7 @@
 #include "offers/previousofferlook.h"
 
 #include "core/logging.h"
+#include "core/trap.h"
 #include "core/marketparameters.h"
 #include "core/vaduru.h"
 #include "platform/base/messagebox.h"
@@ -119,6 +120,87 @@ void releaseAndSignal(db::Connection &connection, Window window, Moment moment, 
     const QString text = releaseEventText(released, window, moment);
     WriteLogEvento(0, origin, text, QStringLiteral("1"));
     sendRefreshSignal(origin, text);
+}
+
+bool markSet(const QVariant &value)
+{
+    return !value.isNull() && value.toDouble() != 0;
+}
+
+PreviousOfferWindow::PreviousOfferWindow(const char *name, const QStringList &functionKeys, const ListFrameSizes &sizes,
+                                         Mark mark, QWidget *owner)
+    : CommandBarListWindow(name, functionKeys, true, owner)
+    , m_sizes(sizes)
+    , m_mark(mark)
+    , m_markField(mark == Mark::Deletion ? QStringLiteral("tqx_bande2") : QStringLiteral("tqx_bander"))
+{
+    const Legend legend = buildLegend(*Picture4);
+    LblEtiqueta = legend.LblEtiqueta;
+    Label1 = legend.Label1;
+    Label2 = legend.Label2;
+    connect(GEXConsulta, &ui::Grid::beforeChange, this, [this](int column, bool *cancel) {
+        *cancel = true;
+        trapped(caption(), [&] { GEXConsulta_BeforeColEdit(column, cancel); });
+    });
+    connect(GEXConsulta, &ui::Grid::afterChange, this,
+            [this](int column) { trapped(caption(), [&] { MarcarOferta(column); }); });
+    resize(ui::px(sizes.width), ui::px(sizes.minimumHeight));
+}
+
+bool PreviousOfferWindow::tickableCell(int column) const
+{
+    const QVariant old = GEXConsulta->value(column);
+    const bool markable = old.isNull() || old.toDouble() == 0 || old.toDouble() == -1 || old.toDouble() == 1;
+    return column == GEXConsulta->column(m_markField).number() && markable;
+}
+
+void PreviousOfferWindow::colourLegendAndStyles()
+{
+    prevoffer::colourLegendAndStyles({LblEtiqueta, Label1, Label2}, *Picture4, *GEXConsulta);
+}
+
+void PreviousOfferWindow::writeMark(bool marking, const OfferKey &key)
+{
+    db::Connection &db = connection().connection();
+    const LockScope scope = LockScope::current();
+    const int changed = marking ? markOffer(db, m_mark, key, scope) : unmarkOffer(db, m_mark, key, scope);
+    if (changed == 0) {
+        // Another terminal took or changed the row since the list was loaded: the cell goes back.
+        GEXConsulta->setValue(m_markField, marking ? 0 : -1);
+        showLostRace(key);
+        return;
+    }
+    followMark(marking);
+    const QString text = markEventText(m_mark, marking, currentOffer());
+    WriteLogEvento(0, caption(), text, QStringLiteral("1"));
+    signal(text);
+}
+
+void PreviousOfferWindow::followMark(bool marked)
+{
+    const QString lock = m_mark == Mark::Deletion ? QStringLiteral("B") : QStringLiteral("T");
+    GEXConsulta->setValue(QStringLiteral("tqx_tipblo"), marked ? QVariant(lock) : QVariant());
+    GEXConsulta->setValue(QStringLiteral("tqx_codmib"), marked ? QVariant(gOperador) : QVariant());
+}
+
+std::optional<OfferKey> PreviousOfferWindow::currentKey() const
+{
+    return currentOfferKey(*GEXConsulta);
+}
+
+MarkedOffer PreviousOfferWindow::currentOffer() const
+{
+    return currentMarkedOffer(*GEXConsulta);
+}
+
+void PreviousOfferWindow::showLostRace(const OfferKey &key)
+{
+    prevoffer::showLostRace(connection().connection(), key);
+}
+
+void PreviousOfferWindow::signal(const QString &what)
+{
+    sendRefreshSignal(caption(), what);
 }
 
 } // namespace vaduru::prevoffer

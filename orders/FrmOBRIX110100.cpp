@@ -1,10 +1,9 @@
 #include "orders/FrmOBRIX110100.h"
 
 #include "core/marketparameters.h"
-#include "core/messaging.h"
 #include "core/ordertext.h"
-#include "core/replyhandling.h"
 #include "core/vaduru.h"
+#include "orders/ordersending.h"
 #include "platform/base/messagebox.h"
 #include "platform/ui/commandbar.h"
 #include "platform/ui/containers.h"
@@ -1036,10 +1035,6 @@ void FrmOBRIX110100::AceptarOrden()
         return;
     }
     mTextoEvento = order.eventText;
-    const auto reply =
-        callMessaging(windowTitle(), [&order] { return enviar_orden(order.record, gIpServidor, gPuerto1, 1); });
-    if (!reply)
-        return;
-    if (handleReply(*reply, windowTitle(), mTextoEvento, order.reference))
+    if (sendOrderRecord(windowTitle(), order.record, QString(), mTextoEvento, order.reference).accepted)
         close();
 }

@@ -1,13 +1,11 @@
 #include "orders/FrmOBRIX110200.h"
 
 #include "core/marketparameters.h"
-#include "core/messaging.h"
-#include "core/replyhandling.h"
 #include "core/trap.h"
 #include "core/vaduru.h"
+#include "orders/ordersending.h"
 #include "orders/secondaryorderrecord.h"
 #include "orders/secondaryorderwindow.h"
-#include "platform/base/messagebox.h"
 #include "platform/ui/commandbar.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/conversions.h"
@@ -441,13 +439,7 @@ void FrmOBRIX110200::AceptarOrden()
             return;
         const SecondaryOrder order = RegistroOrdenSecundario(orderFields());
         TextoEvento = order.TextoEvento;
-        if (!order.refusal.isEmpty()) {
-            ui::messageBox(order.refusal, ui::Buttons::Ok);
-            return;
-        }
-        const std::optional<qint16> reply =
-            callMessaging(windowTitle(), [&] { return enviar_orden(order.record, gIpServidor, gPuerto1, 1); });
-        if (reply && handleReply(*reply, windowTitle(), TextoEvento, order.TextoReferencia))
+        if (sendOrderRecord(windowTitle(), order.record, order.refusal, TextoEvento, order.TextoReferencia).accepted)
             close();
     });
 }

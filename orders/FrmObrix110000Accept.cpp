@@ -9,6 +9,7 @@
 #include "core/messagingcodes.h"
 #include "core/replyhandling.h"
 #include "core/vaduru.h"
+#include "orders/ordersending.h"
 #include "orders/secondaryorderwindow.h"
 #include "platform/base/messagebox.h"
 #include "platform/ui/inputfields.h"
@@ -97,16 +98,11 @@ void FrmObrix110000::sendOrder()
     }
     const RepoOrder order = RegistroOrdenReporto(fields);
     TextoEvento = order.TextoEvento;
-    if (!order.refusal.isEmpty()) {
-        ui::messageBox(order.refusal, ui::Buttons::Ok);
-        return;
-    }
-    const std::optional<qint16> reply =
-        callMessaging(windowTitle(), [&] { return enviar_orden(order.record, gIpServidor, gPuerto1, 1); });
-    if (!reply)
-        return;
-    RespuestaServidor = *reply;
-    if (handleReply(*reply, windowTitle(), TextoEvento, order.TextoReferencia))
+    const OrderSending sending =
+        sendOrderRecord(windowTitle(), order.record, order.refusal, TextoEvento, order.TextoReferencia);
+    if (sending.reply)
+        RespuestaServidor = *sending.reply;
+    if (sending.accepted)
         close();
 }
 

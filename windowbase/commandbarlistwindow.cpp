@@ -82,14 +82,29 @@ void CommandBarListWindow::DisponerGrilla()
         const int outerHeight = frameGeometry().height();
         // The bar reaches down to the client area's foot, whatever the frame takes of the offset.
         const int barTop = std::min(outerHeight - ui::px(sizes.barOffset), height() - SUIComandos->minimumHeight());
-        SUIComandos->setGeometry(SUIComandos->x(), barTop, width(), height() - barTop);
+        const int legendTop = outerHeight - ui::px(sizes.legendOffset);
+        SUIComandos->setGeometry(SUIComandos->x(), barTop, width(), barFoot(barTop, legendTop) - barTop);
         GEXConsulta->setGeometry(GEXConsulta->x(), GEXConsulta->y(), width(),
                                  std::max(0, barTop - ui::px(sizes.gridMargin) - GEXConsulta->y()));
         if (Picture4)
-            Picture4->move(Picture4->x(), outerHeight - ui::px(sizes.legendOffset));
+            Picture4->move(Picture4->x(), legendTop);
     } catch (...) {
         // A minimized window refuses its moves; the next resize lays it out again.
     }
+}
+
+// The bar's items stand in a row across its middle. Where the legend strip under the bar would
+// cover that row (a legend set high above the window's foot), the bar ends at the legend instead,
+// so that its items stand clear above it.
+int CommandBarListWindow::barFoot(int barTop, int legendTop) const
+{
+    const int clientFoot = height();
+    if (!Picture4 || legendTop <= barTop || legendTop >= clientFoot)
+        return clientFoot;
+    const int rowFoot = (barTop + clientFoot + SUIComandos->minimumHeight()) / 2;
+    if (legendTop >= rowFoot)
+        return clientFoot;
+    return std::max(legendTop, barTop + SUIComandos->minimumHeight());
 }
 
 bool CommandBarListWindow::ManejoTeclas(int keyCode, Qt::KeyboardModifiers)

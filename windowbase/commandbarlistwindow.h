@@ -78,6 +78,10 @@ protected:
     void moveEvent(QMoveEvent *event) override;
 
 private:
+    // Where the command bar ends, in client coordinates: the client area's foot, or the legend's
+    // top where the legend would cover the bar's items.
+    int barFoot(int barTop, int legendTop) const;
+
     QStringList m_functionKeys;
 };
 

@@ -73,11 +73,12 @@ const QString kPreviousOffers = QStringLiteral("^KAV - Administraci.+n de Oferta
 const QString kPreviousOfferTransfer = QStringLiteral("^KAV - Traslado de Ofertas Previas - Mercado de Reporto$");
 // The transfer window's grid: the first row (OPER01's demo previous offer 3000), in pixels from
 // the window's top; the list is wider than the window, so its horizontal scroll bar (its right
-// arrow at the grid's foot) brings the mark, the last column, to the right edge.
+// arrow just above the record navigator at the grid's foot) brings the mark, the last column, to
+// the right edge.
 constexpr int kTransferTickY = 28;
 constexpr int kTransferTickRight = 34;
 constexpr int kTransferMarkUnscrolled = 888; // the mark's box when the window shows the whole list
-constexpr int kTransferScrollArrowY = 433;
+constexpr int kTransferScrollArrowY = 410;
 constexpr int kTransferScrollArrowRight = 8;
 const QString kPreviousOfferEntry = QStringLiteral("Ingreso de Oferta Previa$");
 const QString kAgreedPrices =

@@ -323,8 +323,16 @@ void TestOfferAdmin::frameHoldsEachWindowsSizes()
         QCOMPARE(window.SUIComandos->width(), window.width());
         QCOMPARE(window.GEXConsulta->height(), barTop - ui::px(sizes.gridMargin));
         QCOMPARE(window.Picture4 != nullptr, sizes.legendOffset > 0);
-        if (window.Picture4)
+        if (window.Picture4) {
             QCOMPARE(window.Picture4->y(), outer().height() - ui::px(sizes.legendOffset));
+            // The legend under the bar leaves its items clear, however high it stands.
+            for (const char *key : {"F7", "F9", "F11"}) {
+                const QWidget *item = window.SUIComandos->item(QString::fromLatin1(key))->widget();
+                const QRect place(item->mapTo(&window, QPoint(0, 0)), item->size());
+                QVERIFY2(place.bottom() < window.Picture4->y(), key);
+                QVERIFY2(place.top() >= barTop, key);
+            }
+        }
     };
     laidOut();
     QVERIFY(outer().height() >= ui::px(sizes.minimumHeight));

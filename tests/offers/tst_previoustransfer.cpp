@@ -621,6 +621,11 @@ void TestPreviousTransfer::modes()
     QCOMPARE(lockOf(3050), u"-1/T/OPER1"_s);
     QCOMPARE(testing::columnValues(window->GEXConsulta, u"tqx_numord"_s), (QStringList{"3050", "3051"}));
     QVERIFY(!window->GEXConsulta->column(u"tqx_codcas"_s).isVisible());
+    // The record navigator under the list, clear of the command bar.
+    QCOMPARE(window->GEXConsulta->navigatorText(), u"Registro: 1 de 2"_s);
+    const QWidget *navigator = window->GEXConsulta->findChild<QWidget *>(u"navigatorLast"_s);
+    QVERIFY(navigator && navigator->isVisible());
+    QVERIFY(navigator->mapTo(window, QPoint(0, navigator->height())).y() <= window->SUIComandos->y());
     QCOMPARE(events(), QStringList());
     // Closing frees the user's marks whatever the session's state.
     window->close();
