@@ -1,6 +1,5 @@
 #include "offers/FrmObrix130000.h"
 
-#include "core/logging.h"
 #include "core/marketparameters.h"
 #include "core/ordertext.h"
 #include "core/trap.h"

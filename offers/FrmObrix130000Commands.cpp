@@ -4,7 +4,6 @@
 #include "offers/FrmObrix130000.h"
 
 #include "core/businessdays.h"
-#include "core/logging.h"
 #include "core/ordertext.h"
 #include "core/trap.h"
 #include "core/vaduru.h"
@@ -18,7 +17,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QString kInformation = u"1"_s;
 const QString kDeletionTitle = u"KAV - Eliminación de Ofertas Previas"_s;
 
 QString dateText(const QVariant &value)
@@ -155,8 +153,7 @@ void FrmObrix130000::EliminarMarcadas()
         return;
     }
     const QString text = prevoffer::deleteMarkedEventText(deleted, scope);
-    WriteLogEvento(0, caption(), text, kInformation);
-    signal(text);
+    prevoffer::logAndSignal(caption(), text);
 }
 
 void FrmObrix130000::EliminarOfertasPrevias()
@@ -170,6 +167,5 @@ void FrmObrix130000::EliminarOfertasPrevias()
         return;
     }
     const QString text = prevoffer::deleteAllEventText(deleted, scope);
-    WriteLogEvento(0, caption(), text, kInformation);
-    signal(text);
+    prevoffer::logAndSignal(caption(), text);
 }

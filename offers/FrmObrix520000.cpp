@@ -1,6 +1,5 @@
 #include "offers/FrmObrix520000.h"
 
-#include "core/logging.h"
 #include "core/trap.h"
 #include "core/vaduru.h"
 #include "offers/previousofferlist.h"

@@ -4,7 +4,6 @@
 
 #include "offers/FrmObrix520000.h"
 
-#include "core/logging.h"
 #include "core/trap.h"
 #include "core/vaduru.h"
 #include "platform/base/messagebox.h"
@@ -17,7 +16,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 const QString kMark = u"tqx_bander"_s;
-const QString kInformation = u"1"_s;
 
 } // namespace
 
@@ -91,8 +89,7 @@ void FrmObrix520000::MarcarTodas()
         return;
     }
     const QString text = prevoffer::markAllEventText(marked, scope);
-    WriteLogEvento(0, caption(), text, kInformation);
-    signal(text);
+    prevoffer::logAndSignal(caption(), text);
 }
 
 void FrmObrix520000::DesmarcarTodas()
@@ -112,6 +109,5 @@ void FrmObrix520000::DesmarcarTodas()
     }
     GEXConsulta->setCurrentRow(current);
     const QString text = prevoffer::unmarkAllEventText(unmarked, scope);
-    WriteLogEvento(0, caption(), text, kInformation);
-    signal(text);
+    prevoffer::logAndSignal(caption(), text);
 }

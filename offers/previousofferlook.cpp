@@ -117,7 +117,11 @@ void releaseAndSignal(db::Connection &connection, Window window, Moment moment, 
     const int released = releaseAll(connection, LockScope::current());
     if (released == 0)
         return;
-    const QString text = releaseEventText(released, window, moment);
+    logAndSignal(origin, releaseEventText(released, window, moment));
+}
+
+void logAndSignal(const QString &origin, const QString &text)
+{
     WriteLogEvento(0, origin, text, QStringLiteral("1"));
     sendRefreshSignal(origin, text);
 }
@@ -171,9 +175,7 @@ void PreviousOfferWindow::writeMark(bool marking, const OfferKey &key)
         return;
     }
     followMark(marking);
-    const QString text = markEventText(m_mark, marking, currentOffer());
-    WriteLogEvento(0, caption(), text, QStringLiteral("1"));
-    signal(text);
+    logAndSignal(caption(), markEventText(m_mark, marking, currentOffer()));
 }
 
 void PreviousOfferWindow::followMark(bool marked)

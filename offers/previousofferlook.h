@@ -40,6 +40,9 @@ std::optional<OfferKey> currentOfferKey(const ui::Grid &grid);
 MarkedOffer currentMarkedOffer(const ui::Grid &grid);
 // A mark that changed no row: who holds the offer now, or that it is gone.
 void showLostRace(db::Connection &connection, const OfferKey &key);
+// A change of previous offers: its information event row under the origin, then the refresh
+// signal that has the other terminals reload.
+void logAndSignal(const QString &origin, const QString &text);
 // Every mark and lock the user holds freed; when there were any, the event row under the origin
 // and the refresh signal.
 void releaseAndSignal(db::Connection &connection, Window window, Moment moment, const QString &origin);
