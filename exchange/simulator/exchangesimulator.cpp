@@ -170,8 +170,8 @@ bool ExchangeSimulator::listenOn(quint16 port)
         return fail(descriptor);
     const int one = 1; // a port just given up by another simulator can be taken at once
     ::setsockopt(descriptor, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    // Every caller speaks first: a connection is taken once its frame has come, so that taking it
-    // and reading the frame are one wake-up. One that stays silent is taken after a second.
+    // Every caller speaks first: a connection is taken once its first bytes have come, so that
+    // taking it and reading its frame are one wake-up (a silent one waits in the kernel).
     const int deferSeconds = 1;
     ::setsockopt(descriptor, IPPROTO_TCP, TCP_DEFER_ACCEPT, &deferSeconds, sizeof deferSeconds);
     if (::bind(descriptor, reinterpret_cast<sockaddr *>(&address), size) != 0 || ::listen(descriptor, SOMAXCONN) != 0 ||
@@ -427,5 +427,6 @@ void ExchangeSimulator::writeJournal(const Frame &frame, quint16 port, std::opti
         line.append("\"record\":\"").append(frame.record.toBase64()).append("\",");
     line.append("\"reply\":").append(reply ? QByteArray::number(*reply) : QByteArray("null")).append(',');
     line.append("\"time\":\"").append(utcNowText()).append("\"}\n");
-    writeWhole(m_journal, line);
+    if (!writeWhole(m_journal, line))
+        qWarning("exchange-sim: cannot write the journal: %s", std::strerror(errno));
 }
