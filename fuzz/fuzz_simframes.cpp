@@ -15,6 +15,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -53,6 +54,8 @@ Expected expectedFor(const QByteArray &input)
     return expected;
 }
 
+// The simulator serves on a thread of its own for the whole run, as its process would; it is
+// never destroyed, so that no exit handler races the thread.
 ExchangeSimulator &simulator()
 {
     static int argc = 1;
@@ -60,16 +63,17 @@ ExchangeSimulator &simulator()
     static char *argv[] = {name, nullptr};
     static QCoreApplication app(argc, argv);
     static QTemporaryDir folder;
-    static ExchangeSimulator server([] {
+    static ExchangeSimulator *const server = [] {
         ExchangeSimulator::Options options;
         options.ports = {0, 0, 0};
         options.journal = QDir(folder.path()).filePath(QStringLiteral("journal.jsonl"));
-        return options;
-    }());
-    static const bool started = server.start();
-    if (!started)
-        std::abort();
-    return server;
+        auto *started = new ExchangeSimulator(options);
+        if (!started->start())
+            std::abort();
+        std::thread([started] { started->serve(-1); }).detach();
+        return started;
+    }();
+    return *server;
 }
 
 } // namespace
@@ -105,6 +109,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             std::abort();
     }
     client.abort();
-    QCoreApplication::processEvents(); // the server lets its side of the connection go
     return 0;
 }

@@ -1,26 +1,22 @@
 #pragma once
 
-#include <QFile>
+#include <QByteArray>
 #include <QHash>
 #include <QHostAddress>
 #include <QList>
-#include <QObject>
 #include <QString>
 
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 class ExchangeBook;
-class QSocketNotifier;
-class QTcpServer;
 class QUdpSocket;
 
 // The exchange's server as the terminal sees it: accepts the frames of ruzoz2 on its ports,
 // writes each to the journal and answers with the scripted reply code.
-class ExchangeSimulator : public QObject {
-    Q_OBJECT
-
+class ExchangeSimulator {
 public:
     struct Options {
         QHostAddress host = QHostAddress::LocalHost;
@@ -40,26 +36,35 @@ public:
         QList<QPair<QHostAddress, quint16>> notifyTo;
     };
 
-    explicit ExchangeSimulator(Options options, QObject *parent = nullptr);
-    ~ExchangeSimulator() override;
+    explicit ExchangeSimulator(Options options);
+    ~ExchangeSimulator();
+    ExchangeSimulator(const ExchangeSimulator &) = delete;
+    ExchangeSimulator &operator=(const ExchangeSimulator &) = delete;
 
     // Opens the journal and listens on every port; false with a message in errorText().
     bool start();
     QString errorText() const { return m_error; }
     // The ports in use, session/order/auction first and the check port last.
     QList<quint16> listeningPorts() const;
+    // Serves every connection on the calling thread until stopDescriptor (-1: none) becomes
+    // readable; false when waiting on the sockets fails. It waits on the sockets themselves, not
+    // in an event loop: a frame is answered as soon as it has come in.
+    bool serve(int stopDescriptor);
 
 private:
     struct Frame;
-    // One accepted connection: its descriptor is read directly when data comes, so that a
-    // connection costs a notifier and a buffer, not a socket object with its own buffering.
+    struct Listener {
+        int descriptor = -1;
+        quint16 port = 0;
+    };
+    // One accepted connection: its port and the bytes of a frame not yet whole.
     struct Client {
-        QSocketNotifier *notifier = nullptr;
         quint16 port = 0;
         QByteArray pending;
     };
-    class Listener;
-    void accept(int descriptor, quint16 port);
+    bool listenOn(quint16 port);
+    bool watch(int descriptor, quint64 tag);
+    void accept(const Listener &listener);
     void readFrom(int descriptor);
     void drop(int descriptor);
     // Answers every whole frame in the buffer; false when the peer's bytes are not ours.
@@ -73,11 +78,12 @@ private:
     void writeJournal(const Frame &frame, quint16 port, std::optional<qint16> reply, const QByteArray &action);
 
     Options m_options;
-    QList<QTcpServer *> m_servers;
+    std::vector<Listener> m_listeners;
+    int m_poll = -1; // epoll: the listeners, the connections and the stop descriptor
     std::unordered_map<int, Client> m_clients;
     QHash<QString, int> m_framesOfKey; // frames received so far by key, for the "#n" replies
-    QFile m_journal;
+    int m_journal = -1;
     QString m_error;
     std::unique_ptr<ExchangeBook> m_book;
-    QUdpSocket *m_notifier = nullptr;
+    std::unique_ptr<QUdpSocket> m_notifier;
 };

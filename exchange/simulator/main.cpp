@@ -13,7 +13,6 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QSocketNotifier>
 #include <QUdpSocket>
 
 #include <csignal>
@@ -31,19 +30,19 @@ void onSignal(int)
     [[maybe_unused]] const auto written = ::write(gSignalPipe[1], &byte, 1);
 }
 
-// Quits the event loop on SIGTERM/SIGINT, outside the signal handler.
-void quitOnSignals(QCoreApplication &app)
+// SIGTERM and SIGINT make the returned descriptor readable, which ends the serving outside the
+// signal handler; -1 when that cannot be set up.
+int stopOnSignals()
 {
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, gSignalPipe) != 0)
-        return;
-    auto *notifier = new QSocketNotifier(gSignalPipe[0], QSocketNotifier::Read, &app);
-    QObject::connect(notifier, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, gSignalPipe) != 0)
+        return -1;
     struct sigaction action = {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
+    return gSignalPipe[0];
 }
 
 int fail(const QString &message)
@@ -207,9 +206,9 @@ int main(int argc, char *argv[])
     ExchangeSimulator simulator(options);
     if (!simulator.start())
         return fail(simulator.errorText());
-    quitOnSignals(app);
+    const int stop = stopOnSignals();
     const QList<quint16> ports = simulator.listeningPorts();
     std::printf("listening %d,%d,%d %d\n", ports[0], ports[1], ports[2], ports[3]);
     std::fflush(stdout);
-    return app.exec();
+    return simulator.serve(stop) ? 0 : 2;
 }

@@ -1,12 +1,14 @@
 #include "core/messaging.h"
 #include "core/messagingcodes.h"
 #include "core/messagingrecords.h"
+#include "messaging/wireprotocol.h"
 #include "tests/support/simulator.h"
 
 #include <QElapsedTimer>
 #include <QLibraryInfo>
 #include <QTcpSocket>
 #include <QUdpSocket>
+#include <QtEndian>
 #include <QtTest>
 
 using namespace vaduru;
@@ -39,6 +41,7 @@ private slots:
     void silentServerGivesNoConfirmation();
     void missingLibraryOrFunctionIsAnError();
     void simulatorSurvivesForeignFramesAndStopsCleanly();
+    void frameInPiecesWaitsWithoutHoldingOthers();
     void notificationArrivesFromTheGivenAddress();
 };
 
@@ -67,14 +70,21 @@ void TestRuzoz2::eachCallArrivesByteForByte()
     const auto signal = sampleRecord<RegistroSenal>(CodigoSenal::Refresh);
     const auto auction = sampleRecord<RegistroSubasta>(CodigoSubasta::Bid);
 
+    const QDateTime before = QDateTime::currentDateTimeUtc().addMSecs(-1);
     QCOMPARE(enviar_datos(session, simulator.host(), simulator.port(0), CodigoSesion::MarketEntry, 1), 1);
     QCOMPARE(enviar_orden(order, simulator.host(), simulator.port(1), 1), 1);
     QCOMPARE(enviar_senal(signal, simulator.host(), simulator.port(1), 0), 1);
     QCOMPARE(enviar_subasta(auction, simulator.host(), simulator.port(2), 0), 1);
     QCOMPARE(esta_conectado(simulator.host(), simulator.checkPort()), 1);
+    const QDateTime after = QDateTime::currentDateTimeUtc();
 
+    // Each line is whole in the journal by the time its reply has come back.
     const QList<testing::JournalEntry> journal = simulator.journal();
     QCOMPARE(journal.size(), 5);
+    for (const testing::JournalEntry &entry : journal) {
+        QCOMPARE(entry.time.timeSpec(), Qt::UTC);
+        QVERIFY2(entry.time >= before && entry.time <= after, qPrintable(entry.time.toString(Qt::ISODateWithMs)));
+    }
     const QList<std::tuple<QString, quint16, const FixedWidthRecord *>> expected = {
         {QStringLiteral("enviar_datos"), simulator.port(0), &session},
         {QStringLiteral("enviar_orden"), simulator.port(1), &order},
@@ -211,6 +221,45 @@ void TestRuzoz2::simulatorSurvivesForeignFramesAndStopsCleanly()
     QCOMPARE(enviar_senal(RegistroSenal(), simulator.host(), simulator.port(0), 0), 1);
     QCOMPARE(simulator.journal().size(), 1);
     QVERIFY(simulator.stop());
+}
+
+// A frame that comes in two pieces is answered once whole, and a connection that waits for its
+// second piece keeps no other caller waiting.
+void TestRuzoz2::frameInPiecesWaitsWithoutHoldingOthers()
+{
+    testing::Simulator simulator;
+    QVERIFY(simulator.isRunning());
+    const RegistroSenal signal;
+    QByteArray frame(reinterpret_cast<const char *>(ruzoz2::wire::kMagic), sizeof ruzoz2::wire::kMagic);
+    frame.append(char(ruzoz2::wire::Function::EnviarSenal));
+    frame.append(QByteArray(8, '\0'));
+    uchar sizes[4];
+    qToBigEndian<quint16>(quint16(signal.bytes().size()), sizes);
+    qToBigEndian<quint16>(quint16(signal.lengths().size()), sizes + 2);
+    frame.append(reinterpret_cast<const char *>(sizes), 4);
+    frame.append(signal.bytes());
+    for (const qint32 length : signal.lengths()) {
+        uchar bytes[4];
+        qToBigEndian<qint32>(length, bytes);
+        frame.append(reinterpret_cast<const char *>(bytes), 4);
+    }
+
+    QTcpSocket slow;
+    slow.connectToHost(simulator.host(), simulator.port(1));
+    QVERIFY(slow.waitForConnected(5000));
+    slow.write(frame.left(10));
+    QVERIFY(slow.waitForBytesWritten(5000));
+    QCOMPARE(enviar_orden(RegistroOrden(), simulator.host(), simulator.port(1), 1), 1);
+
+    slow.write(frame.mid(10));
+    QTRY_VERIFY_WITH_TIMEOUT(slow.bytesAvailable() >= 2 || slow.waitForReadyRead(100), 10000);
+    QCOMPARE(qFromBigEndian<qint16>(reinterpret_cast<const uchar *>(slow.read(2).constData())), 1);
+    const QList<testing::JournalEntry> journal = simulator.journal();
+    QCOMPARE(journal.size(), 2);
+    QCOMPARE(journal[0].function, QStringLiteral("enviar_orden"));
+    QCOMPARE(journal[1].function, QStringLiteral("enviar_senal"));
+    QCOMPARE(journal[1].record, signal.bytes());
+    QCOMPARE(journal[1].lengths, signal.lengths());
 }
 
 void TestRuzoz2::notificationArrivesFromTheGivenAddress()
