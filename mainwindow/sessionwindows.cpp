@@ -83,6 +83,9 @@ void close(const char *window)
 
 void closeOrderWindow(const char *window, Pickers pickers)
 {
+    // Pickers open over another window are not this window's to close.
+    if (!loaded(window))
+        return;
     if (pickers != Pickers::Alone) {
         if (loaded(names::issueList)) {
             close(names::issueSearch);
