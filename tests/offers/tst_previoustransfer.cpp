@@ -724,15 +724,18 @@ void TestPreviousTransfer::keysLeftOnAfterTheSessionStoppedDoNothing()
 {
     QFETCH(QString, state);
     insert(3070, "V");
-    insert(3071, "C", "OPER1", "T", "OPER1", -1);
     QPointer<FrmObrix520000> window = open();
+    QTest::keyClick(window->GEXConsulta->view(), Qt::Key_F11);
+    QCOMPARE(lockOf(3070), u"-1/T/OPER1"_s);
+    insert(3071, "C");
+    window->FillGrid();
     gEstadoPrimario = state;
     for (const char *key : {"F10", "F11", "F12"})
         QVERIFY2(window->SUIComandos->item(QString::fromLatin1(key))->isEnabled(), key);
     for (Qt::Key key : {Qt::Key_F11, Qt::Key_F12, Qt::Key_F10})
         QTest::keyClick(window->GEXConsulta->view(), key);
-    QCOMPARE(lockOf(3070), u"0/-/-"_s);
-    QCOMPARE(lockOf(3071), u"-1/T/OPER1"_s);
+    QCOMPARE(lockOf(3070), u"-1/T/OPER1"_s);
+    QCOMPARE(lockOf(3071), u"0/-/-"_s);
     QCOMPARE(journal("enviar_orden"), QStringList());
     QCOMPARE(m_user->messages->texts(), QStringList());
 }
