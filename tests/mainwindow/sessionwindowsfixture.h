@@ -15,9 +15,18 @@
 
 #include <QDialog>
 #include <QFrame>
+#include <QUdpSocket>
 #include <QVBoxLayout>
 
 namespace testing {
+
+// One datagram from the exchange's address to the terminal's notification port.
+inline void sendNotification(const QByteArray &payload)
+{
+    QUdpSocket sender;
+    QVERIFY(sender.bind(QHostAddress::LocalHost, 0));
+    QCOMPARE(sender.writeDatagram(payload, QHostAddress::LocalHost, quint16(vaduru::gPuerto1)), qint64(payload.size()));
+}
 
 // The item keys of each list window's command bar, as the real windows build them.
 inline QStringList itemKeysOf(const QString &window)

@@ -13,20 +13,11 @@
 #include "offers/FrmObrix270000.h"
 #include "offers/FrmObrix520000.h"
 
-#include <QUdpSocket>
-
 using namespace testing;
 using namespace vaduru;
 namespace names = vaduru::sessionwindows::names;
 
 namespace {
-
-void send(const QByteArray &payload)
-{
-    QUdpSocket sender;
-    QVERIFY(sender.bind(QHostAddress::LocalHost, 0));
-    QCOMPARE(sender.writeDatagram(payload, QHostAddress::LocalHost, quint16(gPuerto1)), qint64(payload.size()));
-}
 
 // A secondary-market level of shares bought, which a house operator may take: its transfer
 // panel is shown.
@@ -206,14 +197,14 @@ void TestSessionRealWindows::aStopAndAResumeReachTheRealWindows()
     QVERIFY(item->isEnabled());
 
     terminal.fixture.database->exec(QStringLiteral("UPDATE tqx_sesion SET tqx_estado = 'D'"));
-    send(stop);
+    sendNotification(stop);
     QTRY_COMPARE(terminal.fixture.messages->count(), 1);
     QVERIFY2(terminal.fixture.messages->last().text.contains(QStringLiteral("ha sido detenida")),
              qPrintable(terminal.fixture.messages->last().text));
     QVERIFY(!item->isEnabled());
 
     terminal.fixture.database->exec(QStringLiteral("UPDATE tqx_sesion SET tqx_estado = 'A'"));
-    send(resume);
+    sendNotification(resume);
     QTRY_COMPARE(terminal.fixture.messages->count(), 2);
     QVERIFY2(terminal.fixture.messages->last().text.contains(QStringLiteral("ha sido reanudada")),
              qPrintable(terminal.fixture.messages->last().text));

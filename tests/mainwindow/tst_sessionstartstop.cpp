@@ -6,26 +6,17 @@
 #include "core/marketparameters.h"
 #include "core/vaduru.h"
 
-#include <QUdpSocket>
-
 using namespace testing;
 using namespace vaduru;
 namespace names = vaduru::sessionwindows::names;
 
 namespace {
 
-void send(const QByteArray &payload)
-{
-    QUdpSocket sender;
-    QVERIFY(sender.bind(QHostAddress::LocalHost, 0));
-    QCOMPARE(sender.writeDatagram(payload, QHostAddress::LocalHost, quint16(gPuerto1)), qint64(payload.size()));
-}
-
 // Once the parameters have been reloaded by a later datagram, every earlier one was handled.
 void sendMarkerAndWait()
 {
     gParVM = QStringLiteral("X");
-    send("05");
+    sendNotification("05");
     QTRY_COMPARE(gParVM, QStringLiteral("S"));
 }
 
@@ -496,7 +487,7 @@ void TestSessionStartStop::windowsFollowTheSession()
     QFETCH(QString, message);
 
     Terminal terminal(family, states, user, loaded, itemsOn, extra);
-    send(datagram);
+    sendNotification(datagram);
     sendMarkerAndWait();
     QCOMPARE(terminal.changes(), changes);
     const MessageRecorder &messages = *terminal.fixture.messages;
@@ -513,12 +504,12 @@ void TestSessionStartStop::aResumeReopensNothingTheStopClosed()
                       QStringLiteral("board primary issuelist issuesearch issuedetail"), true, QString());
     MarketSession &fixture = terminal.fixture;
     fixture.database->exec(QStringLiteral("UPDATE tqx_sesion SET tqx_estado = 'D' WHERE tqx_parmer = 'P'"));
-    send("141");
+    sendNotification("141");
     QTRY_COMPARE(fixture.messages->count(), 1);
     QCOMPARE(terminal.changes(), QStringLiteral("board: F3-; closed: primary issuelist issuesearch issuedetail"));
 
     fixture.database->exec(QStringLiteral("UPDATE tqx_sesion SET tqx_estado = 'A' WHERE tqx_parmer = 'P'"));
-    send("151");
+    sendNotification("151");
     QTRY_COMPARE(fixture.messages->count(), 2);
     // The keys come back; the order window and its pickers stay closed and no window was made.
     QCOMPARE(terminal.changes(), QStringLiteral("closed: primary issuelist issuesearch issuedetail"));
