@@ -63,7 +63,8 @@ void close(const char *window);
 
 // How an order-entry window is closed: alone, or with the pickers over it first (the issue list
 // with its search and detail, else the client accounts, else the value list) and, where the
-// event asks for it, the issue detail the window opened itself.
+// event asks for it, the issue detail the window opened itself. Nothing is closed while the
+// window is not loaded: pickers open then belong to another window.
 enum class Pickers { Alone, WithPickers, WithPickersAndIssueDetail };
 void closeOrderWindow(const char *window, Pickers pickers);
 
