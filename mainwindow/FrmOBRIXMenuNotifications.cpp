@@ -9,8 +9,7 @@
 #include "core/trap.h"
 #include "core/vaduru.h"
 #include "mainwindow/notification.h"
-#include "offers/FrmOBRIX120100.h"
-#include "offers/FrmObrix270000.h"
+#include "mainwindow/sessionevents.h"
 #include "platform/ui/commandbar.h"
 #include "platform/ui/grid.h"
 #include "platform/base/messagebox.h"
@@ -131,28 +130,26 @@ void FrmOBRIXMenu::dayClose()
     ui::messageBox(text("Se ha realizado el cierre del día"), ui::Buttons::Ok, ui::Icon::Information, text("Atención"));
 }
 
-// The rules every session event shares: the own market's event re-reads the sessions, another
-// market's only the clock; a digit of no market is no event.
+// The rules every session event shares: another market's event refreshes the clock, the own
+// market's the sessions (and, at a start, the parameters); the own market's windows follow only
+// when the refreshed state shows what the event announces, and the message comes last. A digit of
+// no market is no event. A window step that fails ends the handling before the message.
 void FrmOBRIXMenu::sessionEvent(int code, int digit)
 {
-    const bool repo = gTipoMercado == QLatin1String("R");
-    const bool ownMarket = repo ? (digit == 3 || digit == 4) : (digit == 1 || digit == 2);
-    const bool otherMarket = repo ? (digit == 1 || digit == 2) : (digit == 3 || digit == 4);
-    if (otherMarket) {
+    const sessionevents::Market market = sessionevents::marketOf(digit);
+    if (market == sessionevents::Market::None)
+        return;
+    if (market == sessionevents::Market::Other) {
         HoraServidor();
-        return;
+    } else {
+        EstadoSesion();
+        if (code == 12)
+            LoadParametros(gTipoMercado);
+        if (code != 16) {
+            if (!sessionevents::stateHolds(code))
+                return;
+            sessionevents::updateWindows(code, digit);
+        }
     }
-    if (!ownMarket)
-        return;
-    EstadoSesion();
-    // The offer administration's F7, F9 and F12 follow the sessions' new states.
-    if (auto *administration = qobject_cast<FrmOBRIX120100 *>(loadedWindow(QStringLiteral("FrmOBRIX120100"))))
-        administration->AplicarReglaComandos();
-    // The agreed-price window's items follow its market's session.
-    if (auto *agreed = qobject_cast<FrmObrix270000 *>(loadedWindow(QStringLiteral("FrmObrix270000"))))
-        agreed->AplicarEstadoSesion();
-    if (code == 12) {
-        LoadParametros(gTipoMercado);
-        refreshLoaded(QStringLiteral("FrmObrix230000")); // its auctions open with the session
-    }
+    ui::messageBox(sessionevents::message(code, digit), ui::Buttons::Ok, ui::Icon::Information, text("Atención"));
 }

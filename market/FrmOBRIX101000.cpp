@@ -140,6 +140,25 @@ enum Command {
 const QStringList kFunctionKeys = {QStringLiteral("F2"), QStringLiteral("F3"), QStringLiteral("F4"),
                                    QStringLiteral("F6")};
 
+// Whether the user's rights and the sessions let a dealing command run: new orders (a house
+// operator's, or on the primary market anyone's who may deal) while their market's session is in
+// process, the offer administration while any is.
+bool commandAllowed(int command)
+{
+    if (gAcceso != QLatin1String("C"))
+        return false;
+    const bool operatorModule = gModulo == QLatin1String("O");
+    const bool primary = gEstadoPrimario == QLatin1String("A");
+    const bool secondary = gTipoMercado != QLatin1String("R") && gEstadoSecundario == QLatin1String("A");
+    switch (command) {
+    case SecondaryOrRepoBuy: return operatorModule && (gTipoMercado == QLatin1String("R") ? primary : secondary);
+    case PrimaryOrRepoCross: return primary && (operatorModule || gTipoMercado != QLatin1String("R"));
+    case BuyAdministration:
+    case SellAdministration: return primary || secondary;
+    default: return true;
+    }
+}
+
 } // namespace
 
 FrmOBRIX101000::FrmOBRIX101000(QWidget *parent)
@@ -346,22 +365,14 @@ void FrmOBRIX101000::setCommandRights()
             SUIComandos->item(key)->setVisible(false);
         return;
     }
-    const bool operatorModule = gModulo == QLatin1String("O");
-    const bool primary = gEstadoPrimario == QLatin1String("A");
     if (gTipoMercado == QLatin1String("R")) {
         item("F2")->setCaption(QStringLiteral("Compras/Ventas"));
         item("F3")->setCaption(QStringLiteral("Cruzada"));
-        item("F2")->setEnabled(primary && operatorModule);
-        item("F3")->setEnabled(primary && operatorModule);
-        item("F4")->setEnabled(primary);
-        item("F6")->setEnabled(primary);
-        return;
     }
-    const bool secondary = gEstadoSecundario == QLatin1String("A");
-    item("F2")->setEnabled(secondary && operatorModule);
-    item("F3")->setEnabled(primary);
-    item("F4")->setEnabled(primary || secondary);
-    item("F6")->setEnabled(primary || secondary);
+    item("F2")->setEnabled(commandAllowed(SecondaryOrRepoBuy));
+    item("F3")->setEnabled(commandAllowed(PrimaryOrRepoCross));
+    item("F4")->setEnabled(commandAllowed(BuyAdministration));
+    item("F6")->setEnabled(commandAllowed(SellAdministration));
 }
 
 // ---- the order book ------------------------------------------------------------------------
@@ -512,6 +523,10 @@ void FrmOBRIX101000::SUIComandos_ItemClick(ui::CommandItem *item)
     const auto guaranteeExpired = [] { ui::messageBox(text("Garantía para operar vencida"), ui::Buttons::Ok); };
     // The order and administration windows are modal and owned by the board.
     const auto open = [this](const char *window) { openChildWindow(QString::fromLatin1(window), this); };
+    // A key reaches an item that a session event has not switched yet: the rights and the
+    // sessions are asked again.
+    if (!commandAllowed(item->value()))
+        return;
     switch (item->value()) {
     case SecondaryOrRepoBuy:
     case PrimaryOrRepoCross: {

@@ -37,6 +37,8 @@ class EntryActions;
 // the window takes, it also shows the entry panel in which the offers are marked and taken.
 class FrmObrix120000 : public vaduru::WindowBase<QDialog>, public vaduru::ClientPickerCaller {
     Q_OBJECT
+    // The market of the level, as the session events read it by name.
+    Q_PROPERTY(QString CODMER READ CODMER)
 public:
     static constexpr const char *kName = "FrmObrix120000";
     static constexpr const char *kDesignCaption = "KAV - Detalle de estado del mercado";

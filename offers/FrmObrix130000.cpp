@@ -297,7 +297,9 @@ void FrmObrix130000::SUIComandos_ItemClick(ui::CommandItem *item)
         close();
         return;
     }
-    if (command < Compras || command > EliminarTodas || !mayAct())
+    // A finished session takes the commands away even when its notification never switched the
+    // items off.
+    if (command < Compras || command > EliminarTodas || !mayAct() || gEstadoPrimario == QLatin1String("C"))
         return;
     switch (command) {
     case Compras: nuevaOfertaPrevia(u"C"_s); return;

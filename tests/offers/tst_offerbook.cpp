@@ -284,6 +284,8 @@ private slots:
     void defaultAccountOfTheClient();
     void amountFieldFollowsTheMarks();
     void transferSendsEachMarkedOffer();
+    void transferAfterTheSessionStoppedSendsNothing_data();
+    void transferAfterTheSessionStoppedSendsNothing();
     void refusedOfferStaysMarked_data();
     void refusedOfferStaysMarked();
     void readOnlyTransferSendsNothing();
@@ -953,6 +955,35 @@ void TestOfferBook::transferSendsEachMarkedOffer()
                         .replace(QLatin1Char(' '), QString());
     }
     QCOMPARE(sent, (QStringList{u"9|70|1000"_s, u"9|71|1000"_s}));
+}
+
+// The level's session stopped or finished while no notification took the panel away: the key and
+// the item find the transfer enabled, the window asks the session again and sends nothing.
+void TestOfferBook::transferAfterTheSessionStoppedSendsNothing_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::newRow("stopped") << u"D"_s;
+    QTest::newRow("finished") << u"C"_s;
+}
+
+void TestOfferBook::transferAfterTheSessionStoppedSendsNothing()
+{
+    QFETCH(QString, state);
+    testing::Simulator simulator;
+    QVERIFY(simulator.isRunning());
+    QPointer<FrmObrix120000> window = openMarkedLevel(simulator);
+    QCOMPARE(window->ContarMarcadas(), 2);
+    gEstadoPrimario = state;
+    gEstadoSecundario = state;
+    QVERIFY(window->PctIngreso->isEnabled());
+    QVERIFY(window->SUIComandos->item(u"Traslado"_s)->isEnabled());
+    QTest::keyClick(window->CODCLI, Qt::Key_F10);
+    window->SUIComandos->click(window->SUIComandos->item(u"Traslado"_s));
+    QVERIFY(window);
+    QCOMPARE(window->ContarMarcadas(), 2);
+    for (const testing::JournalEntry &entry : simulator.journal())
+        QVERIFY(entry.function != QLatin1String("enviar_orden"));
+    QCOMPARE(m_messages->texts(), QStringList());
 }
 
 // The server refuses the second offer, picked by its number or by its place among the takes: it

@@ -180,6 +180,8 @@ private slots:
     void marksOnTwoConnections();
     void markAllAndUnmarkAll();
     void transferWalk();
+    void keysLeftOnAfterTheSessionStoppedDoNothing_data();
+    void keysLeftOnAfterTheSessionStoppedDoNothing();
 
 private:
     FrmObrix520000 *open();
@@ -712,6 +714,35 @@ void TestPreviousTransfer::markAllAndUnmarkAll()
     gAcceso = u"R"_s;
     window->MarcarTodas();
     QCOMPARE(lockOf(3050), u"0/-/-"_s);
+}
+
+// The session stopped or finished while no notification switched the items: the keys find them
+// enabled, the commands ask the session again and neither mark, unmark nor send.
+void TestPreviousTransfer::keysLeftOnAfterTheSessionStoppedDoNothing_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::newRow("stopped") << u"D"_s;
+    QTest::newRow("finished") << u"C"_s;
+}
+
+void TestPreviousTransfer::keysLeftOnAfterTheSessionStoppedDoNothing()
+{
+    QFETCH(QString, state);
+    insert(3070, "V");
+    QPointer<FrmObrix520000> window = open();
+    QTest::keyClick(window->GEXConsulta->view(), Qt::Key_F11);
+    QCOMPARE(lockOf(3070), u"-1/T/OPER1"_s);
+    insert(3071, "C");
+    window->FillGrid();
+    gEstadoPrimario = state;
+    for (const char *key : {"F10", "F11", "F12"})
+        QVERIFY2(window->SUIComandos->item(QString::fromLatin1(key))->isEnabled(), key);
+    for (Qt::Key key : {Qt::Key_F11, Qt::Key_F12, Qt::Key_F10})
+        QTest::keyClick(window->GEXConsulta->view(), key);
+    QCOMPARE(lockOf(3070), u"-1/T/OPER1"_s);
+    QCOMPARE(lockOf(3071), u"0/-/-"_s);
+    QCOMPARE(journal("enviar_orden"), QStringList());
+    QCOMPARE(m_user->messages->texts(), QStringList());
 }
 
 // Three offers marked, one unmarked behind the window's back, one refused by the server: the

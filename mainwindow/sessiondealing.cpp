@@ -1,0 +1,102 @@
+#include "mainwindow/sessiondealing.h"
+
+#include "core/vaduru.h"
+#include "mainwindow/sessionevents.h"
+#include "mainwindow/sessionwindows.h"
+
+namespace vaduru::sessionevents {
+
+using namespace sessionwindows;
+
+bool repoTerminal()
+{
+    return gTipoMercado == QLatin1String("R");
+}
+
+bool holds(const QString &value, const char *letter)
+{
+    return value == QLatin1String(letter);
+}
+
+void applyRepoBoardKeys()
+{
+    setItems(names::board, {"F2", "F3"}, operatorMayDeal() && primaryInProcess());
+    setItems(names::board, {"F4", "F6"}, mayDeal() && primaryInProcess());
+}
+
+void applyRepoOfferAdministrationKeys()
+{
+    setItems(names::offerAdministration, {"F7"}, operatorMayDeal() && primaryInProcess());
+    setItems(names::offerAdministration, {"F9", "F12"}, mayDeal() && primaryInProcess());
+}
+
+void setAgreedPriceKeys(bool enabled)
+{
+    const bool primary = holds(gMercadoConvenido, "p");
+    if (!primary && !holds(gMercadoConvenido, "s"))
+        return;
+    if (operatorMayDeal()) {
+        if (primary)
+            setItems(names::agreedPrice, {"F2", "F8", "F11"}, enabled);
+        else
+            setItems(names::agreedPrice, {"F2", "F3", "F4", "F6", "F8", "F11"}, enabled);
+    } else if (adminMayDeal()) {
+        if (primary)
+            setItems(names::agreedPrice, {"F3", "F4", "F6"}, enabled);
+        else
+            setItems(names::agreedPrice, {"F4", "F6"}, enabled);
+    }
+}
+
+bool agreedPriceMarketIn(const char *state)
+{
+    return (holds(gMercadoConvenido, "p") && holds(gEstadoPrimario, state)) ||
+           (holds(gMercadoConvenido, "s") && holds(gEstadoSecundario, state));
+}
+
+bool offerBookMarketIn(const char *state)
+{
+    return (holds(gEstadoPrimario, state) && offerBookIsPrimary()) ||
+           (holds(gEstadoSecundario, state) && offerBookIsSecondary());
+}
+
+bool offerBookTransferFollows(const char *state)
+{
+    return operatorMayDeal() && transferPanelVisible() && offerBookMarketIn(state);
+}
+
+void setOfferBookTransfer(bool enabled)
+{
+    setTransferPanelEnabled(enabled);
+    setItems(names::offerBook, {"Traslado", "Limpiar"}, enabled);
+}
+
+void takeOfferBookTransferAway()
+{
+    closeOfferBookPicker();
+    setOfferBookTransfer(false);
+    reloadAndPosition(names::offerBook);
+}
+
+void giveDealingBack(OfferBookReload offerBookReload)
+{
+    applyBoardKeys();
+    if (loaded(names::board)) {
+        if (loaded(names::offerBook)) {
+            const bool follows = offerBookTransferFollows("A");
+            if (follows)
+                setOfferBookTransfer(true);
+            if (follows || offerBookReload == OfferBookReload::Always)
+                reloadAndPosition(names::offerBook);
+        } else {
+            applyOfferAdministrationKeys();
+        }
+    }
+    if (loaded(names::agreedPrice)) {
+        if (agreedPriceMarketIn("A"))
+            setAgreedPriceKeys(true);
+        reloadAndPosition(names::agreedPrice);
+    }
+}
+
+} // namespace vaduru::sessionevents

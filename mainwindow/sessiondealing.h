@@ -1,0 +1,46 @@
+#pragma once
+
+// The rules the session start, stop and resume share on the open windows: the keys that follow
+// the user's rights and the running session, the agreed-price window's dealing keys, and the
+// offer book's transfer panel with its two items.
+
+#include <QString>
+
+namespace vaduru::sessionevents {
+
+bool repoTerminal();
+// A one-letter global (a session state, a market) holds that letter.
+bool holds(const QString &value, const char *letter);
+
+// The repo board's F2/F3 (new orders, a house operator who may deal) and F4/F6 (offer
+// administration, any user who may deal) while the repo session is in process.
+void applyRepoBoardKeys();
+// The repo offer administration's F7 (modify, a house operator) and F9/F12 (withdrawals).
+void applyRepoOfferAdministrationKeys();
+
+// The agreed-price window's keys of the user's dealing for the window's market: a house
+// operator's new sale, confirm and reject (and, on the secondary market, modify and delete), an
+// administrator's modify and delete; nothing for a user who may not deal.
+void setAgreedPriceKeys(bool enabled);
+// Its market ("p" primary, "s" secondary) is in that state.
+bool agreedPriceMarketIn(const char *state);
+
+// The offer book's level is of a market in that state ("1"/"p" primary, "2"/"s" secondary).
+bool offerBookMarketIn(const char *state);
+// A house operator who may deal sees the transfer panel over a level of a market in that state.
+bool offerBookTransferFollows(const char *state);
+// The transfer panel and its items "Traslado" and "Limpiar".
+void setOfferBookTransfer(bool enabled);
+// The keys a session in process gives back on the primary-secondary terminal, at its start and
+// at its resume: the board's by the board key rule; with the board, the offer book's transfer for
+// the level's market in process, or else the offer administration's; the agreed-price window's
+// for its market in process. The offer book is reloaded whatever its panel (Always) or only with
+// its panel (WithTransfer); the agreed-price window always.
+enum class OfferBookReload { Always, WithTransfer };
+void giveDealingBack(OfferBookReload offerBookReload);
+
+// The stopped or finished session's transfer goes: the panel's picker is closed, the panel and
+// its items go off, and the offers are reloaded.
+void takeOfferBookTransferAway();
+
+} // namespace vaduru::sessionevents
