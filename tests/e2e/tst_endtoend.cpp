@@ -83,6 +83,10 @@ const QString kPreviousOfferEntry = QStringLiteral("Ingreso de Oferta Previa$");
 const QString kAgreedPrices =
     QStringLiteral("^KAV - Administraci.+n de Precios Convenidos - Mercado Primario-Secundario$");
 const QString kAgreedPurchase = QStringLiteral("^KAV - MSecundario - Ingreso Compra Precios Convenidos$");
+const QString kSellAdministration =
+    QStringLiteral("^KAV - Administraci.+n de Ofertas de Venta - Mercado Primario-Secundario$");
+const QString kPrimaryOrder = QStringLiteral("KAV - MPrimario - ");
+const QString kSecondaryOrder = QStringLiteral("KAV - MSecundario - ");
 
 QString binary(const char *name)
 {
@@ -146,6 +150,7 @@ private slots:
     void previousOfferEnteredMarkedAndDeleted();
     void agreedPriceSaleConfirmedAndAnotherRejected();
     void previousOfferMarkedAndTransferred();
+    void primaryFinishClosesTheOrderWindowOfTheAdministration();
     // Last: the book changes the demo's orders for good.
     void theExchangesBookListsANewOrder();
     void cleanupTestCase();
@@ -2000,6 +2005,87 @@ void TestEndToEnd::offerBookTakesAMarkedOffer()
         database.close();
     }
     shot(QStringLiteral("offermark_4-board-after"), board);
+    leaveMarket(mainWindow);
+    signOff();
+    QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
+}
+
+// The end of the primary session (the README's lines: state "C", then 131) with the board, the
+// sell administration and, over it, the primary window modifying house 01's sale 1001: the order
+// window closes alone, the administration stays, the board's F3 (a new primary order) goes off
+// while F2 (a new secondary order) stays, and the message comes last. Nothing reaches the exchange.
+void TestEndToEnd::primaryFinishClosesTheOrderWindowOfTheAdministration()
+{
+    const auto setPrimaryState = [](const char *state) {
+        QSqlDatabase database = QSqlDatabase::database(QStringLiteral("e2e"));
+        if (!database.open())
+            return false;
+        QSqlQuery update(database);
+        update.prepare(QStringLiteral("UPDATE tqx_sesion SET tqx_estado = ? WHERE tqx_parmer = 'P'"));
+        update.addBindValue(QString::fromLatin1(state));
+        const bool done = update.exec();
+        database.close();
+        return done;
+    };
+    // The roads after this one deal in the primary session again.
+    const auto reopen = qScopeGuard([&] { setPrimaryState("A"); });
+    QProcess *terminal = nullptr;
+    WindowId mainWindow = 0;
+    STEP(startInTheMarket(&terminal, &mainWindow, QStringLiteral("e2e37-0-main-window")));
+    WindowId board = 0;
+    STEP(openBoard(mainWindow, &board));
+    QVERIFY(m_desktop.activate(board));
+    QVERIFY(m_desktop.keys({QStringLiteral("F6")}));
+    const std::optional<WindowId> administration = m_desktop.waitForWindow(kSellAdministration, kWindowMs);
+    QVERIFY2(administration, situation("F6 opened no sell administration").constData());
+    QVERIFY(m_desktop.activate(*administration));
+    QVERIFY(m_desktop.keys({QStringLiteral("F7")}));
+    const std::optional<WindowId> order = m_desktop.waitForWindow(kPrimaryOrder, kWindowMs);
+    QVERIFY2(order, situation("F7 on the first sale opened no primary order window").constData());
+    shot(QStringLiteral("e2e37-1-order-over-the-administration"));
+
+    const int journalBefore = int(m_simulator->journal().size());
+    const qsizetype boxesBefore = boxesShown().size();
+    QVERIFY(setPrimaryState("C"));
+    QString output;
+    QVERIFY2(
+        runTool(testing::Simulator::program(),
+                {QStringLiteral("notify"), QStringLiteral("--from"), QStringLiteral("127.0.0.1"),
+                 QStringLiteral("--to"), QStringLiteral("127.0.0.1:%1").arg(m_notificationPort), QStringLiteral("131")},
+                &output),
+        qPrintable(output));
+    QVERIFY2(m_desktop.waitForNoWindow(kPrimaryOrder, kWindowMs),
+             situation("the finish left the primary order window open").constData());
+    QTRY_VERIFY2_WITH_TIMEOUT(boxesShown().size() > boxesBefore, situation("no message came").constData(), kWindowMs);
+    QCOMPARE(boxesShown().mid(boxesBefore).size(), 1);
+    QVERIFY2(
+        boxesShown().last().contains(QString::fromUtf8("La sesión de negociación del mercado primario ha finalizado")),
+        qPrintable(boxesShown().last()));
+    QVERIFY2(m_desktop.visibleTitles().join(u'\n').contains(QStringLiteral("Ofertas de Venta")),
+             situation("the administration went with the order window").constData());
+    shot(QStringLiteral("e2e37-2-administration-after-the-finish"));
+    QCOMPARE(int(m_simulator->journal().size()), journalBefore);
+
+    // Back on the board: F3 opens nothing, F2 still opens the secondary window.
+    QVERIFY(m_desktop.activate(*administration));
+    QVERIFY(m_desktop.keys({QStringLiteral("Escape")}));
+    QVERIFY2(m_desktop.waitForNoWindow(kSellAdministration, kWindowMs),
+             situation("Esc left the administration open").constData());
+    shot(QStringLiteral("e2e37-3-board-after-the-finish"), board);
+    QVERIFY(m_desktop.activate(board));
+    QVERIFY(m_desktop.keys({QStringLiteral("F3")}));
+    QVERIFY(m_desktop.keys({QStringLiteral("F2")}));
+    const std::optional<WindowId> secondary = m_desktop.waitForWindow(kSecondaryOrder, kWindowMs);
+    QVERIFY2(secondary, situation("F2 opened no secondary order window").constData());
+    QVERIFY2(!m_desktop.visibleTitles().join(u'\n').contains(QStringLiteral("MPrimario")),
+             situation("F3 opened a primary order window after the finish").constData());
+    shot(QStringLiteral("e2e37-4-secondary-order-after-the-finish"));
+    QVERIFY(m_desktop.activate(*secondary));
+    QVERIFY(m_desktop.keys({QStringLiteral("Escape")}));
+    QVERIFY2(m_desktop.waitForNoWindow(kSecondaryOrder, kWindowMs),
+             situation("Esc left the secondary order window open").constData());
+    QCOMPARE(int(m_simulator->journal().size()), journalBefore);
+    QCOMPARE(boxesShown().mid(boxesBefore).size(), 1);
     leaveMarket(mainWindow);
     signOff();
     QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
