@@ -86,7 +86,6 @@ const QString kAgreedPurchase = QStringLiteral("^KAV - MSecundario - Ingreso Com
 const QString kSellAdministration =
     QStringLiteral("^KAV - Administraci.+n de Ofertas de Venta - Mercado Primario-Secundario$");
 const QString kPrimaryOrder = QStringLiteral("KAV - MPrimario - ");
-const QString kSecondaryOrder = QStringLiteral("KAV - MSecundario - ");
 
 QString binary(const char *name)
 {
@@ -2011,9 +2010,12 @@ void TestEndToEnd::offerBookTakesAMarkedOffer()
 }
 
 // The end of the primary session (the README's lines: state "C", then 131) with the board, the
-// sell administration and, over it, the primary window modifying house 01's sale 1001: the order
-// window closes alone, the administration stays, the board's F3 (a new primary order) goes off
-// while F2 (a new secondary order) stays, and the message comes last. Nothing reaches the exchange.
+// sell administration and, over it, the primary window modifying house 01's sale 1042. Only an
+// administrator modifies a primary offer, so ADMIN01 is on the desk (OPER01 can have no primary
+// order window over the administration). The order window closes alone, the administration
+// stays, the board's F3 (a new primary order) goes off while F4 (the administration, for the
+// secondary market still in process) stays, and the message comes last. Nothing reaches the
+// exchange.
 void TestEndToEnd::primaryFinishClosesTheOrderWindowOfTheAdministration()
 {
     const auto setPrimaryState = [](const char *state) {
@@ -2031,20 +2033,32 @@ void TestEndToEnd::primaryFinishClosesTheOrderWindowOfTheAdministration()
     const auto reopen = qScopeGuard([&] { setPrimaryState("A"); });
     QProcess *terminal = nullptr;
     WindowId mainWindow = 0;
-    STEP(startInTheMarket(&terminal, &mainWindow, QStringLiteral("e2e37-0-main-window")));
+    terminal = startTerminal();
+    QVERIFY(terminal->waitForStarted());
+    STEP(signOn(QStringLiteral("ADMIN01"), QStringLiteral("Demo2026b")));
+    STEP(enterPrimarySecondaryMarket(&mainWindow, QStringLiteral("e2e37-0-main-window")));
     WindowId board = 0;
     STEP(openBoard(mainWindow, &board));
     QVERIFY(m_desktop.activate(board));
     QVERIFY(m_desktop.keys({QStringLiteral("F6")}));
     const std::optional<WindowId> administration = m_desktop.waitForWindow(kSellAdministration, kWindowMs);
     QVERIFY2(administration, situation("F6 opened no sell administration").constData());
+    // ADMIN01's own sale 1042, the fourteenth of the day's sales.
     QVERIFY(m_desktop.activate(*administration));
-    QVERIFY(m_desktop.keys({QStringLiteral("F7")}));
+    QVERIFY(m_desktop.keys(QStringList(13, QStringLiteral("Down")) << QStringLiteral("F7")));
     const std::optional<WindowId> order = m_desktop.waitForWindow(kPrimaryOrder, kWindowMs);
-    QVERIFY2(order, situation("F7 on the first sale opened no primary order window").constData());
+    QVERIFY2(order, situation("F7 on sale 1042 opened no primary order window").constData());
     shot(QStringLiteral("e2e37-1-order-over-the-administration"));
 
+    // What the terminal sent since: the monitor's link checks go on beside it and are not its.
     const int journalBefore = int(m_simulator->journal().size());
+    const auto terminalLinesSince = [&] {
+        QStringList lines;
+        for (const testing::JournalEntry &entry : m_simulator->journal().mid(journalBefore))
+            if (entry.function != QLatin1String("esta_conectado"))
+                lines << entry.function;
+        return lines;
+    };
     const qsizetype boxesBefore = boxesShown().size();
     QVERIFY(setPrimaryState("C"));
     QString output;
@@ -2064,9 +2078,9 @@ void TestEndToEnd::primaryFinishClosesTheOrderWindowOfTheAdministration()
     QVERIFY2(m_desktop.visibleTitles().join(u'\n').contains(QStringLiteral("Ofertas de Venta")),
              situation("the administration went with the order window").constData());
     shot(QStringLiteral("e2e37-2-administration-after-the-finish"));
-    QCOMPARE(int(m_simulator->journal().size()), journalBefore);
+    QCOMPARE(terminalLinesSince(), QStringList());
 
-    // Back on the board: F3 opens nothing, F2 still opens the secondary window.
+    // Back on the board: F3 opens nothing, F4 still opens the buy administration.
     QVERIFY(m_desktop.activate(*administration));
     QVERIFY(m_desktop.keys({QStringLiteral("Escape")}));
     QVERIFY2(m_desktop.waitForNoWindow(kSellAdministration, kWindowMs),
@@ -2074,17 +2088,17 @@ void TestEndToEnd::primaryFinishClosesTheOrderWindowOfTheAdministration()
     shot(QStringLiteral("e2e37-3-board-after-the-finish"), board);
     QVERIFY(m_desktop.activate(board));
     QVERIFY(m_desktop.keys({QStringLiteral("F3")}));
-    QVERIFY(m_desktop.keys({QStringLiteral("F2")}));
-    const std::optional<WindowId> secondary = m_desktop.waitForWindow(kSecondaryOrder, kWindowMs);
-    QVERIFY2(secondary, situation("F2 opened no secondary order window").constData());
+    QVERIFY(m_desktop.keys({QStringLiteral("F4")}));
+    const std::optional<WindowId> buys = m_desktop.waitForWindow(kBuyAdministration, kWindowMs);
+    QVERIFY2(buys, situation("F4 opened no buy administration").constData());
     QVERIFY2(!m_desktop.visibleTitles().join(u'\n').contains(QStringLiteral("MPrimario")),
              situation("F3 opened a primary order window after the finish").constData());
-    shot(QStringLiteral("e2e37-4-secondary-order-after-the-finish"));
-    QVERIFY(m_desktop.activate(*secondary));
+    shot(QStringLiteral("e2e37-4-buy-administration-after-the-finish"));
+    QVERIFY(m_desktop.activate(*buys));
     QVERIFY(m_desktop.keys({QStringLiteral("Escape")}));
-    QVERIFY2(m_desktop.waitForNoWindow(kSecondaryOrder, kWindowMs),
-             situation("Esc left the secondary order window open").constData());
-    QCOMPARE(int(m_simulator->journal().size()), journalBefore);
+    QVERIFY2(m_desktop.waitForNoWindow(kBuyAdministration, kWindowMs),
+             situation("Esc left the buy administration open").constData());
+    QCOMPARE(terminalLinesSince(), QStringList());
     QCOMPARE(boxesShown().mid(boxesBefore).size(), 1);
     leaveMarket(mainWindow);
     signOff();
