@@ -774,12 +774,20 @@ void TestSessionFinish::aPickerLeftOverAWindowClosedAloneWritesNothing()
         desk.finishThePrimarySession();
         if (!desk.notifyAndSeeItArrive("131"))
             return;
-        QTRY_COMPARE(desk.fixture.messages->count(), 1);
-        closedAlone = !isOpen(FrmOBRIX110100::kName) && isOpen(FrmOBRIX620001::kName);
-        picker->SeleccionarCliente();
-        pickerClosedByItsChoice = picker->isWindowUnloaded();
-        if (guardedOrder)
-            clientAfterTheChoice = guardedOrder->CODCLI->text();
+        // The picker's own loop handles the finish; once its message is out, the operator
+        // chooses the row.
+        auto *choice = new QTimer(picker);
+        QObject::connect(choice, &QTimer::timeout, picker, [&, choice, picker, guardedOrder] {
+            if (desk.fixture.messages->count() == 0)
+                return;
+            choice->stop();
+            closedAlone = !isOpen(FrmOBRIX110100::kName) && isOpen(FrmOBRIX620001::kName);
+            picker->SeleccionarCliente();
+            pickerClosedByItsChoice = picker->isWindowUnloaded();
+            if (guardedOrder)
+                clientAfterTheChoice = guardedOrder->CODCLI->text();
+        });
+        choice->start(10);
     });
     QVERIFY(closedAlone);
     QVERIFY(pickerClosedByItsChoice);
