@@ -178,6 +178,8 @@ private:
     void startInTheMarket(QProcess **terminal, WindowId *mainWindow, const QString &screenshot);
     void openBoard(WindowId mainWindow, WindowId *board);
     void priceChangeReachesTheBoard(WindowId board);
+    // One notification from the exchange's address to the terminal's port, as the README sends it.
+    void notifyTheTerminal(const QString &datagram);
     void passwordChangeOpensBelowTheMainWindow(WindowId mainWindow);
     void leaveMarket(WindowId mainWindow, const QString &mainWindowTitle = kMainWindow);
     void secondTerminalLeavesTheFirstAlone(WindowId mainWindow);
@@ -1495,6 +1497,16 @@ void TestEndToEnd::openBoard(WindowId mainWindow, WindowId *board)
     shot(QStringLiteral("04-board"));
 }
 
+void TestEndToEnd::notifyTheTerminal(const QString &datagram)
+{
+    QString output;
+    QVERIFY2(runTool(testing::Simulator::program(),
+                     {QStringLiteral("notify"), QStringLiteral("--from"), QStringLiteral("127.0.0.1"),
+                      QStringLiteral("--to"), QStringLiteral("127.0.0.1:%1").arg(m_notificationPort), datagram},
+                     &output),
+             qPrintable(output));
+}
+
 // The exchange changes a price and says so with a notification 01: the board shows the new book.
 void TestEndToEnd::priceChangeReachesTheBoard(WindowId board)
 {
@@ -1508,13 +1520,7 @@ void TestEndToEnd::priceChangeReachesTheBoard(WindowId board)
             update.exec(QStringLiteral("UPDATE tqx_ordenes SET tqx_precio = 97.77 WHERE tqx_numord IN (1005, 1006)")));
         database.close();
     }
-    QString output;
-    QVERIFY2(
-        runTool(testing::Simulator::program(),
-                {QStringLiteral("notify"), QStringLiteral("--from"), QStringLiteral("127.0.0.1"),
-                 QStringLiteral("--to"), QStringLiteral("127.0.0.1:%1").arg(m_notificationPort), QStringLiteral("01")},
-                &output),
-        qPrintable(output));
+    STEP(notifyTheTerminal(QStringLiteral("01")));
     QDeadlineTimer deadline(kWindowMs);
     QImage after;
     do {
@@ -2061,13 +2067,7 @@ void TestEndToEnd::primaryFinishClosesTheOrderWindowOfTheAdministration()
     };
     const qsizetype boxesBefore = boxesShown().size();
     QVERIFY(setPrimaryState("C"));
-    QString output;
-    QVERIFY2(
-        runTool(testing::Simulator::program(),
-                {QStringLiteral("notify"), QStringLiteral("--from"), QStringLiteral("127.0.0.1"),
-                 QStringLiteral("--to"), QStringLiteral("127.0.0.1:%1").arg(m_notificationPort), QStringLiteral("131")},
-                &output),
-        qPrintable(output));
+    STEP(notifyTheTerminal(QStringLiteral("131")));
     QVERIFY2(m_desktop.waitForNoWindow(kPrimaryOrder, kWindowMs),
              situation("the finish left the primary order window open").constData());
     QTRY_VERIFY2_WITH_TIMEOUT(boxesShown().size() > boxesBefore, situation("no message came").constData(), kWindowMs);

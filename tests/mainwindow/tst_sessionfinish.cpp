@@ -133,6 +133,21 @@ void writeSessions(MarketSession &fixture, const QString &states)
     }
 }
 
+// The family's sessions of today in process, and the parameter that tells a handled datagram.
+void startInProcess(MarketSession &fixture)
+{
+    fixture.parameter("VM", "S");
+    writeSessions(fixture, gTipoMercado == QLatin1String("R") ? QStringLiteral("R=A") : QStringLiteral("P=A S=A"));
+}
+
+// The board and the order windows of both families: what an event that must touch nothing finds.
+const QStringList &boardAndOrderWindows()
+{
+    static const QStringList windows{QString::fromLatin1(names::board), QString::fromLatin1(names::primaryOrder),
+                                     QString::fromLatin1(names::repoOrder)};
+    return windows;
+}
+
 QStringList sorted(QStringList list)
 {
     list.sort();
@@ -223,14 +238,11 @@ void TestSessionFinish::anotherMarketsEventRefreshesTheClockAndTellsTheUser()
     QFETCH(QByteArray, datagram);
     QFETCH(QString, message);
     MarketSession fixture(family);
-    fixture.parameter("VM", "S");
-    writeSessions(fixture, family == QLatin1String("R") ? QStringLiteral("R=A") : QStringLiteral("P=A S=A"));
+    startInProcess(fixture);
     FrmOBRIXMenu *menu = fixture.open();
     const QString bar = family == QLatin1String("R") ? menu->SmartReportos->text(QStringLiteral("Estado"))
                                                      : menu->SmartPrimario->text(QStringLiteral("Estado"));
-    const OpenWindows windows({QString::fromLatin1(names::board), QString::fromLatin1(names::primaryOrder),
-                               QString::fromLatin1(names::repoOrder)},
-                              true, QString(), false);
+    const OpenWindows windows(boardAndOrderWindows(), true, QString(), false);
     // The sessions have moved on in the database, and the clock too.
     fixture.database->exec(QStringLiteral("UPDATE tqx_sesion SET tqx_estado = 'C'"));
     fixture.database->pinServerClock(QDateTime(kServerDate, QTime(11, 40, 5)));
@@ -265,8 +277,7 @@ void TestSessionFinish::aDigitOfNoMarketIsNoEvent()
     QFETCH(QString, family);
     QFETCH(QByteArray, datagram);
     MarketSession fixture(family);
-    fixture.parameter("VM", "S");
-    writeSessions(fixture, family == QLatin1String("R") ? QStringLiteral("R=A") : QStringLiteral("P=A S=A"));
+    startInProcess(fixture);
     FrmOBRIXMenu *menu = fixture.open();
     const QString bar = menu->SmartPrimario->text(QStringLiteral("Estado"));
     const OpenWindows windows({QString::fromLatin1(names::board), QString::fromLatin1(names::primaryOrder),
@@ -308,12 +319,9 @@ void TestSessionFinish::theOwnMarketsEventWaitsForTheStateItAnnounces()
     QFETCH(QString, states);
     QFETCH(bool, shown);
     MarketSession fixture(family);
-    fixture.parameter("VM", "S");
-    writeSessions(fixture, family == QLatin1String("R") ? QStringLiteral("R=A") : QStringLiteral("P=A S=A"));
+    startInProcess(fixture);
     fixture.open();
-    const OpenWindows windows({QString::fromLatin1(names::board), QString::fromLatin1(names::primaryOrder),
-                               QString::fromLatin1(names::repoOrder)},
-                              true, QString(), false);
+    const OpenWindows windows(boardAndOrderWindows(), true, QString(), false);
     fixture.database->exec(QStringLiteral("DELETE FROM tqx_sesion"));
     writeSessions(fixture, states);
 
@@ -335,8 +343,7 @@ void TestSessionFinish::theOwnMarketsEventWaitsForTheStateItAnnounces()
 void TestSessionFinish::aFailingStepEndsTheHandlingBeforeTheMessage()
 {
     MarketSession fixture;
-    fixture.parameter("VM", "S");
-    writeSessions(fixture, QStringLiteral("P=A S=A"));
+    startInProcess(fixture);
     FrmOBRIXMenu *menu = fixture.open();
     OpenWindows windows({QString::fromLatin1(names::primaryOrder)}, true, QString(), false);
     // A board whose bar lacks "F3": the board key rule sets F2, then fails.
@@ -606,8 +613,7 @@ void TestSessionFinish::aFinishedSessionReachesTheOpenWindows()
     QFETCH(QString, message);
 
     MarketSession fixture(family);
-    fixture.parameter("VM", "S");
-    writeSessions(fixture, family == QLatin1String("R") ? QStringLiteral("R=A") : QStringLiteral("P=A S=A"));
+    startInProcess(fixture);
     fixture.open();
     gModulo = rights.left(1);
     gAcceso = rights.mid(1);
@@ -638,8 +644,7 @@ struct OrderDesk {
         // The order port is also the port the notifications arrive on.
         : orders(fixture, QTime(10, 0), {QStringLiteral("0099"), 12, QStringLiteral("01")})
     {
-        fixture.parameter("VM", "S");
-        writeSessions(fixture, QStringLiteral("P=A S=A"));
+        startInProcess(fixture);
         setChildWindowsForTesting({standIn(QString::fromLatin1(names::board)),
                                    standIn(QString::fromLatin1(names::offerAdministration)),
                                    childWindow<FrmOBRIX110100>(), childWindow<FrmOBRIX620001>()});
