@@ -235,6 +235,11 @@ void FrmOBRIX620001::SeleccionarCliente()
         }
         const CallerRules *rules = rulesOf(PIZARA->text());
         ClientPickerCaller *target = caller();
+        // A window closed from outside while the picker waited takes no client any more.
+        if (hasBeenUnloaded(parentWidget())) {
+            close();
+            return;
+        }
         if (!rules || !target)
             return;
         const std::optional<ClientBlock> block = targetBlock(*rules, *target);

@@ -116,7 +116,12 @@ void FrmOBRIXEmisiones::chooseIssue()
     const QString issue = currentIssue();
     if (issue.isEmpty())
         return;
-    // The key goes to the window that opened the list, whichever other order windows are loaded.
+    // The key goes to the window that opened the list, whichever other order windows are loaded,
+    // and to none once that window was closed from outside.
+    if (hasBeenUnloaded(parentWidget())) {
+        close();
+        return;
+    }
     if (auto *receiver = dynamic_cast<IssueReceiver *>(parentWidget()))
         receiver->receiveIssue(issue);
     close();

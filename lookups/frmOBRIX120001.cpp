@@ -13,6 +13,7 @@
 #include "platform/ui/conversions.h"
 #include "platform/ui/focusguard.h"
 #include "platform/ui/inputfields.h"
+#include "windowbase/childwindows.h"
 #include "windowbase/listwindow.h"
 
 #include <QLabel>
@@ -567,6 +568,11 @@ void frmOBRIX120001::AceptarTitulo()
 {
     if (!entryMode() || !titleComplete())
         return;
+    // The order window closed from outside while the detail waited takes no title any more.
+    if (hasBeenUnloaded(parentWidget())) {
+        close();
+        return;
+    }
     const QDate maturity = F_VENT->date();
     IndividualTitle title{maturity, QStringLiteral("0"), 0};
     const QString dated = QStringLiteral(" F.Vto:") + maturity.toString(QStringLiteral("dd/MM/yyyy"));

@@ -1,11 +1,16 @@
 #include "windowbase/childwindows.h"
 
+#include "windowbase/windowbase.h"
+
 #include "platform/ui/modal.h"
 #include "platform/ui/windowregistry.h"
 
 namespace vaduru {
 
 namespace {
+
+// The mark unloadWindow leaves on a window, whether or not its close ran yet.
+constexpr const char *kUnloadedProperty = "dud2UnloadedFromOutside";
 
 QList<ChildWindow> &installedWindows()
 {
@@ -88,9 +93,29 @@ void unloadWindow(const QString &name)
     if (!window)
         return;
     ui::WindowRegistry::remove(name, window);
+    window->setProperty(kUnloadedProperty, true);
     // Hiding a dialog ends its modal run, so the code that showed it goes on as after a close.
     window->close();
-    window->deleteLater();
+    // Its own handler may wait below a modal run nested in it (a picker): it goes once every
+    // modal run has returned.
+    ui::deleteOutsideModalRuns(window);
+}
+
+} // namespace vaduru
+
+namespace vaduru {
+
+bool hasBeenUnloaded(const QWidget *window)
+{
+    if (!window)
+        return true;
+    if (window->property(kUnloadedProperty).toBool())
+        return true;
+    if (const auto *dialog = dynamic_cast<const WindowBase<QDialog> *>(window))
+        return dialog->isWindowUnloaded();
+    if (const auto *widget = dynamic_cast<const WindowBase<QWidget> *>(window))
+        return widget->isWindowUnloaded();
+    return false;
 }
 
 } // namespace vaduru

@@ -83,8 +83,13 @@ QWidget *openChildWindow(const QString &name, QWidget *owner, const std::functio
 void refreshLoaded(const QString &name, ChildWindow::Refresh ChildWindow::*refresh = &ChildWindow::FillGrid);
 
 // Unloads a loaded window: it leaves the loaded windows at once, its own close handling runs,
-// and it is destroyed only when control is back in the event loop, so that no handler of its
-// that is still running loses its object. Nothing happens for a window that is not loaded.
+// and it is destroyed only when control is back in the event loop outside every modal run, so
+// that no handler of its that is still running (one waiting on a picker) loses its object.
+// Nothing happens for a window that is not loaded.
 void unloadWindow(const QString &name);
+
+// Whether the window has been unloaded, by unloadWindow or by its own close. A picker left open
+// over a window that was closed from outside has nowhere to write its choice.
+bool hasBeenUnloaded(const QWidget *window);
 
 } // namespace vaduru

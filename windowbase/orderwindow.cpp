@@ -1,5 +1,7 @@
 #include "windowbase/orderwindow.h"
 
+#include "windowbase/childwindows.h"
+
 #include "core/trap.h"
 #include "platform/ui/commandbar.h"
 #include "platform/ui/conversions.h"
@@ -102,7 +104,13 @@ entrykeys::EntryActions OrderWindow::orderActions(const OrderCommands &commands)
         .on(EntryAction::PreviousField, [this] { ui::sendBackTab(this); })
         .on(EntryAction::Unload, [this] { close(); })
         .on(EntryAction::Close, commands.close)
-        .on(EntryAction::Accept, commands.accept)
+        // A window closed from outside (the end of its session) sends nothing any more, whatever
+        // key or command still reaches it before it goes.
+        .on(EntryAction::Accept,
+            [this, accept = commands.accept] {
+                if (!hasBeenUnloaded(this) && accept)
+                    accept();
+            })
         .on(EntryAction::Clear, commands.clear);
     return actions;
 }

@@ -2,10 +2,56 @@
 
 #include "platform/base/modaldriver.h"
 
+#include <QList>
 #include <QPointer>
 #include <QTimer>
 
+#include <utility>
+
 namespace ui {
+
+namespace {
+
+int gModalRunDepth = 0;
+
+QList<QPointer<QObject>> &heldForDeletion()
+{
+    static QList<QPointer<QObject>> held;
+    return held;
+}
+
+// The held objects go from the event loop once the outermost modal run has returned.
+void releaseHeld()
+{
+    const QList<QPointer<QObject>> held = std::exchange(heldForDeletion(), {});
+    for (const QPointer<QObject> &object : held)
+        if (object)
+            object->deleteLater();
+}
+
+struct ModalRun {
+    ModalRun() { ++gModalRunDepth; }
+    ~ModalRun()
+    {
+        if (--gModalRunDepth == 0)
+            releaseHeld();
+    }
+};
+
+} // namespace
+
+int modalRunDepth()
+{
+    return gModalRunDepth;
+}
+
+void deleteOutsideModalRuns(QObject *object)
+{
+    if (gModalRunDepth == 0)
+        object->deleteLater();
+    else
+        heldForDeletion().append(object);
+}
 
 int runModal(QDialog *dialog)
 {
@@ -16,6 +62,7 @@ int runModal(QDialog *dialog)
                 driver(guarded.data());
         });
     }
+    const ModalRun run;
     return dialog->exec();
 }
 

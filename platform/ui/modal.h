@@ -9,6 +9,15 @@ namespace ui {
 // window once it is on screen and drives it (fills it in, accepts or rejects it).
 int runModal(QDialog *dialog);
 
+// How many modal runs are on the way, the innermost last.
+int modalRunDepth();
+
+// Destroys the object once no modal run is on the way any more. A window closed from inside a
+// nested modal run (a notification handled while a picker over it waits) may still have its own
+// handler on the stack, below that run: Qt would destroy it when the inner loop next delivers
+// its posted events, under that handler. Outside every modal run it goes as deleteLater does.
+void deleteOutsideModalRuns(QObject *object);
+
 using ModalDriver = std::function<void(QDialog *dialog)>;
 void setModalDriver(ModalDriver driver); // empty: the user drives the window
 

@@ -84,6 +84,9 @@ const QString kPreviousOfferEntry = QStringLiteral("Ingreso de Oferta Previa$");
 const QString kAgreedPrices =
     QStringLiteral("^KAV - Administraci.+n de Precios Convenidos - Mercado Primario-Secundario$");
 const QString kAgreedPurchase = QStringLiteral("^KAV - MSecundario - Ingreso Compra Precios Convenidos$");
+const QString kSellAdministration =
+    QStringLiteral("^KAV - Administraci.+n de Ofertas de Venta - Mercado Primario-Secundario$");
+const QString kPrimaryOrder = QStringLiteral("KAV - MPrimario - ");
 
 QString binary(const char *name)
 {
@@ -147,6 +150,7 @@ private slots:
     void previousOfferEnteredMarkedAndDeleted();
     void agreedPriceSaleConfirmedAndAnotherRejected();
     void previousOfferMarkedAndTransferred();
+    void primaryFinishClosesTheOrderWindowOfTheAdministration();
     // Last: the book changes the demo's orders for good.
     void theExchangesBookListsANewOrder();
     void cleanupTestCase();
@@ -175,6 +179,8 @@ private:
     void startInTheMarket(QProcess **terminal, WindowId *mainWindow, const QString &screenshot);
     void openBoard(WindowId mainWindow, WindowId *board);
     void priceChangeReachesTheBoard(WindowId board);
+    // One notification from the exchange's address to the terminal's port, as the README sends it.
+    void notifyTheTerminal(const QString &datagram);
     void passwordChangeOpensBelowTheMainWindow(WindowId mainWindow);
     void leaveMarket(WindowId mainWindow, const QString &mainWindowTitle = kMainWindow);
     void secondTerminalLeavesTheFirstAlone(WindowId mainWindow);
@@ -1492,6 +1498,16 @@ void TestEndToEnd::openBoard(WindowId mainWindow, WindowId *board)
     shot(QStringLiteral("04-board"));
 }
 
+void TestEndToEnd::notifyTheTerminal(const QString &datagram)
+{
+    QString output;
+    QVERIFY2(runTool(testing::Simulator::program(),
+                     {QStringLiteral("notify"), QStringLiteral("--from"), QStringLiteral("127.0.0.1"),
+                      QStringLiteral("--to"), QStringLiteral("127.0.0.1:%1").arg(m_notificationPort), datagram},
+                     &output),
+             qPrintable(output));
+}
+
 // The exchange changes a price and says so with a notification 01: the board shows the new book.
 void TestEndToEnd::priceChangeReachesTheBoard(WindowId board)
 {
@@ -1505,13 +1521,7 @@ void TestEndToEnd::priceChangeReachesTheBoard(WindowId board)
             update.exec(QStringLiteral("UPDATE tqx_ordenes SET tqx_precio = 97.77 WHERE tqx_numord IN (1005, 1006)")));
         database.close();
     }
-    QString output;
-    QVERIFY2(
-        runTool(testing::Simulator::program(),
-                {QStringLiteral("notify"), QStringLiteral("--from"), QStringLiteral("127.0.0.1"),
-                 QStringLiteral("--to"), QStringLiteral("127.0.0.1:%1").arg(m_notificationPort), QStringLiteral("01")},
-                &output),
-        qPrintable(output));
+    STEP(notifyTheTerminal(QStringLiteral("01")));
     QDeadlineTimer deadline(kWindowMs);
     QImage after;
     do {
@@ -2001,6 +2011,96 @@ void TestEndToEnd::offerBookTakesAMarkedOffer()
         database.close();
     }
     shot(QStringLiteral("offermark_4-board-after"), board);
+    leaveMarket(mainWindow);
+    signOff();
+    QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
+}
+
+// The end of the primary session (the README's lines: state "C", then 131) with the board, the
+// sell administration and, over it, the primary window modifying house 01's sale 1042. Only an
+// administrator modifies a primary offer, so ADMIN01 is on the desk (OPER01 can have no primary
+// order window over the administration). The order window closes alone, the administration
+// stays, the board's F3 (a new primary order) goes off while F4 (the administration, for the
+// secondary market still in process) stays, and the message comes last. Nothing reaches the
+// exchange.
+void TestEndToEnd::primaryFinishClosesTheOrderWindowOfTheAdministration()
+{
+    const auto setPrimaryState = [](const char *state) {
+        QSqlDatabase database = QSqlDatabase::database(QStringLiteral("e2e"));
+        if (!database.open())
+            return false;
+        QSqlQuery update(database);
+        update.prepare(QStringLiteral("UPDATE tqx_sesion SET tqx_estado = ? WHERE tqx_parmer = 'P'"));
+        update.addBindValue(QString::fromLatin1(state));
+        const bool done = update.exec();
+        database.close();
+        return done;
+    };
+    // The roads after this one deal in the primary session again.
+    const auto reopen = qScopeGuard([&] { setPrimaryState("A"); });
+    QProcess *terminal = nullptr;
+    WindowId mainWindow = 0;
+    terminal = startTerminal();
+    QVERIFY(terminal->waitForStarted());
+    STEP(signOn(QStringLiteral("ADMIN01"), QStringLiteral("Demo2026b")));
+    STEP(enterPrimarySecondaryMarket(&mainWindow, QStringLiteral("e2e37-0-main-window")));
+    WindowId board = 0;
+    STEP(openBoard(mainWindow, &board));
+    QVERIFY(m_desktop.activate(board));
+    QVERIFY(m_desktop.keys({QStringLiteral("F6")}));
+    const std::optional<WindowId> administration = m_desktop.waitForWindow(kSellAdministration, kWindowMs);
+    QVERIFY2(administration, situation("F6 opened no sell administration").constData());
+    // ADMIN01's own sale 1042, the fourteenth of the day's sales.
+    QVERIFY(m_desktop.activate(*administration));
+    QVERIFY(m_desktop.keys(QStringList(13, QStringLiteral("Down")) << QStringLiteral("F7")));
+    const std::optional<WindowId> order = m_desktop.waitForWindow(kPrimaryOrder, kWindowMs);
+    QVERIFY2(order, situation("F7 on sale 1042 opened no primary order window").constData());
+    shot(QStringLiteral("e2e37-1-order-over-the-administration"));
+
+    // What the terminal sent since: the monitor's link checks go on beside it and are not its.
+    const int journalBefore = int(m_simulator->journal().size());
+    const auto terminalLinesSince = [&] {
+        QStringList lines;
+        for (const testing::JournalEntry &entry : m_simulator->journal().mid(journalBefore))
+            if (entry.function != QLatin1String("esta_conectado"))
+                lines << entry.function;
+        return lines;
+    };
+    const qsizetype boxesBefore = boxesShown().size();
+    QVERIFY(setPrimaryState("C"));
+    STEP(notifyTheTerminal(QStringLiteral("131")));
+    QVERIFY2(m_desktop.waitForNoWindow(kPrimaryOrder, kWindowMs),
+             situation("the finish left the primary order window open").constData());
+    QTRY_VERIFY2_WITH_TIMEOUT(boxesShown().size() > boxesBefore, situation("no message came").constData(), kWindowMs);
+    QCOMPARE(boxesShown().mid(boxesBefore).size(), 1);
+    QVERIFY2(
+        boxesShown().last().contains(QString::fromUtf8("La sesión de negociación del mercado primario ha finalizado")),
+        qPrintable(boxesShown().last()));
+    QVERIFY2(m_desktop.visibleTitles().join(u'\n').contains(QStringLiteral("Ofertas de Venta")),
+             situation("the administration went with the order window").constData());
+    shot(QStringLiteral("e2e37-2-administration-after-the-finish"));
+    QCOMPARE(terminalLinesSince(), QStringList());
+
+    // Back on the board: F3 opens nothing, F4 still opens the buy administration.
+    QVERIFY(m_desktop.activate(*administration));
+    QVERIFY(m_desktop.keys({QStringLiteral("Escape")}));
+    QVERIFY2(m_desktop.waitForNoWindow(kSellAdministration, kWindowMs),
+             situation("Esc left the administration open").constData());
+    shot(QStringLiteral("e2e37-3-board-after-the-finish"), board);
+    QVERIFY(m_desktop.activate(board));
+    QVERIFY(m_desktop.keys({QStringLiteral("F3")}));
+    QVERIFY(m_desktop.keys({QStringLiteral("F4")}));
+    const std::optional<WindowId> buys = m_desktop.waitForWindow(kBuyAdministration, kWindowMs);
+    QVERIFY2(buys, situation("F4 opened no buy administration").constData());
+    QVERIFY2(!m_desktop.visibleTitles().join(u'\n').contains(QStringLiteral("MPrimario")),
+             situation("F3 opened a primary order window after the finish").constData());
+    shot(QStringLiteral("e2e37-4-buy-administration-after-the-finish"));
+    QVERIFY(m_desktop.activate(*buys));
+    QVERIFY(m_desktop.keys({QStringLiteral("Escape")}));
+    QVERIFY2(m_desktop.waitForNoWindow(kBuyAdministration, kWindowMs),
+             situation("Esc left the buy administration open").constData());
+    QCOMPARE(terminalLinesSince(), QStringList());
+    QCOMPARE(boxesShown().mid(boxesBefore).size(), 1);
     leaveMarket(mainWindow);
     signOff();
     QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());

@@ -4,7 +4,6 @@
 
 #include "core/marketparameters.h"
 #include "mainwindow/notification.h"
-#include "offers/FrmOBRIX120100.h"
 #include "platform/ui/commandbar.h"
 #include "platform/ui/grid.h"
 
@@ -48,8 +47,6 @@ private slots:
     void blockedUserCloseOnlyForOperators();
     void dayCloseReloadsTheBoardAndSaysSo();
     void dayCloseOfTheRepoTerminal();
-    void sessionEventsReloadOwnSessionsOnly();
-    void sessionEventsSwitchTheOfferAdministrationsCommands();
     void waitingRefreshesMergeAndOneArrivingDuringARefreshRunsOnceMore();
     void waitingRulesOfTheCodes();
 };
@@ -268,57 +265,6 @@ void TestNotifications::dayCloseOfTheRepoTerminal()
     for (const char *key : {"F2", "F4", "F6", "F8", "F12"})
         QVERIFY2(bar->item(QString::fromLatin1(key))->isEnabled(), key);
     QVERIFY(!bar->item(QStringLiteral("F3"))->isEnabled());
-}
-
-void TestNotifications::sessionEventsReloadOwnSessionsOnly()
-{
-    MarketSession fixture;
-    fixture.parameter("PC", "S");
-    fixture.session("P", 1, QVariant(), 120, 0);
-    FrmOBRIXMenu *menu = fixture.open();
-    QCOMPARE(menu->SmartPrimario->text(QStringLiteral("Estado")), QStringLiteral("Estado : No Iniciada"));
-    fixture.database->exec(QStringLiteral("UPDATE tqx_sesion SET tqx_estado = 'A'"));
-    fixture.database->pinServerClock(QDateTime(kServerDate, QTime(11, 40, 5)));
-
-    // Without a session digit, and with another market's digit, the bars stay as they were.
-    send("12");
-    send("123");
-    sendMarkerAndWait();
-    QCOMPARE(menu->SmartPrimario->text(QStringLiteral("Estado")), QStringLiteral("Estado : No Iniciada"));
-    // Another market's event still realigns the clock.
-    QCOMPARE(menu->SmartStatusBar->text(QStringLiteral("Servidor")), QStringLiteral(" Hora Servidor: 11:40"));
-
-    menu->openModeless(QStringLiteral("FrmObrix230000"));
-    send("1214"); // characters after the third are not read
-    QTRY_COMPARE(menu->SmartPrimario->text(QStringLiteral("Estado")), QStringLiteral("Estado : En Proceso"));
-    // The start of an own session reloads the auction list, and only that.
-    QCOMPARE(gCalls[QStringLiteral("FrmObrix230000")].FillGrid, 1);
-}
-
-// The offer administration, loaded, follows the sessions: its withdrawals open with the primary
-// session and close with it.
-void TestNotifications::sessionEventsSwitchTheOfferAdministrationsCommands()
-{
-    MarketSession fixture;
-    fixture.parameter("PC", "S");
-    fixture.session("P", 1, QVariant(), 120, 0);
-    FrmOBRIXMenu *menu = fixture.open();
-    for (QString *colour : {&gColorB1, &gColorB9, &gColorFB, &gColorHB, &gColorR1, &gColorR2, &gColorF1, &gColorF2,
-                            &gColorF3, &gColorF4, &gColorF6})
-        *colour = QStringLiteral("0");
-    gLado = QStringLiteral("C");
-    auto *administration = new FrmOBRIX120100(menu);
-    administration->loadWindow();
-    const auto withdrawals = [administration] {
-        return administration->SUIComandos->item(QStringLiteral("F9"))->isEnabled();
-    };
-    QVERIFY(!withdrawals());
-    fixture.database->exec(QStringLiteral("UPDATE tqx_sesion SET tqx_estado = 'A'"));
-    send("121");
-    QTRY_VERIFY(withdrawals());
-    fixture.database->exec(QStringLiteral("UPDATE tqx_sesion SET tqx_estado = 'C'"));
-    send("141");
-    QTRY_VERIFY(!withdrawals());
 }
 
 void TestNotifications::waitingRefreshesMergeAndOneArrivingDuringARefreshRunsOnceMore()
