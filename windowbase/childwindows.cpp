@@ -101,10 +101,6 @@ void unloadWindow(const QString &name)
     ui::deleteOutsideModalRuns(window);
 }
 
-} // namespace vaduru
-
-namespace vaduru {
-
 bool hasBeenUnloaded(const QWidget *window)
 {
     if (!window)
