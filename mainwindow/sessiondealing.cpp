@@ -78,6 +78,65 @@ void takeOfferBookTransferAway()
     reloadAndPosition(names::offerBook);
 }
 
+namespace {
+
+// The digit names the market and that market's session is in the state.
+bool primaryEnded(const char *state, int digit)
+{
+    return digit == 1 && holds(gEstadoPrimario, state);
+}
+
+bool secondaryEnded(const char *state, int digit)
+{
+    return digit == 2 && holds(gEstadoSecundario, state);
+}
+
+} // namespace
+
+void takeAgreedPriceDealingAway(const char *state, int digit)
+{
+    if (holds(gMercadoConvenido, "p") && primaryEnded(state, digit)) {
+        closeOrderWindow(names::primaryOrder, Pickers::WithPickers);
+        setAgreedPriceKeys(false);
+    } else if (holds(gMercadoConvenido, "s") && secondaryEnded(state, digit)) {
+        closeOrderWindow(names::secondaryOrder, Pickers::WithPickersAndIssueDetail);
+        setAgreedPriceKeys(false);
+    }
+    reloadAndPosition(names::agreedPrice);
+}
+
+void takeBoardWindowsDealingAway(const char *state, int digit)
+{
+    if (loaded(names::offerBook)) {
+        if (offerBookTransferFollows(state))
+            takeOfferBookTransferAway();
+    } else if (loaded(names::offerAdministration)) {
+        // The administration's own order window goes alone; a picker over it stays.
+        if (primaryEnded(state, digit))
+            closeOrderWindow(names::primaryOrder, Pickers::Alone);
+        else if (secondaryEnded(state, digit))
+            closeOrderWindow(names::secondaryOrder, Pickers::Alone);
+        applyOfferAdministrationKeys();
+    } else if (primaryEnded(state, digit)) {
+        closeOrderWindow(names::primaryOrder, Pickers::WithPickers);
+    } else if (secondaryEnded(state, digit)) {
+        closeOrderWindow(names::secondaryOrder, Pickers::WithPickers);
+    }
+}
+
+void takeRepoBoardWindowsDealingAway()
+{
+    if (loaded(names::offerBook)) {
+        if (operatorMayDeal())
+            takeOfferBookTransferAway();
+    } else if (loaded(names::offerAdministration)) {
+        closeOrderWindow(names::repoOrder, Pickers::Alone);
+        disableItems(names::offerAdministration, {"F7", "F9", "F12"});
+    } else {
+        closeOrderWindow(names::repoOrder, Pickers::WithPickers);
+    }
+}
+
 void giveDealingBack(OfferBookReload offerBookReload)
 {
     applyBoardKeys();

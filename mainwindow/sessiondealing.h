@@ -43,4 +43,17 @@ void giveDealingBack(OfferBookReload offerBookReload);
 // its items go off, and the offers are reloaded.
 void takeOfferBookTransferAway();
 
+// What a stop ("D") or a finish ("C") of the session the digit names takes away.
+// The agreed-price window of that market loses its order window (with its pickers and the issue
+// detail the secondary window opened) and its dealing keys; it is reloaded whatever its market.
+void takeAgreedPriceDealingAway(const char *state, int digit);
+// The first of the board's windows: the offer book's transfer over a level of the ended market,
+// else the offer administration (its order window of that market closes alone, its keys follow
+// the sessions), else the ended market's order window with its pickers.
+void takeBoardWindowsDealingAway(const char *state, int digit);
+// The repo terminal's: the offer book's transfer for a house operator who may deal, else the
+// offer administration (its order window alone, its keys off), else the order window with its
+// pickers.
+void takeRepoBoardWindowsDealingAway();
+
 } // namespace vaduru::sessionevents

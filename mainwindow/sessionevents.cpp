@@ -1,26 +1,17 @@
 #include "mainwindow/sessionevents.h"
 
 #include "core/vaduru.h"
+#include "mainwindow/sessiondealing.h"
 #include "mainwindow/sessionwindows.h"
 
 namespace vaduru::sessionevents {
 
 namespace {
 
-bool repoTerminal()
-{
-    return gTipoMercado == QLatin1String("R");
-}
-
-bool is(const QString &value, const char *letter)
-{
-    return value == QLatin1String(letter);
-}
-
 // Either market of the primary-secondary terminal, or the running repo session, in that state.
 bool eitherSession(const char *state)
 {
-    return is(gEstadoPrimario, state) || (!repoTerminal() && is(gEstadoSecundario, state));
+    return holds(gEstadoPrimario, state) || (!repoTerminal() && holds(gEstadoSecundario, state));
 }
 
 } // namespace
@@ -82,27 +73,27 @@ void updateWindows(int code, int digit)
 
 bool primaryInProcess()
 {
-    return is(gEstadoPrimario, "A");
+    return holds(gEstadoPrimario, "A");
 }
 
 bool secondaryInProcess()
 {
-    return is(gEstadoSecundario, "A");
+    return holds(gEstadoSecundario, "A");
 }
 
 bool mayDeal()
 {
-    return is(gAcceso, "C");
+    return holds(gAcceso, "C");
 }
 
 bool operatorMayDeal()
 {
-    return is(gModulo, "O") && mayDeal();
+    return holds(gModulo, "O") && mayDeal();
 }
 
 bool adminMayDeal()
 {
-    return is(gModulo, "M") && mayDeal();
+    return holds(gModulo, "M") && mayDeal();
 }
 
 void applyBoardKeys()

@@ -5,10 +5,9 @@
 // close with the pickers over them, except the one opened from the offer administration, which
 // closes alone.
 
+#include "mainwindow/sessiondealing.h"
 #include "mainwindow/sessionevents.h"
 #include "mainwindow/sessionwindows.h"
-
-#include "core/vaduru.h"
 
 namespace vaduru::sessionevents {
 
@@ -16,28 +15,11 @@ namespace {
 
 using namespace sessionwindows;
 
-bool primaryFinished()
-{
-    return gEstadoPrimario == QLatin1String("C");
-}
-
-bool secondaryFinished()
-{
-    return gEstadoSecundario == QLatin1String("C");
-}
+constexpr const char *kFinished = "C";
 
 void disableRepoBoard()
 {
     disableItems(names::board, {"F2", "F3", "F4", "F6"});
-}
-
-// The offer book's transfer panel and its commands go out of use, with the picker it may show.
-void closeOfferBookTransfer()
-{
-    closeOfferBookPicker();
-    setTransferPanelEnabled(false);
-    disableItems(names::offerBook, {"Traslado", "Limpiar"});
-    reloadAndPosition(names::offerBook);
 }
 
 void repoFinished()
@@ -54,82 +36,32 @@ void repoFinished()
         reloadAndPosition(names::previousOffers);
         disableRepoBoard();
     } else if (loaded(names::board)) {
-        if (loaded(names::offerBook)) {
-            if (operatorMayDeal())
-                closeOfferBookTransfer();
-        } else if (loaded(names::offerAdministration)) {
-            closeOrderWindow(names::repoOrder, Pickers::Alone);
-            disableItems(names::offerAdministration, {"F7", "F9", "F12"});
-        } else {
-            closeOrderWindow(names::repoOrder, Pickers::WithPickers);
-        }
+        takeRepoBoardWindowsDealingAway();
         disableRepoBoard();
     }
 }
 
-// The agreed-price window's order window and keys, for the market it was opened for.
-void agreedPriceFinished(int digit)
+// Unlike a stop, a finish reloads the board: the finished market's offers leave it.
+void primarySecondaryFinished(int digit)
 {
-    if (gMercadoConvenido == QLatin1String("p") && primaryFinished() && digit == 1) {
-        closeOrderWindow(names::primaryOrder, Pickers::WithPickers);
-        if (operatorMayDeal())
-            disableItems(names::agreedPrice, {"F2", "F8", "F11"});
-        else if (adminMayDeal())
-            disableItems(names::agreedPrice, {"F3", "F4", "F6"});
-    } else if (gMercadoConvenido == QLatin1String("s") && secondaryFinished() && digit == 2) {
-        closeOrderWindow(names::secondaryOrder, Pickers::WithPickersAndIssueDetail);
-        if (operatorMayDeal())
-            disableItems(names::agreedPrice, {"F2", "F3", "F4", "F6", "F8", "F11"});
-        else if (adminMayDeal())
-            disableItems(names::agreedPrice, {"F4", "F6"});
-    }
-    reloadAndPosition(names::agreedPrice);
-    if (loaded(names::board)) {
-        applyBoardKeys();
-        reloadAndPosition(names::board);
-    }
-}
-
-bool offerBookOfAFinishedMarket()
-{
-    return (primaryFinished() && offerBookIsPrimary()) || (secondaryFinished() && offerBookIsSecondary());
-}
-
-// The board's windows: the offer book, else the offer administration, else the order window of
-// the finished market; then the board itself.
-void boardFinished(int digit)
-{
-    if (loaded(names::offerBook)) {
-        if (operatorMayDeal() && transferPanelVisible() && offerBookOfAFinishedMarket())
-            closeOfferBookTransfer();
-    } else if (loaded(names::offerAdministration)) {
-        if (primaryFinished() && digit == 1)
-            closeOrderWindow(names::primaryOrder, Pickers::Alone);
-        else if (secondaryFinished() && digit == 2)
-            closeOrderWindow(names::secondaryOrder, Pickers::Alone);
-        applyOfferAdministrationKeys();
-    } else if (primaryFinished() && digit == 1) {
-        closeOrderWindow(names::primaryOrder, Pickers::WithPickers);
-    } else if (secondaryFinished() && digit == 2) {
-        closeOrderWindow(names::secondaryOrder, Pickers::WithPickers);
+    if (loaded(names::agreedPrice)) {
+        takeAgreedPriceDealingAway(kFinished, digit);
+        if (!loaded(names::board))
+            return;
+    } else if (loaded(names::board)) {
+        takeBoardWindowsDealingAway(kFinished, digit);
+    } else {
+        return;
     }
     applyBoardKeys();
     reloadAndPosition(names::board);
-}
-
-void primarySecondaryFinished(int digit)
-{
-    if (loaded(names::agreedPrice))
-        agreedPriceFinished(digit);
-    else if (loaded(names::board))
-        boardFinished(digit);
 }
 
 } // namespace
 
 void sessionFinished(int digit)
 {
-    if (gTipoMercado == QLatin1String("R"))
+    if (repoTerminal())
         repoFinished();
     else
         primarySecondaryFinished(digit);

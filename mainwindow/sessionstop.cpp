@@ -12,6 +12,8 @@ using namespace sessionwindows;
 
 namespace {
 
+constexpr const char *kStopped = "D";
+
 // The repo stop takes the keys away whatever the refreshed state. The previous offers' transfer
 // stands for the rest; without it, and only with the board, the first loaded of the offer book,
 // the offer administration and the order window is followed. The board's keys go last.
@@ -23,31 +25,9 @@ void repoSessionStopped()
             reloadAndPosition(names::previousTransfer);
         }
     } else if (loaded(names::board)) {
-        if (loaded(names::offerBook)) {
-            if (operatorMayDeal())
-                takeOfferBookTransferAway();
-        } else if (loaded(names::offerAdministration)) {
-            closeOrderWindow(names::repoOrder, Pickers::Alone);
-            disableItems(names::offerAdministration, {"F7", "F9", "F12"});
-        } else {
-            closeOrderWindow(names::repoOrder, Pickers::WithPickers);
-        }
+        takeRepoBoardWindowsDealingAway();
     }
     disableItems(names::board, {"F2", "F3", "F4", "F6"});
-}
-
-// The agreed-price window of the stopped market loses its order window and its dealing keys;
-// of the other market it is only reloaded.
-void stopAgreedPrice(bool primaryStopped, bool secondaryStopped)
-{
-    if (holds(gMercadoConvenido, "p") && primaryStopped) {
-        closeOrderWindow(names::primaryOrder, Pickers::WithPickers);
-        setAgreedPriceKeys(false);
-    } else if (holds(gMercadoConvenido, "s") && secondaryStopped) {
-        closeOrderWindow(names::secondaryOrder, Pickers::WithPickersAndIssueDetail);
-        setAgreedPriceKeys(false);
-    }
-    reloadAndPosition(names::agreedPrice);
 }
 
 // The agreed-price window stands for the rest; without it, and only with the board, the first of
@@ -55,27 +35,10 @@ void stopAgreedPrice(bool primaryStopped, bool secondaryStopped)
 // The board's keys follow both sessions' states, so the other market's stay usable.
 void primarySecondarySessionStopped(int digit)
 {
-    const bool primaryStopped = holds(gEstadoPrimario, "D") && digit == 1;
-    const bool secondaryStopped = holds(gEstadoSecundario, "D") && digit == 2;
-    if (loaded(names::agreedPrice)) {
-        stopAgreedPrice(primaryStopped, secondaryStopped);
-    } else if (loaded(names::board)) {
-        if (loaded(names::offerBook)) {
-            if (offerBookTransferFollows("D"))
-                takeOfferBookTransferAway();
-        } else if (loaded(names::offerAdministration)) {
-            // The administration's own order window goes alone; a picker over it stays.
-            if (primaryStopped)
-                closeOrderWindow(names::primaryOrder, Pickers::Alone);
-            else if (secondaryStopped)
-                closeOrderWindow(names::secondaryOrder, Pickers::Alone);
-            applyOfferAdministrationKeys();
-        } else if (primaryStopped) {
-            closeOrderWindow(names::primaryOrder, Pickers::WithPickers);
-        } else if (secondaryStopped) {
-            closeOrderWindow(names::secondaryOrder, Pickers::WithPickers);
-        }
-    }
+    if (loaded(names::agreedPrice))
+        takeAgreedPriceDealingAway(kStopped, digit);
+    else if (loaded(names::board))
+        takeBoardWindowsDealingAway(kStopped, digit);
     applyBoardKeys();
 }
 
