@@ -6,6 +6,7 @@
 // "PctIngreso" and the level's market "CODMER". The order windows and pickers are modal dialogs
 // shown as the real ones are, so a close from the listener ends their modal run.
 
+#include "core/marketparameters.h"
 #include "mainwindow/sessionwindows.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/commandbar.h"
@@ -14,6 +15,7 @@
 #include "tests/mainwindow/mainwindowfixture.h"
 
 #include <QDialog>
+#include <QTest>
 #include <QFrame>
 #include <QUdpSocket>
 #include <QVBoxLayout>
@@ -26,6 +28,25 @@ inline void sendNotification(const QByteArray &payload)
     QUdpSocket sender;
     QVERIFY(sender.bind(QHostAddress::LocalHost, 0));
     QCOMPARE(sender.writeDatagram(payload, QHostAddress::LocalHost, quint16(vaduru::gPuerto1)), qint64(payload.size()));
+}
+
+// Once a parameter reload sent behind them has been handled, so have the datagrams before it.
+inline void waitForTheDatagramsSent()
+{
+    vaduru::gParVM = QStringLiteral("X");
+    sendNotification("05");
+    QTRY_COMPARE(vaduru::gParVM, QStringLiteral("S"));
+}
+
+// "P=A S=D" or "R=C": today's session of each market in that state ("-" not started).
+inline void writeSessions(MarketSession &fixture, const QString &states)
+{
+    for (const QString &pair : states.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString market = pair.section(QLatin1Char('='), 0, 0);
+        const QString state = pair.section(QLatin1Char('='), 1);
+        fixture.session(market.toLatin1().constData(), 1, state == QLatin1String("-") ? QVariant() : QVariant(state),
+                        120, 10);
+    }
 }
 
 // The item keys of each list window's command bar, as the real windows build them.

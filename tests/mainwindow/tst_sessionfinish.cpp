@@ -28,14 +28,11 @@ QString text(const char *utf8)
     return QString::fromUtf8(utf8);
 }
 
-// Sends the datagram as the exchange does, then a parameter reload behind it: once that one has
-// been handled, so has the datagram.
+// Sends the datagram as the exchange does and waits until it has been handled.
 void notifyAndWait(const QByteArray &datagram)
 {
-    gParVM = QStringLiteral("X");
     QVERIFY(Simulator::notify(quint16(gPuerto1), QString::fromLatin1(datagram)));
-    QVERIFY(Simulator::notify(quint16(gPuerto1), QStringLiteral("05")));
-    QTRY_COMPARE(gParVM, QStringLiteral("S"));
+    waitForTheDatagramsSent();
 }
 
 bool isOpen(const char *window)
@@ -123,15 +120,6 @@ struct OpenWindows {
     QList<QPointer<StandInListWindow>> lists;
     QList<QPointer<StandInDialog>> dialogs;
 };
-
-// The states of today's sessions, "P=C S=A" or "R=C"; each market's row in the database.
-void writeSessions(MarketSession &fixture, const QString &states)
-{
-    for (const QString &state : states.split(u' ', Qt::SkipEmptyParts)) {
-        const QStringList parts = state.split(u'=');
-        fixture.session(parts[0].toLatin1().constData(), 1, parts[1], 120, 10);
-    }
-}
 
 // The family's sessions of today in process, and the parameter that tells a handled datagram.
 void startInProcess(MarketSession &fixture)

@@ -12,14 +12,6 @@ namespace names = vaduru::sessionwindows::names;
 
 namespace {
 
-// Once the parameters have been reloaded by a later datagram, every earlier one was handled.
-void sendMarkerAndWait()
-{
-    gParVM = QStringLiteral("X");
-    sendNotification("05");
-    QTRY_COMPARE(gParVM, QStringLiteral("S"));
-}
-
 // The windows by the short names the cases use.
 struct Alias {
     const char *alias;
@@ -40,17 +32,6 @@ const Alias kDialogs[] = {{"primary", names::primaryOrder},    {"secondary", nam
                           {"issuesearch", names::issueSearch}, {"issuedetail", names::issueDetail},
                           {"accounts", names::clientAccounts}, {"values", names::valueList}};
 
-// "P=A S=D": today's session of each market, in that state ("-" not started).
-void insertSessions(MarketSession &fixture, const QString &states)
-{
-    for (const QString &pair : states.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        const QString market = pair.section(QLatin1Char('='), 0, 0);
-        const QString state = pair.section(QLatin1Char('='), 1);
-        fixture.session(market.toLatin1().constData(), 1, state == QLatin1String("-") ? QVariant() : QVariant(state),
-                        120, 10);
-    }
-}
-
 // A terminal of one family with the given windows loaded: the list windows with all their items
 // (and the offer book's panel) in one state, the order windows and pickers as open dialogs.
 class Terminal {
@@ -60,7 +41,7 @@ public:
         : fixture(family)
     {
         fixture.parameter("VM", "S");
-        insertSessions(fixture, states);
+        writeSessions(fixture, states);
         gModulo = user.left(1);
         gAcceso = user.mid(1, 1);
         const QStringList options = extra.split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -488,7 +469,7 @@ void TestSessionStartStop::windowsFollowTheSession()
 
     Terminal terminal(family, states, user, loaded, itemsOn, extra);
     sendNotification(datagram);
-    sendMarkerAndWait();
+    waitForTheDatagramsSent();
     QCOMPARE(terminal.changes(), changes);
     const MessageRecorder &messages = *terminal.fixture.messages;
     QCOMPARE(messages.texts(), message.isEmpty() ? QStringList() : QStringList{message});
