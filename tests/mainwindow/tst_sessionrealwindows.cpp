@@ -222,15 +222,20 @@ void TestSessionRealWindows::commandsLeftEnabledAskTheSessionAgain_data()
     QTest::addColumn<QString>("state"); // the sessions' state the terminal reads afterwards
     for (const char *state : {"D", "C"}) {
         const QString suffix = QStringLiteral(", session ") + QString::fromLatin1(state);
-        const auto row = [&](const char *label) { return qPrintable(QString::fromLatin1(label) + suffix); };
-        QTest::newRow(row("board F2")) << "O" << names::board << "F2" << names::secondaryOrder << state;
-        QTest::newRow(row("board F3")) << "O" << names::board << "F3" << names::primaryOrder << state;
-        QTest::newRow(row("board F4")) << "O" << names::board << "F4" << names::offerAdministration << state;
-        QTest::newRow(row("board F6")) << "O" << names::board << "F6" << names::offerAdministration << state;
-        QTest::newRow(row("repo board F2")) << "R" << names::board << "F2" << names::repoOrder << state;
-        QTest::newRow(row("repo board F3")) << "R" << names::board << "F3" << names::repoOrder << state;
-        QTest::newRow(row("repo board F6")) << "R" << names::board << "F6" << names::offerAdministration << state;
-        QTest::newRow(row("agreed-price F2")) << "O" << names::agreedPrice << "F2" << names::primaryOrder << state;
+        // The name is copied by newRow, while the bytes it is made from still live.
+        const auto row = [&](const char *label) { return (QString::fromLatin1(label) + suffix).toLatin1(); };
+        QTest::newRow(row("board F2").constData()) << "O" << names::board << "F2" << names::secondaryOrder << state;
+        QTest::newRow(row("board F3").constData()) << "O" << names::board << "F3" << names::primaryOrder << state;
+        QTest::newRow(row("board F4").constData())
+            << "O" << names::board << "F4" << names::offerAdministration << state;
+        QTest::newRow(row("board F6").constData())
+            << "O" << names::board << "F6" << names::offerAdministration << state;
+        QTest::newRow(row("repo board F2").constData()) << "R" << names::board << "F2" << names::repoOrder << state;
+        QTest::newRow(row("repo board F3").constData()) << "R" << names::board << "F3" << names::repoOrder << state;
+        QTest::newRow(row("repo board F6").constData())
+            << "R" << names::board << "F6" << names::offerAdministration << state;
+        QTest::newRow(row("agreed-price F2").constData())
+            << "O" << names::agreedPrice << "F2" << names::primaryOrder << state;
     }
     QTest::newRow("previous offers F2, session C") << "R" << names::previousOffers << "F2" << names::repoOrder << "C";
     QTest::newRow("previous offers F4, session C") << "R" << names::previousOffers << "F4" << names::repoOrder << "C";
