@@ -378,7 +378,16 @@ void TestEndToEnd::operatorSessionFromSignOnToExit()
     QVERIFY(mainPlace);
     WindowId board = 0;
     STEP(openBoard(mainWindow, &board));
-    const std::optional<WindowPlace> boardPlace = m_desktop.placeOf(board);
+    // The board is placed once more when the window manager has framed it: its place counts
+    // once that has happened.
+    std::optional<WindowPlace> boardPlace;
+    const auto boardSettled = [&] {
+        boardPlace = m_desktop.placeOf(board);
+        return boardPlace && !boardPlace->frameExtents.isNull() &&
+               boardPlace->frame().top() > mainPlace->frame().bottom();
+    };
+    // On a timeout the placement check below says what went wrong.
+    [[maybe_unused]] const bool settled = QTest::qWaitFor(boardSettled, kWindowMs);
     QVERIFY(boardPlace);
     STEP(priceChangeReachesTheBoard(board));
     STEP(passwordChangeOpensBelowTheMainWindow(mainWindow));
