@@ -41,7 +41,7 @@ private slots:
     void silentServerGivesNoConfirmation();
     void missingLibraryOrFunctionIsAnError();
     void simulatorSurvivesForeignFramesAndStopsCleanly();
-    void frameInPiecesWaitsWithoutHoldingOthers();
+    void frameSentInTwoWritesWaitsWithoutHoldingOthers();
     void notificationArrivesFromTheGivenAddress();
 };
 
@@ -223,9 +223,9 @@ void TestRuzoz2::simulatorSurvivesForeignFramesAndStopsCleanly()
     QVERIFY(simulator.stop());
 }
 
-// A frame that comes in two pieces is answered once whole, and a connection that waits for its
-// second piece keeps no other caller waiting.
-void TestRuzoz2::frameInPiecesWaitsWithoutHoldingOthers()
+// A frame sent in two writes is answered once all of it has come, and a connection that waits
+// for the rest of its frame keeps no other caller waiting.
+void TestRuzoz2::frameSentInTwoWritesWaitsWithoutHoldingOthers()
 {
     testing::Simulator simulator;
     QVERIFY(simulator.isRunning());
