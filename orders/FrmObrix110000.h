@@ -287,6 +287,9 @@ private:
     vaduru::RegistroSenal m_signal;
     bool EsOfertaPrevia = false;
     QDate FechaBase;
+    // The key of the row a modification was opened for: the only row its accept may rewrite.
+    qint32 m_modifiedNumber = 0;
+    QDate m_modifiedDate;
     bool m_clearRevalidating = false;
     FieldRules m_rules;
     // The application's focus signal outlives this window's own members while the base classes

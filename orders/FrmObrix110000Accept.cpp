@@ -134,6 +134,11 @@ PreviousOfferFields FrmObrix110000::previousOfferFields() const
     f.buyer = {order.CODCLC, order.CODSE1, order.CTACLC, order.CTACOC, order.CTATCC, order.COMCCC};
     f.NUMORD = order.NUMORD;
     f.FECORD = order.FECORD;
+    if (AccionOrden == QLatin1String("M")) {
+        // A modification rewrites the row the window was opened for, whatever its fields show.
+        f.NUMORD = m_modifiedNumber;
+        f.FECORD = m_modifiedDate;
+    }
     f.TIPTRA = text(TIPTRA);
     f.CODMIE = order.CODMIE;
     f.CODACB = order.CODACB;

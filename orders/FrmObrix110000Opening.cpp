@@ -128,6 +128,8 @@ void FrmObrix110000::primeModification(bool previousOffer)
     CODCLI->setText(offer.codcli);
     NUMORD->setValue(offer.numord);
     FECORD->setDate(handOffDate(offer.fecord));
+    m_modifiedNumber = offer.numord;
+    m_modifiedDate = FECORD->date();
     CODMIE->setText(offer.codmie);
     CODCCM->setText(offer.codccm);
     CODACB->setText(offer.codacb);
@@ -232,7 +234,9 @@ void FrmObrix110000::layoutPreviousOfferModification()
 {
     const QString side = text(TIPORD);
     const bool typed = is(text(TIPTRA), "D");
+    // The number only names the row being modified: it shows, and cannot be typed into.
     NUMORD->setVisible(true);
+    NUMORD->setReadOnly(true);
     LblEtiqueta[0]->setVisible(true);
     if (!typed) {
         OptCompra->setEnabled(!is(side, "V"));

@@ -65,17 +65,23 @@ QByteArray signalRecord()
 
 // A stored previous offer of OPER1, typed ("D") or from a maturity ("V"), a buy of REPOA for
 // 010001, with the user's modification lock when asked.
-void storedOffer(RepoDesk &desk, const char *kind, bool locked)
+void insertOffer(RepoDesk &desk, int number, const char *kind, bool locked)
 {
     desk.user.database->exec(
         QStringLiteral("INSERT INTO tqx_ordenes_p (tqx_numord, tqx_fecord, tqx_plaord, tqx_codmer, tqx_valorx, "
                        "tqx_codsec, tqx_valnom, tqx_rendim, tqx_codmie, tqx_tipord, tqx_codclb, tqx_ctacli, "
                        "tqx_ctacod, tqx_ctatcu, tqx_comccb, tqx_codclc, tqx_fecven, tqx_estado, tqx_codtit, "
                        "tqx_cserie, tqx_tiptra, tqx_codcas, tqx_codacb, tqx_modneg, tqx_t_indv, tqx_plaliq, "
-                       "tqx_tipblo, tqx_codmib) VALUES (7, ?, 7, 'r', 'REPOA', 'BE', 100000, 5.4, 'OPER1', 'C', "
+                       "tqx_tipblo, tqx_codmib) VALUES (?, ?, 7, 'r', 'REPOA', 'BE', 100000, 5.4, 'OPER1', 'C', "
                        "'01', '01', 1, '01', 0.27, '010001', ?, 'P', 'REPO', 'A', ?, '01', 'A01', 'N', 0, 1, ?, ?)"),
-        {kServerDate, kServerDate, QString::fromLatin1(kind), locked ? QStringLiteral("M") : QString(),
+        {number, kServerDate, kServerDate, QString::fromLatin1(kind), locked ? QStringLiteral("M") : QString(),
          locked ? QStringLiteral("OPER1") : QString()});
+}
+
+// Previous offer 7 as above, handed over for its modification.
+void storedOffer(RepoDesk &desk, const char *kind, bool locked)
+{
+    insertOffer(desk, 7, kind, locked);
     RepoDesk::handOverBuy(7, "OPER1", "A01");
     OfertaSeleccionada.tiptra = QString::fromLatin1(kind);
 }
@@ -91,6 +97,7 @@ private slots:
     void twoTerminalsAtOnceGetTwoNumbers();
     void modificationNeedsTheUsersLock_data();
     void modificationNeedsTheUsersLock();
+    void modificationWritesOnlyTheOpenedOffer();
     void maturityOfferWithAnAddedTitleIsChanged();
     void failedSignalStillCloses_data();
     void failedSignalStillCloses();
@@ -224,6 +231,32 @@ void TestRepoPrevious::modificationNeedsTheUsersLock()
         QCOMPARE(rowOf(desk, 7, processed), QStringLiteral("rendim=5.4|f_proc=-"));
     }
     QCOMPARE(desk.journal("enviar_senal").size(), 0);
+}
+
+// Opened for offer 7 while the user also holds a lock left behind on offer 4: the number cannot be
+// typed over, and whatever the field comes to show, the accept rewrites offer 7 and names it.
+void TestRepoPrevious::modificationWritesOnlyTheOpenedOffer()
+{
+    RepoDesk desk;
+    insertOffer(desk, 4, "D", true);
+    storedOffer(desk, "D", true);
+    QPointer<FrmObrix110000> window = desk.open("1300003", "M", nullptr);
+    QVERIFY(window);
+    QVERIFY(window->NUMORD->isVisible());
+    QVERIFY(window->NUMORD->isReadOnly());
+    window->NUMORD->setFocus();
+    QTest::keyClick(window->NUMORD, Qt::Key_Backspace);
+    QTest::keyClicks(window->NUMORD, QStringLiteral("4"));
+    QCOMPARE(window->NUMORD->value().toInt(), 7);
+    window->NUMORD->setValue(4);
+    window->RENDIM->setValue(5.6);
+    window->AceptarIngreso();
+    QTRY_VERIFY(!window);
+    QCOMPARE(desk.user.messages->texts(), QStringList());
+    QCOMPARE(rowOf(desk, 7, QStringLiteral("tqx_rendim")), QStringLiteral("rendim=5.6"));
+    QCOMPARE(rowOf(desk, 4, QStringLiteral("tqx_rendim, tqx_f_proc")), QStringLiteral("rendim=5.4|f_proc=-"));
+    QVERIFY2(desk.events().value(0).contains(QStringLiteral(" No 7 del 09/03/2026 ")),
+             qPrintable(desk.events().value(0)));
 }
 
 // A maturity previous offer that was a buy becomes a sale naming a reference title: a change,
