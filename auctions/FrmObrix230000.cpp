@@ -317,7 +317,7 @@ void FrmObrix230000::buildPanel()
 
 void FrmObrix230000::Form_Load()
 {
-    setWindowTitle(QString::fromUtf8(kCaption) + u" - "_s + gNomMercado);
+    setWindowTitle(gNomMercado + u" - "_s + QString::fromUtf8(kCaption));
     trapped(caption(), [this] { placeBesideTheMarketWindows(); });
     MarcaAceptada = false;
     gSubastaActiva = false;

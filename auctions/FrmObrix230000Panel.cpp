@@ -202,7 +202,7 @@ void FrmObrix230000::applyOpening(const auctionrules::Opening &opening)
 
 void FrmObrix230000::setEntryField(ui::NumberField *field, bool open)
 {
-    listwindow::paintBackground(*field, listwindow::colourOf(open ? gColorB8 : gColorB7));
+    listwindow::paintEntryField(*field, listwindow::colourOf(open ? gColorB8 : gColorB7));
     field->setEnabled(open);
 }
 

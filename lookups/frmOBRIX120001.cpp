@@ -327,11 +327,8 @@ void frmOBRIX120001::ColoresDetalle()
     QList<QWidget *> fixed = {VALORX, MINIMO, MULTIPLO, PRECIO, FECPAM};
     if (m_hidden.TIPTASA == QLatin1String("D"))
         fixed << TASVIG << PERIOD;
-    for (QWidget *field : fixed) {
-        QPalette palette = field->palette();
-        palette.setColor(QPalette::Base, background);
-        field->setPalette(palette);
-    }
+    for (QWidget *field : fixed)
+        listwindow::paintEntryField(*field, background);
 }
 
 void frmOBRIX120001::loadDetail()

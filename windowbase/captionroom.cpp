@@ -28,10 +28,31 @@ bool leftAligned(const QLabel &caption)
     return !(caption.alignment() & (Qt::AlignRight | Qt::AlignHCenter));
 }
 
+bool rightAligned(const QLabel &caption)
+{
+    return caption.alignment() & Qt::AlignRight;
+}
+
+// A right-aligned caption reads as the value's own heading only when its box ends just before
+// the value: its text is drawn against the box's right edge.
+void endBeforeTheValue(QLabel &caption, int gap)
+{
+    const QWidget *next = widgetAfter(caption);
+    if (!next || next->x() - gap >= caption.x() + caption.width())
+        return;
+    const int textWidth = caption.fontMetrics().horizontalAdvance(caption.text());
+    const int right = next->x() - gap;
+    const int left = std::min(caption.x(), right - textWidth);
+    caption.setGeometry(left, caption.y(), right - left, caption.height());
+}
+
 } // namespace
 
 void makeRoomForCaptions(const QList<QLabel *> &captions, int gap)
 {
+    for (QLabel *caption : captions)
+        if (caption && caption->parentWidget() && rightAligned(*caption))
+            endBeforeTheValue(*caption, gap);
     // Left to right within each row, so that a value moved by one caption is where the next
     // caption on the row looks for it.
     QList<QLabel *> ordered;

@@ -77,6 +77,13 @@ void paintBackground(QWidget &widget, const QColor &colour)
     widget.setAutoFillBackground(true);
 }
 
+void paintEntryField(QWidget &field, const QColor &colour)
+{
+    QPalette palette = field.palette();
+    palette.setColor(QPalette::Base, colour);
+    field.setPalette(palette);
+}
+
 void colourWindow(QWidget &window)
 {
     paintBackground(window, colourOf(gColorB1));

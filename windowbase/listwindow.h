@@ -28,6 +28,9 @@ QColor colourOf(const QString &parameter);
 
 // The window, panel or label takes the colour as its background.
 void paintBackground(QWidget &widget, const QColor &colour);
+// An entry field takes the colour as the ground its text is typed on, enabled or not: a field
+// paints its base, not the window colour, and a disabled one would otherwise show the style's grey.
+void paintEntryField(QWidget &field, const QColor &colour);
 
 // B1 on the window; B1, FB and HB on the command bar and the listed items; B1, R1 and R2 on the grid.
 void colourWindow(QWidget &window);

@@ -9,6 +9,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/inputfields.h"
 #include "tests/session/signedonuser.h"
+#include "windowbase/listwindow.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -253,6 +254,7 @@ void TestAuctionWindow::listAndPanelOfTheFamily()
 {
     putInProcess(*m_user, 3);
     const QPointer<FrmObrix230000> window = openWindow();
+    QCOMPARE(window->windowTitle(), u"Mercado Primario-Secundario - KAV - Subastas - Particiones - Pujas"_s);
     ui::Grid *grid = window->GEXConsulta;
     QCOMPARE(columnTexts(grid, u"tqx_numsub"_s), (QStringList{"11", "12", "13", "14"}));
     QCOMPARE(columnTexts(grid, u"PROPIE"_s), (QStringList{"", "", "", "V"}));
@@ -275,16 +277,25 @@ void TestAuctionWindow::listAndPanelOfTheFamily()
     QCOMPARE(window->CODMIA->text(), QString());  // the initial one another house's
     QCOMPARE(window->KAV_PUJA, 3);
     QCOMPARE(fieldsOpen(*window), u"MONPAR POSAPE -"_s);
+    // An open field is drawn on B8, a closed one on B7 (not on the style's disabled grey).
+    for (ui::NumberField *field : {window->MONPAR, window->POSAPE, window->POSPUJ}) {
+        const QColor ground = field->grab().toImage().pixelColor(field->width() / 2, 3);
+        QCOMPARE(ground, listwindow::colourOf(field->isEnabled() ? gColorB8 : gColorB7));
+    }
     // In the font on screen every caption ends before the value beside it.
     const QList<QPair<int, QLabel *>> captionsAndValues = {
         {18, window->CODME2}, {19, window->MODNE2}, {0, window->NUMSU2}, {1, window->VALORX},  {3, window->PROPIE},
         {4, window->VALNO2},  {6, window->MONAC2},  {7, window->MULNE2}, {8, window->MONNU2},  {10, window->TN_SU2},
         {11, window->MONPA2}, {12, window->POSAP2}, {9, window->CODMIA}, {17, window->POSPU2}, {16, window->PHACI2},
+        {2, window->PLAORD},
     };
     for (const auto &[index, value] : captionsAndValues) {
         const QLabel *caption = window->LblEtiqueta[index];
         const int textWidth = caption->fontMetrics().horizontalAdvance(caption->text());
-        QVERIFY2(caption->x() + textWidth < value->x() && caption->width() >= textWidth, qPrintable(caption->text()));
+        // A right-aligned caption draws its text against its box's right edge.
+        const int textEnd = caption->alignment() & Qt::AlignRight ? caption->x() + caption->width()
+                                                                   : caption->x() + textWidth;
+        QVERIFY2(textEnd < value->x() && caption->width() >= textWidth, qPrintable(caption->text()));
     }
 }
 
@@ -532,6 +543,7 @@ void TestAuctionWindow::datagramsMoveThePanel()
         QVERIFY(!events.eof());
         QCOMPARE(events.text(u"tqx_suceso"_s), u"Mensaje del servidor: "_s + message);
         QCOMPARE(events.text(u"tqx_tiplog"_s), u"2"_s);
+        QCOMPARE(events.text(u"tqx_orilog"_s), u"Mercado Primario-Secundario - KAV - Subastas - Particiones - Pujas"_s);
         return;
     }
     QTRY_COMPARE(window->KAV_PUJA, phase);
