@@ -570,8 +570,11 @@ QString TransferRecord::repoOffer(const TransferOffer &offer)
 {
     const bool whole = nullOrZero(m_panel.valnom);
     put("valnom", numberText(whole ? offer.amount : numberOf(m_panel.valnom)));
-    const bool sells = trimmed("tipord") == QLatin1String("V");
-    return utf8("Traslado de orden acordada con orden de ") + (sells ? utf8("venta") : utf8("compra")) +
+    // The offer taken is on the other side: a buy takes a sale offer.
+    const QString side = trimmed("tipord");
+    const bool buys = side == QLatin1String("C");
+    const bool sells = side == QLatin1String("V");
+    return utf8("Traslado de orden acordada con orden de ") + (buys ? utf8("venta") : utf8("compra")) +
            reference(offer) + utf8(" Tipo:") + (sells ? utf8("Venta") : utf8("Compra")) + m_listText + utf8(" Monto:") +
            eventNumberText(trimmed("valnom").toDouble(), 2) + m_clientText;
 }

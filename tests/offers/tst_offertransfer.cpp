@@ -194,7 +194,7 @@ void TestOfferTransfer::records_data()
                           "precio=5.1|fecven=09/03/2026|codmie=OPER1|codacb=A01|codcas=01|codclb=01|ctacli=01|"
                           "ctacod=7|ctatcu=01|comccb=.25|codclc=010001|codope=9|t_indv=1|rentax=F|titref=T77|"
                           "f_vent=30/06/2029|tasvig=5.5|period=6|numord=1008|fecord=09/03/2026|valnom=300000")
-        << utf8("Traslado de orden acordada con orden de venta No 1008 del 09/03/2026 Tipo:Venta :: "
+        << utf8("Traslado de orden acordada con orden de compra No 1008 del 09/03/2026 Tipo:Venta :: "
                 "Emision:BE2031A Título Referencia:T77 Plazo:7 Rendimiento:5.10 Monto:300000.00 Cliente:010001 "
                 "Sector:01 Cuenta:01 7 01 Comision:0.250000");
 }
