@@ -71,6 +71,7 @@ SideFields sideFieldsOf(const SideControls &controls)
     fields.codsec = controls.sector->text();
     fields.ctacli = controls.accountClient->text();
     fields.accountClientEnabled = controls.accountClient->isEnabled();
+    fields.accountClientTyped = controls.accountClient->isTypedByOperator();
     fields.ctacod = controls.correlative->value();
     fields.ctatcu = controls.accountType->text();
     return fields;

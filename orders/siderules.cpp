@@ -441,13 +441,15 @@ SectorOutcome validateSector(const SideContext &context, const SideFields &field
         if (const std::optional<QString> cross =
                 vaduru::clientrules::ownAgainstPortfolio(context.tipord, sector, context.otherSector))
             return refuse(*cross);
-    // The client part: opened for the sectors whose account is the client's to name, locked to the
-    // house for the others. A fund's client part the user has opened stays as he types it: leaving
-    // the sector again must not put the house back over "1304" to "1306".
+    // The client part: a locked one is opened for the sectors whose account is the client's (or the
+    // fund's) to name; an open one is filled with the house and locked for all but the free
+    // sectors. What the operator typed into it since it was last filled stays: leaving the sector
+    // again must not put the house over a fund's "1304" to "1306".
     const bool opens = isFreeSector(sector) || (funds && isFundSector(sector));
+    const bool typedKept = full && fields.accountClientTyped;
     if (opens && !fields.accountClientEnabled) {
         outcome.clientPart = full ? ClientPartSetUp::OpenEmpty : ClientPartSetUp::OpenAsItIs;
-    } else if (!isFreeSector(sector) && fields.accountClientEnabled && !(funds && isFundSector(sector))) {
+    } else if (!isFreeSector(sector) && fields.accountClientEnabled && !typedKept) {
         outcome.clientPart = ClientPartSetUp::FillAndLock;
         outcome.house = houseOf(rules.sectorFillHouse, context);
         outcome.moveOn = rules.sectorFillMovesOn;

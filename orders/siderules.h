@@ -91,6 +91,7 @@ struct SideFields {
     QString codsec;
     QString ctacli;
     bool accountClientEnabled = true;
+    bool accountClientTyped = false; // the operator typed the client part since it was last filled
     QVariant ctacod;
     QString ctatcu;
 };

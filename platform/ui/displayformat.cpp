@@ -73,7 +73,8 @@ NumberSection parseSection(const QString &section)
             ++parsed.maxDecimals;
             if (c == u'0')
                 parsed.minDecimals = parsed.maxDecimals;
-        } else if (c == u'0') {
+        } else if (c == u'0' || parsed.minIntegerDigits > 0) {
+            // From the leftmost "0" on, every integer digit shows ("0##": 7 reads "007").
             ++parsed.minIntegerDigits;
         }
     }

@@ -8,7 +8,8 @@ namespace ui {
 // Format texts as the windows write them.
 //
 // Numbers: up to four sections "positive;negative;zero;null". In a section "0" is a digit always
-// shown, "#" a digit shown only when significant, "," groups thousands and "." is the decimal
+// shown, "#" a digit shown only when significant (but always from the leftmost "0" of the integer
+// part on, so "0##" shows three digits), "," groups thousands and "." is the decimal
 // point; any other character is printed as it stands. An empty or missing negative section prints
 // the positive one with a leading "-", an empty or missing zero section prints zero through the
 // positive one, and Null prints empty text unless a fourth section gives its text.

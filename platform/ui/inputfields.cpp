@@ -29,6 +29,7 @@ InputField::InputField(QWidget *parent)
     connect(this, &QLineEdit::textEdited, this, [this] { m_operatorEdit = true; });
     connect(this, &QLineEdit::textChanged, this, [this] {
         if (!m_silent) {
+            m_typed = m_operatorEdit;
             takeText();
             emit changed();
         }

@@ -39,6 +39,9 @@ public:
 
     bool isAccepted() const { return m_accepted; }
     void setAccepted(bool accepted) { m_accepted = accepted; }
+    // The text is the operator's: he has typed (or picked) it since the program last wrote the
+    // field. Reformatting the shown text does not count as a write.
+    bool isTypedByOperator() const { return m_typed; }
 
 signals:
     void changed();
@@ -57,6 +60,7 @@ protected:
 private:
     Check m_check;
     bool m_accepted = false;
+    bool m_typed = false;
     bool m_silent = false;
     bool m_operatorEdit = false;
 };

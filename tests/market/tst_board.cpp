@@ -364,6 +364,10 @@ void TestBoard::administratorSeesAgentsAndStoredAmounts()
     QCOMPARE(grid->column(QStringLiteral("TQX_CODACC")).caption(), QStringLiteral("Agte"));
     QCOMPARE(grid->column(QStringLiteral("TQX_CODACC")).format(), QStringLiteral("0##"));
     QCOMPARE(grid->column(QStringLiteral("TQX_CODACC")).position(), 5);
+    // The agent code shows with its leading zeros.
+    const int agentField = grid->column(QStringLiteral("TQX_CODACC")).number() - 1;
+    const QModelIndex agent = grid->model()->indexOfRecord(grid->model()->recordAt(1), agentField);
+    QCOMPARE(grid->model()->data(agent, Qt::DisplayRole).toString(), QStringLiteral("011"));
     QCOMPARE(grid->value(1, 8).toDouble(), 980.40);
     QCOMPARE(grid->value(1, 29).toString(), QStringLiteral("L")); // each side its own agent's type
     QCOMPARE(grid->value(1, 28).toString(), QStringLiteral("R"));

@@ -609,14 +609,35 @@ void TestSideRules::sectorRule_data()
                                             << ""
                                             << ""
                                             << "" << openEmpty << "";
+    *row("fund, part open: the house put in") << p << S << "V"
+                                              << "S"
+                                              << "07"
+                                              << ""
+                                              << ""
+                                              << ""
+                                              << "" << fill << "02";
+    *row("fund, part the program filled: the house put in") << p << S << "V"
+                                                            << "S"
+                                                            << "40"
+                                                            << "1304"
+                                                            << "02"
+                                                            << ""
+                                                            << "" << fill << "02";
     // The typed fund account stays: leaving the sector again does not put the house over 1304.
     *row("fund, typed part stays") << p << S << "V"
                                    << "S"
                                    << "07"
-                                   << "1304"
+                                   << "~1304"
                                    << "01"
                                    << ""
                                    << "" << unchanged << "";
+    *row("own account, typed part stays") << p << S << "V"
+                                          << "S"
+                                          << "01"
+                                          << "~1304"
+                                          << ""
+                                          << ""
+                                          << "" << unchanged << "";
     *row("cross of own and portfolio") << p << B << "*"
                                        << "S"
                                        << "02"
@@ -640,6 +661,13 @@ void TestSideRules::sectorRule_data()
                                       << ""
                                       << ""
                                       << "" << fill << "01";
+    *row("repo: fund part open, the signed-on house") << "repo" << S << "V"
+                                                     << "S"
+                                                     << "41"
+                                                     << ""
+                                                     << ""
+                                                     << ""
+                                                     << "" << fill << "01";
     *row("offer book: fund enablement step") << "offerbook" << S << "V"
                                              << "N"
                                              << "07"
@@ -677,8 +705,10 @@ void TestSideRules::sectorRule()
     const SideContext context = contextOf(tipord, QStringLiteral("02"), QStringLiteral("L"), negAfp, otherSector);
     SideFields fields;
     fields.codsec = sector;
+    // "!": the client part is locked; "~": the operator typed it.
     fields.accountClientEnabled = !clientPart.startsWith(u'!');
-    fields.ctacli = fields.accountClientEnabled ? clientPart : clientPart.mid(1);
+    fields.accountClientTyped = clientPart.startsWith(u'~');
+    fields.ctacli = clientPart.startsWith(u'!') || clientPart.startsWith(u'~') ? clientPart.mid(1) : clientPart;
     fields.ctatcu = type;
     const SectorOutcome outcome = validateSector(context, fields, sideNamed(side), clients, rulesNamed(window));
     QCOMPARE(outcome.refusal ? outcome.refusal->message : QString(), message);

@@ -37,6 +37,7 @@ private slots:
     void numberRefusesAboveLargestValue_data();
     void numberRefusesAboveLargestValue();
     void programWritesRaiseOneChange();
+    void typedTextIsTheOperatorsUntilWritten();
     void dateMayBeEmpty();
     void throwingCheckLetsFocusGo();
     void maskTextWithoutLiterals();
@@ -93,6 +94,12 @@ void TestInputFields::numberFormats_data()
                                   << "-";
     QTest::newRow("leading hash hides zero integer") << QVariant(0.5) << "#.00"
                                                      << ".50";
+    QTest::newRow("agent code as text") << QVariant(QStringLiteral("7")) << "0##"
+                                        << "007";
+    QTest::newRow("agent code of four digits") << QVariant(QStringLiteral("1234")) << "0##"
+                                               << "1234";
+    QTest::newRow("agent code not a number") << QVariant(QStringLiteral("A01")) << "0##"
+                                             << "A01";
 }
 
 void TestInputFields::numberFormats()
@@ -127,6 +134,31 @@ void TestInputFields::dateFormats()
     QFETCH(QString, format);
     QFETCH(QString, shown);
     QCOMPARE(ui::formatValue(value, format), shown);
+}
+
+// What the operator types is his until the program writes the field again; the number field's
+// reformatting when the focus leaves is no write.
+void TestInputFields::typedTextIsTheOperatorsUntilWritten()
+{
+    QWidget window;
+    ui::TextField text(&window);
+    ui::NumberField number(&window);
+    number.move(0, 40);
+    number.setDisplayFormat(QStringLiteral("###,##0.00"));
+    window.show();
+    text.setText(QStringLiteral("01"));
+    QVERIFY(!text.isTypedByOperator());
+    text.setFocus();
+    QTest::keyClicks(&text, QStringLiteral("1304"));
+    QVERIFY(text.isTypedByOperator());
+    text.setText(QStringLiteral("01"));
+    QVERIFY(!text.isTypedByOperator());
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    number.setFocus();
+    QTest::keyClicks(&number, QStringLiteral("1500"));
+    text.setFocus();
+    QTRY_COMPARE(number.text(), QStringLiteral("1,500.00"));
+    QVERIFY(number.isTypedByOperator());
 }
 
 void TestInputFields::emptiedNumberIsNullNotZero()
