@@ -322,13 +322,16 @@ private:
 
     // ---- D and E: the two sides ---------------------------------------------------------------
 
-    // BuscarClienteCasa and BuscarCuentaCliente: a client of the house must name its registered
-    // account; a client the house does not have is not asked about.
+    // BuscarClienteCasa and BuscarCuentaCliente: a client named must be one of the house's, with
+    // its registered account. A client the house does not have is refused too: it would otherwise
+    // go out in the record and the row unchecked.
     StepTest registeredAccount(const SideFields &fields)
     {
+        if (fields.codcli.isEmpty())
+            return StepTest::Passes;
         const Found registered = m_clients.clientOfHouse(fields.codcli);
         if (registered != Found::Yes)
-            return registered == Found::Failed ? StepTest::Failed : StepTest::Passes;
+            return registered == Found::Failed ? StepTest::Failed : StepTest::Refuses;
         return found(m_clients.account({fields.codcli, fields.codsec, fields.ctacli, fields.ctacod, fields.ctatcu}),
                      Found::No);
     }

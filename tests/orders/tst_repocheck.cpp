@@ -25,15 +25,24 @@ void clearNumber(ui::NumberField *field)
     field->clear();
 }
 
-// A side's client the house has not registered, with the sector and account given, correlative 1.
-void unregistered(W window, bool buyer, const char *sector, const char *clientPart, const char *type)
+// A side's client 010009, which the house has registered with the sector and the account given
+// (correlative 9), so that the check goes past the client to the rule a case wants.
+void registeredWith(RepoDesk &desk, W window, bool buyer, const char *sector, const char *clientPart,
+                    const char *type)
 {
+    desk.sql("INSERT INTO tqx_inform_cli (tqx_codcas, tqx_codcli, tqx_codclb) VALUES ('01', '010009', ?)",
+             {QString::fromLatin1(sector)});
+    desk.sql("INSERT INTO tqx_cuenta_cli (tqx_codcas, tqx_codcli, tqx_ctacli, tqx_ctacod, tqx_ctatcu, tqx_ctadef) "
+             "VALUES ('01', '010009', ?, 9, ?, 'N')",
+             {QString::fromLatin1(clientPart), QString::fromLatin1(type)});
+    desk.sql("INSERT INTO tqx_comisi_cli (tqx_codcli, tqx_codmer, tqx_comccc, tqx_comccv) "
+             "VALUES ('010009', 'r', 0.2, 0.2)");
     if (buyer)
         RepoDesk::cross(window);
     (buyer ? window->CODCLC : window->CODCLI)->setText(QStringLiteral("010009"));
     (buyer ? window->CODSE1 : window->CODSEC)->setText(QString::fromLatin1(sector));
     (buyer ? window->CTACLC : window->CTACLI)->setText(QString::fromLatin1(clientPart));
-    (buyer ? window->CTACOC : window->CTACOD)->setValue(1);
+    (buyer ? window->CTACOC : window->CTACOD)->setValue(9);
     (buyer ? window->CTATCC : window->CTATCU)->setText(QString::fromLatin1(type));
 }
 
@@ -173,33 +182,35 @@ const QList<CheckCase> &checkCases()
          utf8("A la oferta le falta ingresar el tipo de la cuenta del cliente que Compra ...Verifique"), "Text1"},
         {"D7 not the registered account", [](RepoDesk &, W w) { w->CTACOD->setValue(2); },
          utf8("La información del cliente 010001 no corresponde con la registrada ...Verifique"), "CODCLI"},
-        {"D8 unknown sector", [](RepoDesk &, W w) { unregistered(w, false, "99", "01", "01"); },
+        {"D7 a client the house does not have", [](RepoDesk &, W w) { w->CODCLI->setText(QStringLiteral("010009")); },
+         utf8("La información del cliente 010009 no corresponde con la registrada ...Verifique"), "CODCLI"},
+        {"D8 unknown sector", [](RepoDesk &d, W w) { registeredWith(d, w, false, "99", "01", "01"); },
          utf8("El Sector Económico del Cliente que Compra No es válido ...Verifique"), "Text1"},
         {"D9 AFP without enablement",
-         [](RepoDesk &, W w) {
-             unregistered(w, false, "04", "01", "01");
+         [](RepoDesk &d, W w) {
+             registeredWith(d, w, false, "04", "01", "01");
              gNegAfp = QStringLiteral("N");
          },
          utf8("La Casa corredora no esta autorizada a operar con AFP's ... Verifique "), "Text1"},
         {"D10 fund without enablement",
-         [](RepoDesk &, W w) {
-             unregistered(w, false, "41", "01", "03");
+         [](RepoDesk &d, W w) {
+             registeredWith(d, w, false, "41", "01", "03");
              gNegAfp = QStringLiteral("N");
          },
          utf8("La Casa corredora no esta autorizada a operar con Fondos de Inversión ... Verifique "), "Text1"},
-        {"D11 portfolio buying beyond 360 days", [](RepoDesk &, W w) { unregistered(w, false, "02", "01", "02"); },
+        {"D11 portfolio buying beyond 360 days", [](RepoDesk &d, W w) { registeredWith(d, w, false, "02", "01", "02"); },
          utf8("La operacion  no se puede realizar porque la Cuenta de Admon de Cartera no puede adquirir titulos "
               "mayores a 360 días ...Verifique"),
          "Text1"},
-        {"D12 own account on another client part", [](RepoDesk &, W w) { unregistered(w, false, "01", "02", "01"); },
+        {"D12 own account on another client part", [](RepoDesk &d, W w) { registeredWith(d, w, false, "01", "02", "01"); },
          utf8("El cliente de la cuenta debe ser 01 para el sector económico especificado...Verifique"), "Text1"},
-        {"D13 sector 3x of type 01", [](RepoDesk &, W w) { unregistered(w, false, "31", "01", "01"); },
+        {"D13 sector 3x of type 01", [](RepoDesk &d, W w) { registeredWith(d, w, false, "31", "01", "01"); },
          utf8("El tipo de cuenta no corresponde con el Sector Economico especificado ...Verifique"), "Text1"},
-        {"D14 fund 07 on 1304 of type 02", [](RepoDesk &, W w) { unregistered(w, false, "07", "1304", "02"); },
+        {"D14 fund 07 on 1304 of type 02", [](RepoDesk &d, W w) { registeredWith(d, w, false, "07", "1304", "02"); },
          utf8("El tipo de cuenta debe de ser 01 para el Sector Economico declarado...Verifique"), "Text1"},
-        {"D15 fund 07 on the house of type 01", [](RepoDesk &, W w) { unregistered(w, false, "07", "01", "01"); },
+        {"D15 fund 07 on the house of type 01", [](RepoDesk &d, W w) { registeredWith(d, w, false, "07", "01", "01"); },
          utf8("El tipo de cuenta debe de ser 03 para el Sector Economico declarado...Verifique"), "Text1"},
-        {"D16 fund 40 on 1305 of type 03", [](RepoDesk &, W w) { unregistered(w, false, "40", "1305", "03"); },
+        {"D16 fund 40 on 1305 of type 03", [](RepoDesk &d, W w) { registeredWith(d, w, false, "40", "1305", "03"); },
          utf8("El Sector Economico no corresponde al tipo de cuenta declarada ...Verifique"), "Text1"},
         {"E1 buyer of five characters",
          [](RepoDesk &, W w) {
@@ -244,35 +255,41 @@ const QList<CheckCase> &checkCases()
              w->CTACOC->setValue(3);
          },
          utf8("La información del cliente casa no corresponde. Presione F9 para Lista de Valores."), "CODCLC"},
-        {"E8 buyer's unknown sector", [](RepoDesk &, W w) { unregistered(w, true, "99", "01", "01"); },
+        {"E7 a buyer the house does not have",
+         [](RepoDesk &, W w) {
+             RepoDesk::cross(w);
+             w->CODCLC->setText(QStringLiteral("010009"));
+         },
+         utf8("La información del cliente casa no corresponde. Presione F9 para Lista de Valores."), "CODCLC"},
+        {"E8 buyer's unknown sector", [](RepoDesk &d, W w) { registeredWith(d, w, true, "99", "01", "01"); },
          utf8("El Sector Económico del Cliente que Compra No Existe ...Verifique"), "Text1"},
         {"E9 buyer AFP without enablement",
-         [](RepoDesk &, W w) {
-             unregistered(w, true, "04", "01", "01");
+         [](RepoDesk &d, W w) {
+             registeredWith(d, w, true, "04", "01", "01");
              gNegAfp = QStringLiteral("N");
          },
          utf8("La Casa corredora no esta autorizada a operar con AFP's ... Verifique "), "Text1"},
         {"E10 buyer fund without enablement",
-         [](RepoDesk &, W w) {
-             unregistered(w, true, "07", "01", "03");
+         [](RepoDesk &d, W w) {
+             registeredWith(d, w, true, "07", "01", "03");
              gNegAfp = QStringLiteral("N");
          },
          utf8("La Casa corredora no esta autorizada a operar con Fondos de Inversión ... Verifique "), "Text1"},
-        {"E11 buyer's portfolio beyond 360 days", [](RepoDesk &, W w) { unregistered(w, true, "02", "01", "02"); },
+        {"E11 buyer's portfolio beyond 360 days", [](RepoDesk &d, W w) { registeredWith(d, w, true, "02", "01", "02"); },
          utf8("La operacion  no se puede realizar porque la Cuenta de Admon de Cartera no puede adquirir titulos "
               "mayores a 360 días ...Verifique"),
          "Text1"},
-        {"E12 buyer's own account on another part", [](RepoDesk &, W w) { unregistered(w, true, "01", "02", "01"); },
+        {"E12 buyer's own account on another part", [](RepoDesk &d, W w) { registeredWith(d, w, true, "01", "02", "01"); },
          utf8("El cliente de la cuenta debe ser 01 para el sector económico especificado...Verifique"), "Text1"},
-        {"E13 buyer's own account of type 02", [](RepoDesk &, W w) { unregistered(w, true, "01", "01", "02"); },
+        {"E13 buyer's own account of type 02", [](RepoDesk &d, W w) { registeredWith(d, w, true, "01", "01", "02"); },
          utf8("El tipo de cuenta no corresponde con el Sector Económico especificado ...Verifique"), "Text1"},
-        {"E14 buyer's fund 07 on 1305 of type 02", [](RepoDesk &, W w) { unregistered(w, true, "07", "1305", "02"); },
+        {"E14 buyer's fund 07 on 1305 of type 02", [](RepoDesk &d, W w) { registeredWith(d, w, true, "07", "1305", "02"); },
          utf8("El tipo de cuenta debe de ser 01 para el Sector Economico declarado...Verifique"), "Text1"},
         {"E15 buyer's fund 07 on the house of type 01",
-         [](RepoDesk &, W w) { unregistered(w, true, "07", "01", "01"); },
+         [](RepoDesk &d, W w) { registeredWith(d, w, true, "07", "01", "01"); },
          utf8("El tipo de cuenta debe de ser 03 para el Sector Economico declarado...Verifique"), "Text1"},
         {"E16 buyer's fund 41 on the house of type 02",
-         [](RepoDesk &, W w) { unregistered(w, true, "41", "01", "02"); },
+         [](RepoDesk &d, W w) { registeredWith(d, w, true, "41", "01", "02"); },
          utf8("El Sector Economico no corresponde al tipo de cuenta declarada ...Verifique"), "Text1"},
         {"E17 own account against portfolio",
          [](RepoDesk &d, W w) {
