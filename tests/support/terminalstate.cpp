@@ -73,4 +73,11 @@ bool isLoaded(const QString &windowName)
     return vaduru::IsLoaded(windowName) > 0;
 }
 
+void setColours(std::initializer_list<QString *> parameters)
+{
+    int number = 0x010101;
+    for (QString *parameter : parameters)
+        *parameter = QString::number(number += 0x030201);
+}
+
 } // namespace testing

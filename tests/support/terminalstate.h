@@ -5,11 +5,17 @@
 
 #include <QString>
 
+#include <initializer_list>
+
 namespace testing {
 
 // Puts every global of the shared module back to its declared default, as in a program that
 // has just started, and closes every connection the module holds.
 void resetSession();
+
+// Gives each of the colour parameters a colour of its own, in the order given (0x040302,
+// 0x070503, ...), so that a test can tell which parameter painted what.
+void setColours(std::initializer_list<QString *> parameters);
 
 // Whether the named window is loaded, by the terminal's own IsLoaded.
 bool isLoaded(const QString &windowName);
