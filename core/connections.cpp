@@ -95,7 +95,7 @@ QString lostDatabaseText(bool withPeriod)
 void showLostDatabase(bool withPeriod)
 {
     ui::messageBox(lostDatabaseText(withPeriod), ui::Buttons::Ok, ui::Icon::Critical,
-                   QString::fromUtf8(kTituloErrorConexion));
+                   QString::fromUtf8(kConnectionErrorTitle));
 }
 
 void openLogConnection()
@@ -194,7 +194,7 @@ bool Abrir_Conexion_ini()
         const QString number =
             error.number() >= 0 ? QLatin1Char(' ') + QString::number(error.number()) : QString::number(error.number());
         ui::messageBox(number + QLatin1Char(' ') + error.description(), ui::Buttons::Ok, ui::Icon::Critical,
-                       QString::fromUtf8(kTituloErrorSistema));
+                       QString::fromUtf8(kSystemErrorTitle));
         WriteLogLocal(error.number(), error.description(), origin);
         return false;
     }

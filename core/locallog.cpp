@@ -95,7 +95,7 @@ void runOn(QSqlQuery &query, const QString &sql, const QVariantList &params, qin
 void showSystemError(const db::DbError &error)
 {
     ui::messageBox(errorText(error.number(), error.description()), ui::Buttons::Ok, ui::Icon::Critical,
-                   QString::fromUtf8(kTituloErrorSistema));
+                   QString::fromUtf8(kSystemErrorTitle));
 }
 
 // The file is replaced in one step, so that a crash or a full disk leaves the original intact.
@@ -405,9 +405,9 @@ QString compactLogPath()
         .absoluteFilePath(QString::fromLatin1(kCompactFileName));
 }
 
-QString QuitaComillas(const QString &texto)
+QString QuitaComillas(const QString &text)
 {
-    const QString trimmed = texto.trimmed();
+    const QString trimmed = text.trimmed();
     // A lone quote is no pair: it stays as it came.
     if (trimmed.size() >= 2 && trimmed.startsWith(QLatin1Char('"')) && trimmed.endsWith(QLatin1Char('"')))
         return trimmed.mid(1, trimmed.size() - 2);
@@ -479,7 +479,7 @@ void checkLocalLogPasswordAhead()
         PasswordHash::verifyAhead(config::InstallationSettings::current().localLogPassword, stored);
 }
 
-bool maintainLocalLog(const std::function<void(const QString &)> &status, const QString &origen)
+bool maintainLocalLog(const std::function<void(const QString &)> &status, const QString &origin)
 {
     const QString logPath = localLogPath();
     const QString tmpPath = compactLogPath();
@@ -493,7 +493,7 @@ bool maintainLocalLog(const std::function<void(const QString &)> &status, const 
     }
     // A copy left by a start that compacted into a second file is of no use any more.
     if (QFileInfo::exists(tmpPath) && !QFile::remove(tmpPath)) {
-        WriteLogError(db::ErrorNumber::CommandFailed, QStringLiteral("Cannot delete %1").arg(tmpPath), origen, true);
+        WriteLogError(db::ErrorNumber::CommandFailed, QStringLiteral("Cannot delete %1").arg(tmpPath), origin, true);
         return false;
     }
     status(QStringLiteral("Compactando archivo de registro de operaciones..."));
@@ -522,7 +522,7 @@ bool maintainLocalLog(const std::function<void(const QString &)> &status, const 
         file.purgeSentBefore(today);
     } catch (const db::DbError &error) {
         file.close();
-        WriteLogError(error.number(), error.description(), origen, true);
+        WriteLogError(error.number(), error.description(), origin, true);
         return false;
     }
     status(QStringLiteral("Archivo de registro de operaciones OK..."));

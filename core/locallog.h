@@ -94,7 +94,7 @@ QString compactLogPath();
 bool openLocalLog(LocalLogFile &file);
 
 // The text trimmed, and one pair of surrounding double quotes removed.
-QString QuitaComillas(const QString &texto);
+QString QuitaComillas(const QString &text);
 // True when the path names a file that can be opened for reading.
 bool ExisteArchivo(const QString &path);
 // Compacts the log file at source into a new file at destination; shows a failure and answers false.
@@ -114,6 +114,6 @@ inline std::function<void(qint64 localRow)> afterServerInsert;
 // file finds the answer ready. Quiet: a file it cannot read is left to that open to report.
 void checkLocalLogPasswordAhead();
 
-bool maintainLocalLog(const std::function<void(const QString &)> &status, const QString &origen);
+bool maintainLocalLog(const std::function<void(const QString &)> &status, const QString &origin);
 
 } // namespace vaduru

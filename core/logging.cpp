@@ -97,22 +97,22 @@ QString orUnknown(const QString &value)
     return value.isEmpty() ? QStringLiteral("?") : value;
 }
 
-void insertServerRow(const QString &tipo, const QString &origen, qint64 idsuce, const QString &suceso)
+void insertServerRow(const QString &tipo, const QString &origin, qint64 idsuce, const QString &suceso)
 {
     gCnnLog.execute(QStringLiteral("INSERT INTO tqx_log_cliente (tqx_tiplog, tqx_feclog, tqx_orilog, tqx_idsuce, "
                                    "tqx_modulo, tqx_acceso, tqx_suceso, tqx_codusu, tqx_numipe, tqx_codcas, "
                                    "tqx_tipmer, tqx_numses) VALUES (?, fqx_ahora(), ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                    {tipo, origen.left(kOriginWidth), idsuce, orUnknown(gModulo), orUnknown(gAcceso),
+                    {tipo, origin.left(kOriginWidth), idsuce, orUnknown(gModulo), orUnknown(gAcceso),
                      suceso.left(kServerTextWidth), orUnknown(gUsuario), orUnknown(gIp), orUnknown(gCasa),
                      orUnknown(gTipoMercado), qint32(gSesion)});
 }
 
 // Writes one server row on a log connection opened for it alone.
-void writeServerRow(const QString &tipo, const QString &origen, qint64 idsuce, const QString &suceso)
+void writeServerRow(const QString &tipo, const QString &origin, qint64 idsuce, const QString &suceso)
 {
     try {
         detail::openLogConnection();
-        insertServerRow(tipo, origen, idsuce, suceso);
+        insertServerRow(tipo, origin, idsuce, suceso);
         gCnnLog.close();
     } catch (...) {
         gCnnLog.close();
@@ -120,14 +120,14 @@ void writeServerRow(const QString &tipo, const QString &origen, qint64 idsuce, c
     }
 }
 
-void writeLocalRow(const QString &tipo, qint64 numero, const QString &texto, const QString &origen)
+void writeLocalRow(const QString &tipo, qint64 numero, const QString &text, const QString &origin)
 {
     LocalLogRow row;
     row.tiplog = tipo;
     row.feclog = QDateTime::currentDateTime();
-    row.orilog = origen.left(kOriginWidth);
+    row.orilog = origin.left(kOriginWidth);
     row.idsuce = numero;
-    row.suceso = texto.left(kLocalTextWidth);
+    row.suceso = text.left(kLocalTextWidth);
     row.modulo = orUnknown(gModulo);
     row.acceso = orUnknown(gAcceso);
     row.codusu = orUnknown(gUsuario);
@@ -148,7 +148,7 @@ void writeLocalRow(const QString &tipo, qint64 numero, const QString &texto, con
 void showSystemError(qint32 numero, const QString &descripcion)
 {
     ui::messageBox(errorText(numero, descripcion), ui::Buttons::Ok, ui::Icon::Critical,
-                   QString::fromUtf8(kTituloErrorSistema));
+                   QString::fromUtf8(kSystemErrorTitle));
 }
 
 } // namespace
@@ -158,47 +158,47 @@ QString errorText(qint32 numero, const QString &descripcion)
     return QString::number(numero) + QLatin1Char(' ') + descripcion;
 }
 
-EventRow eventFor(qint16 codigo, const QString &texto, const QString &tipo)
+EventRow eventFor(qint16 code, const QString &text, const QString &tipo)
 {
-    if (codigo == 0)
-        return {texto, tipo};
-    if (const auto composed = composedEvents().constFind(codigo); composed != composedEvents().cend())
-        return {QString::fromUtf8(composed->before) + texto + QString::fromUtf8(composed->after),
+    if (code == 0)
+        return {text, tipo};
+    if (const auto composed = composedEvents().constFind(code); composed != composedEvents().cend())
+        return {QString::fromUtf8(composed->before) + text + QString::fromUtf8(composed->after),
                 QString::fromLatin1(composed->tipo)};
-    return fixedEvents().value(codigo, {QStringLiteral("Evento no registrado en el sistema"), QStringLiteral("2")});
+    return fixedEvents().value(code, {QStringLiteral("Evento no registrado en el sistema"), QStringLiteral("2")});
 }
 
-void WriteLogEvento(qint16 codigo, const QString &origen, const QString &texto, const QString &tipo)
+void WriteLogEvento(qint16 code, const QString &origin, const QString &text, const QString &tipo)
 {
-    const EventRow event = eventFor(codigo, texto, tipo);
+    const EventRow event = eventFor(code, text, tipo);
     try {
-        writeServerRow(event.tipo, origen, codigo, event.texto);
+        writeServerRow(event.tipo, origin, code, event.text);
     } catch (const db::DbError &error) {
-        if (texto == QLatin1String("Salir")) {
-            WriteLogLocal(codigo, texto, origen);
+        if (text == QLatin1String("Salir")) {
+            WriteLogLocal(code, text, origin);
             return;
         }
         // The event itself must survive too: it waits in the local file for the next start.
-        writeLocalRow(event.tipo, codigo, event.texto, origen);
+        writeLocalRow(event.tipo, code, event.text, origin);
         WriteLogError(error.number(), error.description(), QStringLiteral("WriteLogEvento"), true);
     }
 }
 
 // The row is written on a connection of its own (not through ConexionLOG's reporting), so a
 // log connection that fails here ends in this call's fallback and never starts a second report.
-void WriteLogError(qint32 numero, const QString &descripcion, const QString &origen, bool mostrar)
+void WriteLogError(qint32 numero, const QString &descripcion, const QString &origin, bool mostrar)
 {
     try {
-        writeServerRow(QStringLiteral("3"), origen, numero, descripcion);
+        writeServerRow(QStringLiteral("3"), origin, numero, descripcion);
     } catch (const db::DbError &failure) {
         if (failure.isLostDatabase()) {
             detail::showLostDatabase(true);
-            WriteLogLocal(numero, descripcion, origen);
+            WriteLogLocal(numero, descripcion, origin);
             ui::endProgram(1);
             return;
         }
         showSystemError(numero, descripcion);
-        WriteLogLocal(numero, descripcion, origen);
+        WriteLogLocal(numero, descripcion, origin);
         return;
     }
     if (!mostrar || numero == kPortInUse)
@@ -211,9 +211,9 @@ void WriteLogError(qint32 numero, const QString &descripcion, const QString &ori
     showSystemError(numero, descripcion);
 }
 
-void WriteLogLocal(qint32 numero, const QString &texto, const QString &origen)
+void WriteLogLocal(qint32 numero, const QString &text, const QString &origin)
 {
-    writeLocalRow(QStringLiteral("3"), numero, texto, origen);
+    writeLocalRow(QStringLiteral("3"), numero, text, origin);
 }
 
 bool ConexionLocal()
@@ -226,7 +226,7 @@ void attachEventBox(EventBox *box)
     g_eventBox = box;
 }
 
-void LogEventos(const QString &texto)
+void LogEventos(const QString &text)
 {
     if (!g_eventBox)
         return;
@@ -239,7 +239,7 @@ void LogEventos(const QString &texto)
             return;
         }
         const QDateTime now = rs.dateTime(QStringLiteral("fecha"));
-        g_eventBox->setText(now.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) + QLatin1String(" : ") + texto +
+        g_eventBox->setText(now.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) + QLatin1String(" : ") + text +
                             QLatin1String("\r\n") + g_eventBox->text());
     } catch (const db::DbError &error) {
         gCnnLog.close();

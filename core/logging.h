@@ -9,7 +9,7 @@ namespace vaduru {
 // the event table for every code but 0 (caller's own text and kind) and the
 // composed codes 1450 and 1480..1523. Never raises to the caller. An event the
 // server cannot take is kept in the local log file and the failure is reported.
-void WriteLogEvento(qint16 codigo, const QString &origen, const QString &texto, const QString &tipo);
+void WriteLogEvento(qint16 code, const QString &origin, const QString &text, const QString &tipo);
 
 // The number the error routine gives a socket port that another program holds; it is kept
 // silent, since whoever binds the port tells the user itself.
@@ -18,16 +18,16 @@ inline constexpr qint32 kPortInUse = 10048;
 // The one error routine: writes an error row and tells the user. A lost
 // database ends the program (ui::endProgram); 10048 is kept silent. When the
 // server cannot take the row it goes to the local log file.
-void WriteLogError(qint32 numero, const QString &descripcion, const QString &origen, bool mostrar);
+void WriteLogError(qint32 numero, const QString &descripcion, const QString &origin, bool mostrar);
 
 // Writes one error row (kind "3") into the local log file; never fails towards the caller.
-void WriteLogLocal(qint32 numero, const QString &texto, const QString &origen);
+void WriteLogLocal(qint32 numero, const QString &text, const QString &origin);
 
 // Opens gCnnLocal on log.kav of the program folder; shows the failure and answers false.
 bool ConexionLocal();
 
 // Adds a line stamped with the server clock on top of the main window's event box.
-void LogEventos(const QString &texto);
+void LogEventos(const QString &text);
 
 // The main window's event box, as LogEventos sees it. The window attaches its box when it
 // loads and detaches it when it unloads; with none attached LogEventos changes nothing.
@@ -41,14 +41,14 @@ void attachEventBox(EventBox *box); // nullptr detaches
 
 // The row text and kind the event table gives for a code.
 struct EventRow {
-    QString texto;
+    QString text;
     QString tipo;
 };
-EventRow eventFor(qint16 codigo, const QString &texto, const QString &tipo);
+EventRow eventFor(qint16 code, const QString &text, const QString &tipo);
 
 // The texts the error routine and the openers show.
-inline constexpr const char *kTituloErrorSistema = "Error de sistema";
-inline constexpr const char *kTituloErrorConexion = "Error de Conexión";
+inline constexpr const char *kSystemErrorTitle = "Error de sistema";
+inline constexpr const char *kConnectionErrorTitle = "Error de Conexión";
 QString errorText(qint32 numero, const QString &descripcion); // "number description"
 
 } // namespace vaduru

@@ -19,11 +19,11 @@ const QString kShared = QStringLiteral("T"); // rows of the table that serve bot
 
 bool isRepo(const QString &mercado)
 {
-    return mercado == QLatin1String(kMercadoReporto);
+    return mercado == QLatin1String(kRepoMarket);
 }
 bool isOther(const QString &mercado)
 {
-    return mercado == QLatin1String(kMercadoOtros);
+    return mercado == QLatin1String(kOtherMarkets);
 }
 
 // --- parameters -------------------------------------------------------------------------
@@ -105,9 +105,9 @@ std::optional<qint16> asInt16(const db::Recordset &rs, const QString &column)
     return qint16(rounded);
 }
 
-void skipRow(const RuntimeError::Error &error, const QString &origen, const QString &row)
+void skipRow(const RuntimeError::Error &error, const QString &origin, const QString &row)
 {
-    WriteLogError(error.numero, error.text() + QLatin1String(" (") + row + QLatin1Char(')'), origen, false);
+    WriteLogError(error.numero, error.text() + QLatin1String(" (") + row + QLatin1Char(')'), origin, false);
 }
 
 // Applies one row to its variables, all of them or none.
@@ -140,7 +140,7 @@ db::Recordset readParameters(const QString &mercado, int family)
 {
     QStringList placeholders;
     QVariantList params;
-    params << QString::fromLatin1(kMercadoReporto); // = 'R' for the repo family, <> 'R' for the other
+    params << QString::fromLatin1(kRepoMarket); // = 'R' for the repo family, <> 'R' for the other
     for (const Parameter &parameter : kParameters) {
         if (parameter.families & family) {
             placeholders << QStringLiteral("?");
@@ -235,13 +235,13 @@ bool isReadableColour(const QString &text)
 
 db::Recordset readColours(const QString &mercado)
 {
-    const QString family = QString::fromLatin1(isRepo(mercado) ? kMercadoReporto : kMercadoOtros);
+    const QString family = QString::fromLatin1(isRepo(mercado) ? kRepoMarket : kOtherMarkets);
     const QString where = isRepo(mercado) ? QStringLiteral("tqx_parmer IN (?, ?)") : QStringLiteral("tqx_parmer <> ?");
     QVariantList params;
     if (isRepo(mercado))
-        params << QString::fromLatin1(kMercadoReporto) << kShared;
+        params << QString::fromLatin1(kRepoMarket) << kShared;
     else
-        params << QString::fromLatin1(kMercadoReporto);
+        params << QString::fromLatin1(kRepoMarket);
     params << kShared << family;
     return gCnnPara.openRecordset(
         QStringLiteral("SELECT tqx_tippar, tqx_vb_rgb, tqx_parmer FROM tqx_para_color WHERE %1 "

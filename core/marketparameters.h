@@ -41,8 +41,8 @@ inline QString gColorRemotoFondo;
 
 // The market families: "R" the repo terminal, "O" the primary and secondary markets. Any other
 // letter loads nothing.
-inline constexpr const char *kMercadoReporto = "R";
-inline constexpr const char *kMercadoOtros = "O";
+inline constexpr const char *kRepoMarket = "R";
+inline constexpr const char *kOtherMarkets = "O";
 
 // The market code of the repo orders of the running session: "r" in the first session (and before
 // any), "R" in the later ones. The board and the repo windows all ask here, so they cannot disagree.

@@ -102,12 +102,12 @@ qint16 sendRecord(const char *name, const FixedWidthRecord &registro, const QStr
 
 } // namespace
 
-qint16 enviar_datos(const RegistroSesion &registro, const QString &servidor, qint32 puerto, qint32 codigo,
+qint16 enviar_datos(const RegistroSesion &registro, const QString &servidor, qint32 puerto, qint32 code,
                     qint32 bandera)
 {
     const SessionCall call = bound<SessionCall>("enviar_datos");
     return call(registro.bytes().constData(), registro.lengths().constData(), address(servidor).constData(), puerto,
-                codigo, bandera);
+                code, bandera);
 }
 
 qint16 enviar_orden(const RegistroOrden &registro, const QString &servidor, qint32 puerto, qint32 bandera)

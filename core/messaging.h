@@ -19,7 +19,7 @@ public:
 // call, from the library beside the program or else through the system's search path. Calls
 // block until the server answers; the result is the server's reply code (1 accepted).
 // Throws MessagingError when the library or the function cannot be found.
-qint16 enviar_datos(const RegistroSesion &registro, const QString &servidor, qint32 puerto, qint32 codigo,
+qint16 enviar_datos(const RegistroSesion &registro, const QString &servidor, qint32 puerto, qint32 code,
                     qint32 bandera);
 qint16 enviar_orden(const RegistroOrden &registro, const QString &servidor, qint32 puerto, qint32 bandera);
 qint16 enviar_senal(const RegistroSenal &registro, const QString &servidor, qint32 puerto, qint32 bandera);

@@ -2,9 +2,9 @@
 
 namespace vaduru {
 
-QString Manejo_Errores(qint16 codigo, const QString &referencia)
+QString Manejo_Errores(qint16 code, const QString &referencia)
 {
-    switch (codigo) {
+    switch (code) {
     case 0: return QStringLiteral("No se puede establecer comunicacion desde el equipo");
     case 2: return QStringLiteral("El usuario no tiene sesiones disponibles");
     case 3: return QStringLiteral("El equipo utilizado esta registrado como conectado al sistema");

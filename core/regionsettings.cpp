@@ -44,8 +44,8 @@ QString RegionSetting(qint32 index, const QString &defaultValue)
     const QString name = RegionSettingName(index);
     const bool oracle = name == QLatin1String(kNlsDateFormat);
     const std::optional<registry::Key> key =
-        oracle ? registry::Key::open(registry::kLocalMachine, QString::fromLatin1(kClaveOracle))
-               : registry::Key::open(registry::kCurrentUser, QString::fromLatin1(kClaveInternacional));
+        oracle ? registry::Key::open(registry::kLocalMachine, QString::fromLatin1(kOracleKey))
+               : registry::Key::open(registry::kCurrentUser, QString::fromLatin1(kInternationalKey));
     if (!key)
         return defaultValue;
     const std::optional<registry::Value> value = key->value(name);

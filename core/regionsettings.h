@@ -8,8 +8,8 @@
 namespace vaduru {
 
 // The keys the regional settings and the Oracle client's date format live under.
-inline constexpr const char *kClaveInternacional = "Control Panel\\International"; // current user
-inline constexpr const char *kClaveOracle = "SOFTWARE\\ORACLE";                    // local machine
+inline constexpr const char *kInternationalKey = "Control Panel\\International"; // current user
+inline constexpr const char *kOracleKey = "SOFTWARE\\ORACLE";                    // local machine
 inline constexpr const char *kNlsDateFormat = "NLS_DATE_FORMAT";
 
 // The value name of a regional-settings index: 0 "iCountry" .. 36 "sNegativeSign",

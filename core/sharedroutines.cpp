@@ -15,10 +15,10 @@ namespace vaduru {
 
 namespace {
 
-void report(const RuntimeError::Error &error, const QString &origen, const QString &detail = QString())
+void report(const RuntimeError::Error &error, const QString &origin, const QString &detail = QString())
 {
     const QString text = detail.isEmpty() ? error.text() : error.text() + QLatin1String(": ") + detail;
-    WriteLogError(error.numero, text, origen, true);
+    WriteLogError(error.numero, text, origin, true);
 }
 
 // The plain box of the routines that do not log: the number (a blank before a non-negative

@@ -82,10 +82,10 @@ void clearOwnSide(OfertaSeleccionadaBlock &block)
     block.codacb.clear();
 }
 
-void setMode(const char *accion, const char *codigo)
+void setMode(const char *accion, const char *code)
 {
     AccionOrden = QString::fromLatin1(accion);
-    CodigoOpcion = QString::fromLatin1(codigo);
+    CodigoOpcion = QString::fromLatin1(code);
 }
 
 } // namespace
@@ -174,9 +174,9 @@ void startPreviousOfferEntryHandOff(const QString &tipord)
     OfertaSeleccionada.tipord = tipord;
 }
 
-void startNewOrderHandOff(const char *codigo)
+void startNewOrderHandOff(const char *code)
 {
-    setMode("I", codigo);
+    setMode("I", code);
 }
 
 QString VersionNumber()

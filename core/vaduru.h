@@ -209,7 +209,7 @@ void startAgreedModificationHandOff();
 // Repo previous offers, Compras/Ventas: mode "I", code "1300002", the side given.
 void startPreviousOfferEntryHandOff(const QString &tipord);
 // Writers of "1010002", "2700001", "Menu1", "Menu2": mode "I" and the code; the record stays as it is.
-void startNewOrderHandOff(const char *codigo);
+void startNewOrderHandOff(const char *code);
 
 inline qint16 gTopEmisiones = 0;
 inline qint16 gLeftEmisiones = 0;

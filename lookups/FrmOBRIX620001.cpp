@@ -135,7 +135,7 @@ void FrmOBRIX620001::CargarContexto()
     PIZARA->setText(gCodigoLlamador);
 }
 
-QString FrmOBRIX620001::cuentasClientesQuery(bool directClientsOnly, bool withoutAfp, bool buyCommission)
+QString FrmOBRIX620001::clientAccountsQuery(bool directClientsOnly, bool withoutAfp, bool buyCommission)
 {
     const QString commission = buyCommission ? QStringLiteral("i.tqx_comccc") : QStringLiteral("i.tqx_comccv");
     const QString account =
@@ -168,7 +168,7 @@ bool FrmOBRIX620001::SelectCuentasClientes(db::Recordset &rows)
         values << QStringLiteral("04");
     const QString pattern = QLatin1Char('%') + txtBuscar->text().toUpper() + QLatin1Char('%');
     values << pattern << pattern << pattern << pattern;
-    const QString sql = cuentasClientesQuery(directClientsOnly, withoutAfp, TIPORD->text() == QLatin1String("C"));
+    const QString sql = clientAccountsQuery(directClientsOnly, withoutAfp, TIPORD->text() == QLatin1String("C"));
     return connection().gOpenRSVentana(rows, sql, values);
 }
 

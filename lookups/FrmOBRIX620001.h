@@ -27,7 +27,7 @@ public:
 
     // The account query of the search text: the house's and market's accounts, with the side's
     // commission; the text, the house and the market are bound.
-    static QString cuentasClientesQuery(bool directClientsOnly, bool withoutAfp, bool buyCommission);
+    static QString clientAccountsQuery(bool directClientsOnly, bool withoutAfp, bool buyCommission);
 
     // The choice of the current row: checks the rules of the calling window, writes its block
     // and closes; a refusal shows its one message and writes nothing.

@@ -266,18 +266,18 @@ void FrmOBRIXMenu::EstadoSesion()
             Session secundario;
             if (sesiones.eof() && clockRunning)
                 realignFromServer();
-            QString lastHora;
+            QString lastServerTime;
             while (!sesiones.eof()) {
                 const QString mercado = sesiones.text(QStringLiteral("tqx_parmer"));
                 if (mercado == QLatin1String("P"))
                     primario = sessionFromRow(sesiones);
                 else if (mercado == QLatin1String("S"))
                     secundario = sessionFromRow(sesiones);
-                lastHora = sesiones.text(QStringLiteral("horaServidor"));
+                lastServerTime = sesiones.text(QStringLiteral("horaServidor"));
                 sesiones.moveNext();
             }
-            if (!lastHora.isEmpty() && clockRunning)
-                realignClock(lastHora);
+            if (!lastServerTime.isEmpty() && clockRunning)
+                realignClock(lastServerTime);
             gEstadoPrimario = primario.estado;
             gDuracionPrimario = primario.duracion;
             gInicioPrimario = primario.inicio;

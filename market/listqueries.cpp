@@ -110,7 +110,7 @@ BoardQuery closedOperationsQuery(const ClosedFilters &filters)
                        "(SELECT c.tmv_tipope FROM vqx_agentes_cb c WHERE c.tmv_codacb = a.tqx_codmiv) TQX_TIPOPV "
                        "FROM vqx_cerradas a WHERE a.tqx_fecopc = fqx_hoy() ");
     query.values = masked.values;
-    const QString &market = filters.filtroMercado;
+    const QString &market = filters.marketFilter;
     if (market == QLatin1String("r")) {
         // Both repo sessions, in either scope.
         query.sql += QStringLiteral("AND a.tqx_codmer IN (?, ?) ");
@@ -119,7 +119,7 @@ BoardQuery closedOperationsQuery(const ClosedFilters &filters)
         query.sql += QStringLiteral("AND a.tqx_codmer IN (?, ?) ");
         query.values << market << (market == QLatin1String("p") ? QStringLiteral("1") : QStringLiteral("2"));
     }
-    if (mayChooseHouseScope(filters.modulo, filters.acceso) && filters.filtroCasa == 1) {
+    if (mayChooseHouseScope(filters.modulo, filters.acceso) && filters.houseFilter == 1) {
         query.sql += QStringLiteral("AND (a.tqx_codccc = ? OR a.tqx_codccv = ?) ");
         query.values << filters.casa << filters.casa;
     }

@@ -18,8 +18,8 @@ struct ClosedFilters {
     QString modulo;                              // "M" monitor, anything else operator
     QString acceso;                              // "O" sees all houses only
     QString casa;                                // the signed-on house
-    int filtroCasa = 2;                          // 1 own house, 2 all houses
-    QString filtroMercado = QStringLiteral("t"); // "t" all, "r" repo, "p" primary, "s" secondary
+    int houseFilter = 2;                          // 1 own house, 2 all houses
+    QString marketFilter = QStringLiteral("t"); // "t" all, "r" repo, "p" primary, "s" secondary
 };
 
 // The user may choose between the own house and all houses.

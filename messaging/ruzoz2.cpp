@@ -181,9 +181,9 @@ int16_t call(Function function, const char *record, const int32_t *lengths, cons
 extern "C" {
 
 int16_t enviar_datos(const char *registro, const int32_t *longitudes, const char *servidor, int32_t puerto,
-                     int32_t codigo, int32_t bandera)
+                     int32_t code, int32_t bandera)
 {
-    return call(Function::EnviarDatos, registro, longitudes, servidor, puerto, codigo, bandera);
+    return call(Function::EnviarDatos, registro, longitudes, servidor, puerto, code, bandera);
 }
 
 int16_t enviar_orden(const char *registro, const int32_t *longitudes, const char *servidor, int32_t puerto,

@@ -20,7 +20,7 @@ extern "C" {
 
 /* Session record (64 bytes, 7 lengths) with its session code and flag. */
 RUZOZ2_EXPORT int16_t enviar_datos(const char *registro, const int32_t *longitudes, const char *servidor,
-                                   int32_t puerto, int32_t codigo, int32_t bandera);
+                                   int32_t puerto, int32_t code, int32_t bandera);
 /* Order record (299 bytes, 47 lengths). */
 RUZOZ2_EXPORT int16_t enviar_orden(const char *registro, const int32_t *longitudes, const char *servidor,
                                    int32_t puerto, int32_t bandera);

@@ -161,7 +161,7 @@ void FrmOBRIX120100::Form_Load()
         EstiloTitulos();
         CargarEstilos();
     });
-    AplicarReglaComandos();
+    applyCommandRule();
     connection().ConecVentana();
     FillGrid();
     // The list has the focus, so that the arrow keys choose the offer the commands act on.
@@ -182,7 +182,7 @@ void FrmOBRIX120100::CargarEstilos()
     listwindow::defineStyles(*GEXConsulta, styles);
 }
 
-void FrmOBRIX120100::AplicarReglaComandos()
+void FrmOBRIX120100::applyCommandRule()
 {
     const offeradmin::CommandRights rights = offeradmin::commandRights(AdminSession::current());
     SUIComandos->item(u"F7"_s)->setEnabled(rights.modify);

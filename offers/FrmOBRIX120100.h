@@ -19,7 +19,7 @@ public:
 
     void FillGrid() override;
     // The command rule on the items F7, F9 and F12, for the session as it stands now.
-    void AplicarReglaComandos();
+    void applyCommandRule();
 
 protected:
     void Form_Load() override;

@@ -26,7 +26,7 @@ enum Command {
     Compras = 1,
     Ventas = 2,
     ModificarOferta = 3,
-    EliminarMarcadasCmd = 4,
+    deleteMarkedCommand = 4,
     EliminarTodas = 5,
     Excel = 6,
     Salir = 9
@@ -122,7 +122,7 @@ void FrmObrix130000::buildCommandBar()
     SUIComandos->addSeparator();
     SUIComandos->addItem(u"F6"_s, u"Modificar"_s, ModificarOferta, u"Actualización de Ofertas"_s);
     SUIComandos->addSeparator();
-    SUIComandos->addItem(u"F8"_s, u"Eliminar Marcadas"_s, EliminarMarcadasCmd, u"Eliminación de Ofertas"_s);
+    SUIComandos->addItem(u"F8"_s, u"Eliminar Marcadas"_s, deleteMarkedCommand, u"Eliminación de Ofertas"_s);
     SUIComandos->addSeparator();
     SUIComandos->addItem(u"F12"_s, u"Eliminar Todas"_s, EliminarTodas);
     SUIComandos->addItem(u"Excel"_s, u"Excel"_s, Excel, u"Exportar a Excel"_s)->setVisible(false);
@@ -302,15 +302,15 @@ void FrmObrix130000::SUIComandos_ItemClick(ui::CommandItem *item)
     if (command < Compras || command > EliminarTodas || !mayAct() || gEstadoPrimario == QLatin1String("C"))
         return;
     switch (command) {
-    case Compras: nuevaOfertaPrevia(u"C"_s); return;
-    case Ventas: nuevaOfertaPrevia(u"V"_s); return;
+    case Compras: newPreviousOffer(u"C"_s); return;
+    case Ventas: newPreviousOffer(u"V"_s); return;
     default: break;
     }
     if (!hasCurrentRow())
         return;
     switch (command) {
     case ModificarOferta: Modificar(); return;
-    case EliminarMarcadasCmd: EliminarMarcadas(); return;
+    case deleteMarkedCommand: EliminarMarcadas(); return;
     case EliminarTodas: EliminarOfertasPrevias(); return;
     default: return;
     }

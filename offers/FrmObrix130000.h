@@ -38,7 +38,7 @@ private:
     void GEXConsulta_BeforeColEdit(int column, bool *cancel) override;
     void MarcarOferta(int column) override;
 
-    void nuevaOfertaPrevia(const QString &side);
+    void newPreviousOffer(const QString &side);
     void Modificar();
     void ModificarOfertaPrevia();
     void EliminarMarcadas();

@@ -40,7 +40,7 @@ void clearChosenOffer()
 
 } // namespace
 
-void FrmObrix130000::nuevaOfertaPrevia(const QString &side)
+void FrmObrix130000::newPreviousOffer(const QString &side)
 {
     startPreviousOfferEntryHandOff(side);
     openChildWindow(QString::fromLatin1(FrmObrix110000::kName), this);

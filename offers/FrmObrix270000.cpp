@@ -168,7 +168,7 @@ void FrmObrix270000::applyOpening()
         SUIComandos->item(agreedprice::itemKey(command))->setEnabled(true);
 }
 
-void FrmObrix270000::AplicarEstadoSesion()
+void FrmObrix270000::applySessionState()
 {
     const offeradmin::AdminSession session = offeradmin::AdminSession::current();
     const QList<agreedprice::Command> enabled = agreedprice::opening(session).enabled;
@@ -178,7 +178,7 @@ void FrmObrix270000::AplicarEstadoSesion()
 
 // ---- the list ------------------------------------------------------------------------------
 
-bool FrmObrix270000::SelectPreciosConvenidos(db::Recordset &rows)
+bool FrmObrix270000::selectAgreedPrices(db::Recordset &rows)
 {
     const agreedprice::ListQuery query = agreedprice::agreedListQuery(offeradmin::AdminSession::current());
     return connection().gOpenRSVentana(rows, query.sql, query.values);
@@ -187,7 +187,7 @@ bool FrmObrix270000::SelectPreciosConvenidos(db::Recordset &rows)
 void FrmObrix270000::FillGrid()
 {
     listwindow::refreshGrid(
-        *GEXConsulta, [this](db::Recordset &rows) { return SelectPreciosConvenidos(rows); }, [this] { FormatoGrid(); },
+        *GEXConsulta, [this](db::Recordset &rows) { return selectAgreedPrices(rows); }, [this] { FormatoGrid(); },
         caption());
 }
 

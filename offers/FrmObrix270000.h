@@ -26,7 +26,7 @@ public:
     void FillGrid() override;
     // The items F2 to F11 as the user's rights and the window's market session allow them now;
     // the main window runs it when a trading session changes state.
-    void AplicarEstadoSesion();
+    void applySessionState();
 
     QWidget *Picture3 = nullptr; // the legend's colour square
     QLabel *Label2 = nullptr;    // the legend's text
@@ -42,10 +42,10 @@ private:
     void buildLegend();
     void CargarEstilos();
     void applyOpening();
-    bool SelectPreciosConvenidos(db::Recordset &rows);
+    bool selectAgreedPrices(db::Recordset &rows);
     void FormatoGrid();
     void GEXConsulta_DblClick();
-    void NuevaVenta();
+    void newSale();
     void ModificarPrecioConvenido();
     void ConfirmarPrecioConvenido();
     void EliminarOferta();

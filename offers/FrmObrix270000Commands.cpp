@@ -24,7 +24,7 @@ void FrmObrix270000::SUIComandos_ItemClick(ui::CommandItem *item)
     if (command < NewSale || command > Reject || !mayRun(command, AdminSession::current()))
         return;
     if (command == NewSale) {
-        NuevaVenta();
+        newSale();
         return;
     }
     if (!hasCurrentRow())
@@ -39,7 +39,7 @@ void FrmObrix270000::SUIComandos_ItemClick(ui::CommandItem *item)
     }
 }
 
-void FrmObrix270000::NuevaVenta()
+void FrmObrix270000::newSale()
 {
     offeradmin::openHandOff(agreedprice::newSale(AdminSession::current()), this);
 }

@@ -108,7 +108,7 @@ bool LockState::freeOrHeldAs(const QString &operador, const char *kind) const
     return !locked() || (tipblo == QLatin1String(kind) && codmib == operador);
 }
 
-QString nombreBloqueo(const QString &tipblo)
+QString lockName(const QString &tipblo)
 {
     if (tipblo == QLatin1String("M"))
         return QStringLiteral("modificar");
@@ -128,7 +128,7 @@ std::optional<LockState> EstadoBloqueo(db::Connection &connection, const OfferKe
         return std::nullopt;
     row.moveFirst();
     LockState state{row.text(QStringLiteral("tqx_tipblo")), row.text(QStringLiteral("tqx_codmib")), {}};
-    state.nomblo = nombreBloqueo(state.tipblo);
+    state.nomblo = lockName(state.tipblo);
     return state;
 }
 

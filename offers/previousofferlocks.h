@@ -49,7 +49,7 @@ struct LockState {
     bool freeOrHeldAs(const QString &operador, const char *kind) const;
 };
 std::optional<LockState> EstadoBloqueo(db::Connection &connection, const OfferKey &key);
-QString nombreBloqueo(const QString &tipblo);
+QString lockName(const QString &tipblo);
 
 // "La oferta ha sido bloqueada para " + nomblo + " por " + codmib + " ...Verifique".
 QString lockRefusalText(const LockState &state);

@@ -243,6 +243,6 @@ void FrmOBRIX800000::Form_Unload()
 // The sign-on was accepted by the server, so leaving here signs the user off before the end.
 void FrmOBRIX800000::endTerminal()
 {
-    EnviarSalidaSistema(caption());
+    sendSignOff(caption());
     ui::endProgram(0);
 }

@@ -88,12 +88,12 @@ void frmConfiguracion::fitList()
 
 void frmConfiguracion::cmdOk_Click()
 {
-    m_respuesta = QStringLiteral("N");
+    m_answer = QStringLiteral("N");
     accept();
 }
 
 void frmConfiguracion::done(int result)
 {
-    vaduru::gError = m_respuesta == QLatin1String("N") ? QStringLiteral("N") : QStringLiteral("S");
+    vaduru::gError = m_answer == QLatin1String("N") ? QStringLiteral("N") : QStringLiteral("S");
     QDialog::done(result);
 }

@@ -23,7 +23,7 @@ public:
     QPushButton *cmdCancel = nullptr;
 
     // "S" from load, "N" once "Actualizar" was pressed.
-    QString respuesta() const { return m_respuesta; }
+    QString respuesta() const { return m_answer; }
 
 protected:
     // Every way out (the buttons, Esc, the close box) ends here: the answer goes to gError.
@@ -34,5 +34,5 @@ private:
     void cmdOk_Click();
     void fitList();
 
-    QString m_respuesta = QStringLiteral("S");
+    QString m_answer = QStringLiteral("S");
 };

@@ -35,7 +35,7 @@ constexpr int kAdministratorClose = 9;
 constexpr qint64 kLongestDatagram = 64;
 constexpr int kShadowOffset = 2; // pixels between the title and its shadow
 
-QString origen()
+QString origin()
 {
     return QString::fromUtf8(frmMercado::kLogSource);
 }
@@ -133,12 +133,12 @@ void frmMercado::Form_Load()
     if (bindNotificationPort())
         return;
     if (m_listener->error() == QAbstractSocket::AddressInUseError) {
-        WriteLogError(kPortInUse, portInUseText(), origen(), true);
+        WriteLogError(kPortInUse, portInUseText(), origin(), true);
         ui::messageBox(portInUseText(), ui::Buttons::Ok);
         ui::endProgram(0);
         return;
     }
-    WriteLogError(qint32(m_listener->error()), m_listener->errorString(), origen(), true);
+    WriteLogError(qint32(m_listener->error()), m_listener->errorString(), origin(), true);
 }
 
 bool frmMercado::bindNotificationPort()
@@ -229,9 +229,9 @@ void frmMercado::enterMarket(const QString &tipoMercado, const QString &nombre)
 {
     gTipoMercado = tipoMercado;
     gNomMercado = nombre;
-    const auto respuesta = sendSessionRecord(userSessionRecord(gTipoMercado), CodigoSesion::MarketEntry, origen());
+    const auto respuesta = sendSessionRecord(userSessionRecord(gTipoMercado), CodigoSesion::MarketEntry, origin());
     // A refusal is logged and shown; the user stays here to choose again.
-    if (!respuesta || !handleReply(*respuesta, origen(), QStringLiteral("Ingreso al ") + gNomMercado))
+    if (!respuesta || !handleReply(*respuesta, origin(), QStringLiteral("Ingreso al ") + gNomMercado))
         return;
     // The main window's listener takes the notification port next.
     closeNotificationPort();
@@ -255,7 +255,7 @@ void frmMercado::socket_DataArrival(const QByteArray &datagram)
     if (!isAdministratorClose(QString::fromLatin1(datagram)))
         return;
     gSalir = false;
-    WriteLogEvento(1450, origen(), QStringLiteral("La Aplicación se cerrara por el Administrador"), QString());
+    WriteLogEvento(1450, origin(), QStringLiteral("La Aplicación se cerrara por el Administrador"), QString());
     ui::messageBox(QStringLiteral("La Aplicacion se cerrara por el Administrador ..."), ui::Buttons::Ok);
     close();
 }
@@ -266,5 +266,5 @@ void frmMercado::Form_Unload()
     closeNotificationPort();
     gCnnGeneral.close();
     if (gSalir)
-        EnviarSalidaSistema(origen());
+        sendSignOff(origin());
 }

@@ -21,17 +21,17 @@ RegistroSesion userSessionRecord(const QString &tipmer)
     return registro;
 }
 
-std::optional<qint16> sendSessionRecord(const RegistroSesion &registro, qint32 codigo, const QString &origen)
+std::optional<qint16> sendSessionRecord(const RegistroSesion &registro, qint32 code, const QString &origin)
 {
-    return callMessaging(origen, [&registro, codigo] {
-        return enviar_datos(registro, gIpServidor, gPuerto0, codigo, CodigoSesion::flagFor(codigo));
+    return callMessaging(origin, [&registro, code] {
+        return enviar_datos(registro, gIpServidor, gPuerto0, code, CodigoSesion::flagFor(code));
     });
 }
 
-void EnviarSalidaSistema(const QString &origen)
+void sendSignOff(const QString &origin)
 {
-    if (const auto respuesta = sendSessionRecord(userSessionRecord(), CodigoSesion::SignOff, origen))
-        handleReply(*respuesta, origen, QStringLiteral("Salida del sistema"), QString(), ReplyMessage::LogOnly);
+    if (const auto respuesta = sendSessionRecord(userSessionRecord(), CodigoSesion::SignOff, origin))
+        handleReply(*respuesta, origin, QStringLiteral("Salida del sistema"), QString(), ReplyMessage::LogOnly);
 }
 
 } // namespace vaduru

@@ -16,11 +16,11 @@ namespace vaduru {
 RegistroSesion userSessionRecord(const QString &tipmer = QString());
 
 // Sends one session record to the server's session port with the flag of its code. Empty when
-// the messaging library could not be called (reported under origen).
-std::optional<qint16> sendSessionRecord(const RegistroSesion &registro, qint32 codigo, const QString &origen);
+// the messaging library could not be called (reported under origin).
+std::optional<qint16> sendSessionRecord(const RegistroSesion &registro, qint32 code, const QString &origin);
 
-// Signs the user off (code 5, flag 0) and logs "Salida del sistema" under origen; a refusal is
+// Signs the user off (code 5, flag 0) and logs "Salida del sistema" under origin; a refusal is
 // only logged, never shown.
-void EnviarSalidaSistema(const QString &origen);
+void sendSignOff(const QString &origin);
 
 } // namespace vaduru

@@ -26,10 +26,8 @@ namespace {
 
 void setColours()
 {
-    int number = 0x010101;
-    for (QString *colour : {&gColorB1, &gColorB7, &gColorB8, &gColorB9, &gColorFM, &gColorR1, &gColorR2, &gColorF1,
-                            &gColorF2, &gColorF3, &gColorF4, &gColorF6, &gColorFX, &gColorRemotoFondo})
-        *colour = QString::number(number += 0x030201);
+    testing::setColours({&gColorB1, &gColorB7, &gColorB8, &gColorB9, &gColorFM, &gColorR1, &gColorR2, &gColorF1,
+                         &gColorF2, &gColorF3, &gColorF4, &gColorF6, &gColorFX, &gColorRemotoFondo});
     gColorRemotoTexto = QString::number(0x80000009u);
 }
 
@@ -946,3 +944,4 @@ void TestAuctionWindow::repoBidRecord()
 
 QTEST_MAIN(TestAuctionWindow)
 #include "tst_auctionwindow.moc"
+#include "tests/support/terminalstate.h"

@@ -67,11 +67,9 @@ void insertBook(TestDatabase &db)
 
 void setColours()
 {
-    int number = 0x010101;
-    for (QString *colour :
-         {&gColorB1, &gColorB3, &gColorB4, &gColorB5, &gColorB6, &gColorB9, &gColorFB, &gColorHB, &gColorR1, &gColorR2,
-          &gColorF1, &gColorF2, &gColorF3, &gColorF4, &gColorF6, &gColorFX, &gColorRemotoFondo})
-        *colour = QString::number(number += 0x030201);
+    testing::setColours({&gColorB1, &gColorB3, &gColorB4, &gColorB5, &gColorB6, &gColorB9, &gColorFB, &gColorHB,
+                         &gColorR1, &gColorR2, &gColorF1, &gColorF2, &gColorF3, &gColorF4, &gColorF6, &gColorFX,
+                         &gColorRemotoFondo});
     gColorRemotoTexto = QString::number(0x80000009u);
 }
 

@@ -30,11 +30,9 @@ const QDate kToday(2026, 3, 9);
 
 void setColours()
 {
-    int number = 0x010101;
-    for (QString *colour :
-         {&gColorB1, &gColorB9, &gColorFB, &gColorHB, &gColorR1, &gColorR2, &gColorF1, &gColorF2, &gColorF3, &gColorF4,
-          &gColorF6, &gColorFX, &gColorFC, &gColorFG, &gColorFP, &gColorRemotoFondo})
-        *colour = QString::number(number += 0x030201);
+    testing::setColours({&gColorB1, &gColorB9, &gColorFB, &gColorHB, &gColorR1, &gColorR2, &gColorF1, &gColorF2,
+                         &gColorF3, &gColorF4, &gColorF6, &gColorFX, &gColorFC, &gColorFG, &gColorFP,
+                         &gColorRemotoFondo});
     gColorRemotoTexto = QString::number(0x80000009u);
 }
 

@@ -99,10 +99,8 @@ void insertBook(testing::TestDatabase &db)
 
 void setColours()
 {
-    int number = 0x010101;
-    for (QString *colour :
-         {&gColorB1, &gColorB9, &gColorFB, &gColorHB, &gColorR1, &gColorR2, &gColorF1, &gColorF2, &gColorF5})
-        *colour = QString::number(number += 0x030201);
+    testing::setColours(
+        {&gColorB1, &gColorB9, &gColorFB, &gColorHB, &gColorR1, &gColorR2, &gColorF1, &gColorF2, &gColorF5});
 }
 
 // The session a case changes: the window's market, "module/access", "primary/secondary" session
@@ -293,7 +291,7 @@ void TestAgreedPrice::opening()
         QVERIFY(!bar->item(u"Separador"_s)->isVisible());
     }
     // The session's own switching, as the main window runs it, follows the same table.
-    window->AplicarEstadoSesion();
+    window->applySessionState();
     QString after;
     for (const QString &key : kItemKeys)
         after += bar->item(key)->isEnabled() ? u'1' : u'0';
@@ -655,3 +653,4 @@ void TestAgreedPrice::refusals()
 
 QTEST_MAIN(TestAgreedPrice)
 #include "tst_agreedprice.moc"
+#include "tests/support/terminalstate.h"

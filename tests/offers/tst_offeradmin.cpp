@@ -143,10 +143,8 @@ void insertBook(testing::TestDatabase &db)
 
 void setColours()
 {
-    int number = 0x010101;
-    for (QString *colour : {&gColorB1, &gColorB9, &gColorFB, &gColorHB, &gColorR1, &gColorR2, &gColorF1, &gColorF2,
-                            &gColorF3, &gColorF4, &gColorF6})
-        *colour = QString::number(number += 0x030201);
+    testing::setColours({&gColorB1, &gColorB9, &gColorFB, &gColorHB, &gColorR1, &gColorR2, &gColorF1, &gColorF2,
+                         &gColorF3, &gColorF4, &gColorF6});
 }
 
 // The session a case changes: "module/access", "primary/secondary", guarantee, house setting and SR.
@@ -863,3 +861,4 @@ void TestOfferAdmin::exportByDisplayPosition()
 
 QTEST_MAIN(TestOfferAdmin)
 #include "tst_offeradmin.moc"
+#include "tests/support/terminalstate.h"

@@ -32,10 +32,8 @@ const QString kMarketName = u"Mercado Primario-Secundario"_s;
 
 void setColours()
 {
-    int number = 0x010101;
-    for (QString *colour : {&gColorB1, &gColorB4, &gColorB9, &gColorFB, &gColorHB, &gColorR1, &gColorR2, &gColorE1,
-                            &gColorE2, &gColorF1, &gColorF2, &gColorF3, &gColorF4, &gColorF6})
-        *colour = QString::number(number += 0x030201);
+    testing::setColours({&gColorB1, &gColorB4, &gColorB9, &gColorFB, &gColorHB, &gColorR1, &gColorR2, &gColorE1,
+                         &gColorE2, &gColorF1, &gColorF2, &gColorF3, &gColorF4, &gColorF6});
 }
 
 // One order of the fixture book.

@@ -61,10 +61,8 @@ void insert(testing::TestDatabase &db, const Offer &o)
 
 void setColours()
 {
-    int number = 0x010101;
-    for (QString *colour :
-         {&gColorB1, &gColorB9, &gColorFB, &gColorHB, &gColorR1, &gColorR2, &gColorF2, &gColorF3, &gColorF4})
-        *colour = QString::number(number += 0x030201);
+    testing::setColours(
+        {&gColorB1, &gColorB9, &gColorFB, &gColorHB, &gColorR1, &gColorR2, &gColorF2, &gColorF3, &gColorF4});
 }
 
 QStringList shownCaptions(ui::Grid *grid)
@@ -535,3 +533,4 @@ void TestPreviousOffers::refusedSignalIsLoggedAndChangesNothing()
 
 QTEST_MAIN(TestPreviousOffers)
 #include "tst_previousoffers.moc"
+#include "tests/support/terminalstate.h"

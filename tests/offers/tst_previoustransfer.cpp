@@ -63,7 +63,7 @@ struct FakeLookups : TransferLookups {
     Found lockState(const OfferKey &, LockState &out) override
     {
         out = state;
-        out.nomblo = nombreBloqueo(state.tipblo);
+        out.nomblo = lockName(state.tipblo);
         return lock;
     }
     Found issue(const QString &key, orderrules::RepoIssue &out) override

@@ -128,8 +128,8 @@ public:
     static void setRegional(const QString &oracle, const QString &thousands, const QString &decimal,
                             const QString &date)
     {
-        const QString international = QString::fromLatin1(vaduru::kClaveInternacional);
-        QVERIFY(vaduru::WriteStringToRegistry(registry::kLocalMachine, QString::fromLatin1(vaduru::kClaveOracle),
+        const QString international = QString::fromLatin1(vaduru::kInternationalKey);
+        QVERIFY(vaduru::WriteStringToRegistry(registry::kLocalMachine, QString::fromLatin1(vaduru::kOracleKey),
                                               QString::fromLatin1(vaduru::kNlsDateFormat), oracle));
         QVERIFY(vaduru::WriteStringToRegistry(registry::kCurrentUser, international, QStringLiteral("sThousand"),
                                               thousands));
