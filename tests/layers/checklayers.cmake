@@ -1,4 +1,5 @@
-# cmake -DDBTOOL=... -DCORE_PROBE=... -DCORE_CLOSURE=... -DNUVIK=... -P checklayers.cmake
+# cmake -DDBTOOL=... -DCORE_PROBE=... -DCORE_CLOSURE=... -DFOLDER_CLOSURES=... -DWINDOW_FOLDERS=a;b;...
+#       -DNUVIK=... -P checklayers.cmake
 # Fails with every broken rule listed, not only the first.
 cmake_minimum_required(VERSION 3.25)
 
@@ -26,6 +27,26 @@ foreach(item IN LISTS closure)
   if(item MATCHES "(^|::)Widgets$" OR item MATCHES "^(platform_ui|platform_desktop|core_windows)$")
     fail("core links ${item}")
   endif()
+endforeach()
+
+# A window folder links only the folders below it.
+file(STRINGS "${FOLDER_CLOSURES}" folder_lines)
+list(LENGTH folder_lines folder_count)
+list(LENGTH WINDOW_FOLDERS expected_count)
+if(NOT folder_count EQUAL expected_count)
+  fail("the link closures of the window folders in ${FOLDER_CLOSURES} are not complete")
+endif()
+foreach(line IN LISTS folder_lines)
+  string(REGEX REPLACE ":.*$" "" folder "${line}")
+  string(REGEX REPLACE "^[^:]*:" "" links "${line}")
+  string(REPLACE "," ";" links "${links}")
+  list(FIND WINDOW_FOLDERS ${folder} own_place)
+  foreach(link IN LISTS links)
+    list(FIND WINDOW_FOLDERS ${link} place)
+    if(place GREATER own_place)
+      fail("${folder} links ${link}, a folder above it")
+    endif()
+  endforeach()
 endforeach()
 
 # Where no presenter is installed, a box gets its default answer and goes to stderr.
