@@ -82,10 +82,10 @@ private:
     bool sessionAndRights()
     {
         if (!administrator() && !dealer())
-            return refuse(0, "El usuario no esta autorizado a ingresar ofertas ...Verifique", {"Text1"},
+            return refuse(0, "El usuario no esta autorizado a ingresar ofertas ...Verifique", {QStringLiteral("Text1")},
                           FocusRule::Only);
         if (!is(m_form.primarySession, "A"))
-            return refuse(0, "La sesión del mercado primario no esta activa ...Verifique", {"Text1"}, FocusRule::Only);
+            return refuse(0, "La sesión del mercado primario no esta activa ...Verifique", {QStringLiteral("Text1")}, FocusRule::Only);
         return true;
     }
 
