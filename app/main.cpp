@@ -1,9 +1,11 @@
 // The dealing terminal DUD2: it starts at the sign-on dialog, which opens the start-up window.
 
+#include "mainwindow/HelpWindow.h"
 #include "mainwindow/terminalwindows.h"
 #include "platform/base/messagebox.h"
 #include "platform/ui/widgetmessagebox.h"
 #include "session/frmLogin.h"
+#include "windowbase/windowhelp.h"
 
 #include <QApplication>
 
@@ -16,6 +18,7 @@ int main(int argc, char *argv[])
     ui::installResponderFromEnvironment(); // end-to-end runs answer in place of the user
 
     vaduru::installTerminalWindows();
+    vaduru::setHelpViewer(&HelpWindow::showHelp); // F1 in every window: its page in the help window
     auto *login = new frmLogin;
     login->loadWindow();
     return app.exec();

@@ -25,6 +25,8 @@
 #include <QResizeEvent>
 #include <QTime>
 
+#include <utility>
+
 using namespace vaduru;
 using namespace Qt::Literals::StringLiterals;
 
@@ -250,7 +252,7 @@ void FrmObrix230000::buildPanel()
     const Place captions[] = {{18, 100, 300},  {19, 2900, 300}, {0, 100, 580},    {1, 1300, 580},  {2, 3700, 580},
                               {21, 4600, 580}, {3, 100, 860},   {4, 1300, 860},   {5, 3700, 860},  {6, 100, 1140},
                               {7, 2900, 1140}, {8, 100, 1420},  {20, 2900, 1420}, {10, 100, 1700}, {11, 100, 1980},
-                              {12, 100, 2260}, {9, 2900, 2260}, {17, 100, 2540},  {13, 100, 300},  {14, 1750, 300},
+                              {12, 100, 2260}, {17, 2900, 2260}, {9, 100, 2540},  {13, 100, 300},  {14, 1750, 300},
                               {15, 3400, 300}, {16, 100, 1000}};
     for (int index = 0; index < int(std::size(kEtiquetas)); ++index) {
         auto *label = new QLabel(QString::fromUtf8(kEtiquetas[index]));
@@ -281,10 +283,12 @@ void FrmObrix230000::buildPanel()
     CONAM2 = addLabel(FrameSubasta, "CONAM2", 2900, 1700, 2600);
     CONAM2->setText(u"Amortización aplicada"_s);
     MONPA2 = addLabel(FrameSubasta, "MONPA2", 1900, 1980, 1700);
+    // The initial and the last position side by side, and under each the user who entered it:
+    // the one caption "Usuario" heads both users.
     POSAP2 = addLabel(FrameSubasta, "POSAP2", 1300, 2260, 1500);
-    CODMIA = addLabel(FrameSubasta, "CODMIA", 3800, 2260, 1700);
-    POSPU2 = addLabel(FrameSubasta, "POSPU2", 1300, 2540, 1500);
-    CODMIP = addLabel(FrameSubasta, "CODMIP", 3800, 2540, 1700);
+    POSPU2 = addLabel(FrameSubasta, "POSPU2", 4100, 2260, 1400);
+    CODMIA = addLabel(FrameSubasta, "CODMIA", 1300, 2540, 1500);
+    CODMIP = addLabel(FrameSubasta, "CODMIP", 4100, 2540, 1400);
     PHACI2 = addLabel(FramePosturas, "PHACI2", 1300, 1000, 1500);
 
     auto entry = [this](const char *name, int left) {
@@ -326,6 +330,9 @@ void FrmObrix230000::Form_Load()
     trapped(caption(), [this] { connection().ConecVentana(); });
     trapped(caption(), [this] { presentByMarketAndUser(); });
     vaduru::makeRoomForCaptions(LblEtiqueta, px(60));
+    // The users stay under their positions, wherever the captions moved those.
+    for (const auto &[position, user] : {std::pair{POSAP2, CODMIA}, {POSPU2, CODMIP}})
+        user->setGeometry(position->x(), user->y(), position->width(), user->height());
     const quint16 port = quint16(isRepo() ? gPuerto2 : gPuerto0);
     const bool bound = socketpuja->bind(port);
     if (!bound)

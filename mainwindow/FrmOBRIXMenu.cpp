@@ -197,6 +197,7 @@ FrmOBRIXMenu::FrmOBRIXMenu(frmMercado *selection, QWidget *parent)
     , m_selection(selection)
 {
     setWindowTitle(text(kCaptionInicial));
+    leaveHelpKeyToWindow(); // F1 is the key of "Ayuda y Contenido": the help's contents
     buildControls();
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));

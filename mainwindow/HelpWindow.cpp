@@ -129,6 +129,9 @@ bool HelpWindow::showHelp(const QString &file, QWidget *owner)
     auto *window = ui::WindowRegistry::find<HelpWindow>(QString::fromLatin1(kName));
     if (!window || window->isWindowUnloaded()) // one closed goes: a new one takes its place
         window = new HelpWindow(owner);
+    else if (owner && window->parentWidget() != owner)
+        // Beside the window it serves: a modal window blocks a help window that belongs to another.
+        window->setParent(owner, window->windowFlags());
     if (!window->open(file)) {
         window->close();
         return false;

@@ -25,8 +25,8 @@ public:
 
     explicit HelpWindow(QWidget *parent = nullptr);
 
-    // Shows the help page in the one help window (made on first use, beside owner); false when
-    // the file cannot be read.
+    // Shows the help page in the one help window (made on first use), beside owner, which it
+    // follows from window to window; false when the file cannot be read.
     static bool showHelp(const QString &file, QWidget *owner = nullptr);
 
     bool open(const QString &file);

@@ -243,11 +243,12 @@ void FrmObrix120000::buildPanel()
     place(CODCLI, 6400, 120, 1000);
     place(LblEtiqueta[2], 7700, 120, 1200);
     place(CODSEC, 8900, 120, 500);
-    place(LblEtiqueta[kInternationalLabel], 120, 720, 800);
-    place(BANDER[1], 950, 720, 300);
-    place(NUMREF, 1250, 720, 600);
-    place(LblEtiqueta[kMoneyLabel], 1900, 720, 1100);
-    place(VALTRA, 3000, 720, 1800);
+    // The international reference takes up to ten digits: the amount in money gives it room.
+    place(LblEtiqueta[kInternationalLabel], 120, 720, 700);
+    place(BANDER[1], 850, 720, 300);
+    place(NUMREF, 1150, 720, 1400);
+    place(LblEtiqueta[kMoneyLabel], 2600, 720, 850);
+    place(VALTRA, 3450, 720, 1550);
     place(LblEtiqueta[kAccountLabel], 5100, 720, 1300);
     place(CTACLI, 6400, 720, 600);
     place(CTACOD, 7050, 720, 700);

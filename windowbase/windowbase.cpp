@@ -4,9 +4,11 @@
 #include "platform/ui/conversions.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/windowregistry.h"
+#include "windowbase/windowhelp.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QShortcut>
 #include <QShowEvent>
 
 namespace vaduru {
@@ -21,6 +23,9 @@ WindowBase<QtWindow>::WindowBase(const char *name, QWidget *parent, WindowLifeti
         this->setAttribute(Qt::WA_DeleteOnClose);
     // The registry drops the window by itself when it is destroyed.
     ui::WindowRegistry::add(windowName, this);
+    // A shortcut, not a key handler: the entry fields keep the function keys to themselves.
+    m_helpKey = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    QObject::connect(m_helpKey, &QShortcut::activated, this, [this] { showWindowHelp(this->objectName(), this); });
     // A dialog ended by accept or reject sees no close event: its end is its unload.
     if constexpr (std::is_base_of_v<QDialog, QtWindow>) {
         QObject::connect(this, &QDialog::finished, this, [this] {
@@ -39,6 +44,12 @@ template <class QtWindow> WindowBase<QtWindow>::~WindowBase()
         grid->clearFormatRules();
     for (QObject *child : this->template findChildren<QObject *>())
         QObject::disconnect(child, nullptr, this, nullptr);
+}
+
+template <class QtWindow> void WindowBase<QtWindow>::leaveHelpKeyToWindow()
+{
+    delete m_helpKey;
+    m_helpKey = nullptr;
 }
 
 template <class QtWindow> void WindowBase<QtWindow>::loadWindow()

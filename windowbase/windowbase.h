@@ -11,6 +11,7 @@
 
 class QCloseEvent;
 class QKeyEvent;
+class QShortcut;
 class QShowEvent;
 
 namespace vaduru {
@@ -29,6 +30,7 @@ enum class WindowLifetime {
 //   - Form_QueryUnload may keep the window open; Form_Unload runs once when it closes, and
 //     then the window's own connection is closed;
 //   - every key the window receives goes first to ManejoTeclas with its Windows key code;
+//   - F1 shows the window's own help page (windowhelp.h), wherever the focus is in the window;
 //   - failures of these steps reach the error routine under the window's caption.
 template <class QtWindow> class WindowBase : public QtWindow {
     static_assert(std::is_base_of_v<QWidget, QtWindow>);
@@ -57,6 +59,8 @@ protected:
         Q_UNUSED(shift);
         return false;
     }
+    // For a window whose own command owns F1 (the main window's "Ayuda y Contenido").
+    void leaveHelpKeyToWindow();
     // A failed open of the connection does not mark the running chain as failed (gError).
     void setConnectionFailureSetsError(bool setsError) { m_connectionSetsError = setsError; }
 
@@ -68,6 +72,7 @@ private:
     void runUnload();
 
     std::unique_ptr<WindowConnection> m_connection;
+    QShortcut *m_helpKey = nullptr;
     bool m_connectionSetsError = true;
     bool m_loaded = false;
     bool m_unloaded = false;

@@ -34,13 +34,15 @@ INSERT INTO tqx_subastas (tqx_numsub, tqx_fecsub, tqx_estado, tqx_codmer, tqx_mo
 INSERT INTO tqx_subasta_marcas (tqx_numsub, tqx_fecsub, tqx_codcas, tqx_bander, tqx_bande2) VALUES
     (404, '2000-01-01', '01', 0, -1);
 
--- State 3: partitions and initial positions open to the third houses; house 02 selected it.
+-- State 3: partitions and initial positions open to the third houses; house 02 selected it and
+-- entered the initial position, house 01 (OPER01) holds the last position: the panel shows a
+-- house's own users only.
 INSERT INTO tqx_subasta_proceso (tqx_numsub, tqx_fecsub, tqx_estado, tqx_partio, tqx_partir, tqx_monpar,
                                  tqx_monacu, tqx_monnue, tqx_posini, tqx_posult, tqx_phacia, tqx_codcca,
                                  tqx_codccp, tqx_codccm, tqx_codmim, tqx_codmia, tqx_codmip, tqx_numpar,
                                  tqx_numpuj, tqx_subccc, tqx_subccv) VALUES
-    (401, '2000-01-01', 3, 0, 1, 50000, 50000, 150000, 99.40, 99.45, 1, '02', '02', '02', 'OPER02', 'OPER02',
-     'OPER02', 1, 0, '02', '03'),
+    (401, '2000-01-01', 3, 0, 1, 50000, 50000, 150000, 99.40, 99.45, 1, '02', '01', '02', 'OPER02', 'OPER02',
+     'OPER01', 1, 0, '02', '03'),
     (405, '2000-01-01', 2, 0, 2, NULL, 0, 500000, 5.50, 5.45, 0, '02', '02', '02', 'OPER02', 'OPER02', 'OPER02',
      0, 1, '02', '03');
 

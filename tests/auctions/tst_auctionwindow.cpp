@@ -171,6 +171,8 @@ private slots:
     void init();
     void cleanup();
     void listAndPanelOfTheFamily();
+    void usersOfThePositions_data();
+    void usersOfThePositions();
     void columnsByRights_data();
     void columnsByRights();
     void partitionsOfTheHouseCount();
@@ -194,6 +196,8 @@ private slots:
     void serverRefusalReachesTheLine();
     void aReadOnlyUserSendsNothing();
     void bidSentOnce();
+    void newPositionAfterARefusal_data();
+    void newPositionAfterARefusal();
     void quickBidAndTheSignKeys();
     void bidConfirmation();
     void repoBidRecord();
@@ -295,6 +299,42 @@ void TestAuctionWindow::listAndPanelOfTheFamily()
                                                                    : caption->x() + textWidth;
         QVERIFY2(textEnd < value->x() && caption->width() >= textWidth, qPrintable(caption->text()));
     }
+}
+
+// One caption "Usuario" heads the users of the initial and of the last position, each under its
+// position; a user shows to his own house and to the administrator only.
+void TestAuctionWindow::usersOfThePositions_data()
+{
+    QTest::addColumn<QString>("modulo");
+    QTest::addColumn<QString>("casa");
+    QTest::addColumn<QString>("initialUser");
+    QTest::addColumn<QString>("lastUser");
+    QTest::newRow("operator of the last position's house") << "O" << "01" << "" << "OPER1";
+    QTest::newRow("operator of the initial position's house") << "O" << "02" << "OPER2" << "";
+    QTest::newRow("operator of a third house") << "O" << "03" << "" << "";
+    QTest::newRow("administrator") << "M" << "01" << "OPER2" << "OPER1";
+}
+
+void TestAuctionWindow::usersOfThePositions()
+{
+    QFETCH(QString, modulo);
+    QFETCH(QString, casa);
+    QFETCH(QString, initialUser);
+    QFETCH(QString, lastUser);
+    gModulo = modulo;
+    gCasa = casa;
+    putInProcess(*m_user, 3);
+    const QPointer<FrmObrix230000> window = openWindow();
+    QCOMPARE(window->CODMIA->text(), initialUser);
+    QCOMPARE(window->CODMIP->text(), lastUser);
+    const QLabel *caption = window->LblEtiqueta[9];
+    QCOMPARE(caption->text(), u"Usuario"_s);
+    for (const auto &[position, user] : {std::pair{window->POSAP2, window->CODMIA}, {window->POSPU2, window->CODMIP}}) {
+        QCOMPARE(user->x(), position->x());
+        QVERIFY2(user->y() >= position->y() + position->height(), qPrintable(user->objectName()));
+        QCOMPARE(user->y(), caption->y());
+    }
+    QVERIFY(caption->x() + caption->fontMetrics().horizontalAdvance(caption->text()) < window->CODMIA->x());
 }
 
 void TestAuctionWindow::columnsByRights_data()
@@ -877,6 +917,44 @@ void TestAuctionWindow::bidSentOnce()
     QCOMPARE(recordsOf(*m_user, "22").size(), 2);
 }
 
+// Every run empties the new position first; a refusal from the computation on leaves the refused
+// position in view, as its message names it, and an earlier refusal leaves the field empty.
+void TestAuctionWindow::newPositionAfterARefusal_data()
+{
+    QTest::addColumn<QString>("bid");
+    QTest::addColumn<bool>("foreignIssue");
+    QTest::addColumn<QString>("posnue");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no bid") << "" << false << "" << "Debe ingresar la puja";
+    QTest::newRow("foreign issue") << "80" << true << "99.80"
+                                   << "El Agente Corredor no esta autorizado a operar con emisiones extranjeras "
+                                      "...Verifique";
+    QTest::newRow("the last position again")
+        << "45" << false << "99.45"
+        << "Para la puja (45) la nueva posición (99.45) es igual a la ultima posición ...Verifique";
+}
+
+void TestAuctionWindow::newPositionAfterARefusal()
+{
+    QFETCH(QString, bid);
+    QFETCH(bool, foreignIssue);
+    QFETCH(QString, posnue);
+    QFETCH(QString, message);
+    gParMP = 100;
+    putInProcess(*m_user, 2);
+    const QPointer<FrmObrix230000> window = openActiveWindow();
+    window->POSNUE->setValue(99.9); // a bid of an earlier run
+    if (foreignIssue) {
+        m_user->exec("UPDATE tqx_emisiones SET tqx_coloca = 'I'");
+        gTitex2 = u"N"_s;
+    }
+    enterBid(*window, bid);
+    QVERIFY(window->TDBMensaje->toPlainText().contains(u" : "_s + message));
+    QVERIFY(window->POSPUJ->isNull());
+    QCOMPARE(window->POSNUE->text(), posnue);
+    QVERIFY(recordsOf(*m_user, "22").isEmpty());
+}
+
 // The keypad's "+" bids one step of IP from the last position; the main keyboard's "+" and the
 // keypad's "-" make no bid; a step outside the range is refused.
 void TestAuctionWindow::quickBidAndTheSignKeys()
@@ -915,6 +993,7 @@ void TestAuctionWindow::bidConfirmation()
     QCOMPARE(m_user->messages->last().title, u"KAV - PUJA HACIA ARRIBA"_s);
     QCOMPARE(m_user->messages->last().defaultButton, 2);
     QVERIFY(window->POSPUJ->isNull());
+    QCOMPARE(window->POSNUE->text(), u"99.80"_s); // the position the operator declined
     QCOMPARE(eventTexts(*m_user).last(), u"1 Rechazó "_s + text);
     QVERIFY(recordsOf(*m_user, "22").isEmpty());
     m_user->messages->answerNext(ui::Answer::Yes);

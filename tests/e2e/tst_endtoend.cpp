@@ -274,7 +274,9 @@ void TestEndToEnd::prepareDataFolder()
         runTool(binary("dud2-dbtool"), {QStringLiteral("locallog"), QStringLiteral("--settings"), settings}, &output),
         qPrintable(output));
     QVERIFY(QDir().mkpath(m_data.filePath(QStringLiteral("help"))));
-    QVERIFY(QFile::copy(binary("help/index.html"), m_data.filePath(QStringLiteral("help/index.html"))));
+    const QDir help(binary("help"));
+    for (const QString &page : help.entryList({QStringLiteral("*.html")}, QDir::Files))
+        QVERIFY(QFile::copy(help.filePath(page), m_data.filePath(QStringLiteral("help/") + page)));
     QFile machine(m_data.filePath(QStringLiteral("machine.reg")));
     QVERIFY(machine.open(QIODevice::WriteOnly));
     machine.write("REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\ORACLE]\n\"NLS_DATE_FORMAT\"=\"dd/MM/yyyy\"\n");
@@ -1464,7 +1466,7 @@ void TestEndToEnd::signOn(const QString &user, const QString &password)
     const std::optional<WindowId> window = m_desktop.waitForWindow(kSignOn, kWindowMs);
     QVERIFY2(window, situation("the sign-on did not appear").constData());
     QVERIFY(m_desktop.activate(*window));
-    shot(QStringLiteral("01-sign-on"));
+    shot(QStringLiteral("01-sign-on"), *window);
     QVERIFY(m_desktop.type(user));
     QVERIFY(m_desktop.keys({QStringLiteral("Tab")}));
     QVERIFY(m_desktop.type(password));
@@ -1488,7 +1490,7 @@ void TestEndToEnd::enterPrimarySecondaryMarket(WindowId *mainWindow, const QStri
     const std::optional<WindowId> selection = m_desktop.waitForWindow(kMarketSelection, kWindowMs);
     QVERIFY2(selection, situation("the market selection did not appear").constData());
     QVERIFY(m_desktop.activate(*selection));
-    shot(QStringLiteral("02-market-selection"));
+    shot(QStringLiteral("02-market-selection"), *selection);
     QVERIFY(m_desktop.keys({QStringLiteral("space")}));
     const std::optional<WindowId> window = m_desktop.waitForWindow(kMainWindow, kWindowMs);
     QVERIFY2(window, situation("the main window did not appear").constData());

@@ -19,6 +19,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPointer>
+#include <QStyle>
 #include <QtTest>
 
 using namespace vaduru;
@@ -276,6 +277,7 @@ private slots:
     void rowStyleFamilies_data();
     void rowStyleFamilies();
     void keysAndCommands();
+    void internationalReferenceShowsTenDigits();
     void clearCommand();
     void firstActivationReadsTheIssue();
     void defaultAccountOfTheClient_data();
@@ -733,6 +735,27 @@ void TestOfferBook::keysAndCommands()
     QCOMPARE(window->CODCLI->text(), QString());
     window->SUIComandos->click(window->SUIComandos->itemAt(window->SUIComandos->itemCount() - 1));
     QTRY_VERIFY(!testing::isLoaded(QString::fromLatin1(FrmObrix120000::kName)));
+}
+
+// The international reference takes up to ten digits: all of them show in its field, and the
+// field and the amount in money beside it keep apart.
+void TestOfferBook::internationalReferenceShowsTenDigits()
+{
+    FrmObrix120000 *window = open(Level());
+    ui::NumberField *field = window->NUMREF;
+    field->setValue(9999999999.0);
+    QCOMPARE(field->text(), u"9999999999"_s);
+    const int frame = field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, field);
+    const QMargins margins = field->textMargins();
+    constexpr int kLineEditMargin = 2; // the line edit's own room on either side of its text
+    const int room = field->width() - 2 * (frame + kLineEditMargin) - margins.left() - margins.right();
+    const int needed = field->fontMetrics().horizontalAdvance(field->text());
+    QVERIFY2(needed <= room, qPrintable(u"%1 px for %2 px of digits"_s.arg(room).arg(needed)));
+    const QLabel *money = window->LblEtiqueta[6];
+    QVERIFY(field->geometry().right() < money->geometry().left());
+    QVERIFY(money->fontMetrics().horizontalAdvance(money->text()) <= money->width());
+    QVERIFY(money->geometry().right() < window->VALTRA->geometry().left());
+    QVERIFY(window->BANDER[1]->geometry().right() < field->geometry().left());
 }
 
 void TestOfferBook::clearCommand()
