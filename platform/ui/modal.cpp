@@ -53,8 +53,21 @@ void deleteOutsideModalRuns(QObject *object)
         heldForDeletion().append(object);
 }
 
+void setDialogFrame(QWidget *window)
+{
+    constexpr Qt::WindowFlags kOffered = Qt::WindowMinMaxButtonsHint | Qt::WindowContextHelpButtonHint |
+                                         Qt::WindowShadeButtonHint | Qt::WindowFullscreenButtonHint |
+                                         Qt::WindowSystemMenuHint;
+    const Qt::WindowFlags framed = (window->windowFlags() & ~(Qt::WindowType_Mask | kOffered)) | Qt::Dialog |
+                                   Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+    // Setting the flags again would take a window already on screen down and make it anew.
+    if (window->windowFlags() != framed)
+        window->setWindowFlags(framed);
+}
+
 int runModal(QDialog *dialog)
 {
+    setDialogFrame(dialog);
     if (const ModalWindowDriver driver = modalWindowDriver()) {
         QPointer<QDialog> guarded(dialog);
         QTimer::singleShot(0, dialog, [guarded, driver] {
