@@ -289,7 +289,8 @@ void TestUiBasics::realBoxesReadSpanishButtons()
     RealBoxes boxes;
     ShownButtons shown;
     QTimer::singleShot(0, [&] { shown.readAndPress(QMessageBox::StandardButton(pressed)); });
-    QCOMPARE(ui::messageBox(QStringLiteral("¿Confirma?"), ui::Buttons(buttons), ui::Icon::Question), ui::Answer(answer));
+    QCOMPARE(ui::messageBox(QStringLiteral("¿Confirma?"), ui::Buttons(buttons), ui::Icon::Question),
+             ui::Answer(answer));
     QCOMPARE(shown.captions.values(), captions);
 }
 

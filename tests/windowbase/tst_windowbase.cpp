@@ -219,9 +219,12 @@ void TestWindowBase::enterPressesTheFocusedButton_data()
     QTest::addColumn<int>("key");
     QTest::addColumn<EnterPresses>("expected");
     const int enter = Qt::Key_Return;
-    QTest::newRow("plain window, push button") << false << Focused::PushButton << false << enter << EnterPresses{1, 0, 0};
-    QTest::newRow("plain window, flat button") << false << Focused::FlatButton << false << enter << EnterPresses{1, 0, 0};
-    QTest::newRow("plain window, tool button") << false << Focused::ToolButton << false << enter << EnterPresses{1, 0, 0};
+    QTest::newRow("plain window, push button")
+        << false << Focused::PushButton << false << enter << EnterPresses{1, 0, 0};
+    QTest::newRow("plain window, flat button")
+        << false << Focused::FlatButton << false << enter << EnterPresses{1, 0, 0};
+    QTest::newRow("plain window, tool button")
+        << false << Focused::ToolButton << false << enter << EnterPresses{1, 0, 0};
     QTest::newRow("plain window, keypad Enter")
         << false << Focused::PushButton << false << int(Qt::Key_Enter) << EnterPresses{1, 0, 0};
     QTest::newRow("plain window, check box") << false << Focused::CheckBox << false << enter << EnterPresses{0, 0, 0};
