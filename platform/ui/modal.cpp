@@ -58,10 +58,13 @@ void setDialogFrame(QWidget *window)
     constexpr Qt::WindowFlags kOffered = Qt::WindowMinMaxButtonsHint | Qt::WindowContextHelpButtonHint |
                                          Qt::WindowShadeButtonHint | Qt::WindowFullscreenButtonHint |
                                          Qt::WindowSystemMenuHint;
-    const Qt::WindowFlags framed = (window->windowFlags() & ~(Qt::WindowType_Mask | kOffered)) | Qt::Dialog |
-                                   Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+    const Qt::WindowFlags own = window->windowFlags();
+    Qt::WindowFlags framed = own & ~kOffered;
+    // A window that chose its frame already (one without a close button) keeps that choice.
+    if (!own.testFlag(Qt::CustomizeWindowHint))
+        framed |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
     // Setting the flags again would take a window already on screen down and make it anew.
-    if (window->windowFlags() != framed)
+    if (framed != own)
         window->setWindowFlags(framed);
 }
 

@@ -11,7 +11,9 @@ namespace ui {
 int runModal(QDialog *dialog);
 
 // The frame of a modal window: a title and a close button, nothing to minimise or maximise it
-// (a window manager would otherwise offer them on a dialog). Its other hints stay as they are.
+// (a window manager would otherwise offer them on a dialog). Its kind (a dialog, a tool window)
+// and its other hints stay as they are; a window that set its own frame keeps its choice of
+// title and close button.
 void setDialogFrame(QWidget *window);
 
 // How many modal runs are on the way, the innermost last.

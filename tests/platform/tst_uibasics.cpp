@@ -310,6 +310,16 @@ void TestUiBasics::modalWindowsHaveATitleAndACloseButtonOnly()
     verifyDialogFrame(shownWith);
     QCOMPARE(dialog->parentWidget(), &owner);
 
+    // A window that set its own frame without a close button gets none, and loses the maximise.
+    QDialog ownFrame(&owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint);
+    ui::setModalDriver([&](QDialog *shown) {
+        shownWith = shown->windowFlags();
+        shown->accept();
+    });
+    ui::runModal(&ownFrame);
+    ui::setModalDriver({});
+    QCOMPARE(shownWith & ~Qt::WindowType_Mask, Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+
     RealBoxes boxes;
     ShownButtons box;
     QTimer::singleShot(0, [&] { box.readAndPress(QMessageBox::Ok); });
