@@ -1,6 +1,7 @@
 #include "windowbase/windowbase.h"
 
 #include "core/trap.h"
+#include "platform/ui/buttonkeys.h"
 #include "platform/ui/conversions.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/windowregistry.h"
@@ -103,6 +104,10 @@ template <class QtWindow> void WindowBase<QtWindow>::keyPressEvent(QKeyEvent *ev
     if (keyCode != 0)
         trapped(this->windowTitle(), [&] { handled = ManejoTeclas(keyCode, event->modifiers()); });
     if (handled)
+        return;
+    // Only an Enter that neither the focused control nor the window's handler used presses the
+    // focused button, so that one press does one thing.
+    if (ui::pressFocusedButton(this, event))
         return;
     QtWindow::keyPressEvent(event);
 }

@@ -29,7 +29,8 @@ enum class WindowLifetime {
 //   - Form_Load runs once, when the window is first shown (or earlier through loadWindow());
 //   - Form_QueryUnload may keep the window open; Form_Unload runs once when it closes, and
 //     then the window's own connection is closed;
-//   - every key the window receives goes first to ManejoTeclas with its Windows key code;
+//   - every key the window receives goes first to ManejoTeclas with its Windows key code; an
+//     Enter it leaves alone presses the focused button, in a plain window as in a dialog;
 //   - F1 shows the window's own help page (windowhelp.h), wherever the focus is in the window;
 //   - failures of these steps reach the error routine under the window's caption.
 template <class QtWindow> class WindowBase : public QtWindow {

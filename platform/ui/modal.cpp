@@ -53,8 +53,24 @@ void deleteOutsideModalRuns(QObject *object)
         heldForDeletion().append(object);
 }
 
+void setDialogFrame(QWidget *window)
+{
+    constexpr Qt::WindowFlags kOffered = Qt::WindowMinMaxButtonsHint | Qt::WindowContextHelpButtonHint |
+                                         Qt::WindowShadeButtonHint | Qt::WindowFullscreenButtonHint |
+                                         Qt::WindowSystemMenuHint;
+    const Qt::WindowFlags own = window->windowFlags();
+    Qt::WindowFlags framed = own & ~kOffered;
+    // A window that chose its frame already (one without a close button) keeps that choice.
+    if (!own.testFlag(Qt::CustomizeWindowHint))
+        framed |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+    // Setting the flags again would take a window already on screen down and make it anew.
+    if (framed != own)
+        window->setWindowFlags(framed);
+}
+
 int runModal(QDialog *dialog)
 {
+    setDialogFrame(dialog);
     if (const ModalWindowDriver driver = modalWindowDriver()) {
         QPointer<QDialog> guarded(dialog);
         QTimer::singleShot(0, dialog, [guarded, driver] {

@@ -6,8 +6,15 @@
 namespace ui {
 
 // Every window shown modally goes through runModal. Tests install a driver that receives the
-// window once it is on screen and drives it (fills it in, accepts or rejects it).
+// window once it is on screen and drives it (fills it in, accepts or rejects it). The window is
+// framed as a dialog (setDialogFrame).
 int runModal(QDialog *dialog);
+
+// The frame of a modal window: a title and a close button, nothing to minimise or maximise it
+// (a window manager would otherwise offer them on a dialog). Its kind (a dialog, a tool window)
+// and its other hints stay as they are; a window that set its own frame keeps its choice of
+// title and close button.
+void setDialogFrame(QWidget *window);
 
 // How many modal runs are on the way, the innermost last.
 int modalRunDepth();

@@ -1,10 +1,12 @@
 #include "platform/ui/widgetmessagebox.h"
 
 #include "platform/base/messagebox.h"
+#include "platform/ui/modal.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 
 #include <vector>
 
@@ -24,6 +26,21 @@ QMessageBox::StandardButton standardButton(Answer answer)
     case Answer::No: return QMessageBox::No;
     }
     return QMessageBox::Ok;
+}
+
+// The captions of a Spanish desktop, whatever the process's locale and translations.
+QString caption(Answer answer)
+{
+    switch (answer) {
+    case Answer::Ok: return QStringLiteral("Aceptar");
+    case Answer::Cancel: return QStringLiteral("Cancelar");
+    case Answer::Abort: return QStringLiteral("Anular");
+    case Answer::Retry: return QStringLiteral("Reintentar");
+    case Answer::Ignore: return QStringLiteral("Omitir");
+    case Answer::Yes: return QStringLiteral("Sí");
+    case Answer::No: return QStringLiteral("No");
+    }
+    return {};
 }
 
 QMessageBox::Icon qtIcon(Icon icon)
@@ -48,7 +65,8 @@ public:
                                                     QMessageBox::NoButton, QApplication::activeWindow());
         const QList<Answer> choices = answersOf(request.buttons);
         for (Answer choice : choices)
-            box->addButton(standardButton(choice));
+            box->addButton(standardButton(choice))->setText(caption(choice));
+        setDialogFrame(box);
         box->setDefaultButton(standardButton(defaultAnswer(request)));
         const Answer escape = cancelAnswer(request.buttons);
         box->setEscapeButton(standardButton(choices.contains(escape) ? escape : choices.last()));

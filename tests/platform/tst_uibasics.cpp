@@ -6,6 +6,7 @@
 #include "platform/ui/windowregistry.h"
 #include "tests/support/messagerecorder.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
@@ -27,6 +28,9 @@ private slots:
     void registryKnowsLoadedWindowsOnly();
     void programEndIsReplaceable();
     void modalDriverDrivesTheDialog();
+    void realBoxesReadSpanishButtons_data();
+    void realBoxesReadSpanishButtons();
+    void modalWindowsHaveATitleAndACloseButtonOnly();
     void placementWaitsForTheFrame();
     void placementKeepsTheFrameOnTheScreen_data();
     void placementKeepsTheFrameOnTheScreen();
@@ -222,6 +226,105 @@ void TestUiBasics::modalDriverDrivesTheDialog()
     ui::setModalDriver([](QDialog *shown) { shown->accept(); });
     QCOMPARE(ui::runModal(&dialog), int(QDialog::Accepted));
     ui::setModalDriver({});
+}
+
+// The buttons of the real box on screen, by the answer each gives, with their captions; then
+// one of them is pressed.
+struct ShownButtons {
+    QMap<QMessageBox::StandardButton, QString> captions;
+    Qt::WindowFlags flags;
+    void readAndPress(QMessageBox::StandardButton pressed)
+    {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        flags = box->windowFlags();
+        for (QAbstractButton *button : box->buttons())
+            captions.insert(box->standardButton(button), button->text());
+        if (QAbstractButton *button = box->button(pressed))
+            button->click();
+    }
+};
+
+// A window's frame offers a title and a close button and nothing to minimise or maximise it.
+void verifyDialogFrame(Qt::WindowFlags flags)
+{
+    QCOMPARE(flags & Qt::WindowType_Mask, Qt::Dialog);
+    QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
+    QVERIFY(flags.testFlag(Qt::WindowTitleHint));
+    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!flags.testAnyFlags(Qt::WindowMinMaxButtonsHint | Qt::WindowContextHelpButtonHint));
+}
+
+// The tests run in the C locale with no translation loaded: the captions are the boxes' own.
+void TestUiBasics::realBoxesReadSpanishButtons_data()
+{
+    using SB = QMessageBox::StandardButton;
+    QTest::addColumn<int>("buttons");
+    QTest::addColumn<int>("pressed");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QStringList>("captions"); // in the order of the standard buttons' values
+    const auto row = [](const char *name, ui::Buttons buttons, SB pressed, ui::Answer answer,
+                        const QStringList &captions) {
+        QTest::newRow(name) << int(buttons) << int(pressed) << int(answer) << captions;
+    };
+    row("yes no", ui::Buttons::YesNo, SB::Yes, ui::Answer::Yes, {QStringLiteral("Sí"), QStringLiteral("No")});
+    row("yes no cancel", ui::Buttons::YesNoCancel, SB::No, ui::Answer::No,
+        {QStringLiteral("Sí"), QStringLiteral("No"), QStringLiteral("Cancelar")});
+    row("ok", ui::Buttons::Ok, SB::Ok, ui::Answer::Ok, {QStringLiteral("Aceptar")});
+    row("ok cancel", ui::Buttons::OkCancel, SB::Cancel, ui::Answer::Cancel,
+        {QStringLiteral("Aceptar"), QStringLiteral("Cancelar")});
+    row("abort retry ignore", ui::Buttons::AbortRetryIgnore, SB::Ignore, ui::Answer::Ignore,
+        {QStringLiteral("Anular"), QStringLiteral("Reintentar"), QStringLiteral("Omitir")});
+    row("retry cancel", ui::Buttons::RetryCancel, SB::Retry, ui::Answer::Retry,
+        {QStringLiteral("Reintentar"), QStringLiteral("Cancelar")});
+}
+
+void TestUiBasics::realBoxesReadSpanishButtons()
+{
+    QFETCH(int, buttons);
+    QFETCH(int, pressed);
+    QFETCH(int, answer);
+    QFETCH(QStringList, captions);
+    RealBoxes boxes;
+    ShownButtons shown;
+    QTimer::singleShot(0, [&] { shown.readAndPress(QMessageBox::StandardButton(pressed)); });
+    QCOMPARE(ui::messageBox(QStringLiteral("¿Confirma?"), ui::Buttons(buttons), ui::Icon::Question),
+             ui::Answer(answer));
+    QCOMPARE(shown.captions.values(), captions);
+}
+
+// A window run modally and a message box alike.
+void TestUiBasics::modalWindowsHaveATitleAndACloseButtonOnly()
+{
+    QWidget owner;
+    auto *dialog = new QDialog(&owner);
+    dialog->setWindowFlag(Qt::WindowMaximizeButtonHint);
+    Qt::WindowFlags shownWith;
+    ui::setModalDriver([&](QDialog *shown) {
+        shownWith = shown->windowFlags();
+        shown->accept();
+    });
+    QCOMPARE(ui::runModal(dialog), int(QDialog::Accepted));
+    ui::setModalDriver({});
+    verifyDialogFrame(shownWith);
+    QCOMPARE(dialog->parentWidget(), &owner);
+
+    // A window that set its own frame without a close button gets none, and loses the maximise.
+    QDialog ownFrame(&owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint);
+    ui::setModalDriver([&](QDialog *shown) {
+        shownWith = shown->windowFlags();
+        shown->accept();
+    });
+    ui::runModal(&ownFrame);
+    ui::setModalDriver({});
+    QCOMPARE(shownWith & ~Qt::WindowType_Mask, Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+
+    RealBoxes boxes;
+    ShownButtons box;
+    QTimer::singleShot(0, [&] { box.readAndPress(QMessageBox::Ok); });
+    QCOMPARE(ui::messageBox(QStringLiteral("Hecho")), ui::Answer::Ok);
+    verifyDialogFrame(box.flags);
 }
 
 // A window placed before it exists is placed by the frame it gets once shown, at the place asked

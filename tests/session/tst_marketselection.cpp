@@ -6,6 +6,7 @@
 #include "platform/ui/containers.h"
 #include "platform/ui/windowregistry.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QTimer>
 #include <QtTest>
@@ -44,6 +45,7 @@ private slots:
     void clockStopsWhileInactive();
     void marketEntrySendsTheRecord_data();
     void marketEntrySendsTheRecord();
+    void enterOnTheFocusedButtonEntersTheMarket();
     void refusedEntryIsShownAndLogged();
     void remoteOperatorsHaveNoRepoMarket();
     void returnFromTheMarketSession();
@@ -177,6 +179,21 @@ void TestMarketSelection::marketEntrySendsTheRecord()
     QVERIFY(portIsFree());
     QCOMPARE(m_sessionsOpened, 1);
     QCOMPARE(m_user->messages->count(), 0);
+}
+
+// The window opens with the focus on its first button, and Enter presses it as Space does.
+void TestMarketSelection::enterOnTheFocusedButtonEntersTheMarket()
+{
+    start();
+    const auto window = openSelection();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(window->ButtonMac1));
+    QTest::keyClick(window->ButtonMac1, Qt::Key_Return);
+
+    QCOMPARE(m_sessionsOpened, 1);
+    QCOMPARE(gTipoMercado, QStringLiteral("O"));
+    QCOMPARE(m_user->sessionMessages(30).size(), 1);
+    QVERIFY(!window->isVisible());
 }
 
 void TestMarketSelection::refusedEntryIsShownAndLogged()

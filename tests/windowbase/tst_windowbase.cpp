@@ -8,7 +8,14 @@
 #include "windowbase/childwindows.h"
 #include "windowbase/notificationlistener.h"
 #include "windowbase/windowbase.h"
+#include "platform/ui/containers.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/inputfields.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 #include <QNetworkDatagram>
 #include <QUdpSocket>
@@ -87,7 +94,106 @@ bool loaded(const char *name)
     return IsLoaded(QString::fromLatin1(name)) > 0;
 }
 
+// A window with a default button and the control under test, whose key handler may keep Enter
+// for itself (as a window does whose Enter moves to the next field).
+enum class Focused { PushButton, AutoDefaultButton, FlatButton, ToolButton, CheckBox, Field };
+
+template <class QtWindow> class EnterWindow : public WindowBase<QtWindow> {
+public:
+    EnterWindow(Focused kind, bool keepsEnter)
+        : WindowBase<QtWindow>("frmPrueba", nullptr, WindowLifetime::Kept)
+        , m_keepsEnter(keepsEnter)
+    {
+        auto *layout = new QVBoxLayout(this);
+        defaultButton = new QPushButton(QStringLiteral("Aceptar"), this);
+        defaultButton->setDefault(true);
+        focused = makeControl(kind);
+        layout->addWidget(focused);
+        layout->addWidget(defaultButton);
+        if (auto *button = qobject_cast<QAbstractButton *>(focused))
+            QObject::connect(button, &QAbstractButton::clicked, this, [this] { ++focusedPresses; });
+        QObject::connect(defaultButton, &QPushButton::clicked, this, [this] { ++defaultPresses; });
+    }
+
+    QWidget *focused = nullptr;
+    QPushButton *defaultButton = nullptr;
+    int focusedPresses = 0;
+    int defaultPresses = 0;
+    int keptEnters = 0;
+
+protected:
+    bool ManejoTeclas(int keyCode, Qt::KeyboardModifiers) override
+    {
+        if (keyCode != 13 || !m_keepsEnter)
+            return false;
+        ++keptEnters;
+        return true;
+    }
+
+private:
+    QWidget *makeControl(Focused kind)
+    {
+        switch (kind) {
+        case Focused::PushButton: {
+            auto *button = new QPushButton(QStringLiteral("Otro"), this);
+            button->setAutoDefault(false);
+            return button;
+        }
+        case Focused::AutoDefaultButton: {
+            auto *button = new QPushButton(QStringLiteral("Otro"), this);
+            button->setAutoDefault(true);
+            return button;
+        }
+        case Focused::FlatButton: return new ui::FlatButton(QStringLiteral("Primario - Secundario"), this);
+        case Focused::ToolButton: {
+            auto *button = new QToolButton(this);
+            button->setFocusPolicy(Qt::StrongFocus);
+            return button;
+        }
+        case Focused::CheckBox: return new QCheckBox(QStringLiteral("Marca"), this);
+        case Focused::Field: return new ui::TextField(this);
+        }
+        return nullptr;
+    }
+
+    bool m_keepsEnter;
+};
+
+struct EnterPresses {
+    int focused = 0;
+    int defaultButton = 0;
+    int kept = 0;
+    bool operator==(const EnterPresses &) const = default;
+};
+
+char *toString(const EnterPresses &presses)
+{
+    return QTest::toString(QStringLiteral("focused %1, default %2, kept by the window %3")
+                               .arg(presses.focused)
+                               .arg(presses.defaultButton)
+                               .arg(presses.kept));
+}
+
+// Shows the window, presses the key in its control and counts what the press did.
+template <class QtWindow> EnterPresses pressEnter(Focused kind, bool keepsEnter, Qt::Key key)
+{
+    EnterWindow<QtWindow> window(kind, keepsEnter);
+    window.show();
+    if (!QTest::qWaitForWindowActive(&window))
+        return {-1, -1, -1};
+    window.focused->setFocus();
+    if (QApplication::focusWidget() != window.focused)
+        return {-1, -1, -1};
+    QTest::keyClick(window.focused, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    if (auto *box = qobject_cast<QCheckBox *>(window.focused); box && box->isChecked())
+        return {-1, -1, -1}; // Enter is no way to tick a box
+    return {window.focusedPresses, window.defaultPresses, window.keptEnters};
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Focused)
+Q_DECLARE_METATYPE(EnterPresses)
 
 class TestWindowBase : public QObject {
     Q_OBJECT
@@ -98,7 +204,51 @@ private slots:
     void aWindowIsItsClassAndOneLine();
     void listenerHearsWhatArrivedDuringAHandler();
     void gridRulesAreDroppedWithTheWindow();
+    void enterPressesTheFocusedButton_data();
+    void enterPressesTheFocusedButton();
 };
+
+// Enter on a focused button presses it once in any window, a plain one as a dialog; Enter in a
+// field still reaches the dialog's default button, and a window that keeps Enter for its own
+// handler gets it alone.
+void TestWindowBase::enterPressesTheFocusedButton_data()
+{
+    QTest::addColumn<bool>("dialog");
+    QTest::addColumn<Focused>("focused");
+    QTest::addColumn<bool>("keepsEnter");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<EnterPresses>("expected");
+    const int enter = Qt::Key_Return;
+    QTest::newRow("plain window, push button")
+        << false << Focused::PushButton << false << enter << EnterPresses{1, 0, 0};
+    QTest::newRow("plain window, flat button")
+        << false << Focused::FlatButton << false << enter << EnterPresses{1, 0, 0};
+    QTest::newRow("plain window, tool button")
+        << false << Focused::ToolButton << false << enter << EnterPresses{1, 0, 0};
+    QTest::newRow("plain window, keypad Enter")
+        << false << Focused::PushButton << false << int(Qt::Key_Enter) << EnterPresses{1, 0, 0};
+    QTest::newRow("plain window, check box") << false << Focused::CheckBox << false << enter << EnterPresses{0, 0, 0};
+    QTest::newRow("plain window keeps Enter") << false << Focused::PushButton << true << enter << EnterPresses{0, 0, 1};
+    QTest::newRow("dialog, button no default candidate")
+        << true << Focused::PushButton << false << enter << EnterPresses{1, 0, 0};
+    QTest::newRow("dialog, auto-default button")
+        << true << Focused::AutoDefaultButton << false << enter << EnterPresses{1, 0, 0};
+    QTest::newRow("dialog, tool button") << true << Focused::ToolButton << false << enter << EnterPresses{1, 0, 0};
+    QTest::newRow("dialog, field") << true << Focused::Field << false << enter << EnterPresses{0, 1, 0};
+    QTest::newRow("dialog keeps Enter") << true << Focused::PushButton << true << enter << EnterPresses{0, 0, 1};
+}
+
+void TestWindowBase::enterPressesTheFocusedButton()
+{
+    QFETCH(bool, dialog);
+    QFETCH(Focused, focused);
+    QFETCH(bool, keepsEnter);
+    QFETCH(int, key);
+    QFETCH(EnterPresses, expected);
+    const EnterPresses presses = dialog ? pressEnter<QDialog>(focused, keepsEnter, Qt::Key(key))
+                                        : pressEnter<QWidget>(focused, keepsEnter, Qt::Key(key));
+    QCOMPARE(presses, expected);
+}
 
 void TestWindowBase::gridRulesAreDroppedWithTheWindow()
 {
