@@ -3,6 +3,7 @@
 #include "platform/ui/focusguard.h"
 #include "platform/ui/gridmodel.h"
 #include "platform/ui/inputfields.h"
+#include "platform/ui/textfit.h"
 
 #include <QApplication>
 #include <QCache>
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QScrollBar>
 #include <QStyleOptionFocusRect>
 #include <QStyleOptionHeader>
@@ -65,16 +67,9 @@ QFont GridHeader::sectionFont(int logicalIndex) const
 {
     const QVariant styled = m_model->headerData(logicalIndex, Qt::Horizontal, Qt::FontRole);
     QFont font = styled.canConvert<QFont>() ? styled.value<QFont>() : this->font();
-    if (font.pointSizeF() <= 0)
-        return font;
-    // A caption wider than its column shows smaller rather than cut, down to three quarters
-    // of its size.
+    // A caption wider than its column shows smaller rather than cut.
     const int room = sectionSize(logicalIndex) - 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
-    const QString caption = sectionCaption(logicalIndex);
-    const qreal smallest = font.pointSizeF() * 0.75;
-    while (font.pointSizeF() - 0.5 >= smallest && QFontMetrics(font).horizontalAdvance(caption) > room)
-        font.setPointSizeF(font.pointSizeF() - 0.5);
-    return font;
+    return fontToFit(font, sectionCaption(logicalIndex), room);
 }
 
 void GridHeader::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
@@ -348,6 +343,14 @@ bool GroupByBox::eventFilter(QObject *watched, QEvent *event)
 
 // ---- CellDelegate ------------------------------------------------------------------------
 
+int CompactCellStyle::pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const
+{
+    // The text of a cell starts one pixel inside it, as in a compact grid.
+    if (metric == PM_FocusFrameHMargin)
+        return 0;
+    return QProxyStyle::pixelMetric(metric, option, widget);
+}
+
 CellDelegate::CellDelegate(GridModel *model, QAbstractItemView *view)
     : QStyledItemDelegate(view)
     , m_model(model)
@@ -355,10 +358,24 @@ CellDelegate::CellDelegate(GridModel *model, QAbstractItemView *view)
 {
 }
 
+int CellDelegate::textMargin(const QStyleOptionViewItem &opt)
+{
+    const QWidget *widget = opt.widget;
+    const QStyle *style = widget ? widget->style() : QApplication::style();
+    return style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+}
+
+// The column widths were made for a compact grid: a text that does not fit its cell shows in a
+// smaller font, and whole (clipped at worst), never elided: a number cut to "1…" misleads.
 void CellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
+    opt.textElideMode = Qt::ElideNone;
+    if (!opt.text.isEmpty() && !(opt.features & QStyleOptionViewItem::WrapText)) {
+        opt.font = fontToFit(opt.font, opt.text, opt.rect.width() - 2 * textMargin(opt));
+        opt.fontMetrics = QFontMetrics(opt.font);
+    }
     if (m_plainTextShortcut && paintPlainText(painter, opt))
         return;
     const QWidget *widget = opt.widget;
@@ -379,6 +396,8 @@ bool isPlainTextCell(const QStyleOptionViewItem &opt, const QStyle *style)
     for (const QChar c : opt.text)
         if (c == QChar::LineSeparator || c == QChar::ParagraphSeparator || c == u'\n' || c == u'\r')
             return false;
+    if (auto *proxy = qobject_cast<const QProxyStyle *>(style))
+        style = proxy->baseStyle();
     return qstrcmp(style->metaObject()->className(), "QFusionStyle") == 0;
 }
 
@@ -458,7 +477,7 @@ bool CellDelegate::paintPlainText(QPainter *painter, const QStyleOptionViewItem 
     const QStyle *style = widget ? widget->style() : QApplication::style();
     if (!isPlainTextCell(opt, style))
         return false;
-    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const int margin = textMargin(opt);
     const QRect textRect = opt.rect.adjusted(margin, 0, -margin, 0);
     const CellText &text =
         laidOutText(opt.text, opt.font, textRect.width(), QStyle::visualAlignment(opt.direction, opt.displayAlignment));

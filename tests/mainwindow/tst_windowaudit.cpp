@@ -307,6 +307,7 @@ private:
             if (isShown(grid)) {
                 checkHeader(grid);
                 checkCells(grid);
+                checkTickColumnsInView(grid);
             }
     }
 
@@ -328,6 +329,23 @@ private:
                          .arg(nameOf(grid), caption)
                          .arg(needed)
                          .arg(room));
+        }
+    }
+
+    // A column the operator ticks shows at the opening width: he must not scroll to reach it.
+    void checkTickColumnsInView(ui::Grid *grid)
+    {
+        QHeaderView *header = grid->view()->header();
+        for (int number = 1; number <= grid->columnCount(); ++number) {
+            const ui::GridColumn column = grid->column(number);
+            if (!column.isVisible() || !column.isCheckBox())
+                continue;
+            const int right = header->sectionViewportPosition(number - 1) + header->sectionSize(number - 1);
+            if (right > grid->view()->viewport()->width())
+                fail(QStringLiteral("%1 column \"%2\" ends at %3 px, past the list's %4 px")
+                         .arg(nameOf(grid), column.caption().trimmed())
+                         .arg(right)
+                         .arg(grid->view()->viewport()->width()));
         }
     }
 
