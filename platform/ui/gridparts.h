@@ -119,6 +119,10 @@ public:
     using QProxyStyle::QProxyStyle;
     int pixelMetric(PixelMetric metric, const QStyleOption *option = nullptr,
                     const QWidget *widget = nullptr) const override;
+    QRect subElementRect(SubElement element, const QStyleOption *option, const QWidget *widget) const override;
+
+private:
+    mutable bool m_placingCheckBox = false;
 };
 
 // Opens a number or a text field on an editable cell and writes what the operator typed through
