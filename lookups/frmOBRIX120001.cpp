@@ -206,6 +206,11 @@ void frmOBRIX120001::fitColumns()
     TDBContainer3D1->resize(TDBContainer3D1->width() + grown, TDBContainer3D1->height());
     Label2->resize(Label2->width() + grown, Label2->height());
     resize(width() + grown, height());
+    // The period's description is a short word: its box ends at the frame's edge, however far
+    // the captions moved it.
+    QLabel *description = Label1[PeriodDescription];
+    const int room = TDBContainer3D1->contentsRect().right() - description->x();
+    description->resize(std::max(1, std::min(description->width(), room)), description->height());
 }
 
 void frmOBRIX120001::buildCommandBar()

@@ -32,8 +32,10 @@ namespace listframe {
 inline constexpr ListFrameSizes kOfferAdministration{13050, 7755, 1125, 10, 0};
 inline constexpr ListFrameSizes kOfferAdministrationRepo{11600, 7755, 1125, 10, 0};
 inline constexpr ListFrameSizes kAgreedPrice{12045, 8130, 1073, 0, 332};
-inline constexpr ListFrameSizes kPreviousOffers{13200, 8025, 1073, 0, 332};
-inline constexpr ListFrameSizes kPreviousOfferTransfer{13200, 8025, 1410, 0, 700};
+// Both previous-offer windows are wider than their design's 13200: their shown columns alone
+// take more, and the mark column, the last, must show at the opening width without scrolling.
+inline constexpr ListFrameSizes kPreviousOffers{14400, 8025, 1073, 0, 332};
+inline constexpr ListFrameSizes kPreviousOfferTransfer{14400, 8025, 1410, 0, 700};
 } // namespace listframe
 
 // The frame the list windows with a command bar share: a modal, sizable window holding the grid

@@ -92,12 +92,12 @@ void colourWindow(QWidget &window)
 void colourCommandBar(ui::CommandBar &bar, const QStringList &itemKeys)
 {
     bar.setBackgroundColor(colourOf(gColorB1));
-    const QColor text = colourOf(gColorFB);
-    const QColor highlight = colourOf(gColorHB);
+    const QColor frame = colourOf(gColorFB);
+    const QColor hover = colourOf(gColorHB);
     for (const QString &key : itemKeys) {
         if (ui::CommandItem *item = bar.item(key)) {
-            item->setTextColor(text);
-            item->setHighlightColor(highlight);
+            item->setFrameColor(frame);
+            item->setHoverColor(hover);
         }
     }
 }

@@ -4,6 +4,7 @@
 #include "platform/ui/buttonkeys.h"
 #include "platform/ui/conversions.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/textfit.h"
 #include "platform/ui/windowregistry.h"
 #include "windowbase/windowhelp.h"
 
@@ -72,6 +73,8 @@ template <class QtWindow> void WindowBase<QtWindow>::showEvent(QShowEvent *event
 {
     QtWindow::showEvent(event);
     loadWindow();
+    // Once loaded, the captions carry their texts and stand in their places.
+    ui::fitCaptions(*this);
 }
 
 template <class QtWindow> void WindowBase<QtWindow>::closeEvent(QCloseEvent *event)

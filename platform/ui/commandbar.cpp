@@ -51,27 +51,46 @@ void CommandItem::setVisible(bool visible)
     m_bar->showSeparatorsBetweenButtons();
 }
 
-void CommandItem::setTextColor(const QColor &color)
+void CommandItem::setFrameColor(const QColor &color)
 {
-    m_textColor = color;
+    m_frameColor = color;
     applyColors();
 }
 
-void CommandItem::setHighlightColor(const QColor &color)
+void CommandItem::setHoverColor(const QColor &color)
 {
-    m_highlightColor = color;
+    m_hoverColor = color;
     applyColors();
 }
 
+namespace {
+
+QString cssColor(const QColor &color, int alpha = 255)
+{
+    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(color.red()).arg(color.green()).arg(color.blue()).arg(alpha);
+}
+
+} // namespace
+
+// The sheet sets no text colour: the button draws its text from its palette, in the enabled or
+// the disabled colour as its state is.
 void CommandItem::applyColors()
 {
     if (!m_button)
         return;
-    QString sheet;
-    if (m_textColor.isValid())
-        sheet += QStringLiteral("QToolButton { color: %1; }").arg(m_textColor.name());
-    if (m_highlightColor.isValid())
-        sheet += QStringLiteral("QToolButton:hover { color: %1; }").arg(m_highlightColor.name());
+    if (!m_frameColor.isValid() && !m_hoverColor.isValid()) {
+        m_button->setStyleSheet(QString());
+        return;
+    }
+    const QString frame = m_frameColor.isValid() ? cssColor(m_frameColor) : QStringLiteral("transparent");
+    QString sheet = QStringLiteral("QToolButton { border: 1px solid %1; border-radius: 2px; padding: 2px 4px; "
+                                   "background: transparent; }")
+                        .arg(frame);
+    if (m_hoverColor.isValid())
+        sheet += QStringLiteral("QToolButton:hover { border-color: %1; background: %2; }"
+                                "QToolButton:pressed { background: %3; }")
+                     .arg(cssColor(m_hoverColor), cssColor(m_hoverColor, 40), cssColor(m_hoverColor, 80));
+    sheet += QStringLiteral("QToolButton:disabled { border-color: transparent; background: transparent; }");
     m_button->setStyleSheet(sheet);
 }
 

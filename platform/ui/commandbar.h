@@ -36,10 +36,14 @@ public:
     QVariant tag() const { return m_tag; }
     void setTag(const QVariant &tag) { m_tag = tag; }
     int value() const { return m_tag.toInt(); }
-    QColor textColor() const { return m_textColor; }
-    QColor highlightColor() const { return m_highlightColor; }
-    void setTextColor(const QColor &color);
-    void setHighlightColor(const QColor &color);
+    // The item's two colour settings. They colour the item's frame and what shows under the
+    // pointer, never its text: the text reads in the window's text colour while the item is
+    // enabled and in the palette's disabled colour while it is not, whatever the settings hold,
+    // so that an item's state shows at a glance.
+    QColor frameColor() const { return m_frameColor; }
+    QColor hoverColor() const { return m_hoverColor; }
+    void setFrameColor(const QColor &color);
+    void setHoverColor(const QColor &color); // the frame and a light tint of the background
     QWidget *widget() const { return m_widget; }
 
 private:
@@ -55,8 +59,8 @@ private:
     QVariant m_tag;
     bool m_enabled = true;
     bool m_visible = true;
-    QColor m_textColor;
-    QColor m_highlightColor;
+    QColor m_frameColor;
+    QColor m_hoverColor;
     QWidget *m_widget = nullptr;
     QToolButton *m_button = nullptr;
 };

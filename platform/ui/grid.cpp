@@ -176,6 +176,10 @@ Grid::Grid(QWidget *parent)
     m_view->setObjectName(QStringLiteral("view"));
     m_view->setHeader(m_header);
     m_view->setItemDelegate(m_delegate);
+    // The grid owns the rows' style; the view only uses it.
+    auto *cellStyle = new CompactCellStyle;
+    cellStyle->setParent(this);
+    m_view->setStyle(cellStyle);
     m_view->setModel(m_model);
     m_view->setUniformRowHeights(true); // keeps long lists fast: no height per row
     m_view->setRootIsDecorated(false);

@@ -3,6 +3,7 @@
 #include "platform/ui/focusguard.h"
 #include "platform/ui/gridmodel.h"
 #include "platform/ui/inputfields.h"
+#include "platform/ui/textfit.h"
 
 #include <QApplication>
 #include <QCache>
@@ -11,6 +12,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProxyStyle>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyleOptionFocusRect>
 #include <QStyleOptionHeader>
@@ -65,16 +68,9 @@ QFont GridHeader::sectionFont(int logicalIndex) const
 {
     const QVariant styled = m_model->headerData(logicalIndex, Qt::Horizontal, Qt::FontRole);
     QFont font = styled.canConvert<QFont>() ? styled.value<QFont>() : this->font();
-    if (font.pointSizeF() <= 0)
-        return font;
-    // A caption wider than its column shows smaller rather than cut, down to three quarters
-    // of its size.
+    // A caption wider than its column shows smaller rather than cut.
     const int room = sectionSize(logicalIndex) - 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
-    const QString caption = sectionCaption(logicalIndex);
-    const qreal smallest = font.pointSizeF() * 0.75;
-    while (font.pointSizeF() - 0.5 >= smallest && QFontMetrics(font).horizontalAdvance(caption) > room)
-        font.setPointSizeF(font.pointSizeF() - 0.5);
-    return font;
+    return fontToFit(font, sectionCaption(logicalIndex), room);
 }
 
 void GridHeader::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
@@ -348,6 +344,23 @@ bool GroupByBox::eventFilter(QObject *watched, QEvent *event)
 
 // ---- CellDelegate ------------------------------------------------------------------------
 
+int CompactCellStyle::pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const
+{
+    // The text of a cell starts one pixel inside it, as in a compact grid.
+    if (metric == PM_FocusFrameHMargin && !m_placingCheckBox)
+        return 0;
+    return QProxyStyle::pixelMetric(metric, option, widget);
+}
+
+// A check box stays where the style puts it, where the operator is used to tick it.
+QRect CompactCellStyle::subElementRect(SubElement element, const QStyleOption *option, const QWidget *widget) const
+{
+    if (element != SE_ItemViewItemCheckIndicator)
+        return QProxyStyle::subElementRect(element, option, widget);
+    const QScopedValueRollback placing(m_placingCheckBox, true);
+    return QProxyStyle::subElementRect(element, option, widget);
+}
+
 CellDelegate::CellDelegate(GridModel *model, QAbstractItemView *view)
     : QStyledItemDelegate(view)
     , m_model(model)
@@ -355,10 +368,24 @@ CellDelegate::CellDelegate(GridModel *model, QAbstractItemView *view)
 {
 }
 
+int CellDelegate::textMargin(const QStyleOptionViewItem &opt)
+{
+    const QWidget *widget = opt.widget;
+    const QStyle *style = widget ? widget->style() : QApplication::style();
+    return style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+}
+
+// The column widths were made for a compact grid: a text that does not fit its cell shows in a
+// smaller font, and whole (clipped at worst), never elided: a number cut to "1…" misleads.
 void CellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
+    opt.textElideMode = Qt::ElideNone;
+    if (!opt.text.isEmpty() && !(opt.features & QStyleOptionViewItem::WrapText)) {
+        opt.font = fontToFit(opt.font, opt.text, opt.rect.width() - 2 * textMargin(opt));
+        opt.fontMetrics = QFontMetrics(opt.font);
+    }
     if (m_plainTextShortcut && paintPlainText(painter, opt))
         return;
     const QWidget *widget = opt.widget;
@@ -379,6 +406,8 @@ bool isPlainTextCell(const QStyleOptionViewItem &opt, const QStyle *style)
     for (const QChar c : opt.text)
         if (c == QChar::LineSeparator || c == QChar::ParagraphSeparator || c == u'\n' || c == u'\r')
             return false;
+    if (auto *proxy = qobject_cast<const QProxyStyle *>(style))
+        style = proxy->baseStyle();
     return qstrcmp(style->metaObject()->className(), "QFusionStyle") == 0;
 }
 
@@ -458,7 +487,7 @@ bool CellDelegate::paintPlainText(QPainter *painter, const QStyleOptionViewItem 
     const QStyle *style = widget ? widget->style() : QApplication::style();
     if (!isPlainTextCell(opt, style))
         return false;
-    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const int margin = textMargin(opt);
     const QRect textRect = opt.rect.adjusted(margin, 0, -margin, 0);
     const CellText &text =
         laidOutText(opt.text, opt.font, textRect.width(), QStyle::visualAlignment(opt.direction, opt.displayAlignment));

@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QPersistentModelIndex>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QStyledItemDelegate>
 #include <QTreeView>
 
@@ -110,6 +111,20 @@ private:
     bool m_chipDragging = false;
 };
 
+// The style of the grid's rows: the application's, with the narrow cell margins of a compact
+// grid, for which the windows' column widths were made.
+class CompactCellStyle : public QProxyStyle {
+    Q_OBJECT
+public:
+    using QProxyStyle::QProxyStyle;
+    int pixelMetric(PixelMetric metric, const QStyleOption *option = nullptr,
+                    const QWidget *widget = nullptr) const override;
+    QRect subElementRect(SubElement element, const QStyleOption *option, const QWidget *widget) const override;
+
+private:
+    mutable bool m_placingCheckBox = false;
+};
+
 // Opens a number or a text field on an editable cell and writes what the operator typed through
 // the model's gate. A refused value stays in the editor, which keeps the focus; Esc closes it
 // and the cell keeps its value. The grid's window may hold a FocusGuard: the editor is an
@@ -139,6 +154,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    static int textMargin(const QStyleOptionViewItem &opt); // on each side of a cell's text
     bool handleKey(InputField *editor, QKeyEvent *key);
     bool paintPlainText(QPainter *painter, const QStyleOptionViewItem &option) const;
 

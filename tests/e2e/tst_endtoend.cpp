@@ -54,6 +54,7 @@ constexpr int kFilterItemMiddle = 85;
 // the house's pending offers), in pixels from the window's top.
 constexpr int kPrevOffTickY = 96;
 constexpr int kPrevOffTickRight = 10; // the mark's box, the last column, cut at the right edge
+constexpr int kPrevOffMarkWhole = 870; // the mark's box (at its cell's left) when the window shows the whole list
 const QString kPurchase = QStringLiteral("^ KAV - MPrimario - Ingreso Compra Normal$");
 const QString kSecondaryBuy = QStringLiteral("^KAV - MSecundario - Ingreso Compra Normal$");
 const QString kPrimaryCross = QStringLiteral("^ KAV - MPrimario - Ingreso Operaci.+n Cruzada Cruce$");
@@ -1795,7 +1796,9 @@ void TestEndToEnd::previousOfferEnteredMarkedAndDeleted()
     shot(QStringLiteral("prevoff_03-new-row-listed"), *administration);
     const std::optional<WindowPlace> place = m_desktop.placeOf(*administration);
     QVERIFY(place);
-    QVERIFY(m_desktop.click(*administration, QPoint(place->client.width() - kPrevOffTickRight, kPrevOffTickY)));
+    const bool wholeList = place->client.width() > kPrevOffMarkWhole + kPrevOffTickRight;
+    const int tickX = wholeList ? kPrevOffMarkWhole : place->client.width() - kPrevOffTickRight;
+    QVERIFY(m_desktop.click(*administration, QPoint(tickX, kPrevOffTickY)));
     QTRY_VERIFY2_WITH_TIMEOUT(signalsSince(before).size() == 2, situation("the tick sent no signal").constData(),
                               kWindowMs);
     shot(QStringLiteral("prevoff_04-new-row-ticked"), *administration);

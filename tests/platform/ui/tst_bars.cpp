@@ -139,10 +139,14 @@ void TestBars::clicksAndCaptions()
     QVERIFY(!bar.item(QStringLiteral("Espacio1"))->widget()->isVisible());
     QVERIFY(!bar.item(QString())); // keyless items are not found by an empty key
 
-    exit->setTextColor(QColor(0x12, 0x34, 0x56));
-    exit->setHighlightColor(Qt::red);
-    QCOMPARE(exit->textColor(), QColor(0x12, 0x34, 0x56));
-    QVERIFY(exit->widget()->styleSheet().contains(QStringLiteral("#123456")));
+    // The colour settings go to the frame and the hover, never to the text: the text keeps the
+    // palette's enabled and disabled colours.
+    exit->setFrameColor(QColor(0x80, 0x80, 0x80));
+    exit->setHoverColor(Qt::red);
+    QCOMPARE(exit->frameColor(), QColor(0x80, 0x80, 0x80));
+    const QString sheet = exit->widget()->styleSheet();
+    QVERIFY(sheet.contains(QStringLiteral("rgba(128, 128, 128, 255)")));
+    QVERIFY(!sheet.contains(QStringLiteral(" color:")));
 }
 
 void TestBars::statusPanelsByKey()
