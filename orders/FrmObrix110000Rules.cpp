@@ -15,6 +15,7 @@
 #include "platform/ui/inputfields.h"
 #include "windowbase/childwindows.h"
 #include "windowbase/entrykeys.h"
+#include "windowbase/fieldcheck.h"
 
 #include <QLabel>
 
@@ -53,12 +54,7 @@ void FrmObrix110000::connectFieldRules()
     m_rules.wholeOrder = [this] { return orderPassesItsChecks(); };
     // The fields run whichever rule stands in the table when the focus leaves them.
     const auto check = [this](ui::InputField *field, std::function<bool()> FieldRules::*rule) {
-        field->setCheck([this, rule] {
-            const std::function<bool()> &run = m_rules.*rule;
-            bool passes = true;
-            trapped(windowTitle(), [&] { passes = !run || run(); });
-            return passes;
-        });
+        bindCheck(this, field, tableRule(m_rules, rule));
     };
     check(VALORX, &FieldRules::issue);
     check(NUMTIT, &FieldRules::individualTitle);

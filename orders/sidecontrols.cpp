@@ -1,5 +1,6 @@
 #include "orders/sidecontrols.h"
 
+#include "core/trap.h"
 #include "core/vaduru.h"
 #include "lookups/clListaValores.h"
 #include "lookups/valuelistcatalogue.h"
@@ -7,6 +8,7 @@
 #include "orders/fieldrefusal.h"
 #include "platform/ui/inputfields.h"
 #include "windowbase/entrykeys.h"
+#include "windowbase/fieldcheck.h"
 
 #include <QEvent>
 #include <QLineEdit>
@@ -53,12 +55,22 @@ void focusLater(QWidget *field)
     });
 }
 
-void onF9(QObject *context, ui::InputField *field, const std::function<void()> &action)
+// An action of the window runs through its trap, under its caption.
+std::function<void()> trappedAction(const QWidget *window, std::function<void()> action)
 {
-    QObject::connect(field, &ui::InputField::keyDown, context, [action](int keyCode, Qt::KeyboardModifiers) {
-        if (keyCode == vaduru::entrykeys::kF9 && action)
-            action();
-    });
+    return [window, action = std::move(action)] {
+        if (action)
+            vaduru::trapped(window->windowTitle(), action);
+    };
+}
+
+void onF9(QObject *context, ui::InputField *field, std::function<void()> action)
+{
+    QObject::connect(field, &ui::InputField::keyDown, context,
+                     [action = std::move(action)](int keyCode, Qt::KeyboardModifiers) {
+                         if (keyCode == vaduru::entrykeys::kF9)
+                             action();
+                     });
 }
 
 } // namespace
@@ -204,23 +216,20 @@ void pickSector(ui::TextField *sellerSector, ui::TextField *buyerSector)
     gListaValores.reset();
 }
 
-void connectSide(QObject *context, const SideControls &controls, const SideEvents &events)
+void connectSide(QWidget *window, const SideControls &controls, const SideEvents &events)
 {
-    controls.client->setCheck(events.client);
-    controls.sector->setCheck(events.sector);
-    controls.accountClient->setCheck(events.accountClient);
-    controls.accountType->setCheck(events.accountType);
+    vaduru::bindCheck(window, controls.client, events.client);
+    vaduru::bindCheck(window, controls.sector, events.sector);
+    vaduru::bindCheck(window, controls.accountClient, events.accountClient);
+    vaduru::bindCheck(window, controls.accountType, events.accountType);
     for (QLineEdit *field :
          std::initializer_list<QLineEdit *>{controls.sector, controls.accountClient, controls.accountType})
         digitsOnly(field);
-    onF9(context, controls.client, events.clientPicker);
-    onF9(context, controls.sector, events.sectorList);
+    onF9(window, controls.client, trappedAction(window, events.clientPicker));
+    onF9(window, controls.sector, trappedAction(window, events.sectorList));
     // The operator's edits only: the picker's and the program's writes keep a validated client.
-    QObject::connect(controls.client, &QLineEdit::textEdited, context, [edited = events.clientEdited] {
-        if (edited)
-            edited();
-    });
-    new FocusInWatcher(controls.correlative, [controls] { correlativeEntered(controls); });
+    QObject::connect(controls.client, &QLineEdit::textEdited, window, trappedAction(window, events.clientEdited));
+    new FocusInWatcher(controls.correlative, trappedAction(window, [controls] { correlativeEntered(controls); }));
 }
 
 // ---- the client-account picker's side of the hand-off ----------------------------------------

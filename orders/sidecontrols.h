@@ -63,9 +63,10 @@ struct SideEvents {
     std::function<void()> clientEdited;                               // the operator's edit of the client
     std::function<void()> sectorList;                                 // F9 in the sector
 };
-// Binds the side's fields: their rules, F9 in the client and the sector, the operator's edits of
-// the client, the correlative's focus; the sector and account fields take digits only.
-void connectSide(QObject *context, const SideControls &controls, const SideEvents &events);
+// Binds the side's fields of the window: their rules, F9 in the client and the sector, the
+// operator's edits of the client, the correlative's focus; the sector and account fields take
+// digits only. The rules and actions run through the window's trap, under its caption.
+void connectSide(QWidget *window, const SideControls &controls, const SideEvents &events);
 
 // The client-account picker's side of the hand-off, for a window whose client blocks are side
 // controls: the hidden Text1 says which block the picker works on ("1" the buyer's), and the
