@@ -322,14 +322,9 @@ IssueOutcome validateIssue(const OrderForm &form, OrderLookups &lookups, const Q
                            const TermRanges &ranges)
 {
     IssueOutcome outcome;
-    outcome.valorx = form.valorx;
-    if (form.valorx.isEmpty())
+    if (issueRuleEndsAtOnce(form, outcome))
         return outcome;
     const bool newEntry = is(form.accionOrden, "I");
-    if (newEntry && !form.issueFieldEnabled) {
-        outcome.refusal = Refusal{QString(), OnRefusal::Keep};
-        return outcome;
-    }
     outcome.refusal = openIssue(
         lookups, form.valorx, form.modneg, {}, form.revalidating,
         [&](const QString &key) { return lookups.issue(key, form.modneg, outcome.issue); }, outcome.valorx);

@@ -26,6 +26,21 @@ struct IssueRuleOptions {
 std::optional<QString> SelectSeries(OrderLookups &lookups, const QString &typed, const QString &modneg,
                                     const IssueRuleOptions &options = {});
 
+// The start of the dealing windows' issue rules: an empty issue is not checked, and a new
+// entry's issue that its field no longer offers (it was taken) is refused with nothing to say
+// and kept. True when the rule ends there, with the outcome's key and refusal set.
+template <class Form, class Outcome> bool issueRuleEndsAtOnce(const Form &form, Outcome &outcome)
+{
+    outcome.valorx = form.valorx;
+    if (form.valorx.isEmpty())
+        return true;
+    if (is(form.accionOrden, "I") && !form.issueFieldEnabled) {
+        outcome.refusal = Refusal{QString(), OnRefusal::Keep};
+        return true;
+    }
+    return false;
+}
+
 // The opening of every window's issue rule: the typed key completed with its series, then the
 // issue read by the window's own query. valorx takes the completed key, or the typed text in
 // capitals when the series could not be read. A refusal when a look-up failed (reported where it

@@ -297,6 +297,17 @@ QList<CheckStep> dealingSellerAccountSteps(int first, ClientLookups &clients, co
            fundTypes(first + 7, side, account.casa, typeFocus);
 }
 
+QList<CheckStep> dealingBuyerSectorSteps(int first, ClientLookups &clients, const SideFields &buyer,
+                                         const QString &negAfp)
+{
+    const QStringList sectorFocus{QStringLiteral("CODSE1"), QStringLiteral("CODCLC")};
+    return {
+        sectorMissing(first, buyer, QStringLiteral("Compra"), sectorFocus),
+        sectorKnown(first + 1, clients, buyer, SideWord::buyerOfCross(), sectorFocus),
+        afpRight(first + 2, buyer, negAfp, HouseTitle::LowerCase, sectorFocus),
+    };
+}
+
 CheckStep ownAccountAgainstPortfolio(int number, const SideFields &seller, const SideFields &buyer, QStringList focus)
 {
     return {number,

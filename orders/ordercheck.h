@@ -201,6 +201,11 @@ struct DealingAccount {
 QList<CheckStep> dealingSellerAccountSteps(int first, ClientLookups &clients, const SideFields &side,
                                            const QString &word, const DealingAccount &account);
 
+// The buyer of a cross in the dealing windows, from `first`: its sector missing, unknown, and an
+// AFP's for a house without the right (three steps).
+QList<CheckStep> dealingBuyerSectorSteps(int first, ClientLookups &clients, const SideFields &buyer,
+                                         const QString &negAfp);
+
 // The buyer of a cross: own account ("01") and portfolio management ("02") do not deal together.
 CheckStep ownAccountAgainstPortfolio(int number, const SideFields &seller, const SideFields &buyer, QStringList focus);
 

@@ -514,15 +514,13 @@ bool PrimaryCheck::buyerSide()
     const SideWord crossBuyer = SideWord::buyerOfCross();
     const QStringList sectorFocus{QStringLiteral("CODSE1"), QStringLiteral("CODCLC")};
     const QStringList clientFocus{QStringLiteral("CODCLC")};
-    const bool passes = steps({
-        sectorMissing(70, buyer, QStringLiteral("Compra"), sectorFocus),
-        sectorKnown(71, m_clients, buyer, crossBuyer, sectorFocus),
-        afpRight(72, buyer, m_rights.negAfp, HouseTitle::LowerCase, sectorFocus),
-        fundRight(73, buyer, m_rights.negAfp, HouseTitle::LowerCase, sectorFocus),
-        ownAccountAgainstPortfolio(74, m_form.seller, buyer, sectorFocus),
-        sixDigits(75, buyer, crossBuyer, clientFocus),
-        housePrefix(76, buyer, m_order.codccm, crossBuyer, clientFocus),
-    });
+    const bool passes = steps(dealingBuyerSectorSteps(70, m_clients, buyer, m_rights.negAfp) +
+                              QList<CheckStep>{
+                                  fundRight(73, buyer, m_rights.negAfp, HouseTitle::LowerCase, sectorFocus),
+                                  ownAccountAgainstPortfolio(74, m_form.seller, buyer, sectorFocus),
+                                  sixDigits(75, buyer, crossBuyer, clientFocus),
+                                  housePrefix(76, buyer, m_order.codccm, crossBuyer, clientFocus),
+                              });
     if (!passes)
         return false;
     if (m_order.plaord.toInt() != 0 && missing(buyer.ctacod) && buyer.ctatcu.isEmpty()) {

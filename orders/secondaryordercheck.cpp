@@ -748,14 +748,12 @@ private:
         const SideWord crossBuyer = SideWord::buyerOfCross();
         const QStringList sectorFocus{QStringLiteral("CODSE1"), QStringLiteral("CODCLC")};
         const QStringList clientFocus{QStringLiteral("CODCLC")};
-        const bool passes = run({
-            sectorMissing(80, buyer, QStringLiteral("Compra"), sectorFocus),
-            sectorKnown(81, m_clients, buyer, crossBuyer, sectorFocus),
-            afpRight(82, buyer, m_o.rights.negAfp, HouseTitle::LowerCase, sectorFocus),
-            ownAccountAgainstPortfolio(83, m_form.seller, buyer, sectorFocus),
-            sixDigits(84, buyer, crossBuyer, clientFocus),
-            housePrefix(85, buyer, m_form.casa, crossBuyer, clientFocus),
-        });
+        const bool passes = run(dealingBuyerSectorSteps(80, m_clients, buyer, m_o.rights.negAfp) +
+                                QList<CheckStep>{
+                                    ownAccountAgainstPortfolio(83, m_form.seller, buyer, sectorFocus),
+                                    sixDigits(84, buyer, crossBuyer, clientFocus),
+                                    housePrefix(85, buyer, m_form.casa, crossBuyer, clientFocus),
+                                });
         if (!passes)
             return false;
         const std::optional<bool> unregistered = withoutAccount(buyer);

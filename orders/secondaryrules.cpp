@@ -215,14 +215,9 @@ bool BuscarMultiplo(SecondaryLookups &lookups, const QString &key, const QVarian
 SecondaryIssueOutcome validateSecondaryIssue(const SecondaryForm &form, SecondaryLookups &lookups)
 {
     SecondaryIssueOutcome outcome;
-    outcome.valorx = form.valorx;
-    if (form.valorx.isEmpty())
+    if (issueRuleEndsAtOnce(form, outcome))
         return outcome;
     const bool newEntry = is(form.accionOrden, "I");
-    if (newEntry && !form.issueFieldEnabled) {
-        outcome.refusal = Refusal{QString(), OnRefusal::Keep};
-        return outcome;
-    }
     IssueRuleOptions anyModality;
     anyModality.seriesByModality = false;
     outcome.refusal = openIssue(
