@@ -99,6 +99,12 @@ std::function<QString()> worded(const SideWord &word, const char *seller, const 
     return fixed(word.crossBuyer ? text(crossBuyer) : text(seller).arg(word.word));
 }
 
+// The side's message where the seller's wording names no side.
+std::function<QString()> wordedAlike(const SideWord &word, const char *seller, const char *crossBuyer)
+{
+    return fixed(text(word.crossBuyer ? crossBuyer : seller));
+}
+
 QString houseRightText(HouseTitle title, const char *what)
 {
     return (title == HouseTitle::Capitalised ? text("La Casa Corredora") : text("La Casa corredora")) +
@@ -249,8 +255,8 @@ CheckStep typeAgainstSector(int number, const SideFields &side, bool ownAccountR
         return refusesWhen(!freeOrFundSector(sector) && wrong);
     };
     return {number, test,
-            worded(word, "El tipo de cuenta no corresponde con el Sector Economico especificado ...Verifique",
-                   "El tipo de cuenta no corresponde con el Sector Económico especificado ...Verifique"),
+            wordedAlike(word, "El tipo de cuenta no corresponde con el Sector Economico especificado ...Verifique",
+                        "El tipo de cuenta no corresponde con el Sector Económico especificado ...Verifique"),
             std::move(focus)};
 }
 
