@@ -17,6 +17,7 @@
 #include "platform/base/messagebox.h"
 #include "platform/ui/focusguard.h"
 #include "platform/ui/inputfields.h"
+#include "windowbase/fieldcheck.h"
 
 #include <QFocusEvent>
 #include <QPointer>
@@ -62,16 +63,9 @@ void FrmObrix230000::connectEntryFields()
     POSPUJ->setEditFormat(u"#0"_s);
     POSPUJ->setDisplayFormat(u"#0"_s);
     // A refusal keeps the focus in its field; an error inside a check lets it go, reported.
-    const auto check = [this](ui::NumberField *field, bool (FrmObrix230000::*validate)()) {
-        field->setCheck([this, validate] {
-            bool passes = true;
-            trapped(caption(), [&] { passes = (this->*validate)(); });
-            return passes;
-        });
-    };
-    check(MONPAR, &FrmObrix230000::MONPAR_Validate);
-    check(POSAPE, &FrmObrix230000::POSAPE_Validate);
-    check(POSPUJ, &FrmObrix230000::POSPUJ_Validate);
+    bindCheck(this, MONPAR, [this] { return MONPAR_Validate(); });
+    bindCheck(this, POSAPE, [this] { return POSAPE_Validate(); });
+    bindCheck(this, POSPUJ, [this] { return POSPUJ_Validate(); });
     connect(MONPAR, &ui::InputField::keyDown, this,
             [this](int keyCode, Qt::KeyboardModifiers shift) { ManejoTeclas(keyCode, shift); });
     connect(POSAPE, &ui::InputField::keyDown, this,

@@ -17,6 +17,7 @@
 #include "platform/ui/focusguard.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputfields.h"
+#include "windowbase/fieldcheck.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -55,52 +56,34 @@ void FrmObrix120000::connectPanel()
     for (int index = 0; index < 2; ++index)
         connect(BANDER[index], &ui::CheckBox::changed, this,
                 [this, index] { trapped(caption(), [&] { BANDER_Click(index); }); });
-    VALNOM->setCheck([this] {
-        bool passed = true;
-        trapped(caption(), [&] { passed = VALNOM_Validate(); });
-        return passed;
-    });
-    NUMTIT->setCheck([this] {
-        bool passed = true;
-        trapped(caption(), [&] { passed = NUMTIT_Validate(); });
-        return passed;
-    });
+    bindCheck(this, VALNOM, [this] { return VALNOM_Validate(); });
+    bindCheck(this, NUMTIT, [this] { return NUMTIT_Validate(); });
     connect(NUMTIT, &QLineEdit::textEdited, this,
             [this] { trapped(caption(), [this] { LimpiarTituloIndividual(); }); });
     const orderrules::SideControls controls = clientControls();
-    const auto checked = [this](std::function<bool()> rule) {
-        return [this, rule] {
-            bool passed = true;
-            trapped(caption(), [&] { passed = rule(); });
-            return passed;
-        };
-    };
     orderrules::SideEvents events;
-    events.client = checked([this] {
+    events.client = [this] {
         orderrules::DatabaseClientLookups lookups = clientLookups();
         return orderrules::validateClientAt(clientControls(), clientContext(), orderrules::Side::Seller, lookups,
                                             sideRules());
-    });
-    events.sector = checked([this] {
+    };
+    events.sector = [this] {
         orderrules::DatabaseClientLookups lookups = clientLookups();
-        const bool passed = orderrules::validateSectorAt(clientControls(), clientContext(), orderrules::Side::Seller,
-                                                         lookups, sideRules());
-        return passed;
-    });
-    events.accountType = checked([this] {
+        return orderrules::validateSectorAt(clientControls(), clientContext(), orderrules::Side::Seller, lookups,
+                                            sideRules());
+    };
+    events.accountType = [this] {
         if (orderrules::isFreeSector(CODSEC->text()))
             return true;
         return orderrules::validateAccountTypeAt(clientControls(), gCasa, sideRules());
-    });
-    events.clientPicker = [this] { trapped(caption(), [this] { ListaClientes(); }); };
+    };
+    events.clientPicker = [this] { ListaClientes(); };
     events.sectorList = [this] {
         gCampoSector = 1;
-        trapped(caption(), [this] { ListaSectores(); });
+        ListaSectores();
     };
     events.clientEdited = [this] {
-        trapped(caption(), [this] {
-            orderrules::startSideAgain(clientControls(), orderrules::clearedClientPart(clientContext(), sideRules()));
-        });
+        orderrules::startSideAgain(clientControls(), orderrules::clearedClientPart(clientContext(), sideRules()));
     };
     orderrules::connectSide(this, controls, events);
 }

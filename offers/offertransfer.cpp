@@ -38,8 +38,6 @@ bool nullOrNotAbove0(const QVariant &value)
     return numberOf(value) <= 0;
 }
 
-const QStringList kFundClientParts = {QStringLiteral("1304"), QStringLiteral("1305"), QStringLiteral("1306")};
-
 CheckRefusal refusalOf(const QString &message, QStringList focus = {})
 {
     CheckRefusal refusal;
@@ -225,7 +223,7 @@ FinalChecks::Step FinalChecks::accountOwner(const char *tail) const
     if (orderrules::isFreeSector(p.codsec) || p.ctacli == c.casa)
         return std::nullopt;
     if (orderrules::isFundSector(p.codsec)) {
-        if (kFundClientParts.contains(p.ctacli))
+        if (orderrules::kFundClientParts.contains(p.ctacli))
             return std::nullopt;
         return refusalOf(utf8("El cliente de la cuenta debe ser ") + c.casa +
                              utf8(", 1304, 1305 o 1306 para el sector económico especificado...Verifique"),

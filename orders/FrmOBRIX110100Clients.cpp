@@ -47,21 +47,8 @@ orderrules::DatabaseClientLookups FrmOBRIX110100::clientLookups()
 
 void FrmOBRIX110100::connectClientRules()
 {
-    for (Side side : {Side::Seller, Side::Buyer}) {
-        const bool seller = side == Side::Seller;
-        orderrules::SideEvents events;
-        events.client = [this, seller] { return seller ? CODCLI_Validate() : CODCLC_Validate(); };
-        events.sector = [this, seller] { return seller ? CODSEC_Validate() : CODSE1_Validate(); };
-        events.accountClient = [this, seller] { return seller ? CTACLI_Validate() : CTACLC_Validate(); };
-        events.accountType = [this, seller] { return seller ? CTATCU_Validate() : CTATCC_Validate(); };
-        events.clientPicker = [this, side] { ListaClientes(side); };
-        events.clientEdited = [this, side] { LimpiarCuentaCliente(side); };
-        events.sectorList = [this, seller] {
-            gCampoSector = seller ? 1 : 2;
-            ListaSectores();
-        };
-        orderrules::connectSide(this, controlsOf(side), events);
-    }
+    for (Side side : {Side::Seller, Side::Buyer})
+        orderrules::connectSide(this, controlsOf(side), orderrules::namedSideEvents(this, side));
 }
 
 bool FrmOBRIX110100::validateClientOf(Side side)

@@ -3,6 +3,7 @@
 
 #include "orders/FrmOBRIX110100.h"
 
+#include "core/trap.h"
 #include "core/vaduru.h"
 #include "lookups/clListaValores.h"
 #include "lookups/valuelistcatalogue.h"
@@ -11,6 +12,7 @@
 #include "orders/houserules.h"
 #include "windowbase/childwindows.h"
 #include "windowbase/entrykeys.h"
+#include "windowbase/fieldcheck.h"
 #include "platform/ui/focusguard.h"
 #include "orders/termrules.h"
 #include "platform/base/messagebox.h"
@@ -41,31 +43,31 @@ using orderrules::is;
 
 void FrmOBRIX110100::connectFieldRules()
 {
-    VALORX->setCheck([this] { return VALORX_Validate(); });
-    PLAORD->setCheck([this] { return PLAORD_Validate(); });
-    PRECIO->setCheck([this] { return PRECIO_Validate(); });
-    VALNOM->setCheck([this] { return VALNOM_Validate(); });
-    CODCCP->setCheck([this] { return CODCCP_Validate(); });
-    CODMIE->setCheck([this] { return CODMIE_Validate(); });
+    bindCheck(this, VALORX, [this] { return VALORX_Validate(); });
+    bindCheck(this, PLAORD, [this] { return PLAORD_Validate(); });
+    bindCheck(this, PRECIO, [this] { return PRECIO_Validate(); });
+    bindCheck(this, VALNOM, [this] { return VALNOM_Validate(); });
+    bindCheck(this, CODCCP, [this] { return CODCCP_Validate(); });
+    bindCheck(this, CODMIE, [this] { return CODMIE_Validate(); });
     connectSwitches();
     connectClientRules();
     // Whoever signs on as an operator acts for himself only.
     CODMIE->setReadOnly(isOperator());
     connect(VALORX, &ui::InputField::keyDown, this, [this](int keyCode, Qt::KeyboardModifiers) {
         if (keyCode == entrykeys::kF9)
-            ListaEmisiones();
+            trapped(windowTitle(), [this] { ListaEmisiones(); });
     });
     connect(CODCCP, &ui::InputField::keyDown, this, [this](int keyCode, Qt::KeyboardModifiers) {
         if (keyCode == entrykeys::kF9 && !CODCCP->isAccepted())
-            ListaCasas();
+            trapped(windowTitle(), [this] { ListaCasas(); });
     });
     connect(CODMIE, &ui::InputField::keyDown, this, [this](int keyCode, Qt::KeyboardModifiers) {
         if (keyCode == entrykeys::kF9 && !CODMIE->isAccepted() && !isOperator())
-            ListaUsuarios();
+            trapped(windowTitle(), [this] { ListaUsuarios(); });
     });
     // The operator's edits only: the program's own writes keep an accepted value.
-    connect(CODCCP, &QLineEdit::textEdited, this, [this] { counterpartyEdited(); });
-    connect(CODMIE, &QLineEdit::textEdited, this, [this] { actingUserEdited(); });
+    connect(CODCCP, &QLineEdit::textEdited, this, [this] { trapped(windowTitle(), [this] { counterpartyEdited(); }); });
+    connect(CODMIE, &QLineEdit::textEdited, this, [this] { trapped(windowTitle(), [this] { actingUserEdited(); }); });
 }
 
 orderrules::DatabaseOrderLookups FrmOBRIX110100::lookups()

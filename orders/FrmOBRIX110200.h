@@ -281,6 +281,7 @@ private:
     // Switches (FrmOBRIX110200Switches.cpp).
     void resetBuyerBlock();
     void resetBothBlocks();
+    orderrules::BlockMove blockMove(bool backIntoFirstBlock) const;
     void moveIntoBuyerBlock();
     void moveBackFromBuyerBlock();
     void leaveCross(bool toSale);

@@ -5,7 +5,6 @@
 
 #include "orders/FrmOBRIX110200.h"
 
-#include "core/trap.h"
 #include "core/vaduru.h"
 #include "orders/secondaryorderwindow.h"
 #include "platform/ui/focusguard.h"
@@ -46,32 +45,8 @@ orderrules::DatabaseClientLookups FrmOBRIX110200::clientLookups()
 
 void FrmOBRIX110200::connectClientRules()
 {
-    // Each event traps its run-time errors under the window's caption.
-    const auto rule = [this](bool (FrmOBRIX110200::*validate)()) {
-        return [this, validate] {
-            bool passes = true;
-            trapped(windowTitle(), [&] { passes = (this->*validate)(); });
-            return passes;
-        };
-    };
-    const auto action = [this](std::function<void()> run) {
-        return [this, run = std::move(run)] { trapped(windowTitle(), run); };
-    };
-    for (Side side : {Side::Seller, Side::Buyer}) {
-        const bool seller = side == Side::Seller;
-        orderrules::SideEvents events;
-        events.client = rule(seller ? &FrmOBRIX110200::CODCLI_Validate : &FrmOBRIX110200::CODCLC_Validate);
-        events.sector = rule(seller ? &FrmOBRIX110200::CODSEC_Validate : &FrmOBRIX110200::CODSE1_Validate);
-        events.accountClient = rule(seller ? &FrmOBRIX110200::CTACLI_Validate : &FrmOBRIX110200::CTACLC_Validate);
-        events.accountType = rule(seller ? &FrmOBRIX110200::CTATCU_Validate : &FrmOBRIX110200::CTATCC_Validate);
-        events.clientPicker = action([this, side] { ListaClientes(side); });
-        events.clientEdited = action([this, side] { LimpiarCuentaCliente(side); });
-        events.sectorList = action([this, seller] {
-            gCampoSector = seller ? 1 : 2;
-            ListaSectores();
-        });
-        orderrules::connectSide(this, controlsOf(side), events);
-    }
+    for (Side side : {Side::Seller, Side::Buyer})
+        orderrules::connectSide(this, controlsOf(side), orderrules::namedSideEvents(this, side));
 }
 
 bool FrmOBRIX110200::CODCLI_Validate()

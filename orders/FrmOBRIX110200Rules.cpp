@@ -18,6 +18,7 @@
 #include "platform/ui/inputfields.h"
 #include "windowbase/childwindows.h"
 #include "windowbase/entrykeys.h"
+#include "windowbase/fieldcheck.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -51,12 +52,7 @@ void FrmOBRIX110200::connectFieldRules()
     m_rules.wholeOrder = [this] { return orderPassesItsChecks(); };
     // The fields run whichever rule stands in the table when the focus leaves them.
     const auto check = [this](ui::InputField *field, std::function<bool()> FieldRules::*rule) {
-        field->setCheck([this, rule] {
-            const std::function<bool()> &run = m_rules.*rule;
-            bool passes = true;
-            trapped(windowTitle(), [&] { passes = !run || run(); });
-            return passes;
-        });
+        bindCheck(this, field, tableRule(m_rules, rule));
     };
     check(VALORX, &FieldRules::issue);
     check(NUMTIT, &FieldRules::individualTitle);

@@ -101,6 +101,13 @@ void FrmOBRIX110200::resetBothBlocks()
     BANDER[0]->setValue(0);
 }
 
+// A client block moving between the sides: the client part left starts again with the order's
+// house; a remote operator's accounts stay where they are.
+orderrules::BlockMove FrmOBRIX110200::blockMove(bool backIntoFirstBlock) const
+{
+    return {CODCCM->text(), !isRemoteOperator(), orderrules::ClientPartLock::Moves, backIntoFirstBlock};
+}
+
 // A buy becomes a cross: the buyer typed in the first block becomes the cross's buyer.
 void FrmOBRIX110200::moveIntoBuyerBlock()
 {
@@ -108,27 +115,8 @@ void FrmOBRIX110200::moveIntoBuyerBlock()
         BANDER[0]->setValue(0);
         BANDER[1]->setValue(1);
     }
-    // The mark goes first, so that the moved code keeps it.
-    if (CODCLI->isAccepted()) {
-        CODCLI->setAccepted(false);
-        CODCLC->setAccepted(true);
-    }
-    CODCLC->setText(CODCLI->text());
-    CODCLI->setText(QString());
-    CODSE1->setText(CODSEC->text());
-    CODSEC->setText(QString());
-    moveLock(CODSEC, CODSE1);
-    if (!isRemoteOperator()) {
-        CTACLC->setText(CTACLI->text());
-        CTACLI->setText(CODCCM->text());
-        moveLock(CTACLI, CTACLC);
-        CTATCC->setText(CTATCU->text());
-        CTATCU->setText(QString());
-        moveLock(CTATCU, CTATCC);
-        moveNumber(CTACOD, CTACOC);
-        moveLock(CTACOD, CTACOC);
-        moveNumber(COMCCB, COMCCC);
-    }
+    orderrules::moveClientBlock(controlsOf(orderrules::Side::Seller), controlsOf(orderrules::Side::Buyer),
+                                blockMove(false));
     BANDER[2]->setVisible(true);
     LblEtiqueta[15]->setVisible(true);
     REMATE->setVisible(true);
@@ -144,31 +132,8 @@ void FrmOBRIX110200::moveBackFromBuyerBlock()
     } else if (BANDER[0]->value() == 1) {
         BANDER[0]->setValue(0);
     }
-    CODSEC->setEnabled(true);
-    if (!isRemoteOperator()) {
-        CTATCU->setEnabled(true);
-        CTACOD->setEnabled(true);
-    }
-    if (CODCLC->isAccepted()) {
-        CODCLC->setAccepted(false);
-        CODCLI->setAccepted(true);
-    }
-    CODCLI->setText(CODCLC->text());
-    CODCLC->setText(QString());
-    CODSEC->setText(CODSE1->text());
-    CODSE1->setText(QString());
-    moveLock(CODSE1, CODSEC);
-    if (!isRemoteOperator()) {
-        CTACLI->setText(CTACLC->text());
-        CTACLC->setText(CODCCM->text());
-        moveLock(CTACLC, CTACLI);
-        CTATCU->setText(CTATCC->text());
-        CTATCC->setText(QString());
-        moveLock(CTATCC, CTATCU);
-        moveNumber(CTACOC, CTACOD);
-        moveLock(CTACOC, CTACOD);
-        moveNumber(COMCCC, COMCCB);
-    }
+    orderrules::moveClientBlock(controlsOf(orderrules::Side::Buyer), controlsOf(orderrules::Side::Seller),
+                                blockMove(true));
     showBuyerBlock(false);
 }
 

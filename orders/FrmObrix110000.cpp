@@ -111,11 +111,6 @@ FrmObrix110000::FrmObrix110000(QWidget *owner)
     connectFieldRules();
 }
 
-FrmObrix110000::~FrmObrix110000()
-{
-    disconnect(m_focusWatch);
-}
-
 bool FrmObrix110000::Revalidando() const
 {
     return revalidating() || m_clearRevalidating;

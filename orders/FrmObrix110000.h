@@ -45,7 +45,6 @@ public:
     static constexpr const char *kDesignCaption = "KAV - VIdadeviz - ";
 
     explicit FrmObrix110000(QWidget *owner = nullptr);
-    ~FrmObrix110000() override;
 
     // Loading: the fields primed for the caller's mode, and the market's colours.
     void PrepararIngreso();
@@ -268,6 +267,7 @@ private:
 
     // Sides (FrmObrix110000Sides.cpp).
     void clearBothBlocks();
+    orderrules::BlockMove blockMove(bool backIntoFirstBlock) const;
     void moveIntoBuyerBlock();
     void moveBackFromBuyerBlock();
     void clearBuyerBlock();
@@ -292,9 +292,6 @@ private:
     QDate m_modifiedDate;
     bool m_clearRevalidating = false;
     FieldRules m_rules;
-    // The application's focus signal outlives this window's own members while the base classes
-    // are destroyed (hiding the dialog moves the focus), so it is cut first.
-    QMetaObject::Connection m_focusWatch;
 };
 
 // The rules' look-ups on the window's connection, for one rule's run.

@@ -6,15 +6,13 @@
 
 #include "orders/FrmObrix110000.h"
 
-#include "core/trap.h"
 #include "core/vaduru.h"
 #include "lookups/clListaValores.h"
 #include "lookups/valuelistcatalogue.h"
 #include "platform/ui/focusguard.h"
 #include "platform/ui/inputfields.h"
 #include "windowbase/entrykeys.h"
-
-#include <QApplication>
+#include "windowbase/fieldcheck.h"
 
 using namespace vaduru;
 using orderrules::Side;
@@ -29,30 +27,26 @@ const orderrules::SideRules &rules()
 
 } // namespace
 
+// The sides' fields run whichever rule stands in the table of rules when the focus leaves them.
 void FrmObrix110000::connectClientRules()
 {
     for (Side side : {Side::Seller, Side::Buyer}) {
-        const orderrules::SideControls controls = controlsOf(side);
-        connect(controls.client, &ui::InputField::keyDown, this, [this, side](int keyCode, Qt::KeyboardModifiers) {
-            if (keyCode == entrykeys::kF9)
-                trapped(windowTitle(), [this, side] { ListaClientes(side); });
-        });
-        // The operator's edits only: the picker's and the program's writes keep a validated client.
-        connect(controls.client, &QLineEdit::textEdited, this,
-                [this, side] { trapped(windowTitle(), [this, side] { LimpiarCuentaCliente(side); }); });
-        connect(controls.sector, &ui::InputField::keyDown, this, [this, side](int keyCode, Qt::KeyboardModifiers) {
-            if (keyCode != entrykeys::kF9)
-                return;
-            gLadoSector = side == Side::Seller ? 1 : 2;
-            trapped(windowTitle(), [this] { ListaSectores(); });
-        });
+        const bool seller = side == Side::Seller;
+        orderrules::SideEvents events;
+        events.client = tableRule(m_rules, seller ? &FieldRules::sellerClient : &FieldRules::buyerClient);
+        events.sector = tableRule(m_rules, seller ? &FieldRules::sellerSector : &FieldRules::buyerSector);
+        events.accountClient = tableRule(m_rules, seller ? &FieldRules::sellerAccount : &FieldRules::buyerAccount);
+        events.accountType =
+            tableRule(m_rules, seller ? &FieldRules::sellerAccountType : &FieldRules::buyerAccountType);
+        events.clientPicker = [this, side] { ListaClientes(side); };
+        events.clientEdited = [this, side] { LimpiarCuentaCliente(side); };
+        events.sectorList = [this, seller] {
+            gLadoSector = seller ? 1 : 2;
+            ListaSectores();
+        };
+        events.correlativeEntered = [this, seller] { seller ? CTACOD_GotFocus() : CTACOC_GotFocus(); };
+        orderrules::connectSide(this, controlsOf(side), events, orderrules::SideEntry::AnyText);
     }
-    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
-        if (now == CTACOD)
-            CTACOD_GotFocus();
-        else if (now == CTACOC)
-            CTACOC_GotFocus();
-    });
 }
 
 orderrules::SideControls FrmObrix110000::controlsOf(Side side) const

@@ -15,6 +15,7 @@
 #include "platform/ui/inputfields.h"
 #include "windowbase/childwindows.h"
 #include "windowbase/entrykeys.h"
+#include "windowbase/fieldcheck.h"
 
 #include <QLabel>
 
@@ -51,27 +52,15 @@ void FrmObrix110000::connectFieldRules()
     m_rules.sellerAccountType = [this] { return CTATCU_Validate(); };
     m_rules.buyerAccountType = [this] { return CTATCC_Validate(); };
     m_rules.wholeOrder = [this] { return orderPassesItsChecks(); };
-    // The fields run whichever rule stands in the table when the focus leaves them.
+    // The fields run whichever rule stands in the table when the focus leaves them; the sides'
+    // fields are bound with the sides (connectClientRules).
     const auto check = [this](ui::InputField *field, std::function<bool()> FieldRules::*rule) {
-        field->setCheck([this, rule] {
-            const std::function<bool()> &run = m_rules.*rule;
-            bool passes = true;
-            trapped(windowTitle(), [&] { passes = !run || run(); });
-            return passes;
-        });
+        bindCheck(this, field, tableRule(m_rules, rule));
     };
     check(VALORX, &FieldRules::issue);
     check(NUMTIT, &FieldRules::individualTitle);
     check(PLALIQ, &FieldRules::settlementTerm);
     check(PLAORD, &FieldRules::repoTerm);
-    check(CODCLI, &FieldRules::sellerClient);
-    check(CODCLC, &FieldRules::buyerClient);
-    check(CODSEC, &FieldRules::sellerSector);
-    check(CODSE1, &FieldRules::buyerSector);
-    check(CTACLI, &FieldRules::sellerAccount);
-    check(CTACLC, &FieldRules::buyerAccount);
-    check(CTATCU, &FieldRules::sellerAccountType);
-    check(CTATCC, &FieldRules::buyerAccountType);
     connect(VALORX, &ui::InputField::keyDown, this, [this](int keyCode, Qt::KeyboardModifiers) {
         if (keyCode == entrykeys::kF9)
             trapped(windowTitle(), [this] { ListaEmisiones(); });

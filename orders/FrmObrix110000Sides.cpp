@@ -105,29 +105,18 @@ void FrmObrix110000::clearBothBlocks()
     CTACOC->setValue(QVariant());
 }
 
+// A client block moving between the sides: the client part left starts again with the signed-on
+// house; a locked client part locks the one it moves into and stays locked itself.
+orderrules::BlockMove FrmObrix110000::blockMove(bool backIntoFirstBlock) const
+{
+    return {gCasa, true, orderrules::ClientPartLock::Follows, backIntoFirstBlock};
+}
+
 // Buy to cross: the buyer's data go to the second block, the seller's block starts empty.
 void FrmObrix110000::moveIntoBuyerBlock()
 {
-    // The mark goes first, so that the moved code keeps it.
-    if (CODCLI->isAccepted()) {
-        CODCLI->setAccepted(false);
-        CODCLC->setAccepted(true);
-    }
-    CODCLC->setText(CODCLI->text());
-    CODCLI->setText(QString());
-    CODSE1->setText(CODSEC->text());
-    CODSEC->setText(QString());
-    moveLock(CODSEC, CODSE1);
-    CTACLC->setText(CTACLI->text());
-    CTACLI->setText(gCasa);
-    if (!CTACLI->isEnabled())
-        CTACLC->setEnabled(false);
-    CTATCC->setText(CTATCU->text());
-    CTATCU->setText(QString());
-    moveLock(CTATCU, CTATCC);
-    moveNumber(CTACOD, CTACOC);
-    moveLock(CTACOD, CTACOC);
-    moveNumber(COMCCB, COMCCC);
+    orderrules::moveClientBlock(controlsOf(orderrules::Side::Seller), controlsOf(orderrules::Side::Buyer),
+                                blockMove(false));
     if (isOne(T_INDV))
         showIndividualTitleRow(true);
     if (maturityOfferModified()) {
@@ -139,27 +128,8 @@ void FrmObrix110000::moveIntoBuyerBlock()
 // Cross to buy: the buyer's data come back to the first block; the second is hidden.
 void FrmObrix110000::moveBackFromBuyerBlock()
 {
-    for (QWidget *field : QList<QWidget *>{CODSEC, CTATCU, CTACOD})
-        field->setEnabled(true);
-    if (CODCLC->isAccepted()) {
-        CODCLC->setAccepted(false);
-        CODCLI->setAccepted(true);
-    }
-    CODCLI->setText(CODCLC->text());
-    CODCLC->setText(QString());
-    CODSEC->setText(CODSE1->text());
-    CODSE1->setText(QString());
-    moveLock(CODSE1, CODSEC);
-    CTACLI->setText(CTACLC->text());
-    CTACLC->setText(gCasa);
-    if (!CTACLC->isEnabled())
-        CTACLI->setEnabled(false);
-    CTATCU->setText(CTATCC->text());
-    CTATCC->setText(QString());
-    moveLock(CTATCC, CTATCU);
-    moveNumber(CTACOC, CTACOD);
-    moveLock(CTACOC, CTACOD);
-    moveNumber(COMCCC, COMCCB);
+    orderrules::moveClientBlock(controlsOf(orderrules::Side::Buyer), controlsOf(orderrules::Side::Seller),
+                                blockMove(true));
     showBuyerBlock(false);
     if (maturityOfferModified()) {
         OptVenta->setEnabled(false);

@@ -257,6 +257,25 @@ std::optional<QString> SelectSeries(OrderLookups &lookups, const QString &typed,
     return series->size() == 1 ? key + series->first() : key;
 }
 
+std::optional<Refusal> openIssue(OrderLookups &lookups, const QString &typed, const QString &modneg,
+                                 const IssueRuleOptions &options, bool revalidating,
+                                 const std::function<Found(const QString &key)> &read, QString &valorx)
+{
+    const std::optional<QString> key = SelectSeries(lookups, typed, modneg, options);
+    if (!key) {
+        valorx = typed.toUpper();
+        return failedLookup();
+    }
+    valorx = *key;
+    switch (read(*key)) {
+    case Found::Yes: return std::nullopt;
+    case Found::Failed: return failedLookup();
+    case Found::No: break;
+    }
+    return revalidating ? refusal("Emisión no encontrada ...Verifique", OnRefusal::Keep)
+                        : refusal("Emisión no encontrada. Presione F9 para Lista de Valores.", OnRefusal::Clear);
+}
+
 std::optional<Refusal> issueChecksOfEveryEntry(const OrderForm &form, OrderLookups &lookups, const IssueData &issue,
                                                const QString &key, const QString &origin)
 {
@@ -303,48 +322,31 @@ IssueOutcome validateIssue(const OrderForm &form, OrderLookups &lookups, const Q
                            const TermRanges &ranges)
 {
     IssueOutcome outcome;
-    outcome.valorx = form.valorx;
-    if (form.valorx.isEmpty())
+    if (issueRuleEndsAtOnce(form, outcome))
         return outcome;
     const bool newEntry = is(form.accionOrden, "I");
-    if (newEntry && !form.issueFieldEnabled) {
-        outcome.refusal = Refusal{QString(), OnRefusal::Keep};
+    outcome.refusal = openIssue(
+        lookups, form.valorx, form.modneg, {}, form.revalidating,
+        [&](const QString &key) { return lookups.issue(key, form.modneg, outcome.issue); }, outcome.valorx);
+    if (outcome.refusal)
         return outcome;
-    }
-    outcome.valorx = form.valorx.toUpper();
-    const std::optional<QString> key = SelectSeries(lookups, outcome.valorx, form.modneg);
-    if (!key) {
-        outcome.refusal = failedLookup();
-        return outcome;
-    }
-    outcome.valorx = *key;
-    const Found found = lookups.issue(*key, form.modneg, outcome.issue);
-    if (found == Found::Failed) {
-        outcome.refusal = failedLookup();
-        return outcome;
-    }
-    if (found == Found::No) {
-        outcome.refusal = form.revalidating
-                              ? refusal("Emisión no encontrada ...Verifique", OnRefusal::Keep)
-                              : refusal("Emisión no encontrada. Presione F9 para Lista de Valores.", OnRefusal::Clear);
-        return outcome;
-    }
-    outcome.refusal = commonIssueChecks(form, lookups, outcome.issue, *key, origin);
+    const QString key = outcome.valorx;
+    outcome.refusal = commonIssueChecks(form, lookups, outcome.issue, key, origin);
     if (outcome.refusal)
         return outcome;
     if (!newEntry) {
-        outcome.refusal = chosenOfferChecks(form, lookups, outcome.issue, *key, outcome);
+        outcome.refusal = chosenOfferChecks(form, lookups, outcome.issue, key, outcome);
         return outcome;
     }
     outcome.newEntry = NewEntryValues{};
     int term = 0;
-    outcome.refusal = newEntryIssueChecks(form, lookups, outcome.issue, *key);
+    outcome.refusal = newEntryIssueChecks(form, lookups, outcome.issue, key);
     if (!outcome.refusal)
         outcome.refusal = newEntryTerm(form, lookups, outcome.issue, ranges, term);
     if (outcome.refusal)
         return outcome;
     outcome.newEntry->plaord = term;
-    outcome.refusal = newEntryMultiples(form, lookups, outcome.issue, *key, term, outcome);
+    outcome.refusal = newEntryMultiples(form, lookups, outcome.issue, key, term, outcome);
     if (!outcome.refusal)
         outcome.refusal = newEntryValidity(form, lookups, outcome.issue, term, outcome);
     if (!outcome.refusal)

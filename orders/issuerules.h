@@ -6,6 +6,8 @@
 
 #include "orders/amountrules.h"
 #include "orders/orderform.h"
+
+#include <functional>
 #include "orders/termrules.h"
 
 #include <optional>
@@ -23,6 +25,30 @@ struct IssueRuleOptions {
 // it; with none or several the key stays as typed. Nullopt when the look-up failed.
 std::optional<QString> SelectSeries(OrderLookups &lookups, const QString &typed, const QString &modneg,
                                     const IssueRuleOptions &options = {});
+
+// The start of the dealing windows' issue rules: an empty issue is not checked, and a new
+// entry's issue that its field no longer offers (it was taken) is refused with nothing to say
+// and kept. True when the rule ends there, with the outcome's key and refusal set.
+template <class Form, class Outcome> bool issueRuleEndsAtOnce(const Form &form, Outcome &outcome)
+{
+    outcome.valorx = form.valorx;
+    if (form.valorx.isEmpty())
+        return true;
+    if (is(form.accionOrden, "I") && !form.issueFieldEnabled) {
+        outcome.refusal = Refusal{QString(), OnRefusal::Keep};
+        return true;
+    }
+    return false;
+}
+
+// The opening of every window's issue rule: the typed key completed with its series, then the
+// issue read by the window's own query. valorx takes the completed key, or the typed text in
+// capitals when the series could not be read. A refusal when a look-up failed (reported where it
+// failed) or the issue is not found: the message that points to the list, or, while the primed
+// values are checked again, the one that keeps the key.
+std::optional<Refusal> openIssue(OrderLookups &lookups, const QString &typed, const QString &modneg,
+                                 const IssueRuleOptions &options, bool revalidating,
+                                 const std::function<Found(const QString &key)> &read, QString &valorx);
 
 // EmisionBloqueada: false for an empty key; nullopt when the look-up failed, which refuses.
 std::optional<bool> EmisionBloqueada(OrderLookups &lookups, const QString &key);

@@ -1,10 +1,11 @@
 #pragma once
 
 // What the whole-order checks of the order windows share: the refusal with where it sends the
-// focus, the verdict, the look-ups watched for a failed query, and the account-type steps of the
-// fund sectors that both sides of every window test alike.
+// focus, the verdict, the look-ups watched for a failed query, and the steps that every window
+// checks an order's side by, each window in its own order, under its own numbers and words.
 
 #include "orders/orderform.h"
+#include "orders/siderules.h"
 
 #include <QStringList>
 
@@ -124,6 +125,89 @@ private:
 // message.
 std::optional<std::pair<int, QString>> fundAccountType(const QString &sector, const QString &ctacli,
                                                        const QString &casa, const QString &ctatcu);
+
+// A step's test from its condition, and from a look-up's answer (the step refuses on refusesOn;
+// a failed look-up ends the check unanswered); a message that is composed once.
+StepTest refusesWhen(bool refused);
+StepTest answerOf(Found answer, Found refusesOn);
+std::function<QString()> fixedText(const QString &message);
+
+// ---- the steps of an order's side -----------------------------------------------------------
+// Each builds one step of a window's side check, with the window's number and focus for it. The
+// steps read the side's fields as the check saw them.
+
+// What a step's message calls the side: the seller or only side by what its client does ("Vende",
+// "Compra"); the buyer of a cross has wordings of its own.
+struct SideWord {
+    QString word;
+    bool crossBuyer = false;
+    static SideWord of(QString word) { return {std::move(word), false}; }
+    static SideWord buyerOfCross() { return {QStringLiteral("compra"), true}; }
+};
+
+// How the house's enablement messages write "Casa Corredora".
+enum class HouseTitle { Capitalised, LowerCase };
+
+// What a client the house does not have gets from the registered-account step.
+enum class UnknownClient {
+    Passes,  // it goes without account, or the side's own rules decide
+    Refused, // an empty code passes; an unknown one is refused with the account's message
+};
+
+// "...el sector económico del cliente que <word>...": no sector.
+CheckStep sectorMissing(int number, const SideFields &side, const QString &word, QStringList focus);
+// A sector the sector table does not have.
+CheckStep sectorKnown(int number, ClientLookups &clients, const SideFields &side, const SideWord &word,
+                      QStringList focus);
+// An AFP ("04") or a fund sector, for a house without the AFP-and-fund right.
+CheckStep afpRight(int number, const SideFields &side, const QString &negAfp, HouseTitle title, QStringList focus);
+CheckStep fundRight(int number, const SideFields &side, const QString &negAfp, HouseTitle title, QStringList focus);
+// A client code that is not six digits long, or does not begin with the house.
+CheckStep sixDigits(int number, const SideFields &side, const SideWord &word, QStringList focus);
+CheckStep housePrefix(int number, const SideFields &side, const QString &house, const SideWord &word,
+                      QStringList focus);
+// The three parts of the account missing, from first: the client part, the correlative (empty or
+// not above 0), the type. Each refusal gives the focus to its part of the side's fields, or with
+// thenClient to the side's client code when the part cannot take it.
+QList<CheckStep> accountPartSteps(int first, const SideFields &side, const SideWord &word, Side fieldsOf,
+                                  bool thenClient);
+// BuscarClienteCasa and BuscarCuentaCliente: a registered client's account must be the one registered.
+CheckStep registeredAccount(int number, ClientLookups &clients, const SideFields &side, const SideWord &word,
+                            UnknownClient unknown, QStringList focus);
+// Where the rule applies, a client part other than the house outside the free and fund sectors.
+CheckStep housePart(int number, const SideFields &side, const QString &house, bool applies, QStringList focus);
+// Where the rule applies, a fund sector's client part that is neither the house nor a fund's.
+CheckStep fundClientPart(int number, const SideFields &side, const QString &casa, bool applies, QStringList focus);
+// The type against the sector outside the free and fund sectors: "01" own account (where
+// ownAccountRule says), "02" portfolio management, "3x" the house's own.
+CheckStep typeAgainstSector(int number, const SideFields &side, bool ownAccountRule, const SideWord &word,
+                            QStringList focus);
+// The fund sectors' three type steps, numbered from first.
+QList<CheckStep> fundTypes(int first, const SideFields &side, const QString &casa, const QStringList &focus);
+// The seller or only side as the windows of the dealing markets (primary and secondary) check it,
+// the side's client named by word ("Vende", "Compra"): its sector, the house's rights and the
+// client code, which begins with prefixHouse, from `first` (six steps); and, once the side is
+// known to go with an account, its account from `first` (ten steps).
+QList<CheckStep> dealingSellerClientSteps(int first, ClientLookups &clients, const SideFields &side,
+                                          const QString &word, const QString &negAfp, const QString &prefixHouse);
+// The account's client part is the order's house for a local operator of the dealing module; the
+// fund rules hold in the dealing module.
+struct DealingAccount {
+    QString orderHouse; // CODCCM
+    QString casa;       // the signed-on house
+    bool localOperator = false;
+    bool dealingModule = false;
+};
+QList<CheckStep> dealingSellerAccountSteps(int first, ClientLookups &clients, const SideFields &side,
+                                           const QString &word, const DealingAccount &account);
+
+// The buyer of a cross in the dealing windows, from `first`: its sector missing, unknown, and an
+// AFP's for a house without the right (three steps).
+QList<CheckStep> dealingBuyerSectorSteps(int first, ClientLookups &clients, const SideFields &buyer,
+                                         const QString &negAfp);
+
+// The buyer of a cross: own account ("01") and portfolio management ("02") do not deal together.
+CheckStep ownAccountAgainstPortfolio(int number, const SideFields &seller, const SideFields &buyer, QStringList focus);
 
 // Two amounts or prices alike to the millionth; two empty ones alike too.
 bool sameAmount(const QVariant &a, const QVariant &b);

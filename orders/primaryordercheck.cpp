@@ -426,9 +426,10 @@ private:
     bool sellerSide();
     bool unchangedModification();
     bool buyerSide();
-    // The look-ups of a side's client and account; false ends the accept.
+    // The look-up of a side's client; false ends the accept.
     std::optional<bool> registered(int check, const QString &codcli);
-    std::optional<bool> registeredAccount(int check, const QString &codcli, const SideFields &fields);
+    // Runs the steps in their order; false at the first that refuses or whose look-up failed.
+    bool steps(const QList<CheckStep> &steps);
 
     const PrimaryCheckForm &m_form;
     const OrderForm &m_order;
@@ -457,20 +458,6 @@ std::optional<bool> PrimaryCheck::registered(int check, const QString &codcli)
     return found == Found::Yes;
 }
 
-// The registered client's account must be the registered one.
-std::optional<bool> PrimaryCheck::registeredAccount(int check, const QString &codcli, const SideFields &fields)
-{
-    const std::optional<bool> known = registered(check, codcli);
-    if (!known || !*known)
-        return known ? std::optional<bool>(true) : std::nullopt;
-    const Found found = m_clients.account({codcli, fields.codsec, fields.ctacli, fields.ctacod, fields.ctatcu});
-    if (found == Found::Failed) {
-        lookupFailed(check);
-        return std::nullopt;
-    }
-    return found == Found::Yes;
-}
-
 bool PrimaryCheck::sides()
 {
     if (!sellerSide())
@@ -484,40 +471,23 @@ bool PrimaryCheck::sides()
     return buyerSide();
 }
 
+bool PrimaryCheck::steps(const QList<CheckStep> &steps)
+{
+    if (runCheckSteps(steps, m_outcome.refusal))
+        return true;
+    m_outcome.verdict = CheckVerdict::Refused;
+    return false;
+}
+
 bool PrimaryCheck::sellerSide()
 {
     const SideFields &seller = m_form.seller;
     const QString word = is(side(), "C") ? QStringLiteral("Compra") : QStringLiteral("Vende");
-    const QString &sector = seller.codsec;
-    const QStringList sectorFocus{QStringLiteral("CODSEC"), QStringLiteral("CODCLI")};
-    if (sector.isEmpty())
-        return refuse(54,
-                      text("A la oferta le falta ingresar el sector económico del cliente que ") + word +
-                          QStringLiteral(" ...Verifique"),
-                      sectorFocus);
-    const Found found = m_clients.sector(sector);
-    if (found == Found::Failed)
-        return lookupFailed(55);
-    if (found == Found::No)
-        return refuse(55, text("El Sector Económico del Cliente que ") + word + text(" No es válido ...Verifique"),
-                      sectorFocus);
-    if (is(sector, "04") && is(m_rights.negAfp, "N"))
-        return refuse(56, "La Casa Corredora no esta autorizada a operar con AFP's ... Verifique ", sectorFocus);
-    if (isFundSector(sector) && is(m_rights.negAfp, "N"))
-        return refuse(57, "La Casa Corredora no esta autorizada a operar con Fondos de Inversión ... Verifique ",
-                      sectorFocus);
-    const QString &codcli = seller.codcli;
-    const QStringList clientFocus{QStringLiteral("CODCLI")};
-    if (!codcli.isEmpty() && codcli.size() != 6)
-        return refuse(58, QStringLiteral("El Cliente casa que ") + word + text(" debe tener 6 dígitos ...Verifique"),
-                      clientFocus);
-    if (!codcli.isEmpty() && codcli.left(2) != m_order.codccm)
-        return refuse(59,
-                      QStringLiteral("El Cliente casa que ") + word + QStringLiteral(" debe de iniciar con ") +
-                          m_order.codccm + QStringLiteral(" ...Verifique"),
-                      clientFocus);
+    // The client code begins with the order's house.
+    if (!steps(dealingSellerClientSteps(54, m_clients, seller, word, m_rights.negAfp, m_order.codccm)))
+        return false;
     if (is(side(), "C") && m_order.plaord.toInt() != 0 && missing(seller.ctacod) && seller.ctatcu.isEmpty()) {
-        const std::optional<bool> known = registered(60, codcli);
+        const std::optional<bool> known = registered(60, seller.codcli);
         if (!known)
             return false;
         if (!*known) {
@@ -525,54 +495,8 @@ bool PrimaryCheck::sellerSide()
             return true;
         }
     }
-    if (seller.ctacli.isEmpty())
-        return refuse(60,
-                      QStringLiteral("A la oferta le falta ingresar el cliente de la cuenta del cliente que ") + word +
-                          QStringLiteral(" ...Verifique"),
-                      {QStringLiteral("CTACLI"), QStringLiteral("CODCLI")});
-    if (missing(seller.ctacod))
-        return refuse(61,
-                      QStringLiteral("A la oferta le falta ingresar el correlativo de cuenta del cliente que ") + word +
-                          QStringLiteral(" ...Verifique"),
-                      {QStringLiteral("CTACOD"), QStringLiteral("CODCLI")});
-    if (seller.ctatcu.isEmpty())
-        return refuse(62,
-                      QStringLiteral("A la oferta le falta ingresar el tipo de la cuenta del cliente que ") + word +
-                          QStringLiteral(" ...Verifique"),
-                      {QStringLiteral("CTATCU"), QStringLiteral("CODCLI")});
-    const std::optional<bool> accountHolds = registeredAccount(63, codcli, seller);
-    if (!accountHolds)
-        return false;
-    if (!*accountHolds)
-        return refuse(63,
-                      text("La información del cliente ") + codcli +
-                          QStringLiteral(" no corresponde con la registrada ...Verifique"),
-                      clientFocus);
-    const QStringList accountFocus{QStringLiteral("CTACLI"), QStringLiteral("CODCLI")};
-    const bool dealerModule = is(m_order.modulo, "O");
-    if (is(m_form.tipoOperador, "L") && dealerModule && !freeOrFundSector(sector) && seller.ctacli != m_order.codccm)
-        return refuse(64,
-                      QStringLiteral("El cliente de la cuenta debe ser ") + m_order.codccm +
-                          text(" para el sector económico especificado...Verifique"),
-                      accountFocus);
-    const bool fundClientPart = seller.ctacli == m_form.casa || seller.ctacli == QLatin1String("1304") ||
-                                seller.ctacli == QLatin1String("1305") || seller.ctacli == QLatin1String("1306");
-    if (dealerModule && isFundSector(sector) && !fundClientPart)
-        return refuse(65,
-                      QStringLiteral("El cliente de la cuenta debe ser ") + m_form.casa +
-                          text(", 1304, 1305 y 1306 para el sector económico especificado...Verifique"),
-                      accountFocus);
-    const QString &type = seller.ctatcu;
-    const QStringList typeFocus{QStringLiteral("CTATCU"), QStringLiteral("CTACLI")};
-    const bool wrongType = (is(sector, "01") && !is(type, "01") && is(m_form.tipoOperador, "L")) ||
-                           (is(sector, "02") && !is(type, "02")) ||
-                           (sector.startsWith(QLatin1Char('3')) && !is(type, "03"));
-    if (!freeOrFundSector(sector) && wrongType)
-        return refuse(66, "El tipo de cuenta no corresponde con el Sector Economico especificado ...Verifique",
-                      typeFocus);
-    if (const auto fund = fundAccountType(sector, seller.ctacli, m_form.casa, type))
-        return refuse(67 + fund->first, fund->second, typeFocus);
-    return true;
+    const DealingAccount account{m_order.codccm, m_form.casa, is(m_form.tipoOperador, "L"), is(m_order.modulo, "O")};
+    return steps(dealingSellerAccountSteps(60, m_clients, seller, word, account));
 }
 
 bool PrimaryCheck::unchangedModification()
@@ -587,72 +511,33 @@ bool PrimaryCheck::unchangedModification()
 bool PrimaryCheck::buyerSide()
 {
     const SideFields &buyer = m_form.buyer;
-    const QString &sector = buyer.codsec;
+    const SideWord crossBuyer = SideWord::buyerOfCross();
     const QStringList sectorFocus{QStringLiteral("CODSE1"), QStringLiteral("CODCLC")};
-    if (sector.isEmpty())
-        return refuse(70, "A la oferta le falta ingresar el sector económico del cliente que Compra ...Verifique",
-                      sectorFocus);
-    const Found found = m_clients.sector(sector);
-    if (found == Found::Failed)
-        return lookupFailed(71);
-    if (found == Found::No)
-        return refuse(71, "El Sector Económico del Cliente que Compra No Existe ...Verifique", sectorFocus);
-    if (is(sector, "04") && is(m_rights.negAfp, "N"))
-        return refuse(72, "La Casa corredora no esta autorizada a operar con AFP's ... Verifique ", sectorFocus);
-    if (isFundSector(sector) && is(m_rights.negAfp, "N"))
-        return refuse(73, "La Casa corredora no esta autorizada a operar con Fondos de Inversión ... Verifique ",
-                      sectorFocus);
-    const QString &sellerSector = m_form.seller.codsec;
-    if ((is(sector, "01") && is(sellerSector, "02")) || (is(sector, "02") && is(sellerSector, "01")))
-        return refuse(74,
-                      "La operacion no se puede realizar entre Cuenta Propia y Cuenta de Admon de Cartera ...Verifique",
-                      sectorFocus);
-    const QString &codcli = buyer.codcli;
     const QStringList clientFocus{QStringLiteral("CODCLC")};
-    if (!codcli.isEmpty() && codcli.size() != 6)
-        return refuse(75, "El Cliente casa debe tener 6 dígitos ...Verifique", clientFocus);
-    if (!codcli.isEmpty() && codcli.left(2) != m_order.codccm)
-        return refuse(76,
-                      QStringLiteral("El Cliente casa debe de iniciar con ") + m_order.codccm +
-                          QStringLiteral(" ...Verifique"),
-                      clientFocus);
+    const bool passes = steps(dealingBuyerSectorSteps(70, m_clients, buyer, m_rights.negAfp) +
+                              QList<CheckStep>{
+                                  fundRight(73, buyer, m_rights.negAfp, HouseTitle::LowerCase, sectorFocus),
+                                  ownAccountAgainstPortfolio(74, m_form.seller, buyer, sectorFocus),
+                                  sixDigits(75, buyer, crossBuyer, clientFocus),
+                                  housePrefix(76, buyer, m_order.codccm, crossBuyer, clientFocus),
+                              });
+    if (!passes)
+        return false;
     if (m_order.plaord.toInt() != 0 && missing(buyer.ctacod) && buyer.ctatcu.isEmpty()) {
-        const std::optional<bool> known = registered(77, codcli);
+        const std::optional<bool> known = registered(77, buyer.codcli);
         if (!known)
             return false;
         if (!*known)
             return true;
     }
-    if (buyer.ctacli.isEmpty())
-        return refuse(77, "A la oferta le falta ingresar el cliente de la cuenta del cliente que compra ...Verifique",
-                      {QStringLiteral("CTACLC"), QStringLiteral("CODCLC")});
-    if (missing(buyer.ctacod))
-        return refuse(78,
-                      "A la oferta le falta ingresar el correlativo de la cuenta del cliente que compra ...Verifique",
-                      {QStringLiteral("CTACOC"), QStringLiteral("CODCLC")});
-    if (buyer.ctatcu.isEmpty())
-        return refuse(79, "A la oferta le falta ingresar el tipo de cuenta del cliente que compra ...Verifique",
-                      {QStringLiteral("CTATCC"), QStringLiteral("CODCLC")});
-    const std::optional<bool> accountHolds = registeredAccount(80, codcli, buyer);
-    if (!accountHolds)
-        return false;
-    if (!*accountHolds)
-        return refuse(80, "La información del cliente casa no corresponde ...Verifique", clientFocus);
-    if (is(m_form.tipoOperador, "L") && !freeOrFundSector(sector) && buyer.ctacli != m_order.codccm)
-        return refuse(81,
-                      QStringLiteral("El cliente de la cuenta debe ser ") + m_order.codccm +
-                          text(" para el sector económico especificado...Verifique"),
-                      clientFocus);
-    const QString &type = buyer.ctatcu;
     const QStringList typeFocus{QStringLiteral("CTATCC"), QStringLiteral("CODCLC")};
-    const bool wrongType = (is(sector, "02") && !is(type, "02")) || (is(sector, "01") && !is(type, "01")) ||
-                           (sector.startsWith(QLatin1Char('3')) && !is(type, "03"));
-    if (!freeOrFundSector(sector) && wrongType)
-        return refuse(82, "El tipo de cuenta no corresponde con el Sector Económico especificado ...Verifique",
-                      typeFocus);
-    if (const auto fund = fundAccountType(sector, buyer.ctacli, m_form.casa, type))
-        return refuse(83 + fund->first, fund->second, typeFocus);
-    return true;
+    return steps(accountPartSteps(77, buyer, crossBuyer, Side::Buyer, true) +
+                 QList<CheckStep>{
+                     registeredAccount(80, m_clients, buyer, crossBuyer, UnknownClient::Passes, clientFocus),
+                     housePart(81, buyer, m_order.codccm, is(m_form.tipoOperador, "L"), clientFocus),
+                     typeAgainstSector(82, buyer, true, crossBuyer, typeFocus),
+                 } +
+                 fundTypes(83, buyer, m_form.casa, typeFocus));
 }
 
 } // namespace

@@ -190,23 +190,12 @@ RepoIssueOutcome validateRepoIssue(const RepoForm &form, RepoLookups &lookups)
         return outcome;
     IssueRuleOptions anyModality;
     anyModality.seriesByModality = false;
-    const std::optional<QString> key = SelectSeries(lookups.shared, form.valorx, QString(), anyModality);
-    if (!key) {
-        outcome.valorx = form.valorx.toUpper();
-        outcome.refusal = failedLookup();
+    outcome.refusal = openIssue(
+        lookups.shared, form.valorx, QString(), anyModality, form.revalidating,
+        [&](const QString &key) { return SelectEmision(lookups, key, outcome.issue); }, outcome.valorx);
+    if (outcome.refusal)
         return outcome;
-    }
-    outcome.valorx = *key;
-    switch (SelectEmision(lookups, *key, outcome.issue)) {
-    case Found::Failed: outcome.refusal = failedLookup(); return outcome;
-    case Found::No:
-        outcome.refusal = form.revalidating
-                              ? refusal("Emisión no encontrada ...Verifique", OnRefusal::Keep)
-                              : refusal("Emisión no encontrada. Presione F9 para Lista de Valores.", OnRefusal::Clear);
-        return outcome;
-    case Found::Yes: break;
-    }
-    outcome.refusal = issueRefusal(form, lookups, outcome.issue, *key);
+    outcome.refusal = issueRefusal(form, lookups, outcome.issue, outcome.valorx);
     if (outcome.refusal)
         return outcome;
     outcome.accepted = true;

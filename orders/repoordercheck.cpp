@@ -14,27 +14,14 @@ QString text(const char *utf8)
     return QString::fromUtf8(utf8);
 }
 
-StepTest of(bool refused)
-{
-    return refused ? StepTest::Refuses : StepTest::Passes;
-}
-
-// A look-up's answer as a row's test: the row refuses on `refusesOn`.
-StepTest found(Found answer, Found refusesOn)
-{
-    if (answer == Found::Failed)
-        return StepTest::Failed;
-    return of(answer == refusesOn);
-}
-
 StepTest answered(const std::optional<bool> &refuses)
 {
-    return !refuses ? StepTest::Failed : of(*refuses);
+    return !refuses ? StepTest::Failed : refusesWhen(*refuses);
 }
 
 std::function<QString()> fixed(const char *message)
 {
-    return [message = text(message)] { return message; };
+    return fixedText(text(message));
 }
 
 // Empty, or not above 0.
@@ -110,7 +97,7 @@ private:
             m_dv = issue.daysToMaturity;
             m_outcome.effects.issue = issue;
         }
-        return found(answer, Found::No);
+        return answerOf(answer, Found::No);
     }
 
     QList<CheckStep> orderRows()
@@ -120,42 +107,42 @@ private:
         const bool numberMissing = !hasValue(m_form.numord);
         const auto fixedIncome = [this] { return !is(m_codtva, "V"); };
         return {
-            {a + 1, [this] { return of(is(m_form.opeGar, "N") && !m_o.previousOffer); },
+            {a + 1, [this] { return refusesWhen(is(m_form.opeGar, "N") && !m_o.previousOffer); },
              fixed("Garantía para operar vencida"), focus},
             {a + 2,
              [this, numberMissing] {
-                 return of(is(m_o.accionOrden, "M") && (numberMissing || !m_form.fecord.isValid()));
+                 return refusesWhen(is(m_o.accionOrden, "M") && (numberMissing || !m_form.fecord.isValid()));
              },
              [numberMissing] {
                  return text("A la oferta le falta ") + (numberMissing ? text("el número") : text("la fecha")) +
                         text(" de la orden  ...Verifique");
              },
              focus},
-            {a + 3, [this] { return of(side().isEmpty()); },
+            {a + 3, [this] { return refusesWhen(side().isEmpty()); },
              fixed("A la oferta le falta ingresar el tipo de oferta ...Verifique"), focus},
-            {a + 4, [this] { return of(!m_form.fecven.isValid()); },
+            {a + 4, [this] { return refusesWhen(!m_form.fecven.isValid()); },
              fixed("A la oferta le falta ingresar la fecha de vigencia  ...Verifique"), focus},
-            {a + 5, [this] { return of(m_o.valorx.isEmpty()); },
+            {a + 5, [this] { return refusesWhen(m_o.valorx.isEmpty()); },
              fixed("A la oferta le falta ingresar código de la emisión a negociar ...Verifique"), focus},
-            {a + 6, [this] { return of(m_form.issueFieldEnabled && !m_o.issueAccepted); },
+            {a + 6, [this] { return refusesWhen(m_form.issueFieldEnabled && !m_o.issueAccepted); },
              fixed("Los valores asociados a la emisión no han sido asignados ...Presione <Enter> "), focus},
             {a + 7, [this] { return reloadIssue(); }, fixed("Emisión no encontrada ...Verifique"), focus},
             {a + 8, [this] { return answered(EmisionBloqueada(m_lookups.shared, m_o.valorx)); },
              fixed("La emisión seleccionda se encuentra bloqueada por el administrador"), focus},
-            {a + 9, [this] { return of(is(m_coloca, "I") && is(m_o.rights.titex2, "N")); },
+            {a + 9, [this] { return refusesWhen(is(m_coloca, "I") && is(m_o.rights.titex2, "N")); },
              fixed("El Agente Corredor no esta autorizado a operar con emisiones extranjeras ...Verifique"), focus},
-            {a + 10, [this] { return of(is(m_coloca, "I") && is(m_o.rights.titex1, "N")); },
+            {a + 10, [this] { return refusesWhen(is(m_coloca, "I") && is(m_o.rights.titex1, "N")); },
              fixed("La Casa Corredora no esta autorizada a operar con emisiones extranjeras ...Verifique"), focus},
-            {a + 11, [this] { return of(m_codtva.isEmpty()); },
+            {a + 11, [this] { return refusesWhen(m_codtva.isEmpty()); },
              fixed("Falta información de la emisión sobre el tipo de valor ...Verifique"), focus},
-            {a + 12, [this] { return of(is(m_codtva, "V") && is(m_o.repAcc, "N")); },
+            {a + 12, [this] { return refusesWhen(is(m_codtva, "V") && is(m_o.repAcc, "N")); },
              fixed("Ingreso Cancelado ya que la Casa corredora no esta autorizada a operar en reportos con acciones "
                    "... Verifique"),
              focus},
             {a + 13,
              [this, fixedIncome] {
-                 return of(fixedIncome() && hasValue(m_form.tIndv) && hasValue(m_tIndv2) &&
-                           numberOf(m_form.tIndv) != numberOf(m_tIndv2));
+                 return refusesWhen(fixedIncome() && hasValue(m_form.tIndv) && hasValue(m_tIndv2) &&
+                                    numberOf(m_form.tIndv) != numberOf(m_tIndv2));
              },
              [this] {
                  return text("La emisión ") +
@@ -164,7 +151,7 @@ private:
                         text(" identificada de esa forma ...Verifique");
              },
              focus},
-            {a + 14, [this, fixedIncome] { return of(fixedIncome() && m_o.yearBasis == 0); },
+            {a + 14, [this, fixedIncome] { return refusesWhen(fixedIncome() && m_o.yearBasis == 0); },
              fixed("Falta información de la emisión sobre el tipo de año  ...Verifique"), focus},
         };
     }
@@ -183,7 +170,7 @@ private:
             m_o.period = fields.period;
             m_outcome.effects.title = fields;
         }
-        return found(answer, Found::No);
+        return answerOf(answer, Found::No);
     }
 
     StepTest periodKnown()
@@ -206,20 +193,20 @@ private:
         const auto rated = [this] { return !is(m_o.tiptas, "D"); };
         return rows({
             {b + 1,
-             [this] { return of(m_o.tiptas.isEmpty()); },
+             [this] { return refusesWhen(m_o.tiptas.isEmpty()); },
              fixed("Falta información de la emisión sobre el tipo de tasa ... Verifique"),
              {QStringLiteral("VALORX")}},
-            {b + 2, [this] { return of(m_form.titleFieldEnabled && !m_o.titleAccepted); },
+            {b + 2, [this] { return refusesWhen(m_form.titleFieldEnabled && !m_o.titleAccepted); },
              fixed("Las características del título de referencia no han sido asignadas ...Presione <Enter> "), focus},
             {b + 3, [this] { return reloadTitle(); }, fixed("Título de referencia no encontrado ...Verifique"), focus},
-            {b + 4, [this] { return of(!m_o.vencimientoTitulo.isValid()); },
+            {b + 4, [this] { return refusesWhen(!m_o.vencimientoTitulo.isValid()); },
              fixed("El titulo individual no tiene fecha de vencimiento  ...Verifique"), focus},
-            {b + 5, [this] { return of(m_o.vencimientoTitulo <= m_o.fechaBase); },
+            {b + 5, [this] { return refusesWhen(m_o.vencimientoTitulo <= m_o.fechaBase); },
              fixed("La fecha de vencimiento del titulo individual debe ser mayor a la fecha del sistema  ...Verifique"),
              focus},
-            {b + 6, [this, rated] { return of(rated() && missing(m_o.tasvig)); },
+            {b + 6, [this, rated] { return refusesWhen(rated() && missing(m_o.tasvig)); },
              fixed("El titulo de referencia no tiene tasa vigente ...Verifique"), focus},
-            {b + 7, [this, rated] { return of(rated() && (m_o.period.isEmpty() || is(m_o.period, "0"))); },
+            {b + 7, [this, rated] { return refusesWhen(rated() && (m_o.period.isEmpty() || is(m_o.period, "0"))); },
              fixed("El titulo de referencia no tiene período de pago de intereses  ...Verifique"), focus},
             {b + 8, [this, rated] { return rated() ? periodKnown() : StepTest::Passes; },
              fixed("El Período de pago de intereses del titulo de individual es inválido  ...Verifique"), focus},
@@ -234,17 +221,17 @@ private:
         const QStringList settlement{QStringLiteral("PLALIQ")};
         const int c = kRepoTermRows;
         return {
-            {c + 1, [this] { return of(missing(m_o.plaord)); },
+            {c + 1, [this] { return refusesWhen(missing(m_o.plaord)); },
              fixed("A la oferta le falta ingresar el plazo ...Verifique"), repoDays},
-            {c + 2, [this] { return of(outside(m_o.plaord, m_limits.repo)); },
+            {c + 2, [this] { return refusesWhen(outside(m_o.plaord, m_limits.repo)); },
              [this] {
                  return rangeText("Número de días a reportar debe estar en el rango de [", m_limits.repo,
                                   "] ... Verifique");
              },
              repoDays},
-            {c + 3, [this] { return of(!hasValue(m_o.plaliq) || numberOf(m_o.plaliq) < 0); },
+            {c + 3, [this] { return refusesWhen(!hasValue(m_o.plaliq) || numberOf(m_o.plaliq) < 0); },
              fixed("A la oferta le falta ingresar el T + N ...Verifique"), settlement},
-            {c + 4, [this] { return of(outside(m_o.plaliq, m_limits.settlement)); },
+            {c + 4, [this] { return refusesWhen(outside(m_o.plaliq, m_limits.settlement)); },
              [this] {
                  return rangeText("El plazo de liquidación debe estar en el rango de [", m_limits.settlement,
                                   "] ...Verifique");
@@ -285,7 +272,7 @@ private:
         if (!maturity.isValid())
             return StepTest::Passes;
         const std::optional<bool> within = repoEndWithinMaturity(m_lookups, m_repurchase, maturity);
-        return !within ? StepTest::Failed : of(!*within);
+        return !within ? StepTest::Failed : refusesWhen(!*within);
     }
 
     QList<CheckStep> repurchaseRows()
@@ -296,9 +283,9 @@ private:
             {c + 5, [this] { return repurchaseDate(); },
              fixed("La fecha de recompra de la oferta es día feriado ...Verifique"), repoDays},
             // The weekend by the day's number, whatever language the workstation names its days in.
-            {c + 6, [this] { return of(m_repurchase.dayOfWeek() == Qt::Saturday); },
+            {c + 6, [this] { return refusesWhen(m_repurchase.dayOfWeek() == Qt::Saturday); },
              fixed("La fecha de recompra de la oferta es Sábado ...Verifique"), repoDays},
-            {c + 7, [this] { return of(m_repurchase.dayOfWeek() == Qt::Sunday); },
+            {c + 7, [this] { return refusesWhen(m_repurchase.dayOfWeek() == Qt::Sunday); },
              fixed("La fecha de recompra de la oferta es Domingo ...Verifique"), repoDays},
             {c + 8, [this] { return amortisation(); },
              fixed("Número de días a reportar excede la fecha de la próxima amortización de la emisión ...Verifique"),
@@ -310,31 +297,17 @@ private:
              },
              repoDays},
             {c + 10,
-             [this] { return of(missing(m_form.rendim)); },
+             [this] { return refusesWhen(missing(m_form.rendim)); },
              fixed("A la oferta le falta ingresar el rendimiento ...Verifique"),
              {QStringLiteral("RENDIM")}},
             {c + 11,
-             [this] { return of(missing(m_form.valnom)); },
+             [this] { return refusesWhen(missing(m_form.valnom)); },
              fixed("A la oferta le falta ingresar el monto ...Verifique"),
              {QStringLiteral("VALNOM")}},
         };
     }
 
     // ---- D and E: the two sides ---------------------------------------------------------------
-
-    // BuscarClienteCasa and BuscarCuentaCliente: a client named must be one of the house's, with
-    // its registered account. A client the house does not have is refused too: it would otherwise
-    // go out in the record and the row unchecked.
-    StepTest registeredAccount(const SideFields &fields)
-    {
-        if (fields.codcli.isEmpty())
-            return StepTest::Passes;
-        const Found registered = m_clients.clientOfHouse(fields.codcli);
-        if (registered != Found::Yes)
-            return registered == Found::Failed ? StepTest::Failed : StepTest::Refuses;
-        return found(m_clients.account({fields.codcli, fields.codsec, fields.ctacli, fields.ctacod, fields.ctatcu}),
-                     Found::No);
-    }
 
     // The portfolio-management account may not buy beyond the year of the issue's basis.
     bool beyondPortfolioYear(const QString &sector) const
@@ -350,142 +323,54 @@ private:
                (m_o.yearBasis == 1 ? text("360") : text("365")) + text(" días ...Verifique");
     }
 
-    static bool typeDoesNotFitSector(const SideFields &fields)
-    {
-        const QString &sector = fields.codsec;
-        const QString &type = fields.ctatcu;
-        return !freeOrFundSector(sector) &&
-               ((is(sector, "01") && !is(type, "01")) || (is(sector, "02") && !is(type, "02")) ||
-                (sector.startsWith(QLatin1Char('3')) && !is(type, "03")));
-    }
-
-    // The fund sectors' three account-type rows (0 to 2) of a side.
-    CheckStep fundType(int number, int which, const SideFields &fields, const QStringList &focus) const
-    {
-        const auto failing = [this, fields] {
-            return fundAccountType(fields.codsec, fields.ctacli, m_form.casa, fields.ctatcu);
-        };
-        return {number, [failing, which] { return of(failing() && failing()->first == which); },
-                [failing] { return failing()->second; }, focus};
-    }
-
     QString sideWord() const { return is(side(), "C") ? QStringLiteral("Compra") : QStringLiteral("Vende"); }
 
     // The seller or only side (D1 to D16); the buyer of a cross has the same rows with wordings of
-    // its own and no side condition on the portfolio limit (E1 to E16).
+    // its own and no side condition on the portfolio limit (E1 to E16). A client the house does not
+    // have is refused: it would otherwise go out in the record and the row unchecked.
     QList<CheckStep> sideRows(const SideFields &own, bool buyer)
     {
         const int first = buyer ? kRepoBuyerRows : kRepoSellerRows;
-        const QString word = sideWord();
-        const auto field = [buyer](const char *seller, const char *buying) {
-            return QStringList{QString::fromLatin1(buyer ? buying : seller)};
+        const SideWord word = buyer ? SideWord::buyerOfCross() : SideWord::of(sideWord());
+        const auto field = [buyer](const char *seller, const char *buyerField) {
+            return QStringList{QString::fromLatin1(buyer ? buyerField : seller)};
         };
         const QStringList client = field("CODCLI", "CODCLC");
         const QStringList sector = field("CODSEC", "CODSE1");
         const QStringList accountClient = field("CTACLI", "CTACLC");
         const QStringList type = field("CTATCU", "CTATCC");
-        const auto wording = [buyer, word](const char *seller, const char *buying) {
-            return buyer ? text(buying) : text(seller).arg(word);
-        };
+        CheckStep registered = registeredAccount(first + 7, m_clients, own, word, UnknownClient::Refused, client);
+        if (buyer)
+            registered.message = fixed("La información del cliente casa no corresponde. Presione F9 para Lista de "
+                                       "Valores.");
         const bool limited = buyer || is(side(), "C");
-        return {
-            {first + 1, [own] { return of(!own.codcli.isEmpty() && own.codcli.size() != 6); },
-             [wording] {
-                 return wording("El Cliente casa que %1 debe tener 6 dígitos ...Verifique",
-                                "El Cliente casa debe tener 6 dígitos ...Verifique");
-             },
-             client},
-            {first + 2, [this, own] { return of(!own.codcli.isEmpty() && own.codcli.left(2) != m_form.casa); },
-             [this, wording] {
-                 return wording("El Cliente casa que %1 debe de iniciar con ", "El Cliente casa debe de iniciar con ") +
-                        m_form.casa + text(" ...Verifique");
-             },
-             client},
-            {first + 3, [own] { return of(own.codsec.isEmpty()); },
-             [wording] {
-                 return wording("A la oferta le falta ingresar el sector económico del cliente que %1 ...Verifique",
-                                "A la oferta le falta ingresar el sector económico del cliente que compra "
-                                "...Verifique");
-             },
-             sector},
-            {first + 4, [own] { return of(own.ctacli.isEmpty()); },
-             [wording] {
-                 return wording("A la oferta le falta ingresar el cliente de la cuenta del cliente que %1 "
-                                "...Verifique",
-                                "A la oferta le falta ingresar el cliente de la cuenta del cliente que compra "
-                                "...Verifique");
-             },
-             accountClient},
-            {first + 5, [own] { return of(missing(own.ctacod)); },
-             [wording] {
-                 return wording("A la oferta le falta ingresar el correlativo de cuenta del cliente que %1 "
-                                "...Verifique",
-                                "A la oferta le falta ingresar el correlativo de la cuenta del cliente que compra "
-                                "...Verifique");
-             },
-             field("CTACOD", "CTACOC")},
-            {first + 6, [own] { return of(own.ctatcu.isEmpty()); },
-             [wording] {
-                 return wording("A la oferta le falta ingresar el tipo de la cuenta del cliente que %1 ...Verifique",
-                                "A la oferta le falta ingresar el tipo de cuenta del cliente que compra "
-                                "...Verifique");
-             },
-             type},
-            {first + 7, [this, own] { return registeredAccount(own); },
-             [buyer, own] {
-                 return buyer ? text("La información del cliente casa no corresponde. Presione F9 para Lista de "
-                                     "Valores.")
-                              : text("La información del cliente ") + own.codcli +
-                                    text(" no corresponde con la registrada ...Verifique");
-             },
-             client},
-            {first + 8, [this, own] { return found(m_clients.sector(own.codsec), Found::No); },
-             [wording] {
-                 return wording("El Sector Económico del Cliente que %1 No es válido ...Verifique",
-                                "El Sector Económico del Cliente que Compra No Existe ...Verifique");
-             },
-             sector},
-            {first + 9, [this, own] { return of(is(own.codsec, "04") && is(m_form.negAfp, "N")); },
-             fixed("La Casa corredora no esta autorizada a operar con AFP's ... Verifique "), sector},
-            {first + 10, [this, own] { return of(isFundSector(own.codsec) && is(m_form.negAfp, "N")); },
-             fixed("La Casa corredora no esta autorizada a operar con Fondos de Inversión ... Verifique "), sector},
-            {first + 11, [this, own, limited] { return of(limited && beyondPortfolioYear(own.codsec)); },
-             [this] { return portfolioYearText(); }, sector},
-            {first + 12, [this, own] { return of(own.ctacli != m_form.casa && !freeOrFundSector(own.codsec)); },
-             [this] {
-                 return text("El cliente de la cuenta debe ser ") + m_form.casa +
-                        text(" para el sector económico especificado...Verifique");
-             },
-             accountClient},
-            {first + 13, [own] { return of(typeDoesNotFitSector(own)); },
-             [buyer] {
-                 return buyer ? text("El tipo de cuenta no corresponde con el Sector Económico especificado "
-                                     "...Verifique")
-                              : text("El tipo de cuenta no corresponde con el Sector Economico especificado "
-                                     "...Verifique");
-             },
-             type},
-            fundType(first + 14, 0, own, type),
-            fundType(first + 15, 1, own, type),
-            fundType(first + 16, 2, own, type),
-        };
+        return QList<CheckStep>{
+                   sixDigits(first + 1, own, word, client),
+                   housePrefix(first + 2, own, m_form.casa, word, client),
+                   sectorMissing(first + 3, own, word.word, sector),
+               } +
+               accountPartSteps(first + 4, own, word, buyer ? Side::Buyer : Side::Seller, false) +
+               QList<CheckStep>{
+                   registered,
+                   sectorKnown(first + 8, m_clients, own, word, sector),
+                   afpRight(first + 9, own, m_form.negAfp, HouseTitle::LowerCase, sector),
+                   fundRight(first + 10, own, m_form.negAfp, HouseTitle::LowerCase, sector),
+                   {first + 11,
+                    [this, own, limited] { return refusesWhen(limited && beyondPortfolioYear(own.codsec)); },
+                    [this] { return portfolioYearText(); }, sector},
+                   housePart(first + 12, own, m_form.casa, true, accountClient),
+                   typeAgainstSector(first + 13, own, true, word, type),
+               } +
+               fundTypes(first + 14, own, m_form.casa, type);
     }
 
     bool buyerRows()
     {
         if (!is(side(), "*"))
             return true;
-        QList<CheckStep> steps = sideRows(m_form.buyer, true);
-        steps.append({kRepoBuyerRows + 17,
-                      [this] {
-                          const QString &seller = m_form.seller.codsec;
-                          const QString &buyer = m_form.buyer.codsec;
-                          return of((is(buyer, "01") && is(seller, "02")) || (is(buyer, "02") && is(seller, "01")));
-                      },
-                      fixed("La operacion no se puede realizar entre Cuenta Propia y Cuenta de Admon de Cartera "
-                            "...Verifique"),
-                      {QStringLiteral("CODSE1")}});
-        return rows(steps);
+        return rows(sideRows(m_form.buyer, true) +
+                    QList<CheckStep>{ownAccountAgainstPortfolio(kRepoBuyerRows + 17, m_form.seller, m_form.buyer,
+                                                                {QStringLiteral("CODSE1")})});
     }
 
     const RepoCheckForm &m_form;

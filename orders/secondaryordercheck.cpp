@@ -175,14 +175,6 @@ private:
         return false;
     }
 
-    // A look-up's answer as a step's test: Yes refuses when `refusesOn` is Yes, and so on.
-    static StepTest found(Found answer, Found refusesOn)
-    {
-        if (answer == Found::Failed)
-            return StepTest::Failed;
-        return answer == refusesOn ? StepTest::Refuses : StepTest::Passes;
-    }
-
     bool modification() const { return is(m_o.accionOrden, "M"); }
     QString side() const { return m_o.tipord; }
     QString mode() const { return m_o.modneg; }
@@ -274,7 +266,7 @@ private:
             m_tIndv2 = issue.individualTitle;
             m_outcome.effects.issue = issue;
         }
-        return found(answer, Found::No);
+        return answerOf(answer, Found::No);
     }
 
     StepTest reloadBand()
@@ -287,7 +279,7 @@ private:
             m_o.prcmax = upper;
             m_outcome.effects.band = std::make_pair(lower, upper);
         }
-        return found(answer, Found::No);
+        return answerOf(answer, Found::No);
     }
 
     // An empty individual-title flag finds no multiple: the step's refusal.
@@ -688,7 +680,7 @@ private:
              [this] {
                  if (((textIs(mode(), "R") || textIs(mode(), "P")) && !empty(m_form.codccp)) != Tri::True)
                      return StepTest::Passes;
-                 return found(SelectCasa(m_lookups.connection, m_form.codccp), Found::No);
+                 return answerOf(SelectCasa(m_lookups.connection, m_form.codccp), Found::No);
              },
              fixed("Código de casa corredora de la contraparte no encontrado ...Verifique"), focus},
             {60,
@@ -732,143 +724,20 @@ private:
         return registered == Found::No;
     }
 
-    // BuscarClienteCasa and BuscarCuentaCliente: a registered client's account must be the one
-    // registered.
-    StepTest registeredAccount(const SideFields &fields)
-    {
-        const Found registered = m_clients.clientOfHouse(fields.codcli);
-        if (registered != Found::Yes)
-            return registered == Found::Failed ? StepTest::Failed : StepTest::Passes;
-        return found(m_clients.account({fields.codcli, fields.codsec, fields.ctacli, fields.ctacod, fields.ctatcu}),
-                     Found::No);
-    }
-
-    StepTest sectorKnown(const QString &sector) { return found(m_clients.sector(sector), Found::No); }
-
-    StepTest wrongPrefix(const QString &codcli) const
-    {
-        return of(tri(!codcli.isEmpty() && codcli.left(2) != m_form.casa));
-    }
-
-    // A fund sector's type step (0 to 2 of the three) as a row.
-    CheckStep fundType(int firstStep, int which, const SideFields &fields, const QStringList &focus) const
-    {
-        const auto failing = [this, fields] {
-            return fundAccountType(fields.codsec, fields.ctacli, m_form.casa, fields.ctatcu);
-        };
-        return {firstStep + which, [failing, which] { return of(tri(failing() && failing()->first == which)); },
-                [failing] { return failing()->second; }, focus};
-    }
-
     bool ownSide()
     {
         const SideFields &own = m_form.seller;
         const QString word = is(side(), "C") ? QStringLiteral("Compra") : QStringLiteral("Vende");
-        const QStringList sectorFocus{QStringLiteral("CODSEC"), QStringLiteral("CODCLI")};
-        const QStringList clientFocus{QStringLiteral("CODCLI")};
-        const bool passes = run({
-            {64, [own] { return of(empty(own.codsec)); },
-             [word] {
-                 return text("A la oferta le falta ingresar el sector económico del cliente que ") + word +
-                        QStringLiteral(" ...Verifique");
-             },
-             sectorFocus},
-            {65, [this, own] { return sectorKnown(own.codsec); },
-             [word] {
-                 return text("El Sector Económico del Cliente que ") + word + text(" No es válido ...Verifique");
-             },
-             sectorFocus},
-            {66, [this, own] { return of(textIs(own.codsec, "04") && textIs(m_o.rights.negAfp, "N")); },
-             fixed("La Casa Corredora no esta autorizada a operar con AFP's ... Verifique "), sectorFocus},
-            {67, [this, own] { return of(tri(isFundSector(own.codsec)) && textIs(m_o.rights.negAfp, "N")); },
-             fixed("La Casa Corredora no esta autorizada a operar con Fondos de Inversión ... Verifique "),
-             sectorFocus},
-            {68, [own] { return of(tri(!own.codcli.isEmpty() && own.codcli.size() != 6)); },
-             [word] {
-                 return QStringLiteral("El Cliente casa que ") + word + text(" debe tener 6 dígitos ...Verifique");
-             },
-             clientFocus},
-            {69, [this, own] { return wrongPrefix(own.codcli); },
-             [this, word] {
-                 return QStringLiteral("El Cliente casa que ") + word + QStringLiteral(" debe de iniciar con ") +
-                        m_form.casa + QStringLiteral(" ...Verifique");
-             },
-             clientFocus},
-        });
-        if (!passes)
+        // The client code begins with the signed-on house.
+        if (!run(dealingSellerClientSteps(64, m_clients, own, word, m_o.rights.negAfp, m_form.casa)))
             return false;
         const std::optional<bool> unregistered = withoutAccount(own);
         if (!unregistered)
             return failedAt(70);
         if (*unregistered)
             return true;
-        const QStringList accountFocus{QStringLiteral("CTACLI"), QStringLiteral("CODCLI")};
-        const QStringList typeFocus{QStringLiteral("CTATCU"), QStringLiteral("CTACLI")};
-        const bool local = is(m_form.tipoOperador, "L");
-        const bool dealer = is(m_form.modulo, "O");
-        return run({
-            {70, [own] { return of(empty(own.ctacli)); },
-             [word] {
-                 return QStringLiteral("A la oferta le falta ingresar el cliente de la cuenta del cliente que ") +
-                        word + QStringLiteral(" ...Verifique");
-             },
-             accountFocus},
-            {71,
-             [own] { return of(missing(own.ctacod)); },
-             [word] {
-                 return QStringLiteral("A la oferta le falta ingresar el correlativo de cuenta del cliente que ") +
-                        word + QStringLiteral(" ...Verifique");
-             },
-             {QStringLiteral("CTACOD"), QStringLiteral("CODCLI")}},
-            {72,
-             [own] { return of(empty(own.ctatcu)); },
-             [word] {
-                 return QStringLiteral("A la oferta le falta ingresar el tipo de la cuenta del cliente que ") + word +
-                        QStringLiteral(" ...Verifique");
-             },
-             {QStringLiteral("CTATCU"), QStringLiteral("CODCLI")}},
-            {73, [this, own] { return registeredAccount(own); },
-             [own] {
-                 return text("La información del cliente ") + own.codcli +
-                        QStringLiteral(" no corresponde con la registrada ...Verifique");
-             },
-             clientFocus},
-            {74,
-             [this, own, local, dealer] {
-                 return of(tri(own.ctacli != m_o.codccm && !freeOrFundSector(own.codsec) && local && dealer));
-             },
-             [this] {
-                 return QStringLiteral("El cliente de la cuenta debe ser ") + m_o.codccm +
-                        text(" para el sector económico especificado...Verifique");
-             },
-             accountFocus},
-            {75, [this, own, dealer] { return of(tri(isFundSector(own.codsec) && !fundClientPart(own) && dealer)); },
-             [this] { return fundClientPartText(); }, accountFocus},
-            {76,
-             [own, local] {
-                 const QString &type = own.ctatcu;
-                 return of(tri(!freeOrFundSector(own.codsec) &&
-                               ((is(own.codsec, "01") && !is(type, "01") && local) ||
-                                (is(own.codsec, "02") && !is(type, "02")) ||
-                                (own.codsec.startsWith(QLatin1Char('3')) && !is(type, "03")))));
-             },
-             fixed("El tipo de cuenta no corresponde con el Sector Economico especificado ...Verifique"), typeFocus},
-            fundType(77, 0, own, typeFocus),
-            fundType(77, 1, own, typeFocus),
-            fundType(77, 2, own, typeFocus),
-        });
-    }
-
-    bool fundClientPart(const SideFields &fields) const
-    {
-        const QString &part = fields.ctacli;
-        return part == m_form.casa || is(part, "1304") || is(part, "1305") || is(part, "1306");
-    }
-
-    QString fundClientPartText() const
-    {
-        return QStringLiteral("El cliente de la cuenta debe ser ") + m_form.casa +
-               text(", 1304, 1305 y 1306 para el sector económico especificado...Verifique");
+        const DealingAccount account{m_o.codccm, m_form.casa, is(m_form.tipoOperador, "L"), is(m_form.modulo, "O")};
+        return run(dealingSellerAccountSteps(70, m_clients, own, word, account));
     }
 
     bool buyerSide()
@@ -876,33 +745,15 @@ private:
         if (!is(side(), "*"))
             return true;
         const SideFields &buyer = m_form.buyer;
-        const SideFields &own = m_form.seller;
+        const SideWord crossBuyer = SideWord::buyerOfCross();
         const QStringList sectorFocus{QStringLiteral("CODSE1"), QStringLiteral("CODCLC")};
         const QStringList clientFocus{QStringLiteral("CODCLC")};
-        const bool passes = run({
-            {80, [buyer] { return of(empty(buyer.codsec)); },
-             fixed("A la oferta le falta ingresar el sector económico del cliente que Compra ...Verifique"),
-             sectorFocus},
-            {81, [this, buyer] { return sectorKnown(buyer.codsec); },
-             fixed("El Sector Económico del Cliente que Compra No Existe ...Verifique"), sectorFocus},
-            {82, [this, buyer] { return of(textIs(buyer.codsec, "04") && textIs(m_o.rights.negAfp, "N")); },
-             fixed("La Casa corredora no esta autorizada a operar con AFP's ... Verifique "), sectorFocus},
-            {83,
-             [own, buyer] {
-                 return of((textIs(own.codsec, "02") && textIs(buyer.codsec, "01")) ||
-                           (textIs(own.codsec, "01") && textIs(buyer.codsec, "02")));
-             },
-             fixed("La operacion no se puede realizar entre Cuenta Propia y Cuenta de Admon de Cartera ...Verifique"),
-             sectorFocus},
-            {84, [buyer] { return of(tri(!buyer.codcli.isEmpty() && buyer.codcli.size() != 6)); },
-             fixed("El Cliente casa debe tener 6 dígitos ...Verifique"), clientFocus},
-            {85, [this, buyer] { return wrongPrefix(buyer.codcli); },
-             [this] {
-                 return QStringLiteral("El Cliente casa debe de iniciar con ") + m_form.casa +
-                        QStringLiteral(" ...Verifique");
-             },
-             clientFocus},
-        });
+        const bool passes = run(dealingBuyerSectorSteps(80, m_clients, buyer, m_o.rights.negAfp) +
+                                QList<CheckStep>{
+                                    ownAccountAgainstPortfolio(83, m_form.seller, buyer, sectorFocus),
+                                    sixDigits(84, buyer, crossBuyer, clientFocus),
+                                    housePrefix(85, buyer, m_form.casa, crossBuyer, clientFocus),
+                                });
         if (!passes)
             return false;
         const std::optional<bool> unregistered = withoutAccount(buyer);
@@ -911,52 +762,15 @@ private:
         if (*unregistered)
             return true;
         const QStringList typeFocus{QStringLiteral("CTATCC"), QStringLiteral("CODCLC")};
-        const bool local = is(m_form.tipoOperador, "L");
-        return run({
-            {86, [buyer] { return of(empty(buyer.codsec)); },
-             fixed("A la oferta le falta ingresar el sector económico del cliente que compra ...Verifique"),
-             sectorFocus},
-            {87,
-             [buyer] { return of(empty(buyer.ctacli)); },
-             fixed("A la oferta le falta ingresar el cliente de la cuenta del cliente que compra ...Verifique"),
-             {QStringLiteral("CTACLC"), QStringLiteral("CODCLC")}},
-            {88,
-             [buyer] { return of(missing(buyer.ctacod)); },
-             fixed("A la oferta le falta ingresar el correlativo de la cuenta del cliente que compra ...Verifique"),
-             {QStringLiteral("CTACOC"), QStringLiteral("CODCLC")}},
-            {89,
-             [buyer] { return of(empty(buyer.ctatcu)); },
-             fixed("A la oferta le falta ingresar el tipo de cuenta del cliente que compra ...Verifique"),
-             {QStringLiteral("CTATCC"), QStringLiteral("CODCLC")}},
-            {90, [this, buyer] { return registeredAccount(buyer); },
-             fixed("La información del cliente casa no corresponde ...Verifique"), clientFocus},
-            {91,
-             [this, buyer, local] {
-                 return of(tri(buyer.ctacli != m_o.codccm && !freeOrFundSector(buyer.codsec) && local));
-             },
-             [this] {
-                 return QStringLiteral("El cliente de la cuenta debe ser ") + m_o.codccm +
-                        text(" para el sector económico especificado...Verifique");
-             },
-             clientFocus},
-            {92,
-             [this, buyer] {
-                 return of(tri(isFundSector(buyer.codsec) && !fundClientPart(buyer) && is(m_form.modulo, "O")));
-             },
-             [this] { return fundClientPartText(); }, clientFocus},
-            {93,
-             [buyer] {
-                 const QString &type = buyer.ctatcu;
-                 return of(
-                     tri(!freeOrFundSector(buyer.codsec) &&
-                         ((is(buyer.codsec, "01") && !is(type, "01")) || (is(buyer.codsec, "02") && !is(type, "02")) ||
-                          (buyer.codsec.startsWith(QLatin1Char('3')) && !is(type, "03")))));
-             },
-             fixed("El tipo de cuenta no corresponde con el Sector Económico especificado ...Verifique"), typeFocus},
-            fundType(94, 0, buyer, typeFocus),
-            fundType(94, 1, buyer, typeFocus),
-            fundType(94, 2, buyer, typeFocus),
-        });
+        return run(QList<CheckStep>{sectorMissing(86, buyer, QStringLiteral("compra"), sectorFocus)} +
+                   accountPartSteps(87, buyer, crossBuyer, Side::Buyer, true) +
+                   QList<CheckStep>{
+                       registeredAccount(90, m_clients, buyer, crossBuyer, UnknownClient::Passes, clientFocus),
+                       housePart(91, buyer, m_o.codccm, is(m_form.tipoOperador, "L"), clientFocus),
+                       fundClientPart(92, buyer, m_form.casa, is(m_form.modulo, "O"), clientFocus),
+                       typeAgainstSector(93, buyer, true, crossBuyer, typeFocus),
+                   } +
+                   fundTypes(94, buyer, m_form.casa, typeFocus));
     }
 
     // ---- stage 12: the modification that changes nothing --------------------------------------

@@ -215,33 +215,18 @@ bool BuscarMultiplo(SecondaryLookups &lookups, const QString &key, const QVarian
 SecondaryIssueOutcome validateSecondaryIssue(const SecondaryForm &form, SecondaryLookups &lookups)
 {
     SecondaryIssueOutcome outcome;
-    outcome.valorx = form.valorx;
-    if (form.valorx.isEmpty())
+    if (issueRuleEndsAtOnce(form, outcome))
         return outcome;
     const bool newEntry = is(form.accionOrden, "I");
-    if (newEntry && !form.issueFieldEnabled) {
-        outcome.refusal = Refusal{QString(), OnRefusal::Keep};
-        return outcome;
-    }
     IssueRuleOptions anyModality;
     anyModality.seriesByModality = false;
-    const std::optional<QString> key = SelectSeries(lookups.shared, form.valorx, form.modneg, anyModality);
-    if (!key) {
-        outcome.valorx = form.valorx.toUpper();
-        outcome.refusal = failedLookup();
+    outcome.refusal = openIssue(
+        lookups.shared, form.valorx, form.modneg, anyModality, form.revalidating,
+        [&](const QString &key) { return SelectDatosEmision(lookups, key, outcome.issue); }, outcome.valorx);
+    if (outcome.refusal)
         return outcome;
-    }
-    outcome.valorx = *key;
-    const Found found = SelectDatosEmision(lookups, *key, outcome.issue);
-    if (found != Found::Yes) {
-        outcome.refusal = found == Found::Failed ? failedLookup()
-                          : form.revalidating
-                              ? *refusal("Emisión no encontrada ...Verifique", OnRefusal::Keep)
-                              : *refusal("Emisión no encontrada. Presione F9 para Lista de Valores.", OnRefusal::Clear);
-        return outcome;
-    }
     outcome.refusal =
-        issueChecksOfEveryEntry(sharedForm(form), lookups.shared, outcome.issue.data, *key, lookups.caption);
+        issueChecksOfEveryEntry(sharedForm(form), lookups.shared, outcome.issue.data, outcome.valorx, lookups.caption);
     if (!outcome.refusal)
         outcome.refusal = bandAndMultiples(lookups, outcome);
     if (outcome.refusal)

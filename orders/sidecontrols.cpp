@@ -1,12 +1,15 @@
 #include "orders/sidecontrols.h"
 
+#include "core/trap.h"
 #include "core/vaduru.h"
 #include "lookups/clListaValores.h"
 #include "lookups/valuelistcatalogue.h"
 #include "orders/amountrules.h"
 #include "orders/fieldrefusal.h"
+#include "orders/secondaryorderwindow.h"
 #include "platform/ui/inputfields.h"
 #include "windowbase/entrykeys.h"
+#include "windowbase/fieldcheck.h"
 
 #include <QEvent>
 #include <QLineEdit>
@@ -53,12 +56,22 @@ void focusLater(QWidget *field)
     });
 }
 
-void onF9(QObject *context, ui::InputField *field, const std::function<void()> &action)
+// An action of the window runs through its trap, under its caption.
+std::function<void()> trappedAction(const QWidget *window, std::function<void()> action)
 {
-    QObject::connect(field, &ui::InputField::keyDown, context, [action](int keyCode, Qt::KeyboardModifiers) {
-        if (keyCode == vaduru::entrykeys::kF9 && action)
-            action();
-    });
+    return [window, action = std::move(action)] {
+        if (action)
+            vaduru::trapped(window->windowTitle(), action);
+    };
+}
+
+void onF9(QObject *context, ui::InputField *field, std::function<void()> action)
+{
+    QObject::connect(field, &ui::InputField::keyDown, context,
+                     [action = std::move(action)](int keyCode, Qt::KeyboardModifiers) {
+                         if (keyCode == vaduru::entrykeys::kF9)
+                             action();
+                     });
 }
 
 } // namespace
@@ -172,6 +185,42 @@ void startSideAgain(const SideControls &controls, const ClearedClientPart &clien
     controls.commission->clear();
 }
 
+void moveClientBlock(const SideControls &from, const SideControls &to, const BlockMove &move)
+{
+    using vaduru::secondary::moveLock;
+    using vaduru::secondary::moveNumber;
+    if (move.openReceiving) {
+        to.sector->setEnabled(true);
+        if (move.accounts) {
+            to.accountType->setEnabled(true);
+            to.correlative->setEnabled(true);
+        }
+    }
+    if (from.client->isAccepted()) {
+        from.client->setAccepted(false);
+        to.client->setAccepted(true);
+    }
+    to.client->setText(from.client->text());
+    from.client->setText(QString());
+    to.sector->setText(from.sector->text());
+    from.sector->setText(QString());
+    moveLock(from.sector, to.sector);
+    if (!move.accounts)
+        return;
+    to.accountClient->setText(from.accountClient->text());
+    from.accountClient->setText(move.house);
+    if (move.clientPartLock == ClientPartLock::Moves)
+        moveLock(from.accountClient, to.accountClient);
+    else if (!from.accountClient->isEnabled())
+        to.accountClient->setEnabled(false);
+    to.accountType->setText(from.accountType->text());
+    from.accountType->setText(QString());
+    moveLock(from.accountType, to.accountType);
+    moveNumber(from.correlative, to.correlative);
+    moveLock(from.correlative, to.correlative);
+    moveNumber(from.commission, to.commission);
+}
+
 void writePickedField(const SideControls &controls, vaduru::ClientField field, const QVariant &value)
 {
     using vaduru::ClientField;
@@ -192,6 +241,11 @@ void writePickedField(const SideControls &controls, vaduru::ClientField field, c
     }
 }
 
+void listSectorsFor(Side side)
+{
+    vaduru::gCampoSector = side == Side::Seller ? 1 : 2;
+}
+
 void pickSector(ui::TextField *sellerSector, ui::TextField *buyerSector)
 {
     using namespace vaduru;
@@ -204,23 +258,24 @@ void pickSector(ui::TextField *sellerSector, ui::TextField *buyerSector)
     gListaValores.reset();
 }
 
-void connectSide(QObject *context, const SideControls &controls, const SideEvents &events)
+void connectSide(QWidget *window, const SideControls &controls, const SideEvents &events, SideEntry entry)
 {
-    controls.client->setCheck(events.client);
-    controls.sector->setCheck(events.sector);
-    controls.accountClient->setCheck(events.accountClient);
-    controls.accountType->setCheck(events.accountType);
-    for (QLineEdit *field :
-         std::initializer_list<QLineEdit *>{controls.sector, controls.accountClient, controls.accountType})
-        digitsOnly(field);
-    onF9(context, controls.client, events.clientPicker);
-    onF9(context, controls.sector, events.sectorList);
+    vaduru::bindCheck(window, controls.client, events.client);
+    vaduru::bindCheck(window, controls.sector, events.sector);
+    vaduru::bindCheck(window, controls.accountClient, events.accountClient);
+    vaduru::bindCheck(window, controls.accountType, events.accountType);
+    if (entry == SideEntry::DigitsOnly) {
+        for (QLineEdit *field :
+             std::initializer_list<QLineEdit *>{controls.sector, controls.accountClient, controls.accountType})
+            digitsOnly(field);
+    }
+    onF9(window, controls.client, trappedAction(window, events.clientPicker));
+    onF9(window, controls.sector, trappedAction(window, events.sectorList));
     // The operator's edits only: the picker's and the program's writes keep a validated client.
-    QObject::connect(controls.client, &QLineEdit::textEdited, context, [edited = events.clientEdited] {
-        if (edited)
-            edited();
-    });
-    new FocusInWatcher(controls.correlative, [controls] { correlativeEntered(controls); });
+    QObject::connect(controls.client, &QLineEdit::textEdited, window, trappedAction(window, events.clientEdited));
+    const std::function<void()> entered =
+        events.correlativeEntered ? events.correlativeEntered : [controls] { correlativeEntered(controls); };
+    new FocusInWatcher(controls.correlative, trappedAction(window, entered));
 }
 
 // ---- the client-account picker's side of the hand-off ----------------------------------------

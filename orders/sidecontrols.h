@@ -3,8 +3,8 @@
 // The client, sector and account fields of an order side as the order windows hold them: what the
 // side rules read from them, and what their answers write back (the default account filled and
 // locked, the client part opened or locked to the house, a side started again when its validated
-// client is edited, the picker's choice). The primary and secondary order windows each name their
-// two sides' controls and call these with their own configuration of the rules.
+// client is edited, a block moved between the sides of a cross, the picker's choice). Each order
+// window names its two sides' controls and calls these with its own configuration of the rules.
 
 #include "lookups/clientpickercaller.h"
 #include "orders/siderules.h"
@@ -56,16 +56,59 @@ void writePickedField(const SideControls &controls, vaduru::ClientField field, c
 // ListaSectores: the sector list, its choice into the field gCampoSector names.
 void pickSector(ui::TextField *sellerSector, ui::TextField *buyerSector);
 
+// How a client block moves to the other side of a cross.
+enum class ClientPartLock {
+    Moves,   // as the other fields' locks: the receiving part locks and the part left opens
+    Follows, // the receiving part locks; the part left keeps its own state
+};
+struct BlockMove {
+    QString house;        // what the client part of the block left starts with
+    bool accounts = true; // false: the remote operator's account fields stay where they are
+    ClientPartLock clientPartLock = ClientPartLock::Moves;
+    bool openReceiving = false; // the receiving sector, type and correlative open first
+};
+// Moves the client block `from` into `to`: the validated mark first, so that the moved code keeps
+// it; then the code and the sector, and (unless they stay) the account and the commission. Each
+// value leaves its field empty, and where the field left was locked its lock goes with the value.
+void moveClientBlock(const SideControls &from, const SideControls &to, const BlockMove &move);
+
 // What a window runs at the events of one side's fields.
 struct SideEvents {
     std::function<bool()> client, sector, accountClient, accountType; // the fields' rules
     std::function<void()> clientPicker;                               // F9 in the client
     std::function<void()> clientEdited;                               // the operator's edit of the client
     std::function<void()> sectorList;                                 // F9 in the sector
+    std::function<void()> correlativeEntered; // the correlative takes the focus (none: correlativeEntered)
 };
-// Binds the side's fields: their rules, F9 in the client and the sector, the operator's edits of
-// the client, the correlative's focus; the sector and account fields take digits only.
-void connectSide(QObject *context, const SideControls &controls, const SideEvents &events);
+// What the sector and account fields of a side take as typed.
+enum class SideEntry { DigitsOnly, AnyText };
+// Binds the side's fields of the window: their rules, F9 in the client and the sector, the
+// operator's edits of the client, the correlative's focus. The rules and actions run through the
+// window's trap, under its caption.
+void connectSide(QWidget *window, const SideControls &controls, const SideEvents &events,
+                 SideEntry entry = SideEntry::DigitsOnly);
+
+// gCampoSector: the sector field the sector list fills, the seller's (1) or the buyer's (2).
+void listSectorsFor(Side side);
+
+// The events of a window whose side rules are its members under their own names (CODCLI_Validate
+// to CTATCC_Validate, ListaClientes, LimpiarCuentaCliente, ListaSectores).
+template <class Window> SideEvents namedSideEvents(Window *window, Side side)
+{
+    const bool seller = side == Side::Seller;
+    SideEvents events;
+    events.client = [window, seller] { return seller ? window->CODCLI_Validate() : window->CODCLC_Validate(); };
+    events.sector = [window, seller] { return seller ? window->CODSEC_Validate() : window->CODSE1_Validate(); };
+    events.accountClient = [window, seller] { return seller ? window->CTACLI_Validate() : window->CTACLC_Validate(); };
+    events.accountType = [window, seller] { return seller ? window->CTATCU_Validate() : window->CTATCC_Validate(); };
+    events.clientPicker = [window, side] { window->ListaClientes(side); };
+    events.clientEdited = [window, side] { window->LimpiarCuentaCliente(side); };
+    events.sectorList = [window, side] {
+        listSectorsFor(side);
+        window->ListaSectores();
+    };
+    return events;
+}
 
 // The client-account picker's side of the hand-off, for a window whose client blocks are side
 // controls: the hidden Text1 says which block the picker works on ("1" the buyer's), and the

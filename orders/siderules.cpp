@@ -11,8 +11,6 @@ QString text(const char *utf8)
     return QString::fromUtf8(utf8);
 }
 
-const QStringList kFundClientParts = {QStringLiteral("1304"), QStringLiteral("1305"), QStringLiteral("1306")};
-
 // A failed look-up has been reported where it failed: the rule stops, says nothing more and
 // keeps the value, so that nothing passes on an answer that never came.
 Refusal failedLookup()

@@ -198,6 +198,9 @@ ClearedClientPart clearedClientPart(const SideContext &context, const SideRules 
 bool isFundSector(const QString &sector);  // "07", "40", "41"
 bool isFreeSector(const QString &sector);  // "04", "05", "06"
 bool isHouseSector(const QString &sector); // "01", "02", "3x": the account is the house's own
+// The client parts of the funds' own accounts, which a fund sector's account may have in place
+// of the house.
+inline const QStringList kFundClientParts{QStringLiteral("1304"), QStringLiteral("1305"), QStringLiteral("1306")};
 // The fund sectors' account type: "03" on the house's own client part, else "01" ("07") or "02".
 bool fundTypeFits(const QString &sector, const QString &ctacli, const QString &casa, const QString &ctatcu);
 

@@ -6,6 +6,7 @@
 
 #include "core/marketparameters.h"
 #include "lookups/issuereceivers.h"
+#include "platform/base/failure.h"
 #include "windowbase/childwindows.h"
 
 #include <QDialog>
@@ -21,6 +22,7 @@ class TestPrimaryFieldRules : public QObject {
 private slots:
     void typedIssueFillsTheNewSale();
     void refusedIssueKeepsTheFocus();
+    void failingRuleIsReportedUnderTheCaption();
     void issueListHandsTheChoiceOnAndValidatesIt();
     void auctionSaleCrossAndBack();
     void administratorsAuctionIsARemainder();
@@ -113,6 +115,37 @@ void TestPrimaryFieldRules::refusedIssueKeepsTheFocus()
                                            "estar en el rango de [0 - 3] ...Verifique")});
     QCOMPARE(window->VALORX->text(), QString());
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(window->VALORX));
+}
+
+// The issue rule fails on the way (a look-up's row short of a column, say).
+class FailingIssueRule : public testing::PrimedValuesStand {
+public:
+    bool VALORX_Validate() override { throw ui::Failure(3265, QStringLiteral("Item cannot be found")); }
+};
+
+// An error inside a field rule goes to the error routine under the window's caption, like an
+// error in any other handler of the window; the rule has refused nothing, so the focus goes on,
+// and the issue is not taken: its field stays open.
+void TestPrimaryFieldRules::failingRuleIsReportedUnderTheCaption()
+{
+    PrimaryOrderFixture fixture;
+    newSale(fixture);
+    QPointer<FrmOBRIX110100> window = fixture.open<FailingIssueRule>().data();
+    QVERIFY(window);
+    window->VALORX->setFocus();
+    QTest::keyClicks(window->VALORX, QStringLiteral("BE2031A"));
+    QTest::keyClick(window->VALORX, Qt::Key_Tab);
+    QCOMPARE(fixture.messages->count(), 1);
+    QCOMPARE(fixture.messages->last().title, QStringLiteral("Error de sistema"));
+    QCOMPARE(fixture.messages->last().text, QStringLiteral("3265 Item cannot be found"));
+    db::Recordset errors = fixture.events(3265);
+    QCOMPARE(errors.recordCount(), 1);
+    errors.moveFirst();
+    QCOMPARE(errors.text(QStringLiteral("tqx_tiplog")) + u' ' + errors.text(QStringLiteral("tqx_orilog")),
+             QStringLiteral("3 ") + window->windowTitle());
+    QTRY_VERIFY(QApplication::focusWidget() != window->VALORX);
+    QVERIFY(window->VALORX->isEnabled() && !window->VALORX->isAccepted());
+    QCOMPARE(window->PLAORD->text(), QString());
 }
 
 void TestPrimaryFieldRules::auctionSaleCrossAndBack()

@@ -1,0 +1,31 @@
+#pragma once
+
+// How a window binds the rule of one of its entry fields. Every field rule runs through the
+// window's trap: whatever the rule throws reaches the error routine under the window's caption,
+// read when the rule runs (some windows change their caption). The rule has then refused nothing,
+// so the focus goes on, as it does after an error in any other handler; the field keeps no
+// validated mark the rule had not set, and the whole-order check still asks for it.
+
+#include <functional>
+
+class QWidget;
+
+namespace ui {
+class InputField;
+} // namespace ui
+
+namespace vaduru {
+
+void bindCheck(const QWidget *window, ui::InputField *field, std::function<bool()> rule);
+
+// The rule that stands in a window's table of rules when it runs (a window that changes its
+// rules with the order's mode); an empty entry passes.
+template <class Rules> std::function<bool()> tableRule(const Rules &table, std::function<bool()> Rules::*rule)
+{
+    return [&table, rule] {
+        const std::function<bool()> &run = table.*rule;
+        return !run || run();
+    };
+}
+
+} // namespace vaduru
