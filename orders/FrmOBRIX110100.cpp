@@ -392,7 +392,7 @@ void FrmOBRIX110100::Form_Load()
     ColoresVentana();
     if (!openOwnConnection())
         return;
-    LayoutOrden();
+    layOutOrder();
 }
 
 bool FrmOBRIX110100::isOperator() const
@@ -723,7 +723,7 @@ void FrmOBRIX110100::primeRights()
 
 // ---- layout and colours ------------------------------------------------------------------------
 
-void FrmOBRIX110100::LayoutOrden()
+void FrmOBRIX110100::layOutOrder()
 {
     const QString mode = modality();
     const QString orderSide = side();

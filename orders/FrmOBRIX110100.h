@@ -232,7 +232,7 @@ private:
     void appendCaption(const QString &text);
 
     // The layout after the priming.
-    void LayoutOrden();
+    void layOutOrder();
     void layoutPurchase();
     void layoutAgreedSale();
     void layoutSale();

@@ -437,7 +437,7 @@ void FrmOBRIX110200::AceptarOrden()
         // A close from outside (the session's end) while the check asked: nothing goes.
         if (closeAskedMeanwhile())
             return;
-        const SecondaryOrder order = RegistroOrdenSecundario(orderFields());
+        const SecondaryOrder order = secondaryOrderRecord(orderFields());
         TextoEvento = order.TextoEvento;
         if (sendOrderRecord(windowTitle(), order.record, order.refusal, TextoEvento, order.TextoReferencia).accepted)
             close();

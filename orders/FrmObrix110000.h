@@ -108,7 +108,7 @@ public:
     void CTACOD_GotFocus();
     void CTACOC_GotFocus();
     // The resets of the operator's first edit of a validated field.
-    void LimpiarEmision();
+    void clearIssue();
     void LimpiarTituloIndividual();
     void LimpiarCuentaCliente(orderrules::Side side);
     // The issue and the reference title read again (for the check of the whole entry).

@@ -96,7 +96,7 @@ void FrmObrix110000::sendOrder()
         orderrules::answerCheck(this, Text1, orderrules::CheckVerdict::Unchanged, {});
         return;
     }
-    const RepoOrder order = RegistroOrdenReporto(fields);
+    const RepoOrder order = repoOrderRecord(fields);
     TextoEvento = order.TextoEvento;
     const OrderSending sending =
         sendOrderRecord(windowTitle(), order.record, order.refusal, TextoEvento, order.TextoReferencia);

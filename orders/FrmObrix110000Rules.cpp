@@ -66,7 +66,7 @@ void FrmObrix110000::connectFieldRules()
             trapped(windowTitle(), [this] { ListaEmisiones(); });
     });
     // The operator's edits only: the program's own writes keep an accepted value.
-    connect(VALORX, &QLineEdit::textEdited, this, [this] { trapped(windowTitle(), [this] { LimpiarEmision(); }); });
+    connect(VALORX, &QLineEdit::textEdited, this, [this] { trapped(windowTitle(), [this] { clearIssue(); }); });
     connect(NUMTIT, &QLineEdit::textEdited, this,
             [this] { trapped(windowTitle(), [this] { LimpiarTituloIndividual(); }); });
     connectClientRules();
@@ -139,7 +139,7 @@ void FrmObrix110000::fillIssueBlock(const orderrules::RepoIssue &issue, ui::Numb
 }
 
 // The first edit of an accepted issue empties it with everything that came with it.
-void FrmObrix110000::LimpiarEmision()
+void FrmObrix110000::clearIssue()
 {
     if (!VALORX->isAccepted())
         return;

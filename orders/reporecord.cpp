@@ -233,7 +233,7 @@ bool repoModificationUnchanged(const RepoOrderFields &fields)
            sameRepoNumber(fields.PLALIQ, fields.PLALIQ2);
 }
 
-RepoOrder RegistroOrdenReporto(const RepoOrderFields &fields)
+RepoOrder repoOrderRecord(const RepoOrderFields &fields)
 {
     return Builder(fields).build();
 }

@@ -40,7 +40,7 @@ struct RepoOrder {
 // days: nothing to send. A field without a value is never equal.
 bool repoModificationUnchanged(const RepoOrderFields &fields);
 
-RepoOrder RegistroOrdenReporto(const RepoOrderFields &fields);
+RepoOrder repoOrderRecord(const RepoOrderFields &fields);
 
 // The two numbers alike as the repo fields keep them (to the millionth); an empty one is never.
 bool sameRepoNumber(const std::optional<double> &a, const std::optional<double> &b);

@@ -427,7 +427,7 @@ QString modalityWords(const QString &modneg)
     return QStringLiteral(" normal");
 }
 
-SecondaryOrder RegistroOrdenSecundario(const SecondaryOrderFields &fields)
+SecondaryOrder secondaryOrderRecord(const SecondaryOrderFields &fields)
 {
     return Builder(fields).build();
 }

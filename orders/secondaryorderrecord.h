@@ -37,7 +37,7 @@ struct SecondaryOrder {
     QString refusal;         // not empty: the order cannot go as it is, and this says why
 };
 
-SecondaryOrder RegistroOrdenSecundario(const SecondaryOrderFields &fields);
+SecondaryOrder secondaryOrderRecord(const SecondaryOrderFields &fields);
 
 // The words of the event text for a modality ("N" normal, "R" auction, "P" agreed price, "C"
 // cross), upper-cased first so that a remainder ("n", "r") is named as its modality.
