@@ -387,10 +387,10 @@ private:
                 QString drawn;
                 qreal left = option.rect.width();
                 qreal right = 0;
-                for (const TextRecorder::Drawn &piece : device.drawn()) {
-                    drawn += piece.text;
-                    left = std::min(left, piece.place.left());
-                    right = std::max(right, piece.place.right());
+                for (const TextRecorder::Drawn &run : device.drawn()) {
+                    drawn += run.text;
+                    left = std::min(left, run.place.left());
+                    right = std::max(right, run.place.right());
                 }
                 if (drawn == text && left >= -0.5 && right <= option.rect.right() + 1.5)
                     continue;
