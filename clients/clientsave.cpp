@@ -4,7 +4,7 @@
 #include "clients/detailrules.h"
 #include "core/clientrules.h"
 #include "core/connections.h"
-#include "orders/siderules.h"
+#include "orders/shared/siderules.h"
 #include "platform/db/dberror.h"
 
 #include <stdexcept>

@@ -1,7 +1,7 @@
 #include "clients/detailrules.h"
 
 #include "clients/clientdata.h"
-#include "orders/siderules.h"
+#include "orders/shared/siderules.h"
 
 namespace vaduru::clients::detailrules {
 

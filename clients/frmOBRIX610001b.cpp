@@ -12,7 +12,7 @@
 #include "core/trap.h"
 #include "core/vaduru.h"
 #include "lookups/clListaValores.h"
-#include "orders/siderules.h"
+#include "orders/shared/siderules.h"
 #include "platform/base/messagebox.h"
 #include "platform/ui/conversions.h"
 #include "platform/ui/focusguard.h"

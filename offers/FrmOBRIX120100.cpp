@@ -6,7 +6,7 @@
 #include "offers/offeradminqueries.h"
 #include "offers/offeradminrules.h"
 #include "offers/offercommands.h"
-#include "orders/FrmObrix110000.h"
+#include "orders/repo/FrmObrix110000.h"
 #include "platform/spreadsheet/spreadsheet.h"
 #include "platform/ui/commandbar.h"
 #include "platform/ui/conversions.h"

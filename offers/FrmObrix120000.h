@@ -4,7 +4,7 @@
 #include "offers/offerbookrules.h"
 #include "offers/offerlevel.h"
 #include "offers/offerpanelrules.h"
-#include "orders/sidecontrols.h"
+#include "orders/shared/sidecontrols.h"
 #include "platform/db/recordset.h"
 #include "windowbase/windowbase.h"
 

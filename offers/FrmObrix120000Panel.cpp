@@ -11,7 +11,7 @@
 #include "lookups/valuelistcatalogue.h"
 #include "offers/offerbooklookups.h"
 #include "offers/offermarking.h"
-#include "orders/fieldrefusal.h"
+#include "orders/shared/fieldrefusal.h"
 #include "platform/base/messagebox.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/focusguard.h"

@@ -7,7 +7,7 @@
 #include "core/ordertext.h"
 #include "core/trap.h"
 #include "core/vaduru.h"
-#include "orders/FrmObrix110000.h"
+#include "orders/repo/FrmObrix110000.h"
 #include "platform/base/messagebox.h"
 #include "platform/ui/grid.h"
 #include "windowbase/childwindows.h"

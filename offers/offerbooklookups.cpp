@@ -4,7 +4,7 @@
 #include "core/vaduru.h"
 #include "lookups/periodlookup.h"
 #include "offers/offerbookqueries.h"
-#include "orders/orderlookups.h"
+#include "orders/shared/orderlookups.h"
 
 namespace vaduru {
 

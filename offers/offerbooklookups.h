@@ -6,8 +6,8 @@
 // that a check that could not ask refuses instead of taking a failure for "no".
 
 #include "core/connections.h"
-#include "orders/marketlookups.h"
-#include "orders/orderform.h"
+#include "orders/shared/marketlookups.h"
+#include "orders/shared/orderform.h"
 
 #include <QDate>
 #include <QString>

@@ -4,8 +4,8 @@
 #include "core/marketparameters.h"
 #include "core/sharedroutines.h"
 #include "core/vaduru.h"
-#include "orders/ordercheck.h"
-#include "orders/secondaryrules.h"
+#include "orders/shared/ordercheck.h"
+#include "orders/secondary/secondaryrules.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/displayformat.h"
 

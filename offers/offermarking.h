@@ -6,7 +6,7 @@
 // the primary and secondary market rules after the common ones. A look-up that fails refuses.
 
 #include "offers/offerbooklookups.h"
-#include "orders/termrules.h"
+#include "orders/shared/termrules.h"
 
 #include <QDate>
 #include <QString>

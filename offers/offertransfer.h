@@ -9,8 +9,8 @@
 #include "offers/offerlevel.h"
 #include "offers/offermarking.h"
 #include "offers/offerpanelrules.h"
-#include "orders/ordercheck.h"
-#include "orders/siderules.h"
+#include "orders/shared/ordercheck.h"
+#include "orders/shared/siderules.h"
 
 #include <functional>
 

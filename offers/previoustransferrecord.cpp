@@ -2,7 +2,7 @@
 
 #include "core/ordertext.h"
 #include "core/vaduru.h"
-#include "orders/orderrecordwriter.h"
+#include "orders/shared/orderrecordwriter.h"
 #include "platform/ui/displayformat.h"
 
 namespace vaduru::prevoffer {

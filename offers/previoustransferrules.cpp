@@ -6,9 +6,9 @@
 #include "core/marketparameters.h"
 #include "core/vaduru.h"
 #include "lookups/periodlookup.h"
-#include "orders/issuerules.h"
-#include "orders/orderlookups.h"
-#include "orders/siderules.h"
+#include "orders/shared/issuerules.h"
+#include "orders/shared/orderlookups.h"
+#include "orders/shared/siderules.h"
 
 namespace vaduru::prevoffer {
 

@@ -9,7 +9,7 @@
 
 #include "offers/offerbooklookups.h"
 #include "offers/previousofferlocks.h"
-#include "orders/repofieldrules.h"
+#include "orders/repo/repofieldrules.h"
 
 #include <QDate>
 #include <QString>

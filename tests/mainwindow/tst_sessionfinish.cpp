@@ -7,11 +7,11 @@
 
 #include "core/marketparameters.h"
 #include "lookups/FrmOBRIX620001.h"
-#include "orders/FrmOBRIX110100.h"
+#include "orders/primary/FrmOBRIX110100.h"
 #include "platform/ui/commandbar.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/modal.h"
-#include "tests/orders/ordersession.h"
+#include "tests/orders/shared/ordersession.h"
 
 #include <QPointer>
 #include <QSignalSpy>

@@ -11,7 +11,7 @@
 #include "platform/ui/conversions.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/modal.h"
-#include "tests/orders/orderdesk.h"
+#include "tests/orders/shared/orderdesk.h"
 #include "tests/offers/orderwindowstandins.h"
 #include "tests/support/gridprobe.h"
 #include "tests/support/sheetreader.h"

@@ -9,7 +9,7 @@
 #include "platform/ui/commandbar.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/modal.h"
-#include "tests/orders/ordersession.h"
+#include "tests/orders/shared/ordersession.h"
 #include "tests/support/gridprobe.h"
 #include "windowbase/childwindows.h"
 

@@ -10,7 +10,7 @@
 #include "platform/base/messagebox.h"
 #include "platform/ui/commandbar.h"
 #include "platform/ui/grid.h"
-#include "tests/orders/ordersession.h"
+#include "tests/orders/shared/ordersession.h"
 #include "tests/support/gridprobe.h"
 
 #include <QScrollBar>

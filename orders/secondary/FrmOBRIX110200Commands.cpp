@@ -1,0 +1,183 @@
+// The clear command of the secondary order window: back to a new order, by mode.
+
+#include "orders/secondary/FrmOBRIX110200.h"
+
+#include "core/marketparameters.h"
+#include "core/ordertext.h"
+#include "core/vaduru.h"
+#include "orders/shared/orderfields.h"
+#include "platform/ui/containers.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace vaduru;
+using namespace vaduru::secondary;
+
+void FrmOBRIX110200::showTotalAmount()
+{
+    const std::optional<double> price = number(PRECIO);
+    const std::optional<double> amount = number(VALNOM);
+    if (text(CODMER) != QLatin1String("2") || !price || !amount || *price < 0 || *amount < 0)
+        return;
+    // "###,###,###,###,##0.00": thousands by commas, whatever the workstation's settings.
+    QLocale english(QLocale::English, QLocale::UnitedStates);
+    english.setNumberOptions(QLocale::DefaultNumberOptions);
+    VALTRA->setText(english.toString(*amount * *price, 'f', 2));
+}
+
+void FrmOBRIX110200::focusIssueOrSink()
+{
+    if (VALORX->isEnabled())
+        VALORX->setFocus();
+    else
+        Text1->setFocus();
+}
+
+void FrmOBRIX110200::setFixedIncomeLayout()
+{
+    LblEtiqueta[3]->setText(QStringLiteral("Precio %"));
+    LblEtiqueta[4]->setText(QStringLiteral("Monto $"));
+    LblEtiqueta[5]->setVisible(false);
+    VALTRA->setVisible(false);
+    setNumberFormat(VALNOM, kAmountFormat);
+}
+
+void FrmOBRIX110200::LimpiarOrden()
+{
+    if (AccionOrden == QLatin1String("M")) {
+        // A modification keeps the order: only the price goes back to the order's.
+        PRECIO->setValue(PRECIO2->value());
+        showTotalAmount();
+        focusIssueOrSink();
+        return;
+    }
+    // An entry against a chosen auction, agreed-price or cross offer keeps the offer's terms.
+    const bool keepsOffer = AccionOrden == QLatin1String("C") && text(MODNEG) != QLatin1String("N");
+    if (!keepsOffer) {
+        clearIssueBlock();
+        if (clearByModality())
+            clearBuyerSide();
+    }
+    clearSellerSide();
+    focusIssueOrSink();
+}
+
+void FrmOBRIX110200::clearIssueBlock()
+{
+    for (ui::InputField *field :
+         QList<ui::InputField *>{VALORX, CODTIT, CSERIE, TIPTIT, F_VENEMI, COLOCA, CODTVA, TIPTAS, NUMTIT, F_VENT})
+        field->setText(QString());
+    for (ui::NumberField *field : {CODEMI, T_INDV, NO_MUL, TASVIG})
+        field->setValue(0);
+    PERIOD->setText(QStringLiteral("0"));
+    for (ui::NumberField *field :
+         {PERAMO, MULNEG, MONMIN, PRCMIN, PRCMAX, PRECIO, PLAORD, VALNOM, PRECIO2, PLAORD2, VALNOM2})
+        field->clear();
+    CODMER->setText(QStringLiteral("s"));
+    VALTRA->setText(QStringLiteral("0"));
+    for (ui::CheckBox *box : BANDER)
+        box->setValue(0);
+    CodErrDetalle->setText(QString());
+    setFixedIncomeLayout();
+    VALORX->setEnabled(true);
+    PLAORD->setAccepted(false);
+    for (QWidget *field : QList<QWidget *>{PLAORD, PRECIO, VALNOM})
+        field->setEnabled(false);
+    NUMTIT->setEnabled(true);
+    NUMTIT->setVisible(false);
+    LblEtiqueta[11]->setVisible(false);
+    cmdDetalle->setEnabled(true);
+    cmdDetalle->setVisible(false);
+}
+
+// The modality's own clearing; true when the buyer side of a cross goes too.
+bool FrmOBRIX110200::clearByModality()
+{
+    const QString modality = text(MODNEG);
+    if (modality == QLatin1String("P")) {
+        BANDER[0]->setEnabled(true);
+        CODCCP->setAccepted(false);
+        CODCCP->setText(QString());
+        return false;
+    }
+    if (modality == QLatin1String("C")) {
+        BANDER[0]->setEnabled(true);
+        return false; // the buyer side of the cross keeps its values
+    }
+    if (modality == QLatin1String("R")) {
+        REMATE->setEnabled(true);
+        BANDER[0]->setEnabled(true);
+        if (text(TIPORD) == QLatin1String("V")) {
+            CODCCP->setAccepted(false);
+            CODCCP->setText(QString());
+        }
+        PLAORD->setValue(gParTR1);
+        return true;
+    }
+    clearNormalModality();
+    return true;
+}
+
+void FrmOBRIX110200::clearNormalModality()
+{
+    if (AccionOrden == QLatin1String("C")) {
+        // The entry against a chosen offer becomes a new one on the same side.
+        LblVinetacv->setVisible(false);
+        for (QRadioButton *option : OptCVC)
+            option->setVisible(true);
+        if (text(TIPORD) == QLatin1String("V")) {
+            OptCVC[0]->setChecked(true);
+            REMATE->setEnabled(true);
+            REMATE->setVisible(true);
+        } else {
+            OptCVC[2]->setChecked(true);
+        }
+        AccionOrden = QStringLiteral("I");
+    } else {
+        for (QRadioButton *option : OptCVC)
+            option->setEnabled(true);
+    }
+    BANDER[0]->setEnabled(false);
+    BANDER[1]->setEnabled(false);
+    if (text(TIPORD) != QLatin1String("C"))
+        REMATE->setEnabled(true);
+    if (text(TIPORD) != QLatin1String("*")) {
+        FECVEN->setDate(gFechaServidor.date());
+        setValidityEditable();
+        FECVEN->setEnabled(false);
+    }
+    PLAORD->setValue(gParT21);
+}
+
+void FrmOBRIX110200::clearClientBlock(ui::TextField *code, ui::TextField *sector, ui::TextField *accountClient,
+                                      ui::NumberField *accountCode, ui::TextField *accountType,
+                                      ui::NumberField *commission)
+{
+    code->setAccepted(false);
+    code->setText(QString());
+    sector->setEnabled(true);
+    sector->setText(QString());
+    // A remote operator's account is the house's and stays.
+    if (!isRemoteOperator()) {
+        accountClient->setText(CODCCM->text());
+        for (QWidget *field : QList<QWidget *>{accountClient, accountCode, accountType})
+            field->setEnabled(true);
+        accountCode->clear();
+        accountType->setText(QString());
+    }
+    commission->clear();
+}
+
+void FrmOBRIX110200::clearBuyerSide()
+{
+    if (text(TIPORD) == QLatin1String("*"))
+        clearClientBlock(CODCLC, CODSE1, CTACLC, CTACOC, CTATCC, COMCCC);
+}
+
+void FrmOBRIX110200::clearSellerSide()
+{
+    clearClientBlock(CODCLI, CODSEC, CTACLI, CTACOD, CTATCU, COMCCB);
+    Text1->setText(QString());
+}

@@ -1,0 +1,181 @@
+#include "orders/shared/amountrules.h"
+
+#include "core/marketparameters.h"
+#include "core/sharedroutines.h"
+#include "platform/ui/displayformat.h"
+
+#include <cmath>
+
+namespace orderrules {
+
+namespace {
+
+bool shares(const OrderForm &form)
+{
+    return is(form.codmer, "1");
+}
+
+bool specialOperation(const OrderForm &form)
+{
+    return hasValue(form.opEsp) && numberOf(form.opEsp) != 0;
+}
+
+// Prices compare at six decimals, the precision the exchange keeps them in.
+bool samePrice(double price, double basePrice)
+{
+    return std::llround(price * 1e6) == std::llround(basePrice * 1e6);
+}
+
+} // namespace
+
+bool hasValue(const QVariant &value)
+{
+    return value.isValid() && !value.isNull();
+}
+
+double numberOf(const QVariant &value)
+{
+    return hasValue(value) ? value.toDouble() : 0.0;
+}
+
+bool BuscarMultiplo(OrderLookups &lookups, const QString &key, int flag, QVariant &mulneg, QVariant &monmin)
+{
+    if (key.isEmpty())
+        return false;
+    Multiples found;
+    if (lookups.multiples(key, found) != Found::Yes)
+        return false;
+    const QVariant &multiple = flag == 1 ? found.mulamo : found.mulkav;
+    const QVariant &minimum = flag == 1 ? found.minamo : found.minkav;
+    if (!hasValue(multiple) || !hasValue(minimum))
+        return false;
+    mulneg = multiple;
+    monmin = minimum;
+    return true;
+}
+
+std::optional<bool> BuscarMultiploAmortizacion(OrderLookups &lookups, const QString &key, int term, const QDate &today)
+{
+    if (key.isEmpty() || term < 0)
+        return false;
+    return lookups.amortisationWithin(key, term, today);
+}
+
+MarketMinimums marketMinimums()
+{
+    using namespace vaduru;
+    return {gParRF, gParPF, gParCF, gParRV, gParPV, gParCV};
+}
+
+std::optional<QString> marketMinimumRefusal(const QString &codmer, const QString &modneg, double value,
+                                            const MarketMinimums &minimums)
+{
+    const bool fixed = is(codmer, "p");
+    if (!fixed && !is(codmer, "1"))
+        return std::nullopt;
+    double minimum = 0;
+    QString kind;
+    if (modneg.toUpper() == QLatin1String("R")) {
+        minimum = fixed ? minimums.auctionFixed : minimums.auctionShares;
+        kind = QStringLiteral("remate");
+    } else if (is(modneg, "P")) {
+        minimum = fixed ? minimums.agreedFixed : minimums.agreedShares;
+        kind = QStringLiteral("precios convenidos");
+    } else if (is(modneg, "C")) {
+        minimum = fixed ? minimums.crossFixed : minimums.crossShares;
+        kind = QStringLiteral("cruces");
+    } else {
+        return std::nullopt;
+    }
+    if (value >= minimum)
+        return std::nullopt;
+    return QStringLiteral("El monto ingresado es menor al monto mínimo (") +
+           ui::formatNumber(minimum, QStringLiteral("$###,###,##0.00")) + QStringLiteral(") para ") + kind +
+           QStringLiteral(" ...Verifique");
+}
+
+QString cashAmountText(double amount)
+{
+    return ui::formatNumber(amount, QStringLiteral("###,###,###,###,##0.00"));
+}
+
+FieldOutcome validatePrice(const OrderForm &form, const MarketMinimums &minimums)
+{
+    FieldOutcome outcome;
+    const double price = numberOf(form.precio);
+    if (!hasValue(form.precio) || price <= 0) {
+        if (shares(form))
+            outcome.valtra = QStringLiteral("0");
+        return outcome;
+    }
+    const OnRefusal onRefusal = keepWhileRevalidating(form);
+    auto refuse = [&](const QString &message) {
+        outcome.refusal = Refusal{message, onRefusal};
+        if (onRefusal == OnRefusal::Clear)
+            outcome.valtra = QStringLiteral("0");
+        return outcome;
+    };
+    if (!is(form.tipord, "C") && !samePrice(price, numberOf(form.precib)))
+        return refuse(QStringLiteral("El precio debe coincidir con el especificado en bolsa ...Verifique"));
+    const double amount = numberOf(form.valnom);
+    if (shares(form) && amount > 0 && !form.revalidating) {
+        outcome.valtra = cashAmountText(price * amount);
+        if (!specialOperation(form)) {
+            if (const std::optional<QString> minimum =
+                    marketMinimumRefusal(form.codmer, form.modneg, price * amount, minimums))
+                return refuse(*minimum);
+        }
+    }
+    return outcome;
+}
+
+FieldOutcome validateAmount(const OrderForm &form, const MarketMinimums &minimums)
+{
+    FieldOutcome outcome;
+    const double amount = numberOf(form.valnom);
+    if (!hasValue(form.valnom) || amount <= 0) {
+        if (shares(form) && hasValue(form.valnom) && amount == 0)
+            outcome.valtra = QStringLiteral("0");
+        return outcome;
+    }
+    const OnRefusal onRefusal = keepWhileRevalidating(form);
+    // keepsCash: the refusal leaves VALTRA as it stands.
+    auto refuse = [&](const QString &message, OnRefusal field, bool keepsCash = false) {
+        outcome.refusal = Refusal{message, field};
+        if (field == OnRefusal::Clear && !keepsCash)
+            outcome.valtra = QStringLiteral("0");
+        return outcome;
+    };
+    if (!is(form.tipord, "C") && amount > numberOf(form.dispob))
+        return refuse(QStringLiteral("No existe suficiente disponibilidad en bolsa para la emisión...Verifique"),
+                      onRefusal);
+    if (!vaduru::Es_multiplo(form.valnom, form.mulneg)) {
+        const bool afterAmortisation = numberOf(form.conamo) == 1 && is(form.modulo, "M");
+        const QString suffix = afterAmortisation ? QStringLiteral("despues de aplicar amortización") : QString();
+        return refuse(QStringLiteral("El monto no es multiplo ") + suffix + QStringLiteral(" ...Verifique"), onRefusal);
+    }
+    if (amount < numberOf(form.monmin))
+        return refuse(QStringLiteral("El monto es menor al monto mínimo ...Verifique"), onRefusal);
+    const double price = numberOf(form.precio);
+    if (form.modneg.toUpper() == QLatin1String("N")) {
+        if (is(form.tipord, "C") && (!hasValue(form.monto) || amount > numberOf(form.monto)))
+            return refuse(QStringLiteral("No existe suficiente disponibilidad ...Verifique"), OnRefusal::Clear);
+        if (shares(form) && price > 0)
+            outcome.valtra = cashAmountText(amount * price);
+        return outcome;
+    }
+    if (is(form.codmer, "p") && !specialOperation(form)) {
+        if (const std::optional<QString> minimum = marketMinimumRefusal(form.codmer, form.modneg, amount, minimums))
+            return refuse(*minimum, onRefusal, true);
+    } else if (shares(form) && price > 0) {
+        outcome.valtra = cashAmountText(amount * price);
+        if (!specialOperation(form)) {
+            if (const std::optional<QString> minimum =
+                    marketMinimumRefusal(form.codmer, form.modneg, amount * price, minimums))
+                return refuse(*minimum, onRefusal);
+        }
+    }
+    return outcome;
+}
+
+} // namespace orderrules

@@ -1,0 +1,51 @@
+#pragma once
+
+// The price and amount rules of the order windows: the contracting multiple and minimum, with
+// the pair after an amortisation, the price against the base price, the amount against what is
+// available, and the market minimums of the auction, agreed-price and cross modalities.
+
+#include "orders/shared/orderform.h"
+
+#include <optional>
+
+namespace orderrules {
+
+// A number field's value as the rules read it: Null when empty.
+bool hasValue(const QVariant &value);
+double numberOf(const QVariant &value);
+
+// BuscarMultiplo: flag 1 takes the pair after amortisation, 0 the normal pair, each only when
+// both values are there (flag 1 never falls back to the normal pair).
+bool BuscarMultiplo(OrderLookups &lookups, const QString &key, int flag, QVariant &mulneg, QVariant &monmin);
+// BuscarMultiploAmortizacion: false for an empty key or a negative term; nullopt when the
+// look-up failed (reported).
+std::optional<bool> BuscarMultiploAmortizacion(OrderLookups &lookups, const QString &key, int term, const QDate &today);
+
+// The market minimums of each modality ("R"/"r", "P", "C"), fixed income and shares.
+struct MarketMinimums {
+    double auctionFixed = 0, agreedFixed = 0, crossFixed = 0;
+    double auctionShares = 0, agreedShares = 0, crossShares = 0;
+};
+MarketMinimums marketMinimums(); // from the market parameters
+
+// The market minimum of the order's market and modality on the compared value (the nominal
+// amount for fixed income, price times shares for shares); none in the normal modalities.
+std::optional<QString> marketMinimumRefusal(const QString &codmer, const QString &modneg, double value,
+                                            const MarketMinimums &minimums);
+
+// The cash amount of an order of shares as VALTRA shows it.
+QString cashAmountText(double amount);
+
+// What a price or amount rule leaves: its refusal (Clear empties the field) and the text
+// VALTRA takes, when it changes.
+struct FieldOutcome {
+    std::optional<Refusal> refusal;
+    std::optional<QString> valtra;
+};
+
+// PRECIO_Validate
+FieldOutcome validatePrice(const OrderForm &form, const MarketMinimums &minimums = marketMinimums());
+// VALNOM_Validate
+FieldOutcome validateAmount(const OrderForm &form, const MarketMinimums &minimums = marketMinimums());
+
+} // namespace orderrules
