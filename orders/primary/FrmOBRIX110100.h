@@ -129,7 +129,7 @@ public:
     virtual bool PRECIO_Validate();
     virtual bool VALNOM_Validate();
     // A broker house in force.
-    virtual bool BuscarCasa(const QString &casa);
+    virtual bool BuscarCasa(const QString &house);
     bool CODCCP_Validate();
     // F9 in the issue field: the list of listed issues, in the window's market and modality.
     void ListaEmisiones();
@@ -173,6 +173,18 @@ protected:
     QList<vaduru::ActivationCheck> activationChecks() override;
 
 private:
+    // The labels of LblEtiqueta the window shows, hides or writes once it is built.
+    enum LabelIndex {
+        PriceLabel = 3,
+        AmountLabel = 4,
+        TotalLabel = 5,
+        AccountLabel = 8,
+        CounterpartLabel = 10,
+        SpecialLabel = 12,
+        T0Label = 13,
+        UserHouseLabel = 15,
+    };
+
     void buildControls();
     void buildRows();
     void buildSides();

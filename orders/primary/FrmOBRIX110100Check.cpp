@@ -43,14 +43,14 @@ orderrules::PrimaryCheckForm FrmOBRIX110100::checkForm() const
     issue.codemi = CODEMI->value();
     issue.dispob = DISPOB->value();
     issue.precio = PRECIB->value();
-    issue.fechaColocacion = dateIn(F_COLO);
-    issue.fechaEmision = dateIn(F_EMIS);
+    issue.placementDate = dateIn(F_COLO);
+    issue.issueDate = dateIn(F_EMIS);
     issue.fechaVencimiento = dateIn(F_VENEMI);
     issue.colcas = COLCAS->text();
     form.seller = sideFields(orderrules::Side::Seller);
     form.buyer = sideFields(orderrules::Side::Buyer);
-    form.valnom2 = VALNOM2->value();
-    form.precio2 = PRECIO2->value();
+    form.previousAmount = VALNOM2->value();
+    form.previousPrice = PRECIO2->value();
     form.offerActingUser = OfertaSeleccionada.codmie;
     return form;
 }

@@ -20,18 +20,8 @@ orderrules::SideControls FrmOBRIX110100::controlsOf(Side side) const
 
 orderrules::SideContext FrmOBRIX110100::sideContext(Side side) const
 {
-    orderrules::SideContext context;
-    context.tipord = TIPORD->text();
-    context.codmer = CODMER->text();
-    context.codccm = CODCCM->text();
-    context.casa = gCasa;
-    context.tipoOperador = gTipoOperador;
-    context.negAfp = mNegAfp;
-    context.valorx = VALORX->text();
-    context.tipoMercado = gTipoMercado;
-    context.revalidating = revalidating();
-    context.otherSector = controlsOf(side == Side::Seller ? Side::Buyer : Side::Seller).sector->text();
-    return context;
+    return orderrules::windowSideContext({TIPORD->text(), CODMER->text(), CODCCM->text(), VALORX->text()}, mNegAfp,
+                                         revalidating(), controlsOf(side == Side::Seller ? Side::Buyer : Side::Seller));
 }
 
 orderrules::SideFields FrmOBRIX110100::sideFields(Side side) const

@@ -78,7 +78,7 @@ orderrules::DatabaseOrderLookups FrmOBRIX110100::lookups()
 orderrules::OrderForm FrmOBRIX110100::orderForm() const
 {
     orderrules::OrderForm form;
-    form.accionOrden = AccionOrden;
+    form.orderAction = AccionOrden;
     form.modulo = gModulo;
     form.acceso = gAcceso;
     form.today = gFechaServidor.date();
@@ -98,10 +98,10 @@ orderrules::OrderForm FrmOBRIX110100::orderForm() const
     form.valnom = VALNOM->value();
     form.precib = PRECIB->value();
     form.dispob = DISPOB->value();
-    form.monto = MONTO->value();
+    form.offerAmount = MONTO->value();
     form.mulneg = MULNEG->value();
     form.monmin = MONMIN->value();
-    form.vencimientoEmision = dateOf(F_VENEMI);
+    form.issueMaturity = dateOf(F_VENEMI);
     return form;
 }
 
@@ -130,8 +130,8 @@ void FrmOBRIX110100::writeIssueData(const orderrules::IssueData &issue)
     CODEMI->setValue(orderrules::hasValue(issue.codemi) ? issue.codemi : QVariant(0));
     DISPOB->setValue(orderrules::hasValue(issue.dispob) ? issue.dispob : QVariant(0));
     PRECIB->setValue(orderrules::hasValue(issue.precio) ? issue.precio : QVariant(0));
-    F_COLO->setText(dateText(issue.fechaColocacion));
-    F_EMIS->setText(dateText(issue.fechaEmision));
+    F_COLO->setText(dateText(issue.placementDate));
+    F_EMIS->setText(dateText(issue.issueDate));
     COLCAS->setText(issue.colcas.toString());
 }
 
@@ -279,9 +279,9 @@ void FrmOBRIX110100::ListaUsuarios()
     gListaValores.reset();
 }
 
-bool FrmOBRIX110100::BuscarCasa(const QString &casa)
+bool FrmOBRIX110100::BuscarCasa(const QString &house)
 {
-    return orderrules::BuscarCasa(connection(), casa);
+    return orderrules::BuscarCasa(connection(), house);
 }
 
 bool FrmOBRIX110100::CODCCP_Validate()

@@ -15,10 +15,6 @@ using namespace vaduru;
 
 namespace {
 
-constexpr int kCounterpartLabel = 10;
-constexpr int kSpecialLabel = 12;
-constexpr int kT0Label = 13;
-
 using orderrules::is;
 
 void setCaption(QWidget *window, const char *caption)
@@ -77,9 +73,9 @@ void FrmOBRIX110100::auctionOn()
     FECVEN->setDate(QDate());
     CODCCP->setVisible(true);
     BANDER->setVisible(true);
-    LblEtiqueta[kCounterpartLabel]->setVisible(true);
-    LblEtiqueta[kSpecialLabel]->setVisible(true);
-    LblEtiqueta[kT0Label]->setVisible(false);
+    LblEtiqueta[CounterpartLabel]->setVisible(true);
+    LblEtiqueta[SpecialLabel]->setVisible(true);
+    LblEtiqueta[T0Label]->setVisible(false);
     if (isOperator()) {
         MODNEG->setText(QStringLiteral("R"));
         LblVinetacv->setVisible(false);
@@ -129,9 +125,9 @@ void FrmOBRIX110100::auctionOff()
     CODCCP->setVisible(false);
     CODCCP->setAccepted(false);
     LblVinetacv->setVisible(true);
-    LblEtiqueta[kCounterpartLabel]->setVisible(false);
-    LblEtiqueta[kSpecialLabel]->setVisible(false);
-    LblEtiqueta[kT0Label]->setVisible(false);
+    LblEtiqueta[CounterpartLabel]->setVisible(false);
+    LblEtiqueta[SpecialLabel]->setVisible(false);
+    LblEtiqueta[T0Label]->setVisible(false);
     if (isOperator()) {
         MODNEG->setText(QStringLiteral("N"));
         OptCVC[0]->setVisible(false);
@@ -153,7 +149,7 @@ void FrmOBRIX110100::OptCVC_Click()
         // A remote operator's buyer account stays as it is.
         clearSide(CODCLC, CODSE1, CTACLC, CTACOC, CTATCC, COMCCC);
         hideBuyerBlock();
-        LblEtiqueta[kCounterpartLabel]->setVisible(true);
+        LblEtiqueta[CounterpartLabel]->setVisible(true);
         CODCCP->setVisible(true);
         auctionSaleValidity();
         TIPORD->setText(QStringLiteral("V"));
@@ -163,7 +159,7 @@ void FrmOBRIX110100::OptCVC_Click()
         for (QWidget *field :
              std::initializer_list<QWidget *>{CODCLC, CODSE1, CTACLC, CTACOC, CTATCC, COMCCC, LBLVinetaC, LblVinetaV})
             field->setVisible(true);
-        LblEtiqueta[kCounterpartLabel]->setVisible(false);
+        LblEtiqueta[CounterpartLabel]->setVisible(false);
         CODCCP->setVisible(false);
         CODCCP->setAccepted(false);
         CODCCP->setText(QString());

@@ -72,7 +72,7 @@ private:
 
     bool administrator() const { return is(m_order.acceso, "C") && is(m_order.modulo, "M"); }
     bool dealer() const { return is(m_order.acceso, "C") && is(m_order.modulo, "O"); }
-    bool modification() const { return is(m_order.accionOrden, "M"); }
+    bool modification() const { return is(m_order.orderAction, "M"); }
     QString key() const { return m_order.valorx; }
     QString mode() const { return m_order.modneg; }
     QString side() const { return m_order.tipord; }
@@ -109,7 +109,7 @@ private:
         if (m_form.codmie.isEmpty())
             return refuse(3, "No se le ha asignado un agente corredor a la oferta ...Verifique", focus);
         const bool unvalidated =
-            (is(m_order.accionOrden, "I") && m_form.codmieEnabled) || (modification() && !m_form.codmieValidated);
+            (is(m_order.orderAction, "I") && m_form.codmieEnabled) || (modification() && !m_form.codmieValidated);
         if (unvalidated)
             return refuse(4, "Los valores asociados al usuario no han sido asignados ...Presione <Enter> ", focus);
         return agentAndEnablements(m_form.codmie, modification());
@@ -134,9 +134,9 @@ private:
         if (found == Found::No)
             return refuse(5, "Agente Corredor no encontrado ...Verifique", focus);
         // The house goes in as a copy: the order's house field stays as it is.
-        const QString house = houseFixed ? m_order.codccm : agent.casa;
+        const QString house = houseFixed ? m_order.codccm : agent.house;
         if (administrator())
-            m_outcome.effects.codacb = agent.agente;
+            m_outcome.effects.codacb = agent.agentCode;
         Rights rights;
         const Found enablements = SelectHabilita(m_connection, house, user, rights);
         if (enablements == Found::Failed)
@@ -223,7 +223,7 @@ private:
         if (modification() || is(side(), "C"))
             return takeComputedValues();
         const QStringList focus{QStringLiteral("VALORX")};
-        const QDate placed = m_issue.fechaColocacion;
+        const QDate placed = m_issue.placementDate;
         const QDate today = m_order.today;
         if (!placed.isValid())
             return refuse(20, "La fecha de negociación de la emisión no se ha definido ...Verifique", focus);
@@ -236,7 +236,7 @@ private:
             return false;
         if (!*placedOnBusinessDay)
             return refuse(23, "La fecha de negociación debe ser dia habil ...Verifique", focus);
-        const QDate issued = m_issue.fechaEmision;
+        const QDate issued = m_issue.issueDate;
         if (!issued.isValid() || issued < placed)
             return refuse(24, "La fecha de emisión es inválida ...Verifique", focus);
         const std::optional<bool> issuedOnBusinessDay = businessDay(25, issued);
@@ -378,7 +378,8 @@ private:
             return refuse(43, text("El monto es menor al monto mínimo ...Verifique"), amountField);
         if (!is(side(), "C") && (empty(m_issue.dispob) || amount > m_issue.dispob.toDouble()))
             return refuse(44, "No existe suficiente disponibilidad en bolsa para la emisión...Verifique", amountField);
-        if (is(mode().toUpper(), "N") && is(side(), "C") && (empty(m_order.monto) || amount > m_order.monto.toDouble()))
+        if (is(mode().toUpper(), "N") && is(side(), "C") &&
+            (empty(m_order.offerAmount) || amount > m_order.offerAmount.toDouble()))
             return refuse(45, "No existe suficiente disponibilidad ...Verifique", amountField);
         return true;
     }
@@ -501,8 +502,8 @@ bool PrimaryCheck::sellerSide()
 
 bool PrimaryCheck::unchangedModification()
 {
-    const bool unchanged = sameAmount(m_order.valnom, m_form.valnom2) && sameAmount(m_order.precio, m_form.precio2) &&
-                           m_form.codmie == m_form.offerActingUser;
+    const bool unchanged = sameAmount(m_order.valnom, m_form.previousAmount) &&
+                           sameAmount(m_order.precio, m_form.previousPrice) && m_form.codmie == m_form.offerActingUser;
     if (unchanged)
         m_outcome.verdict = CheckVerdict::Unchanged;
     return !unchanged;

@@ -29,7 +29,7 @@ struct PrimaryCheckForm {
     QDate fecven;
     IssueData issue; // the hidden issue fields as they stand
     SideFields seller, buyer;
-    QVariant valnom2, precio2;
+    QVariant previousAmount, previousPrice;
     QString offerActingUser; // the acting user of the chosen offer
 };
 

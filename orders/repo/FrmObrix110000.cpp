@@ -15,7 +15,7 @@
 #include <QRadioButton>
 
 using namespace vaduru;
-using namespace vaduru::secondary;
+using namespace vaduru::orderfields;
 using entrykeys::EntryAction;
 
 namespace {
@@ -27,7 +27,6 @@ constexpr int kLabelLeft = 60;
 constexpr int kLabelWidth = 1320;
 constexpr int kEntryLeft = 1440;
 constexpr int kBuyerLeft = 3240;
-constexpr int kFieldHeight = 285;
 // Below the client area: the fields that carry the entry's data for the rules and the accept.
 constexpr int kOutOfView = kClientHeight + 400;
 
@@ -259,50 +258,38 @@ QList<QWidget *> FrmObrix110000::buyerBlock() const
 
 void FrmObrix110000::buildHolders()
 {
-    int left = 0;
-    // Visible, but below the client area and without a tab stop: the operator never reaches them.
-    const auto holder = [&](auto *field) {
-        field->setGeometry(ui::rectFromTwips(left, kOutOfView, 300, kFieldHeight));
-        field->setFocusPolicy(Qt::NoFocus);
-        left += 320;
-        return field;
-    };
-    const auto text = [&](const char *name) { return holder(textField(this, name, {})); };
-    const auto number = [&](const char *name, const NumberFormat &format) {
-        return holder(numberField(this, name, {}, format));
-    };
-    const auto date = [&](const char *name) { return holder(dateField(this, name, {})); };
-    CODMER = text("CODMER");
-    MODNEG = text("MODNEG");
-    TIPORD = text("TIPORD");
-    CODMIE = text("CODMIE");
-    CODCCM = text("CODCCM");
-    CODACB = text("CODACB");
-    FECORD = date("FECORD");
-    TIPTRA = text("TIPTRA");
-    CODTIT = text("CODTIT");
-    CSERIE = text("CSERIE");
-    COLOCA = text("COLOCA");
-    TIPTIT = text("TIPTIT");
-    CODTVA = text("CODTVA");
-    DV = number("DV", kDaysToMaturityFormat);
-    F_VENEMI = date("F_VENEMI");
-    RENTAX = text("RENTAX");
-    CODEMI = number("CODEMI", kDaysFormat);
-    TIPANO = number("TIPANO", kFlagFormat);
-    TIPTAS = text("TIPTAS");
-    PERAMO = number("PERAMO", kPeriodFormat);
-    T_INDV2 = number("T_INDV2", kFlagFormat);
-    T_INDV = number("T_INDV", kFlagFormat);
-    TASVIG = number("TASVIG", kRateFormat);
-    PERIOD = text("PERIOD");
-    F_VENT = date("F_VENT");
-    PLAORD2 = number("PLAORD2", kDaysFormat);
-    PLALIQ2 = number("PLALIQ2", kDaysFormat);
-    RENDIM2 = number("RENDIM2", kYieldFormat);
-    VALNOM2 = number("VALNOM2", kAmountFormat);
-    COMCCB2 = number("COMCCB2", kCommissionFormat);
-    COMCCC2 = number("COMCCC2", kCommissionFormat);
+    HolderRow holders(this, kOutOfView);
+    CODMER = holders.text("CODMER");
+    MODNEG = holders.text("MODNEG");
+    TIPORD = holders.text("TIPORD");
+    CODMIE = holders.text("CODMIE");
+    CODCCM = holders.text("CODCCM");
+    CODACB = holders.text("CODACB");
+    FECORD = holders.date("FECORD");
+    TIPTRA = holders.text("TIPTRA");
+    CODTIT = holders.text("CODTIT");
+    CSERIE = holders.text("CSERIE");
+    COLOCA = holders.text("COLOCA");
+    TIPTIT = holders.text("TIPTIT");
+    CODTVA = holders.text("CODTVA");
+    DV = holders.number("DV", kDaysToMaturityFormat);
+    F_VENEMI = holders.date("F_VENEMI");
+    RENTAX = holders.text("RENTAX");
+    CODEMI = holders.number("CODEMI", kDaysFormat);
+    TIPANO = holders.number("TIPANO", kFlagFormat);
+    TIPTAS = holders.text("TIPTAS");
+    PERAMO = holders.number("PERAMO", kPeriodFormat);
+    T_INDV2 = holders.number("T_INDV2", kFlagFormat);
+    T_INDV = holders.number("T_INDV", kFlagFormat);
+    TASVIG = holders.number("TASVIG", kRateFormat);
+    PERIOD = holders.text("PERIOD");
+    F_VENT = holders.date("F_VENT");
+    PLAORD2 = holders.number("PLAORD2", kDaysFormat);
+    PLALIQ2 = holders.number("PLALIQ2", kDaysFormat);
+    RENDIM2 = holders.number("RENDIM2", kYieldFormat);
+    VALNOM2 = holders.number("VALNOM2", kAmountFormat);
+    COMCCB2 = holders.number("COMCCB2", kCommissionFormat);
+    COMCCC2 = holders.number("COMCCC2", kCommissionFormat);
 }
 
 void FrmObrix110000::bindKeys()

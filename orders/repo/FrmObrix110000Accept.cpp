@@ -15,7 +15,7 @@
 #include "platform/ui/inputfields.h"
 
 using namespace vaduru;
-using namespace vaduru::secondary;
+using namespace vaduru::orderfields;
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "platform/ui/inputfields.h"
 
 using namespace vaduru;
-using namespace vaduru::secondary;
+using namespace vaduru::orderfields;
 using orderrules::Side;
 
 orderrules::RepoCheckForm FrmObrix110000::checkForm() const

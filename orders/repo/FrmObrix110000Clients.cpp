@@ -58,19 +58,11 @@ orderrules::SideControls FrmObrix110000::controlsOf(Side side) const
 
 orderrules::SideContext FrmObrix110000::sideContext(Side side) const
 {
-    orderrules::SideContext context;
-    context.tipord = TIPORD->text();
-    context.codmer = CODMER->text();
-    context.codccm = CODCCM->text();
-    context.casa = gCasa;
-    context.tipoOperador = gTipoOperador;
-    context.negAfp = gNegAfp;
-    context.valorx = VALORX->text();
+    orderrules::SideContext context =
+        orderrules::windowSideContext({TIPORD->text(), CODMER->text(), CODCCM->text(), VALORX->text()}, gNegAfp,
+                                      Revalidando(), controlsOf(side == Side::Seller ? Side::Buyer : Side::Seller));
     context.yearBasis = yearBasis();
     context.daysToMaturity = daysToMaturity();
-    context.tipoMercado = gTipoMercado;
-    context.revalidating = Revalidando();
-    context.otherSector = controlsOf(side == Side::Seller ? Side::Buyer : Side::Seller).sector->text();
     return context;
 }
 

@@ -12,7 +12,7 @@
 #include <QScopeGuard>
 
 using namespace vaduru;
-using namespace vaduru::secondary;
+using namespace vaduru::orderfields;
 
 using orderrules::is;
 

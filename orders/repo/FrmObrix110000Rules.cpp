@@ -20,7 +20,7 @@
 #include <QLabel>
 
 using namespace vaduru;
-using namespace vaduru::secondary;
+using namespace vaduru::orderfields;
 
 namespace {
 
@@ -75,11 +75,11 @@ void FrmObrix110000::connectFieldRules()
 orderrules::RepoForm FrmObrix110000::repoForm() const
 {
     orderrules::RepoForm form;
-    form.accionOrden = AccionOrden;
+    form.orderAction = AccionOrden;
     form.revalidating = Revalidando();
     form.previousOffer = EsOfertaPrevia;
     form.tiptra = text(TIPTRA);
-    form.fechaBase = FechaBase;
+    form.baseDate = FechaBase;
     form.rights.titex1 = gTitex1;
     form.rights.titex2 = gTitex2;
     form.repAcc = gRepAcc;
@@ -89,8 +89,8 @@ orderrules::RepoForm FrmObrix110000::repoForm() const
     form.yearBasis = wholeValue(TIPANO);
     form.tiptas = text(TIPTAS);
     form.individualTitle = wholeValue(T_INDV);
-    form.vencimientoEmision = F_VENEMI->date();
-    form.vencimientoTitulo = F_VENT->date();
+    form.issueMaturity = F_VENEMI->date();
+    form.titleMaturity = F_VENT->date();
     form.numtit = text(NUMTIT);
     form.titleAccepted = NUMTIT->isAccepted();
     form.tasvig = valueOf(TASVIG);

@@ -12,7 +12,7 @@
 #include <QRadioButton>
 
 using namespace vaduru;
-using namespace vaduru::secondary;
+using namespace vaduru::orderfields;
 
 using orderrules::is;
 
@@ -187,9 +187,7 @@ void FrmObrix110000::setSideCaption()
         caption += QStringLiteral(" Cruzada");
     setWindowTitle(QString::fromUtf8(kDesignCaption) + caption);
     QLabel *account = LblEtiqueta[7];
-    QFont font = account->font();
-    font.setUnderline(true);
-    account->setFont(font);
+    setUnderlined(account, true);
     if (cross)
         account->setText(QStringLiteral("Cuenta"));
     else

@@ -91,7 +91,7 @@ std::optional<Refusal> titleDifference(const RepoForm &form, const IndividualTit
 {
     const OnRefusal keep = OnRefusal::Keep;
     const bool discounted = is(form.tiptas, "D");
-    if (form.vencimientoTitulo.isValid() && form.vencimientoTitulo != title.fecven)
+    if (form.titleMaturity.isValid() && form.titleMaturity != title.fecven)
         return refusal("La fecha de vencimiento del titulo individual no coincide con la definida en el sistema "
                        "...Verifique",
                        keep);
@@ -125,7 +125,7 @@ std::optional<Refusal> repurchaseRefusal(const RepoForm &form, RepoLookups &look
     AmortisationWindow window;
     window.key = form.valorx;
     window.term = days;
-    window.start = form.fechaBase;
+    window.start = form.baseDate;
     window.end = repurchase;
     window.parPA = limits.parPA;
     const std::optional<bool> amortises = Hay_Amortizacion(lookups.connection, AmortisationForm::Repo, window);
@@ -136,7 +136,7 @@ std::optional<Refusal> repurchaseRefusal(const RepoForm &form, RepoLookups &look
                        "...Verifique",
                        clear);
     const bool individual = form.individualTitle == 1;
-    const QDate maturity = individual ? form.vencimientoTitulo : form.vencimientoEmision;
+    const QDate maturity = individual ? form.titleMaturity : form.issueMaturity;
     if (!maturity.isValid())
         return std::nullopt;
     const std::optional<bool> within = withinMaturity(lookups, repurchase, maturity);
@@ -224,11 +224,11 @@ RepoTitleOutcome validateRepoTitle(const RepoForm &form, RepoLookups &lookups)
         SelectTituloIndividual(lookups.connection, lookups.caption, form.valorx, form.numtit, form.yearBasis, title);
     const QString period = hasValue(title.period) ? title.period.toString() : QString();
     outcome.refusal =
-        individualTitleRefusal(lookups.connection, found, title, form.tiptas, form.fechaBase, keepOrClear(form));
+        individualTitleRefusal(lookups.connection, found, title, form.tiptas, form.baseDate, keepOrClear(form));
     if (outcome.refusal)
         return outcome;
     const int dv = hasValue(title.days) ? title.days.toInt() : 0;
-    const bool loads = !is(form.accionOrden, "M") || (is(form.tiptra, "V") && form.previousOffer);
+    const bool loads = !is(form.orderAction, "M") || (is(form.tiptra, "V") && form.previousOffer);
     if (!loads) {
         outcome.refusal = titleDifference(form, title, period);
         if (!outcome.refusal)
@@ -237,7 +237,7 @@ RepoTitleOutcome validateRepoTitle(const RepoForm &form, RepoLookups &lookups)
     }
     if (hasValue(form.plaord)) {
         // The repo's end as the title sees it: the repo days from the base date.
-        const QDate end = form.fechaBase.addDays(wholeNumber(form.plaord));
+        const QDate end = form.baseDate.addDays(wholeNumber(form.plaord));
         const std::optional<bool> within = withinMaturity(lookups, end, title.fecven);
         if (!within) {
             outcome.refusal = failedLookup();
@@ -265,15 +265,15 @@ Found CargarTituloIndividual(RepoLookups &lookups, const QString &key, int yearB
     return CargarTituloIndividual(lookups.connection, lookups.caption, key, numtit, rateType, yearBasis, fields);
 }
 
-std::optional<RepoDates> repoDates(RepoLookups &lookups, const QDate &fechaBase, int plaliq, int plaord)
+std::optional<RepoDates> repoDates(RepoLookups &lookups, const QDate &baseDate, int plaliq, int plaord)
 {
     bool failed = false;
-    const int tdias = vaduru::DiasNoHabiles(lookups.general, fechaBase, qint16(plaliq), &failed);
+    const int tdias = vaduru::DiasNoHabiles(lookups.general, baseDate, qint16(plaliq), &failed);
     if (failed)
         return std::nullopt;
     RepoDates dates;
     dates.tdias = tdias;
-    dates.settlement = fechaBase.addDays(plaliq + tdias);
+    dates.settlement = baseDate.addDays(plaliq + tdias);
     dates.repurchase = dates.settlement.addDays(plaord);
     return dates;
 }
@@ -310,7 +310,7 @@ RepoDaysOutcome validateRepoDays(const RepoForm &form, RepoLookups &lookups, con
         return outcome;
     }
     const int settlementDays = hasValue(form.plaliq) ? wholeNumber(form.plaliq) : 0;
-    const std::optional<RepoDates> dates = repoDates(lookups, form.fechaBase, settlementDays, days);
+    const std::optional<RepoDates> dates = repoDates(lookups, form.baseDate, settlementDays, days);
     if (!dates) {
         outcome.refusal = failedLookup();
         return outcome;
@@ -330,7 +330,7 @@ SettlementOutcome validateSettlementDays(const RepoForm &form, RepoLookups &look
         outcome.refusal = Refusal{termRangeText(limits.settlement), OnRefusal::Keep};
         return outcome;
     }
-    const std::optional<RepoDates> dates = repoDates(lookups, form.fechaBase, settlementDays, 0);
+    const std::optional<RepoDates> dates = repoDates(lookups, form.baseDate, settlementDays, 0);
     if (!dates) {
         outcome.refusal = failedLookup();
         return outcome;

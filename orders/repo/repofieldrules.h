@@ -18,11 +18,11 @@ namespace orderrules {
 
 // What the repo window's rules read of its fields and state.
 struct RepoForm {
-    QString accionOrden;        // "I", "M", "C"
+    QString orderAction;        // "I", "M", "C"
     bool revalidating = false;  // Revalidando
     bool previousOffer = false; // EsOfertaPrevia
     QString tiptra;             // "D" typed, "V" generated at maturity
-    QDate fechaBase;            // the server date, plus gDiasHabil for a previous offer
+    QDate baseDate;             // the server date, plus gDiasHabil for a previous offer
     Rights rights;              // the foreign issues: gTitex1, gTitex2
     QString repAcc;             // gRepAcc: repos on shares
 
@@ -32,8 +32,8 @@ struct RepoForm {
     int yearBasis = 0;          // TIPANO
     QString tiptas;
     int individualTitle = 0;  // T_INDV
-    QDate vencimientoEmision; // F_VENEMI
-    QDate vencimientoTitulo;  // F_VENT
+    QDate issueMaturity;      // F_VENEMI
+    QDate titleMaturity;      // F_VENT
 
     QString numtit;
     bool titleAccepted = false; // NUMTIT's validated mark
@@ -111,7 +111,7 @@ struct RepoDates {
     QDate settlement;
     QDate repurchase;
 };
-std::optional<RepoDates> repoDates(RepoLookups &lookups, const QDate &fechaBase, int plaliq, int plaord);
+std::optional<RepoDates> repoDates(RepoLookups &lookups, const QDate &baseDate, int plaliq, int plaord);
 
 // Whether a repo ending on `end` stays within a maturity: on it or before it, or on the business
 // day a maturity on a weekend day or a holiday rolls over to. Nullopt when the holidays could not

@@ -92,7 +92,7 @@ private:
             m_codtva = issue.data.tipren.toString();
             m_o.yearBasis = issue.yearBasis;
             m_o.tiptas = issue.tiptas;
-            m_o.vencimientoEmision = issue.data.fechaVencimiento;
+            m_o.issueMaturity = issue.data.fechaVencimiento;
             m_tIndv2 = issue.individualTitle;
             m_dv = issue.daysToMaturity;
             m_outcome.effects.issue = issue;
@@ -111,7 +111,7 @@ private:
              fixed("Garantía para operar vencida"), focus},
             {a + 2,
              [this, numberMissing] {
-                 return refusesWhen(is(m_o.accionOrden, "M") && (numberMissing || !m_form.fecord.isValid()));
+                 return refusesWhen(is(m_o.orderAction, "M") && (numberMissing || !m_form.fecord.isValid()));
              },
              [numberMissing] {
                  return text("A la oferta le falta ") + (numberMissing ? text("el número") : text("la fecha")) +
@@ -165,7 +165,7 @@ private:
             CargarTituloIndividual(m_lookups, m_o.valorx, m_o.yearBasis, m_o.numtit, m_o.tiptas, fields);
         if (answer == Found::Yes) {
             m_dv = fields.dv.value_or(0);
-            m_o.vencimientoTitulo = fields.maturity;
+            m_o.titleMaturity = fields.maturity;
             m_o.tasvig = fields.rate;
             m_o.period = fields.period;
             m_outcome.effects.title = fields;
@@ -199,9 +199,9 @@ private:
             {b + 2, [this] { return refusesWhen(m_form.titleFieldEnabled && !m_o.titleAccepted); },
              fixed("Las características del título de referencia no han sido asignadas ...Presione <Enter> "), focus},
             {b + 3, [this] { return reloadTitle(); }, fixed("Título de referencia no encontrado ...Verifique"), focus},
-            {b + 4, [this] { return refusesWhen(!m_o.vencimientoTitulo.isValid()); },
+            {b + 4, [this] { return refusesWhen(!m_o.titleMaturity.isValid()); },
              fixed("El titulo individual no tiene fecha de vencimiento  ...Verifique"), focus},
-            {b + 5, [this] { return refusesWhen(m_o.vencimientoTitulo <= m_o.fechaBase); },
+            {b + 5, [this] { return refusesWhen(m_o.titleMaturity <= m_o.baseDate); },
              fixed("La fecha de vencimiento del titulo individual debe ser mayor a la fecha del sistema  ...Verifique"),
              focus},
             {b + 6, [this, rated] { return refusesWhen(rated() && missing(m_o.tasvig)); },
@@ -243,8 +243,7 @@ private:
     // Tdias and the repurchase date, once the terms stand; the window keeps Tdias whatever follows.
     StepTest repurchaseDate()
     {
-        const std::optional<RepoDates> dates =
-            repoDates(m_lookups, m_o.fechaBase, whole(m_o.plaliq), whole(m_o.plaord));
+        const std::optional<RepoDates> dates = repoDates(m_lookups, m_o.baseDate, whole(m_o.plaliq), whole(m_o.plaord));
         if (!dates)
             return StepTest::Failed;
         m_outcome.effects.tdias = dates->tdias;
@@ -258,7 +257,7 @@ private:
         AmortisationWindow window;
         window.key = m_o.valorx;
         window.term = whole(m_o.plaord);
-        window.start = m_o.fechaBase;
+        window.start = m_o.baseDate;
         window.end = m_repurchase;
         window.parPA = m_limits.parPA;
         return answered(Hay_Amortizacion(m_lookups.connection, AmortisationForm::Repo, window));
@@ -268,7 +267,7 @@ private:
     // fall on it, or on the business day it rolls over to.
     StepTest maturity()
     {
-        const QDate maturity = individual() ? m_o.vencimientoTitulo : m_o.vencimientoEmision;
+        const QDate maturity = individual() ? m_o.titleMaturity : m_o.issueMaturity;
         if (!maturity.isValid())
             return StepTest::Passes;
         const std::optional<bool> within = repoEndWithinMaturity(m_lookups, m_repurchase, maturity);

@@ -141,14 +141,14 @@ void bindSeller(Assignments &a, const PreviousOfferFields &f)
     a.bind("tqx_ctacli", f.seller.ctacli);
     a.bind("tqx_ctacod", integer(f.seller.ctacod));
     a.bind("tqx_ctatcu", f.seller.ctatcu);
-    a.bind("tqx_comccb", commission(f.seller.comision));
+    a.bind("tqx_comccb", commission(f.seller.commission));
     a.bind("tqx_codclc", f.seller.codcli);
 }
 
 void bindBuyer(Assignments &a, const PreviousOfferFields &f)
 {
     a.bind("tqx_c_dclb", f.buyer.codsec);
-    a.bind("tqx_c_mccb", commission(f.buyer.comision));
+    a.bind("tqx_c_mccb", commission(f.buyer.commission));
     a.bind("tqx_c_dclc", f.buyer.codcli);
     a.bind("tqx_c_acli", f.buyer.ctacli);
     a.bind("tqx_c_acod", integer(f.buyer.ctacod));
@@ -245,8 +245,8 @@ bool previousOfferUnchanged(const PreviousOfferFields &f)
         return true;
     // A maturity row keeps what it stores: a reference title named, changed or dropped is a change.
     return same(f.VALNOM, f.VALNOM2) && f.TIPORD == f.openedSide &&
-           same(commission(f.seller.comision), commission(f.COMCCB2)) &&
-           (!cross(f) || same(commission(f.buyer.comision), commission(f.COMCCC2))) &&
+           same(commission(f.seller.commission), commission(f.COMCCB2)) &&
+           (!cross(f) || same(commission(f.buyer.commission), commission(f.COMCCC2))) &&
            titleNamed(f) == openedTitleNamed(f);
 }
 
@@ -264,9 +264,9 @@ QString newPreviousOfferText(const PreviousOfferFields &f, const QString &refere
     text += QStringLiteral(" Rendimiento:") + eventNumberText(f.RENDIM.value_or(0), 2);
     text += QStringLiteral(" Monto:") + eventNumberText(f.VALNOM.value_or(0), 2);
     text += (cross(f) ? QStringLiteral(" Cliente Venta:") : QStringLiteral(" Cliente:")) + accountText(f.seller) +
-            commissionText(f.seller.comision);
+            commissionText(f.seller.commission);
     if (cross(f))
-        text += QStringLiteral(" Cliente Compra:") + accountText(f.buyer) + commissionText(f.buyer.comision);
+        text += QStringLiteral(" Cliente Compra:") + accountText(f.buyer) + commissionText(f.buyer.commission);
     return text;
 }
 
@@ -291,17 +291,17 @@ QString modifiedPreviousOfferText(const PreviousOfferFields &f, const QString &r
         sellerOpened = f.openedSide == QLatin1String("C") ? std::nullopt : std::optional<Number>(f.COMCCB2);
     else
         sellerOpened = f.TIPORD == QLatin1String("C") && f.openedSide == QLatin1String("*") ? f.COMCCC2 : f.COMCCB2;
-    const double sellerNow = commission(f.seller.comision);
-    text += commissionText(f.seller.comision) + old(sellerOpened && !same(sellerNow, commission(*sellerOpened)),
-                                                    eventNumberText(commission(sellerOpened.value_or(Number())), 6));
+    const double sellerNow = commission(f.seller.commission);
+    text += commissionText(f.seller.commission) + old(sellerOpened && !same(sellerNow, commission(*sellerOpened)),
+                                                      eventNumberText(commission(sellerOpened.value_or(Number())), 6));
     if (cross(f)) {
         std::optional<Number> buyerOpened;
         if (f.openedSide == QLatin1String("*"))
             buyerOpened = f.COMCCC2;
         else if (f.openedSide == QLatin1String("C"))
             buyerOpened = f.COMCCB2;
-        const double buyerNow = commission(f.buyer.comision);
-        text += QStringLiteral(" Cliente Compra:") + accountText(f.buyer) + commissionText(f.buyer.comision) +
+        const double buyerNow = commission(f.buyer.commission);
+        text += QStringLiteral(" Cliente Compra:") + accountText(f.buyer) + commissionText(f.buyer.commission) +
                 old(buyerOpened && !same(buyerNow, commission(*buyerOpened)),
                     eventNumberText(commission(buyerOpened.value_or(Number())), 6));
     }
@@ -367,14 +367,14 @@ int updatePreviousOffer(db::Connection &connection, const PreviousOfferFields &f
         a.bind("tqx_ctacli", f.seller.ctacli);
         a.bind("tqx_ctacod", integer(f.seller.ctacod));
         a.bind("tqx_ctatcu", f.seller.ctatcu);
-        a.bind("tqx_comccb", commission(f.seller.comision));
+        a.bind("tqx_comccb", commission(f.seller.commission));
         if (cross(f)) {
             a.bind("tqx_c_dclc", f.buyer.codcli);
             a.bind("tqx_c_dclb", f.buyer.codsec);
             a.bind("tqx_c_acli", f.buyer.ctacli);
             a.bind("tqx_c_acod", integer(f.buyer.ctacod));
             a.bind("tqx_c_atcu", f.buyer.ctatcu);
-            a.bind("tqx_c_mccb", commission(f.buyer.comision));
+            a.bind("tqx_c_mccb", commission(f.buyer.commission));
         } else if (f.openedSide == QLatin1String("*")) {
             for (const char *column :
                  {"tqx_c_dclc", "tqx_c_dclb", "tqx_c_acli", "tqx_c_atcu", "tqx_c_acod", "tqx_c_mccb"})

@@ -21,7 +21,7 @@ struct PreviousOfferSide {
     QString codcli, codsec, ctacli;
     PreviousOfferNumber ctacod;
     QString ctatcu;
-    PreviousOfferNumber comision; // empty counts as 0
+    PreviousOfferNumber commission; // empty counts as 0
 };
 
 // The window's values; a number field without a value is nullopt, a date without one invalid.

@@ -18,7 +18,7 @@
 #include <QRadioButton>
 
 using namespace vaduru;
-using namespace vaduru::secondary;
+using namespace vaduru::orderfields;
 using entrykeys::EntryAction;
 
 namespace {
@@ -27,7 +27,6 @@ namespace {
 constexpr int kEntryLeft = 1440;
 constexpr int kBuyerLeft = 3600;
 constexpr int kLabelLeft = 60;
-constexpr int kFieldHeight = 285;
 constexpr int kClientWidth = 5580;
 constexpr int kClientHeight = 6630;
 // Below the client area: the holders that carry values for the rules and the record.
@@ -225,55 +224,43 @@ QList<QWidget *> FrmOBRIX110200::buyerBlock() const
 
 void FrmOBRIX110200::buildHolders()
 {
-    int left = 0;
-    // Visible, but below the client area and without a tab stop: the operator never reaches them.
-    const auto holder = [&](QWidget *field) {
-        field->setGeometry(ui::rectFromTwips(left, kOutOfView, 300, kFieldHeight));
-        field->setFocusPolicy(Qt::NoFocus);
-        left += 320;
-        return field;
-    };
-    const auto text = [&](const char *name) { return static_cast<ui::TextField *>(holder(textField(this, name, {}))); };
-    const auto number = [&](const char *name, const NumberFormat &format) {
-        return static_cast<ui::NumberField *>(holder(numberField(this, name, {}, format)));
-    };
-    const auto date = [&](const char *name) { return static_cast<ui::DateField *>(holder(dateField(this, name, {}))); };
-    F_VENT = date("F_VENT");
-    CODMER = text("CODMER");
-    MODNEG = text("MODNEG");
-    TIPORD = text("TIPORD");
-    CODTIT = text("CODTIT");
-    CSERIE = text("CSERIE");
-    TIPTIT = text("TIPTIT");
-    COLOCA = text("COLOCA");
-    CODTVA = text("CODTVA");
-    MONMIN = number("MONMIN", kMinimumFormat);
-    MULNEG = number("MULNEG", kMultipleFormat);
-    CODCCM = text("CODCCM");
-    OP_ESP = number("OP_ESP", kFlagFormat);
-    PRECIO2 = number("PRECIO2", kPriceFormat);
-    CODMIE = text("CODMIE");
-    FECORD = date("FECORD");
-    PRCMIN = number("PRCMIN", kPriceFormat);
-    PRCMAX = number("PRCMAX", kPriceFormat);
-    TN_ORD = number("TN_ORD", kFlagFormat);
-    OP_INT = number("OP_INT", kFlagFormat);
-    NUMORD = number("NUMORD", kOrderNumberFormat);
-    F_VENEMI = date("F_VENEMI");
-    CODACB = text("CODACB");
-    TN_ORC = number("TN_ORC", kFlagFormat);
-    TASVIG = number("TASVIG", kCommissionFormat);
-    PERIOD = text("PERIOD");
-    T_INDV = number("T_INDV", kFlagFormat);
-    TIPTAS = text("TIPTAS");
-    CODEMI = number("CODEMI", kTermFormat);
-    NO_MUL = number("NO_MUL", kFlagFormat);
-    PERAMO = number("PERAMO", kPeriodFormat);
-    PLAORD2 = number("PLAORD2", kTermFormat);
-    VALNOM2 = number("VALNOM2", kAmountFormat);
-    F_EMIS = date("F_EMIS");
-    T_INDV2 = number("T_INDV2", kFlagFormat);
-    TN_IND = number("TN_IND", kFlagFormat);
+    HolderRow holders(this, kOutOfView);
+    F_VENT = holders.date("F_VENT");
+    CODMER = holders.text("CODMER");
+    MODNEG = holders.text("MODNEG");
+    TIPORD = holders.text("TIPORD");
+    CODTIT = holders.text("CODTIT");
+    CSERIE = holders.text("CSERIE");
+    TIPTIT = holders.text("TIPTIT");
+    COLOCA = holders.text("COLOCA");
+    CODTVA = holders.text("CODTVA");
+    MONMIN = holders.number("MONMIN", kMinimumFormat);
+    MULNEG = holders.number("MULNEG", kMultipleFormat);
+    CODCCM = holders.text("CODCCM");
+    OP_ESP = holders.number("OP_ESP", kFlagFormat);
+    PRECIO2 = holders.number("PRECIO2", kPriceFormat);
+    CODMIE = holders.text("CODMIE");
+    FECORD = holders.date("FECORD");
+    PRCMIN = holders.number("PRCMIN", kPriceFormat);
+    PRCMAX = holders.number("PRCMAX", kPriceFormat);
+    TN_ORD = holders.number("TN_ORD", kFlagFormat);
+    OP_INT = holders.number("OP_INT", kFlagFormat);
+    NUMORD = holders.number("NUMORD", kOrderNumberFormat);
+    F_VENEMI = holders.date("F_VENEMI");
+    CODACB = holders.text("CODACB");
+    TN_ORC = holders.number("TN_ORC", kFlagFormat);
+    TASVIG = holders.number("TASVIG", kCommissionFormat);
+    PERIOD = holders.text("PERIOD");
+    T_INDV = holders.number("T_INDV", kFlagFormat);
+    TIPTAS = holders.text("TIPTAS");
+    CODEMI = holders.number("CODEMI", kTermFormat);
+    NO_MUL = holders.number("NO_MUL", kFlagFormat);
+    PERAMO = holders.number("PERAMO", kPeriodFormat);
+    PLAORD2 = holders.number("PLAORD2", kTermFormat);
+    VALNOM2 = holders.number("VALNOM2", kAmountFormat);
+    F_EMIS = holders.date("F_EMIS");
+    T_INDV2 = holders.number("T_INDV2", kFlagFormat);
+    TN_IND = holders.number("TN_IND", kFlagFormat);
     CodErrDetalle = textField(this, "CodErrDetalle", {0, kOutOfView + 400, 300});
     CodErrDetalle->setFocusPolicy(Qt::NoFocus);
     CodErrDetalle->setVisible(false);
@@ -524,9 +511,7 @@ void FrmOBRIX110200::layoutModification()
         return;
     if (modality == QLatin1String("R")) {
         showOff(REMATE);
-        QFont font = LblEtiqueta[10]->font();
-        font.setUnderline(false);
-        LblEtiqueta[10]->setFont(font);
+        setUnderlined(LblEtiqueta[10], false);
     }
     showOff(CODCCP);
     LblEtiqueta[10]->setVisible(true);
@@ -577,9 +562,7 @@ void FrmOBRIX110200::layoutSell()
     LblEtiqueta[8]->setText(QStringLiteral("Cuenta Venta"));
     if (text(MODNEG) == QLatin1String("P")) {
         CODCCP->setVisible(true);
-        QFont font = LblEtiqueta[10]->font();
-        font.setUnderline(true);
-        LblEtiqueta[10]->setFont(font);
+        setUnderlined(LblEtiqueta[10], true);
         LblEtiqueta[10]->setVisible(true);
         BANDER[0]->setVisible(true);
         BANDER[2]->setVisible(true);

@@ -13,7 +13,7 @@
 #include <QLabel>
 
 using namespace vaduru;
-using namespace vaduru::secondary;
+using namespace vaduru::orderfields;
 using orderrules::Side;
 
 orderrules::SecondaryCheckForm FrmOBRIX110200::checkForm() const
@@ -44,7 +44,7 @@ orderrules::SecondaryCheckForm FrmOBRIX110200::checkForm() const
     form.numref = valueOf(NUMREF);
     form.tnOrd = valueOf(TN_ORD);
     form.tnOrc = valueOf(TN_ORC);
-    form.precio2 = valueOf(PRECIO2);
+    form.previousPrice = valueOf(PRECIO2);
     form.seller = orderrules::sideFieldsOf(controlsOf(Side::Seller));
     form.buyer = orderrules::sideFieldsOf(controlsOf(Side::Buyer));
     return form;

@@ -11,7 +11,7 @@
 #include "platform/ui/inputfields.h"
 
 using namespace vaduru;
-using namespace vaduru::secondary;
+using namespace vaduru::orderfields;
 using orderrules::Side;
 
 orderrules::SideControls FrmOBRIX110200::controlsOf(Side side) const
@@ -23,18 +23,9 @@ orderrules::SideControls FrmOBRIX110200::controlsOf(Side side) const
 
 orderrules::SideContext FrmOBRIX110200::sideContext(Side side) const
 {
-    orderrules::SideContext context;
-    context.tipord = text(TIPORD);
-    context.codmer = text(CODMER);
-    context.codccm = text(CODCCM);
-    context.casa = gCasa;
-    context.tipoOperador = gTipoOperador;
-    context.negAfp = gNegAfp;
-    context.valorx = text(VALORX);
-    context.tipoMercado = gTipoMercado;
-    context.revalidating = ValidandoActivacion();
-    context.otherSector = controlsOf(side == Side::Seller ? Side::Buyer : Side::Seller).sector->text();
-    return context;
+    return orderrules::windowSideContext({text(TIPORD), text(CODMER), text(CODCCM), text(VALORX)}, gNegAfp,
+                                         ValidandoActivacion(),
+                                         controlsOf(side == Side::Seller ? Side::Buyer : Side::Seller));
 }
 
 orderrules::DatabaseClientLookups FrmOBRIX110200::clientLookups()

@@ -13,7 +13,7 @@
 #include <QRadioButton>
 
 using namespace vaduru;
-using namespace vaduru::secondary;
+using namespace vaduru::orderfields;
 
 void FrmOBRIX110200::showTotalAmount()
 {

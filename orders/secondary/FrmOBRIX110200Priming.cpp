@@ -13,7 +13,7 @@
 #include <QLabel>
 
 using namespace vaduru;
-using namespace vaduru::secondary;
+using namespace vaduru::orderfields;
 
 namespace {
 

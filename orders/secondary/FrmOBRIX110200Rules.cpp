@@ -26,7 +26,7 @@
 #include <QTimer>
 
 using namespace vaduru;
-using namespace vaduru::secondary;
+using namespace vaduru::orderfields;
 
 namespace {
 
@@ -79,7 +79,7 @@ void FrmOBRIX110200::connectFieldRules()
 orderrules::SecondaryForm FrmOBRIX110200::secondaryForm() const
 {
     orderrules::SecondaryForm form;
-    form.accionOrden = AccionOrden;
+    form.orderAction = AccionOrden;
     form.today = gFechaServidor.date();
     form.revalidating = ValidandoActivacion();
     form.rights.titex1 = gTitex1;
@@ -102,8 +102,8 @@ orderrules::SecondaryForm FrmOBRIX110200::secondaryForm() const
     form.tIndv = valueOf(T_INDV);
     form.noMul = valueOf(NO_MUL);
     form.peramo = valueOf(PERAMO);
-    form.vencimientoEmision = F_VENEMI->date();
-    form.vencimientoTitulo = F_VENT->date();
+    form.issueMaturity = F_VENEMI->date();
+    form.titleMaturity = F_VENT->date();
     form.fecven = FECVEN->date();
     form.numtit = text(NUMTIT);
     form.titleFieldEnabled = NUMTIT->isEnabled();
@@ -154,7 +154,7 @@ void FrmOBRIX110200::fillIssueBlock(const orderrules::SecondaryIssue &issue)
     CODEMI->setValue(orderrules::hasValue(row.codemi) ? row.codemi : QVariant(0));
     TIPTAS->setText(issue.tiptas);
     PERAMO->setValue(orderrules::hasValue(issue.peramo) ? QVariant(issue.peramo.toInt()) : QVariant(5));
-    F_EMIS->setDate(row.fechaEmision);
+    F_EMIS->setDate(row.issueDate);
 }
 
 // A new order's issue sets the order up for the market and the individual title, and closes the

@@ -14,7 +14,7 @@
 #include <QRadioButton>
 
 using namespace vaduru;
-using namespace vaduru::secondary;
+using namespace vaduru::orderfields;
 
 namespace {
 

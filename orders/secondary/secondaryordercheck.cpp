@@ -5,6 +5,7 @@
 #include "orders/shared/houserules.h"
 #include "orders/shared/issuerules.h"
 #include "orders/shared/marketlookups.h"
+#include "orders/secondary/threevalued.h"
 
 #include <functional>
 
@@ -12,114 +13,11 @@ namespace orderrules {
 
 namespace {
 
+using namespace threevalued;
+
 QString text(const char *utf8)
 {
     return QString::fromUtf8(utf8);
-}
-
-// SQL's three values: a comparison with an empty number or date is Null, and a step refuses only
-// when its whole condition is True.
-enum class Tri { False, True, Null };
-
-Tri tri(bool value)
-{
-    return value ? Tri::True : Tri::False;
-}
-
-Tri operator&&(Tri a, Tri b)
-{
-    if (a == Tri::False || b == Tri::False)
-        return Tri::False;
-    return a == Tri::True && b == Tri::True ? Tri::True : Tri::Null;
-}
-
-Tri operator||(Tri a, Tri b)
-{
-    if (a == Tri::True || b == Tri::True)
-        return Tri::True;
-    return a == Tri::False && b == Tri::False ? Tri::False : Tri::Null;
-}
-
-Tri operator!(Tri a)
-{
-    return a == Tri::Null ? Tri::Null : tri(a == Tri::False);
-}
-
-Tri compare(const QVariant &value, const std::function<bool(double)> &test)
-{
-    return hasValue(value) ? tri(test(numberOf(value))) : Tri::Null;
-}
-
-Tri eq(const QVariant &value, double n)
-{
-    return compare(value, [n](double v) { return v == n; });
-}
-Tri ne(const QVariant &value, double n)
-{
-    return compare(value, [n](double v) { return v != n; });
-}
-Tri lt(const QVariant &value, double n)
-{
-    return compare(value, [n](double v) { return v < n; });
-}
-Tri le(const QVariant &value, double n)
-{
-    return compare(value, [n](double v) { return v <= n; });
-}
-Tri ge(const QVariant &value, double n)
-{
-    return compare(value, [n](double v) { return v >= n; });
-}
-Tri ltValue(const QVariant &a, const QVariant &b)
-{
-    return hasValue(b) ? lt(a, numberOf(b)) : Tri::Null;
-}
-Tri gtValue(const QVariant &a, const QVariant &b)
-{
-    return hasValue(b) ? compare(a, [n = numberOf(b)](double v) { return v > n; }) : Tri::Null;
-}
-Tri neValue(const QVariant &a, const QVariant &b)
-{
-    return hasValue(b) ? ne(a, numberOf(b)) : Tri::Null;
-}
-Tri dateBefore(const QDate &a, const QDate &b)
-{
-    return a.isValid() && b.isValid() ? tri(a < b) : Tri::Null;
-}
-Tri dateAfter(const QDate &a, const QDate &b)
-{
-    return dateBefore(b, a);
-}
-Tri dateDiffers(const QDate &a, const QDate &b)
-{
-    return a.isValid() && b.isValid() ? tri(a != b) : Tri::Null;
-}
-Tri empty(const QVariant &value)
-{
-    return tri(!hasValue(value));
-}
-Tri empty(const QString &value)
-{
-    return tri(value.isEmpty());
-}
-// Empty, or 0 or less.
-Tri missing(const QVariant &value)
-{
-    return empty(value) || le(value, 0);
-}
-Tri textIs(const QString &value, const char *code)
-{
-    return tri(is(value, code));
-}
-Tri textIsNot(const QString &value, const char *code)
-{
-    return tri(!is(value, code));
-}
-
-// A step's condition as its test: only a condition that is true refuses (Null passes).
-StepTest of(Tri condition)
-{
-    return condition == Tri::True ? StepTest::Refuses : StepTest::Passes;
 }
 
 std::function<QString()> fixed(const char *message)
@@ -175,7 +73,7 @@ private:
         return false;
     }
 
-    bool modification() const { return is(m_o.accionOrden, "M"); }
+    bool modification() const { return is(m_o.orderAction, "M"); }
     QString side() const { return m_o.tipord; }
     QString mode() const { return m_o.modneg; }
     bool shares() const { return is(m_o.codmer, "2"); }
@@ -259,8 +157,8 @@ private:
         if (answer == Found::Yes) {
             m_coloca = issue.data.coloca;
             m_codtva = issue.data.tipren.toString();
-            m_fEmis = issue.data.fechaEmision;
-            m_o.vencimientoEmision = issue.data.fechaVencimiento;
+            m_fEmis = issue.data.issueDate;
+            m_o.issueMaturity = issue.data.fechaVencimiento;
             m_o.tiptas = issue.tiptas;
             m_o.peramo = hasValue(issue.peramo) ? QVariant(issue.peramo.toInt()) : QVariant(5);
             m_tIndv2 = issue.individualTitle;
@@ -300,7 +198,7 @@ private:
         const QStringList focus{QStringLiteral("VALORX")};
         const auto variable = [this] { return textIs(m_codtva, "V"); };
         const auto newFixedIncome = [this, variable] {
-            return tri(is(m_o.accionOrden, "I")) && !variable() && ne(m_o.tIndv, 1);
+            return tri(is(m_o.orderAction, "I")) && !variable() && ne(m_o.tIndv, 1);
         };
         const auto noMultiples = [this] { return eq(m_o.mulneg, 0) && eq(m_o.monmin, 0); };
         return {
@@ -387,7 +285,7 @@ private:
         if (answer == Found::Failed)
             return StepTest::Failed;
         if (answer == Found::Yes) {
-            m_o.vencimientoTitulo = fields.maturity;
+            m_o.titleMaturity = fields.maturity;
             m_o.tasvig = fields.rate;
             m_o.period = fields.period;
             m_outcome.effects.title = fields;
@@ -398,7 +296,7 @@ private:
     bool titleStage()
     {
         const bool applies = (textIs(m_o.codmer, "s") && eq(m_o.tIndv, 1) &&
-                              (textIsNot(side(), "C") || tri(m_o.vencimientoTitulo.isValid()))) == Tri::True;
+                              (textIsNot(side(), "C") || tri(m_o.titleMaturity.isValid()))) == Tri::True;
         if (!applies)
             return true;
         const QStringList focus{QStringLiteral("NUMTIT")};
@@ -407,9 +305,9 @@ private:
             {24, [this] { return of(textIsNot(side(), "C") && !empty(m_o.numtit) && tri(m_o.titleFieldEnabled)); },
              fixed("Las características del título de referencia no han sido asignadas ...Presione <Enter> "), focus},
             {25, [this] { return reloadTitle(); }, fixed("Título de referencia no encontrado ...Verifique"), focus},
-            {26, [this] { return of(tri(!m_o.vencimientoTitulo.isValid())); },
+            {26, [this] { return of(tri(!m_o.titleMaturity.isValid())); },
              fixed("Falta la fecha de vencimiento del título individual  ...Verifique"), focus},
-            {27, [this] { return of(!dateAfter(m_o.vencimientoTitulo, m_o.today)); },
+            {27, [this] { return of(!dateAfter(m_o.titleMaturity, m_o.today)); },
              fixed("La fecha de vencimiento debe ser mayor a la fecha del sistema  ...Verifique"), focus},
             {28, [this, rated] { return of(missing(m_o.tasvig) && rated()); },
              fixed("Falta ingresar la tasa vigente del título individual  ...Verifique"), focus},
@@ -436,9 +334,9 @@ private:
     bool workingValues()
     {
         const bool individual = isOne(m_o.tIndv);
-        m_maturityKnown = m_o.vencimientoEmision.isValid() || (individual && m_o.vencimientoTitulo.isValid());
+        m_maturityKnown = m_o.issueMaturity.isValid() || (individual && m_o.titleMaturity.isValid());
         if (m_maturityKnown)
-            m_maturity = individual ? m_o.vencimientoTitulo : m_o.vencimientoEmision;
+            m_maturity = individual ? m_o.titleMaturity : m_o.issueMaturity;
         if ((textIs(m_o.codmer, "2") && ge(m_o.precio, 0) && ge(m_o.valnom, 0)) == Tri::True) {
             m_amount = numberOf(m_o.precio) * numberOf(m_o.valnom);
             m_outcome.effects.valtra = cashAmountText(m_amount);
@@ -515,7 +413,7 @@ private:
         return run({{38,
                      [this] {
                          const Tri exempt =
-                             eq(m_o.tIndv, 1) && textIsNot(m_o.accionOrden, "C") && textIsNot(side(), "*");
+                             eq(m_o.tIndv, 1) && textIsNot(m_o.orderAction, "C") && textIsNot(side(), "*");
                          const Tri hoursMatter =
                              eq(m_o.plaord, 0) &&
                              ((textIsNot(side(), "V") && textIsNot(mode(), "N")) || (textIs(mode(), "N") && !exempt));
@@ -541,11 +439,11 @@ private:
              fixed("La vigencia de la orden es inferior al dia de hoy  ...Verifique"), focus},
             {41,
              [this, fecven] {
-                 return of((textIsNot(mode(), "N") || textIs(m_o.accionOrden, "C")) && dateDiffers(fecven, m_o.today));
+                 return of((textIsNot(mode(), "N") || textIs(m_o.orderAction, "C")) && dateDiffers(fecven, m_o.today));
              },
              fixed("La vigencia de la oferta deberia ser del dia ...Verifique"), focus},
         });
-        if (!passes || !is(mode(), "N") || is(m_o.accionOrden, "C"))
+        if (!passes || !is(mode(), "N") || is(m_o.orderAction, "C"))
             return passes;
         // The weekend by the day's number, whatever language the workstation names its days in.
         if (!run({
@@ -689,7 +587,7 @@ private:
              {QStringLiteral("NUMREF")}},
             {61,
              [this, allOrNothing] {
-                 return of(textIs(m_form.parTN, "N") && textIsNot(m_o.accionOrden, "M") && allOrNothing());
+                 return of(textIs(m_form.parTN, "N") && textIsNot(m_o.orderAction, "M") && allOrNothing());
              },
              fixed("La condición todo o nada ha sido deshabilitada por el administrador ...Verifique"), kText1,
              FocusRule::Only},
@@ -780,7 +678,7 @@ private:
         if (is(side(), "*"))
             return true;
         const bool unchanged = modification() && m_form.codmie == m_form.operador && hasValue(m_o.precio) &&
-                               hasValue(m_form.precio2) && sameAmount(m_o.precio, m_form.precio2);
+                               hasValue(m_form.previousPrice) && sameAmount(m_o.precio, m_form.previousPrice);
         if (unchanged) {
             m_outcome.verdict = CheckVerdict::Unchanged;
             m_outcome.refusal = {97, unchangedModificationText(), {}, FocusRule::IfEnabled};

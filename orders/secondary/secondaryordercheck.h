@@ -37,7 +37,7 @@ struct SecondaryCheckForm {
     QDate fEmis;
     QString codccp;
     QVariant opInt, numref, tnOrd, tnOrc;
-    QVariant precio2;
+    QVariant previousPrice;
     SideFields seller, buyer;
 };
 

@@ -35,7 +35,7 @@ QString text(const char *value)
 OrderForm sharedForm(const SecondaryForm &form)
 {
     OrderForm shared;
-    shared.accionOrden = form.accionOrden;
+    shared.orderAction = form.orderAction;
     shared.today = form.today;
     shared.revalidating = form.revalidating;
     shared.rights = form.rights;
@@ -65,9 +65,9 @@ QString maturityOwner(const SecondaryForm &form)
 QDate maturityOf(const SecondaryForm &form)
 {
     const bool individual = isOne(form.tIndv);
-    if (!form.vencimientoEmision.isValid() && !(form.vencimientoTitulo.isValid() && individual))
+    if (!form.issueMaturity.isValid() && !(form.titleMaturity.isValid() && individual))
         return {};
-    return individual ? form.vencimientoTitulo : form.vencimientoEmision;
+    return individual ? form.titleMaturity : form.issueMaturity;
 }
 
 bool amortises(const SecondaryForm &form)
@@ -143,9 +143,9 @@ std::optional<Refusal> issueDate(const SecondaryForm &form, const SecondaryIssue
 {
     if (issue.data.tipren.toString() == QLatin1String("V") || issue.individualTitle == 1)
         return std::nullopt;
-    if (!issue.data.fechaEmision.isValid())
+    if (!issue.data.issueDate.isValid())
         return refusal("La emisión no tiene fecha de emisión ...Verifique", OnRefusal::Clear);
-    if (issue.data.fechaEmision >= form.today)
+    if (issue.data.issueDate >= form.today)
         return refusal("La emisión no puede ser negociada en el mercado secundario antes de su fecha de emisión "
                        "...Verifique",
                        OnRefusal::Clear);
@@ -190,7 +190,7 @@ Found SelectDatosEmision(SecondaryLookups &lookups, const QString &key, Secondar
         return Found::No;
     rows.moveFirst();
     readIssueRow(rows, issue.data);
-    issue.data.fechaEmision = rows.date(text("tqx_f_emis"));
+    issue.data.issueDate = rows.date(text("tqx_f_emis"));
     issue.tiptas = rows.text(text("tqx_tiptas"));
     issue.peramo = rows.value(text("tqx_peramo"));
     issue.individualTitle = int(rows.integer(text("T_INDV")));
@@ -217,7 +217,7 @@ SecondaryIssueOutcome validateSecondaryIssue(const SecondaryForm &form, Secondar
     SecondaryIssueOutcome outcome;
     if (issueRuleEndsAtOnce(form, outcome))
         return outcome;
-    const bool newEntry = is(form.accionOrden, "I");
+    const bool newEntry = is(form.orderAction, "I");
     IssueRuleOptions anyModality;
     anyModality.seriesByModality = false;
     outcome.refusal = openIssue(
@@ -249,7 +249,7 @@ TitleOutcome validateIndividualTitle(const SecondaryForm &form, SecondaryLookups
     TitleOutcome outcome;
     if (form.numtit.isEmpty())
         return outcome;
-    const bool newEntry = is(form.accionOrden, "I");
+    const bool newEntry = is(form.orderAction, "I");
     if (newEntry && !form.titleFieldEnabled) {
         outcome.refusal = Refusal{QString(), OnRefusal::Keep};
         return outcome;
@@ -275,9 +275,9 @@ TitleOutcome validateIndividualTitle(const SecondaryForm &form, SecondaryLookups
         outcome.fill = fields;
         return outcome;
     }
-    if (!is(form.accionOrden, "M"))
+    if (!is(form.orderAction, "M"))
         return outcome;
-    if (form.vencimientoTitulo.isValid() && form.vencimientoTitulo != title.fecven) {
+    if (form.titleMaturity.isValid() && form.titleMaturity != title.fecven) {
         outcome.refusal = refusal("La fecha de vencimiento del titulo individual no coincide con la definida en el "
                                   "sistema ...Verifique",
                                   OnRefusal::Keep);
@@ -331,11 +331,11 @@ TermOutcome validateSecondaryTerm(const SecondaryForm &form, SecondaryLookups &l
         }
     } else if (term == 0) {
         const bool normal = is(form.modneg, "N");
-        const bool exempt = isOne(form.tIndv) && !is(form.accionOrden, "C") && !is(form.tipord, "*");
+        const bool exempt = isOne(form.tIndv) && !is(form.orderAction, "C") && !is(form.tipord, "*");
         if (((!normal && !is(form.tipord, "V")) || (normal && !exempt)) && !ValidaHorario(lookups.shared))
             return refuse(t0HoursText());
     }
-    outcome.mark = !is(form.tipord, "*") && is(form.modneg, "N") && is(form.accionOrden, "I");
+    outcome.mark = !is(form.tipord, "*") && is(form.modneg, "N") && is(form.orderAction, "I");
     return outcome;
 }
 

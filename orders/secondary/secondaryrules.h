@@ -16,7 +16,7 @@ namespace orderrules {
 
 // What the secondary window's rules read of its fields ("s" fixed income, "2" shares).
 struct SecondaryForm {
-    QString accionOrden;
+    QString orderAction;
     QDate today;
     bool revalidating = false;
     Rights rights; // the foreign issues: gTitex1, gTitex2
@@ -40,8 +40,8 @@ struct SecondaryForm {
     QVariant tIndv;
     QVariant noMul;
     QVariant peramo;
-    QDate vencimientoEmision; // F_VENEMI
-    QDate vencimientoTitulo;  // F_VENT
+    QDate issueMaturity; // F_VENEMI
+    QDate titleMaturity; // F_VENT
     QDate fecven;
 
     QString numtit;

@@ -158,7 +158,7 @@ FieldOutcome validateAmount(const OrderForm &form, const MarketMinimums &minimum
         return refuse(QStringLiteral("El monto es menor al monto mínimo ...Verifique"), onRefusal);
     const double price = numberOf(form.precio);
     if (form.modneg.toUpper() == QLatin1String("N")) {
-        if (is(form.tipord, "C") && (!hasValue(form.monto) || amount > numberOf(form.monto)))
+        if (is(form.tipord, "C") && (!hasValue(form.offerAmount) || amount > numberOf(form.offerAmount)))
             return refuse(QStringLiteral("No existe suficiente disponibilidad ...Verifique"), OnRefusal::Clear);
         if (shares(form) && price > 0)
             outcome.valtra = cashAmountText(amount * price);

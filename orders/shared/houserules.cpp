@@ -34,27 +34,27 @@ QString grantOf(const QVariant &value)
     return value.toString() == QLatin1String("S") ? text("S") : text("N");
 }
 
-bool BuscarCasa(vaduru::WindowConnection &connection, const QString &casa)
+bool BuscarCasa(vaduru::WindowConnection &connection, const QString &house)
 {
-    if (casa.isEmpty())
+    if (house.isEmpty())
         return false;
     db::Recordset rows;
     return connection.gOpenRSVentana(rows,
                                      text("SELECT tmv_nomcor FROM tmv_casas WHERE tmv_codcas = ? AND tmv_codtin = ? "
                                           "AND tmv_estado = ?"),
-                                     {casa, text("C"), text("S")}) &&
+                                     {house, text("C"), text("S")}) &&
            rows.recordCount() > 0;
 }
 
-Found SelectCasa(vaduru::WindowConnection &connection, const QString &casa)
+Found SelectCasa(vaduru::WindowConnection &connection, const QString &house)
 {
-    if (casa.isEmpty())
+    if (house.isEmpty())
         return Found::No;
     db::Recordset rows;
     if (!connection.gOpenRSVentana(rows,
                                    text("SELECT tmv_nomcor FROM tmv_casas WHERE tmv_codcas = ? AND tmv_codtin = ? "
                                         "AND tmv_estado = ?"),
-                                   {casa, text("C"), text("S")}))
+                                   {house, text("C"), text("S")}))
         return Found::Failed;
     return rows.isEmpty() ? Found::No : Found::Yes;
 }
@@ -89,8 +89,8 @@ bool BuscarAgente(vaduru::WindowConnection &connection, const QString &user, QSt
     if (SelectAgente(connection, user, house, modification, agent) != Found::Yes)
         return false;
     if (!modification)
-        house = agent.casa;
-    codacb = agent.agente;
+        house = agent.house;
+    codacb = agent.agentCode;
     return true;
 }
 
@@ -139,11 +139,11 @@ CounterpartyOutcome validateCounterparty(vaduru::WindowConnection &connection, c
     return outcome;
 }
 
-ActingUserOutcome validateActingUser(vaduru::WindowConnection &connection, const QString &accionOrden,
+ActingUserOutcome validateActingUser(vaduru::WindowConnection &connection, const QString &orderAction,
                                      const QString &codmie, const QString &codccm)
 {
     ActingUserOutcome outcome;
-    const bool modification = accionOrden == QLatin1String("M");
+    const bool modification = orderAction == QLatin1String("M");
     outcome.codmie = codmie;
     outcome.codccm = codccm;
     if (modification && codccm.isEmpty()) {
@@ -161,7 +161,7 @@ ActingUserOutcome validateActingUser(vaduru::WindowConnection &connection, const
         return outcome;
     }
     if (!modification)
-        outcome.codccm = agent.casa;
+        outcome.codccm = agent.house;
     Rights rights;
     const Found enablements = SelectHabilita(connection, outcome.codccm, outcome.codmie, rights);
     if (enablements != Found::Yes) {
@@ -174,7 +174,7 @@ ActingUserOutcome validateActingUser(vaduru::WindowConnection &connection, const
         outcome.refusal = refusal("Garantía para operar vencida");
         return outcome;
     }
-    outcome.codacb = agent.agente;
+    outcome.codacb = agent.agentCode;
     outcome.rights = rights;
     return outcome;
 }

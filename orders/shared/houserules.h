@@ -14,15 +14,15 @@ QString grantOf(const QVariant &value);
 
 // BuscarCasa: a broker house in force; false for an empty code (no query) and when the look-up
 // failed (reported under the caption).
-bool BuscarCasa(vaduru::WindowConnection &connection, const QString &casa);
+bool BuscarCasa(vaduru::WindowConnection &connection, const QString &house);
 // The same look-up with a failed query told apart (reported under the window's caption); an
 // empty code is not found.
-Found SelectCasa(vaduru::WindowConnection &connection, const QString &casa);
+Found SelectCasa(vaduru::WindowConnection &connection, const QString &house);
 
 // What SelectAgente finds for a user: his house and agent code.
 struct Agent {
-    QString casa;
-    QString agente;
+    QString house;
+    QString agentCode;
 };
 // SelectAgente: an active user of an operator group that may deal; in a modification only of
 // the given house. The failure is the caller's: it leaves the terminal-wide gError alone.
@@ -54,7 +54,7 @@ struct ActingUserOutcome {
     QString codacb;
     Rights rights;
 };
-ActingUserOutcome validateActingUser(vaduru::WindowConnection &connection, const QString &accionOrden,
+ActingUserOutcome validateActingUser(vaduru::WindowConnection &connection, const QString &orderAction,
                                      const QString &codmie, const QString &codccm);
 
 } // namespace orderrules

@@ -47,7 +47,7 @@ std::optional<Refusal> newEntryIssueChecks(const OrderForm &form, OrderLookups &
                                            const QString &key)
 {
     const OnRefusal clear = OnRefusal::Clear;
-    const QDate placement = issue.fechaColocacion;
+    const QDate placement = issue.placementDate;
     if (!placement.isValid())
         return refusal("La fecha de negociación de la emisión no se ha definido...Verifique", clear);
     if (is(form.modulo, "O") && placement != form.today)
@@ -59,7 +59,7 @@ std::optional<Refusal> newEntryIssueChecks(const OrderForm &form, OrderLookups &
         return failedLookup();
     if (!*placementBusiness)
         return refusal("La fecha de negociación debe ser dia habil ...Verifique", clear);
-    const QDate issued = issue.fechaEmision;
+    const QDate issued = issue.issueDate;
     if (!issued.isValid() || issued < placement)
         return refusal("La fecha de emisión es inválida ...Verifique", clear);
     const std::optional<bool> issuedBusiness = EsDiaHabil(lookups, issued);
@@ -92,9 +92,9 @@ std::optional<Refusal> newEntryTerm(const OrderForm &form, OrderLookups &lookups
                                     const TermRanges &ranges, int &term)
 {
     const OnRefusal clear = OnRefusal::Clear;
-    const QDate negotiation = is(form.modneg, "n") ? form.today : issue.fechaColocacion;
+    const QDate negotiation = is(form.modneg, "n") ? form.today : issue.placementDate;
     QVariant found;
-    const Found row = lookups.settlementTerm(negotiation, issue.fechaEmision, found);
+    const Found row = lookups.settlementTerm(negotiation, issue.issueDate, found);
     if (row == Found::Failed)
         return failedLookup();
     if (row == Found::No)
@@ -324,7 +324,7 @@ IssueOutcome validateIssue(const OrderForm &form, OrderLookups &lookups, const Q
     IssueOutcome outcome;
     if (issueRuleEndsAtOnce(form, outcome))
         return outcome;
-    const bool newEntry = is(form.accionOrden, "I");
+    const bool newEntry = is(form.orderAction, "I");
     outcome.refusal = openIssue(
         lookups, form.valorx, form.modneg, {}, form.revalidating,
         [&](const QString &key) { return lookups.issue(key, form.modneg, outcome.issue); }, outcome.valorx);

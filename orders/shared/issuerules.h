@@ -34,7 +34,7 @@ template <class Form, class Outcome> bool issueRuleEndsAtOnce(const Form &form, 
     outcome.valorx = form.valorx;
     if (form.valorx.isEmpty())
         return true;
-    if (is(form.accionOrden, "I") && !form.issueFieldEnabled) {
+    if (is(form.orderAction, "I") && !form.issueFieldEnabled) {
         outcome.refusal = Refusal{QString(), OnRefusal::Keep};
         return true;
     }

@@ -67,16 +67,16 @@ bool answerCheck(QWidget *window, QWidget *sink, CheckVerdict verdict, const Che
 }
 
 std::optional<std::pair<int, QString>> fundAccountType(const QString &sector, const QString &ctacli,
-                                                       const QString &casa, const QString &ctatcu)
+                                                       const QString &house, const QString &ctatcu)
 {
     const auto text = [](const char *utf8) { return QString::fromUtf8(utf8); };
-    if (is(sector, "07") && ctacli != casa && !is(ctatcu, "01"))
+    if (is(sector, "07") && ctacli != house && !is(ctatcu, "01"))
         return std::make_pair(0,
                               text("El tipo de cuenta debe de ser 01 para el Sector Economico declarado...Verifique"));
-    if (is(sector, "07") && ctacli == casa && !is(ctatcu, "03"))
+    if (is(sector, "07") && ctacli == house && !is(ctatcu, "03"))
         return std::make_pair(1,
                               text("El tipo de cuenta debe de ser 03 para el Sector Economico declarado...Verifique"));
-    if ((is(sector, "40") || is(sector, "41")) && !fundTypeFits(sector, ctacli, casa, ctatcu))
+    if ((is(sector, "40") || is(sector, "41")) && !fundTypeFits(sector, ctacli, house, ctatcu))
         return std::make_pair(2, text("El Sector Economico no corresponde al tipo de cuenta declarada ...Verifique"));
     return std::nullopt;
 }
@@ -231,14 +231,14 @@ CheckStep housePart(int number, const SideFields &side, const QString &house, bo
             std::move(focus)};
 }
 
-CheckStep fundClientPart(int number, const SideFields &side, const QString &casa, bool applies, QStringList focus)
+CheckStep fundClientPart(int number, const SideFields &side, const QString &house, bool applies, QStringList focus)
 {
     return {number,
-            [side, casa, applies] {
-                return refusesWhen(applies && isFundSector(side.codsec) && side.ctacli != casa &&
+            [side, house, applies] {
+                return refusesWhen(applies && isFundSector(side.codsec) && side.ctacli != house &&
                                    !kFundClientParts.contains(side.ctacli));
             },
-            fixed(text("El cliente de la cuenta debe ser ") + casa +
+            fixed(text("El cliente de la cuenta debe ser ") + house +
                   text(", 1304, 1305 y 1306 para el sector económico especificado...Verifique")),
             std::move(focus)};
 }
@@ -260,9 +260,9 @@ CheckStep typeAgainstSector(int number, const SideFields &side, bool ownAccountR
             std::move(focus)};
 }
 
-QList<CheckStep> fundTypes(int first, const SideFields &side, const QString &casa, const QStringList &focus)
+QList<CheckStep> fundTypes(int first, const SideFields &side, const QString &house, const QStringList &focus)
 {
-    const auto failing = [side, casa] { return fundAccountType(side.codsec, side.ctacli, casa, side.ctatcu); };
+    const auto failing = [side, house] { return fundAccountType(side.codsec, side.ctacli, house, side.ctatcu); };
     QList<CheckStep> steps;
     for (int which = 0; which < 3; ++which)
         steps.append({first + which, [failing, which] { return refusesWhen(failing() && failing()->first == which); },

@@ -124,7 +124,7 @@ private:
 // The fund sectors' account type, on either side: which of the three steps fails (0 to 2) and its
 // message.
 std::optional<std::pair<int, QString>> fundAccountType(const QString &sector, const QString &ctacli,
-                                                       const QString &casa, const QString &ctatcu);
+                                                       const QString &house, const QString &ctatcu);
 
 // A step's test from its condition, and from a look-up's answer (the step refuses on refusesOn;
 // a failed look-up ends the check unanswered); a message that is composed once.
@@ -177,13 +177,13 @@ CheckStep registeredAccount(int number, ClientLookups &clients, const SideFields
 // Where the rule applies, a client part other than the house outside the free and fund sectors.
 CheckStep housePart(int number, const SideFields &side, const QString &house, bool applies, QStringList focus);
 // Where the rule applies, a fund sector's client part that is neither the house nor a fund's.
-CheckStep fundClientPart(int number, const SideFields &side, const QString &casa, bool applies, QStringList focus);
+CheckStep fundClientPart(int number, const SideFields &side, const QString &house, bool applies, QStringList focus);
 // The type against the sector outside the free and fund sectors: "01" own account (where
 // ownAccountRule says), "02" portfolio management, "3x" the house's own.
 CheckStep typeAgainstSector(int number, const SideFields &side, bool ownAccountRule, const SideWord &word,
                             QStringList focus);
 // The fund sectors' three type steps, numbered from first.
-QList<CheckStep> fundTypes(int first, const SideFields &side, const QString &casa, const QStringList &focus);
+QList<CheckStep> fundTypes(int first, const SideFields &side, const QString &house, const QStringList &focus);
 // The seller or only side as the windows of the dealing markets (primary and secondary) check it,
 // the side's client named by word ("Vende", "Compra"): its sector, the house's rights and the
 // client code, which begins with prefixHouse, from `first` (six steps); and, once the side is

@@ -40,8 +40,8 @@ struct IssueData {
     QVariant codemi;
     QVariant dispob; // the available amount: titles for shares
     QVariant precio; // the base price
-    QDate fechaColocacion;
-    QDate fechaEmision;
+    QDate placementDate;
+    QDate issueDate;
     QDate fechaVencimiento;
     QVariant colcas;
 };
@@ -57,7 +57,7 @@ struct Multiples {
 // The state of an order form that the rules read.
 struct OrderForm {
     // The entry: "I" new, "M" modification, "C" against a chosen offer.
-    QString accionOrden;
+    QString orderAction;
     QString modulo; // the signed-on user's module: "O" operator, "M" administrator
     QString acceso;
     QDate today;               // the server date
@@ -79,10 +79,10 @@ struct OrderForm {
     QVariant valnom;
     QVariant precib;
     QVariant dispob;
-    QVariant monto;
+    QVariant offerAmount; // MONTO: the amount of the offer being bought
     QVariant mulneg;
     QVariant monmin;
-    QDate vencimientoEmision; // F_VENEMI
+    QDate issueMaturity; // F_VENEMI
 };
 
 // What became of a look-up. A failure was reported where it happened; the rule refuses.

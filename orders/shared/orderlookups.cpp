@@ -78,8 +78,8 @@ Found DatabaseOrderLookups::issue(const QString &key, const QString &modality, I
     readIssueRow(rows, data);
     data.dispob = rows.value(text("tqx_dispob"));
     data.precio = rows.value(text("tqx_precio"));
-    data.fechaEmision = rows.date(text("tqx_f_emis"));
-    data.fechaColocacion = rows.date(text("tqx_f_colo"));
+    data.issueDate = rows.date(text("tqx_f_emis"));
+    data.placementDate = rows.date(text("tqx_f_colo"));
     data.colcas = rows.value(text("tqx_colcas"));
     return Found::Yes;
 }

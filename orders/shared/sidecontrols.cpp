@@ -90,6 +90,23 @@ SideFields sideFieldsOf(const SideControls &controls)
     return fields;
 }
 
+SideContext windowSideContext(const OrderKeyFields &order, const QString &negAfp, bool revalidating,
+                              const SideControls &otherSide)
+{
+    SideContext context;
+    context.tipord = order.tipord;
+    context.codmer = order.codmer;
+    context.codccm = order.codccm;
+    context.casa = vaduru::gCasa;
+    context.tipoOperador = vaduru::gTipoOperador;
+    context.negAfp = negAfp;
+    context.valorx = order.valorx;
+    context.tipoMercado = vaduru::gTipoMercado;
+    context.revalidating = revalidating;
+    context.otherSector = otherSide.sector->text();
+    return context;
+}
+
 bool applyClientOutcome(const SideControls &controls, const ClientOutcome &outcome)
 {
     if (outcome.refusal)
@@ -143,18 +160,18 @@ bool validateSectorAt(const SideControls &controls, const SideContext &context, 
     return applySectorOutcome(controls, validateSector(context, sideFieldsOf(controls), side, lookups, rules));
 }
 
-bool validateAccountClientAt(const SideControls &controls, const QString &casa)
+bool validateAccountClientAt(const SideControls &controls, const QString &house)
 {
     if (const std::optional<Refusal> refusal =
-            validateAccountClient(controls.sector->text(), controls.accountClient->text(), casa))
+            validateAccountClient(controls.sector->text(), controls.accountClient->text(), house))
         return refuseField(controls.accountClient, *refusal);
     return true;
 }
 
-bool validateAccountTypeAt(const SideControls &controls, const QString &casa, const SideRules &rules)
+bool validateAccountTypeAt(const SideControls &controls, const QString &house, const SideRules &rules)
 {
     const AccountTypeOutcome outcome = validateAccountType(controls.sector->text(), controls.accountClient->text(),
-                                                           controls.accountType->text(), casa, rules);
+                                                           controls.accountType->text(), house, rules);
     if (controls.accountType->text() != outcome.ctatcu)
         controls.accountType->setText(outcome.ctatcu);
     if (outcome.refusal)
@@ -187,8 +204,8 @@ void startSideAgain(const SideControls &controls, const ClearedClientPart &clien
 
 void moveClientBlock(const SideControls &from, const SideControls &to, const BlockMove &move)
 {
-    using vaduru::secondary::moveLock;
-    using vaduru::secondary::moveNumber;
+    using vaduru::orderfields::moveLock;
+    using vaduru::orderfields::moveNumber;
     if (move.openReceiving) {
         to.sector->setEnabled(true);
         if (move.accounts) {

@@ -33,6 +33,18 @@ struct SideControls {
 
 SideFields sideFieldsOf(const SideControls &controls);
 
+// The order fields an order window's side context reads.
+struct OrderKeyFields {
+    QString tipord;
+    QString codmer;
+    QString codccm;
+    QString valorx;
+};
+// An order window's side context: its order fields as they stand, the signed-on house, operator
+// type and market, the fund enablement the window tests, and the other side's sector.
+SideContext windowSideContext(const OrderKeyFields &order, const QString &negAfp, bool revalidating,
+                              const SideControls &otherSide);
+
 // CODCLI_Validate's answer at the side: the refusal shown (false), or the default account written
 // and locked with the commission it has, and the client marked validated.
 bool applyClientOutcome(const SideControls &controls, const ClientOutcome &outcome);
@@ -44,8 +56,8 @@ bool validateClientAt(const SideControls &controls, const SideContext &context, 
 bool validateSectorAt(const SideControls &controls, const SideContext &context, Side side, ClientLookups &lookups,
                       const SideRules &rules);
 // CTACLI_Validate and CTATCU_Validate at the side, against the signed-on house.
-bool validateAccountClientAt(const SideControls &controls, const QString &casa);
-bool validateAccountTypeAt(const SideControls &controls, const QString &casa, const SideRules &rules);
+bool validateAccountClientAt(const SideControls &controls, const QString &house);
+bool validateAccountTypeAt(const SideControls &controls, const QString &house, const SideRules &rules);
 // CTACOD_GotFocus: the correlative follows its client part.
 void correlativeEntered(const SideControls &controls);
 // LimpiarCuentaCliente: a validated client that is edited starts its side again; nothing while

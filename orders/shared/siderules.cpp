@@ -232,11 +232,11 @@ bool isHouseSector(const QString &sector)
     return is(sector, "01") || is(sector, "02") || sector.startsWith(QLatin1Char('3'));
 }
 
-bool fundTypeFits(const QString &sector, const QString &ctacli, const QString &casa, const QString &ctatcu)
+bool fundTypeFits(const QString &sector, const QString &ctacli, const QString &house, const QString &ctatcu)
 {
     if (!isFundSector(sector))
         return true;
-    if (ctacli == casa)
+    if (ctacli == house)
         return is(ctatcu, "03");
     return is(sector, "07") ? is(ctatcu, "01") : is(ctatcu, "02");
 }
@@ -455,20 +455,20 @@ SectorOutcome validateSector(const SideContext &context, const SideFields &field
     return outcome;
 }
 
-std::optional<Refusal> validateAccountClient(const QString &sector, const QString &ctacli, const QString &casa)
+std::optional<Refusal> validateAccountClient(const QString &sector, const QString &ctacli, const QString &house)
 {
     if (ctacli.isEmpty() || sector.isEmpty())
         return std::nullopt;
-    if (isHouseSector(sector) && ctacli != casa)
-        return Refusal{QStringLiteral("La cuenta debe de iniciar con ") + casa + QStringLiteral(" ...Verifique")};
-    if (isFundSector(sector) && ctacli != casa && !kFundClientParts.contains(ctacli))
-        return Refusal{QStringLiteral("La cuenta debe de iniciar con ") + casa +
+    if (isHouseSector(sector) && ctacli != house)
+        return Refusal{QStringLiteral("La cuenta debe de iniciar con ") + house + QStringLiteral(" ...Verifique")};
+    if (isFundSector(sector) && ctacli != house && !kFundClientParts.contains(ctacli))
+        return Refusal{QStringLiteral("La cuenta debe de iniciar con ") + house +
                        QStringLiteral(", 1304, 1305 o 1306 ...Verifique")};
     return std::nullopt;
 }
 
 AccountTypeOutcome validateAccountType(const QString &sector, const QString &ctacli, const QString &ctatcu,
-                                       const QString &casa, const SideRules &rules)
+                                       const QString &house, const SideRules &rules)
 {
     AccountTypeOutcome outcome{ctatcu, std::nullopt};
     if (ctatcu.isEmpty() || isFreeSector(sector))
@@ -484,11 +484,11 @@ AccountTypeOutcome validateAccountType(const QString &sector, const QString &cta
         return refuse("El tipo de cuenta no corresponde al Sector Economico declarado...Verifique");
     if (!rules.fundRules)
         return outcome;
-    if (is(sector, "07") && ctacli != casa && !is(type, "01"))
+    if (is(sector, "07") && ctacli != house && !is(type, "01"))
         return refuse("El tipo de cuenta debe de ser 01 para el Sector Economico declarado...Verifique");
-    if (is(sector, "07") && ctacli == casa && !is(type, "03"))
+    if (is(sector, "07") && ctacli == house && !is(type, "03"))
         return refuse("El tipo de cuenta debe de ser 03 para el Sector Economico declarado...Verifique");
-    if (!fundTypeFits(sector, ctacli, casa, type))
+    if (!fundTypeFits(sector, ctacli, house, type))
         return refuse("El Sector Economico no corresponde al tipo de cuenta declarada ...Verifique");
     return outcome;
 }

@@ -177,7 +177,7 @@ SectorOutcome validateSector(const SideContext &context, const SideFields &field
                              const SideRules &rules);
 
 // CTACLI_Validate / CTACLC_Validate: the client part against the sector.
-std::optional<Refusal> validateAccountClient(const QString &sector, const QString &ctacli, const QString &casa);
+std::optional<Refusal> validateAccountClient(const QString &sector, const QString &ctacli, const QString &house);
 
 // CTATCU_Validate / CTATCC_Validate: the type completed to two digits, or refused.
 struct AccountTypeOutcome {
@@ -185,7 +185,7 @@ struct AccountTypeOutcome {
     std::optional<Refusal> refusal;
 };
 AccountTypeOutcome validateAccountType(const QString &sector, const QString &ctacli, const QString &ctatcu,
-                                       const QString &casa, const SideRules &rules);
+                                       const QString &house, const SideRules &rules);
 
 // LimpiarCuentaCliente: the client part a side starts again with, and whether it stays locked.
 struct ClearedClientPart {
@@ -202,6 +202,6 @@ bool isHouseSector(const QString &sector); // "01", "02", "3x": the account is t
 // of the house.
 inline const QStringList kFundClientParts{QStringLiteral("1304"), QStringLiteral("1305"), QStringLiteral("1306")};
 // The fund sectors' account type: "03" on the house's own client part, else "01" ("07") or "02".
-bool fundTypeFits(const QString &sector, const QString &ctacli, const QString &casa, const QString &ctatcu);
+bool fundTypeFits(const QString &sector, const QString &ctacli, const QString &house, const QString &ctatcu);
 
 } // namespace orderrules

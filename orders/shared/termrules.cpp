@@ -94,7 +94,7 @@ std::optional<Refusal> validateTerm(const OrderForm &form, OrderLookups &lookups
             return Refusal{QStringLiteral("No se puede obtener la fecha de liquidación ...Verifique"), OnRefusal::Keep};
         // An issue without maturity counts as maturing before any settlement.
         const QDate settlement = form.today.addDays(days);
-        if (!form.vencimientoEmision.isValid() || form.vencimientoEmision <= settlement)
+        if (!form.issueMaturity.isValid() || form.issueMaturity <= settlement)
             return Refusal{QStringLiteral("El plazo de liquidación excede la vigencia de la emisión ...Verifique"),
                            OnRefusal::Keep};
         return std::nullopt;

@@ -51,7 +51,7 @@ public:
     bool PLAORD_Validate() override { return true; }
     bool PRECIO_Validate() override { return true; }
     bool VALNOM_Validate() override { return true; }
-    bool BuscarCasa(const QString &casa) override { return !casa.isEmpty(); }
+    bool BuscarCasa(const QString &house) override { return !house.isEmpty(); }
     // The whole-order check has tests of its own; these test the sending that follows it.
     bool orderPassesItsChecks() override { return true; }
 };

@@ -165,15 +165,15 @@ void TestRepoFields::execAll(const QString &statements)
 RepoForm TestRepoFields::newBuy() const
 {
     RepoForm form;
-    form.accionOrden = QStringLiteral("I");
-    form.fechaBase = kServerDate;
+    form.orderAction = QStringLiteral("I");
+    form.baseDate = kServerDate;
     form.rights.titex1 = form.rights.titex2 = QStringLiteral("S");
     form.repAcc = QStringLiteral("S");
     form.tipord = QStringLiteral("C");
     form.valorx = QStringLiteral("REPO2B");
     form.yearBasis = 2;
     form.tiptas = QStringLiteral("F");
-    form.vencimientoEmision = day(3, 9, 2027);
+    form.issueMaturity = day(3, 9, 2027);
     return form;
 }
 
@@ -251,11 +251,11 @@ void TestRepoFields::repoDays()
     QFETCH(int, tdias);
     RepoForm form = newBuy();
     form.valorx = valorx;
-    form.fechaBase = base;
-    form.vencimientoEmision = valorx == QLatin1String("REPOA")    ? day(6, 30)
-                              : valorx == QLatin1String("REPOMA") ? day(5, 31)
-                              : valorx.isEmpty()                  ? QDate()
-                                                                  : day(3, 9, 2027);
+    form.baseDate = base;
+    form.issueMaturity = valorx == QLatin1String("REPOA")    ? day(6, 30)
+                         : valorx == QLatin1String("REPOMA") ? day(5, 31)
+                         : valorx.isEmpty()                  ? QDate()
+                                                             : day(3, 9, 2027);
     form.plaliq = numberOrNull(plaliq);
     form.plaord = numberOrNull(plaord);
     const RepoDaysOutcome outcome = validateRepoDays(form, *m_lookups);
@@ -294,7 +294,7 @@ void TestRepoFields::settlementDays()
     QFETCH(int, tdias);
     QFETCH(QString, repoDays);
     RepoForm form = newBuy();
-    form.fechaBase = plaliq == QLatin1String("3") && plaord.isEmpty() ? day(3, 12) : kServerDate;
+    form.baseDate = plaliq == QLatin1String("3") && plaord.isEmpty() ? day(3, 12) : kServerDate;
     form.plaliq = numberOrNull(plaliq);
     form.plaord = numberOrNull(plaord);
     const SettlementOutcome outcome = validateSettlementDays(form, *m_lookups);
@@ -523,8 +523,8 @@ void TestRepoFields::titleLoadsAndCompares()
     QCOMPARE(QString::number(outcome.fill->rate) + u' ' + outcome.fill->period, QStringLiteral("0 0"));
     form.tiptas = QStringLiteral("F");
 
-    form.accionOrden = QStringLiteral("M");
-    form.vencimientoTitulo = day(5, 29);
+    form.orderAction = QStringLiteral("M");
+    form.titleMaturity = day(5, 29);
     form.tasvig = 6.5;
     form.period = QStringLiteral("6");
     outcome = validateRepoTitle(form, *m_lookups);
@@ -539,7 +539,7 @@ void TestRepoFields::titleLoadsAndCompares()
                               "sistema ...Verifique"}}) {
         RepoForm changed = form;
         if (QLatin1String(change) == QLatin1String("fvent"))
-            changed.vencimientoTitulo = day(5, 28);
+            changed.titleMaturity = day(5, 28);
         else if (QLatin1String(change) == QLatin1String("tasvig"))
             changed.tasvig = 6.25;
         else
@@ -550,7 +550,7 @@ void TestRepoFields::titleLoadsAndCompares()
     }
     // An empty maturity or rate on the screen compares as no difference.
     RepoForm empty = form;
-    empty.vencimientoTitulo = QDate();
+    empty.titleMaturity = QDate();
     empty.tasvig = QVariant();
     QVERIFY(!validateRepoTitle(empty, *m_lookups).refusal);
 

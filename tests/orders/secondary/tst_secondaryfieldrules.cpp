@@ -47,7 +47,7 @@ void change(SecondaryForm &form, const QString &changes)
         else if (name == QLatin1String("disabled"))
             form.issueFieldEnabled = form.titleFieldEnabled = false;
         else if (name == QLatin1String("accion"))
-            form.accionOrden = value;
+            form.orderAction = value;
         else if (name == QLatin1String("modneg"))
             form.modneg = value;
         else if (name == QLatin1String("tipord"))
@@ -91,9 +91,9 @@ void change(SecondaryForm &form, const QString &changes)
         else if (name == QLatin1String("peramo"))
             form.peramo = number;
         else if (name == QLatin1String("venemi"))
-            form.vencimientoEmision = date;
+            form.issueMaturity = date;
         else if (name == QLatin1String("vent"))
-            form.vencimientoTitulo = date;
+            form.titleMaturity = date;
         else if (name == QLatin1String("fecven"))
             form.fecven = date;
         else
@@ -207,7 +207,7 @@ void TestSecondaryFieldRules::execAll(const QString &statements, const QVariantL
 SecondaryForm TestSecondaryFieldRules::newSale() const
 {
     SecondaryForm form;
-    form.accionOrden = QStringLiteral("I");
+    form.orderAction = QStringLiteral("I");
     form.today = kServerDate;
     form.rights = {QStringLiteral("S"), QStringLiteral("S"), QStringLiteral("S"), QStringLiteral("S")};
     form.modneg = QStringLiteral("N");
@@ -222,7 +222,7 @@ SecondaryForm TestSecondaryFieldRules::newSale() const
     form.tIndv = 0;
     form.noMul = 0;
     form.peramo = 6;
-    form.vencimientoEmision = day(6, 30, 2027);
+    form.issueMaturity = day(6, 30, 2027);
     form.tiptas = QStringLiteral("F");
     return form;
 }

@@ -16,7 +16,7 @@ const MarketMinimums kMinimums{100000, 250000, 500000, 25000, 50000, 100000};
 OrderForm sale()
 {
     OrderForm form;
-    form.accionOrden = QStringLiteral("I");
+    form.orderAction = QStringLiteral("I");
     form.modulo = QStringLiteral("O");
     form.modneg = QStringLiteral("N");
     form.tipord = QStringLiteral("V");
@@ -28,7 +28,7 @@ OrderForm sale()
     form.monmin = 10000.0;
     form.conamo = 0;
     form.opEsp = 0;
-    form.monto = 0;
+    form.offerAmount = 0;
     return form;
 }
 
@@ -57,7 +57,7 @@ OrderForm changed(const QString &changes)
         else if (name == QLatin1String("valnom"))
             form.valnom = number;
         else if (name == QLatin1String("monto"))
-            form.monto = number;
+            form.offerAmount = number;
         else if (name == QLatin1String("conamo"))
             form.conamo = number;
         else if (name == QLatin1String("opesp"))

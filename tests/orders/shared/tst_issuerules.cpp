@@ -95,7 +95,7 @@ void TestIssueRules::cleanup()
 OrderForm TestIssueRules::newSale() const
 {
     OrderForm form;
-    form.accionOrden = QStringLiteral("I");
+    form.orderAction = QStringLiteral("I");
     form.modulo = QStringLiteral("O");
     form.acceso = QStringLiteral("C");
     form.today = kServerDate;
@@ -217,7 +217,7 @@ static void changeForm(OrderForm &form, const QString &changes)
         else if (name == QLatin1String("modneg"))
             form.modneg = value;
         else if (name == QLatin1String("accion"))
-            form.accionOrden = value;
+            form.orderAction = value;
         else if (name == QLatin1String("codmer"))
             form.codmer = value;
         else if (name == QLatin1String("conamo"))
@@ -252,7 +252,7 @@ void TestIssueRules::acceptedIssueFillsTheNewEntry()
     const IssueOutcome fixed = validate(newSale());
     QVERIFY(!fixed.refusal);
     QCOMPARE(fixed.valorx, QStringLiteral("BNORUN"));
-    QCOMPARE(fixed.issue.fechaEmision, day(3, 11));
+    QCOMPARE(fixed.issue.issueDate, day(3, 11));
     QCOMPARE(fixed.newEntry->plaord, 2);
     QCOMPARE(fixed.newEntry->conamo, 0);
     QCOMPARE(fixed.mulneg.toDouble(), 1000.0);
@@ -477,7 +477,7 @@ void TestIssueRules::termField()
     form.tipord = tipord;
     form.codmer = QStringLiteral("p");
     form.plaord = term;
-    form.vencimientoEmision = maturity;
+    form.issueMaturity = maturity;
     const std::optional<Refusal> refusal = validateTerm(form, *m_lookups);
     QCOMPARE(refusal ? refusal->message : QString(), message);
     if (refusal)
