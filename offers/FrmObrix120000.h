@@ -27,6 +27,10 @@ class NumberField;
 class TextField;
 } // namespace ui
 
+namespace vaduru {
+struct TransferPanel;
+} // namespace vaduru
+
 namespace vaduru::entrykeys {
 class EntryActions;
 } // namespace vaduru::entrykeys
@@ -146,6 +150,7 @@ private:
     void ListaSectores();
     // The transfer.
     void transferMarkedOffers();
+    vaduru::TransferPanel transferPanel() const;
     QString caption() const { return windowTitle(); }
 
     vaduru::OfferLevel m_level;
