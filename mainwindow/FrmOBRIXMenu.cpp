@@ -184,7 +184,7 @@ FrmOBRIXMenu::FrmOBRIXMenu(frmMercado *selection, QWidget *parent)
     : WindowBase(kName, parent)
     , m_selection(selection)
 {
-    setWindowTitle(text(kCaptionInicial));
+    setWindowTitle(text(kInitialCaption));
     leaveHelpKeyToWindow(); // F1 is the key of "Ayuda y Contenido": the help's contents
     buildControls();
     Timer1 = new QTimer(this);

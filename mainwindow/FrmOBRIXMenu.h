@@ -44,7 +44,7 @@ class FrmOBRIXMenu : public vaduru::WindowBase<QWidget> {
 
 public:
     static constexpr const char *kName = "FrmOBRIXMenu";
-    static constexpr const char *kCaptionInicial = "KAV - Kavora";
+    static constexpr const char *kInitialCaption = "KAV - Kavora";
     static constexpr const char *kUserSettingsKey = "Software\\VB and VBA Program Settings\\KAV\\FrmOBRIXMenu";
 
     // selection: the market selection that opened this window and takes the user back.

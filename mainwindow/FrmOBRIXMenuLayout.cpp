@@ -4,6 +4,7 @@
 
 #include "mainwindow/FrmOBRIXMenu.h"
 
+#include "core/vaduru.h"
 #include "platform/registry/registry.h"
 #include "platform/ui/conversions.h"
 #include "platform/ui/menubar.h"
@@ -13,6 +14,8 @@
 #include <QScreen>
 
 #include <algorithm>
+
+using namespace vaduru;
 
 namespace {
 

@@ -69,7 +69,7 @@ public:
     db::Recordset SelectCuentaDefectoCliente(const QString &codcli);
 
     // The level's header fields, filled once from the hand-off when the window loads.
-    const vaduru::OfferLevel &cabecera() const { return m_level; }
+    const vaduru::OfferLevel &level() const { return m_level; }
     const QString &CODMER() const { return m_level.CODMER; }
     vaduru::OfferBookMode::Kind mode() const { return m_mode.kind; }
 

@@ -26,11 +26,16 @@ void FrmObrix120000::transferMarkedOffers()
         !PctIngreso->isEnabled() ||
         !sessionRuns(m_level, {gTipoMercado, gModulo, gAcceso, gCasa, gEstadoPrimario, gEstadoSecundario, gParVM}))
         return;
-    TransferWindow window{this, Text1, GEXConsulta, caption(), [this] { return markedOffer(); },
-                          [this] { return transferPanel(); }, [] {
-                              return TransferSession{gTipoMercado, gUsuario, gOperador, gAgente,
-                                                     gCasa,        gSesion,  gFechaServidor.date()};
-                          }};
+    const auto session = [] {
+        return TransferSession{gTipoMercado, gUsuario, gOperador, gAgente, gCasa, gSesion, gFechaServidor.date()};
+    };
+    const TransferWindow window{.window = this,
+                                .focusSink = Text1,
+                                .list = GEXConsulta,
+                                .caption = caption(),
+                                .markedOffer = [this] { return markedOffer(); },
+                                .panel = [this] { return transferPanel(); },
+                                .session = session};
     TransferContext context{gTipoMercado, gNegAfp, gParTN, gCasa, gFechaServidor.date(), [](const QString &text) {
                                 return ui::messageBox(text, ui::Buttons::YesNo, ui::Icon::Question,
                                                       QStringLiteral("KAV"), 2) == ui::Answer::Yes;

@@ -46,7 +46,7 @@ struct MarkedList {
 };
 
 struct TransferContext {
-    QString tipoMercado, negAfp, parTN, casa;
+    QString marketFamily, negAfp, parTN, house;
     QDate today;
     // Group B of the primary market asks whether to take the whole amount; true: Yes.
     std::function<bool(const QString &)> askWholeAmount;
@@ -83,8 +83,8 @@ struct TransferList {
 };
 
 struct TransferSession {
-    QString tipoMercado, usuario, operador, agente, casa;
-    int sesion = 1;
+    QString marketFamily, user, operatorCode, agent, house;
+    int sessionNumber = 1;
     QDate today;
 };
 

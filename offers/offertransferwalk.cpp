@@ -68,8 +68,13 @@ TransferList TransferRow::listFields(int issueYearBasis) const
 TransferOffer TransferRow::offer() const
 {
     using namespace offercolumn;
-    return {m_cells.at(kNumord),   m_cells.date(kFecord), m_cells.number(kValnop), m_cells.text(kCodccm),
-            m_cells.text(kCodclb), individualTitle(),     m_repo ? m_cells.text(kRepoTitref) : QString()};
+    return {m_cells.at(kNumord),
+            m_cells.date(kFecord),
+            m_cells.number(kValnop),
+            m_cells.text(kCodccm),
+            m_cells.text(kCodclb),
+            individualTitle(),
+            m_repo ? m_cells.text(kRepoTitref) : QString()};
 }
 
 namespace {
@@ -95,8 +100,8 @@ TransferRow rowOf(const ui::Grid &list, int row, bool repo)
 
 // The days to maturity the walk checks a repo sale of an individual title against: its own title's;
 // nothing when the title could not be read (reported already).
-std::optional<int> walkDaysToMaturity(const OfferLevel &level, const TransferOffer &offer, int issueDays,
-                                      int yearBasis, OfferBookLookups &lookups)
+std::optional<int> walkDaysToMaturity(const OfferLevel &level, const TransferOffer &offer, int issueDays, int yearBasis,
+                                      OfferBookLookups &lookups)
 {
     if (level.TIPORD != QLatin1String("V") || offer.individual != 1 || offer.titref.isEmpty())
         return issueDays;
@@ -112,8 +117,8 @@ std::optional<int> walkDaysToMaturity(const OfferLevel &level, const TransferOff
 enum class Walk { AllTaken, SomeLeft, Stopped };
 
 // The send walk, in list order: a taken offer's row goes and the next takes its place.
-Walk sendWalk(const TransferWindow &window, bool repo, TransferRecord &record, const OfferLevel &level,
-              int issueDays, int yearBasis, OfferBookLookups &lookups)
+Walk sendWalk(const TransferWindow &window, bool repo, TransferRecord &record, const OfferLevel &level, int issueDays,
+              int yearBasis, OfferBookLookups &lookups)
 {
     ui::Grid &list = *window.list;
     list.setAllowRemove(true);
@@ -138,8 +143,8 @@ Walk sendWalk(const TransferWindow &window, bool repo, TransferRecord &record, c
             continue;
         }
         const QString text = record.putOffer(offer);
-        const std::optional<qint16> reply = callMessaging(
-            window.caption, [&] { return enviar_orden(record.record(), gIpServidor, gPuerto1, 1); });
+        const std::optional<qint16> reply =
+            callMessaging(window.caption, [&] { return enviar_orden(record.record(), gIpServidor, gPuerto1, 1); });
         if (!reply)
             return Walk::Stopped;
         if (handleReply(*reply, window.caption, text, TransferRecord::reference(offer))) {
@@ -158,7 +163,7 @@ bool transferMarkedOffers(const TransferWindow &window, OfferLevel &level, const
                           OfferBookLookups &lookups, orderrules::ClientLookups &clients)
 {
     ui::Grid &grid = *window.list;
-    const bool repo = context.tipoMercado == QLatin1String("R");
+    const bool repo = context.marketFamily == QLatin1String("R");
     const auto refuse = [&window](const char *message) {
         ui::messageBox(QString::fromUtf8(message), ui::Buttons::Ok);
         window.focusSink->setFocus();
@@ -187,7 +192,7 @@ bool transferMarkedOffers(const TransferWindow &window, OfferLevel &level, const
     case Found::No: return refuse("Emisión no existe o ha vencido ...Verifique");
     case Found::Yes: break;
     }
-    if (!repo && context.tipoMercado != QLatin1String("O"))
+    if (!repo && context.marketFamily != QLatin1String("O"))
         return false;
 
     TransferPanel panel = window.panel();
