@@ -35,15 +35,16 @@ class StatusBar;
 // notification port while it is open and hands that port back to the market selection when it
 // closes in order.
 //
-// Its code lies in three files: the window with its menu and commands (FrmOBRIXMenu.cpp), the
-// handling of the exchange's notifications (FrmOBRIXMenuNotifications.cpp), and the server's
-// clock and the trading sessions (FrmOBRIXMenuSessions.cpp).
+// Its code lies in four files: the window with its commands (FrmOBRIXMenu.cpp), its controls, menu
+// table and layout (FrmOBRIXMenuLayout.cpp), the handling of the exchange's notifications
+// (FrmOBRIXMenuNotifications.cpp), and the server's clock and the trading sessions
+// (FrmOBRIXMenuSessions.cpp).
 class FrmOBRIXMenu : public vaduru::WindowBase<QWidget> {
     Q_OBJECT
 
 public:
     static constexpr const char *kName = "FrmOBRIXMenu";
-    static constexpr const char *kCaptionInicial = "KAV - Kavora";
+    static constexpr const char *kInitialCaption = "KAV - Kavora";
     static constexpr const char *kUserSettingsKey = "Software\\VB and VBA Program Settings\\KAV\\FrmOBRIXMenu";
 
     // selection: the market selection that opened this window and takes the user back.
@@ -112,6 +113,7 @@ private:
     bool bindNotificationPort();
     void Form_Activate();
     void Form_Resize();
+    void placeAtTheTop();
     void sendMarketExit();
     void savePosition();
     void restorePosition();

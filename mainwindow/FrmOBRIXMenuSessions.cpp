@@ -47,41 +47,41 @@ qint16 toShort(qint64 value)
 
 // One session's values as the bars show them.
 struct Session {
-    QString estado = QStringLiteral("I");
-    qint16 duracion = 0;
-    QString inicio = QStringLiteral("00:00:00");
-    qint16 transcurrido = 0;
+    QString state = QStringLiteral("I");
+    qint16 duration = 0;
+    QString start = QStringLiteral("00:00:00");
+    qint16 elapsed = 0;
 };
 
 Session sessionFromRow(const db::Recordset &row)
 {
     Session session;
-    const QString estado = row.text(QStringLiteral("tqx_estado"));
-    session.estado = estado.isEmpty() ? QStringLiteral("I") : estado;
+    const QString state = row.text(QStringLiteral("tqx_estado"));
+    session.state = state.isEmpty() ? QStringLiteral("I") : state;
     // A length, a deduction or an elapsed time the server has not filled in counts as 0.
-    session.duracion = toShort(row.integer(QStringLiteral("tqx_parase")) - row.integer(QStringLiteral("tqx_tiedet")));
+    session.duration = toShort(row.integer(QStringLiteral("tqx_parase")) - row.integer(QStringLiteral("tqx_tiedet")));
     const qint64 elapsed = row.integer(QStringLiteral("tqx_tietra"));
-    session.transcurrido = elapsed <= session.duracion ? toShort(elapsed) : session.duracion;
-    const QString inicio = row.text(QStringLiteral("tqx_horini"));
-    session.inicio = inicio.isEmpty() ? QStringLiteral("00:00:00") : inicio;
+    session.elapsed = elapsed <= session.duration ? toShort(elapsed) : session.duration;
+    const QString start = row.text(QStringLiteral("tqx_horini"));
+    session.start = start.isEmpty() ? QStringLiteral("00:00:00") : start;
     return session;
 }
 
 struct StateLook {
-    const char *estado;
+    const char *caption;
     const char *picture;
     QColor colour;
 };
 
-StateLook lookOf(const QString &estado)
+StateLook lookOf(const QString &state)
 {
-    if (estado == QLatin1String("A"))
+    if (state == QLatin1String("A"))
         return {"Estado : En Proceso", "Activa", QColor(0, 128, 0)};
-    if (estado == QLatin1String("D"))
+    if (state == QLatin1String("D"))
         return {"Estado : Detenida", "Detenida", QColor(192, 96, 0)};
-    if (estado == QLatin1String("C"))
+    if (state == QLatin1String("C"))
         return {"Estado : Finalizada", "Finalizada", QColor(160, 0, 0)};
-    if (estado == QLatin1String("F"))
+    if (state == QLatin1String("F"))
         return {"Estado : Cerrada", "Cerrada", QColor(96, 96, 96)};
     return {"Estado : No Iniciada", "Inactiva", QColor(96, 96, 96)};
 }
@@ -90,8 +90,8 @@ StateLook lookOf(const QString &estado)
 void fitSessionPanels(ui::StatusBar *bar)
 {
     QStringList states;
-    for (const char *estado : {"A", "D", "C", "F", "I"})
-        states << text(lookOf(QString::fromLatin1(estado)).estado);
+    for (const char *state : {"A", "D", "C", "F", "I"})
+        states << text(lookOf(QString::fromLatin1(state)).caption);
     bar->fitPanelTo(QStringLiteral("Estado"), states);
     bar->fitPanelTo(QStringLiteral("Duracion"), {text("Duración : ") + minutes3(-888) + QStringLiteral(" min.")});
     bar->fitPanelTo(QStringLiteral("Inicio"), {QStringLiteral("Hora Inicio : 88:88:88")});
@@ -100,17 +100,16 @@ void fitSessionPanels(ui::StatusBar *bar)
 
 void paintBar(ui::StatusBar *bar, const Session &session)
 {
-    const StateLook look = lookOf(session.estado);
-    bar->setText(QStringLiteral("Estado"), text(look.estado));
+    const StateLook look = lookOf(session.state);
+    bar->setText(QStringLiteral("Estado"), text(look.caption));
     if (QLabel *panel = bar->panel(QStringLiteral("Estado")))
         panel->setProperty("picture", QString::fromLatin1(look.picture));
     bar->setPanelColors(QStringLiteral("Estado"), look.colour);
-    const bool running = session.estado == QLatin1String("A") || session.estado == QLatin1String("D");
+    const bool running = session.state == QLatin1String("A") || session.state == QLatin1String("D");
     bar->setText(QStringLiteral("Duracion"),
-                 running ? text("Duración : ") + minutes3(session.duracion) + QStringLiteral(" min.") : QString());
-    bar->setText(QStringLiteral("Inicio"), running ? QStringLiteral("Hora Inicio : ") + session.inicio : QString());
-    bar->setText(QStringLiteral("Transcurrido"),
-                 running ? elapsedText(session.transcurrido, session.duracion) : QString());
+                 running ? text("Duración : ") + minutes3(session.duration) + QStringLiteral(" min.") : QString());
+    bar->setText(QStringLiteral("Inicio"), running ? QStringLiteral("Hora Inicio : ") + session.start : QString());
+    bar->setText(QStringLiteral("Transcurrido"), running ? elapsedText(session.elapsed, session.duration) : QString());
 }
 
 } // namespace
@@ -181,18 +180,18 @@ db::Recordset FrmOBRIXMenu::SelectSesiones()
     return recordset;
 }
 
-QDate FrmOBRIXMenu::DiaHabilDeOperacion(const QDate &dia)
+QDate FrmOBRIXMenu::DiaHabilDeOperacion(const QDate &day)
 {
-    return vaduru::DiaHabilDeOperacion(gCnnEstadoSesion, dia);
+    return vaduru::DiaHabilDeOperacion(gCnnEstadoSesion, day);
 }
 
 void FrmOBRIXMenu::FechaServidor()
 {
     try {
         if (ConecEstadoSesion()) {
-            const db::Recordset hora = SelectHoraServer();
-            if (hora.isOpen() && !hora.eof()) {
-                gFechaServidor = hora.date(QStringLiteral("fechaServidor")).startOfDay();
+            const db::Recordset timeRow = SelectHoraServer();
+            if (timeRow.isOpen() && !timeRow.eof()) {
+                gFechaServidor = timeRow.date(QStringLiteral("fechaServidor")).startOfDay();
                 showServerDate();
             }
         }
@@ -206,9 +205,9 @@ void FrmOBRIXMenu::HoraServidor()
 {
     try {
         if (ConecEstadoSesion()) {
-            const db::Recordset hora = SelectHoraServer();
-            if (hora.isOpen() && !hora.eof())
-                realignClock(hora.text(QStringLiteral("horaServidor")));
+            const db::Recordset timeRow = SelectHoraServer();
+            if (timeRow.isOpen() && !timeRow.eof())
+                realignClock(timeRow.text(QStringLiteral("horaServidor")));
         }
     } catch (const db::DbError &error) {
         WriteLogError(error.number(), error.description(), QStringLiteral("HoraServidor"), true);
@@ -223,71 +222,71 @@ void FrmOBRIXMenu::EstadoSesion()
             gCnnEstadoSesion.close();
             return;
         }
-        db::Recordset sesiones = SelectSesiones();
-        if (!sesiones.isOpen()) {
+        db::Recordset sessionRows = SelectSesiones();
+        if (!sessionRows.isOpen()) {
             gCnnEstadoSesion.close();
             return;
         }
         const bool clockRunning = Timer1->isActive();
         const auto realignFromServer = [this] {
-            const db::Recordset hora = SelectHoraServer();
-            if (hora.isOpen() && !hora.eof())
-                realignClock(hora.text(QStringLiteral("horaServidor")));
+            const db::Recordset timeRow = SelectHoraServer();
+            if (timeRow.isOpen() && !timeRow.eof())
+                realignClock(timeRow.text(QStringLiteral("horaServidor")));
         };
         gDiasHabil = 0;
         gSesion = 1;
         if (gTipoMercado == QLatin1String("R")) {
             Session repo;
-            if (sesiones.eof()) {
+            if (sessionRows.eof()) {
                 if (clockRunning)
                     realignFromServer();
             } else {
-                gSesion = sesiones.isNull(QStringLiteral("tqx_numses"))
+                gSesion = sessionRows.isNull(QStringLiteral("tqx_numses"))
                               ? 1
-                              : toShort(sesiones.integer(QStringLiteral("tqx_numses")));
-                repo = sessionFromRow(sesiones);
+                              : toShort(sessionRows.integer(QStringLiteral("tqx_numses")));
+                repo = sessionFromRow(sessionRows);
             }
-            gEstadoPrimario = repo.estado;
-            gDuracionPrimario = repo.duracion;
-            gInicioPrimario = repo.inicio;
-            gTranscurridoPrimario = repo.transcurrido;
-            if (repo.estado == QLatin1String("F")) {
-                const QDate hoy = gFechaServidor.date();
-                const QDate habil = DiaHabilDeOperacion(hoy.addDays(1));
-                gDiasHabil = habil.isValid() ? toShort(hoy.daysTo(habil)) : 0;
+            gEstadoPrimario = repo.state;
+            gDuracionPrimario = repo.duration;
+            gInicioPrimario = repo.start;
+            gTranscurridoPrimario = repo.elapsed;
+            if (repo.state == QLatin1String("F")) {
+                const QDate today = gFechaServidor.date();
+                const QDate businessDay = DiaHabilDeOperacion(today.addDays(1));
+                gDiasHabil = businessDay.isValid() ? toShort(today.daysTo(businessDay)) : 0;
             }
-            if (!sesiones.eof() && clockRunning)
-                realignClock(sesiones.text(QStringLiteral("horaServidor")));
+            if (!sessionRows.eof() && clockRunning)
+                realignClock(sessionRows.text(QStringLiteral("horaServidor")));
             const QString title = SmartReportos->text(QStringLiteral("Sesion")).left(8);
             SmartReportos->setText(QStringLiteral("Sesion"), gSesion == 2 ? title + QStringLiteral("    2") : title);
             paintBar(SmartReportos, repo);
         } else {
-            Session primario;
-            Session secundario;
-            if (sesiones.eof() && clockRunning)
+            Session primary;
+            Session secondary;
+            if (sessionRows.eof() && clockRunning)
                 realignFromServer();
             QString lastServerTime;
-            while (!sesiones.eof()) {
-                const QString mercado = sesiones.text(QStringLiteral("tqx_parmer"));
-                if (mercado == QLatin1String("P"))
-                    primario = sessionFromRow(sesiones);
-                else if (mercado == QLatin1String("S"))
-                    secundario = sessionFromRow(sesiones);
-                lastServerTime = sesiones.text(QStringLiteral("horaServidor"));
-                sesiones.moveNext();
+            while (!sessionRows.eof()) {
+                const QString market = sessionRows.text(QStringLiteral("tqx_parmer"));
+                if (market == QLatin1String("P"))
+                    primary = sessionFromRow(sessionRows);
+                else if (market == QLatin1String("S"))
+                    secondary = sessionFromRow(sessionRows);
+                lastServerTime = sessionRows.text(QStringLiteral("horaServidor"));
+                sessionRows.moveNext();
             }
             if (!lastServerTime.isEmpty() && clockRunning)
                 realignClock(lastServerTime);
-            gEstadoPrimario = primario.estado;
-            gDuracionPrimario = primario.duracion;
-            gInicioPrimario = primario.inicio;
-            gTranscurridoPrimario = primario.transcurrido;
-            gEstadoSecundario = secundario.estado;
-            gDuracionSecundario = secundario.duracion;
-            gInicioSecundario = secundario.inicio;
-            gTranscurridoSecundario = secundario.transcurrido;
-            paintBar(SmartPrimario, primario);
-            paintBar(SmartSecundario, secundario);
+            gEstadoPrimario = primary.state;
+            gDuracionPrimario = primary.duration;
+            gInicioPrimario = primary.start;
+            gTranscurridoPrimario = primary.elapsed;
+            gEstadoSecundario = secondary.state;
+            gDuracionSecundario = secondary.duration;
+            gInicioSecundario = secondary.start;
+            gTranscurridoSecundario = secondary.elapsed;
+            paintBar(SmartPrimario, primary);
+            paintBar(SmartSecundario, secondary);
         }
     } catch (const db::DbError &error) {
         WriteLogError(error.number(), error.description(), QStringLiteral("EstadoSesion"), true);
@@ -331,11 +330,11 @@ void FrmOBRIXMenu::Timer1_Timer()
         }
         gHoraServidor = QDateTime(next.date(), QTime(next.time().hour(), next.time().minute()));
         showServerTime();
-        const auto advance = [](const QString &estado, qint16 &transcurrido, qint16 duracion, ui::StatusBar *bar) {
-            if (estado != QLatin1String("A") || transcurrido >= duracion)
+        const auto advance = [](const QString &state, qint16 &elapsed, qint16 duration, ui::StatusBar *bar) {
+            if (state != QLatin1String("A") || elapsed >= duration)
                 return;
-            ++transcurrido;
-            bar->setText(QStringLiteral("Transcurrido"), elapsedText(transcurrido, duracion));
+            ++elapsed;
+            bar->setText(QStringLiteral("Transcurrido"), elapsedText(elapsed, duration));
         };
         if (gTipoMercado == QLatin1String("R")) {
             advance(gEstadoPrimario, gTranscurridoPrimario, gDuracionPrimario, SmartReportos);

@@ -23,7 +23,7 @@ using ui::kCentre, ui::kLeft, ui::kRight;
 
 namespace {
 
-enum Command { Modificar = 1, Baja = 2, BajaTodas = 3, Excel = 4, Salir = 9 };
+enum Command { modifyCommand = 1, withdrawCommand = 2, withdrawAllCommand = 3, excelCommand = 4, closeCommand = 9 };
 
 const QStringList kFunctionKeys = {u"F7"_s, u"F9"_s, u"F12"_s};
 
@@ -138,15 +138,15 @@ ListFrameSizes FrmOBRIX120100::frameSizes() const
 
 void FrmOBRIX120100::buildCommandBar()
 {
-    SUIComandos->addItem(u"F7"_s, u"Modificar      "_s, Modificar)->setEnabled(false);
+    SUIComandos->addItem(u"F7"_s, u"Modificar      "_s, modifyCommand)->setEnabled(false);
     SUIComandos->addSeparator();
-    SUIComandos->addItem(u"F9"_s, u"Baja           "_s, Baja)->setEnabled(false);
+    SUIComandos->addItem(u"F9"_s, u"Baja           "_s, withdrawCommand)->setEnabled(false);
     SUIComandos->addSeparator();
-    SUIComandos->addItem(u"F12"_s, u"Baja General"_s, BajaTodas)->setEnabled(false);
+    SUIComandos->addItem(u"F12"_s, u"Baja General"_s, withdrawAllCommand)->setEnabled(false);
     SUIComandos->addSeparator();
-    SUIComandos->addItem(u"Excel"_s, u"Excel"_s, Excel, u"Exportar a Excel"_s);
+    SUIComandos->addItem(u"Excel"_s, u"Excel"_s, excelCommand, u"Exportar a Excel"_s);
     SUIComandos->addSeparator();
-    SUIComandos->addItem(QString(), u"Salir  "_s, Salir, u"Salir"_s);
+    SUIComandos->addItem(QString(), u"Salir  "_s, closeCommand, u"Salir"_s);
 }
 
 // ---- loading -------------------------------------------------------------------------------
@@ -252,27 +252,27 @@ QString FrmOBRIX120100::FormatoFila(const ui::GridRow &row) const
 void FrmOBRIX120100::SUIComandos_ItemClick(ui::CommandItem *item)
 {
     const int command = item->value();
-    if (command == Salir) {
+    if (command == closeCommand) {
         close();
         return;
     }
-    if (command < Modificar || command > Excel || !hasCurrentRow())
+    if (command < modifyCommand || command > excelCommand || !hasCurrentRow())
         return;
     const offeradmin::CommandRights rights = offeradmin::commandRights(AdminSession::current());
     switch (command) {
-    case Modificar:
+    case modifyCommand:
         if (rights.modify)
             ModificarOferta();
         return;
-    case Baja:
+    case withdrawCommand:
         if (rights.withdraw)
             BajaOferta();
         return;
-    case BajaTodas:
+    case withdrawAllCommand:
         if (rights.withdraw)
             BajaGeneral();
         return;
-    case Excel: ExportarHojaCalculo(); return;
+    case excelCommand: ExportarHojaCalculo(); return;
     default: return;
     }
 }
@@ -288,10 +288,10 @@ void FrmOBRIX120100::ModificarOferta()
         offeradmin::openHandOff(modification, this);
         return;
     }
-    const qint16 tdias = DiasNoHabiles(gFechaServidor.date(), modification.plaliq);
-    offeradmin::openHandOff(modification, this, [tdias](QWidget *window) {
+    const qint16 nonBusinessDays = DiasNoHabiles(gFechaServidor.date(), modification.plaliq);
+    offeradmin::openHandOff(modification, this, [nonBusinessDays](QWidget *window) {
         if (auto *repo = dynamic_cast<FrmObrix110000 *>(window))
-            repo->Tdias = tdias;
+            repo->Tdias = nonBusinessDays;
     });
 }
 

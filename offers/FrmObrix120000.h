@@ -27,6 +27,10 @@ class NumberField;
 class TextField;
 } // namespace ui
 
+namespace vaduru {
+struct TransferPanel;
+} // namespace vaduru
+
 namespace vaduru::entrykeys {
 class EntryActions;
 } // namespace vaduru::entrykeys
@@ -65,7 +69,7 @@ public:
     db::Recordset SelectCuentaDefectoCliente(const QString &codcli);
 
     // The level's header fields, filled once from the hand-off when the window loads.
-    const vaduru::OfferLevel &cabecera() const { return m_level; }
+    const vaduru::OfferLevel &level() const { return m_level; }
     const QString &CODMER() const { return m_level.CODMER; }
     vaduru::OfferBookMode::Kind mode() const { return m_mode.kind; }
 
@@ -146,6 +150,7 @@ private:
     void ListaSectores();
     // The transfer.
     void transferMarkedOffers();
+    vaduru::TransferPanel transferPanel() const;
     QString caption() const { return windowTitle(); }
 
     vaduru::OfferLevel m_level;

@@ -96,8 +96,8 @@ void FrmObrix120000::ValidarMarca(int column, bool *cancel)
     const OfferCells row([this](int number) { return GEXConsulta->value(number); });
     DatabaseOfferBookLookups lookups(connection(), caption());
     const MarkingOutcome outcome = markingCheck(column, row, markingContext(m_level.CODMER, caption()), lookups);
-    if (outcome.tdias)
-        Tdias = qint16(*outcome.tdias);
+    if (outcome.nonBusinessDays)
+        Tdias = qint16(*outcome.nonBusinessDays);
     switch (outcome.kind) {
     case MarkingOutcome::Kind::Accept:
         MarcaAceptada = true;

@@ -23,13 +23,13 @@ using ui::kCentre, ui::kLeft, ui::kRight;
 namespace {
 
 enum Command {
-    Compras = 1,
-    Ventas = 2,
-    ModificarOferta = 3,
+    buyCommand = 1,
+    sellCommand = 2,
+    modifyCommand = 3,
     deleteMarkedCommand = 4,
-    EliminarTodas = 5,
-    Excel = 6,
-    Salir = 9
+    deleteAllCommand = 5,
+    excelCommand = 6,
+    closeCommand = 9
 };
 
 const QStringList kFunctionKeys = {u"F2"_s, u"F4"_s, u"F6"_s, u"F8"_s, u"F12"_s};
@@ -116,18 +116,18 @@ FrmObrix130000::FrmObrix130000(QWidget *owner)
 
 void FrmObrix130000::buildCommandBar()
 {
-    SUIComandos->addItem(u"F2"_s, u"Compras"_s, Compras, u"Ingreso de Ofertas de Compra"_s);
+    SUIComandos->addItem(u"F2"_s, u"Compras"_s, buyCommand, u"Ingreso de Ofertas de Compra"_s);
     SUIComandos->addSeparator();
-    SUIComandos->addItem(u"F4"_s, u"Ventas"_s, Ventas, u"Ingreso de Ofertas de Venta"_s);
+    SUIComandos->addItem(u"F4"_s, u"Ventas"_s, sellCommand, u"Ingreso de Ofertas de Venta"_s);
     SUIComandos->addSeparator();
-    SUIComandos->addItem(u"F6"_s, u"Modificar"_s, ModificarOferta, u"Actualización de Ofertas"_s);
+    SUIComandos->addItem(u"F6"_s, u"Modificar"_s, modifyCommand, u"Actualización de Ofertas"_s);
     SUIComandos->addSeparator();
     SUIComandos->addItem(u"F8"_s, u"Eliminar Marcadas"_s, deleteMarkedCommand, u"Eliminación de Ofertas"_s);
     SUIComandos->addSeparator();
-    SUIComandos->addItem(u"F12"_s, u"Eliminar Todas"_s, EliminarTodas);
-    SUIComandos->addItem(u"Excel"_s, u"Excel"_s, Excel, u"Exportar a Excel"_s)->setVisible(false);
+    SUIComandos->addItem(u"F12"_s, u"Eliminar Todas"_s, deleteAllCommand);
+    SUIComandos->addItem(u"Excel"_s, u"Excel"_s, excelCommand, u"Exportar a Excel"_s)->setVisible(false);
     SUIComandos->addSeparator();
-    SUIComandos->addItem(QString(), u"Salir"_s, Salir, u"Salir"_s);
+    SUIComandos->addItem(QString(), u"Salir"_s, closeCommand, u"Salir"_s);
 }
 
 // ---- loading and closing -------------------------------------------------------------------
@@ -293,25 +293,25 @@ void FrmObrix130000::SUIComandos_ItemClick(ui::CommandItem *item)
     CodigoOpcion.clear();
     OfertaSeleccionada.tipord.clear();
     const int command = item->value();
-    if (command == Salir) {
+    if (command == closeCommand) {
         close();
         return;
     }
     // A finished session takes the commands away even when its notification never switched the
     // items off.
-    if (command < Compras || command > EliminarTodas || !mayAct() || gEstadoPrimario == QLatin1String("C"))
+    if (command < buyCommand || command > deleteAllCommand || !mayAct() || gEstadoPrimario == QLatin1String("C"))
         return;
     switch (command) {
-    case Compras: newPreviousOffer(u"C"_s); return;
-    case Ventas: newPreviousOffer(u"V"_s); return;
+    case buyCommand: newPreviousOffer(u"C"_s); return;
+    case sellCommand: newPreviousOffer(u"V"_s); return;
     default: break;
     }
     if (!hasCurrentRow())
         return;
     switch (command) {
-    case ModificarOferta: Modificar(); return;
+    case modifyCommand: modifyOffer(); return;
     case deleteMarkedCommand: EliminarMarcadas(); return;
-    case EliminarTodas: EliminarOfertasPrevias(); return;
+    case deleteAllCommand: EliminarOfertasPrevias(); return;
     default: return;
     }
 }

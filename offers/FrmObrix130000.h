@@ -39,7 +39,7 @@ private:
     void MarcarOferta(int column) override;
 
     void newPreviousOffer(const QString &side);
-    void Modificar();
+    void modifyOffer();
     void ModificarOfertaPrevia();
     void EliminarMarcadas();
     void EliminarOfertasPrevias();

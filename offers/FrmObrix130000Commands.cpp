@@ -48,7 +48,7 @@ void FrmObrix130000::newPreviousOffer(const QString &side)
 
 // The lock is the guard, not the lock query: of two users starting on one offer, one lock
 // statement changes the row. The release runs whatever became of the modification.
-void FrmObrix130000::Modificar()
+void FrmObrix130000::modifyOffer()
 {
     const std::optional<prevoffer::OfferKey> key = currentKey();
     if (!key)
@@ -123,10 +123,10 @@ void FrmObrix130000::ModificarOfertaPrevia()
         if (!value("tqx_f_vent").isNull())
             o.f_vent = dateText(value("tqx_f_vent"));
     }
-    const qint16 tdias = DiasNoHabiles(gFechaServidor.date(), o.plaliq);
-    openChildWindow(QString::fromLatin1(FrmObrix110000::kName), this, [tdias](QWidget *window) {
+    const qint16 nonBusinessDays = DiasNoHabiles(gFechaServidor.date(), o.plaliq);
+    openChildWindow(QString::fromLatin1(FrmObrix110000::kName), this, [nonBusinessDays](QWidget *window) {
         if (auto *repo = dynamic_cast<FrmObrix110000 *>(window))
-            repo->Tdias = tdias;
+            repo->Tdias = nonBusinessDays;
     });
 }
 

@@ -49,10 +49,9 @@ void FrmObrix270000::newSale()
 void FrmObrix270000::GEXConsulta_DblClick()
 {
     const AdminSession session = AdminSession::current();
-    const bool open =
-        (session.mercadoConvenido == QLatin1String("s") && session.estadoSecundario == QLatin1String("A")) ||
-        (session.mercadoConvenido == QLatin1String("p") && session.estadoPrimario == QLatin1String("A"));
-    if (hasCurrentRow() && open && session.modulo == QLatin1String("O") && session.tipoMercado == QLatin1String("O") &&
+    const bool open = (session.agreedMarket == QLatin1String("s") && session.secondaryState == QLatin1String("A")) ||
+                      (session.agreedMarket == QLatin1String("p") && session.primaryState == QLatin1String("A"));
+    if (hasCurrentRow() && open && session.modulo == QLatin1String("O") && session.marketFamily == QLatin1String("O") &&
         session.acceso == QLatin1String("C"))
         ConfirmarPrecioConvenido();
 }

@@ -20,7 +20,7 @@ using ui::kCentre, ui::kLeft, ui::kRight;
 
 namespace {
 
-enum Command { Trasladar = 1, MarcarTodasCmd = 2, DesmarcarTodasCmd = 3, Excel = 4, Salir = 5 };
+enum Command { transferCommand = 1, markAllCommand = 2, unmarkAllCommand = 3, excelCommand = 4, closeCommand = 5 };
 
 const QStringList kFunctionKeys = {u"F10"_s, u"F11"_s, u"F12"_s};
 const char *const kSheetName = "KAV Adm. de Ofertas Previas";
@@ -74,16 +74,16 @@ FrmObrix520000::FrmObrix520000(QWidget *owner)
 
 void FrmObrix520000::buildCommandBar()
 {
-    SUIComandos->addItem(u"F10"_s, u"Trasladar      "_s, Trasladar)->setEnabled(false);
+    SUIComandos->addItem(u"F10"_s, u"Trasladar      "_s, transferCommand)->setEnabled(false);
     SUIComandos->addSpacer(u"Espacio1"_s);
-    SUIComandos->addItem(u"F11"_s, u"Marcar Todas       "_s, MarcarTodasCmd)->setEnabled(false);
+    SUIComandos->addItem(u"F11"_s, u"Marcar Todas       "_s, markAllCommand)->setEnabled(false);
     SUIComandos->addSpacer(u"Espacio2"_s);
-    SUIComandos->addItem(u"F12"_s, u"Desmarcar Todas "_s, DesmarcarTodasCmd)->setEnabled(false);
+    SUIComandos->addItem(u"F12"_s, u"Desmarcar Todas "_s, unmarkAllCommand)->setEnabled(false);
     SUIComandos->addSeparator(u"Separador"_s);
     SUIComandos->addSpacer();
-    SUIComandos->addItem(u"Excel"_s, u"Excel"_s, Excel, u"Excel"_s);
+    SUIComandos->addItem(u"Excel"_s, u"Excel"_s, excelCommand, u"Excel"_s);
     SUIComandos->addSpacer();
-    SUIComandos->addItem(QString(), u"Salir  "_s, Salir, u"Salir"_s);
+    SUIComandos->addItem(QString(), u"Salir  "_s, closeCommand, u"Salir"_s);
 }
 
 // ---- loading and closing -------------------------------------------------------------------
@@ -211,17 +211,17 @@ prevoffer::TransferRow FrmObrix520000::currentCells() const
 void FrmObrix520000::SUIComandos_ItemClick(ui::CommandItem *item)
 {
     const int command = item->value();
-    if (command == Salir) {
+    if (command == closeCommand) {
         close();
         return;
     }
-    if (command < Trasladar || command > Excel || !hasCurrentRow())
+    if (command < transferCommand || command > excelCommand || !hasCurrentRow())
         return;
     switch (command) {
-    case Trasladar: TrasladarOfertas(); return;
-    case MarcarTodasCmd: MarcarTodas(); return;
-    case DesmarcarTodasCmd: DesmarcarTodas(); return;
-    case Excel: ExportarHojaCalculo(); return;
+    case transferCommand: TrasladarOfertas(); return;
+    case markAllCommand: MarcarTodas(); return;
+    case unmarkAllCommand: DesmarcarTodas(); return;
+    case excelCommand: ExportarHojaCalculo(); return;
     default: return;
     }
 }

@@ -26,9 +26,9 @@ bool isRejectedOrUnknown(const OfferRow &row)
 // The session checks every command of a row opens with: the window's market session in process.
 Verdict sessionCheck(const AdminSession &session)
 {
-    if (is(session.mercadoConvenido, "p") && !is(session.estadoPrimario, "A"))
+    if (is(session.agreedMarket, "p") && !is(session.primaryState, "A"))
         return Verdict::refuse(text("La sesión del mercado primario no esta activa ...Verifique"));
-    if (is(session.mercadoConvenido, "s") && !is(session.estadoSecundario, "A"))
+    if (is(session.agreedMarket, "s") && !is(session.secondaryState, "A"))
         return Verdict::refuse(text("La sesión del mercado secundario no esta activa ...Verifique"));
     return Verdict::proceed();
 }
@@ -80,12 +80,12 @@ QString itemKey(Command command)
 
 bool primaryWindow(const AdminSession &session)
 {
-    return is(session.mercadoConvenido, "p");
+    return is(session.agreedMarket, "p");
 }
 
 bool marketOpen(const AdminSession &session)
 {
-    return is(primaryWindow(session) ? session.estadoPrimario : session.estadoSecundario, "A");
+    return is(primaryWindow(session) ? session.primaryState : session.secondaryState, "A");
 }
 
 bool mayRun(Command command, const AdminSession &session)
@@ -140,17 +140,17 @@ ListQuery agreedListQuery(const AdminSession &session)
         query.values << QStringLiteral("s") << QStringLiteral("2");
     if (is(session.modulo, "O")) {
         query.sql += QStringLiteral("AND (tqx_codccm = ? OR tqx_codccp = ?) ");
-        query.values << session.casa << session.casa;
+        query.values << session.house << session.house;
     }
     query.sql += QStringLiteral("ORDER BY tqx_fecord, tqx_numord");
     return query;
 }
 
-QString rowStyle(const QVariant &codmer, const QVariant &estado, const QVariant &ctapro)
+QString rowStyle(const QVariant &codmer, const QVariant &state, const QVariant &ctapro)
 {
     const QString market = codmer.isNull() ? QString() : codmer.toString();
     QString style;
-    if (!estado.isNull() && estado.toString() == QLatin1String("R"))
+    if (!state.isNull() && state.toString() == QLatin1String("R"))
         style = QStringLiteral("Estilo_F5");
     else if (isPrimaryMarket(market))
         style = QStringLiteral("Estilo_F1");
@@ -167,9 +167,9 @@ QString rowStyle(const QVariant &codmer, const QVariant &estado, const QVariant 
 Modification newSale(const AdminSession &session)
 {
     OrderWindow window = OrderWindow::None;
-    if (is(session.estadoPrimario, "A") && is(session.mercadoConvenido, "p"))
+    if (is(session.primaryState, "A") && is(session.agreedMarket, "p"))
         window = OrderWindow::Primary;
-    else if (is(session.estadoSecundario, "A") && is(session.mercadoConvenido, "s"))
+    else if (is(session.secondaryState, "A") && is(session.agreedMarket, "s"))
         window = OrderWindow::Secondary;
     if (window == OrderWindow::None)
         return {};
@@ -304,9 +304,9 @@ Verdict amountLimit(const OfferRow &row, const AdminSession &session)
 Modification ModificarPrecioConvenido(const OfferRow &row, const AdminSession &session)
 {
     startAgreedModificationHandOff();
-    if (is(session.mercadoConvenido, "p"))
+    if (is(session.agreedMarket, "p"))
         return primaryModification(row, session, OfertaSeleccionada);
-    if (is(session.mercadoConvenido, "s"))
+    if (is(session.agreedMarket, "s"))
         return secondaryModification(row, session, OfertaSeleccionada);
     return {};
 }
@@ -314,7 +314,7 @@ Modification ModificarPrecioConvenido(const OfferRow &row, const AdminSession &s
 Modification ConfirmarPrecioConvenido(const OfferRow &row, const AdminSession &session)
 {
     startAgreedConfirmationHandOff();
-    const bool secondary = is(session.mercadoConvenido, "s");
+    const bool secondary = is(session.agreedMarket, "s");
     const Verdict verdict = firstRefusal(
         [&] { return sessionCheck(session); }, [&] { return when(is(session.opeGar, "N"), guaranteeExpired()); },
         [&] {
@@ -349,7 +349,7 @@ Modification ConfirmarPrecioConvenido(const OfferRow &row, const AdminSession &s
         copyIndividualTitle(row, offer);
         offer.f_vent = row.dateText("tqx_f_vent");
     }
-    if (is(session.mercadoConvenido, "p"))
+    if (is(session.agreedMarket, "p"))
         return {OrderWindow::Primary, {}};
     return {secondary ? OrderWindow::Secondary : OrderWindow::None, {}};
 }
@@ -450,7 +450,7 @@ Withdrawal EliminarOferta(const OfferRow &row, const AdminSession &session)
     const QString condition = conditionOf(session);
     const QString codcas = row.text("tqx_codccm").trimmed();
     const QString codccp = row.text("tqx_codccp").trimmed();
-    put.put("codusu", session.usuario, "Usuario");
+    put.put("codusu", session.user, "Usuario");
     put.put("codope", CodigoOperacion::DeleteOrder.toString(), "codope");
     putOffer(put, withdrawal, row);
     put.put("codcas", codcas, "CV");
@@ -468,21 +468,21 @@ Withdrawal EliminarTodas(const AdminSession &session)
     Withdrawal withdrawal;
     WithdrawalWriter put(withdrawal);
     const QString condition = conditionOf(session);
-    const bool primary = is(session.mercadoConvenido, "p");
-    put.put("codusu", session.usuario, "Usuario");
+    const bool primary = is(session.agreedMarket, "p");
+    put.put("codusu", session.user, "Usuario");
     put.put("codope", CodigoOperacion::DeleteAll.toString(), "codope");
     put.put("tipord", QStringLiteral("V"), "T.Oferta");
     put.put("codmer", primary ? QStringLiteral("p") : QStringLiteral("s"), "M");
     put.put("modneg", ModalidadNegociacion::AgreedPrice.toString(), "M.Negocia");
     if (condition == CondicionOrden::HouseLevel || condition == CondicionOrden::MemberLevel)
-        put.put("codcas", session.casa, "Casa");
+        put.put("codcas", session.house, "Casa");
     put.put("condic", condition, "Condición");
     withdrawal.question = QStringLiteral("Esta seguro que desea Eliminar todas las ofertas?");
     withdrawal.action = QStringLiteral("Baja general de ordenes de venta de precios convenidos del mercado ") +
                         (primary ? QStringLiteral("primario") : QStringLiteral("secundario"));
     if (!is(session.modulo, "M"))
-        withdrawal.action += is(session.parCas, "S") ? QStringLiteral(" de la casa ") + session.casa
-                                                     : QStringLiteral(" del usuario ") + session.operador;
+        withdrawal.action += is(session.parCas, "S") ? QStringLiteral(" de la casa ") + session.house
+                                                     : QStringLiteral(" del usuario ") + session.operatorCode;
     return withdrawal;
 }
 
@@ -491,15 +491,15 @@ Withdrawal RechazarOferta(const OfferRow &row, const AdminSession &session)
     Withdrawal withdrawal;
     WithdrawalWriter put(withdrawal);
     const QString codcas = row.text("tqx_codccm").trimmed();
-    put.put("codusu", session.usuario, "Usuario");
+    put.put("codusu", session.user, "Usuario");
     put.put("codope", CodigoOperacion::RejectAgreed.toString(), "codope");
     putOffer(put, withdrawal, row);
     put.put("codcas", codcas, "CV");
-    put.put("codccp", session.casa, "CC");
+    put.put("codccp", session.house, "CC");
     put.put("condic", CondicionOrden::Rejection.toString(), "Condición");
     withdrawal.question = QStringLiteral("Esta seguro que desea rechazar la oferta No ") + row.wholeText("tqx_numord") +
                           QStringLiteral(" ?");
-    withdrawal.action = offerText("Rechazo", row, withdrawal) + QStringLiteral(" Contraparte:") + session.casa +
+    withdrawal.action = offerText("Rechazo", row, withdrawal) + QStringLiteral(" Contraparte:") + session.house +
                         QStringLiteral(" Casa:") + codcas;
     return withdrawal;
 }

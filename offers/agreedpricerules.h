@@ -51,7 +51,7 @@ ListQuery agreedListQuery(const AdminSession &session);
 
 // The style of a row by its market (11th column), state (12th) and own-account flag (34th):
 // rejected "Estilo_F5", primary "Estilo_F1", secondary "Estilo_F2", each "B9" for the own account.
-QString rowStyle(const QVariant &codmer, const QVariant &estado, const QVariant &ctapro);
+QString rowStyle(const QVariant &codmer, const QVariant &state, const QVariant &ctapro);
 
 // Ventas: mode "I" and code "2700001" for the market whose session is in process, refused when the
 // guarantee has expired; nothing at all with the session closed.

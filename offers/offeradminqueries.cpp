@@ -29,17 +29,17 @@ const char *const kRepo =
 
 } // namespace
 
-ListQuery offerListQuery(const QString &tipoMercado, const QString &lado, const QString &modulo, const QString &casa,
-                         int sesion)
+ListQuery offerListQuery(const QString &marketFamily, const QString &side, const QString &modulo, const QString &house,
+                         int sessionNumber)
 {
-    const bool repo = tipoMercado == QLatin1String("R");
+    const bool repo = marketFamily == QLatin1String("R");
     ListQuery query{QString::fromLatin1(repo ? kRepo : kPrimarySecondary), {}};
-    query.values << (lado == QLatin1String("C") ? QStringLiteral("C") : QStringLiteral("V"));
+    query.values << (side == QLatin1String("C") ? QStringLiteral("C") : QStringLiteral("V"));
     if (repo)
-        query.values << (sesion == 1 ? QStringLiteral("r") : QStringLiteral("R"));
+        query.values << (sessionNumber == 1 ? QStringLiteral("r") : QStringLiteral("R"));
     if (modulo != QLatin1String("M")) {
         query.sql += QStringLiteral("AND tqx_codccm = ? ");
-        query.values << casa;
+        query.values << house;
     }
     query.sql += QStringLiteral("ORDER BY tqx_fecord, tqx_numord");
     return query;

@@ -16,7 +16,7 @@ struct ListQuery {
 // Outside the repo market the 43 columns of vqx_orden_ao in the modalities "N", "n", "R" and
 // "r"; in the repo market the 34 columns of vqx_orden_ar of the running session's market code
 // ("r" in session 1, "R" after it). Only the house's offers, unless the module is "M".
-ListQuery offerListQuery(const QString &tipoMercado, const QString &lado, const QString &modulo, const QString &casa,
-                         int sesion);
+ListQuery offerListQuery(const QString &marketFamily, const QString &side, const QString &modulo, const QString &house,
+                         int sessionNumber);
 
 } // namespace vaduru::offeradmin

@@ -24,10 +24,10 @@ CommandRights commandRights(const AdminSession &session)
 {
     const bool mayAct = is(session.acceso, "C");
     if (session.repo()) {
-        const bool running = mayAct && is(session.estadoPrimario, "A");
+        const bool running = mayAct && is(session.primaryState, "A");
         return {running && is(session.modulo, "O"), running};
     }
-    const bool running = mayAct && (is(session.estadoPrimario, "A") || is(session.estadoSecundario, "A"));
+    const bool running = mayAct && (is(session.primaryState, "A") || is(session.secondaryState, "A"));
     return {running, running};
 }
 
@@ -46,7 +46,7 @@ Verdict modifyCheck(const OfferRow &row, const AdminSession &session)
     };
     const QString unauthorised = text("Usuario No esta autorizado a modificar ofertas en este mercado ...Verifique");
     if (session.repo()) {
-        if (!is(session.estadoPrimario, "A"))
+        if (!is(session.primaryState, "A"))
             return Verdict::refuse(text("La sesión no esta activa"));
         if (!houseOperator)
             return Verdict::refuse(unauthorised);
@@ -54,7 +54,7 @@ Verdict modifyCheck(const OfferRow &row, const AdminSession &session)
     }
     const QString codmer = row.text("tqx_codmer");
     if (isPrimaryMarket(codmer)) {
-        if (!is(session.estadoPrimario, "A"))
+        if (!is(session.primaryState, "A"))
             return Verdict::refuse(text("La sesión del mercado primario no esta activa ...Verifique"));
         if (!session.administrator())
             return Verdict::refuse(text("La oferta solo puede ser modificada por el administrador ...Verifique"));
@@ -62,7 +62,7 @@ Verdict modifyCheck(const OfferRow &row, const AdminSession &session)
     }
     if (!isSecondaryMarket(codmer))
         return Verdict::nothing();
-    if (!is(session.estadoSecundario, "A"))
+    if (!is(session.secondaryState, "A"))
         return Verdict::refuse(text("La sesión del mercado secundario no esta activa ...Verifique"));
     if (!houseOperator)
         return Verdict::refuse(unauthorised);
@@ -185,7 +185,7 @@ Modification ModificarOferta(const OfferRow &row, const AdminSession &session)
     offer.fecord = row.dateText("tqx_fecord");
     if (session.repo())
         return repoModification(row, offer);
-    if (!is(session.tipoMercado, "O"))
+    if (!is(session.marketFamily, "O"))
         return {};
     if (isPrimaryMarket(offer.codmer))
         return primaryModification(row, offer);
@@ -222,11 +222,11 @@ QString conditionTail(const QString &condition, const QString &codcas)
 Verdict withdrawOneCheck(const OfferRow &row, const AdminSession &session)
 {
     const QString codmer = row.text("tqx_codmer");
-    if (session.repo() && !is(session.estadoPrimario, "A"))
+    if (session.repo() && !is(session.primaryState, "A"))
         return Verdict::refuse(text("La sesión no esta activa"));
-    if (isPrimaryMarket(codmer) && !is(session.estadoPrimario, "A"))
+    if (isPrimaryMarket(codmer) && !is(session.primaryState, "A"))
         return Verdict::refuse(text("La sesión del mercado primario no esta activa ...Verifique"));
-    if (isSecondaryMarket(codmer) && !is(session.estadoSecundario, "A"))
+    if (isSecondaryMarket(codmer) && !is(session.secondaryState, "A"))
         return Verdict::refuse(text("La sesión del mercado secundario no esta activa ...Verifique"));
     const bool administrator = session.administrator();
     if (isPrimaryMarket(codmer) && !administrator)
@@ -240,9 +240,9 @@ Verdict withdrawOneCheck(const OfferRow &row, const AdminSession &session)
 
 Verdict withdrawAllCheck(const AdminSession &session)
 {
-    if (session.repo() && !is(session.estadoPrimario, "A"))
+    if (session.repo() && !is(session.primaryState, "A"))
         return Verdict::refuse(text("La sesión no esta activa ...Verifique"));
-    if (is(session.tipoMercado, "O") && !is(session.estadoPrimario, "A") && !is(session.estadoSecundario, "A"))
+    if (is(session.marketFamily, "O") && !is(session.primaryState, "A") && !is(session.secondaryState, "A"))
         return Verdict::refuse(text("No hay sesión activa ...Verifique"));
     return conditionCheck(session);
 }
@@ -256,8 +256,8 @@ Withdrawal BajaOferta(const OfferRow &row, const AdminSession &session)
     const QString fecord = row.dateText("tqx_fecord");
     const QString tipord = row.text("tqx_tipord");
     const QString codmer = row.text("tqx_codmer");
-    const QString codcas = session.administrator() ? QString() : session.casa;
-    put.put("codusu", session.usuario, "Usuario");
+    const QString codcas = session.administrator() ? QString() : session.house;
+    put.put("codusu", session.user, "Usuario");
     put.put("codope", CodigoOperacion::DeleteOrder.toString(), "codope");
     put.put("numord", numord, "No");
     put.put("fecord", fecord, "Fecha");
@@ -292,16 +292,16 @@ Withdrawal BajaGeneral(const AdminSession &session)
     Withdrawal withdrawal;
     WithdrawalWriter put(withdrawal);
     const QString condition = conditionOf(session);
-    put.put("codusu", session.usuario, "Usuario");
+    put.put("codusu", session.user, "Usuario");
     put.put("codope", CodigoOperacion::DeleteAll.toString(), "codope");
-    put.put("tipord", session.lado, "T.Oferta");
-    const QString codmer = !session.repo()      ? QStringLiteral("s")
-                           : session.sesion > 1 ? QStringLiteral("R")
-                                                : QStringLiteral("r");
+    put.put("tipord", session.side, "T.Oferta");
+    const QString codmer = !session.repo()             ? QStringLiteral("s")
+                           : session.sessionNumber > 1 ? QStringLiteral("R")
+                                                       : QStringLiteral("r");
     put.put("codmer", codmer, "M");
     put.put("modneg", QStringLiteral("N"), "M.Negocia");
     if (condition == CondicionOrden::HouseLevel || condition == CondicionOrden::MemberLevel)
-        put.put("codcas", session.casa, "Casa");
+        put.put("codcas", session.house, "Casa");
     if (!condition.isEmpty())
         put.put("condic", condition, "Condición");
     withdrawal.question = QStringLiteral("Esta seguro que desea Eliminar todas las ofertas?");
@@ -309,7 +309,7 @@ Withdrawal BajaGeneral(const AdminSession &session)
                           : is(session.parCas, "S") ? QStringLiteral(" de la casa en el estado de mercado de ")
                                                     : QStringLiteral(" del usuario en el estado de mercado de ");
     withdrawal.action = QStringLiteral("Baja general de ordenes de ") +
-                        (is(session.lado, "V") ? QStringLiteral("venta") : QStringLiteral("compra")) + scope +
+                        (is(session.side, "V") ? QStringLiteral("venta") : QStringLiteral("compra")) + scope +
                         (session.repo() ? QStringLiteral("reportos") : QStringLiteral("primario-secundario"));
     return withdrawal;
 }

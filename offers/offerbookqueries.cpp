@@ -44,12 +44,12 @@ QVariant dateOrNull(const QDate &date)
     return date.isValid() ? QVariant(date) : QVariant(QMetaType(QMetaType::QDate));
 }
 
-OfferQuery repoList(const OfferLevel &level, int sesion)
+OfferQuery repoList(const OfferLevel &level, int sessionNumber)
 {
     OfferQuery query{text(kRepoColumns), {}};
     query.sql += text("AND tqx_codmer = ? AND tqx_tipord = ? AND tqx_plaord = ? AND tqx_plaliq = ? "
                       "AND tqx_valorx = ? AND tqx_rendim = CAST(? AS DECIMAL(10, 4)) ");
-    query.values << repoMarketCode(sesion) << level.TIPORD << level.PLAORD << level.PLALIQ << level.VALORX
+    query.values << repoMarketCode(sessionNumber) << level.TIPORD << level.PLAORD << level.PLALIQ << level.VALORX
                  << atScale(level.RENPRE, 4);
     query.sql += text(kOrder);
     return query;
@@ -83,12 +83,12 @@ OfferQuery primarySecondaryList(const OfferLevel &level)
 
 } // namespace
 
-OfferQuery offerListQuery(const OfferLevel &level, const QString &tipoMercado, int sesion)
+OfferQuery offerListQuery(const OfferLevel &level, const QString &marketFamily, int sessionNumber)
 {
-    return tipoMercado == QLatin1String("R") ? repoList(level, sesion) : primarySecondaryList(level);
+    return marketFamily == QLatin1String("R") ? repoList(level, sessionNumber) : primarySecondaryList(level);
 }
 
-OfferQuery issueDataQuery(const QString &key, const QString &tipoMercado)
+OfferQuery issueDataQuery(const QString &key, const QString &marketFamily)
 {
     OfferQuery query{
         text("SELECT tqx_codtit, tqx_cserie, tqx_tiptit, tqx_peramo, "
@@ -97,7 +97,7 @@ OfferQuery issueDataQuery(const QString &key, const QString &tipoMercado)
              "CASE WHEN tqx_tipren = 'V' THEN 0 WHEN tqx_f_vent IS NULL THEN 1 ELSE 0 END AS T_INDV, "
              "tqx_tipano, tqx_tiptas FROM vqx_tit_esp WHERE tqx_codtit || tqx_cserie = ? AND tqx_estado = 'A' "),
         {key}};
-    if (tipoMercado == QLatin1String("R"))
+    if (marketFamily == QLatin1String("R"))
         query.sql += text("AND (tqx_tipren <> 'V' OR (tqx_tipren = 'V' AND tqx_codcat IN ('012', '013', '014') "
                           "AND tqx_codcat IS NOT NULL))");
     return query;
@@ -112,9 +112,9 @@ OfferQuery defaultAccountQuery(const DefaultAccountRequest &request)
             text(" AS TQX_COMCCB, TQX_CODMER FROM vqx_inform_cli WHERE tqx_codmer = ? AND tqx_codcas = ? "
                  "AND tqx_codcli = ? AND tqx_ctadef = 'S' "),
         {}};
-    query.values << (request.codmer == QLatin1String("R") ? QStringLiteral("r") : request.codmer) << request.casa
+    query.values << (request.codmer == QLatin1String("R") ? QStringLiteral("r") : request.codmer) << request.house
                  << request.codcli;
-    if (request.sesion > 1)
+    if (request.sessionNumber > 1)
         query.sql += text("AND tqx_codclb IN (SELECT tmv_codcli FROM tmv_clientes WHERE tmv_clidir = 'S') ");
     if (request.negAfp == QLatin1String("N"))
         query.sql += text("AND tqx_codclb <> '04' ");

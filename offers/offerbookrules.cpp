@@ -66,7 +66,7 @@ OfferBookMode sellOffersMode(const OfferLevel &level, const OfferBookSession &se
 {
     const bool allOrNone = OfferLevel::isOne(level.TN_IND);
     const bool individual = OfferLevel::isOne(level.T_INDV);
-    const bool otherHouseAuction = level.isAuction() && !level.CODCCP.isEmpty() && level.CODCCP != session.casa;
+    const bool otherHouseAuction = level.isAuction() && !level.CODCCP.isEmpty() && level.CODCCP != session.house;
     const bool normal = is(level.MODNEG, "N");
     const bool plainFixedIncome = is(level.CODMER, "s") && !((!level.NO_MUL.isNull() && individual) || allOrNone);
     const bool plainShares = is(level.CODMER, "2") && !allOrNone;
@@ -88,9 +88,9 @@ OfferBookMode openingMode(const OfferLevel &level, const OfferBookSession &sessi
 {
     if (!is(session.acceso, "C") || !is(session.modulo, "O"))
         return readOnly(QString::fromUtf8(is(level.TIPORD, "V") ? kSells : kBuys));
-    if (is(session.tipoMercado, "R"))
+    if (is(session.marketFamily, "R"))
         return repoMode(level);
-    if (!is(session.tipoMercado, "O"))
+    if (!is(session.marketFamily, "O"))
         return {};
     if (is(level.TIPORD, "C"))
         return buyOffersMode(level);
@@ -101,17 +101,17 @@ OfferBookMode openingMode(const OfferLevel &level, const OfferBookSession &sessi
 
 bool sessionRuns(const OfferLevel &level, const OfferBookSession &session)
 {
-    if (is(session.tipoMercado, "R"))
-        return is(session.estadoPrimario, "A");
-    return (level.isPrimary() && is(session.estadoPrimario, "A")) ||
-           (level.isSecondary() && is(session.estadoSecundario, "A"));
+    if (is(session.marketFamily, "R"))
+        return is(session.primaryState, "A");
+    return (level.isPrimary() && is(session.primaryState, "A")) ||
+           (level.isSecondary() && is(session.secondaryState, "A"));
 }
 
 MarkColumn markColumn(const OfferLevel &level, const OfferBookSession &session, const QString &firstRowCounterpart)
 {
     const bool dealer = is(session.acceso, "C") && is(session.modulo, "O");
-    if (is(session.tipoMercado, "R")) {
-        const bool on = dealer && is(session.estadoPrimario, "A");
+    if (is(session.marketFamily, "R")) {
+        const bool on = dealer && is(session.primaryState, "A");
         return {on, on};
     }
     const bool editable = dealer && sessionRuns(level, session);
@@ -125,7 +125,7 @@ MarkColumn markColumn(const OfferLevel &level, const OfferBookSession &session, 
                                            (allOrNone && OfferLevel::isZeroOrEmpty(level.T_INDV)) ||
                                            (is(level.TIPORD, "V") && (individual || allOrNone)));
     const bool auctionShown = modality == QLatin1String("R") && is(level.TIPORD, "V") &&
-                              (firstRowCounterpart.isEmpty() || firstRowCounterpart == session.casa);
+                              (firstRowCounterpart.isEmpty() || firstRowCounterpart == session.house);
     return {normalShown || auctionShown, true};
 }
 
@@ -139,10 +139,10 @@ QString agentCaption(const QString &tipord)
     return is(tipord, "C") ? QStringLiteral("AC") : QStringLiteral("AV");
 }
 
-QString offerRowStyle(const OfferRow &row, const QString &tipoMercado, const QString &casa)
+QString offerRowStyle(const OfferRow &row, const QString &marketFamily, const QString &house)
 {
     QString family;
-    if (is(tipoMercado, "R")) {
+    if (is(marketFamily, "R")) {
         family = QStringLiteral("Estilo_F1");
     } else {
         const bool primary = is(row.codmer, "1") || is(row.codmer, "p");
@@ -159,7 +159,7 @@ QString offerRowStyle(const OfferRow &row, const QString &tipoMercado, const QSt
     }
     if (family.isEmpty())
         return family;
-    if (!casa.isEmpty() && row.codccm == casa)
+    if (!house.isEmpty() && row.codccm == house)
         return family + QStringLiteral("B4");
     if (row.ctapro == 1)
         return family + QStringLiteral("B9");

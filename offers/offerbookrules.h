@@ -14,12 +14,12 @@ namespace vaduru {
 
 // Who is signed on and the state of the sessions, as the rules read them.
 struct OfferBookSession {
-    QString tipoMercado; // "O" primary and secondary, "R" repo
+    QString marketFamily; // "O" primary and secondary, "R" repo
     QString modulo;
     QString acceso;
-    QString casa;
-    QString estadoPrimario; // in the repo market the running repo session's state
-    QString estadoSecundario;
+    QString house;
+    QString primaryState; // in the repo market the running repo session's state
+    QString secondaryState;
     QString parVM;
 };
 
@@ -68,6 +68,6 @@ struct OfferRow {
     QString codccm; // column 30
     int ctapro = 0; // column 42 (36 in the repo list)
 };
-QString offerRowStyle(const OfferRow &row, const QString &tipoMercado, const QString &casa);
+QString offerRowStyle(const OfferRow &row, const QString &marketFamily, const QString &house);
 
 } // namespace vaduru

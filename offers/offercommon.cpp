@@ -33,20 +33,20 @@ template <typename Integer> Integer whole(double value)
 AdminSession AdminSession::current()
 {
     AdminSession session;
-    session.tipoMercado = gTipoMercado;
+    session.marketFamily = gTipoMercado;
     session.modulo = gModulo;
     session.acceso = gAcceso;
-    session.estadoPrimario = gEstadoPrimario;
-    session.estadoSecundario = gEstadoSecundario;
+    session.primaryState = gEstadoPrimario;
+    session.secondaryState = gEstadoSecundario;
     session.opeGar = gOpeGar;
-    session.casa = gCasa;
-    session.operador = gOperador;
-    session.usuario = gUsuario;
+    session.house = gCasa;
+    session.operatorCode = gOperador;
+    session.user = gUsuario;
     session.parCas = gParCas;
     session.parSR = gParSR;
-    session.lado = gLado;
-    session.mercadoConvenido = gMercadoConvenido;
-    session.sesion = gSesion;
+    session.side = gLado;
+    session.agreedMarket = gMercadoConvenido;
+    session.sessionNumber = gSesion;
     return session;
 }
 
@@ -154,12 +154,12 @@ QString amountPart(const QString &codmer, const OfferRow &row, const char *key)
 
 bool foreignHouse(const OfferRow &row, const AdminSession &session, const char *key)
 {
-    return row.isEmpty(key) || row.text(key) != session.casa;
+    return row.isEmpty(key) || row.text(key) != session.house;
 }
 
 bool foreignOwner(const OfferRow &row, const AdminSession &session)
 {
-    return row.isEmpty("tqx_codmie") || (!is(session.parCas, "S") && row.text("tqx_codmie") != session.operador);
+    return row.isEmpty("tqx_codmie") || (!is(session.parCas, "S") && row.text("tqx_codmie") != session.operatorCode);
 }
 
 bool isOne(const OfferRow &row, const char *key)

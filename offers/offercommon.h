@@ -16,23 +16,23 @@ namespace vaduru::offeradmin {
 
 // The session values the windows read.
 struct AdminSession {
-    QString tipoMercado;
+    QString marketFamily;
     QString modulo;
     QString acceso;
-    QString estadoPrimario;
-    QString estadoSecundario;
+    QString primaryState;
+    QString secondaryState;
     QString opeGar;
-    QString casa;
-    QString operador;
-    QString usuario;
+    QString house;
+    QString operatorCode;
+    QString user;
     QString parCas;
     QString parSR;
-    QString lado;
-    QString mercadoConvenido;
-    int sesion = 0;
+    QString side;
+    QString agreedMarket;
+    int sessionNumber = 0;
 
     static AdminSession current();
-    bool repo() const { return tipoMercado == QLatin1String("R"); }
+    bool repo() const { return marketFamily == QLatin1String("R"); }
     // Access "C" with module "M": the exchange's administrator.
     bool administrator() const;
 };

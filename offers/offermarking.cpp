@@ -49,8 +49,8 @@ MarkingContext markingContext(const QString &codmer, const QString &origin)
     MarkingContext context;
     context.acceso = gAcceso;
     context.modulo = gModulo;
-    context.tipoMercado = gTipoMercado;
-    context.casa = gCasa;
+    context.marketFamily = gTipoMercado;
+    context.house = gCasa;
     context.opeGar = gOpeGar;
     context.titex1 = gTitex1;
     context.titex2 = gTitex2;
@@ -75,10 +75,10 @@ MarkingContext markingContext(const QString &codmer, const QString &origin)
 
 std::optional<Repurchase> repurchaseDate(OfferBookLookups &lookups, const QDate &today, int plaliq, int plaord)
 {
-    const std::optional<int> tdias = lookups.nonBusinessDays(today, plaliq);
-    if (!tdias)
+    const std::optional<int> nonBusinessDays = lookups.nonBusinessDays(today, plaliq);
+    if (!nonBusinessDays)
         return std::nullopt;
-    return Repurchase{*tdias, today.addDays(plaliq + *tdias + plaord)};
+    return Repurchase{*nonBusinessDays, today.addDays(plaliq + *nonBusinessDays + plaord)};
 }
 
 namespace {
@@ -141,7 +141,7 @@ private:
     OfferIssue m_issue;
     QString m_key;
     bool m_undecided = false;
-    std::optional<int> m_tdias;
+    std::optional<int> m_nonBusinessDays;
     int m_titleDays = 0;
     QDate m_maturity; // unset: earlier than every date
 };
@@ -163,8 +163,8 @@ MarkingOutcome Marking::run(int column)
     }
     Step refusal = common();
     if (!refusal && !m_undecided)
-        refusal = is(c.tipoMercado, "R") ? repo() : primaryAndSecondary();
-    outcome.tdias = m_tdias;
+        refusal = is(c.marketFamily, "R") ? repo() : primaryAndSecondary();
+    outcome.nonBusinessDays = m_nonBusinessDays;
     if (refusal) {
         outcome.message = *refusal;
         return outcome;
@@ -177,7 +177,7 @@ MarkingOutcome Marking::run(int column)
 
 Marking::Step Marking::common()
 {
-    const bool repoMarket = is(c.tipoMercado, "R");
+    const bool repoMarket = is(c.marketFamily, "R");
     if (r.empty(1) || r.empty(14))
         return utf8("A la oferta le falta ") + (r.empty(1) ? utf8("el número") : utf8("la fecha")) +
                utf8(" de la orden ...Verifique");
@@ -212,7 +212,7 @@ Marking::Step Marking::common()
         return refuse("La Casa Corredora no esta autorizada a operar con emisiones extranjeras ...Verifique");
     if (m_issue.tipren.isNull())
         return refuse("Falta información de la emisión sobre el tipo de valor ...Verifique");
-    m_undecided = !is(c.tipoMercado, "R") && !is(c.tipoMercado, "O");
+    m_undecided = !is(c.marketFamily, "R") && !is(c.marketFamily, "O");
     return std::nullopt;
 }
 
@@ -258,7 +258,7 @@ Marking::Step Marking::repo()
     const std::optional<Repurchase> repurchase = repurchaseDate(l, c.today, plaliq, plaord);
     if (!repurchase)
         return silently();
-    m_tdias = repurchase->tdias;
+    m_nonBusinessDays = repurchase->nonBusinessDays;
     const QDate date = repurchase->date;
     QDate businessMaturity;
     if (m_issue.fVent.isValid() || (individual && !r.text(34).isEmpty())) {
@@ -285,7 +285,7 @@ Marking::Step Marking::repo()
     window.start = c.today;
     window.end = date;
     window.today = c.today;
-    window.market = c.tipoMercado;
+    window.market = c.marketFamily;
     window.parPA = c.parPA;
     const std::optional<bool> amortisation = l.amortisation(window);
     if (!amortisation)
@@ -394,7 +394,7 @@ Marking::Step Marking::primary()
     m_maturity = m_issue.fVent;
     if (m_issue.modneg.isEmpty() || upper != m_issue.modneg)
         return refuse("Modalidad de Negociación inválida ...Verifique");
-    if (is(upper, "R") && !r.empty(38) && r.text(38) != c.casa)
+    if (is(upper, "R") && !r.empty(38) && r.text(38) != c.house)
         return refuse("No está autorizado a negociar esta oferta de Remate ...Verifique");
     if (is(upper, "N") && outside(term, c.primaryNormal))
         return termRange(c.primaryNormal);
@@ -449,7 +449,7 @@ Marking::Step Marking::secondary()
     const int term = int(r.number(3));
     const double multiple = r.number(9), minimum = r.number(8), amount = r.number(28), price = r.number(12);
     const double noMinimum = r.number(32);
-    if (is(modality, "R") && !r.empty(38) && r.text(38) != c.casa)
+    if (is(modality, "R") && !r.empty(38) && r.text(38) != c.house)
         return refuse("No está autorizado a negociar esta oferta de Remate ...Verifique");
     double lower = 0, upper = 0;
     switch (l.priceBand(m_key, lower, upper)) {
@@ -505,7 +505,7 @@ Marking::Step Marking::secondary()
             window.term = term;
             window.start = c.today;
             window.today = c.today;
-            window.market = c.tipoMercado;
+            window.market = c.marketFamily;
             window.parPA = c.parPA;
             const std::optional<bool> amortisation = l.amortisation(window);
             if (!amortisation)

@@ -41,7 +41,7 @@ bool isMarked(const QVariant &mark);
 
 // The signed-on user, his enablements and the market parameters the check reads.
 struct MarkingContext {
-    QString acceso, modulo, tipoMercado, casa;
+    QString acceso, modulo, marketFamily, house;
     QString opeGar, titex1, titex2, repAcc;
     QString parSR, parPA;
     orderrules::TermRange primaryNormal, secondaryNormal, auction; // T1, T2, TR
@@ -63,7 +63,7 @@ struct MarkingOutcome {
     };
     Kind kind = Kind::Refuse;
     QString message;
-    std::optional<int> tdias; // the repo rules' non-business days of the settlement term
+    std::optional<int> nonBusinessDays; // the repo rules' non-business days of the settlement term
 };
 
 // ValidarMarca for the click on a column of the row, whose cells still hold their old values.
@@ -73,7 +73,7 @@ MarkingOutcome markingCheck(int column, const OfferCells &row, const MarkingCont
 // The repurchase date of a repo offer: the server date plus the settlement days, the
 // non-business days they span, and the repo days. Nullopt when the calendar could not be read.
 struct Repurchase {
-    int tdias = 0;
+    int nonBusinessDays = 0;
     QDate date;
 };
 std::optional<Repurchase> repurchaseDate(OfferBookLookups &lookups, const QDate &today, int plaliq, int plaord);

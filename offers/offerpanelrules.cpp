@@ -48,10 +48,10 @@ AmountField amountFieldAfterMarking(const OfferLevel &level, const SessionStates
 {
     const bool withMinimumAndMultiple = offer.minimum != 0 && offer.multiple != 0;
     const bool sells = is(level.TIPORD, "V");
-    if (is(session.tipoMercado, "R") && is(session.estadoPrimario, "A"))
+    if (is(session.marketFamily, "R") && is(session.primaryState, "A"))
         return marks == 1 && (!sells || withMinimumAndMultiple) ? AmountField::Open : AmountField::Close;
-    const bool runs = (level.isPrimary() && is(session.estadoPrimario, "A") && is(session.tipoMercado, "O")) ||
-                      (level.isSecondary() && is(session.estadoSecundario, "A"));
+    const bool runs = (level.isPrimary() && is(session.primaryState, "A") && is(session.marketFamily, "O")) ||
+                      (level.isSecondary() && is(session.secondaryState, "A"));
     if (!runs || !sells)
         return AmountField::Keep;
     const bool partial = (level.isPrimary() && level.MODNEG.toUpper() != QLatin1String("R")) ||
@@ -59,7 +59,7 @@ AmountField amountFieldAfterMarking(const OfferLevel &level, const SessionStates
     return marks == 1 && withMinimumAndMultiple && partial ? AmountField::Open : AmountField::Close;
 }
 
-AmountOutcome amountCheck(const OfferLevel &level, const QString &tipoMercado, const QVariant &valnom,
+AmountOutcome amountCheck(const OfferLevel &level, const QString &marketFamily, const QVariant &valnom,
                           bool amountEnabled, const MarkedOffer &offer)
 {
     AmountOutcome outcome;
@@ -75,7 +75,7 @@ AmountOutcome amountCheck(const OfferLevel &level, const QString &tipoMercado, c
         outcome.clearAmount = true;
         return outcome;
     };
-    if (is(tipoMercado, "R")) {
+    if (is(marketFamily, "R")) {
         if (amount >= a)
             return refuse("El nuevo monto es mayor o igual al monto negociable");
         if (is(level.TIPORD, "V")) {
@@ -88,7 +88,7 @@ AmountOutcome amountCheck(const OfferLevel &level, const QString &tipoMercado, c
         }
         return outcome;
     }
-    if (!is(tipoMercado, "O"))
+    if (!is(marketFamily, "O"))
         return outcome;
     const auto refuseAll = [&](const char *message) {
         outcome.refusal = utf8(message);

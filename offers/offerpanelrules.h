@@ -29,7 +29,7 @@ struct MarkedOffer {
 };
 
 struct SessionStates {
-    QString tipoMercado, estadoPrimario, estadoSecundario;
+    QString marketFamily, primaryState, secondaryState;
 };
 
 // What becomes of VALNOM after an accepted change of a mark, with `marks` offers marked.
@@ -43,7 +43,7 @@ struct AmountOutcome {
     bool clearAmount = false;      // VALNOM emptied
     std::optional<QString> valtra; // VALTRA's new text
 };
-AmountOutcome amountCheck(const OfferLevel &level, const QString &tipoMercado, const QVariant &valnom,
+AmountOutcome amountCheck(const OfferLevel &level, const QString &marketFamily, const QVariant &valnom,
                           bool amountEnabled, const MarkedOffer &offer);
 
 // The title check when the focus leaves NUMTIT; a refusal empties the number unless `keep`.

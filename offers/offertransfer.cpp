@@ -76,9 +76,9 @@ public:
         FinalOutcome outcome;
         outcome.daysToMaturity = m.issue.dv;
         std::optional<CheckRefusal> refusal;
-        if (is(c.tipoMercado, "O"))
+        if (is(c.marketFamily, "O"))
             refusal = primaryAndSecondary();
-        else if (is(c.tipoMercado, "R"))
+        else if (is(c.marketFamily, "R"))
             refusal = repo(outcome);
         outcome.refusal = refusal;
         return outcome;
@@ -191,8 +191,8 @@ FinalChecks::Step FinalChecks::clientCode() const
     const QStringList code{QStringLiteral("CODCLI")};
     if (!p.codcli.isEmpty() && p.codcli.size() != 6)
         return refusalOf(utf8("El Cliente casa que ") + side() + utf8(" debe tener 6 dígitos ...Verifique"), code);
-    if (!p.codcli.isEmpty() && p.codcli.left(2) != c.casa)
-        return refusalOf(utf8("El Cliente casa que ") + side() + utf8(" debe de iniciar con ") + c.casa +
+    if (!p.codcli.isEmpty() && p.codcli.left(2) != c.house)
+        return refusalOf(utf8("El Cliente casa que ") + side() + utf8(" debe de iniciar con ") + c.house +
                              utf8(" ...Verifique"),
                          code);
     return std::nullopt;
@@ -220,16 +220,16 @@ FinalChecks::Step FinalChecks::registeredAccount() const
 // the funds' own parts.
 FinalChecks::Step FinalChecks::accountOwner(const char *tail) const
 {
-    if (orderrules::isFreeSector(p.codsec) || p.ctacli == c.casa)
+    if (orderrules::isFreeSector(p.codsec) || p.ctacli == c.house)
         return std::nullopt;
     if (orderrules::isFundSector(p.codsec)) {
         if (orderrules::kFundClientParts.contains(p.ctacli))
             return std::nullopt;
-        return refusalOf(utf8("El cliente de la cuenta debe ser ") + c.casa +
+        return refusalOf(utf8("El cliente de la cuenta debe ser ") + c.house +
                              utf8(", 1304, 1305 o 1306 para el sector económico especificado...Verifique"),
                          clientFocus("CTACLI"));
     }
-    return refusalOf(utf8("El cliente de la cuenta debe ser ") + c.casa + utf8(tail), clientFocus("CTACLI"));
+    return refusalOf(utf8("El cliente de la cuenta debe ser ") + c.house + utf8(tail), clientFocus("CTACLI"));
 }
 
 FinalChecks::Step FinalChecks::accountType() const
@@ -238,7 +238,7 @@ FinalChecks::Step FinalChecks::accountType() const
         return std::nullopt;
     const bool wrong = (p.codsec.startsWith(QLatin1Char('3')) && !is(p.ctatcu, "03")) ||
                        (is(p.codsec, "02") && !is(p.ctatcu, "02")) || (is(p.codsec, "01") && !is(p.ctatcu, "01")) ||
-                       !orderrules::fundTypeFits(p.codsec, p.ctacli, c.casa, p.ctatcu);
+                       !orderrules::fundTypeFits(p.codsec, p.ctacli, c.house, p.ctatcu);
     if (wrong)
         return refusalOf(utf8("El tipo de cuenta no corresponde con el Sector Economico especificado ...Verifique"),
                          clientFocus("CTATCU"));
@@ -455,12 +455,12 @@ QString TransferRecord::trimmed(const char *field) const
 
 void TransferRecord::putListFields()
 {
-    const bool repo = is(m_session.tipoMercado, "R");
+    const bool repo = is(m_session.marketFamily, "R");
     const TransferPanel &p = m_panel;
-    put("codusu", m_session.usuario);
+    put("codusu", m_session.user);
     put("tipord", is(m_level.TIPORD, "C") ? QStringLiteral("V") : QStringLiteral("C"));
     if (repo)
-        put("codmer", m_session.sesion > 1 ? QStringLiteral("R") : QStringLiteral("r"));
+        put("codmer", m_session.sessionNumber > 1 ? QStringLiteral("R") : QStringLiteral("r"));
     else
         put("codmer", m_level.CODMER);
     put("modneg", repo ? QStringLiteral("N") : m_level.MODNEG);
@@ -471,9 +471,9 @@ void TransferRecord::putListFields()
     put("plaord", numberOrZero(m_list.plaord));
     put("precio", numberOrZero(m_list.precio));
     put("fecven", orderDateText(m_session.today));
-    put("codmie", m_session.operador);
-    put("codacb", m_session.agente);
-    put("codcas", m_session.casa);
+    put("codmie", m_session.operatorCode);
+    put("codacb", m_session.agent);
+    put("codcas", m_session.house);
     put("codclb", p.codsec);
     const bool withoutAccount = p.ctatcu.isEmpty() && nullOrZero(p.ctacod);
     const bool noClientPart = p.ctacli.isEmpty() || (!is(m_level.TIPORD, "C") && withoutAccount);
@@ -506,7 +506,7 @@ void TransferRecord::buildLogTexts()
     const QString account =
         trimmed("ctacli") + QLatin1Char(' ') + eventNumberText(ctacod, 0) + QLatin1Char(' ') + trimmed("ctatcu");
     const QString commission = utf8(" Comision:") + eventNumberText(numberOf(p.comccb), 6);
-    if (is(m_session.tipoMercado, "R")) {
+    if (is(m_session.marketFamily, "R")) {
         const bool titleSold = trimmed("tipord") == QLatin1String("V") && trimmed("t_indv") == QLatin1String("1");
         m_listText = utf8(" :: Emision:") + trimmed("codtit") + trimmed("cserie") +
                      (titleSold ? utf8(" Título Referencia:") + p.numtit : QString()) + utf8(" Plazo:") +
@@ -531,9 +531,9 @@ QString TransferRecord::reference(const TransferOffer &offer)
 std::optional<QString> TransferRecord::walkRefusal(const TransferOffer &offer, int daysToMaturity) const
 {
     const bool ownAgainstPortfolio =
-        offer.house == m_session.casa &&
+        offer.house == m_session.house &&
         ((is(m_panel.codsec, "01") && is(offer.sector, "02")) || (is(m_panel.codsec, "02") && is(offer.sector, "01")));
-    if (!is(m_session.tipoMercado, "R")) {
+    if (!is(m_session.marketFamily, "R")) {
         if (ownAgainstPortfolio)
             return utf8("La operacion con la orden ") + reference(offer) +
                    utf8(" no se puede realizar entre Cuenta Propia y Cuenta de Admon de Cartera  ...Verifique");
@@ -561,7 +561,7 @@ QString TransferRecord::putOffer(const TransferOffer &offer)
 {
     put("numord", numberText(numberOf(offer.numord)));
     put("fecord", orderDateText(offer.fecord));
-    return is(m_session.tipoMercado, "R") ? repoOffer(offer) : primaryOrSecondaryOffer(offer);
+    return is(m_session.marketFamily, "R") ? repoOffer(offer) : primaryOrSecondaryOffer(offer);
 }
 
 QString TransferRecord::repoOffer(const TransferOffer &offer)

@@ -14,6 +14,12 @@
 
 #include <functional>
 
+class QWidget;
+
+namespace ui {
+class Grid;
+} // namespace ui
+
 namespace vaduru {
 
 // The panel as the transfer reads it.
@@ -40,7 +46,7 @@ struct MarkedList {
 };
 
 struct TransferContext {
-    QString tipoMercado, negAfp, parTN, casa;
+    QString marketFamily, negAfp, parTN, house;
     QDate today;
     // Group B of the primary market asks whether to take the whole amount; true: Yes.
     std::function<bool(const QString &)> askWholeAmount;
@@ -77,8 +83,8 @@ struct TransferList {
 };
 
 struct TransferSession {
-    QString tipoMercado, usuario, operador, agente, casa;
-    int sesion = 1;
+    QString marketFamily, user, operatorCode, agent, house;
+    int sessionNumber = 1;
     QDate today;
 };
 
@@ -117,5 +123,66 @@ private:
     QString m_overlong;
     QString m_listText, m_clientText;
 };
+
+// The columns of the offer list the transfer reads, by their place in the list's select list
+// (1-based). The repo list places the individual-title flag, the issuer and the reference title
+// apart from the primary and secondary list.
+namespace offercolumn {
+constexpr int kNumord = 1;
+constexpr int kPlaord = 3;
+constexpr int kValorx = 5;
+constexpr int kPrecio = 12; // the repo list: the yield
+constexpr int kFecord = 14;
+constexpr int kCodsec = 15; // the record's title type
+constexpr int kCodclb = 18;
+constexpr int kCodtit = 26;
+constexpr int kCserie = 27;
+constexpr int kValnop = 28;
+constexpr int kCodccm = 30;
+constexpr int kBander = 31;
+constexpr int kNoMul = 32;
+constexpr int kCodemi = 36;
+constexpr int kTIndv = 40;
+constexpr int kRepoTIndv = 4;
+constexpr int kRepoCodemi = 32;
+constexpr int kRepoTitref = 34;
+constexpr int kRepoRentax = 35;
+} // namespace offercolumn
+
+// One row of the offer list as the transfer reads it, its columns by name.
+class TransferRow {
+public:
+    TransferRow(std::function<QVariant(int column)> cell, bool repo);
+
+    bool marked() const;
+    bool issueKeyMissing() const;
+    QString issueKey() const;
+    int term() const;
+    int individualTitle() const; // repo; 0 on the other lists
+    TransferList listFields(int issueYearBasis) const;
+    TransferOffer offer() const;
+
+private:
+    OfferCells m_cells;
+    bool m_repo;
+};
+
+// The offer book window as the transfer uses it. The list is read live: a taken offer's row leaves
+// it, and the next row takes its place.
+struct TransferWindow {
+    QWidget *window = nullptr;
+    QWidget *focusSink = nullptr; // takes the focus after a refusal
+    ui::Grid *list = nullptr;
+    QString caption;
+    std::function<MarkedOffer()> markedOffer; // of the marked offers, once the list stands on the first
+    std::function<TransferPanel()> panel;
+    std::function<TransferSession()> session;
+};
+
+// The transfer of the marked offers: the counting walk, the common checks, the final checks of the
+// panel, then one order record per marked offer, sent and answered one after the other, the taken
+// offer's row leaving the list. True when every marked offer was taken: the window then closes.
+bool transferMarkedOffers(const TransferWindow &window, OfferLevel &level, const TransferContext &context,
+                          OfferBookLookups &lookups, orderrules::ClientLookups &clients);
 
 } // namespace vaduru

@@ -33,10 +33,10 @@ ListQuery transferListQuery(const LockScope &scope, bool all)
     ListQuery query{QString::fromLatin1(kTransferColumns), {}};
     if (!all && scope.house()) {
         query.sql += QStringLiteral("WHERE tqx_codcas = ? ");
-        query.values << scope.casa;
+        query.values << scope.houseCode;
     } else if (!all) {
         query.sql += QStringLiteral("WHERE tqx_codmie = ? ");
-        query.values << scope.operador;
+        query.values << scope.operatorCode;
     }
     query.sql += QStringLiteral("ORDER BY tqx_fecord, tqx_numord");
     return query;
@@ -47,10 +47,10 @@ ListQuery administrationListQuery(const LockScope &scope)
     ListQuery query{QString::fromLatin1(kColumns), {}};
     if (scope.house()) {
         query.sql += QStringLiteral("WHERE tqx_codcas = ? ");
-        query.values << scope.casa;
+        query.values << scope.houseCode;
     } else {
         query.sql += QStringLiteral("WHERE tqx_codmie = ? ");
-        query.values << scope.operador;
+        query.values << scope.operatorCode;
     }
     query.sql += QStringLiteral("ORDER BY tqx_fecord, tqx_numord");
     return query;

@@ -25,8 +25,8 @@ struct Condition {
 Condition scopeCondition(const LockScope &scope)
 {
     if (scope.house())
-        return {QStringLiteral("tqx_codcas = ?"), {scope.casa}};
-    return {QStringLiteral("tqx_codmie = ?"), {scope.operador}};
+        return {QStringLiteral("tqx_codcas = ?"), {scope.houseCode}};
+    return {QStringLiteral("tqx_codmie = ?"), {scope.operatorCode}};
 }
 
 // One conditional update: SET, the row's key (when one is given), the row's required state and
@@ -99,13 +99,13 @@ LockScope LockScope::current()
 
 bool LockScope::valid() const
 {
-    return (parCas == QLatin1String("S") || parCas == QLatin1String("N")) && !operador.isEmpty() &&
-           (!house() || !casa.isEmpty());
+    return (parCas == QLatin1String("S") || parCas == QLatin1String("N")) && !operatorCode.isEmpty() &&
+           (!house() || !houseCode.isEmpty());
 }
 
-bool LockState::freeOrHeldAs(const QString &operador, const char *kind) const
+bool LockState::freeOrHeldAs(const QString &operatorCode, const char *kind) const
 {
-    return !locked() || (tipblo == QLatin1String(kind) && codmib == operador);
+    return !locked() || (tipblo == QLatin1String(kind) && codmib == operatorCode);
 }
 
 QString lockName(const QString &tipblo)
@@ -142,8 +142,8 @@ int markOffer(db::Connection &connection, Mark mark, const OfferKey &key, const 
 {
     const QString column = markColumn(mark);
     return conditionalUpdate(connection, column + QStringLiteral(" = -1, tqx_tipblo = ?, tqx_codmib = ?"),
-                             {lockKind(mark), scope.operador}, key, markClear(column) + QStringLiteral(" AND ") + kFree,
-                             {}, scope);
+                             {lockKind(mark), scope.operatorCode}, key,
+                             markClear(column) + QStringLiteral(" AND ") + kFree, {}, scope);
 }
 
 int unmarkOffer(db::Connection &connection, Mark mark, const OfferKey &key, const LockScope &scope)
@@ -151,7 +151,7 @@ int unmarkOffer(db::Connection &connection, Mark mark, const OfferKey &key, cons
     const QString column = markColumn(mark);
     return conditionalUpdate(connection, column + QStringLiteral(" = 0, tqx_tipblo = NULL, tqx_codmib = NULL"), {}, key,
                              markSet(column) + QStringLiteral(" AND tqx_tipblo = ? AND tqx_codmib = ?"),
-                             {lockKind(mark), scope.operador}, scope);
+                             {lockKind(mark), scope.operatorCode}, scope);
 }
 
 bool heldForTransfer(db::Connection &connection, const OfferKey &key, const LockScope &scope)
@@ -164,7 +164,7 @@ bool heldForTransfer(db::Connection &connection, const OfferKey &key, const Lock
                        "tqx_estado = 'P' AND ") +
             markSet(QStringLiteral("tqx_bander")) + QStringLiteral(" AND tqx_tipblo = 'T' AND tqx_codmib = ? AND ") +
             inScope.sql,
-        QVariantList{key.numord, key.fecord, scope.operador} << inScope.values);
+        QVariantList{key.numord, key.fecord, scope.operatorCode} << inScope.values);
     return !rows.isEmpty();
 }
 
@@ -173,47 +173,47 @@ int unmarkAllTransfers(db::Connection &connection, const LockScope &scope)
     return conditionalUpdate(
         connection, QStringLiteral("tqx_bander = 0, tqx_tipblo = NULL, tqx_codmib = NULL"), {}, std::nullopt,
         markSet(QStringLiteral("tqx_bander")) + QStringLiteral(" AND tqx_tipblo = 'T' AND tqx_codmib = ?"),
-        {scope.operador}, scope);
+        {scope.operatorCode}, scope);
 }
 
 int lockForModification(db::Connection &connection, const OfferKey &key, const LockScope &scope)
 {
-    return conditionalUpdate(connection, QStringLiteral("tqx_tipblo = 'M', tqx_codmib = ?"), {scope.operador}, key,
+    return conditionalUpdate(connection, QStringLiteral("tqx_tipblo = 'M', tqx_codmib = ?"), {scope.operatorCode}, key,
                              kFree, {}, scope);
 }
 
 int releaseModification(db::Connection &connection, const OfferKey &key, const LockScope &scope)
 {
     return conditionalUpdate(connection, QStringLiteral("tqx_tipblo = NULL, tqx_codmib = NULL"), {}, key,
-                             QStringLiteral("tqx_tipblo = 'M' AND tqx_codmib = ?"), {scope.operador}, scope);
+                             QStringLiteral("tqx_tipblo = 'M' AND tqx_codmib = ?"), {scope.operatorCode}, scope);
 }
 
 int releaseAll(db::Connection &connection, const LockScope &scope)
 {
     return conditionalUpdate(connection,
                              QStringLiteral("tqx_bande2 = 0, tqx_bander = 0, tqx_tipblo = NULL, tqx_codmib = NULL"), {},
-                             std::nullopt, QStringLiteral("tqx_codmib = ?"), {scope.operador}, scope);
+                             std::nullopt, QStringLiteral("tqx_codmib = ?"), {scope.operatorCode}, scope);
 }
 
-int deleteMarked(db::Connection &connection, const LockScope &scope, const QString &agente)
+int deleteMarked(db::Connection &connection, const LockScope &scope, const QString &agent)
 {
-    return conditionalUpdate(connection, kDeletionSet, {scope.operador, agente}, std::nullopt,
+    return conditionalUpdate(connection, kDeletionSet, {scope.operatorCode, agent}, std::nullopt,
                              markSet(QStringLiteral("tqx_bande2")) +
                                  QStringLiteral(" AND tqx_tipblo = 'B' AND tqx_codmib = ?"),
-                             {scope.operador}, scope);
+                             {scope.operatorCode}, scope);
 }
 
-int deleteAll(db::Connection &connection, const LockScope &scope, const QString &agente)
+int deleteAll(db::Connection &connection, const LockScope &scope, const QString &agent)
 {
     // In house scope the rows another user holds, and the user's own transfer and modification
     // locks, stay; the user's own rows go whatever they carry.
     if (scope.house())
-        return conditionalUpdate(connection, kDeletionSet, {scope.operador, agente}, std::nullopt,
+        return conditionalUpdate(connection, kDeletionSet, {scope.operatorCode, agent}, std::nullopt,
                                  QStringLiteral("((") + kFree +
                                      QStringLiteral(") OR (tqx_tipblo = 'B' AND tqx_codmib = ?))"),
-                                 {scope.operador}, scope);
-    return conditionalUpdate(connection, kDeletionSet, {scope.operador, agente}, std::nullopt, QStringLiteral("1 = 1"),
-                             {}, scope);
+                                 {scope.operatorCode}, scope);
+    return conditionalUpdate(connection, kDeletionSet, {scope.operatorCode, agent}, std::nullopt,
+                             QStringLiteral("1 = 1"), {}, scope);
 }
 
 QString markEventText(Mark mark, bool marking, const MarkedOffer &offer)

@@ -20,8 +20,8 @@ namespace vaduru::prevoffer {
 // house's setting gParCas is "S", the user's own (tqx_codmie) when it is "N". Any other setting
 // is no scope: every write is refused (no statement runs).
 struct LockScope {
-    QString casa;
-    QString operador;
+    QString houseCode;
+    QString operatorCode;
     QString parCas;
 
     static LockScope current(); // gCasa, gOperador, gParCas
@@ -46,7 +46,7 @@ struct LockState {
     QString nomblo;
     bool locked() const { return !tipblo.isEmpty() || !codmib.isEmpty(); }
     // Free, or held by this user with this lock kind.
-    bool freeOrHeldAs(const QString &operador, const char *kind) const;
+    bool freeOrHeldAs(const QString &operatorCode, const char *kind) const;
 };
 std::optional<LockState> EstadoBloqueo(db::Connection &connection, const OfferKey &key);
 QString lockName(const QString &tipblo);
@@ -73,8 +73,8 @@ int releaseAll(db::Connection &connection, const LockScope &scope);
 // Deletion (state "B" with the deleting user as owner, his agent and the server's time): the
 // rows the user marked for deletion; or every pending row of the scope, in house scope only the
 // free ones and the user's own deletion marks.
-int deleteMarked(db::Connection &connection, const LockScope &scope, const QString &agente);
-int deleteAll(db::Connection &connection, const LockScope &scope, const QString &agente);
+int deleteMarked(db::Connection &connection, const LockScope &scope, const QString &agent);
+int deleteAll(db::Connection &connection, const LockScope &scope, const QString &agent);
 
 // The offer a mark's event row describes, as the grid's row holds it.
 struct MarkedOffer {

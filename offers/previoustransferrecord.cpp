@@ -65,12 +65,12 @@ TransferSession TransferSession::current()
     return {gUsuario, gOperador, gAgente, gCasa, gSesion};
 }
 
-bool markedForTransferBy(const TransferRow &row, const QString &operador, const QString &parCas)
+bool markedForTransferBy(const TransferRow &row, const QString &operatorCode, const QString &parCas)
 {
     const QVariant mark = row.value(QStringLiteral("tqx_bander"));
     return !mark.isNull() && mark.toDouble() != 0 && row.value(QStringLiteral("tqx_tipblo")).toString() == u"T" &&
-           row.value(QStringLiteral("tqx_codmib")).toString() == operador &&
-           (row.value(QStringLiteral("tqx_codmie")).toString() == operador || parCas == QLatin1String("S"));
+           row.value(QStringLiteral("tqx_codmib")).toString() == operatorCode &&
+           (row.value(QStringLiteral("tqx_codmie")).toString() == operatorCode || parCas == QLatin1String("S"));
 }
 
 TransferredOffer transferRecord(const TransferRow &row, const TransferSession &session)
@@ -81,12 +81,12 @@ TransferredOffer transferRecord(const TransferRow &row, const TransferSession &s
     const bool cross = side == QLatin1String("*");
     const bool title = side != QLatin1String("C") && f.number("tqx_t_indv", "0") == QLatin1String("1");
     const bool reference = title && !f.empty("tqx_titref");
-    f.put("codusu", session.usuario);
+    f.put("codusu", session.user);
     f.put("codope", cross ? utf8("6") : utf8("2"));
     f.put("numord", f.number("tqx_numord"));
     f.put("fecord", f.date("tqx_fecord"));
     f.put("tipord", side);
-    f.put("codmer", session.sesion > 1 ? utf8("R") : utf8("r"));
+    f.put("codmer", session.sessionNumber > 1 ? utf8("R") : utf8("r"));
     f.put("modneg", utf8("N"));
     f.put("codtit", f.text("tqx_codtit"));
     f.put("cserie", f.text("tqx_cserie"));
@@ -97,9 +97,9 @@ TransferredOffer transferRecord(const TransferRow &row, const TransferSession &s
     f.put("valnom", f.number("tqx_valnom"));
     f.put("precio", f.number("tqx_rendim"));
     f.put("fecven", f.date("tqx_fecven"));
-    f.put("codmie", session.operador);
-    f.put("codacb", session.agente);
-    f.put("codcas", session.casa);
+    f.put("codmie", session.operatorCode);
+    f.put("codacb", session.agent);
+    f.put("codcas", session.house);
     f.put("codclb", f.text("tqx_codclb"));
     f.put("ctacli", f.text("tqx_ctacli"));
     f.put("ctacod", f.number("tqx_ctacod"));

@@ -12,8 +12,8 @@
 namespace vaduru::prevoffer {
 
 struct TransferSession {
-    QString usuario, operador, agente, casa;
-    int sesion = 1;
+    QString user, operatorCode, agent, house;
+    int sessionNumber = 1;
 
     static TransferSession current(); // gUsuario, gOperador, gAgente, gCasa, gSesion
 };
@@ -31,6 +31,6 @@ struct TransferredOffer {
 TransferredOffer transferRecord(const TransferRow &row, const TransferSession &session);
 
 // Whether the row is one the user marked and locked for transfer, in his scope.
-bool markedForTransferBy(const TransferRow &row, const QString &operador, const QString &parCas);
+bool markedForTransferBy(const TransferRow &row, const QString &operatorCode, const QString &parCas);
 
 } // namespace vaduru::prevoffer

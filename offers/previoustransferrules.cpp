@@ -99,7 +99,7 @@ Check::Step Check::ownershipAndLock()
 {
     if (s.opeGar == QLatin1String("N"))
         return utf8("Garantía para operar vencida");
-    if (!empty(cell("tqx_codmie")) && text("tqx_codmie") != s.operador && s.parCas != QLatin1String("S"))
+    if (!empty(cell("tqx_codmie")) && text("tqx_codmie") != s.operatorCode && s.parCas != QLatin1String("S"))
         return utf8("Usuario No esta autorizado a trasladar ofertas que no sean propias ...Verifique");
     const bool noNumber = empty(cell("tqx_numord"));
     if (noNumber || empty(cell("tqx_fecord")))
@@ -113,7 +113,7 @@ Check::Step Check::ownershipAndLock()
     case Found::No: return QString::fromLatin1(kOfferGone);
     case Found::Yes: break;
     }
-    if (!state.freeOrHeldAs(s.operador, "T"))
+    if (!state.freeOrHeldAs(s.operatorCode, "T"))
         return lockRefusalText(state);
     return std::nullopt;
 }
@@ -291,8 +291,8 @@ Check::Step Check::accountData(const SideCells &side, const QString &word, bool 
             return limit;
     if (orderrules::isFreeSector(sector))
         return std::nullopt;
-    if (side.ctacli.toString().trimmed() != s.casa)
-        return utf8("El cliente de la cuenta de ") + word + utf8(" debe ser ") + s.casa +
+    if (side.ctacli.toString().trimmed() != s.house)
+        return utf8("El cliente de la cuenta de ") + word + utf8(" debe ser ") + s.house +
                utf8(" para el sector económico especificado...Verifique");
     if (clientrules::sectorAccountType(sector, side.ctatcu.toString().trimmed()))
         return utf8("El tipo de cuenta no corresponde con el Sector Economico especificado ...Verifique");
@@ -331,9 +331,9 @@ TransferSettings TransferSettings::current()
 {
     TransferSettings settings;
     settings.opeGar = gOpeGar;
-    settings.operador = gOperador;
+    settings.operatorCode = gOperador;
     settings.parCas = gParCas;
-    settings.casa = gCasa;
+    settings.house = gCasa;
     settings.titex1 = gTitex1;
     settings.titex2 = gTitex2;
     settings.repAcc = gRepAcc;

@@ -25,7 +25,7 @@ using TransferRow = QVariantMap;
 
 // What the check reads of the session and the market's parameters.
 struct TransferSettings {
-    QString opeGar, operador, parCas, casa;
+    QString opeGar, operatorCode, parCas, house;
     QString titex1, titex2, repAcc, negAfp, parPA;
     int parRA1 = 0, parRA2 = 0, parT31 = 0, parT32 = 0;
     QDate today; // gFechaServidor: the settlement and repurchase dates start from it

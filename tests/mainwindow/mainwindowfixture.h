@@ -59,15 +59,16 @@ inline const QStringList kStandInNames = {
 
 class MarketSession : public SignedOnUser {
 public:
-    explicit MarketSession(const QString &tipoMercado = QStringLiteral("O"), const QStringList &simulatorArguments = {})
+    explicit MarketSession(const QString &marketFamily = QStringLiteral("O"),
+                           const QStringList &simulatorArguments = {})
         : SignedOnUser(simulatorArguments)
     {
         using namespace vaduru;
         qputenv(registry::Locations::kUserVariable, registryDir.filePath(QStringLiteral("user.reg")).toLocal8Bit());
         gNomCortoCasa = QStringLiteral(" CASA1 ");
-        gTipoMercado = tipoMercado;
-        gNomMercado = tipoMercado == QLatin1String("R") ? QStringLiteral("Mercado de Reporto")
-                                                        : QStringLiteral("Mercado Primario-Secundario");
+        gTipoMercado = marketFamily;
+        gNomMercado = marketFamily == QLatin1String("R") ? QStringLiteral("Mercado de Reporto")
+                                                         : QStringLiteral("Mercado Primario-Secundario");
         gCalls.clear();
         QList<ChildWindow> windows;
         for (const QString &name : kStandInNames)
@@ -83,13 +84,13 @@ public:
     }
 
     // Today's session row of a market ("P", "S", "R").
-    void session(const char *mercado, int numero, const QVariant &estado, const QVariant &duracion,
-                 const QVariant &transcurrido, const QVariant &deducido = 0, const QDate &dia = kServerDate)
+    void session(const char *market, int numero, const QVariant &state, const QVariant &duration,
+                 const QVariant &elapsed, const QVariant &deducted = 0, const QDate &day = kServerDate)
     {
         database->exec(
             QStringLiteral("INSERT INTO tqx_sesion (tqx_fecses, tqx_parmer, tqx_numses, tqx_estado, tqx_parase, "
                            "tqx_horini, tqx_tietra, tqx_tiedet) VALUES (?, ?, ?, ?, ?, '09:30:00', ?, ?)"),
-            {dia, QString::fromLatin1(mercado), numero, estado, duracion, transcurrido, deducido});
+            {day, QString::fromLatin1(market), numero, state, duration, elapsed, deducted});
     }
 
     void parameter(const char *code, const char *value)

@@ -55,13 +55,13 @@ QString picture(ui::StatusBar *bar)
 }
 
 // Rows as "market,number,state,length,elapsed,deducted;..." with "-" for Null.
-void insertSessions(MarketSession &fixture, const QString &rows, const QDate &dia = kServerDate)
+void insertSessions(MarketSession &fixture, const QString &rows, const QDate &serverDay = kServerDate)
 {
     const auto value = [](const QString &field) { return field == QLatin1String("-") ? QVariant() : QVariant(field); };
     for (const QString &row : rows.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const QStringList f = row.split(QLatin1Char(','));
         fixture.session(f[0].toLatin1().constData(), f[1].toInt(), value(f[2]), value(f[3]), value(f[4]), value(f[5]),
-                        dia);
+                        serverDay);
     }
 }
 
@@ -92,7 +92,7 @@ private slots:
 
 void TestMainWindow::menusByModuleAccessAndParameters_data()
 {
-    QTest::addColumn<QString>("mercado");
+    QTest::addColumn<QString>("market");
     QTest::addColumn<QString>("modulo");
     QTest::addColumn<QString>("acceso");
     QTest::addColumn<QString>("parPC");
@@ -172,14 +172,14 @@ void TestMainWindow::menusByModuleAccessAndParameters_data()
 
 void TestMainWindow::menusByModuleAccessAndParameters()
 {
-    QFETCH(QString, mercado);
+    QFETCH(QString, market);
     QFETCH(QString, modulo);
     QFETCH(QString, acceso);
     QFETCH(QString, parPC);
     QFETCH(QString, parPP);
     QFETCH(QStringList, shown);
     MessageRecorder messages;
-    gTipoMercado = mercado;
+    gTipoMercado = market;
     gModulo = modulo;
     gAcceso = acceso;
     gParPC = parPC;
@@ -196,7 +196,7 @@ void TestMainWindow::menusByModuleAccessAndParameters()
 
 void TestMainWindow::sessionBarsPerState_data()
 {
-    QTest::addColumn<QString>("mercado");
+    QTest::addColumn<QString>("market");
     QTest::addColumn<QString>("rows");
     QTest::addColumn<QString>("barName");
     QTest::addColumn<QStringList>("texts"); // Sesion, Estado, picture, Duracion, Inicio, Transcurrido
@@ -273,11 +273,11 @@ void TestMainWindow::sessionBarsPerState_data()
 
 void TestMainWindow::sessionBarsPerState()
 {
-    QFETCH(QString, mercado);
+    QFETCH(QString, market);
     QFETCH(QString, rows);
     QFETCH(QString, barName);
     QFETCH(QStringList, texts);
-    MarketSession fixture(mercado);
+    MarketSession fixture(market);
     insertSessions(fixture, rows);
     FrmOBRIXMenu *window = fixture.open();
     auto *sessionBar = window->findChild<ui::StatusBar *>(barName);
@@ -294,16 +294,16 @@ void TestMainWindow::sessionBarsPerState()
     QVERIFY(sessionBar->minimumSizeHint().width() <= 1280);
     QCOMPARE(fixture.messages->count(), 0);
     // The bars of the other family stay out of sight.
-    QCOMPARE(window->SmartReportos->isVisibleTo(window), mercado == QLatin1String("R"));
-    QCOMPARE(window->SmartPrimario->isVisibleTo(window), mercado != QLatin1String("R"));
+    QCOMPARE(window->SmartReportos->isVisibleTo(window), market == QLatin1String("R"));
+    QCOMPARE(window->SmartPrimario->isVisibleTo(window), market != QLatin1String("R"));
 }
 
 void TestMainWindow::daysToNextBusinessDay_data()
 {
-    QTest::addColumn<QDate>("dia");
-    QTest::addColumn<QString>("estado");
-    QTest::addColumn<QList<QDate>>("feriados");
-    QTest::addColumn<int>("dias");
+    QTest::addColumn<QDate>("serverDay");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QList<QDate>>("holidays");
+    QTest::addColumn<int>("days");
 
     QTest::newRow("closed on a Friday") << QDate(2026, 3, 13) << "F" << QList<QDate>{} << 3;
     QTest::newRow("closed on a Friday before a holiday Monday")
@@ -316,20 +316,20 @@ void TestMainWindow::daysToNextBusinessDay_data()
 
 void TestMainWindow::daysToNextBusinessDay()
 {
-    QFETCH(QDate, dia);
-    QFETCH(QString, estado);
-    QFETCH(QList<QDate>, feriados);
-    QFETCH(int, dias);
+    QFETCH(QDate, serverDay);
+    QFETCH(QString, state);
+    QFETCH(QList<QDate>, holidays);
+    QFETCH(int, days);
     MarketSession fixture(QStringLiteral("R"));
-    fixture.database->pinServerClock(QDateTime(dia, QTime(17, 0)));
-    fixture.session("R", 1, estado, 120, 120, 0, dia);
-    for (const QDate &feriado : feriados)
+    fixture.database->pinServerClock(QDateTime(serverDay, QTime(17, 0)));
+    fixture.session("R", 1, state, 120, 120, 0, serverDay);
+    for (const QDate &holiday : holidays)
         fixture.database->exec(
             QStringLiteral("INSERT INTO tmv_d_feriados (tmv_fecdia, tmv_fecmes, tmv_fecano) VALUES (?, ?, ?)"),
-            {feriado.day(), feriado.month(), feriado.year()});
+            {holiday.day(), holiday.month(), holiday.year()});
     gDiasHabil = -1;
     fixture.open();
-    QCOMPARE(int(gDiasHabil), dias);
+    QCOMPARE(int(gDiasHabil), days);
     QCOMPARE(fixture.messages->count(), 0);
 }
 
@@ -338,10 +338,10 @@ void TestMainWindow::businessDaySearchStopsAfterAYear()
     MarketSession fixture(QStringLiteral("R"));
     const QDate from(2026, 3, 10);
     for (int day = 0; day < 400; ++day) {
-        const QDate feriado = from.addDays(day);
+        const QDate holiday = from.addDays(day);
         fixture.database->exec(
             QStringLiteral("INSERT INTO tmv_d_feriados (tmv_fecdia, tmv_fecmes, tmv_fecano) VALUES (?, ?, ?)"),
-            {feriado.day(), feriado.month(), feriado.year()});
+            {holiday.day(), holiday.month(), holiday.year()});
     }
     fixture.session("R", 1, QStringLiteral("F"), 120, 120);
     FrmOBRIXMenu window;

@@ -106,7 +106,7 @@ void TestMenuCommands::openCloseAndRefreshTheMarketWindows()
 
 void TestMenuCommands::closeWindowsByMarketFamily_data()
 {
-    QTest::addColumn<QString>("mercado");
+    QTest::addColumn<QString>("market");
     QTest::addColumn<QStringList>("closed");
     QTest::addColumn<QStringList>("kept");
     const QStringList both = {"frmListaValores", "FrmOBRIXEmisiones", "FrmObrix120000", "FrmOBRIX120100"};
@@ -120,10 +120,10 @@ void TestMenuCommands::closeWindowsByMarketFamily_data()
 
 void TestMenuCommands::closeWindowsByMarketFamily()
 {
-    QFETCH(QString, mercado);
+    QFETCH(QString, market);
     QFETCH(QStringList, closed);
     QFETCH(QStringList, kept);
-    MarketSession fixture(mercado);
+    MarketSession fixture(market);
     FrmOBRIXMenu *menu = fixture.open();
     for (const QString &name : closed + kept)
         menu->openModeless(name);

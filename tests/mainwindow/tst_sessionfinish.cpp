@@ -372,7 +372,7 @@ void TestSessionFinish::aFinishedSessionReachesTheOpenWindows_data()
     QTest::addColumn<QByteArray>("datagram");
     QTest::addColumn<QString>("states");
     QTest::addColumn<QString>("rights");    // gModulo + gAcceso
-    QTest::addColumn<QString>("convenido"); // gMercadoConvenido
+    QTest::addColumn<QString>("agreedMarket"); // gMercadoConvenido
     QTest::addColumn<QStringList>("windows");
     QTest::addColumn<bool>("itemsEnabled"); // the items of the list windows before the event
     QTest::addColumn<QString>("bookMarket");
@@ -590,7 +590,7 @@ void TestSessionFinish::aFinishedSessionReachesTheOpenWindows()
     QFETCH(QByteArray, datagram);
     QFETCH(QString, states);
     QFETCH(QString, rights);
-    QFETCH(QString, convenido);
+    QFETCH(QString, agreedMarket);
     QFETCH(QStringList, windows);
     QFETCH(bool, itemsEnabled);
     QFETCH(QString, bookMarket);
@@ -605,7 +605,7 @@ void TestSessionFinish::aFinishedSessionReachesTheOpenWindows()
     fixture.open();
     gModulo = rights.left(1);
     gAcceso = rights.mid(1);
-    gMercadoConvenido = convenido;
+    gMercadoConvenido = agreedMarket;
     const OpenWindows open(windows, itemsEnabled, bookMarket, bookPanelShown);
     fixture.database->exec(QStringLiteral("DELETE FROM tqx_sesion"));
     writeSessions(fixture, states);

@@ -473,9 +473,9 @@ struct Case {
     std::function<void()> handOff; // what the opening window writes before it opens this one
 };
 
-void newOrder(const char *codigo, const char *tipord, const char *codmer)
+void newOrder(const char *optionCode, const char *tipord, const char *codmer)
 {
-    startNewOrderHandOff(codigo);
+    startNewOrderHandOff(optionCode);
     OfertaSeleccionada.tipord = QString::fromLatin1(tipord);
     OfertaSeleccionada.codmer = QString::fromLatin1(codmer);
     OfertaSeleccionada.modneg = QStringLiteral("N");
@@ -503,9 +503,9 @@ void offerModification()
     OfertaSeleccionada.numord = 1008;
 }
 
-void side(const char *lado)
+void side(const char *sideCode)
 {
-    gLado = QString::fromLatin1(lado);
+    gLado = QString::fromLatin1(sideCode);
 }
 
 void detail(const char *mode)

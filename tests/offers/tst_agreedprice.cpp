@@ -32,7 +32,7 @@ struct Offer {
     const char *codcas; // the seller
     const char *codccp; // the house it is offered to
     const char *codmie; // its owner
-    const char *estado = "P";
+    const char *state = "P";
     int ctapro = 0;
     int tIndv = 0;
     bool withClient = true;
@@ -52,7 +52,7 @@ void insertOffer(testing::TestDatabase &db, const Offer &offer)
             "'F', 'P', 2, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?, ?, ?, ?, ?, 'BONO1', 'A')"_s,
             {offer.numord,
              kToday,
-             QString::fromLatin1(offer.estado),
+             QString::fromLatin1(offer.state),
              QString::fromLatin1(offer.codmer),
              shares ? 5000 : 100000,
              shares ? 4000.0 : 98500.0,

@@ -63,7 +63,7 @@ struct Order {
     const char *codcas;
     const char *codmie;
     int plaord = 0;
-    const char *estado = "P";
+    const char *state = "P";
     int tnOrd = 0;
     int ctapro = 0;
     bool withClient = true;
@@ -85,7 +85,7 @@ void insertOrder(testing::TestDatabase &db, const Order &order)
             "'BONO1', 'A')"_s,
             {order.numord,
              kToday,
-             QString::fromLatin1(order.estado),
+             QString::fromLatin1(order.state),
              QString::fromLatin1(order.codmer),
              QString::fromLatin1(order.modneg),
              QString::fromLatin1(order.tipord),
@@ -150,20 +150,20 @@ void setColours()
 // The session a case changes: "module/access", "primary/secondary", guarantee, house setting and SR.
 struct Session {
     QString family = u"O"_s;
-    QString lado = u"C"_s;
+    QString side = u"C"_s;
     QString rights = u"OC"_s;
     QString sessions = u"AA"_s;
     QString opeGar = u"S"_s;
     QString parCas = u"S"_s;
     QString parSR = u"S"_s;
-    int sesion = 1;
+    int sessionNumber = 1;
 };
 
 void apply(const Session &session)
 {
     gTipoMercado = session.family;
     gNomMercado = session.family == QLatin1String("R") ? u"Mercado de Reporto"_s : u"Mercado Primario-Secundario"_s;
-    gLado = session.lado;
+    gLado = session.side;
     gModulo = session.rights.left(1);
     gAcceso = session.rights.right(1);
     gEstadoPrimario = session.sessions.left(1);
@@ -171,7 +171,7 @@ void apply(const Session &session)
     gOpeGar = session.opeGar;
     gParCas = session.parCas;
     gParSR = session.parSR;
-    gSesion = qint16(session.sesion);
+    gSesion = qint16(session.sessionNumber);
 }
 
 // An order window as the hand-off leaves it for the window to read.
@@ -373,7 +373,7 @@ void TestOfferAdmin::rowsPerFamilySideAndModule_data()
     administrator.rights = u"MC"_s;
     QTest::newRow("administrator sees every house") << administrator << QStringList{"101", "102", "106"};
     Session sells = buys;
-    sells.lado = u"V"_s;
+    sells.side = u"V"_s;
     QTest::newRow("house sells") << sells << QStringList{"103", "104", "105", "109", "110"};
     Session repo = buys;
     repo.family = u"R"_s;
@@ -382,7 +382,7 @@ void TestOfferAdmin::rowsPerFamilySideAndModule_data()
     repoAdministrator.rights = u"MC"_s;
     QTest::newRow("repo administrator") << repoAdministrator << QStringList{"201", "202"};
     Session repoLater = repo;
-    repoLater.sesion = 2;
+    repoLater.sessionNumber = 2;
     QTest::newRow("repo buys of a later session") << repoLater << QStringList{"203"};
 }
 
@@ -408,7 +408,7 @@ void TestOfferAdmin::layoutsAndStyles_data()
     QTest::newRow("buys") << buys << u"KAV - Administración de Ofertas de Compra - Mercado Primario-Secundario"_s
                           << primaryHead + QStringList{"AC"} + tail << QStringList{"Estilo_F2", "Estilo_F6B9"};
     Session sells = buys;
-    sells.lado = u"V"_s;
+    sells.side = u"V"_s;
     sells.rights = u"MC"_s;
     // 105 is a secondary remainder: no style.
     QTest::newRow("sells, administrator")
@@ -417,11 +417,11 @@ void TestOfferAdmin::layoutsAndStyles_data()
         << QStringList{"Estilo_F1", "Estilo_F4", "", "Estilo_F1", "Estilo_F3B9"};
     Session repo;
     repo.family = u"R"_s;
-    repo.lado = u"V"_s;
+    repo.side = u"V"_s;
     const QStringList repoHead{"No", "Fecha", "T +", "Emision", "Monto", "Rdto.", "Plazo"};
     QTest::newRow("repo sells") << repo << u"KAV - Administración de Ofertas de Venta - Mercado de Reporto"_s
                                 << repoHead + QStringList{"AV"} + tail << QStringList{"Estilo_F1B9"};
-    repo.lado = u"C"_s;
+    repo.side = u"C"_s;
     repo.rights = u"MC"_s;
     QTest::newRow("repo buys, administrator")
         << repo << u"KAV - Administración de Ofertas de Compra - Mercado de Reporto"_s
@@ -551,7 +551,7 @@ void TestOfferAdmin::modification_data()
                                        << ""
                                        << "";
     Session sells = buys;
-    sells.lado = u"V"_s;
+    sells.side = u"V"_s;
     Session noAuction = sells;
     noAuction.parSR = u"N"_s;
     QTest::newRow("auction offer without the auction modality")
@@ -585,7 +585,7 @@ void TestOfferAdmin::modification_data()
                                   << u"M/1201001 | rNC | 201 09/03/2026 | BONO1A T+30 | precio 0 monto 50000 | "_s +
                                          client + u" | 01 A01 OPER1 vigencia 09/03/2026 | ton 0 | rdto 5.1 liq 2"_s;
     Session repoSells = repo;
-    repoSells.lado = u"V"_s;
+    repoSells.side = u"V"_s;
     QTest::newRow("repo sell of an individual title")
         << repoSells << 205 << ""
         << "FrmObrix110000"
@@ -693,7 +693,7 @@ void TestOfferAdmin::withdrawalRecords_data()
         << perUser << 101 << all << allQuestion << "codusu=OPER1|codope=8|tipord=C|codmer=s|modneg=N|codcas=01|condic=M"
         << u"Baja general de ordenes de compra del usuario en el estado de mercado de primario-secundario"_s;
     Session administrator;
-    administrator.lado = u"V"_s;
+    administrator.side = u"V"_s;
     administrator.rights = u"MC"_s;
     QTest::newRow("administrator, one primary auction offer")
         << administrator << 110 << one << oneQuestion.arg(110)
@@ -711,7 +711,7 @@ void TestOfferAdmin::withdrawalRecords_data()
         << u"Baja de orden de compra de reporto No 201 Emision:BONO1A Plazo:30 Rendimiento:5.10 Monto:50000.00 "
            "Casa:01 Condición:Casa"_s;
     Session repoLater = repo;
-    repoLater.sesion = 2;
+    repoLater.sessionNumber = 2;
     QTest::newRow("repo, all of a later session")
         << repoLater << 203 << all << allQuestion
         << "codusu=OPER1|codope=8|tipord=C|codmer=R|modneg=N|codcas=01|condic=C"
@@ -791,7 +791,7 @@ void TestOfferAdmin::withdrawalRefusals_data()
     QTest::addColumn<int>("key");
     QTest::addColumn<QString>("refusal");
     Session sells;
-    sells.lado = u"V"_s;
+    sells.side = u"V"_s;
     QTest::newRow("primary offer, operator")
         << sells << 103 << int(Qt::Key_F9) << "La oferta solo pueden ser eliminada por el administrador ...Verifique";
     Session secondaryStopped = sells;

@@ -41,7 +41,7 @@ void setColours()
 struct Offer {
     int numord;
     QDate fecord;
-    const char *estado;
+    const char *state;
     const char *codmer;
     const char *modneg;
     const char *tipord;
@@ -60,7 +60,7 @@ struct Offer {
 
 struct RepoOffer {
     int numord;
-    const char *estado;
+    const char *state;
     const char *codmer;
     double rendim;
     int plarep;
@@ -100,7 +100,7 @@ void insertOffer(TestDatabase &db, const Offer &offer)
             "1000, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
             {offer.numord,
              offer.fecord,
-             latin(offer.estado),
+             latin(offer.state),
              latin(offer.codmer),
              latin(offer.modneg),
              latin(offer.tipord),
@@ -126,7 +126,7 @@ void insertRepoOffer(TestDatabase &db, const RepoOffer &offer)
             "tqx_tipord, tqx_valorx, tqx_rentax, tqx_codsec, tqx_monto, tqx_rendim, tqx_plarep, tqx_plaliq, "
             "tqx_codcas, tqx_codacb, tqx_ctapro, tqx_t_indv) VALUES (?, ?, '10:00:00', ?, ?, 'N', 'V', 'BONO1A', 'F', "
             "'P', 500000, ?, ?, ?, ?, ?, ?, 0)"_s,
-            {offer.numord, kToday, latin(offer.estado), latin(offer.codmer), offer.rendim, offer.plarep, offer.plaliq,
+            {offer.numord, kToday, latin(offer.state), latin(offer.codmer), offer.rendim, offer.plarep, offer.plaliq,
              latin(offer.codcas), u"A%1%1"_s.arg(latin(offer.codcas).right(1)), offer.ctapro});
 }
 
@@ -790,7 +790,7 @@ void TestOfferBook::clearCommand()
     QCOMPARE(window->VALTRA->text(), u"0"_s);
     QCOMPARE(window->NUMTIT->text(), QString());
     QVERIFY(!window->NUMTIT->isAccepted());
-    QCOMPARE(window->cabecera().PERIOD, u"0"_s);
+    QCOMPARE(window->level().PERIOD, u"0"_s);
 }
 
 void TestOfferBook::firstActivationReadsTheIssue()
@@ -802,11 +802,11 @@ void TestOfferBook::firstActivationReadsTheIssue()
     individual.tIndv = 1;
     FrmObrix120000 *window = open(individual);
     QTRY_VERIFY(!window->PrimeraActivacion);
-    QCOMPARE(window->cabecera().TIPANO, 2);
-    QCOMPARE(window->cabecera().TIPTAS, u"F"_s);
-    QCOMPARE(window->cabecera().DV, 0);
-    QCOMPARE(window->cabecera().F_VENT, QDate(2030, 12, 31));
-    QCOMPARE(window->cabecera().TASVIG, 6.5);
+    QCOMPARE(window->level().TIPANO, 2);
+    QCOMPARE(window->level().TIPTAS, u"F"_s);
+    QCOMPARE(window->level().DV, 0);
+    QCOMPARE(window->level().F_VENT, QDate(2030, 12, 31));
+    QCOMPARE(window->level().TASVIG, 6.5);
 }
 
 // Clients of house 01: 010001 of sector 01 with its default account 01-00007-01 in "r" and "s",

@@ -40,8 +40,8 @@ void baseline(Case &c, const QString &family)
 {
     c.context.acceso = QStringLiteral("C");
     c.context.modulo = QStringLiteral("O");
-    c.context.tipoMercado = family;
-    c.context.casa = QStringLiteral("01");
+    c.context.marketFamily = family;
+    c.context.house = QStringLiteral("01");
     c.context.opeGar = c.context.titex1 = c.context.titex2 = c.context.repAcc = QStringLiteral("S");
     c.context.parSR = QStringLiteral("S");
     c.context.parPA = QStringLiteral("S");
@@ -383,7 +383,7 @@ void TestOfferMarking::repoSettlementDays()
     FakeOfferBookLookups lookups;
     const std::optional<Repurchase> repurchase = repurchaseDate(lookups, QDate(2026, 3, 13), 2, 7);
     QVERIFY(repurchase);
-    QCOMPARE(repurchase->tdias, 2);
+    QCOMPARE(repurchase->nonBusinessDays, 2);
     QCOMPARE(repurchase->date, QDate(2026, 3, 24));
 }
 

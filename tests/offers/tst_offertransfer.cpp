@@ -177,8 +177,8 @@ void TestOfferTransfer::records_data()
                " Monto:300000.00" +
                QString(kClient).replace(QStringLiteral("Cuenta:01 7 01"), QStringLiteral("Cuenta:"));
     Transfer repo = transferOf("r", "N", "C");
-    repo.session.tipoMercado = QStringLiteral("R");
-    repo.session.sesion = 2;
+    repo.session.marketFamily = QStringLiteral("R");
+    repo.session.sessionNumber = 2;
     repo.list.precio = 5.1;
     repo.list.plaord = 7;
     repo.list.tIndv = 1;
@@ -227,7 +227,7 @@ void TestOfferTransfer::walkRefusals()
 
     // Repo: a portfolio-management client buying a title beyond its year.
     Transfer repo = transferOf("r", "N", "V");
-    repo.session.tipoMercado = QStringLiteral("R");
+    repo.session.marketFamily = QStringLiteral("R");
     repo.level.TIPANO = 1;
     repo.panel.codsec = QStringLiteral("02");
     repo.offer.individual = 1;

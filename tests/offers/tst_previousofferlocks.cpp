@@ -21,7 +21,7 @@ struct Row {
     int numord;
     const char *codmie;
     const char *codcas;
-    const char *estado;
+    const char *state;
     QVariant bande2;
     QVariant bander;
     const char *tipblo;
@@ -38,7 +38,7 @@ void insert(testing::TestDatabase &db, const Row &row)
     db.exec(
         u"INSERT INTO tqx_ordenes_p (tqx_numord, tqx_fecord, tqx_estado, tqx_codmie, tqx_codcas, tqx_codacb, "
         "tqx_bande2, tqx_bander, tqx_tipblo, tqx_codmib, tqx_tiptra) VALUES (?, ?, ?, ?, ?, 'A09', ?, ?, ?, ?, 'D')"_s,
-        {row.numord, kDate, QString::fromLatin1(row.estado), QString::fromLatin1(row.codmie),
+        {row.numord, kDate, QString::fromLatin1(row.state), QString::fromLatin1(row.codmie),
          QString::fromLatin1(row.codcas), row.bande2, row.bander, textOrNull(row.tipblo), textOrNull(row.codmib)});
 }
 
@@ -116,7 +116,7 @@ void TestPreviousOfferLocks::stepByPriorStateHolderAndScope_data()
 {
     QTest::addColumn<Step>("step");
     QTest::addColumn<QString>("owner");
-    QTest::addColumn<QString>("estado");
+    QTest::addColumn<QString>("state");
     QTest::addColumn<QVariant>("bande2");
     QTest::addColumn<QVariant>("bander");
     QTest::addColumn<QString>("tipblo");
@@ -168,7 +168,7 @@ void TestPreviousOfferLocks::stepByPriorStateHolderAndScope()
 {
     QFETCH(Step, step);
     QFETCH(QString, owner);
-    QFETCH(QString, estado);
+    QFETCH(QString, state);
     QFETCH(QVariant, bande2);
     QFETCH(QVariant, bander);
     QFETCH(QString, tipblo);
@@ -177,9 +177,9 @@ void TestPreviousOfferLocks::stepByPriorStateHolderAndScope()
     QFETCH(int, changed);
     QFETCH(QString, after);
     testing::TestDatabase db;
-    const QByteArray ownerText = owner.toLatin1(), estadoText = estado.toLatin1(), tipbloText = tipblo.toLatin1(),
+    const QByteArray ownerText = owner.toLatin1(), stateText = state.toLatin1(), tipbloText = tipblo.toLatin1(),
                      codmibText = codmib.toLatin1();
-    insert(db, {7, ownerText.constData(), "01", estadoText.constData(), bande2, bander, tipbloText.constData(),
+    insert(db, {7, ownerText.constData(), "01", stateText.constData(), bande2, bander, tipbloText.constData(),
                 codmibText.constData()});
     Terminal terminal(db);
     QCOMPARE(run(terminal.connection, step, scopeOf(who)), changed);

@@ -36,7 +36,7 @@ struct Offer {
     int bander = 0;
     const char *tipblo = "";
     const char *codmib = "";
-    const char *estado = "P";
+    const char *state = "P";
 };
 
 QVariant textOrNull(const char *text)
@@ -55,7 +55,7 @@ void insert(testing::TestDatabase &db, const Offer &o)
             "'01', 1, '01', 0.27, '010001', ?, ?, 'REPO', 'A', ?, ?, ?, '02', 0.22, '010002', '01', 2, '02', 'A01', "
             "'N', 1, 'T77', 6.5, '6', '2030-12-31', ?, NULL, ?, ?, ?)"_s,
             {o.numord, kToday, QString::fromLatin1(o.codmie), QString::fromLatin1(o.tipord), kToday,
-             QString::fromLatin1(o.estado), o.bander, QString::fromLatin1(o.tiptra), QString::fromLatin1(o.codcas),
+             QString::fromLatin1(o.state), o.bander, QString::fromLatin1(o.tiptra), QString::fromLatin1(o.codcas),
              o.ctapro, o.bande2, textOrNull(o.tipblo), textOrNull(o.codmib)});
 }
 

@@ -128,8 +128,8 @@ TransferSettings passingSettings()
 {
     TransferSettings s;
     s.opeGar = s.titex1 = s.titex2 = s.repAcc = s.negAfp = s.parPA = s.parCas = u"S"_s;
-    s.operador = u"OPER1"_s;
-    s.casa = u"01"_s;
+    s.operatorCode = u"OPER1"_s;
+    s.house = u"01"_s;
     s.parRA1 = 1;
     s.parRA2 = 30;
     s.parT31 = 0;
