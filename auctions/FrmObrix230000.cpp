@@ -146,7 +146,7 @@ QList<ui::ColumnLayout> repoLayout()
 }
 
 // The design captions of the panel's labels, by index.
-const char *const kEtiquetas[] = {
+const char *const kLabelCaptions[] = {
     "No",           "Emisión",
     "Plazo",        "Posición",
     "Monto ",       "Rendimiento",
@@ -254,8 +254,8 @@ void FrmObrix230000::buildPanel()
                               {7, 2900, 1140}, {8, 100, 1420},  {20, 2900, 1420}, {10, 100, 1700}, {11, 100, 1980},
                               {12, 100, 2260}, {17, 2900, 2260}, {9, 100, 2540},  {13, 100, 300},  {14, 1750, 300},
                               {15, 3400, 300}, {16, 100, 1000}};
-    for (int index = 0; index < int(std::size(kEtiquetas)); ++index) {
-        auto *label = new QLabel(QString::fromUtf8(kEtiquetas[index]));
+    for (int index = 0; index < int(std::size(kLabelCaptions)); ++index) {
+        auto *label = new QLabel(QString::fromUtf8(kLabelCaptions[index]));
         label->setObjectName(u"LblEtiqueta_%1"_s.arg(index));
         LblEtiqueta << label;
     }

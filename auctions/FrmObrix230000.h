@@ -72,7 +72,7 @@ public:
     void LimpiarMensaje();
     // Ends a pending confirmation with No and the phase with it.
     void CancelarConfirmacion();
-    bool HayParticion(qint64 numsub, const QDate &fecsub, const QString &casa);
+    bool HayParticion(qint64 numsub, const QDate &fecsub, const QString &house);
     bool MenorMinimo(double value, double minimum) const;
 
     // One datagram of the auction socket, from its sender.

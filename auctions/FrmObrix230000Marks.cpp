@@ -28,20 +28,20 @@ bool ticked(const QVariant &value)
     return !value.isNull() && value.toDouble() != 0;
 }
 
-const QString kPartir = u"tqx_bander"_s;
-const QString kPujar = u"tqx_bande2"_s;
+const QString kPartitionMark = u"tqx_bander"_s;
+const QString kBidMark = u"tqx_bande2"_s;
 
 } // namespace
 
 std::optional<auctionrules::Mark> FrmObrix230000::markOfColumn(int column) const
 {
-    const int partir = isRepo() ? 19 : 22;
+    const int partitionColumn = isRepo() ? 19 : 22;
     if (gTipoMercado != QLatin1String("R") && gTipoMercado != QLatin1String("O"))
         return std::nullopt;
-    if (column == partir)
-        return auctionrules::Mark::Partir;
-    if (column == partir + 1)
-        return auctionrules::Mark::Pujar;
+    if (column == partitionColumn)
+        return auctionrules::Mark::Partition;
+    if (column == partitionColumn + 1)
+        return auctionrules::Mark::Bid;
     return std::nullopt;
 }
 
@@ -56,8 +56,8 @@ auctionrules::MarkRow FrmObrix230000::markRowOfCurrent() const
     row.amount = grid.value(u"tqx_valnom"_s);
     row.minimum = grid.value(u"tqx_minneg"_s);
     row.multiple = grid.value(u"tqx_mulneg"_s);
-    row.partirTicked = ticked(grid.value(kPartir));
-    row.pujarTicked = ticked(grid.value(kPujar));
+    row.partitionTicked = ticked(grid.value(kPartitionMark));
+    row.bidTicked = ticked(grid.value(kBidMark));
     if (!isRepo()) {
         row.tnSub = grid.value(u"tqx_tn_sub"_s).toString().trimmed();
         row.codmer = grid.value(u"tqx_codmer"_s).toString().trimmed();
@@ -115,7 +115,7 @@ void FrmObrix230000::GEXConsulta_AfterUpdate(int column)
     if (!mark)
         return;
     MarcaAceptada = false;
-    const QString &field = *mark == auctionrules::Mark::Partir ? kPartir : kPujar;
+    const QString &field = *mark == auctionrules::Mark::Partition ? kPartitionMark : kBidMark;
     if (!ticked(GEXConsulta->value(field)))
         return;
     sendSelection(*mark);
@@ -140,7 +140,7 @@ void FrmObrix230000::sendSelection(auctionrules::Mark mark)
         auction.precio = grid.value(u"tqx_precio"_s);
     }
     const auctionselection::Selection selection = auctionselection::selectionOf(auction, mark, sender());
-    const QString field = mark == auctionrules::Mark::Partir ? kPartir : kPujar;
+    const QString field = mark == auctionrules::Mark::Partition ? kPartitionMark : kBidMark;
     const std::optional<qint16> reply = sendAuctionRecord(selection);
     if (reply == CodigoRespuesta::Accepted)
         return;

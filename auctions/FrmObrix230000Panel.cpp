@@ -249,10 +249,10 @@ void FrmObrix230000::CancelarConfirmacion()
     PctParticion->setFocus();
 }
 
-bool FrmObrix230000::HayParticion(qint64 numsub, const QDate &fecsub, const QString &casa)
+bool FrmObrix230000::HayParticion(qint64 numsub, const QDate &fecsub, const QString &house)
 {
     db::Recordset count;
-    const BoardQuery query = auctionqueries::SelectPartir(gTipoMercado, numsub, fecsub, casa);
+    const BoardQuery query = auctionqueries::SelectPartir(gTipoMercado, numsub, fecsub, house);
     if (!connection().gOpenRSVentana(count, query.sql, query.values) || count.eof())
         return false;
     return count.number(u"Numero"_s) > 0;

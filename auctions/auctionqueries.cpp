@@ -7,9 +7,9 @@ namespace vaduru::auctionqueries {
 
 namespace {
 
-bool isRepo(const QString &tipoMercado)
+bool isRepo(const QString &marketType)
 {
-    return tipoMercado == QLatin1String("R");
+    return marketType == QLatin1String("R");
 }
 
 // The house's marks come from its own rows; an auction it never marked shows both unmarked.
@@ -56,25 +56,25 @@ const char *const kRepoInProcess =
 
 } // namespace
 
-BoardQuery SelectSubastas(const QString &tipoMercado, const QString &casa, int repoSession)
+BoardQuery SelectSubastas(const QString &marketType, const QString &house, int repoSession)
 {
-    const bool repo = isRepo(tipoMercado);
+    const bool repo = isRepo(marketType);
     BoardQuery query;
     query.sql = QString::fromLatin1(repo ? kRepoList : kPrimaryAndSecondaryList)
                     .arg(housePart(QStringLiteral("a.tqx_codccc"), QStringLiteral("a.tqx_codccv")));
-    query.values << casa << casa << casa << casa << casa;
+    query.values << house << house << house << house << house;
     if (repo)
         query.values << repoMarketCode(repoSession);
     return query;
 }
 
-BoardQuery SelectEstadoSubasta(const QString &tipoMercado, const QString &casa, int repoSession)
+BoardQuery SelectEstadoSubasta(const QString &marketType, const QString &house, int repoSession)
 {
-    const bool repo = isRepo(tipoMercado);
+    const bool repo = isRepo(marketType);
     BoardQuery query;
     query.sql = QString::fromLatin1(repo ? kRepoInProcess : kPrimaryAndSecondaryInProcess)
                     .arg(housePart(QStringLiteral("tqx_subccc"), QStringLiteral("tqx_subccv")));
-    query.values << casa << casa << casa << casa;
+    query.values << house << house << house << house;
     if (repo)
         query.values << repoMarketCode(repoSession);
     return query;
@@ -87,14 +87,14 @@ BoardQuery SelectTituloEsp(const QString &codtit, const QString &cserie)
             {codtit, cserie}};
 }
 
-BoardQuery SelectPartir(const QString &tipoMercado, qint64 numsub, const QDate &fecsub, const QString &casa)
+BoardQuery SelectPartir(const QString &marketType, qint64 numsub, const QDate &fecsub, const QString &house)
 {
     const QString function =
-        isRepo(tipoMercado) ? QStringLiteral("fqx_cuenta_particion") : QStringLiteral("fqx_cuenta_particion2");
+        isRepo(marketType) ? QStringLiteral("fqx_cuenta_particion") : QStringLiteral("fqx_cuenta_particion2");
     return {QStringLiteral("SELECT %1(CAST(? AS INTEGER), CAST(? AS VARCHAR(10)), CAST(? AS VARCHAR(5))) AS Numero "
                            "FROM dual")
                 .arg(function),
-            {numsub, fecsub.toString(QStringLiteral("dd/MM/yyyy")), casa}};
+            {numsub, fecsub.toString(QStringLiteral("dd/MM/yyyy")), house}};
 }
 
 BoardQuery serverClock()

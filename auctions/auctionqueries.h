@@ -10,16 +10,16 @@ namespace vaduru::auctionqueries {
 
 // The auction list of the family ("R" repo, anything else primary and secondary) with the
 // house's part and its marks, the repo list of repoSession's market code; by auction number.
-BoardQuery SelectSubastas(const QString &tipoMercado, const QString &casa, int repoSession);
+BoardQuery SelectSubastas(const QString &marketType, const QString &house, int repoSession);
 
 // The auction in process of the family, with the house's part by its sub-houses.
-BoardQuery SelectEstadoSubasta(const QString &tipoMercado, const QString &casa, int repoSession);
+BoardQuery SelectEstadoSubasta(const QString &marketType, const QString &house, int repoSession);
 
 // Placement, yield type and form of an issue in force.
 BoardQuery SelectTituloEsp(const QString &codtit, const QString &cserie);
 
 // The count ("Numero") of the house's partitions in the auction.
-BoardQuery SelectPartir(const QString &tipoMercado, qint64 numsub, const QDate &fecsub, const QString &casa);
+BoardQuery SelectPartir(const QString &marketType, qint64 numsub, const QDate &fecsub, const QString &house);
 
 // The database's clock.
 BoardQuery serverClock();

@@ -37,14 +37,14 @@ Opening openingOfPhase(int phase, const std::function<bool()> &belowMinimum)
     }
 }
 
-Opening openingOfState(int estado, bool repo, const AuctionParties &parties, const std::function<bool()> &partitioned,
+Opening openingOfState(int state, bool repo, const AuctionParties &parties, const std::function<bool()> &partitioned,
                        const std::function<bool()> &belowMinimum)
 {
-    const bool buyer = parties.buyer == parties.casa;
-    const bool seller = parties.seller == parties.casa;
-    const bool selecting = parties.selectingHouse == parties.casa;
-    switch (estado) {
-    case 1: return parties.selectingUser == parties.usuario ? openingOfPhase(1, {}) : closed();
+    const bool buyer = parties.buyer == parties.house;
+    const bool seller = parties.seller == parties.house;
+    const bool selecting = parties.selectingHouse == parties.house;
+    switch (state) {
+    case 1: return parties.selectingUser == parties.user ? openingOfPhase(1, {}) : closed();
     case 2: return buyer || seller ? closed() : openingOfPhase(4, {});
     case 3: return buyer || seller || selecting ? closed() : openingOfPhase(3, belowMinimum);
     case 4: return buyer || seller ? closed() : openingOfPhase(2, {});
@@ -87,7 +87,7 @@ QString markRefusal(Mark mark, bool repo, const MarkRow &row, const MarkUser &us
     const double amount = row.amount.toDouble();
     const double minimum = row.minimum.isNull() ? 0 : row.minimum.toDouble();
     const double multiple = row.multiple.isNull() ? 0 : row.multiple.toDouble();
-    const bool partir = mark == Mark::Partir;
+    const bool partitioning = mark == Mark::Partition;
     const bool individualWithoutMinimum = !repo && row.codmer == QLatin1String("s") && row.tIndv == 1 && row.noMul == 1;
     std::optional<IssueOfRow> issue;
     auto below = [&](double value) { return MenorMinimo(value, minimum, repo, user.parPR); };
@@ -97,21 +97,21 @@ QString markRefusal(Mark mark, bool repo, const MarkRow &row, const MarkUser &us
     using Check = std::pair<std::function<bool()>, const char *>;
     QList<Check> checks = {
         {[&] { return user.opeGar == QLatin1String("N"); }, "Garantía para operar vencida"},
-        {[&] { return row.partirTicked; }, "Marcada para partir ...Verifique"},
+        {[&] { return row.partitionTicked; }, "Marcada para partir ...Verifique"},
     };
-    if (!partir)
-        checks.append({[&] { return row.pujarTicked; }, "Marcada para pujar ...Verifique"});
+    if (!partitioning)
+        checks.append({[&] { return row.bidTicked; }, "Marcada para pujar ...Verifique"});
     checks.append({[&] { return row.buyer.isEmpty() || row.seller.isEmpty(); },
                    "Falta información de la casa que compra/vende ...Verifique"});
-    checks.append({[&] { return row.buyer == user.casa || row.seller == user.casa; },
-                   partir ? "La casa que compra/vende no puede marcar para partir ...Verifique"
-                          : "La casa que compra/vende no puede marcar para pujar ...Verifique"});
+    checks.append({[&] { return row.buyer == user.house || row.seller == user.house; },
+                   partitioning ? "La casa que compra/vende no puede marcar para partir ...Verifique"
+                                : "La casa que compra/vende no puede marcar para pujar ...Verifique"});
     if (!repo) {
         checks.append({[&] { return row.codmer.isEmpty(); },
                        "A la operación le falta el código del mercado a negociar ...Verifique"});
         checks.append(
             {[&] { return row.modneg.isEmpty(); }, "A la operación le falta la modalidad de negociación ...Verifique"});
-        if (partir) {
+        if (partitioning) {
             checks.append({[&] { return row.modneg == QLatin1String("R"); },
                            "La operación no puede ser partida por ser de modalidad Remate ...Verifique"});
             checks.append({[&] {
@@ -138,7 +138,7 @@ QString markRefusal(Mark mark, bool repo, const MarkRow &row, const MarkUser &us
                        "Falta información de la emisión sobre el tipo de valor ...Verifique"});
         checks.append({[&] { return shares() && user.repAcc == QLatin1String("N"); },
                        "La Casa corredora no esta autorizada a operar en reportos con acciones ... Verifique "});
-        if (partir) {
+        if (partitioning) {
             checks.append({[&] { return shares() && issue->especi != QLatin1String("2"); },
                            "Las emisiones accionarias físicas no se pueden partir ... Verifique"});
             checks.append({[&] { return !(multiple > 0 && minimum > 0); },
@@ -151,7 +151,7 @@ QString markRefusal(Mark mark, bool repo, const MarkRow &row, const MarkUser &us
                            "La operación no puede ser partida ya que la diferencia entre el monto y el mínimo no "
                            "cubre el mínimo de contratación y/ó partición  ...Verifique"});
         }
-    } else if (partir) {
+    } else if (partitioning) {
         checks.append({[&] { return !(multiple > 0 && minimum > 0); },
                        "Operación no puede ser partida porque la emisión no tiene definido el múltiplo y/o mínimo de "
                        "contratación ...Verifique"});

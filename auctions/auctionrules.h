@@ -46,8 +46,8 @@ Opening openingOfPhase(int phase, const std::function<bool()> &belowMinimum);
 
 // What the state of the auction in process opens to the signed-on house and user.
 struct AuctionParties {
-    QString casa;           // the signed-on house
-    QString usuario;        // the signed-on user
+    QString house;          // the signed-on house
+    QString user;           // the signed-on user
     QString buyer;          // CODCCC
     QString seller;         // CODCCV
     QString selectingHouse; // CODCCM
@@ -55,7 +55,7 @@ struct AuctionParties {
     QVariant direction;     // PHACIA: 1 up, 0 down, Null
 };
 // partitioned and belowMinimum are asked only where the state's rule needs them.
-Opening openingOfState(int estado, bool repo, const AuctionParties &parties, const std::function<bool()> &partitioned,
+Opening openingOfState(int state, bool repo, const AuctionParties &parties, const std::function<bool()> &partitioned,
                        const std::function<bool()> &belowMinimum);
 
 // Below the minimum; in the repo market also below the repo parameter PR.
@@ -66,7 +66,7 @@ double effectiveMinimum(double minimum, double multiple, double parPR);
 
 // ---- marking an auction of the list ---------------------------------------------------------
 
-enum class Mark { Partir, Pujar };
+enum class Mark { Partition, Bid };
 
 // The row's values the checks read.
 struct MarkRow {
@@ -80,15 +80,15 @@ struct MarkRow {
     QVariant amount;
     QVariant minimum;
     QVariant multiple;
-    bool partirTicked = false;
-    bool pujarTicked = false;
+    bool partitionTicked = false;
+    bool bidTicked = false;
     int tIndv = 0;
     int noMul = 0;
 };
 
 // The signed-on user's enablements.
 struct MarkUser {
-    QString casa;
+    QString house;
     QString opeGar; // gOpeGar
     QString titex1; // gTitex1
     QString titex2; // gTitex2

@@ -91,7 +91,7 @@ const QString kRepoShares = u"La Casa corredora no esta autorizada a operar en r
 const QString kPhysicalShares = u"Las emisiones accionarias físicas no se pueden partir ... Verifique"_s;
 const QString kNoMarketCode = u"A la operación le falta el código del mercado a negociar ...Verifique"_s;
 const QString kNoModality = u"A la operación le falta la modalidad de negociación ...Verifique"_s;
-const QString kRemate = u"La operación no puede ser partida por ser de modalidad Remate ...Verifique"_s;
+const QString kAuctionModality = u"La operación no puede ser partida por ser de modalidad Remate ...Verifique"_s;
 const QString kCrossedAllOrNothing = u"La operación no puede ser partida por tener establecida la condición todo o "
                                      u"nada para la compra y la venta ...Verifique"_s;
 const QString kNoTransactionType = u"Falta información sobre el tipo de transaccion (partir o pujar) ...Verifique"_s;
@@ -200,7 +200,8 @@ QString partitionValueRefusal(bool repo, const AuctionInProcess &p, double monpa
         return textOf(firstRefusal(steps));
     }
     steps << Step{[&] { return p.CODMER.isEmpty(); }, kNoMarketCode}
-          << Step{[&] { return p.MODNEG.isEmpty(); }, kNoModality} << Step{[&] { return is(p.MODNEG, "R"); }, kRemate}
+          << Step{[&] { return p.MODNEG.isEmpty(); }, kNoModality}
+          << Step{[&] { return is(p.MODNEG, "R"); }, kAuctionModality}
           << Step{[&] { return is(p.TN_SUB, "*") && is(p.MODNEG, "N") && secondaryMarket(p); }, kCrossedAllOrNothing};
     steps << issueSteps(p, user, lookup, issue);
     steps << Step{[&] { return !(multiple > 0 && minimum > 0); }, noMultipleOrMinimum(u"partida"_s)}
@@ -324,7 +325,7 @@ std::optional<EntryRefusal> postureRefusal(bool repo, int phase, const AuctionIn
         };
     };
     if (partition) {
-        steps << Step{[&] { return is(p.MODNEG, "R"); }, kRemate, toPartition}
+        steps << Step{[&] { return is(p.MODNEG, "R"); }, kAuctionModality, toPartition}
               << Step{[&] { return secondaryMarket(p) && is(p.TN_SUB, "*"); }, kCrossedAllOrNothing, toPartition}
               << Step{[&] { return value < minimum; },
                       kPartitionPrefix + v + u") es menor al mínimo de contratación ...Verifique"_s, toPartition};
@@ -515,9 +516,10 @@ QString marketAndModality(const QString &codmer, const QString &modneg)
     return u" de "_s + market + modality;
 }
 
-QString partitionOrPosition(const QVariant &partir)
+QString partitionOrPosition(const QVariant &partitionFlag)
 {
-    return !partir.isNull() && partir.isValid() && partir.toInt() == 1 ? u" partición No "_s : u" posición No "_s;
+    return !partitionFlag.isNull() && partitionFlag.isValid() && partitionFlag.toInt() == 1 ? u" partición No "_s
+                                                                                            : u" posición No "_s;
 }
 
 } // namespace vaduru::auctionentry

@@ -85,6 +85,6 @@ QString plainNumber(const QVariant &value);
 // " de " and the market and modality words of the primary and secondary markets.
 QString marketAndModality(const QString &codmer, const QString &modneg);
 // " partición No " for an auction of partitions, " posición No " otherwise.
-QString partitionOrPosition(const QVariant &partir);
+QString partitionOrPosition(const QVariant &partitionFlag);
 
 } // namespace vaduru::auctionentry

@@ -24,19 +24,20 @@ Selection selectionOf(const SelectedAuction &auction, auctionrules::Mark mark, c
     const QString codmer = selector.repo ? repoMarketCode(selector.repoSession) : auction.codmer;
     const QString modneg = selector.repo ? QStringLiteral("N") : auction.modneg;
     const QString numsub = QString::number(auction.numsub);
-    const bool partir = mark == auctionrules::Mark::Partir;
-    record.setText("codusu", selector.usuario);
+    const bool partitioning = mark == auctionrules::Mark::Partition;
+    record.setText("codusu", selector.user);
     record.setText("codope", CodigoSubasta::SelectAuction);
     record.setText("numsub", numsub);
     record.setDate("fecsub", auction.fecsub);
     record.setText("codmer", codmer);
     record.setText("modneg", modneg);
-    record.setText("codmie", selector.usuario);
-    record.setText("codacb", selector.agente);
-    record.setText("codcas", selector.casa);
-    record.setText("accion", partir ? AccionSubasta::Partition : AccionSubasta::Bid);
+    record.setText("codmie", selector.user);
+    record.setText("codacb", selector.agent);
+    record.setText("codcas", selector.house);
+    record.setText("accion", partitioning ? AccionSubasta::Partition : AccionSubasta::Bid);
 
-    const QString part = partir ? QStringLiteral(" para partir Emision:") : QStringLiteral(" para pujar Emision:");
+    const QString part =
+        partitioning ? QStringLiteral(" para partir Emision:") : QStringLiteral(" para pujar Emision:");
     if (selector.repo) {
         const QVariant plaliq = auction.plaliq.isNull() ? QVariant(0) : auction.plaliq;
         selection.eventText = QStringLiteral("Selección de subasta de reporto No ") + numsub + part + auction.valorx +
@@ -63,15 +64,15 @@ namespace {
 void fillAuctionAndSender(RegistroSubasta &record, QStringView codope, const AuctionInProcess &p,
                           const Selector &selector)
 {
-    record.setText("codusu", selector.usuario);
+    record.setText("codusu", selector.user);
     record.setText("codope", codope);
     record.setText("numsub", auctionentry::plainNumber(p.NUMSUB));
     record.setDate("fecsub", p.FECSUB);
     record.setText("codmer", selector.repo ? repoMarketCode(selector.repoSession) : p.CODMER);
     record.setText("modneg", selector.repo ? QStringLiteral("N") : p.MODNEG);
-    record.setText("codmie", selector.usuario);
-    record.setText("codacb", selector.agente);
-    record.setText("codcas", selector.casa);
+    record.setText("codmie", selector.user);
+    record.setText("codacb", selector.agent);
+    record.setText("codcas", selector.house);
 }
 
 QString fieldText(const RegistroSubasta &record, std::string_view field)

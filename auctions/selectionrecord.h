@@ -29,9 +29,9 @@ struct SelectedAuction {
 
 // Who selects it.
 struct Selector {
-    QString usuario;
-    QString agente;
-    QString casa;
+    QString user;
+    QString agent;
+    QString house;
     bool repo = false;
     int repoSession = 0; // the repo market code follows it
 };

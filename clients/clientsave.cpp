@@ -88,7 +88,7 @@ std::optional<QString> accountRowRefusal(const AccountRow &row, const ClientEntr
 AccountChecks checkAccounts(WindowConnection &connection, const ClientEntry &entry, const SaveContext &context)
 {
     AccountChecks checks;
-    const bool local = context.tipoOperador == QLatin1String("L");
+    const bool local = context.operatorType == QLatin1String("L");
     bool hasDefault = false;
     for (int index = 0; index < entry.accounts.size(); ++index) {
         const AccountRow &row = entry.accounts.at(index);

@@ -29,7 +29,7 @@ struct ClientEntry {
 // The signed-on user's house and what the checks read of the session.
 struct SaveContext {
     QString house;
-    QString tipoOperador; // "L" local
+    QString operatorType; // "L" local
     QString negAfp;       // "N": no AFP and fund clients
 };
 

@@ -61,9 +61,9 @@ bool isAfpSector(const QString &sector)
     return sector == QLatin1String("04");
 }
 
-SectorOutcome sectorRule(const QString &sector, bool found, const QString &tipoOperador, const QString &negAfp)
+SectorOutcome sectorRule(const QString &sector, bool found, const QString &operatorType, const QString &negAfp)
 {
-    const bool local = tipoOperador == QLatin1String("L");
+    const bool local = operatorType == QLatin1String("L");
     const bool withoutEnablement = negAfp == QLatin1String("N");
     if (!found)
         return {text("Sector Económico no encontrado. Presione F9 para Lista de Valores."), {}};

@@ -35,7 +35,7 @@ struct SectorOutcome {
     SectorAcceptance acceptance = SectorAcceptance::NotLocked;
 };
 // found: whether the sector lookup found the code (a failed lookup has refused before this).
-SectorOutcome sectorRule(const QString &sector, bool found, const QString &tipoOperador, const QString &negAfp);
+SectorOutcome sectorRule(const QString &sector, bool found, const QString &operatorType, const QString &negAfp);
 
 // TDBCta_Cli_Validate: the client part against the sector, as in the order windows.
 Refusal accountClientRule(const QString &sector, const QString &ctacli, const QString &house);

@@ -133,7 +133,7 @@ void frmOBRIX610000b::buildControls()
 
     connect(TV, &ui::TreeView::nodeClicked, this,
             [this](QTreeWidgetItem *node) { trapped(caption(), [&] { showClient(node); }); });
-    connect(TV, &ui::TreeView::nodeDoubleClicked, this, [this] { Modificar(); });
+    connect(TV, &ui::TreeView::nodeDoubleClicked, this, [this] { changeClient(); });
 }
 
 void frmOBRIX610000b::buildCommandBar()
@@ -166,7 +166,7 @@ bool frmOBRIX610000b::eventFilter(QObject *watched, QEvent *event)
         return WindowBase::eventFilter(watched, event);
     const int keyCode = ui::virtualKeyCode(static_cast<QKeyEvent *>(event));
     if (watched == TV && keyCode == listwindow::kEnter) {
-        Modificar();
+        changeClient();
         return true;
     }
     return handleKey(keyCode);
@@ -332,11 +332,11 @@ void frmOBRIX610000b::SmartUI2_ItemClick(ui::CommandItem *item)
 {
     const QString key = item->key();
     if (key == QLatin1String("Nuevo"))
-        Nuevo();
+        addClient();
     else if (key == QLatin1String("Modificar"))
-        Modificar();
+        changeClient();
     else if (key == QLatin1String("Eliminar"))
-        Eliminar();
+        deleteClient();
 }
 
 QString frmOBRIX610000b::selectedClient() const
@@ -373,7 +373,7 @@ void frmOBRIX610000b::runDialog(frmOBRIX610001b &dialog)
     m_dialog = nullptr;
 }
 
-void frmOBRIX610000b::Nuevo()
+void frmOBRIX610000b::addClient()
 {
     if (!clients::mayMaintainClients())
         return;
@@ -395,7 +395,7 @@ void frmOBRIX610000b::Nuevo()
     });
 }
 
-void frmOBRIX610000b::Modificar()
+void frmOBRIX610000b::changeClient()
 {
     if (!clients::mayMaintainClients())
         return;
@@ -419,7 +419,7 @@ void frmOBRIX610000b::proModificarCta()
     });
 }
 
-void frmOBRIX610000b::Eliminar()
+void frmOBRIX610000b::deleteClient()
 {
     if (!clients::mayMaintainClients())
         return;

@@ -41,9 +41,9 @@ public:
     void proModificarCta();
 
     // The screen's commands, as the command bar runs them.
-    void Nuevo();
-    void Modificar();
-    void Eliminar();
+    void addClient();
+    void changeClient();
+    void deleteClient();
 
     // The client shown, as the dialog takes it.
     vaduru::clients::Commissions commissions() const;

@@ -27,27 +27,27 @@ bool isHoliday(db::Connection &connection, const QDate &day)
 }
 
 // A routine that reports by the plain error box, as DiasNoHabiles always has.
-void showPlainError(qint32 numero, const QString &descripcion)
+void showPlainError(qint32 number, const QString &description)
 {
-    const QString number = numero >= 0 ? QLatin1Char(' ') + QString::number(numero) : QString::number(numero);
-    ui::messageBox(number + QLatin1Char(' ') + descripcion, ui::Buttons::Ok, ui::Icon::None);
+    const QString shown = number >= 0 ? QLatin1Char(' ') + QString::number(number) : QString::number(number);
+    ui::messageBox(shown + QLatin1Char(' ') + description, ui::Buttons::Ok, ui::Icon::None);
 }
 
 } // namespace
 
-db::Recordset SelecDiaFeria(db::Connection &connection, const QDate &dia)
+db::Recordset SelecDiaFeria(db::Connection &connection, const QDate &day)
 {
     return connection.openRecordset(QStringLiteral("SELECT tmv_fecdia, tmv_fecmes, tmv_fecano FROM tmv_d_feriados "
                                                    "WHERE tmv_fecdia = ? AND tmv_fecmes = ? AND tmv_fecano = ?"),
-                                    {dia.day(), dia.month(), dia.year()});
+                                    {day.day(), day.month(), day.year()});
 }
 
-QDate DiaHabilDeOperacion(db::Connection &connection, const QDate &dia)
+QDate DiaHabilDeOperacion(db::Connection &connection, const QDate &day)
 {
     const QString origin = QStringLiteral("DiaHabilDeOperacion");
     try {
-        const QDate last = dia.addDays(kBusinessDaySearchDays);
-        for (QDate candidate = dia; candidate <= last; candidate = candidate.addDays(1)) {
+        const QDate last = day.addDays(kBusinessDaySearchDays);
+        for (QDate candidate = day; candidate <= last; candidate = candidate.addDays(1)) {
             if (!isWeekend(candidate) && !isHoliday(connection, candidate))
                 return candidate;
         }
@@ -57,16 +57,16 @@ QDate DiaHabilDeOperacion(db::Connection &connection, const QDate &dia)
         return QDate();
     }
     WriteLogError(
-        5, QStringLiteral("No hay día hábil en el año que sigue al ") + dia.toString(QStringLiteral("dd/MM/yyyy")),
+        5, QStringLiteral("No hay día hábil en el año que sigue al ") + day.toString(QStringLiteral("dd/MM/yyyy")),
         origin, true);
     return QDate();
 }
 
-qint16 SiguienteDiaHabil(db::Connection &connection, const QDate &fecha, const QString &origin, bool *failed)
+qint16 SiguienteDiaHabil(db::Connection &connection, const QDate &date, const QString &origin, bool *failed)
 {
     if (failed)
         *failed = false;
-    QDate day = fecha;
+    QDate day = date;
     qint16 count = 0;
     try {
         for (int step = 0; step < kNextBusinessDaySteps; ++step) {
@@ -88,40 +88,40 @@ qint16 SiguienteDiaHabil(db::Connection &connection, const QDate &fecha, const Q
     return count;
 }
 
-qint16 DiasNoHabiles(const QDate &fecha, qint16 dias)
+qint16 DiasNoHabiles(const QDate &date, qint16 days)
 {
-    return DiasNoHabiles(gCnnGeneral, fecha, dias);
+    return DiasNoHabiles(gCnnGeneral, date, days);
 }
 
-qint16 DiasNoHabiles(db::Connection &connection, const QDate &fecha, qint16 dias, bool *failed)
+qint16 DiasNoHabiles(db::Connection &connection, const QDate &date, qint16 days, bool *failed)
 {
     if (failed)
         *failed = false;
-    const auto fail = [failed](qint32 numero, const QString &descripcion) {
-        showPlainError(numero, descripcion);
+    const auto fail = [failed](qint32 number, const QString &description) {
+        showPlainError(number, description);
         if (failed)
             *failed = true;
         return qint16(0);
     };
-    if (dias <= 0)
+    if (days <= 0)
         return 0;
-    if (!fecha.isValid())
-        return fail(RuntimeError::InvalidUseOfNull.numero, RuntimeError::InvalidUseOfNull.text());
+    if (!date.isValid())
+        return fail(RuntimeError::InvalidUseOfNull.number, RuntimeError::InvalidUseOfNull.text());
     int looked = 0;
     int businessDays = 0;
     try {
-        while (businessDays < dias) {
+        while (businessDays < days) {
             ++looked;
-            const QDate day = fecha.addDays(looked);
+            const QDate day = date.addDays(looked);
             if (!isWeekend(day) && !isHoliday(connection, day))
                 ++businessDays;
         }
     } catch (const db::DbError &error) {
         return fail(error.number(), error.description());
     }
-    const int passed = looked - dias;
+    const int passed = looked - days;
     if (passed > std::numeric_limits<qint16>::max())
-        return fail(RuntimeError::Overflow.numero, RuntimeError::Overflow.text());
+        return fail(RuntimeError::Overflow.number, RuntimeError::Overflow.text());
     return qint16(passed);
 }
 

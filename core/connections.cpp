@@ -232,13 +232,13 @@ bool gOpenRSHisto2(db::Recordset &recordset, const QString &sql, const QVariantL
     return openRecordset(gCnnClave, recordset, sql, params, moduleRecordsetRules(QStringLiteral("gOpenRSHisto2")));
 }
 
-db::Recordset SelectHistoClave2(const QString &usuario)
+db::Recordset SelectHistoClave2(const QString &user)
 {
     db::Recordset rs;
     gOpenRSHisto2(rs,
                   QStringLiteral("SELECT seg_codusu, seg_clvhash AS clave, seg_idhist, seg_feccam FROM seg_histoclave "
                                  "WHERE seg_codusu = ? ORDER BY seg_feccam DESC"),
-                  {usuario});
+                  {user});
     return rs;
 }
 

@@ -57,7 +57,7 @@ bool gOpenRSHisto2(db::Recordset &recordset, const QString &sql, const QVariantL
 
 // The password history of a user, newest first: seg_codusu, clave (the stored salted hash),
 // seg_idhist (the row), seg_feccam.
-db::Recordset SelectHistoClave2(const QString &usuario);
+db::Recordset SelectHistoClave2(const QString &user);
 
 // The connection a window owns: opened when the window loads, closed when it unloads.
 // Each window holds its own, so no two windows share a connection object.

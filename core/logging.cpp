@@ -75,7 +75,7 @@ const QHash<qint16, EventRow> &fixedEvents()
 struct ComposedEvent {
     const char *before;
     const char *after;
-    const char *tipo;
+    const char *type;
 };
 
 const QHash<qint16, ComposedEvent> &composedEvents()
@@ -97,22 +97,22 @@ QString orUnknown(const QString &value)
     return value.isEmpty() ? QStringLiteral("?") : value;
 }
 
-void insertServerRow(const QString &tipo, const QString &origin, qint64 idsuce, const QString &suceso)
+void insertServerRow(const QString &type, const QString &origin, qint64 idsuce, const QString &eventText)
 {
     gCnnLog.execute(QStringLiteral("INSERT INTO tqx_log_cliente (tqx_tiplog, tqx_feclog, tqx_orilog, tqx_idsuce, "
                                    "tqx_modulo, tqx_acceso, tqx_suceso, tqx_codusu, tqx_numipe, tqx_codcas, "
                                    "tqx_tipmer, tqx_numses) VALUES (?, fqx_ahora(), ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                    {tipo, origin.left(kOriginWidth), idsuce, orUnknown(gModulo), orUnknown(gAcceso),
-                     suceso.left(kServerTextWidth), orUnknown(gUsuario), orUnknown(gIp), orUnknown(gCasa),
+                    {type, origin.left(kOriginWidth), idsuce, orUnknown(gModulo), orUnknown(gAcceso),
+                     eventText.left(kServerTextWidth), orUnknown(gUsuario), orUnknown(gIp), orUnknown(gCasa),
                      orUnknown(gTipoMercado), qint32(gSesion)});
 }
 
 // Writes one server row on a log connection opened for it alone.
-void writeServerRow(const QString &tipo, const QString &origin, qint64 idsuce, const QString &suceso)
+void writeServerRow(const QString &type, const QString &origin, qint64 idsuce, const QString &eventText)
 {
     try {
         detail::openLogConnection();
-        insertServerRow(tipo, origin, idsuce, suceso);
+        insertServerRow(type, origin, idsuce, eventText);
         gCnnLog.close();
     } catch (...) {
         gCnnLog.close();
@@ -120,13 +120,13 @@ void writeServerRow(const QString &tipo, const QString &origin, qint64 idsuce, c
     }
 }
 
-void writeLocalRow(const QString &tipo, qint64 numero, const QString &text, const QString &origin)
+void writeLocalRow(const QString &type, qint64 number, const QString &text, const QString &origin)
 {
     LocalLogRow row;
-    row.tiplog = tipo;
+    row.tiplog = type;
     row.feclog = QDateTime::currentDateTime();
     row.orilog = origin.left(kOriginWidth);
-    row.idsuce = numero;
+    row.idsuce = number;
     row.suceso = text.left(kLocalTextWidth);
     row.modulo = orUnknown(gModulo);
     row.acceso = orUnknown(gAcceso);
@@ -145,75 +145,75 @@ void writeLocalRow(const QString &tipo, qint64 numero, const QString &text, cons
     gCnnLocal.close();
 }
 
-void showSystemError(qint32 numero, const QString &descripcion)
+void showSystemError(qint32 number, const QString &description)
 {
-    ui::messageBox(errorText(numero, descripcion), ui::Buttons::Ok, ui::Icon::Critical,
+    ui::messageBox(errorText(number, description), ui::Buttons::Ok, ui::Icon::Critical,
                    QString::fromUtf8(kSystemErrorTitle));
 }
 
 } // namespace
 
-QString errorText(qint32 numero, const QString &descripcion)
+QString errorText(qint32 number, const QString &description)
 {
-    return QString::number(numero) + QLatin1Char(' ') + descripcion;
+    return QString::number(number) + QLatin1Char(' ') + description;
 }
 
-EventRow eventFor(qint16 code, const QString &text, const QString &tipo)
+EventRow eventFor(qint16 code, const QString &text, const QString &type)
 {
     if (code == 0)
-        return {text, tipo};
+        return {text, type};
     if (const auto composed = composedEvents().constFind(code); composed != composedEvents().cend())
         return {QString::fromUtf8(composed->before) + text + QString::fromUtf8(composed->after),
-                QString::fromLatin1(composed->tipo)};
+                QString::fromLatin1(composed->type)};
     return fixedEvents().value(code, {QStringLiteral("Evento no registrado en el sistema"), QStringLiteral("2")});
 }
 
-void WriteLogEvento(qint16 code, const QString &origin, const QString &text, const QString &tipo)
+void WriteLogEvento(qint16 code, const QString &origin, const QString &text, const QString &type)
 {
-    const EventRow event = eventFor(code, text, tipo);
+    const EventRow event = eventFor(code, text, type);
     try {
-        writeServerRow(event.tipo, origin, code, event.text);
+        writeServerRow(event.type, origin, code, event.text);
     } catch (const db::DbError &error) {
         if (text == QLatin1String("Salir")) {
             WriteLogLocal(code, text, origin);
             return;
         }
         // The event itself must survive too: it waits in the local file for the next start.
-        writeLocalRow(event.tipo, code, event.text, origin);
+        writeLocalRow(event.type, code, event.text, origin);
         WriteLogError(error.number(), error.description(), QStringLiteral("WriteLogEvento"), true);
     }
 }
 
 // The row is written on a connection of its own (not through ConexionLOG's reporting), so a
 // log connection that fails here ends in this call's fallback and never starts a second report.
-void WriteLogError(qint32 numero, const QString &descripcion, const QString &origin, bool mostrar)
+void WriteLogError(qint32 number, const QString &description, const QString &origin, bool showMessage)
 {
     try {
-        writeServerRow(QStringLiteral("3"), origin, numero, descripcion);
+        writeServerRow(QStringLiteral("3"), origin, number, description);
     } catch (const db::DbError &failure) {
         if (failure.isLostDatabase()) {
             detail::showLostDatabase(true);
-            WriteLogLocal(numero, descripcion, origin);
+            WriteLogLocal(number, description, origin);
             ui::endProgram(1);
             return;
         }
-        showSystemError(numero, descripcion);
-        WriteLogLocal(numero, descripcion, origin);
+        showSystemError(number, description);
+        WriteLogLocal(number, description, origin);
         return;
     }
-    if (!mostrar || numero == kPortInUse)
+    if (!showMessage || number == kPortInUse)
         return;
-    if (numero == db::ErrorNumber::LostDatabase) {
+    if (number == db::ErrorNumber::LostDatabase) {
         detail::showLostDatabase(false);
         ui::endProgram(1);
         return;
     }
-    showSystemError(numero, descripcion);
+    showSystemError(number, description);
 }
 
-void WriteLogLocal(qint32 numero, const QString &text, const QString &origin)
+void WriteLogLocal(qint32 number, const QString &text, const QString &origin)
 {
-    writeLocalRow(QStringLiteral("3"), numero, text, origin);
+    writeLocalRow(QStringLiteral("3"), number, text, origin);
 }
 
 bool ConexionLocal()

@@ -17,13 +17,13 @@ namespace {
 
 const QString kShared = QStringLiteral("T"); // rows of the table that serve both families
 
-bool isRepo(const QString &mercado)
+bool isRepo(const QString &market)
 {
-    return mercado == QLatin1String(kRepoMarket);
+    return market == QLatin1String(kRepoMarket);
 }
-bool isOther(const QString &mercado)
+bool isOther(const QString &market)
 {
-    return mercado == QLatin1String(kOtherMarkets);
+    return market == QLatin1String(kOtherMarkets);
 }
 
 // --- parameters -------------------------------------------------------------------------
@@ -107,7 +107,7 @@ std::optional<qint16> asInt16(const db::Recordset &rs, const QString &column)
 
 void skipRow(const RuntimeError::Error &error, const QString &origin, const QString &row)
 {
-    WriteLogError(error.numero, error.text() + QLatin1String(" (") + row + QLatin1Char(')'), origin, false);
+    WriteLogError(error.number, error.text() + QLatin1String(" (") + row + QLatin1Char(')'), origin, false);
 }
 
 // Applies one row to its variables, all of them or none.
@@ -136,7 +136,7 @@ void applyParameter(const Parameter &parameter, const db::Recordset &rs)
 
 // The rows of the family. Where several rows give one code the last applied stays: the shared
 // rows come first, then the other letters, the family's own letter last, so that it wins.
-db::Recordset readParameters(const QString &mercado, int family)
+db::Recordset readParameters(const QString &market, int family)
 {
     QStringList placeholders;
     QVariantList params;
@@ -147,8 +147,8 @@ db::Recordset readParameters(const QString &mercado, int family)
             params << QString::fromLatin1(parameter.code);
         }
     }
-    params << kShared << mercado;
-    const QString letter = isRepo(mercado) ? QStringLiteral("tqx_parmer = ?") : QStringLiteral("tqx_parmer <> ?");
+    params << kShared << market;
+    const QString letter = isRepo(market) ? QStringLiteral("tqx_parmer = ?") : QStringLiteral("tqx_parmer <> ?");
     return gCnnPara.openRecordset(
         QStringLiteral("SELECT tqx_tippar, tqx_parnu1, tqx_parnu2, tqx_parca1, tqx_parmer FROM VQX_PARAMETROS "
                        "WHERE %1 AND tqx_tippar IN (%2) "
@@ -198,30 +198,30 @@ const Colour kColours[] = {
     {"F6", &gColorF6, nullptr, "32768"},
 };
 
-constexpr const char *kRemotoTexto = "-2147483639";
-constexpr const char *kRemotoFondo = "8421631";
+constexpr const char *kRemoteTextColour = "-2147483639";
+constexpr const char *kRemoteBackColour = "8421631";
 
-const char *defaultOf(const Colour &colour, const QString &mercado)
+const char *defaultOf(const Colour &colour, const QString &market)
 {
-    return isRepo(mercado) ? colour.repo : colour.other;
+    return isRepo(market) ? colour.repo : colour.other;
 }
 
-void setDefaultColours(const QString &mercado)
+void setDefaultColours(const QString &market)
 {
     for (const Colour &colour : kColours) {
-        const char *builtIn = defaultOf(colour, mercado);
+        const char *builtIn = defaultOf(colour, market);
         *colour.variable = builtIn ? QString::fromLatin1(builtIn) : QString();
     }
-    gColorRemotoTexto = QString::fromLatin1(kRemotoTexto);
-    gColorRemotoFondo = QString::fromLatin1(kRemotoFondo);
+    gColorRemotoTexto = QString::fromLatin1(kRemoteTextColour);
+    gColorRemotoFondo = QString::fromLatin1(kRemoteBackColour);
 }
 
 // The family may set the code from the table when it has a built-in colour for it.
-const Colour *colourFor(const QString &code, const QString &mercado)
+const Colour *colourFor(const QString &code, const QString &market)
 {
     for (const Colour &colour : kColours) {
         if (code == QLatin1String(colour.code))
-            return defaultOf(colour, mercado) ? &colour : nullptr;
+            return defaultOf(colour, market) ? &colour : nullptr;
     }
     return nullptr;
 }
@@ -233,12 +233,12 @@ bool isReadableColour(const QString &text)
     return hexadecimal.match(text).hasMatch();
 }
 
-db::Recordset readColours(const QString &mercado)
+db::Recordset readColours(const QString &market)
 {
-    const QString family = QString::fromLatin1(isRepo(mercado) ? kRepoMarket : kOtherMarkets);
-    const QString where = isRepo(mercado) ? QStringLiteral("tqx_parmer IN (?, ?)") : QStringLiteral("tqx_parmer <> ?");
+    const QString family = QString::fromLatin1(isRepo(market) ? kRepoMarket : kOtherMarkets);
+    const QString where = isRepo(market) ? QStringLiteral("tqx_parmer IN (?, ?)") : QStringLiteral("tqx_parmer <> ?");
     QVariantList params;
-    if (isRepo(mercado))
+    if (isRepo(market))
         params << QString::fromLatin1(kRepoMarket) << kShared;
     else
         params << QString::fromLatin1(kRepoMarket);
@@ -253,14 +253,14 @@ db::Recordset readColours(const QString &mercado)
 
 } // namespace
 
-void LoadParametros(const QString &mercado)
+void LoadParametros(const QString &market)
 {
     if (!ConecPara())
         return; // reported by ConecPara
-    const int family = isRepo(mercado) ? Repo : isOther(mercado) ? Other : 0;
+    const int family = isRepo(market) ? Repo : isOther(market) ? Other : 0;
     if (family != 0) {
         try {
-            db::Recordset rs = readParameters(mercado, family);
+            db::Recordset rs = readParameters(market, family);
             resetParameters();
             for (; !rs.eof(); rs.moveNext()) {
                 if (const Parameter *parameter = parameterFor(rs.text(QStringLiteral("tqx_tippar")), family))
@@ -273,16 +273,16 @@ void LoadParametros(const QString &mercado)
     gCnnPara.close();
 }
 
-void LoadColores(const QString &mercado)
+void LoadColores(const QString &market)
 {
     if (!ConecPara())
         return;
-    if (isRepo(mercado) || isOther(mercado)) {
+    if (isRepo(market) || isOther(market)) {
         try {
-            db::Recordset rs = readColours(mercado);
-            setDefaultColours(mercado);
+            db::Recordset rs = readColours(market);
+            setDefaultColours(market);
             for (; !rs.eof(); rs.moveNext()) {
-                const Colour *colour = colourFor(rs.text(QStringLiteral("tqx_tippar")), mercado);
+                const Colour *colour = colourFor(rs.text(QStringLiteral("tqx_tippar")), market);
                 if (!colour)
                     continue;
                 const QVariant value = rs.value(QStringLiteral("tqx_vb_rgb"));

@@ -52,10 +52,10 @@ QString repoMarketCode(int session);
 // from "N" or 0, so nothing of another family or of an earlier load stays behind. A row that
 // cannot be applied (a number out of range) is skipped and logged; the rest still load. When the
 // view cannot be read nothing changes and the failure is reported.
-void LoadParametros(const QString &mercado);
+void LoadParametros(const QString &market);
 
 // Sets the family's built-in colours and applies the rows of tqx_para_color on gCnnPara. A row
 // without a readable colour is skipped and logged.
-void LoadColores(const QString &mercado);
+void LoadColores(const QString &market);
 
 } // namespace vaduru

@@ -87,48 +87,45 @@ template <typename Call> Call bound(const char *name)
 }
 
 // The address travels as NUL-terminated 8-bit text.
-QByteArray address(const QString &servidor)
+QByteArray address(const QString &server)
 {
-    return servidor.toLatin1();
+    return server.toLatin1();
 }
 
-qint16 sendRecord(const char *name, const FixedWidthRecord &registro, const QString &servidor, qint32 puerto,
-                  qint32 bandera)
+qint16 sendRecord(const char *name, const FixedWidthRecord &record, const QString &server, qint32 port, qint32 flag)
 {
     const RecordCall call = bound<RecordCall>(name);
-    return call(registro.bytes().constData(), registro.lengths().constData(), address(servidor).constData(), puerto,
-                bandera);
+    return call(record.bytes().constData(), record.lengths().constData(), address(server).constData(), port, flag);
 }
 
 } // namespace
 
-qint16 enviar_datos(const RegistroSesion &registro, const QString &servidor, qint32 puerto, qint32 code,
-                    qint32 bandera)
+qint16 enviar_datos(const RegistroSesion &record, const QString &server, qint32 port, qint32 code, qint32 flag)
 {
     const SessionCall call = bound<SessionCall>("enviar_datos");
-    return call(registro.bytes().constData(), registro.lengths().constData(), address(servidor).constData(), puerto,
-                code, bandera);
+    return call(record.bytes().constData(), record.lengths().constData(), address(server).constData(), port, code,
+                flag);
 }
 
-qint16 enviar_orden(const RegistroOrden &registro, const QString &servidor, qint32 puerto, qint32 bandera)
+qint16 enviar_orden(const RegistroOrden &record, const QString &server, qint32 port, qint32 flag)
 {
-    return sendRecord("enviar_orden", registro, servidor, puerto, bandera);
+    return sendRecord("enviar_orden", record, server, port, flag);
 }
 
-qint16 enviar_senal(const RegistroSenal &registro, const QString &servidor, qint32 puerto, qint32 bandera)
+qint16 enviar_senal(const RegistroSenal &record, const QString &server, qint32 port, qint32 flag)
 {
-    return sendRecord("enviar_senal", registro, servidor, puerto, bandera);
+    return sendRecord("enviar_senal", record, server, port, flag);
 }
 
-qint16 enviar_subasta(const RegistroSubasta &registro, const QString &servidor, qint32 puerto, qint32 bandera)
+qint16 enviar_subasta(const RegistroSubasta &record, const QString &server, qint32 port, qint32 flag)
 {
-    return sendRecord("enviar_subasta", registro, servidor, puerto, bandera);
+    return sendRecord("enviar_subasta", record, server, port, flag);
 }
 
-qint16 esta_conectado(const QString &servidor, qint32 puerto)
+qint16 esta_conectado(const QString &server, qint32 port)
 {
     const LinkCall call = bound<LinkCall>("esta_conectado");
-    return call(address(servidor).constData(), puerto);
+    return call(address(server).constData(), port);
 }
 
 void setMessagingLibraryFile(const QString &fileName)

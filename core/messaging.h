@@ -19,12 +19,11 @@ public:
 // call, from the library beside the program or else through the system's search path. Calls
 // block until the server answers; the result is the server's reply code (1 accepted).
 // Throws MessagingError when the library or the function cannot be found.
-qint16 enviar_datos(const RegistroSesion &registro, const QString &servidor, qint32 puerto, qint32 code,
-                    qint32 bandera);
-qint16 enviar_orden(const RegistroOrden &registro, const QString &servidor, qint32 puerto, qint32 bandera);
-qint16 enviar_senal(const RegistroSenal &registro, const QString &servidor, qint32 puerto, qint32 bandera);
-qint16 enviar_subasta(const RegistroSubasta &registro, const QString &servidor, qint32 puerto, qint32 bandera);
-qint16 esta_conectado(const QString &servidor, qint32 puerto);
+qint16 enviar_datos(const RegistroSesion &record, const QString &server, qint32 port, qint32 code, qint32 flag);
+qint16 enviar_orden(const RegistroOrden &record, const QString &server, qint32 port, qint32 flag);
+qint16 enviar_senal(const RegistroSenal &record, const QString &server, qint32 port, qint32 flag);
+qint16 enviar_subasta(const RegistroSubasta &record, const QString &server, qint32 port, qint32 flag);
+qint16 esta_conectado(const QString &server, qint32 port);
 
 // Tests: load the library from this file instead (empty: back to the usual search); forgets
 // the functions bound so far.

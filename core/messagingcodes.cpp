@@ -2,7 +2,7 @@
 
 namespace vaduru {
 
-QString Manejo_Errores(qint16 code, const QString &referencia)
+QString Manejo_Errores(qint16 code, const QString &reference)
 {
     switch (code) {
     case 0: return QStringLiteral("No se puede establecer comunicacion desde el equipo");
@@ -22,7 +22,7 @@ QString Manejo_Errores(qint16 code, const QString &referencia)
     case 31:
     case 34:
     case 36:
-        return QStringLiteral("Operación no realizada. Oferta ") + referencia + QStringLiteral(" no está disponible");
+        return QStringLiteral("Operación no realizada. Oferta ") + reference + QStringLiteral(" no está disponible");
     case 32: return QStringLiteral("No hay ofertas disponibles para eliminar");
     case 35: return QStringLiteral("Monto disponible es menor al requerido");
     case 37: return QStringLiteral("Operación no realizada. Registro problemas el ingreso de la oferta");
@@ -30,7 +30,7 @@ QString Manejo_Errores(qint16 code, const QString &referencia)
     case 39: return QStringLiteral("El precio esta fuera de la banda de precios");
     case 40: return QStringLiteral("No se puede obtener el precio inicial y final  de la banda de precios");
     case 45:
-        return QStringLiteral("Operación no realizada. Oferta previa ") + referencia +
+        return QStringLiteral("Operación no realizada. Oferta previa ") + reference +
                QStringLiteral(" no está disponible");
     case 51: return QStringLiteral("No se puede obtener la ip activa.");
     case 52: return QStringLiteral("No se puede actualizar el mercado.");

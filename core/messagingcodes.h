@@ -95,6 +95,6 @@ inline constexpr qint16 NoConfirmation = 79;
 // The text of a server reply code. Codes 31, 34, 36 and 45 take the order reference as given
 // (" No " + number + " del " + date, or empty); a code without a text of its own gives
 // "Opción Invalida .... Revise la version de su programa.".
-QString Manejo_Errores(qint16 code, const QString &referencia);
+QString Manejo_Errores(qint16 code, const QString &reference);
 
 } // namespace vaduru

@@ -27,11 +27,11 @@ char toWindows1252Byte(char32_t codePoint)
     return '?';
 }
 
-constexpr RecordField kSesion[] = {
+constexpr RecordField kSessionFields[] = {
     {"codusu", 21}, {"numipe", 16}, {"codmie", 21}, {"codcas", 3}, {"modulo", 1}, {"acceso", 1}, {"tipmer", 1},
 };
 
-constexpr RecordField kOrden[] = {
+constexpr RecordField kOrderFields[] = {
     {"codusu", 21}, {"codope", 3},  {"numord", 7},  {"fecord", 11}, {"tipord", 1}, {"codmer", 1}, {"modneg", 1},
     {"codtit", 16}, {"cserie", 13}, {"codemi", 4},  {"tiptit", 3},  {"plaord", 4}, {"plaliq", 4}, {"valnom", 15},
     {"precio", 15}, {"fecven", 11}, {"codmie", 21}, {"codacb", 4},  {"codcas", 3}, {"codclb", 3}, {"ctacli", 5},
@@ -41,12 +41,12 @@ constexpr RecordField kOrden[] = {
     {"period", 3},  {"tasvig", 14}, {"no_mul", 2},  {"rentax", 1},  {"tn_ind", 1},
 };
 
-constexpr RecordField kSubasta[] = {
+constexpr RecordField kAuctionFields[] = {
     {"codusu", 21}, {"codope", 3}, {"numsub", 7}, {"fecsub", 11}, {"codmer", 1},  {"modneg", 1}, {"codmie", 21},
     {"codacb", 4},  {"codcas", 3}, {"accion", 1}, {"monpar", 15}, {"posici", 15}, {"numpar", 7}, {"numpuj", 11},
 };
 
-constexpr RecordField kSenal[] = {
+constexpr RecordField kSignalFields[] = {
     {"codusu", 21},
     {"codope", 3},
     {"codcas", 3},
@@ -168,7 +168,7 @@ RegistroSesion::RegistroSesion()
 }
 std::span<const RecordField> RegistroSesion::layout()
 {
-    return kSesion;
+    return kSessionFields;
 }
 
 RegistroOrden::RegistroOrden()
@@ -177,7 +177,7 @@ RegistroOrden::RegistroOrden()
 }
 std::span<const RecordField> RegistroOrden::layout()
 {
-    return kOrden;
+    return kOrderFields;
 }
 
 RegistroSubasta::RegistroSubasta()
@@ -186,7 +186,7 @@ RegistroSubasta::RegistroSubasta()
 }
 std::span<const RecordField> RegistroSubasta::layout()
 {
-    return kSubasta;
+    return kAuctionFields;
 }
 
 RegistroSenal::RegistroSenal()
@@ -195,7 +195,7 @@ RegistroSenal::RegistroSenal()
 }
 std::span<const RecordField> RegistroSenal::layout()
 {
-    return kSenal;
+    return kSignalFields;
 }
 
 } // namespace vaduru

@@ -10,9 +10,9 @@
 namespace vaduru::RuntimeError {
 
 struct Error {
-    qint32 numero;
-    const char *descripcion; // UTF-8
-    QString text() const { return QString::fromUtf8(descripcion); }
+    qint32 number;
+    const char *description; // UTF-8
+    QString text() const { return QString::fromUtf8(description); }
 };
 
 inline constexpr Error Overflow{6, "Desbordamiento"};
@@ -30,7 +30,7 @@ namespace vaduru {
 class RuntimeFailure : public ui::Failure {
 public:
     explicit RuntimeFailure(const RuntimeError::Error &error)
-        : ui::Failure(error.numero, error.text())
+        : ui::Failure(error.number, error.text())
     {
     }
 };

@@ -18,7 +18,7 @@ namespace {
 void report(const RuntimeError::Error &error, const QString &origin, const QString &detail = QString())
 {
     const QString text = detail.isEmpty() ? error.text() : error.text() + QLatin1String(": ") + detail;
-    WriteLogError(error.numero, text, origin, true);
+    WriteLogError(error.number, text, origin, true);
 }
 
 // The plain box of the routines that do not log: the number (a blank before a non-negative
@@ -48,7 +48,7 @@ bool isNullOrEmpty(const QVariant &value)
 
 } // namespace
 
-qint16 OpenProceso(const QString &imagen)
+qint16 OpenProceso(const QString &imageName)
 {
     QString error;
     const std::optional<QList<processes::Process>> all = processes::table().list(&error);
@@ -56,7 +56,7 @@ qint16 OpenProceso(const QString &imagen)
         report(RuntimeError::FileNotFound, QStringLiteral("OpenProceso"), error);
         return 0;
     }
-    const qsizetype count = processes::inThisSession(*all, imagen).size();
+    const qsizetype count = processes::inThisSession(*all, imageName).size();
     if (count > std::numeric_limits<qint16>::max()) {
         report(RuntimeError::Overflow, QStringLiteral("OpenProceso"));
         return 0;
@@ -68,7 +68,7 @@ namespace {
 
 // This session's live processes of that image name, the caller's included; nothing when the
 // table cannot be read (reported).
-std::optional<QList<processes::Process>> inThisSession(const QString &imagen)
+std::optional<QList<processes::Process>> inThisSession(const QString &imageName)
 {
     QString error;
     const std::optional<QList<processes::Process>> all = processes::table().list(&error);
@@ -76,14 +76,14 @@ std::optional<QList<processes::Process>> inThisSession(const QString &imagen)
         report(RuntimeError::FileNotFound, QStringLiteral("KillProceso"), error);
         return std::nullopt;
     }
-    return processes::inThisSession(*all, imagen);
+    return processes::inThisSession(*all, imageName);
 }
 
 } // namespace
 
-bool KillProceso(const QString &imagen, qint64 pid)
+bool KillProceso(const QString &imageName, qint64 pid)
 {
-    const std::optional<QList<processes::Process>> session = inThisSession(imagen);
+    const std::optional<QList<processes::Process>> session = inThisSession(imageName);
     if (!session)
         return false;
     const bool stillThere = pid != processes::currentProcess() &&
@@ -101,26 +101,26 @@ bool KillProceso(const QString &imagen, qint64 pid)
     return false;
 }
 
-bool KillProceso(const QString &imagen)
+bool KillProceso(const QString &imageName)
 {
-    const std::optional<QList<processes::Process>> session = inThisSession(imagen);
+    const std::optional<QList<processes::Process>> session = inThisSession(imageName);
     if (!session)
         return false;
     const std::optional<processes::Process> first =
-        processes::firstToEnd(*session, imagen, processes::currentUser(), processes::currentProcess());
-    return first && KillProceso(imagen, first->pid);
+        processes::firstToEnd(*session, imageName, processes::currentUser(), processes::currentProcess());
+    return first && KillProceso(imageName, first->pid);
 }
 
-bool Es_multiplo(double monto, double multiplo)
+bool Es_multiplo(double value, double multiple)
 {
-    if (!(multiplo > 0)) // also a multiple that is not a number
+    if (!(multiple > 0)) // also a multiple that is not a number
         return false;
-    const double m = six(multiplo);
+    const double m = six(multiple);
     if (m == 0) {
         report(RuntimeError::DivisionByZero, QStringLiteral("Es_multiplo"));
         return false;
     }
-    const double amount = cents(monto);
+    const double amount = cents(value);
     const double n = whole(amount / m);
     const double p = cents(cents(m * n));
     if (!std::isfinite(amount) || !std::isfinite(n) || !std::isfinite(p)) {
@@ -130,14 +130,14 @@ bool Es_multiplo(double monto, double multiplo)
     return amount == p;
 }
 
-bool Es_multiplo(const QVariant &monto, const QVariant &multiplo)
+bool Es_multiplo(const QVariant &amountValue, const QVariant &multipleValue)
 {
-    if (isNullOrEmpty(monto) || isNullOrEmpty(multiplo))
+    if (isNullOrEmpty(amountValue) || isNullOrEmpty(multipleValue))
         return false;
     bool amountIsNumber = false;
     bool multipleIsNumber = false;
-    const double amount = monto.toDouble(&amountIsNumber);
-    const double multiple = multiplo.toDouble(&multipleIsNumber);
+    const double amount = amountValue.toDouble(&amountIsNumber);
+    const double multiple = multipleValue.toDouble(&multipleIsNumber);
     if (!amountIsNumber || !multipleIsNumber) {
         report(RuntimeError::TypeMismatch, QStringLiteral("Es_multiplo"));
         return false;
@@ -145,9 +145,9 @@ bool Es_multiplo(const QVariant &monto, const QVariant &multiplo)
     return Es_multiplo(amount, multiple);
 }
 
-QVariant Nvl(const QVariant &valor, const QVariant &defecto)
+QVariant Nvl(const QVariant &value, const QVariant &fallback)
 {
-    return isNullOrEmpty(valor) ? defecto : valor;
+    return isNullOrEmpty(value) ? fallback : value;
 }
 
 } // namespace vaduru

@@ -21,21 +21,21 @@ db::Recordset SelectFecha()
     return rs;
 }
 
-db::Recordset Selectparcas(const QString &casa)
+db::Recordset Selectparcas(const QString &house)
 {
     gSql = QStringLiteral("SELECT tmv_parkav AS parcas FROM tmv_casas WHERE tmv_codcas = ?");
     db::Recordset rs;
-    gOpenRS(rs, gSql, {casa});
+    gOpenRS(rs, gSql, {house});
     return rs;
 }
 
-db::Recordset Select_Habilita(const QString &casa, const QString &usuario)
+db::Recordset Select_Habilita(const QString &house, const QString &user)
 {
     db::Recordset rs;
     gOpenRS(rs,
             QStringLiteral("SELECT tqx_titex1, tqx_titex2, tqx_repacc, tqx_negafp, tqx_opegar FROM tqx_habil_tiex "
                            "WHERE tqx_codcas = ? AND tqx_codusu = ?"),
-            {casa, usuario});
+            {house, user});
     return rs;
 }
 
@@ -82,9 +82,9 @@ void clearOwnSide(OfertaSeleccionadaBlock &block)
     block.codacb.clear();
 }
 
-void setMode(const char *accion, const char *code)
+void setMode(const char *action, const char *code)
 {
-    AccionOrden = QString::fromLatin1(accion);
+    AccionOrden = QString::fromLatin1(action);
     CodigoOpcion = QString::fromLatin1(code);
 }
 

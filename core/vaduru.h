@@ -182,7 +182,7 @@ inline constexpr const char *kIndividualTitle = "I"; // entry of an individual t
 
 // The context the opening window hands to the pickers, named after the picker fields it fills.
 // A writer fills only its fields; the others keep an earlier writer's values.
-struct ContextoBusquedaBlock {
+struct SearchContextBlock {
     QString CATIEX; // house-level enablement for foreign issues
     QString COTIEX; // the acting user's enablement for foreign issues
     QString CAOPAF; // "N": may not deal for AFP and fund clients
@@ -191,7 +191,7 @@ struct ContextoBusquedaBlock {
     QString MODNEG; // negotiation modality
     QString TIPORD; // side of the client asked for
 };
-inline ContextoBusquedaBlock ContextoBusqueda;
+inline SearchContextBlock ContextoBusqueda;
 
 // Writers that clear before they fill. Each sets the entry mode and the code it owns, then clears
 // the fields it is about to fill, so that a refused row leaves nothing of an earlier offer behind.
@@ -224,10 +224,10 @@ void Variables(const QString &userName);
 db::Recordset SelectFecha();
 
 // The house's offer-administration setting: column "parcas".
-db::Recordset Selectparcas(const QString &casa);
+db::Recordset Selectparcas(const QString &house);
 
 // The five enablements of a user in a house, in the order the sign-on reads them.
-db::Recordset Select_Habilita(const QString &casa, const QString &usuario);
+db::Recordset Select_Habilita(const QString &house, const QString &user);
 
 // The program's version as "major.minor.revision" without leading zeros.
 QString VersionNumber();

@@ -80,7 +80,7 @@ IssueListContext FrmOBRIXEmisiones::context() const
     IssueListContext context = m_hidden;
     context.repo = gTipoMercado == QLatin1String("R");
     context.administrator = gModulo == QLatin1String("M");
-    context.casa = gCasa;
+    context.house = gCasa;
     context.titex1 = gTitex1;
     context.titex2 = gTitex2;
     context.repAcc = gRepAcc;

@@ -45,7 +45,7 @@ void marketConditions(const IssueListContext &context, QStringList &conditions, 
         excludeForeign(conditions, context.titex2, context.titex1);
     }
     conditions << QStringLiteral("t.tqx_modneg = ?") << QStringLiteral("t.tqx_colcas = ?");
-    values << context.modneg.toUpper() << (context.administrator ? context.codccm : context.casa);
+    values << context.modneg.toUpper() << (context.administrator ? context.codccm : context.house);
 }
 
 void searchCondition(IssueSearch search, const QString &text, QStringList &conditions, QVariantList &values)

@@ -24,7 +24,7 @@ struct IssueListContext {
     QString codccm;
     QString catiex;
     QString cotiex;
-    QString casa; // gCasa, gTitex1, gTitex2, gRepAcc
+    QString house; // gCasa, gTitex1, gTitex2, gRepAcc
     QString titex1;
     QString titex2;
     QString repAcc;

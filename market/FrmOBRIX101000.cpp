@@ -380,13 +380,13 @@ void FrmOBRIX101000::setCommandRights()
 vaduru::BoardFilters FrmOBRIX101000::filters() const
 {
     BoardFilters result;
-    result.tipoMercado = gTipoMercado;
-    result.modulo = gModulo;
-    result.sesion = gSesion;
-    result.mer = MER->value().toInt();
-    result.ren = REN->value().toInt();
-    result.tit = TIT->value().toInt();
-    result.emisor = EMISOR->isNull() ? 0 : EMISOR->value().toLongLong();
+    result.marketType = gTipoMercado;
+    result.module = gModulo;
+    result.session = gSesion;
+    result.market = MER->value().toInt();
+    result.incomeType = REN->value().toInt();
+    result.titleType = TIT->value().toInt();
+    result.issuer = EMISOR->isNull() ? 0 : EMISOR->value().toLongLong();
     return result;
 }
 

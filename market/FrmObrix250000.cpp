@@ -25,7 +25,7 @@ using ui::px;
 constexpr int kPanelHeight = 900; // twips
 
 // Command values of the bar's items.
-enum Command { Consultar = 1, Salir = 5, Excel = 6 };
+enum Command { Reload = 1, Leave = 5, Excel = 6 };
 
 // Columns of the query the marks and styles address.
 enum Column {
@@ -181,9 +181,9 @@ void FrmObrix250000::buildCommandBar()
     SUIComandos->setObjectName(u"SUIComandos"_s);
     SUIComandos->addItem(u"Excel"_s, u"Excel"_s, Excel);
     SUIComandos->addSeparator();
-    SUIComandos->addItem(u"Consultar"_s, u"Consultar"_s, Consultar);
+    SUIComandos->addItem(u"Consultar"_s, u"Consultar"_s, Reload);
     SUIComandos->addSeparator();
-    SUIComandos->addItem(u"Salir"_s, u"Salir"_s, Salir, u"Salir"_s);
+    SUIComandos->addItem(u"Salir"_s, u"Salir"_s, Leave, u"Salir"_s);
     connect(SUIComandos, &ui::CommandBar::itemClicked, this,
             [this](ui::CommandItem *item) { trapped(caption(), [&] { SUIComandos_ItemClick(item); }); });
 }
@@ -321,8 +321,8 @@ QString FrmObrix250000::cellStyle(const ui::GridRow &row, int column) const
 void FrmObrix250000::SUIComandos_ItemClick(ui::CommandItem *item)
 {
     switch (item->value()) {
-    case Consultar: ActualizarGrid(); return;
-    case Salir: close(); return;
+    case Reload: ActualizarGrid(); return;
+    case Leave: close(); return;
     case Excel:
         if (GEXConsulta->rowCount() > 0 && GEXConsulta->value(kNumber).isValid() &&
             !GEXConsulta->value(kNumber).isNull())

@@ -17,9 +17,9 @@ bool showsAgents()
     return (gParVM == QLatin1String("S") && gAcceso != QLatin1String("O")) || gModulo == QLatin1String("M");
 }
 
-QStringList styleNames(const QString &tipoMercado)
+QStringList styleNames(const QString &marketType)
 {
-    if (tipoMercado == QLatin1String("R"))
+    if (marketType == QLatin1String("R"))
         return {QStringLiteral("Estilo_F1"), QStringLiteral("Estilo_F1B9"), QStringLiteral("Estilo_FX"),
                 QStringLiteral("Estilo_FXB9")};
     QStringList styles;
@@ -30,16 +30,16 @@ QStringList styleNames(const QString &tipoMercado)
     return styles;
 }
 
-void defineStyles(ui::Grid &grid, const QString &tipoMercado)
+void defineStyles(ui::Grid &grid, const QString &marketType)
 {
-    listwindow::defineStyles(grid, styleNames(tipoMercado));
+    listwindow::defineStyles(grid, styleNames(marketType));
 }
 
-QString rowStyle(const ui::GridRow &row, const QString &tipoMercado, const Ordinals &at)
+QString rowStyle(const ui::GridRow &row, const QString &marketType, const Ordinals &at)
 {
     QString style;
     int ownPortfolio = at.ctapro;
-    if (tipoMercado == QLatin1String("R")) {
+    if (marketType == QLatin1String("R")) {
         const QVariant buyer = row.value(at.repoBuyHouse);
         const QVariant seller = row.value(at.repoSellHouse);
         const bool oneHouse = !buyer.isNull() && !seller.isNull() && buyer.toString() == seller.toString();
@@ -64,9 +64,9 @@ QString rowStyle(const ui::GridRow &row, const QString &tipoMercado, const Ordin
     return style;
 }
 
-QString cellStyle(const ui::GridRow &row, int column, const QString &tipoMercado, const Ordinals &at)
+QString cellStyle(const ui::GridRow &row, int column, const QString &marketType, const Ordinals &at)
 {
-    if (tipoMercado == QLatin1String("R"))
+    if (marketType == QLatin1String("R"))
         return QString();
     if ((column == at.buyAgent && row.text(at.buyOperatorType) == QLatin1String("R")) ||
         (column == at.sellAgent && row.text(at.sellOperatorType) == QLatin1String("R")))

@@ -38,15 +38,15 @@ bool showsHousePart();
 bool showsAgents();
 
 // The named styles of the family ("R" repo, anything else primary and secondary), in order.
-QStringList styleNames(const QString &tipoMercado);
+QStringList styleNames(const QString &marketType);
 // Creates them on the grid from the colour parameters.
-void defineStyles(ui::Grid &grid, const QString &tipoMercado);
+void defineStyles(ui::Grid &grid, const QString &marketType);
 
 // The row's style by modality and market (the primary market compares the modality without
 // regard to case, the secondary exactly), on the own-portfolio background where it applies;
 // repo: the cross of one house apart from the others.
-QString rowStyle(const ui::GridRow &row, const QString &tipoMercado, const Ordinals &at);
+QString rowStyle(const ui::GridRow &row, const QString &marketType, const Ordinals &at);
 // The agent cells of remote operators (primary and secondary only).
-QString cellStyle(const ui::GridRow &row, int column, const QString &tipoMercado, const Ordinals &at);
+QString cellStyle(const ui::GridRow &row, int column, const QString &marketType, const Ordinals &at);
 
 } // namespace vaduru::auctionrows

@@ -86,16 +86,16 @@ void appendFilters(BoardQuery &query, const BoardFilters &filters, const QString
         query.sql += QStringLiteral("AND %1%2 ").arg(prefix, QString::fromLatin1(condition));
         query.values << value;
     };
-    if (filters.ren == 1)
+    if (filters.incomeType == 1)
         add("tqx_rentax = ?", QStringLiteral("F"));
-    else if (filters.ren == 2)
+    else if (filters.incomeType == 2)
         add("tqx_rentax = ?", QStringLiteral("V"));
-    if (filters.tit == 1)
+    if (filters.titleType == 1)
         add("tqx_codsec = ?", QStringLiteral("PC"));
-    else if (filters.tit == 2)
+    else if (filters.titleType == 2)
         add("tqx_codsec = ?", QStringLiteral("P"));
-    if (filters.emisor > 0)
-        add("tqx_codemi = ?", filters.emisor);
+    if (filters.issuer > 0)
+        add("tqx_codemi = ?", filters.issuer);
 }
 
 } // namespace
@@ -103,10 +103,10 @@ void appendFilters(BoardQuery &query, const BoardFilters &filters, const QString
 BoardQuery boardQuery(const BoardFilters &filters)
 {
     BoardQuery query;
-    const bool operatorView = filters.modulo == QLatin1String("O");
-    if (filters.tipoMercado == QLatin1String("R")) {
+    const bool operatorView = filters.module == QLatin1String("O");
+    if (filters.marketType == QLatin1String("R")) {
         query.sql = QString::fromLatin1(operatorView ? kRepoOperatorColumns : kRepoAdministratorColumns);
-        query.values << repoMarketCode(filters.sesion);
+        query.values << repoMarketCode(filters.session);
         appendFilters(query, filters, QString());
         query.sql += QString::fromLatin1(kRepoOrdering);
         if (!operatorView)
@@ -115,10 +115,10 @@ BoardQuery boardQuery(const BoardFilters &filters)
     }
     const QString prefix = operatorView ? QString() : QStringLiteral("a.");
     query.sql = QString::fromLatin1(operatorView ? kOperatorColumns : kAdministratorColumns);
-    if (filters.mer == 1) {
+    if (filters.market == 1) {
         query.sql += QStringLiteral("AND %1tqx_codmer IN (?, ?) ").arg(prefix);
         query.values << QStringLiteral("p") << QStringLiteral("1");
-    } else if (filters.mer == 2) {
+    } else if (filters.market == 2) {
         query.sql += QStringLiteral("AND %1tqx_codmer IN (?, ?) ").arg(prefix);
         query.values << QStringLiteral("s") << QStringLiteral("2");
     }

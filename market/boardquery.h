@@ -9,13 +9,13 @@ namespace vaduru {
 // The order book's query for the board's market family, module and filters: its text, fixed in
 // the code, and the values bound to it.
 struct BoardFilters {
-    QString tipoMercado; // "R" repo, anything else primary and secondary
-    QString modulo;      // "O" operator, anything else administrator
-    int sesion = 0;      // the repo session: its market code is repoMarketCode(sesion)
-    int mer = 0;         // 0 all, 1 primary, 2 secondary (primary and secondary family only)
-    int ren = 0;         // 0 all, 1 fixed income, 2 variable income
-    int tit = 0;         // 0 all, 1 public, 2 private
-    qint64 emisor = 0;   // issuer; 0 or less: all
+    QString marketType; // "R" repo, anything else primary and secondary
+    QString module;     // "O" operator, anything else administrator
+    int session = 0;    // the repo session: its market code is repoMarketCode(session)
+    int market = 0;     // 0 all, 1 primary, 2 secondary (primary and secondary family only)
+    int incomeType = 0; // 0 all, 1 fixed income, 2 variable income
+    int titleType = 0;  // 0 all, 1 public, 2 private
+    qint64 issuer = 0;  // issuer; 0 or less: all
 };
 
 struct BoardQuery {

@@ -33,27 +33,27 @@ const char *const kRepoNearAuction =
 struct Masked {
     QString sql;
     QVariantList values;
-    void add(const QString &expression, int houseBindings, const QString &casa)
+    void add(const QString &expression, int houseBindings, const QString &house)
     {
         sql += expression;
         for (int i = 0; i < houseBindings; ++i)
-            values << casa;
+            values << house;
     }
 };
 
 Masked MarcarOperaciones(const ClosedFilters &filters)
 {
     Masked masked;
-    if (filters.modulo == QLatin1String("M")) {
+    if (filters.module == QLatin1String("M")) {
         // A monitor sees every user; a side entered through another house hides its client.
         masked.add(QStringLiteral("CASE WHEN a.tqx_subccc = a.tqx_codccc THEN a.tqx_codtcc END AS TQX_CODTCC, "
                                   "CASE WHEN a.tqx_subccv = a.tqx_codccv THEN a.tqx_codtcv END AS TQX_CODTCV, "
                                   "a.TQX_CODMIC, a.TQX_CODMIV, a.TQX_CODCCC, a.TQX_CODCCV, a.TQX_SUBCCC, "
                                   "a.TQX_SUBCCV, a.TQX_SUBACC, a.TQX_SUBACV, a.TQX_GANPER, "),
-                   0, filters.casa);
+                   0, filters.house);
         return masked;
     }
-    const QString &h = filters.casa;
+    const QString &h = filters.house;
     masked.add(QStringLiteral("CASE WHEN a.tqx_subccc = ? THEN a.tqx_codtcc END AS TQX_CODTCC, "
                               "CASE WHEN a.tqx_subccv = ? THEN a.tqx_codtcv END AS TQX_CODTCV, "),
                2, h);
@@ -77,22 +77,22 @@ Masked MarcarOperaciones(const ClosedFilters &filters)
 
 } // namespace
 
-BoardQuery nearAuctionQuery(const QString &tipoMercado, const QString &casa, int repoSession)
+BoardQuery nearAuctionQuery(const QString &marketType, const QString &house, int repoSession)
 {
     BoardQuery query;
-    const bool repo = tipoMercado == QLatin1String("R");
+    const bool repo = marketType == QLatin1String("R");
     query.sql = QString::fromLatin1(repo ? kRepoNearAuction : kPrimaryAndSecondaryNearAuction)
                     .arg(repo ? housePart(QStringLiteral("tqx_codccc"), QStringLiteral("tqx_codccv"))
                               : housePart(QStringLiteral("a.tqx_codccc"), QStringLiteral("a.tqx_codccv")));
-    query.values << casa << casa << casa << casa;
+    query.values << house << house << house << house;
     if (repo)
         query.values << repoMarketCode(repoSession);
     return query;
 }
 
-bool mayChooseHouseScope(const QString &modulo, const QString &acceso)
+bool mayChooseHouseScope(const QString &module, const QString &access)
 {
-    return acceso != QLatin1String("O") && modulo != QLatin1String("M");
+    return access != QLatin1String("O") && module != QLatin1String("M");
 }
 
 BoardQuery closedOperationsQuery(const ClosedFilters &filters)
@@ -119,9 +119,9 @@ BoardQuery closedOperationsQuery(const ClosedFilters &filters)
         query.sql += QStringLiteral("AND a.tqx_codmer IN (?, ?) ");
         query.values << market << (market == QLatin1String("p") ? QStringLiteral("1") : QStringLiteral("2"));
     }
-    if (mayChooseHouseScope(filters.modulo, filters.acceso) && filters.houseFilter == 1) {
+    if (mayChooseHouseScope(filters.module, filters.access) && filters.houseFilter == 1) {
         query.sql += QStringLiteral("AND (a.tqx_codccc = ? OR a.tqx_codccv = ?) ");
-        query.values << filters.casa << filters.casa;
+        query.values << filters.house << filters.house;
     }
     query.sql += QStringLiteral("ORDER BY a.tqx_numopc DESC");
     return query;

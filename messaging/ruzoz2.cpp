@@ -180,33 +180,30 @@ int16_t call(Function function, const char *record, const int32_t *lengths, cons
 
 extern "C" {
 
-int16_t enviar_datos(const char *registro, const int32_t *longitudes, const char *servidor, int32_t puerto,
-                     int32_t code, int32_t bandera)
+int16_t enviar_datos(const char *record, const int32_t *longitudes, const char *server, int32_t port, int32_t code,
+                     int32_t flag)
 {
-    return call(Function::EnviarDatos, registro, longitudes, servidor, puerto, code, bandera);
+    return call(Function::EnviarDatos, record, longitudes, server, port, code, flag);
 }
 
-int16_t enviar_orden(const char *registro, const int32_t *longitudes, const char *servidor, int32_t puerto,
-                     int32_t bandera)
+int16_t enviar_orden(const char *record, const int32_t *longitudes, const char *server, int32_t port, int32_t flag)
 {
-    return call(Function::EnviarOrden, registro, longitudes, servidor, puerto, 0, bandera);
+    return call(Function::EnviarOrden, record, longitudes, server, port, 0, flag);
 }
 
-int16_t enviar_senal(const char *registro, const int32_t *longitudes, const char *servidor, int32_t puerto,
-                     int32_t bandera)
+int16_t enviar_senal(const char *record, const int32_t *longitudes, const char *server, int32_t port, int32_t flag)
 {
-    return call(Function::EnviarSenal, registro, longitudes, servidor, puerto, 0, bandera);
+    return call(Function::EnviarSenal, record, longitudes, server, port, 0, flag);
 }
 
-int16_t enviar_subasta(const char *registro, const int32_t *longitudes, const char *servidor, int32_t puerto,
-                       int32_t bandera)
+int16_t enviar_subasta(const char *record, const int32_t *longitudes, const char *server, int32_t port, int32_t flag)
 {
-    return call(Function::EnviarSubasta, registro, longitudes, servidor, puerto, 0, bandera);
+    return call(Function::EnviarSubasta, record, longitudes, server, port, 0, flag);
 }
 
-int16_t esta_conectado(const char *servidor, int32_t puerto)
+int16_t esta_conectado(const char *server, int32_t port)
 {
-    return call(Function::EstaConectado, nullptr, nullptr, servidor, puerto, 0, 0);
+    return call(Function::EstaConectado, nullptr, nullptr, server, port, 0, 0);
 }
 
 } // extern "C"

@@ -19,19 +19,19 @@ extern "C" {
 #endif
 
 /* Session record (64 bytes, 7 lengths) with its session code and flag. */
-RUZOZ2_EXPORT int16_t enviar_datos(const char *registro, const int32_t *longitudes, const char *servidor,
-                                   int32_t puerto, int32_t code, int32_t bandera);
+RUZOZ2_EXPORT int16_t enviar_datos(const char *record, const int32_t *longitudes, const char *server, int32_t port,
+                                   int32_t code, int32_t flag);
 /* Order record (299 bytes, 47 lengths). */
-RUZOZ2_EXPORT int16_t enviar_orden(const char *registro, const int32_t *longitudes, const char *servidor,
-                                   int32_t puerto, int32_t bandera);
+RUZOZ2_EXPORT int16_t enviar_orden(const char *record, const int32_t *longitudes, const char *server, int32_t port,
+                                   int32_t flag);
 /* Signal record (28 bytes, 4 lengths). */
-RUZOZ2_EXPORT int16_t enviar_senal(const char *registro, const int32_t *longitudes, const char *servidor,
-                                   int32_t puerto, int32_t bandera);
+RUZOZ2_EXPORT int16_t enviar_senal(const char *record, const int32_t *longitudes, const char *server, int32_t port,
+                                   int32_t flag);
 /* Auction record (121 bytes, 14 lengths). */
-RUZOZ2_EXPORT int16_t enviar_subasta(const char *registro, const int32_t *longitudes, const char *servidor,
-                                     int32_t puerto, int32_t bandera);
+RUZOZ2_EXPORT int16_t enviar_subasta(const char *record, const int32_t *longitudes, const char *server, int32_t port,
+                                     int32_t flag);
 /* Link check: 1 when the server answers. */
-RUZOZ2_EXPORT int16_t esta_conectado(const char *servidor, int32_t puerto);
+RUZOZ2_EXPORT int16_t esta_conectado(const char *server, int32_t port);
 
 #ifdef __cplusplus
 }

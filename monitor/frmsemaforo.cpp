@@ -21,7 +21,7 @@
 #include <QScreen>
 #include <QTimer>
 
-namespace semaforo {
+namespace ckav {
 
 namespace {
 
@@ -356,4 +356,4 @@ void FrmSemaforo::closeEvent(QCloseEvent *event)
         event->ignore();
 }
 
-} // namespace semaforo
+} // namespace ckav

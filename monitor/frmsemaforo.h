@@ -20,7 +20,7 @@ namespace nuvik {
 class Nuvik;
 }
 
-namespace semaforo {
+namespace ckav {
 
 // What the window needs from outside; tests replace each part.
 struct Services {
@@ -84,4 +84,4 @@ private:
     bool m_boxOpen = false;
 };
 
-} // namespace semaforo
+} // namespace ckav

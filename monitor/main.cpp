@@ -18,8 +18,8 @@ int main(int argc, char *argv[])
 
     // The terminal passes one argument; blanks a shell split apart are put back.
     const QStringList arguments = QApplication::arguments().mid(1);
-    semaforo::FrmSemaforo window;
-    QObject::connect(&window, &semaforo::FrmSemaforo::unloaded, &app, &QApplication::quit, Qt::QueuedConnection);
+    ckav::FrmSemaforo window;
+    QObject::connect(&window, &ckav::FrmSemaforo::unloaded, &app, &QApplication::quit, Qt::QueuedConnection);
     if (!window.Form_Load(arguments.join(QLatin1Char(' '))))
         return 0;
     return QApplication::exec();

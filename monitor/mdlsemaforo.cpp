@@ -11,7 +11,7 @@
 
 #include <cmath>
 
-namespace semaforo {
+namespace ckav {
 
 namespace {
 
@@ -165,4 +165,4 @@ void WriteLogLocal(qint32 number, const QString &text, const QString &origin, co
     file.close();
 }
 
-} // namespace semaforo
+} // namespace ckav

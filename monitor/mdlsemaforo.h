@@ -11,7 +11,7 @@
 #include <functional>
 #include <optional>
 
-namespace semaforo {
+namespace ckav {
 
 inline constexpr const char *kTitle = "Conexión KAV";         // title of every box, origin of every row
 inline constexpr qint32 kPortInUseError = vaduru::kPortInUse; // the guard is held: another monitor runs
@@ -61,4 +61,4 @@ void WriteLogLocal(qint32 number, const QString &text, const QString &origin, co
 // The box every message of the monitor is shown in.
 void showError(const QString &text);
 
-} // namespace semaforo
+} // namespace ckav

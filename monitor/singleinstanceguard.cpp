@@ -12,7 +12,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-namespace semaforo {
+namespace ckav {
 
 SingleInstanceGuard::SingleInstanceGuard(QString file)
     : m_file(std::move(file))
@@ -61,4 +61,4 @@ void SingleInstanceGuard::release()
     m_descriptor = -1;
 }
 
-} // namespace semaforo
+} // namespace ckav

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace semaforo {
+namespace ckav {
 
 // Keeps a second monitor of the same user from starting: an exclusive lock on a file in the
 // user's runtime folder. Each user has a folder of his own, so the monitors of other users on
@@ -28,4 +28,4 @@ private:
     int m_descriptor = -1;
 };
 
-} // namespace semaforo
+} // namespace ckav

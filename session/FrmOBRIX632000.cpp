@@ -188,10 +188,10 @@ void FrmOBRIX632000::resizeEvent(QResizeEvent *event)
     placeUnderMainWindow();
 }
 
-db::Recordset FrmOBRIX632000::SelectUsuarioClave(const QString &usuario)
+db::Recordset FrmOBRIX632000::SelectUsuarioClave(const QString &user)
 {
     db::Recordset recordset;
-    openRecordset(gCnnClave, recordset, kUserQuery, {usuario}, windowRules());
+    openRecordset(gCnnClave, recordset, kUserQuery, {user}, windowRules());
     return recordset;
 }
 
@@ -202,10 +202,10 @@ void FrmOBRIX632000::cmdAceptar1_Click()
         refuseCurrentPassword();
         return;
     }
-    const db::Recordset usuario = SelectUsuarioClave(gUsuario);
-    if (!usuario.isOpen())
+    const db::Recordset user = SelectUsuarioClave(gUsuario);
+    if (!user.isOpen())
         return; // reported by the opener
-    if (usuario.eof() || !PasswordHash::verify(actual, usuario.text(QStringLiteral("seg_clvhash")))) {
+    if (user.eof() || !PasswordHash::verify(actual, user.text(QStringLiteral("seg_clvhash")))) {
         refuseCurrentPassword();
         return;
     }
@@ -249,33 +249,33 @@ void FrmOBRIX632000::showSecondStep()
 
 void FrmOBRIX632000::cmdAceptar2_Click()
 {
-    const QString nueva = TDBClave1->text();
-    if (const auto refusal = checkNewPassword(nueva, TDBClave2->text())) {
+    const QString newPassword = TDBClave1->text();
+    if (const auto refusal = checkNewPassword(newPassword, TDBClave2->text())) {
         showPasswordRefusal(*refusal);
         (refusal->focus == PasswordField::Confirmation ? TDBClave2 : TDBClave1)->setFocus();
         return;
     }
-    const db::Recordset usuario = SelectUsuarioClave(gUsuario);
-    const db::Recordset historia = SelectHistoClave2(gUsuario);
+    const db::Recordset user = SelectUsuarioClave(gUsuario);
+    const db::Recordset history = SelectHistoClave2(gUsuario);
     // A query that failed has been reported; the change is refused rather than let through.
-    if (!usuario.isOpen() || !historia.isOpen())
+    if (!user.isOpen() || !history.isOpen())
         return;
-    if (usuario.eof()) {
+    if (user.eof()) {
         showPasswordRefusal(wrongPasswordRefusal());
         TDBClave1->setFocus();
         return;
     }
-    if (PasswordHash::verify(nueva, usuario.text(QStringLiteral("seg_clvhash")))) {
+    if (PasswordHash::verify(newPassword, user.text(QStringLiteral("seg_clvhash")))) {
         WriteLogEvento(1520, caption(), gUsuario, QString());
         showPasswordRefusal(sameAsCurrentRefusal());
         return;
     }
-    if (usedBefore(nueva, historia)) {
+    if (usedBefore(newPassword, history)) {
         WriteLogEvento(1521, caption(), gUsuario, QString());
         showPasswordRefusal(usedBeforeRefusal());
         return;
     }
-    if (!saveChange(usuario))
+    if (!saveChange(user))
         return;
     WriteLogEvento(1480, caption(), gUsuario, QString());
     ui::messageBox(QStringLiteral("Clave de Acceso ha sido cambiada satisfactoriamente"), ui::Buttons::Ok,
@@ -283,10 +283,10 @@ void FrmOBRIX632000::cmdAceptar2_Click()
     close();
 }
 
-bool FrmOBRIX632000::saveChange(const db::Recordset &usuario)
+bool FrmOBRIX632000::saveChange(const db::Recordset &user)
 {
     try {
-        saveNewPassword(gCnnClave, gUsuario, TDBClave1->text(), int(usuario.integer(QStringLiteral("seg_vigclv"))),
+        saveNewPassword(gCnnClave, gUsuario, TDBClave1->text(), int(user.integer(QStringLiteral("seg_vigclv"))),
                         MustChangeFlag::Keep);
         return true;
     } catch (const db::DbError &error) {

@@ -29,7 +29,7 @@ public:
     explicit FrmOBRIX632000(QWidget *parent = nullptr);
 
     // The user row with its house, group and the enablement of its house and agent.
-    db::Recordset SelectUsuarioClave(const QString &usuario);
+    db::Recordset SelectUsuarioClave(const QString &user);
 
     ui::Frame3D *TDBConVer = nullptr;
     QLabel *Label3 = nullptr;
@@ -66,7 +66,7 @@ private:
     void refuseCurrentPassword();
     void showSecondStep();
     void showStep(QWidget *step);
-    bool saveChange(const db::Recordset &usuario);
+    bool saveChange(const db::Recordset &user);
 
     int m_failedAttempts = 0;
 };

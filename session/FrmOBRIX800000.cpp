@@ -114,11 +114,11 @@ void FrmOBRIX800000::buildControls()
 void FrmOBRIX800000::Form_Load()
 {
     openConnection(gCnnCambioClave, windowRules());
-    m_cambioPendiente = QStringLiteral("S");
+    m_pendingChange = QStringLiteral("S");
     TDBClave1->setFocus();
 }
 
-bool FrmOBRIX800000::openRecordset(db::Recordset &recordset, const QString &sql, const QString &usuario)
+bool FrmOBRIX800000::openRecordset(db::Recordset &recordset, const QString &sql, const QString &user)
 {
     if (!gCnnCambioClave.isOpen()) {
         // The load could not open it: a lost database was reported then and marked the chain.
@@ -128,20 +128,20 @@ bool FrmOBRIX800000::openRecordset(db::Recordset &recordset, const QString &sql,
                           true);
         return false;
     }
-    return vaduru::openRecordset(gCnnCambioClave, recordset, sql, {usuario}, windowRules());
+    return vaduru::openRecordset(gCnnCambioClave, recordset, sql, {user}, windowRules());
 }
 
-db::Recordset FrmOBRIX800000::SelectUsuario(const QString &usuario)
+db::Recordset FrmOBRIX800000::SelectUsuario(const QString &user)
 {
     db::Recordset recordset;
-    openRecordset(recordset, kUserQuery, usuario);
+    openRecordset(recordset, kUserQuery, user);
     return recordset;
 }
 
-db::Recordset FrmOBRIX800000::SelectHistoClave2(const QString &usuario)
+db::Recordset FrmOBRIX800000::SelectHistoClave2(const QString &user)
 {
     db::Recordset recordset;
-    openRecordset(recordset, historyQuery(), usuario);
+    openRecordset(recordset, historyQuery(), user);
     return recordset;
 }
 
@@ -150,52 +150,52 @@ bool FrmOBRIX800000::stopOnFailedQuery()
 {
     if (gError == QLatin1String("N"))
         return false;
-    m_cambioPendiente = QStringLiteral("N");
+    m_pendingChange = QStringLiteral("N");
     close();
     return true;
 }
 
 void FrmOBRIX800000::cmdAceptar_Click()
 {
-    const QString nueva = TDBClave1->text();
-    if (const auto refusal = checkNewPassword(nueva, TDBClave2->text())) {
+    const QString newPassword = TDBClave1->text();
+    if (const auto refusal = checkNewPassword(newPassword, TDBClave2->text())) {
         showPasswordRefusal(*refusal);
         (refusal->focus == PasswordField::Confirmation ? TDBClave2 : TDBClave1)->setFocus();
         return;
     }
 
-    const db::Recordset usuario = SelectUsuario(gUsuario);
+    const db::Recordset user = SelectUsuario(gUsuario);
     if (stopOnFailedQuery())
         return;
-    const db::Recordset historia = SelectHistoClave2(gUsuario);
+    const db::Recordset history = SelectHistoClave2(gUsuario);
     if (stopOnFailedQuery())
         return;
     // A query that failed for another reason has been reported; the change is refused.
-    if (!usuario.isOpen() || !historia.isOpen())
+    if (!user.isOpen() || !history.isOpen())
         return;
 
-    if (usuario.eof()) {
+    if (user.eof()) {
         showPasswordRefusal(wrongPasswordRefusal());
         return;
     }
-    if (PasswordHash::verify(nueva, usuario.text(QStringLiteral("seg_clvhash")))) {
+    if (PasswordHash::verify(newPassword, user.text(QStringLiteral("seg_clvhash")))) {
         WriteLogEvento(1520, caption(), gUsuario, QString());
         showPasswordRefusal(sameAsCurrentRefusal());
         return;
     }
-    if (usedBefore(nueva, historia)) {
+    if (usedBefore(newPassword, history)) {
         WriteLogEvento(1521, caption(), gUsuario, QString());
         showPasswordRefusal(usedBeforeRefusal());
         return;
     }
-    saveChange(usuario);
+    saveChange(user);
 }
 
-void FrmOBRIX800000::saveChange(const db::Recordset &usuario)
+void FrmOBRIX800000::saveChange(const db::Recordset &user)
 {
     try {
-        saveNewPassword(gCnnCambioClave, gUsuario, TDBClave1->text(),
-                        int(usuario.integer(QStringLiteral("seg_vigclv"))), MustChangeFlag::Clear);
+        saveNewPassword(gCnnCambioClave, gUsuario, TDBClave1->text(), int(user.integer(QStringLiteral("seg_vigclv"))),
+                        MustChangeFlag::Clear);
     } catch (const db::DbError &error) {
         if (error.isLostDatabase()) {
             WriteLogLocal(error.number(), error.description(), caption());
@@ -210,7 +210,7 @@ void FrmOBRIX800000::saveChange(const db::Recordset &usuario)
     WriteLogEvento(1522, caption(), gUsuario, QString());
     ui::messageBox(QStringLiteral("Clave de Acceso ha sido cambiada satisfactoriamente"), ui::Buttons::Ok,
                    ui::Icon::Information, QStringLiteral("Atención"));
-    m_cambioPendiente = QStringLiteral("N");
+    m_pendingChange = QStringLiteral("N");
     close();
 }
 
@@ -233,7 +233,7 @@ bool FrmOBRIX800000::ManejoTeclas(int keyCode, Qt::KeyboardModifiers)
 void FrmOBRIX800000::Form_Unload()
 {
     gCnnCambioClave.close();
-    if (m_cambioPendiente == QLatin1String("N") && gError == QLatin1String("N")) {
+    if (m_pendingChange == QLatin1String("N") && gError == QLatin1String("N")) {
         openChildWindow(QString::fromLatin1(frmMercado::kName));
         return;
     }

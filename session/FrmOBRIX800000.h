@@ -28,11 +28,11 @@ public:
     explicit FrmOBRIX800000(QWidget *parent = nullptr);
 
     // The user and history queries of the change, on the window's own connection.
-    db::Recordset SelectUsuario(const QString &usuario);
-    db::Recordset SelectHistoClave2(const QString &usuario);
+    db::Recordset SelectUsuario(const QString &user);
+    db::Recordset SelectHistoClave2(const QString &user);
 
     // "S" until the change has been saved.
-    QString CambioPendiente() const { return m_cambioPendiente; }
+    QString CambioPendiente() const { return m_pendingChange; }
 
     ui::Frame3D *TDBConCam = nullptr;
     QLabel *Label1 = nullptr;
@@ -54,10 +54,10 @@ private:
     void buildControls();
     void cmdAceptar_Click();
     void CancelarCambioClave();
-    bool openRecordset(db::Recordset &recordset, const QString &sql, const QString &usuario);
+    bool openRecordset(db::Recordset &recordset, const QString &sql, const QString &user);
     bool stopOnFailedQuery();
-    void saveChange(const db::Recordset &usuario);
+    void saveChange(const db::Recordset &user);
     void endTerminal();
 
-    QString m_cambioPendiente = QStringLiteral("S");
+    QString m_pendingChange = QStringLiteral("S");
 };

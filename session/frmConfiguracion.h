@@ -23,7 +23,7 @@ public:
     QPushButton *cmdCancel = nullptr;
 
     // "S" from load, "N" once "Actualizar" was pressed.
-    QString respuesta() const { return m_answer; }
+    QString answer() const { return m_answer; }
 
 protected:
     // Every way out (the buttons, Esc, the close box) ends here: the answer goes to gError.

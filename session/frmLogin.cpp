@@ -102,9 +102,9 @@ void frmLogin::Form_Load()
              (area.height() - height()) / 2 + ui::twipsToPixels(400));
     }
     vaduru::gIntentos = 0;
-    auto *inicio = new frmInicio;
+    auto *startup = new frmInicio;
     // Showing the start-up window loads it: its checks start there.
-    inicio->show();
+    startup->show();
 }
 
 void frmLogin::reject()
@@ -125,8 +125,8 @@ void frmLogin::cmdOk_Click()
         vaduru::Variables(txtUserName->text());
         UsuarioBase();
         if (chainOk()) {
-            const db::Recordset fecha = vaduru::SelectFecha();
-            if (!fecha.isOpen() || fecha.eof())
+            const db::Recordset date = vaduru::SelectFecha();
+            if (!date.isOpen() || date.eof())
                 fail();
         }
         if (chainOk() && sendSignOn()) {
@@ -155,15 +155,15 @@ void frmLogin::cmdOk_Click()
 // and shown, and the dialog stays as typed.
 bool frmLogin::sendSignOn()
 {
-    vaduru::RegistroSesion registro;
-    registro.setText("codusu", vaduru::gUsuario);
-    registro.setText("numipe", vaduru::gIp);
-    registro.setText("codmie", vaduru::gUsuario);
-    registro.setText("codcas", vaduru::gCasa);
-    registro.setText("modulo", vaduru::gModulo);
-    registro.setText("acceso", vaduru::gAcceso);
+    vaduru::RegistroSesion record;
+    record.setText("codusu", vaduru::gUsuario);
+    record.setText("numipe", vaduru::gIp);
+    record.setText("codmie", vaduru::gUsuario);
+    record.setText("codcas", vaduru::gCasa);
+    record.setText("modulo", vaduru::gModulo);
+    record.setText("acceso", vaduru::gAcceso);
     const qint16 result =
-        vaduru::enviar_datos(registro, vaduru::gIpServidor, vaduru::gPuerto0, vaduru::CodigoSesion::SignOn,
+        vaduru::enviar_datos(record, vaduru::gIpServidor, vaduru::gPuerto0, vaduru::CodigoSesion::SignOn,
                              vaduru::CodigoSesion::flagFor(vaduru::CodigoSesion::SignOn));
     if (result == vaduru::CodigoRespuesta::Accepted) {
         vaduru::WriteLogEvento(0, kCaption, kSignOnEvent, QStringLiteral("1"));
@@ -180,10 +180,10 @@ bool frmLogin::sendSignOn()
 
 void frmLogin::loadEnablements()
 {
-    const db::Recordset habilita = vaduru::Select_Habilita(vaduru::gCasa, vaduru::gUsuario);
-    const bool found = habilita.isOpen() && !habilita.eof();
+    const db::Recordset rights = vaduru::Select_Habilita(vaduru::gCasa, vaduru::gUsuario);
+    const bool found = rights.isOpen() && !rights.eof();
     auto enablement = [&](const char *column) {
-        return found ? habilita.text(QString::fromLatin1(column)) : QStringLiteral("N");
+        return found ? rights.text(QString::fromLatin1(column)) : QStringLiteral("N");
     };
     vaduru::gTitex1 = enablement("TQX_TITEX1");
     vaduru::gTitex2 = enablement("TQX_TITEX2");
@@ -212,9 +212,9 @@ void frmLogin::handOver()
 
 void frmLogin::signalStartUp(const QString &status)
 {
-    if (auto *inicio = ui::WindowRegistry::find<frmInicio>(QStringLiteral("frmInicio"))) {
-        inicio->lblLogin->setText(status);
-        inicio->chkLogin->start();
+    if (auto *startup = ui::WindowRegistry::find<frmInicio>(QStringLiteral("frmInicio"))) {
+        startup->lblLogin->setText(status);
+        startup->chkLogin->start();
     }
 }
 
@@ -281,13 +281,13 @@ bool frmLogin::copyUser(const db::Recordset &user)
     vaduru::gCtaCod = qint32(user.integer(QStringLiteral("tmv_ctacod")));
     vaduru::gCtaTcu = user.text(QStringLiteral("tmv_ctatcu"));
     // A group without its module or access is told as such below, Null or empty alike.
-    const QString modulo = user.text(QStringLiteral("Modulo"));
-    vaduru::gModulo = modulo == QLatin1String("A") ? QStringLiteral("M") : modulo;
+    const QString module = user.text(QStringLiteral("Modulo"));
+    vaduru::gModulo = module == QLatin1String("A") ? QStringLiteral("M") : module;
     vaduru::gAcceso = user.text(QStringLiteral("Acceso"));
     // Expiry is judged by the server's date, read with the user's row.
-    const QDate vence = user.date(QStringLiteral("seg_feccam"));
-    const QDate hoy = user.dateTime(QStringLiteral("ahora")).date();
-    vaduru::gClaveVencida = vence.isValid() && hoy.isValid() && vence <= hoy;
+    const QDate expiry = user.date(QStringLiteral("seg_feccam"));
+    const QDate today = user.dateTime(QStringLiteral("ahora")).date();
+    vaduru::gClaveVencida = expiry.isValid() && today.isValid() && expiry <= today;
     vaduru::gCambiarClave = user.text(QStringLiteral("seg_camclv")) == QLatin1String("S");
     const db::Recordset parcas = vaduru::Selectparcas(vaduru::gCasa);
     vaduru::gParCas = parcas.isOpen() && !parcas.eof() && !parcas.isNull(QStringLiteral("parcas"))
@@ -296,7 +296,7 @@ bool frmLogin::copyUser(const db::Recordset &user)
     return true;
 }
 
-db::Recordset frmLogin::ConsultaUsuario(const QString &nombre)
+db::Recordset frmLogin::ConsultaUsuario(const QString &userName)
 {
     db::Recordset user;
     gOpenLogin(user,
@@ -308,7 +308,7 @@ db::Recordset frmLogin::ConsultaUsuario(const QString &nombre)
                               "INNER JOIN tmv_casas b ON a.seg_codcas = b.tmv_codcas "
                               "INNER JOIN tqx_grupo_rol c ON a.seg_codgrp = c.tqx_codgrp "
                               "WHERE a.seg_codusu = ?"),
-               {nombre});
+               {userName});
     return user;
 }
 

@@ -24,7 +24,7 @@ public:
     // Checks the typed user against the database and loads the user's globals; the outcome is
     // gError ("N" accepted, "S" refused).
     void UsuarioBase();
-    db::Recordset ConsultaUsuario(const QString &nombre);
+    db::Recordset ConsultaUsuario(const QString &userName);
     bool gOpenLogin(db::Recordset &recordset, const QString &sql, const QVariantList &params);
 
     void cmdOk_Click();

@@ -40,9 +40,9 @@ QString origin()
     return QString::fromUtf8(frmMercado::kLogSource);
 }
 
-QString clockText(const QDateTime &hora)
+QString clockText(const QDateTime &clock)
 {
-    return QStringLiteral("Hora : ") + hora.toString(QStringLiteral("hh:mm"));
+    return QStringLiteral("Hora : ") + clock.toString(QStringLiteral("hh:mm"));
 }
 
 // The administrator's order: the whole text is a number and its first two characters give 9.
@@ -177,17 +177,17 @@ void frmMercado::EstadoSesion()
 {
     try {
         if (ConecMercado()) {
-            const db::Recordset hora = SelectHoraServer();
-            if (hora.isOpen() && !hora.eof()) {
+            const db::Recordset clock = SelectHoraServer();
+            if (clock.isOpen() && !clock.eof()) {
                 Timer1->stop();
-                const QDate fecha = hora.date(QStringLiteral("fechaServidor"));
-                const QTime tiempo =
-                    QTime::fromString(hora.text(QStringLiteral("horaServidor")), QStringLiteral("HH:mm:ss"));
-                gFechaServidor = fecha.startOfDay();
-                gHoraServidor = QDateTime(fecha, tiempo);
-                lblFecha->setText(QStringLiteral("Fecha : ") + fecha.toString(QStringLiteral("dd/MM/yyyy")));
+                const QDate date = clock.date(QStringLiteral("fechaServidor"));
+                const QTime time =
+                    QTime::fromString(clock.text(QStringLiteral("horaServidor")), QStringLiteral("HH:mm:ss"));
+                gFechaServidor = date.startOfDay();
+                gHoraServidor = QDateTime(date, time);
+                lblFecha->setText(QStringLiteral("Fecha : ") + date.toString(QStringLiteral("dd/MM/yyyy")));
                 showServerTime();
-                Timer1->start(kMinuteMs - 1000 * tiempo.second());
+                Timer1->start(kMinuteMs - 1000 * time.second());
             }
         }
     } catch (const db::DbError &error) {
@@ -225,13 +225,13 @@ void frmMercado::ButtonMac2_Click()
     enterMarket(QStringLiteral("R"), QStringLiteral("Mercado de Reporto"));
 }
 
-void frmMercado::enterMarket(const QString &tipoMercado, const QString &nombre)
+void frmMercado::enterMarket(const QString &marketType, const QString &marketName)
 {
-    gTipoMercado = tipoMercado;
-    gNomMercado = nombre;
-    const auto respuesta = sendSessionRecord(userSessionRecord(gTipoMercado), CodigoSesion::MarketEntry, origin());
+    gTipoMercado = marketType;
+    gNomMercado = marketName;
+    const auto reply = sendSessionRecord(userSessionRecord(gTipoMercado), CodigoSesion::MarketEntry, origin());
     // A refusal is logged and shown; the user stays here to choose again.
-    if (!respuesta || !handleReply(*respuesta, origin(), QStringLiteral("Ingreso al ") + gNomMercado))
+    if (!reply || !handleReply(*reply, origin(), QStringLiteral("Ingreso al ") + gNomMercado))
         return;
     // The main window's listener takes the notification port next.
     closeNotificationPort();

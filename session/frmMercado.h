@@ -72,7 +72,7 @@ private:
     void ButtonMac2_Click();
     void ButtonMac3_Click();
     void socket_DataArrival(const QByteArray &datagram);
-    void enterMarket(const QString &tipoMercado, const QString &nombre);
+    void enterMarket(const QString &marketType, const QString &marketName);
     void showServerTime();
 
     vaduru::NotificationListener *m_listener = nullptr;

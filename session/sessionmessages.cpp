@@ -9,29 +9,29 @@ namespace vaduru {
 
 RegistroSesion userSessionRecord(const QString &tipmer)
 {
-    RegistroSesion registro;
-    registro.setText("codusu", gUsuario);
-    registro.setText("numipe", gIp);
-    registro.setText("codmie", gUsuario);
-    registro.setText("codcas", gCasa);
-    registro.setText("modulo", gModulo);
-    registro.setText("acceso", gAcceso);
+    RegistroSesion record;
+    record.setText("codusu", gUsuario);
+    record.setText("numipe", gIp);
+    record.setText("codmie", gUsuario);
+    record.setText("codcas", gCasa);
+    record.setText("modulo", gModulo);
+    record.setText("acceso", gAcceso);
     if (!tipmer.isEmpty())
-        registro.setText("tipmer", tipmer);
-    return registro;
+        record.setText("tipmer", tipmer);
+    return record;
 }
 
-std::optional<qint16> sendSessionRecord(const RegistroSesion &registro, qint32 code, const QString &origin)
+std::optional<qint16> sendSessionRecord(const RegistroSesion &record, qint32 code, const QString &origin)
 {
-    return callMessaging(origin, [&registro, code] {
-        return enviar_datos(registro, gIpServidor, gPuerto0, code, CodigoSesion::flagFor(code));
+    return callMessaging(origin, [&record, code] {
+        return enviar_datos(record, gIpServidor, gPuerto0, code, CodigoSesion::flagFor(code));
     });
 }
 
 void sendSignOff(const QString &origin)
 {
-    if (const auto respuesta = sendSessionRecord(userSessionRecord(), CodigoSesion::SignOff, origin))
-        handleReply(*respuesta, origin, QStringLiteral("Salida del sistema"), QString(), ReplyMessage::LogOnly);
+    if (const auto reply = sendSessionRecord(userSessionRecord(), CodigoSesion::SignOff, origin))
+        handleReply(*reply, origin, QStringLiteral("Salida del sistema"), QString(), ReplyMessage::LogOnly);
 }
 
 } // namespace vaduru

@@ -17,7 +17,7 @@ RegistroSesion userSessionRecord(const QString &tipmer = QString());
 
 // Sends one session record to the server's session port with the flag of its code. Empty when
 // the messaging library could not be called (reported under origin).
-std::optional<qint16> sendSessionRecord(const RegistroSesion &registro, qint32 code, const QString &origin);
+std::optional<qint16> sendSessionRecord(const RegistroSesion &record, qint32 code, const QString &origin);
 
 // Signs the user off (code 5, flag 0) and logs "Salida del sistema" under origin; a refusal is
 // only logged, never shown.

@@ -218,9 +218,9 @@ void TestAuctionRules::markChecks_data()
             row("passes") << repo << partir << base << user << issue << QString();
             row("guarantee") << repo << partir << base << userWith([](MarkUser &u) { u.opeGar = u"N"_s; }) << issue
                              << u"Garantía para operar vencida"_s;
-            row("marked to partition") << repo << partir << with([](MarkRow &r) { r.partirTicked = true; }) << user
+            row("marked to partition") << repo << partir << with([](MarkRow &r) { r.partitionTicked = true; }) << user
                                        << issue << u"Marcada para partir ...Verifique"_s;
-            row("marked to bid") << repo << partir << with([](MarkRow &r) { r.pujarTicked = true; }) << user << issue
+            row("marked to bid") << repo << partir << with([](MarkRow &r) { r.bidTicked = true; }) << user << issue
                                  << (partir ? QString() : u"Marcada para pujar ...Verifique"_s);
             row("no seller") << repo << partir << with([](MarkRow &r) { r.seller.clear(); }) << user << issue
                              << u"Falta información de la casa que compra/vende ...Verifique"_s;
@@ -328,7 +328,7 @@ void TestAuctionRules::markChecks()
     QFETCH(MarkRow, row);
     QFETCH(MarkUser, user);
     QFETCH(std::optional<IssueOfRow>, issue);
-    const QString refusal = markRefusal(partir ? Mark::Partir : Mark::Pujar, repo, row, user,
+    const QString refusal = markRefusal(partir ? Mark::Partition : Mark::Bid, repo, row, user,
                                         [&](const QString &, const QString &) { return issue; });
     QTEST(refusal, "refusal");
 }
@@ -338,7 +338,7 @@ void TestAuctionRules::failedIssueLookupGoesToTheCaller()
     bool thrown = false;
     try {
         markRefusal(
-            Mark::Partir, false, sellableRow(), houseOne(),
+            Mark::Partition, false, sellableRow(), houseOne(),
             [](const QString &, const QString &) -> std::optional<IssueOfRow> { throw std::runtime_error("lost"); });
     } catch (const std::runtime_error &) {
         thrown = true;

@@ -266,8 +266,8 @@ void TestClients::houseWithoutClients()
     QCOMPARE(root->childCount(), 1);
     QCOMPARE(root->child(0)->text(0), utf8("<< Vacío >>"));
     clickNode(screen, utf8("<< Vacío >>"));
-    screen->Modificar();
-    screen->Eliminar();
+    screen->changeClient();
+    screen->deleteClient();
     QCOMPARE(m_messages->texts(), (QStringList{"Cliente no esta disponible ...Verifique",
                                                utf8("El cliente no está disponible ...Verifique"),
                                                utf8("El cliente no está disponible ...Verifique")}));
@@ -341,7 +341,7 @@ void TestClients::deleteOfAClientGoneMeanwhile()
     clickNode(screen, QStringLiteral("010002"));
     // Another terminal deletes the client between the check and the transaction.
     m_db->exec(QStringLiteral("DELETE FROM tqx_inform_cli WHERE tqx_codcas = '01' AND tqx_codcli = '010002'"));
-    screen->Eliminar();
+    screen->deleteClient();
     QCOMPARE(m_messages->texts(), QStringList{utf8("El cliente no está disponible ...Verifique")});
     QCOMPARE(rowsOf(*m_db, "SELECT tqx_codcli FROM tqx_cuenta_cli WHERE tqx_codcli = '010002'").size(), 1);
     QCOMPARE(screen->TDBCtaCli->text(), QStringLiteral("010002"));
@@ -712,32 +712,33 @@ void TestClients::newClientSaved()
 {
     frmOBRIX610000b *screen = openScreen();
     QStringList texts;
-    runDialog([screen] { screen->Nuevo(); }, [&](frmOBRIX610001b *dialog) {
-        QCOMPARE(dialog->windowTitle(), QStringLiteral("Nuevo Cliente"));
-        QCOMPARE(dialog->TDBCta_Cli->text(), QStringLiteral("01"));
-        dialog->TDBCtaCli->setFocus();
-        QTest::keyClicks(dialog->TDBCtaCli, QStringLiteral("010099"));
-        QVERIFY(leave(dialog->TDBCtaCli));
-        QTest::keyClicks(dialog->TDBSector, QStringLiteral("05"));
-        QVERIFY(leave(dialog->TDBSector));
-        dialog->TDBComi[0]->setValue(0.5);
-        dialog->TDBComi[9]->setValue(1.25);
-        for (const char *correlative : {"99", "100"}) {
-            dialog->TDBCta_Cod->setText(QString::fromLatin1(correlative));
-            dialog->TDBCta_Tcu->setText(QStringLiteral("05"));
-            dialog->addAccount();
-        }
-        QTest::keyClick(dialog->LV, Qt::Key_F10);
-        texts = m_messages->texts();
-        // Ready for the next client.
-        QVERIFY(dialog->isVisible());
-        QVERIFY(dialog->TDBCtaCli->text().isEmpty() && dialog->TDBSector->text().isEmpty());
-        QVERIFY(!dialog->isSectorLocked());
-        QCOMPARE(dialog->LV->rowCount(), 0);
-        QCOMPARE(dialog->TDBCta_Cli->text(), QStringLiteral("01"));
-        QCOMPARE(dialog->TDBComi[0]->value().toDouble(), 0.0);
-        QCOMPARE(focusName(), QStringLiteral("TDBCtaCli"));
-    });
+    runDialog([screen] { screen->addClient(); },
+              [&](frmOBRIX610001b *dialog) {
+                  QCOMPARE(dialog->windowTitle(), QStringLiteral("Nuevo Cliente"));
+                  QCOMPARE(dialog->TDBCta_Cli->text(), QStringLiteral("01"));
+                  dialog->TDBCtaCli->setFocus();
+                  QTest::keyClicks(dialog->TDBCtaCli, QStringLiteral("010099"));
+                  QVERIFY(leave(dialog->TDBCtaCli));
+                  QTest::keyClicks(dialog->TDBSector, QStringLiteral("05"));
+                  QVERIFY(leave(dialog->TDBSector));
+                  dialog->TDBComi[0]->setValue(0.5);
+                  dialog->TDBComi[9]->setValue(1.25);
+                  for (const char *correlative : {"99", "100"}) {
+                      dialog->TDBCta_Cod->setText(QString::fromLatin1(correlative));
+                      dialog->TDBCta_Tcu->setText(QStringLiteral("05"));
+                      dialog->addAccount();
+                  }
+                  QTest::keyClick(dialog->LV, Qt::Key_F10);
+                  texts = m_messages->texts();
+                  // Ready for the next client.
+                  QVERIFY(dialog->isVisible());
+                  QVERIFY(dialog->TDBCtaCli->text().isEmpty() && dialog->TDBSector->text().isEmpty());
+                  QVERIFY(!dialog->isSectorLocked());
+                  QCOMPARE(dialog->LV->rowCount(), 0);
+                  QCOMPARE(dialog->TDBCta_Cli->text(), QStringLiteral("01"));
+                  QCOMPARE(dialog->TDBComi[0]->value().toDouble(), 0.0);
+                  QCOMPARE(focusName(), QStringLiteral("TDBCtaCli"));
+              });
     QCOMPARE(texts, QStringList{"Cliente creado satisfactoriamente"});
     QCOMPARE(m_messages->shown().first().title, utf8("Atención"));
     QCOMPARE(rowsOf(*m_db, "SELECT tqx_codcas, tqx_codclb FROM tqx_inform_cli WHERE tqx_codcli = '010099'"),
@@ -770,7 +771,7 @@ void TestClients::remoteHouseNewClient()
     // Without a depository account no dialog opens.
     int dialogs = 0;
     ui::setModalDriver([&](QDialog *) { ++dialogs; });
-    screen->Nuevo();
+    screen->addClient();
     QCOMPARE(dialogs, 0);
     QCOMPARE(m_messages->texts(), QStringList{"La Casa no tiene definida la cuenta de QUISTEL, favor de contactar "
                                               "con el administrador"});
@@ -778,13 +779,14 @@ void TestClients::remoteHouseNewClient()
     gCtaCli = QStringLiteral("0303");
     gCtaCod = 42;
     gCtaTcu = QStringLiteral("01");
-    runDialog([screen] { screen->Nuevo(); }, [&](frmOBRIX610001b *dialog) {
-        QCOMPARE(listRows(*dialog->LV), QStringList{"0303-00042-01 S 0303 00042 01"});
-        QVERIFY(!dialog->TDBCta_Cli->isEnabled() && !dialog->cmdAdd[0]->isEnabled());
-        dialog->TDBCtaCli->setText(QStringLiteral("030001"));
-        dialog->TDBSector->setText(QStringLiteral("05"));
-        dialog->cmdSalvar->click();
-    });
+    runDialog([screen] { screen->addClient(); },
+              [&](frmOBRIX610001b *dialog) {
+                  QCOMPARE(listRows(*dialog->LV), QStringList{"0303-00042-01 S 0303 00042 01"});
+                  QVERIFY(!dialog->TDBCta_Cli->isEnabled() && !dialog->cmdAdd[0]->isEnabled());
+                  dialog->TDBCtaCli->setText(QStringLiteral("030001"));
+                  dialog->TDBSector->setText(QStringLiteral("05"));
+                  dialog->cmdSalvar->click();
+              });
     QCOMPARE(m_messages->texts(), QStringList{"Cliente creado satisfactoriamente"});
     QCOMPARE(rowsOf(*m_db, "SELECT tqx_codcas, tqx_ctacli, tqx_ctacod, tqx_ctatcu, tqx_ctadef FROM tqx_cuenta_cli "
                            "WHERE tqx_codcli = '030001'"),
@@ -800,23 +802,24 @@ void TestClients::changedClientSaved()
     frmOBRIX610000b *screen = openScreen();
     clickNode(screen, QStringLiteral("010001"));
     bool closed = false;
-    runDialog([screen] { screen->Modificar(); }, [&](frmOBRIX610001b *dialog) {
-        QCOMPARE(dialog->windowTitle(), QStringLiteral("Modificar Cliente"));
-        QCOMPARE(dialog->TDBCtaCli->text(), QStringLiteral("010001"));
-        QVERIFY(!dialog->TDBCtaCli->isEnabled() && !dialog->TDBSector->isEnabled());
-        QVERIFY(!dialog->TDBCta_Cli->isEnabled()); // sector 01
-        QCOMPARE(dialog->TDBComi[7]->value().toDouble(), 0.125);
-        // Market "p" sell changes; market "2", without a row, gets a buy commission.
-        dialog->TDBComi[7]->setValue(0.3);
-        dialog->TDBComi[1]->setValue(0.75);
-        dialog->LV->setSelectedRow(1);
-        dialog->removeAccount();
-        dialog->TDBCta_Cod->setText(QStringLiteral("13"));
-        dialog->TDBCta_Tcu->setText(QStringLiteral("01"));
-        dialog->addAccount();
-        dialog->cmdSalvar->click();
-        closed = !dialog->isVisible();
-    });
+    runDialog([screen] { screen->changeClient(); },
+              [&](frmOBRIX610001b *dialog) {
+                  QCOMPARE(dialog->windowTitle(), QStringLiteral("Modificar Cliente"));
+                  QCOMPARE(dialog->TDBCtaCli->text(), QStringLiteral("010001"));
+                  QVERIFY(!dialog->TDBCtaCli->isEnabled() && !dialog->TDBSector->isEnabled());
+                  QVERIFY(!dialog->TDBCta_Cli->isEnabled()); // sector 01
+                  QCOMPARE(dialog->TDBComi[7]->value().toDouble(), 0.125);
+                  // Market "p" sell changes; market "2", without a row, gets a buy commission.
+                  dialog->TDBComi[7]->setValue(0.3);
+                  dialog->TDBComi[1]->setValue(0.75);
+                  dialog->LV->setSelectedRow(1);
+                  dialog->removeAccount();
+                  dialog->TDBCta_Cod->setText(QStringLiteral("13"));
+                  dialog->TDBCta_Tcu->setText(QStringLiteral("01"));
+                  dialog->addAccount();
+                  dialog->cmdSalvar->click();
+                  closed = !dialog->isVisible();
+              });
     QVERIFY(closed);
     QCOMPARE(m_messages->texts(), QStringList{"Cliente modificado satisfactoriamente"});
     QCOMPARE(rowsOf(*m_db, "SELECT tqx_codmer, tqx_comccc, tqx_comccv FROM tqx_comisi_cli "
@@ -883,7 +886,7 @@ void TestClients::saveFailures()
     clickNode(screen, QStringLiteral("010001"));
     bool open = false;
     QString shownCode;
-    const auto command = [screen, newClient] { newClient ? screen->Nuevo() : screen->Modificar(); };
+    const auto command = [screen, newClient] { newClient ? screen->addClient() : screen->changeClient(); };
     runDialog(command, [&](frmOBRIX610001b *dialog) {
         if (newClient) {
             dialog->TDBCtaCli->setText(codcli);
@@ -926,23 +929,24 @@ void TestClients::rightsAreTestedByTheCommands()
     QCOMPARE(screen->TV->node(QStringLiteral("Clientes"))->childCount(), 0);
     int dialogs = 0;
     ui::setModalDriver([&](QDialog *) { ++dialogs; });
-    screen->Nuevo();
+    screen->addClient();
     screen->TV->setSelectedNode(screen->TV->node(QStringLiteral("Clientes")));
-    screen->Eliminar();
+    screen->deleteClient();
     QCOMPARE(dialogs, 0);
     QCOMPARE(m_messages->count(), 0);
     // A dialog open when the rights went saves nothing.
     gAcceso = QStringLiteral("C");
-    runDialog([screen] { screen->Nuevo(); }, [&](frmOBRIX610001b *dialog) {
-        gAcceso = QStringLiteral("O");
-        dialog->TDBCtaCli->setText(QStringLiteral("010099"));
-        dialog->TDBSector->setText(QStringLiteral("05"));
-        dialog->TDBCta_Cod->setText(QStringLiteral("13"));
-        dialog->TDBCta_Tcu->setText(QStringLiteral("01"));
-        dialog->addAccount();
-        dialog->cmdSalvar_Click();
-        m_messages->answerNext(ui::Answer::Yes);
-    });
+    runDialog([screen] { screen->addClient(); },
+              [&](frmOBRIX610001b *dialog) {
+                  gAcceso = QStringLiteral("O");
+                  dialog->TDBCtaCli->setText(QStringLiteral("010099"));
+                  dialog->TDBSector->setText(QStringLiteral("05"));
+                  dialog->TDBCta_Cod->setText(QStringLiteral("13"));
+                  dialog->TDBCta_Tcu->setText(QStringLiteral("01"));
+                  dialog->addAccount();
+                  dialog->cmdSalvar_Click();
+                  m_messages->answerNext(ui::Answer::Yes);
+              });
     QCOMPARE(m_db->scalar("SELECT COUNT(*) FROM tqx_inform_cli WHERE tqx_codcli = '010099'").toInt(), 0);
 }
 

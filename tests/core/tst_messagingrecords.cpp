@@ -17,12 +17,12 @@ struct ExpectedField {
 };
 
 // The record layouts as the exchange's server reads them, written out independently of the code.
-const QList<ExpectedField> kSesion = {
+const QList<ExpectedField> kSessionFields = {
     {"codusu", 0, 21}, {"numipe", 21, 16}, {"codmie", 37, 21}, {"codcas", 58, 3},
     {"modulo", 61, 1}, {"acceso", 62, 1},  {"tipmer", 63, 1},
 };
 
-const QList<ExpectedField> kOrden = {
+const QList<ExpectedField> kOrderFields = {
     {"codusu", 0, 21},   {"codope", 21, 3},   {"numord", 24, 7},  {"fecord", 31, 11},  {"tipord", 42, 1},
     {"codmer", 43, 1},   {"modneg", 44, 1},   {"codtit", 45, 16}, {"cserie", 61, 13},  {"codemi", 74, 4},
     {"tiptit", 78, 3},   {"plaord", 81, 4},   {"plaliq", 85, 4},  {"valnom", 89, 15},  {"precio", 104, 15},
@@ -35,13 +35,13 @@ const QList<ExpectedField> kOrden = {
     {"rentax", 297, 1},  {"tn_ind", 298, 1},
 };
 
-const QList<ExpectedField> kSubasta = {
+const QList<ExpectedField> kAuctionFields = {
     {"codusu", 0, 21},  {"codope", 21, 3},  {"numsub", 24, 7},  {"fecsub", 31, 11},  {"codmer", 42, 1},
     {"modneg", 43, 1},  {"codmie", 44, 21}, {"codacb", 65, 4},  {"codcas", 69, 3},   {"accion", 72, 1},
     {"monpar", 73, 15}, {"posici", 88, 15}, {"numpar", 103, 7}, {"numpuj", 110, 11},
 };
 
-const QList<ExpectedField> kSenal = {{"codusu", 0, 21}, {"codope", 21, 3}, {"codcas", 24, 3}, {"reserv", 27, 1}};
+const QList<ExpectedField> kSignalFields = {{"codusu", 0, 21}, {"codope", 21, 3}, {"codcas", 24, 3}, {"reserv", 27, 1}};
 
 std::unique_ptr<FixedWidthRecord> makeRecord(const QByteArray &kind)
 {
@@ -92,10 +92,10 @@ void TestMessagingRecords::fieldsSitAtTheirOffsets_data()
     QTest::addColumn<int>("number");
     QTest::addColumn<int>("offset");
     QTest::addColumn<int>("width");
-    const QList<std::pair<QByteArray, QList<ExpectedField>>> records = {{"RegistroSesion", kSesion},
-                                                                        {"RegistroOrden", kOrden},
-                                                                        {"RegistroSubasta", kSubasta},
-                                                                        {"RegistroSenal", kSenal}};
+    const QList<std::pair<QByteArray, QList<ExpectedField>>> records = {{"RegistroSesion", kSessionFields},
+                                                                        {"RegistroOrden", kOrderFields},
+                                                                        {"RegistroSubasta", kAuctionFields},
+                                                                        {"RegistroSenal", kSignalFields}};
     const QHash<QByteArray, int> sizes = {
         {"RegistroSesion", 64}, {"RegistroOrden", 299}, {"RegistroSubasta", 121}, {"RegistroSenal", 28}};
     for (const auto &[kind, fields] : records) {

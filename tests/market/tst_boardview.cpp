@@ -223,9 +223,9 @@ void TestBoardView::sameBoardAsTheFunctionBasedForm()
     int compared = 0;
     for (int market : {0, 1, 2}) {
         vaduru::BoardFilters filters;
-        filters.tipoMercado = QStringLiteral("O");
-        filters.modulo = QStringLiteral("O");
-        filters.mer = market;
+        filters.marketType = QStringLiteral("O");
+        filters.module = QStringLiteral("O");
+        filters.market = market;
         const vaduru::BoardQuery board = vaduru::boardQuery(filters);
         QVERIFY(board.sql.contains(kCarried));
         QString straightforward = board.sql;

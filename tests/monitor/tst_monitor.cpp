@@ -20,7 +20,7 @@
 #include <QScreen>
 #include <QTimer>
 
-using namespace semaforo;
+using namespace ckav;
 using namespace Qt::StringLiterals;
 
 namespace {

@@ -147,7 +147,7 @@ public:
         return login;
     }
 
-    static frmInicio *inicio() { return ui::WindowRegistry::find<frmInicio>(QStringLiteral("frmInicio")); }
+    static frmInicio *startupWindow() { return ui::WindowRegistry::find<frmInicio>(QStringLiteral("frmInicio")); }
     static frmLogin *login() { return ui::WindowRegistry::find<frmLogin>(QStringLiteral("frmLogin")); }
 
     // True once the check chain has made the sign-on visible.
@@ -163,7 +163,7 @@ public:
     {
         if (signOnVisible() || recorder.programEnds() > 0)
             return true;
-        const frmInicio *window = inicio();
+        const frmInicio *window = startupWindow();
         if (!window)
             return true;
         for (const QTimer *timer : {window->chk01, window->chk02, window->chk03, window->chk04, window->chk05}) {

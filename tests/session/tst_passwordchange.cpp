@@ -16,7 +16,7 @@ using testing::SignedOnUser;
 
 namespace {
 
-const QString kNueva = QStringLiteral("Nueva2026");
+const QString kNewPassword = QStringLiteral("Nueva2026");
 
 // Which field a refusal leaves the focus in.
 enum class Focus { New, Confirmation, Any };
@@ -140,20 +140,20 @@ void TestPasswordChange::forcedChangeRefusesByTheRules_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<Focus>("focus");
 
-    const QString atencion = QStringLiteral("Atención");
+    const QString attention = QStringLiteral("Atención");
     const QString rule5 = QStringLiteral("La clave de acceso debe de incluir números y letras");
     QTest::newRow("no new password") << QString() << QStringLiteral("abcdefg1")
-                                     << QStringLiteral("No ha definido la clave de acceso") << atencion << Focus::New;
+                                     << QStringLiteral("No ha definido la clave de acceso") << attention << Focus::New;
     QTest::newRow("no confirmation") << QStringLiteral("abcdefg1") << QString()
                                      << QStringLiteral("No ha definido la confirmación de la clave de acceso")
-                                     << atencion << Focus::Confirmation;
+                                     << attention << Focus::Confirmation;
     QTest::newRow("differ in case only") << QStringLiteral("Abcdefg1") << QStringLiteral("abcdefg1")
                                          << QStringLiteral(
                                                 "La clave de acceso y la confirmación de la clave no son iguales")
-                                         << atencion << Focus::New;
+                                         << attention << Focus::New;
     QTest::newRow("seven characters")
         << QStringLiteral("abcdef1") << QStringLiteral("abcdef1")
-        << QStringLiteral("La longitud de la clave de acceso debe de ser mayor o igual a 8 caracteres.") << atencion
+        << QStringLiteral("La longitud de la clave de acceso debe de ser mayor o igual a 8 caracteres.") << attention
         << Focus::New;
     QTest::newRow("letters only") << QStringLiteral("abcdefgh") << QStringLiteral("abcdefgh") << rule5
                                   << QStringLiteral("Aviso") << Focus::New;
@@ -239,7 +239,7 @@ void TestPasswordChange::forcedChangeSavesAndOpensTheMarketSelection()
     keep({QStringLiteral("Vieja0001"), QStringLiteral("Vieja0002"), QStringLiteral("Vieja0003"),
           QStringLiteral("Vieja0004"), QStringLiteral("Vieja0005")});
     const auto window = openForced();
-    enter(window->TDBClave1, window->TDBClave2, kNueva, kNueva);
+    enter(window->TDBClave1, window->TDBClave2, kNewPassword, kNewPassword);
     window->cmdAceptar->click();
 
     QCOMPARE(m_user->messages->count(), 1);
@@ -257,7 +257,7 @@ void TestPasswordChange::forcedChangeSavesAndOpensTheMarketSelection()
     }
 
     db::Recordset user = userRow();
-    QVERIFY(PasswordHash::verify(kNueva, user.text(QStringLiteral("seg_clvhash"))));
+    QVERIFY(PasswordHash::verify(kNewPassword, user.text(QStringLiteral("seg_clvhash"))));
     QCOMPARE(user.text(QStringLiteral("seg_camclv")), QStringLiteral("N"));
     QCOMPARE(user.date(QStringLiteral("seg_feccam")), testing::kServerDate.addDays(45));
     QCOMPARE(eventText(1522),
@@ -273,14 +273,14 @@ void TestPasswordChange::forcedChangeNeedsNoEnablementRow()
 {
     m_user->exec("DELETE FROM tqx_habil_tiex");
     const auto window = openForced();
-    enter(window->TDBClave1, window->TDBClave2, kNueva, kNueva);
+    enter(window->TDBClave1, window->TDBClave2, kNewPassword, kNewPassword);
     window->cmdAceptar->click();
 
     QCOMPARE(m_user->messages->texts(),
              QStringList{QStringLiteral("Clave de Acceso ha sido cambiada satisfactoriamente")});
     QCOMPARE(history().recordCount(), 1);
     QVERIFY(PasswordHash::verify(testing::kPassword, history().text(QStringLiteral("seg_clvhash"))));
-    QVERIFY(currentPasswordIs(kNueva));
+    QVERIFY(currentPasswordIs(kNewPassword));
 }
 
 // The history insert, its trim and the user update are one unit: when the update fails, the
@@ -298,7 +298,7 @@ void TestPasswordChange::failedSaveLeavesEverythingAsItWas()
             "CREATE TRIGGER refuse_update BEFORE UPDATE ON seg_usuario FOR EACH ROW EXECUTE FUNCTION refuse_update()");
     }
     const auto window = openForced();
-    enter(window->TDBClave1, window->TDBClave2, kNueva, kNueva);
+    enter(window->TDBClave1, window->TDBClave2, kNewPassword, kNewPassword);
     window->cmdAceptar->click();
 
     QCOMPARE(m_user->messages->count(), 1);
@@ -357,7 +357,7 @@ void TestPasswordChange::lostDatabaseEndsTheTerminal()
     QVERIFY(window->isVisible());
     QCOMPARE(m_user->messages->programEnds(), 0);
 
-    enter(window->TDBClave1, window->TDBClave2, kNueva, kNueva);
+    enter(window->TDBClave1, window->TDBClave2, kNewPassword, kNewPassword);
     window->cmdAceptar->click();
 
     QTRY_VERIFY(window.isNull());
@@ -436,14 +436,14 @@ void TestPasswordChange::voluntaryChangeKeepsTheMustChangeFlag()
     QVERIFY(!window->TDBConVer->isVisible());
     QVERIFY(window->cmdAceptar2->isDefault());
 
-    enter(window->TDBClave1, window->TDBClave2, kNueva, kNueva);
+    enter(window->TDBClave1, window->TDBClave2, kNewPassword, kNewPassword);
     window->cmdAceptar2->click();
 
     QCOMPARE(m_user->messages->texts(),
              QStringList{QStringLiteral("Clave de Acceso ha sido cambiada satisfactoriamente")});
     QCOMPARE(m_user->messages->last().icon, ui::Icon::Information);
     db::Recordset user = userRow();
-    QVERIFY(PasswordHash::verify(kNueva, user.text(QStringLiteral("seg_clvhash"))));
+    QVERIFY(PasswordHash::verify(kNewPassword, user.text(QStringLiteral("seg_clvhash"))));
     QCOMPARE(user.text(QStringLiteral("seg_camclv")), QStringLiteral("S"));
     QCOMPARE(user.date(QStringLiteral("seg_feccam")), testing::kServerDate.addDays(45));
     QCOMPARE(history().recordCount(), 1);
@@ -528,12 +528,12 @@ void TestPasswordChange::enterPressesTheDefaultButtonOfEachWindow()
 {
     const auto forced = openForced();
     forced->TDBClave1->setFocus();
-    QTest::keyClicks(forced->TDBClave1, kNueva);
+    QTest::keyClicks(forced->TDBClave1, kNewPassword);
     QTest::keyClick(forced->TDBClave1, Qt::Key_Return);
     QCOMPARE(m_user->messages->texts(),
              QStringList{QStringLiteral("No ha definido la confirmación de la clave de acceso")});
     QCOMPARE(forced->focusWidget(), forced->TDBClave2);
-    QTest::keyClicks(forced->TDBClave2, kNueva);
+    QTest::keyClicks(forced->TDBClave2, kNewPassword);
     QTest::keyClick(forced->TDBClave2, Qt::Key_Enter, Qt::KeypadModifier);
     QCOMPARE(m_user->messages->last().text, QStringLiteral("Clave de Acceso ha sido cambiada satisfactoriamente"));
     QTRY_VERIFY(forced.isNull());
@@ -542,7 +542,7 @@ void TestPasswordChange::enterPressesTheDefaultButtonOfEachWindow()
     m_user->messages = std::make_unique<testing::MessageRecorder>();
     const auto voluntary = openVoluntary();
     QCOMPARE(voluntary->focusWidget(), voluntary->TDBClave);
-    QTest::keyClicks(voluntary->TDBClave, kNueva); // the forced change saved it
+    QTest::keyClicks(voluntary->TDBClave, kNewPassword); // the forced change saved it
     QTest::keyClick(voluntary->TDBClave, Qt::Key_Return);
     QVERIFY(voluntary->TDBConCam->isVisible());
     QCOMPARE(voluntary->focusWidget(), voluntary->TDBClave1);

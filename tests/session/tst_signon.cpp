@@ -68,7 +68,7 @@ void TestSignOn::acceptedSignOnSendsTheRecordAndHandsOver()
     SignOn signOn;
     QVERIFY(signOn.simulator.isRunning());
     QVERIFY(signOn.reachSignOn());
-    QPointer<frmInicio> inicio = Workstation::inicio();
+    QPointer<frmInicio> startupWindow = Workstation::startupWindow();
     signOn.attempt(QStringLiteral("oper01"), kPassword);
 
     const QList<testing::JournalEntry> journal = signOn.simulator.journal();
@@ -102,7 +102,7 @@ void TestSignOn::acceptedSignOnSendsTheRecordAndHandsOver()
     QVERIFY(!vaduru::gCnn.isOpen());
     QTRY_VERIFY(!Workstation::login());
 
-    QTRY_VERIFY(inicio.isNull());
+    QTRY_VERIFY(startupWindow.isNull());
     QCOMPARE(signOn.station.opened, QList<startup::NextWindow>{startup::NextWindow::MarketSelection});
     QCOMPARE(signOn.station.started.size(), 1);
 }
@@ -177,7 +177,7 @@ void TestSignOn::thirdRefusalEndsTheSignOn()
     signOn.station.addUser(QStringLiteral("OPER09"), kPassword);
     signOn.station.database.exec(QStringLiteral("UPDATE seg_usuario SET seg_estado = 'I' WHERE seg_codusu = 'OPER09'"));
     QVERIFY(signOn.reachSignOn());
-    QPointer<frmInicio> inicio = Workstation::inicio();
+    QPointer<frmInicio> startupWindow = Workstation::startupWindow();
     signOn.attempt(QStringLiteral("nadie"), kPassword);
     signOn.attempt(QStringLiteral("oper01"), QStringLiteral("otra"));
     QVERIFY(Workstation::login());
@@ -186,8 +186,8 @@ void TestSignOn::thirdRefusalEndsTheSignOn()
     QCOMPARE(signOn.station.eventCodes(), (QList<qint64>{3, 4, 7, 6}));
     QCOMPARE(signOn.station.events().last().text, QStringLiteral("Salida del sistema por 3 intentos fallidos"));
     QVERIFY(!Workstation::login() || !Workstation::login()->isVisible());
-    QCOMPARE(inicio ? inicio->lblLogin->text() : QString(), QStringLiteral("Ingreso Cancelado."));
-    QTRY_VERIFY(inicio.isNull());                                 // no window remains: the program ends
+    QCOMPARE(startupWindow ? startupWindow->lblLogin->text() : QString(), QStringLiteral("Ingreso Cancelado."));
+    QTRY_VERIFY(startupWindow.isNull());                          // no window remains: the program ends
     QCOMPARE(signOn.station.recorder.exitCodes(), QList<int>{1}); // as a failure
     QVERIFY(signOn.station.opened.isEmpty());
     QVERIFY(signOn.station.started.isEmpty());
@@ -250,11 +250,11 @@ void TestSignOn::passwordChangeIsDecidedByTheServerDate()
     signOn.station.database.exec(QStringLiteral("UPDATE seg_usuario SET seg_feccam = ?, seg_camclv = ?"),
                                  {falls, camclv});
     QVERIFY(signOn.reachSignOn());
-    QPointer<frmInicio> inicio = Workstation::inicio();
+    QPointer<frmInicio> startupWindow = Workstation::startupWindow();
     signOn.attempt(QStringLiteral("OPER01"), kPassword);
     QTEST(vaduru::gClaveVencida, "vencida");
     QTEST(vaduru::gCambiarClave, "cambiar");
-    QTRY_VERIFY(inicio.isNull());
+    QTRY_VERIFY(startupWindow.isNull());
     const bool mustChange = vaduru::gClaveVencida || vaduru::gCambiarClave;
     QCOMPARE(signOn.station.opened, QList<startup::NextWindow>{mustChange ? startup::NextWindow::PasswordChange
                                                                           : startup::NextWindow::MarketSelection});
@@ -313,12 +313,12 @@ void TestSignOn::cancelAbandonsTheSignOn()
 {
     SignOn signOn;
     QVERIFY(signOn.reachSignOn());
-    QPointer<frmInicio> inicio = Workstation::inicio();
+    QPointer<frmInicio> startupWindow = Workstation::startupWindow();
     Workstation::login()->cmdCancel->click();
     QCOMPARE(vaduru::gError, QStringLiteral("S"));
     QVERIFY(!vaduru::gCnn.isOpen());
-    QCOMPARE(inicio->lblLogin->text(), QStringLiteral("Ingreso Cancelado."));
-    QTRY_VERIFY(inicio.isNull());
+    QCOMPARE(startupWindow->lblLogin->text(), QStringLiteral("Ingreso Cancelado."));
+    QTRY_VERIFY(startupWindow.isNull());
     QVERIFY(signOn.station.opened.isEmpty());
     QVERIFY(signOn.simulator.journal().isEmpty());
 }

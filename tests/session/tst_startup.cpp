@@ -49,15 +49,15 @@ void TestStartUp::cleanStartReachesTheSignOn()
     QVERIFY(!Workstation::signOnVisible()); // hidden until the checks are done
     station.waitForChain();
     QVERIFY(Workstation::signOnVisible());
-    frmInicio *inicio = Workstation::inicio();
-    QCOMPARE(inicio->windowTitle(), QStringLiteral("KAV - Inicio"));
-    QCOMPARE(inicio->lblVersion->text(), QStringLiteral("Versión ") + vaduru::VersionNumber());
-    QCOMPARE(inicio->lbl_01->text(), QStringLiteral("Variables de Oracle OK."));
-    QCOMPARE(inicio->lbl_02->text(), QStringLiteral("Simbolo separador de miles Ok."));
-    QCOMPARE(inicio->lbl_03->text(), QStringLiteral("Simbolo decimal Ok."));
-    QCOMPARE(inicio->lbl_04->text(), QStringLiteral("Formato de fecha Ok."));
-    QCOMPARE(inicio->lbl_05->text(), QStringLiteral("Archivo de registro de operaciones OK..."));
-    QCOMPARE(inicio->lblLogin->text(), QStringLiteral("Ingresando..."));
+    frmInicio *startupWindow = Workstation::startupWindow();
+    QCOMPARE(startupWindow->windowTitle(), QStringLiteral("KAV - Inicio"));
+    QCOMPARE(startupWindow->lblVersion->text(), QStringLiteral("Versión ") + vaduru::VersionNumber());
+    QCOMPARE(startupWindow->lbl_01->text(), QStringLiteral("Variables de Oracle OK."));
+    QCOMPARE(startupWindow->lbl_02->text(), QStringLiteral("Simbolo separador de miles Ok."));
+    QCOMPARE(startupWindow->lbl_03->text(), QStringLiteral("Simbolo decimal Ok."));
+    QCOMPARE(startupWindow->lbl_04->text(), QStringLiteral("Formato de fecha Ok."));
+    QCOMPARE(startupWindow->lbl_05->text(), QStringLiteral("Archivo de registro de operaciones OK..."));
+    QCOMPARE(startupWindow->lblLogin->text(), QStringLiteral("Ingresando..."));
     QCOMPARE(station.recorder.count(), 0);
     QCOMPARE(station.eventCodes(), QList<qint64>());
 
@@ -531,12 +531,12 @@ void TestStartUp::handOverAfterTheSignOn()
     station.start();
     station.waitForChain();
     QVERIFY(Workstation::signOnVisible());
-    QPointer<frmInicio> inicio = Workstation::inicio();
+    QPointer<frmInicio> startupWindow = Workstation::startupWindow();
     vaduru::gError = error;
     vaduru::gCambiarClave = cambiar;
     vaduru::gClaveVencida = vencida;
-    inicio->chkLogin->start();
-    QTRY_VERIFY(inicio.isNull());
+    startupWindow->chkLogin->start();
+    QTRY_VERIFY(startupWindow.isNull());
     QTEST(station.opened, "opened");
     QFETCH(bool, monitor);
     QCOMPARE(station.started.size(), monitor ? 1 : 0);
@@ -556,9 +556,9 @@ void TestStartUp::runningMonitorIsNotStartedAgain()
     station.processTable.addChild(monitor.process.processId());
     station.start();
     station.waitForChain();
-    QPointer<frmInicio> inicio = Workstation::inicio();
-    inicio->chkLogin->start();
-    QTRY_VERIFY(inicio.isNull());
+    QPointer<frmInicio> startupWindow = Workstation::startupWindow();
+    startupWindow->chkLogin->start();
+    QTRY_VERIFY(startupWindow.isNull());
     QCOMPARE(station.opened, QList<startup::NextWindow>{startup::NextWindow::MarketSelection});
     QCOMPARE(station.started.size(), 0);
 }
@@ -569,9 +569,9 @@ void TestStartUp::malformedServerAddressStartsNoMonitor()
     station.database.exec(QStringLiteral("UPDATE tqx_ip_server SET tqx_numeip = '127.0.0.1;rm'"));
     station.start();
     station.waitForChain();
-    QPointer<frmInicio> inicio = Workstation::inicio();
-    inicio->chkLogin->start();
-    QTRY_VERIFY(inicio.isNull());
+    QPointer<frmInicio> startupWindow = Workstation::startupWindow();
+    startupWindow->chkLogin->start();
+    QTRY_VERIFY(startupWindow.isNull());
     QCOMPARE(station.started.size(), 0);
     QCOMPARE(station.recorder.count(), 1);
     QVERIFY(station.recorder.last().text.contains(QStringLiteral("127.0.0.1;rm")));

@@ -388,9 +388,9 @@ void TestRepoWindow::marketCodeOfWindowAndBoard()
     QPointer<FrmObrix110000> window = desk.open("1300002", "I");
     QCOMPARE(window->CODMER->text(), code);
     BoardFilters filters;
-    filters.tipoMercado = u"R"_s;
-    filters.modulo = u"O"_s;
-    filters.sesion = session;
+    filters.marketType = u"R"_s;
+    filters.module = u"O"_s;
+    filters.session = session;
     QCOMPARE(boardQuery(filters).values.first().toString(), code);
     QCOMPARE(nearAuctionQuery(u"R"_s, u"01"_s, session).values.last().toString(), code);
     delete window;
