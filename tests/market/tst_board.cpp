@@ -9,6 +9,7 @@
 #include "platform/ui/gridparts.h"
 #include "platform/ui/inputfields.h"
 #include "tests/support/messagerecorder.h"
+#include "tests/support/orderbook.h"
 #include "tests/support/terminalstate.h"
 #include "tests/support/testdatabase.h"
 
@@ -32,16 +33,11 @@ void insertBook(TestDatabase &db)
 {
     db.exec(QStringLiteral("INSERT INTO tmv_emisores (tmv_codemi, tmv_nomemi, tmv_estado) VALUES "
                            "(101, 'MINISTERIO', 'A'), (205, 'BANCO', 'A')"));
-    db.exec(QStringLiteral("INSERT INTO tmv_casas (tmv_codcas, tmv_nomcor, tmv_nomcas, tmv_tipope) VALUES "
-                           "('01', 'UNO', 'CASA UNO', 'L'), ('02', 'DOS', 'CASA DOS', 'R')"));
-    db.exec(QStringLiteral("INSERT INTO tmv_agentes (tmv_codacb, tmv_codcas, tmv_nomacb, tmv_tipope) VALUES "
-                           "(11, '01', 'UNO', 'L'), (22, '02', 'DOS', 'R')"));
     db.exec(QStringLiteral("INSERT INTO tqx_unidad_ajuste (tqx_valorx, tqx_unidad) VALUES ('BONO1', 1000)"));
-    const QString columns = QStringLiteral(
-        "INSERT INTO tqx_ordenes (tqx_numord, tqx_fecord, tqx_hora, tqx_estado, tqx_codmer, tqx_modneg, tqx_tipord, "
-        "tqx_valorx, tqx_codemi, tqx_rentax, tqx_codsec, tqx_plaord, tqx_tn_ord, tqx_valnom, tqx_monto, tqx_precio, "
-        "tqx_rendim, tqx_plarep, tqx_plaliq, tqx_codcas, tqx_codacb, tqx_tipope, tqx_ctapro) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    const QStringList columns = {"tqx_numord", "tqx_fecord", "tqx_hora",   "tqx_estado", "tqx_codmer", "tqx_modneg",
+                                 "tqx_tipord", "tqx_valorx", "tqx_codemi", "tqx_rentax", "tqx_codsec", "tqx_plaord",
+                                 "tqx_tn_ord", "tqx_valnom", "tqx_monto",  "tqx_precio", "tqx_rendim", "tqx_plarep",
+                                 "tqx_plaliq", "tqx_codcas", "tqx_codacb", "tqx_tipope", "tqx_ctapro"};
     const QDate day(2026, 3, 9);
     const QVariant none;
     const QList<QVariantList> orders = {
@@ -78,12 +74,9 @@ void insertBook(TestDatabase &db)
         {25, day,  "09:01:05", "P",  "R", "N", "C", "REP2", 205, "V", "P", none,
          0,  none, 200,        none, 0,   15,  0,   "01",   11,  "L", 0},
     };
-    for (QVariantList order : orders) {
-        for (QVariant &value : order)
-            if (value.typeId() == QMetaType::QByteArray || value.typeId() == QMetaType::Char)
-                value = QString::fromLatin1(value.toByteArray());
-        db.exec(columns, order);
-    }
+    testing::insertBook(db, {.houses = {{"01", "UNO", "CASA UNO", "L"}, {"02", "DOS", "CASA DOS", "R"}},
+                             .agents = {{"11", "01", "UNO", "L"}, {"22", "02", "DOS", "R"}},
+                             .orders = {{columns, orders}}});
 }
 
 void setColours()

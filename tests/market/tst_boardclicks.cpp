@@ -6,6 +6,7 @@
 #include "market/FrmOBRIX101000.h"
 #include "platform/ui/grid.h"
 #include "tests/support/messagerecorder.h"
+#include "tests/support/orderbook.h"
 #include "tests/support/terminalstate.h"
 #include "tests/support/testdatabase.h"
 #include "windowbase/childwindows.h"
@@ -23,14 +24,10 @@ const QDate kDay(2026, 3, 9);
 // The book: one issue per case, so that a row is found by its issue and market.
 void insertBook(TestDatabase &db)
 {
-    db.exec(u"INSERT INTO tmv_casas (tmv_codcas, tmv_nomcor, tmv_nomcas, tmv_tipope) VALUES "
-            "('01', 'UNO', 'CASA UNO', 'L'), ('02', 'DOS', 'CASA DOS', 'L')"_s);
-    const QString sql =
-        u"INSERT INTO tqx_ordenes (tqx_numord, tqx_fecord, tqx_hora, tqx_estado, tqx_codmer, tqx_modneg, tqx_tipord, "
-        "tqx_valorx, tqx_rentax, tqx_codsec, tqx_plaord, tqx_tn_ord, tqx_valnom, tqx_monto, tqx_precio, tqx_rendim, "
-        "tqx_plarep, tqx_plaliq, tqx_codcas, tqx_tipope, tqx_ctapro, tqx_codccp, tqx_op_esp, tqx_conamo, tqx_t_indv, "
-        "tqx_f_vent, tqx_tasvig, tqx_period) VALUES "
-        "(?, ?, '09:00:00', 'P', ?, ?, ?, ?, 'F', 'PC', ?, 0, ?, ?, ?, ?, ?, ?, '02', 'L', 0, ?, ?, ?, ?, ?, ?, ?)"_s;
+    const QStringList columns = {"tqx_numord", "tqx_codmer", "tqx_modneg", "tqx_tipord", "tqx_valorx",
+                                 "tqx_plaord", "tqx_valnom", "tqx_monto",  "tqx_precio", "tqx_rendim",
+                                 "tqx_plarep", "tqx_plaliq", "tqx_codccp", "tqx_op_esp", "tqx_conamo",
+                                 "tqx_t_indv", "tqx_f_vent", "tqx_tasvig", "tqx_period"};
     const QVariant n;
     // number, market, modality, side, issue, term, quantity, amount, price, yield, repo term,
     // settlement days, counterpart, special operation, amortisation, individual, maturity, rate, period
@@ -55,14 +52,11 @@ void insertBook(TestDatabase &db)
         {21, "r", "N", "V", "REP1", n, n, 800, n, 4.567, 30, 1, n, 0, n, 0, n, n, n},
         {22, "r", "N", "C", "REP1", n, n, 500, n, 5.123, 15, 2, n, 0, n, 0, n, n, n},
     };
-    for (const QVariantList &order : orders) {
-        QVariantList values = {order[0], kDay};
-        for (int i = 1; i < order.size(); ++i)
-            values << (order[i].typeId() == QMetaType::QByteArray
-                           ? QVariant(QString::fromLatin1(order[i].toByteArray()))
-                           : order[i]);
-        db.exec(sql, values);
-    }
+    const QList<std::pair<QString, QVariant>> alike = {
+        {"tqx_fecord", kDay}, {"tqx_hora", "09:00:00"}, {"tqx_estado", "P"}, {"tqx_rentax", "F"}, {"tqx_codsec", "PC"},
+        {"tqx_tn_ord", 0},    {"tqx_codcas", "02"},     {"tqx_tipope", "L"}, {"tqx_ctapro", 0}};
+    testing::insertBook(db, {.houses = {{"01", "UNO", "CASA UNO", "L"}, {"02", "DOS", "CASA DOS", "L"}},
+                             .orders = {{columns, orders, alike}}});
 }
 
 void setColours()

@@ -13,6 +13,7 @@
 #include "tests/orders/shared/orderdesk.h"
 #include "tests/offers/orderwindowstandins.h"
 #include "tests/support/gridprobe.h"
+#include "tests/support/orderbook.h"
 #include "windowbase/childwindows.h"
 
 #include <QtTest>
@@ -38,50 +39,40 @@ struct Offer {
     bool withClient = true;
 };
 
-void insertOffer(testing::TestDatabase &db, const Offer &offer)
+QVariantList values(const Offer &offer)
 {
     const QString house = QString::fromLatin1(offer.codcas);
     const bool shares = QByteArray(offer.codmer) == "1" || QByteArray(offer.codmer) == "2";
     const QVariant none;
     const auto client = [&](const QVariant &value) { return offer.withClient ? value : none; };
-    db.exec(u"INSERT INTO tqx_ordenes (tqx_numord, tqx_fecord, tqx_hora, tqx_estado, tqx_codmer, tqx_modneg, "
-            "tqx_tipord, tqx_valorx, tqx_rentax, tqx_codsec, tqx_plaord, tqx_valnom, tqx_monto, tqx_precio, "
-            "tqx_codcas, tqx_codacb, tqx_ctapro, tqx_codccp, tqx_codmie, tqx_codclb, tqx_ctacli, tqx_ctacod, "
-            "tqx_ctatcu, tqx_comccb, tqx_codclc, tqx_fecven, tqx_op_esp, tqx_t_indv, tqx_no_mul, tqx_titref, "
-            "tqx_tasvig, tqx_period, tqx_codtit, tqx_cserie) VALUES (?, ?, '10:00:00', ?, ?, 'P', 'V', 'BONO1A', "
-            "'F', 'P', 2, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?, ?, ?, ?, ?, 'BONO1', 'A')"_s,
-            {offer.numord,
-             kToday,
-             QString::fromLatin1(offer.state),
-             QString::fromLatin1(offer.codmer),
-             shares ? 5000 : 100000,
-             shares ? 4000.0 : 98500.0,
-             shares ? 0.8 : 98.5,
-             house,
-             u"A"_s + house,
-             offer.ctapro,
-             QString::fromLatin1(offer.codccp),
-             QString::fromLatin1(offer.codmie),
-             client(u"05"_s),
-             client(u"01"_s),
-             client(7),
-             client(u"02"_s),
-             client(0.25),
-             client(u"010006"_s),
-             kToday,
-             offer.tIndv,
-             offer.tIndv,
-             offer.tIndv ? QVariant(u"T77"_s) : none,
-             offer.tIndv ? QVariant(6.5) : none,
-             offer.tIndv ? QVariant(u"6"_s) : none});
+    return {offer.numord,
+            kToday,
+            QString::fromLatin1(offer.state),
+            QString::fromLatin1(offer.codmer),
+            shares ? 5000 : 100000,
+            shares ? 4000.0 : 98500.0,
+            shares ? 0.8 : 98.5,
+            house,
+            u"A"_s + house,
+            offer.ctapro,
+            QString::fromLatin1(offer.codccp),
+            QString::fromLatin1(offer.codmie),
+            client(u"05"_s),
+            client(u"01"_s),
+            client(7),
+            client(u"02"_s),
+            client(0.25),
+            client(u"010006"_s),
+            kToday,
+            offer.tIndv,
+            offer.tIndv,
+            offer.tIndv ? QVariant(u"T77"_s) : none,
+            offer.tIndv ? QVariant(6.5) : none,
+            offer.tIndv ? QVariant(u"6"_s) : none};
 }
 
 void insertBook(testing::TestDatabase &db)
 {
-    db.exec(u"INSERT INTO tmv_casas (tmv_codcas, tmv_nomcor, tmv_nomcas, tmv_tipope) VALUES "
-            "('02', 'DOS', 'CASA DOS', 'L'), ('03', 'TRES', 'CASA TRES', 'L')"_s);
-    db.exec(u"INSERT INTO tmv_agentes (tmv_codacb, tmv_codcas, tmv_nomacb, tmv_tipope) VALUES "
-            "('A01', '01', 'UNO', 'L'), ('A02', '02', 'DOS', 'L'), ('A03', '03', 'TRES', 'L')"_s);
     const QList<Offer> book = {
         {201, "s", "01", "02", "OPER1"},
         {202, "s", "02", "01", "OPER9"},
@@ -93,8 +84,28 @@ void insertBook(testing::TestDatabase &db)
         {208, "s", "02", "01", "OPER9", "P", 0, 1}, // an individual title without its maturity
         {209, "p", "01", "02", "OPER1", "P", 0, 0, false},
     };
+    testing::Orders orders{{"tqx_numord", "tqx_fecord", "tqx_estado", "tqx_codmer", "tqx_valnom", "tqx_monto",
+                            "tqx_precio", "tqx_codcas", "tqx_codacb", "tqx_ctapro", "tqx_codccp", "tqx_codmie",
+                            "tqx_codclb", "tqx_ctacli", "tqx_ctacod", "tqx_ctatcu", "tqx_comccb", "tqx_codclc",
+                            "tqx_fecven", "tqx_t_indv", "tqx_no_mul", "tqx_titref", "tqx_tasvig", "tqx_period"},
+                           {},
+                           {{"tqx_hora", "10:00:00"},
+                            {"tqx_modneg", "P"},
+                            {"tqx_tipord", "V"},
+                            {"tqx_valorx", "BONO1A"},
+                            {"tqx_rentax", "F"},
+                            {"tqx_codsec", "P"},
+                            {"tqx_plaord", 2},
+                            {"tqx_op_esp", 1},
+                            {"tqx_codtit", "BONO1"},
+                            {"tqx_cserie", "A"}}};
     for (const Offer &offer : book)
-        insertOffer(db, offer);
+        orders.rows << values(offer);
+    // House 01 is the signed-on user's.
+    testing::insertBook(db,
+                        {.houses = {{"02", "DOS", "CASA DOS", "L"}, {"03", "TRES", "CASA TRES", "L"}},
+                         .agents = {{"A01", "01", "UNO", "L"}, {"A02", "02", "DOS", "L"}, {"A03", "03", "TRES", "L"}},
+                         .orders = {orders}});
 }
 
 void setColours()

@@ -14,6 +14,7 @@
 #include "tests/orders/shared/orderdesk.h"
 #include "tests/offers/orderwindowstandins.h"
 #include "tests/support/gridprobe.h"
+#include "tests/support/orderbook.h"
 #include "tests/support/sheetreader.h"
 #include "windowbase/childwindows.h"
 #include "windowbase/commandbarlistwindow.h"
@@ -70,56 +71,45 @@ struct Order {
     int tIndv = 0;
 };
 
-void insertOrder(testing::TestDatabase &db, const Order &order)
+QVariantList values(const Order &order)
 {
     const bool repo = QByteArray(order.codmer).toLower() == "r";
     const QString house = QString::fromLatin1(order.codcas);
     const QVariant none;
     const auto client = [&](const QVariant &value) { return order.withClient ? value : QVariant(); };
-    db.exec(u"INSERT INTO tqx_ordenes (tqx_numord, tqx_fecord, tqx_hora, tqx_estado, tqx_codmer, tqx_modneg, "
-            "tqx_tipord, tqx_valorx, tqx_rentax, tqx_codsec, tqx_plaord, tqx_plarep, tqx_plaliq, tqx_tn_ord, "
-            "tqx_valnom, tqx_monto, tqx_precio, tqx_rendim, tqx_codcas, tqx_codacb, tqx_ctapro, tqx_codmie, "
-            "tqx_codclb, tqx_ctacli, tqx_ctacod, tqx_ctatcu, tqx_comccb, tqx_codclc, tqx_fecven, tqx_t_indv, "
-            "tqx_titref, tqx_tasvig, tqx_period, tqx_f_vent, tqx_codtit, tqx_cserie) VALUES (?, ?, '10:00:00', ?, ?, "
-            "?, ?, 'BONO1A', 'F', 'P', ?, ?, ?, ?, 1000, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-            "'BONO1', 'A')"_s,
-            {order.numord,
-             kToday,
-             QString::fromLatin1(order.state),
-             QString::fromLatin1(order.codmer),
-             QString::fromLatin1(order.modneg),
-             QString::fromLatin1(order.tipord),
-             repo ? none : order.plaord,
-             repo ? QVariant(30) : none,
-             repo ? QVariant(2) : none,
-             order.tnOrd,
-             repo ? 50000 : 98500,
-             repo ? none : QVariant(98.5),
-             repo ? QVariant(5.1) : none,
-             house,
-             u"A"_s + house,
-             order.ctapro,
-             QString::fromLatin1(order.codmie),
-             client(u"05"_s),
-             client(u"01"_s),
-             client(7),
-             client(u"02"_s),
-             client(0.25),
-             client(u"010006"_s),
-             kToday,
-             order.tIndv,
-             order.tIndv ? QVariant(u"T77"_s) : none,
-             order.tIndv ? QVariant(6.5) : none,
-             order.tIndv ? QVariant(u"6"_s) : none,
-             order.tIndv ? QVariant(QDate(2030, 12, 31)) : none});
+    return {order.numord,
+            kToday,
+            QString::fromLatin1(order.state),
+            QString::fromLatin1(order.codmer),
+            QString::fromLatin1(order.modneg),
+            QString::fromLatin1(order.tipord),
+            repo ? none : order.plaord,
+            repo ? QVariant(30) : none,
+            repo ? QVariant(2) : none,
+            order.tnOrd,
+            repo ? 50000 : 98500,
+            repo ? none : QVariant(98.5),
+            repo ? QVariant(5.1) : none,
+            house,
+            u"A"_s + house,
+            order.ctapro,
+            QString::fromLatin1(order.codmie),
+            client(u"05"_s),
+            client(u"01"_s),
+            client(7),
+            client(u"02"_s),
+            client(0.25),
+            client(u"010006"_s),
+            kToday,
+            order.tIndv,
+            order.tIndv ? QVariant(u"T77"_s) : none,
+            order.tIndv ? QVariant(6.5) : none,
+            order.tIndv ? QVariant(u"6"_s) : none,
+            order.tIndv ? QVariant(QDate(2030, 12, 31)) : none};
 }
 
 void insertBook(testing::TestDatabase &db)
 {
-    db.exec(u"INSERT INTO tmv_casas (tmv_codcas, tmv_nomcor, tmv_nomcas, tmv_tipope) VALUES "
-            "('02', 'DOS', 'CASA DOS', 'L')"_s);
-    db.exec(u"INSERT INTO tmv_agentes (tmv_codacb, tmv_codcas, tmv_nomacb, tmv_tipope) VALUES "
-            "('A01', '01', 'UNO', 'L'), ('A02', '02', 'DOS', 'L')"_s);
     const QList<Order> book = {
         {101, "s", "N", "C", "01", "OPER1"},
         {102, "2", "N", "C", "01", "OPER2", 0, "P", 1, 1},
@@ -137,8 +127,25 @@ void insertBook(testing::TestDatabase &db)
         {204, "r", "N", "C", "01", "OPER1", 0, "B"}, // withdrawn
         {205, "r", "N", "V", "01", "OPER1", 0, "P", 0, 1, true, 1},
     };
+    testing::Orders orders{{"tqx_numord", "tqx_fecord", "tqx_estado", "tqx_codmer", "tqx_modneg", "tqx_tipord",
+                            "tqx_plaord", "tqx_plarep", "tqx_plaliq", "tqx_tn_ord", "tqx_monto",  "tqx_precio",
+                            "tqx_rendim", "tqx_codcas", "tqx_codacb", "tqx_ctapro", "tqx_codmie", "tqx_codclb",
+                            "tqx_ctacli", "tqx_ctacod", "tqx_ctatcu", "tqx_comccb", "tqx_codclc", "tqx_fecven",
+                            "tqx_t_indv", "tqx_titref", "tqx_tasvig", "tqx_period", "tqx_f_vent"},
+                           {},
+                           {{"tqx_hora", "10:00:00"},
+                            {"tqx_valorx", "BONO1A"},
+                            {"tqx_rentax", "F"},
+                            {"tqx_codsec", "P"},
+                            {"tqx_valnom", 1000},
+                            {"tqx_codtit", "BONO1"},
+                            {"tqx_cserie", "A"}}};
     for (const Order &order : book)
-        insertOrder(db, order);
+        orders.rows << values(order);
+    // House 01 is the signed-on user's.
+    testing::insertBook(db, {.houses = {{"02", "DOS", "CASA DOS", "L"}},
+                             .agents = {{"A01", "01", "UNO", "L"}, {"A02", "02", "DOS", "L"}},
+                             .orders = {orders}});
 }
 
 void setColours()

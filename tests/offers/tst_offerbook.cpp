@@ -12,6 +12,7 @@
 #include "platform/ui/windowregistry.h"
 #include "tests/support/gridprobe.h"
 #include "tests/support/messagerecorder.h"
+#include "tests/support/orderbook.h"
 #include "tests/support/simulator.h"
 #include "tests/support/terminalstate.h"
 #include "tests/support/testdatabase.h"
@@ -79,55 +80,81 @@ QVariant textOrNull(const char *text)
     return *text ? QVariant(latin(text)) : QVariant(QMetaType(QMetaType::QString));
 }
 
-void insertReferenceData(TestDatabase &db)
+void insertIssues(TestDatabase &db)
 {
-    db.exec(u"INSERT INTO tmv_casas (tmv_codcas, tmv_nomcor, tmv_nomcas, tmv_tipope) VALUES "
-            "('01', 'UNO', 'CASA UNO', 'L'), ('02', 'DOS', 'CASA DOS', 'L'), ('03', 'TRES', 'CASA TRES', 'R')"_s);
-    db.exec(u"INSERT INTO tmv_agentes (tmv_codacb, tmv_codcas, tmv_nomacb, tmv_tipope) VALUES "
-            "('A11', '01', 'UNO', 'L'), ('A22', '02', 'DOS', 'L'), ('A33', '03', 'TRES', 'R')"_s);
     db.exec(u"INSERT INTO tqx_emisiones (tqx_codtit, tqx_cserie, tqx_tipren, tqx_f_vent, tqx_tiptas, tqx_tipano, "
             "tqx_estado) VALUES ('BONO1', 'A', 'F', '2031-06-30', 'F', 1, 'A'), ('PAG', 'T', 'F', NULL, 'F', 2, 'A'), "
             "('DESC', 'T', 'F', NULL, 'D', 1, 'A')"_s);
 }
 
-void insertOffer(TestDatabase &db, const Offer &offer)
+QString agentOf(const char *codcas)
 {
-    const QString valorx = latin(offer.valorx);
-    db.exec(u"INSERT INTO tqx_ordenes (tqx_numord, tqx_fecord, tqx_hora, tqx_estado, tqx_codmer, tqx_modneg, "
-            "tqx_tipord, tqx_valorx, tqx_rentax, tqx_codsec, tqx_plaord, tqx_tn_ord, tqx_valnom, tqx_monto, "
-            "tqx_precio, tqx_codcas, tqx_codacb, tqx_ctapro, tqx_t_indv, tqx_f_vent, tqx_tasvig, tqx_period, "
-            "tqx_codccp, tqx_codtit, tqx_cserie) VALUES (?, ?, '10:00:00', ?, ?, ?, ?, ?, 'F', 'P', ?, ?, 1000, "
-            "1000, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
-            {offer.numord,
-             offer.fecord,
-             latin(offer.state),
-             latin(offer.codmer),
-             latin(offer.modneg),
-             latin(offer.tipord),
-             valorx,
-             offer.plaord,
-             offer.tnOrd,
-             offer.precio,
-             latin(offer.codcas),
-             u"A%1%1"_s.arg(latin(offer.codcas).right(1)),
-             offer.ctapro,
-             offer.tIndv,
-             offer.fVent.isValid() ? QVariant(offer.fVent) : QVariant(QMetaType(QMetaType::QDate)),
-             offer.tasvig,
-             latin(offer.period),
-             textOrNull(offer.codccp),
-             valorx.left(valorx.size() - 1),
-             valorx.right(1)});
+    return u"A%1%1"_s.arg(latin(codcas).right(1));
 }
 
-void insertRepoOffer(TestDatabase &db, const RepoOffer &offer)
+testing::Orders offerOrders(const QList<Offer> &offers)
 {
-    db.exec(u"INSERT INTO tqx_ordenes (tqx_numord, tqx_fecord, tqx_hora, tqx_estado, tqx_codmer, tqx_modneg, "
-            "tqx_tipord, tqx_valorx, tqx_rentax, tqx_codsec, tqx_monto, tqx_rendim, tqx_plarep, tqx_plaliq, "
-            "tqx_codcas, tqx_codacb, tqx_ctapro, tqx_t_indv) VALUES (?, ?, '10:00:00', ?, ?, 'N', 'V', 'BONO1A', 'F', "
-            "'P', 500000, ?, ?, ?, ?, ?, ?, 0)"_s,
-            {offer.numord, kToday, latin(offer.state), latin(offer.codmer), offer.rendim, offer.plarep, offer.plaliq,
-             latin(offer.codcas), u"A%1%1"_s.arg(latin(offer.codcas).right(1)), offer.ctapro});
+    testing::Orders orders{{"tqx_numord", "tqx_fecord", "tqx_estado", "tqx_codmer", "tqx_modneg",
+                            "tqx_tipord", "tqx_valorx", "tqx_plaord", "tqx_tn_ord", "tqx_precio",
+                            "tqx_codcas", "tqx_codacb", "tqx_ctapro", "tqx_t_indv", "tqx_f_vent",
+                            "tqx_tasvig", "tqx_period", "tqx_codccp", "tqx_codtit", "tqx_cserie"},
+                           {},
+                           {{"tqx_hora", "10:00:00"},
+                            {"tqx_rentax", "F"},
+                            {"tqx_codsec", "P"},
+                            {"tqx_valnom", 1000},
+                            {"tqx_monto", 1000}}};
+    for (const Offer &offer : offers) {
+        const QString valorx = latin(offer.valorx);
+        orders.rows << QVariantList{offer.numord,
+                                    offer.fecord,
+                                    latin(offer.state),
+                                    latin(offer.codmer),
+                                    latin(offer.modneg),
+                                    latin(offer.tipord),
+                                    valorx,
+                                    offer.plaord,
+                                    offer.tnOrd,
+                                    offer.precio,
+                                    latin(offer.codcas),
+                                    agentOf(offer.codcas),
+                                    offer.ctapro,
+                                    offer.tIndv,
+                                    offer.fVent.isValid() ? QVariant(offer.fVent)
+                                                          : QVariant(QMetaType(QMetaType::QDate)),
+                                    offer.tasvig,
+                                    latin(offer.period),
+                                    textOrNull(offer.codccp),
+                                    valorx.left(valorx.size() - 1),
+                                    valorx.right(1)};
+    }
+    return orders;
+}
+
+testing::Orders repoOrders(const QList<RepoOffer> &offers)
+{
+    testing::Orders orders{{"tqx_numord", "tqx_estado", "tqx_codmer", "tqx_rendim", "tqx_plarep", "tqx_plaliq",
+                            "tqx_codcas", "tqx_codacb", "tqx_ctapro"},
+                           {},
+                           {{"tqx_fecord", kToday},
+                            {"tqx_hora", "10:00:00"},
+                            {"tqx_modneg", "N"},
+                            {"tqx_tipord", "V"},
+                            {"tqx_valorx", "BONO1A"},
+                            {"tqx_rentax", "F"},
+                            {"tqx_codsec", "P"},
+                            {"tqx_monto", 500000},
+                            {"tqx_t_indv", 0}}};
+    for (const RepoOffer &offer : offers)
+        orders.rows << QVariantList{offer.numord,        latin(offer.state),   latin(offer.codmer),
+                                    offer.rendim,        offer.plarep,          offer.plaliq,
+                                    latin(offer.codcas), agentOf(offer.codcas), offer.ctapro};
+    return orders;
+}
+
+void insertOffer(TestDatabase &db, const Offer &offer)
+{
+    testing::insertOrders(db, offerOrders({offer}));
 }
 
 // The book behind the tests' levels: what each level lists is said beside it.
@@ -163,8 +190,6 @@ void insertBook(TestDatabase &db)
         // a discount-rate title: any rate and period of the maturity
         {43, kToday, "P", "s", "N", "V", "DESCT", 0, 0, 97.0, "02", 0, 1, maturity, 3.0, "3"},
     };
-    for (const Offer &offer : book)
-        insertOffer(db, offer);
     const QList<RepoOffer> repo = {
         {51, "P", "r", 5.1, 30, 0, "02", 1}, {50, "P", "r", 5.1, 30, 0, "01"},
         {52, "B", "r", 5.1, 30, 0, "02"}, // withdrawn
@@ -172,8 +197,11 @@ void insertBook(TestDatabase &db)
         {54, "P", "r", 5.1, 30, 1, "03"}, // other settlement days
         {55, "P", "r", 5.15, 30, 0, "03"},
     };
-    for (const RepoOffer &offer : repo)
-        insertRepoOffer(db, offer);
+    testing::insertBook(
+        db,
+        {.houses = {{"01", "UNO", "CASA UNO", "L"}, {"02", "DOS", "CASA DOS", "L"}, {"03", "TRES", "CASA TRES", "R"}},
+         .agents = {{"A11", "01", "UNO", "L"}, {"A22", "02", "DOS", "L"}, {"A33", "03", "TRES", "R"}},
+         .orders = {offerOrders(book), repoOrders(repo)}});
 }
 
 } // namespace
@@ -318,7 +346,7 @@ void TestOfferBook::init()
     gEstadoSecundario = u"A"_s;
     gParVM = u"S"_s;
     setColours();
-    insertReferenceData(*m_db);
+    insertIssues(*m_db);
     insertBook(*m_db);
     m_messages = std::make_unique<testing::MessageRecorder>();
 }
