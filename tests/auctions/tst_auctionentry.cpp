@@ -136,6 +136,7 @@ private slots:
 
 void TestAuctionEntry::leavingThePartitionValue_data()
 {
+    // clang-format off
     QTest::addColumn<bool>("repo");
     QTest::addColumn<QString>("auction");
     QTest::addColumn<QString>("user");
@@ -146,55 +147,32 @@ void TestAuctionEntry::leavingThePartitionValue_data()
     const QString difference =
         u"La operación no puede ser partida porque la diferencia entre el monto disponible y el valor de partición ("_s;
     // List PR, repo.
-    QTest::newRow("PR passes") << true << ""
-                               << ""
-                               << "" << 10000.0 << "";
-    QTest::newRow("PR guarantee") << true << ""
-                                  << "opeGar=N"
-                                  << "" << 10000.0 << "Garantía para operar vencida";
-    QTest::newRow("PR no series") << true << "CSERIE="
-                                  << ""
-                                  << "" << 10000.0 << "Falta información de la emisión  ...Verifique";
-    QTest::newRow("PR not found") << true << ""
-                                  << ""
-                                  << "none" << 10000.0 << "Emisión no encontrada ...Verifique";
+    QTest::newRow("PR passes") << true << "" << "" << "" << 10000.0 << "";
+    QTest::newRow("PR guarantee") << true << "" << "opeGar=N" << "" << 10000.0 << "Garantía para operar vencida";
+    QTest::newRow("PR no series") << true << "CSERIE=" << "" << "" << 10000.0 << "Falta información de la emisión  ...Verifique";
+    QTest::newRow("PR not found") << true << "" << "" << "none" << 10000.0 << "Emisión no encontrada ...Verifique";
     QTest::newRow("PR foreign, agent")
-        << true << ""
-        << "titex2=N"
-        << "I,F," << 10000.0 << "El Agente Corredor no esta autorizado a operar con emisiones extranjeras ...Verifique";
+        << true << "" << "titex2=N" << "I,F," << 10000.0
+        << "El Agente Corredor no esta autorizado a operar con emisiones extranjeras ...Verifique";
     QTest::newRow("PR foreign, house")
-        << true << ""
-        << "titex1=N"
-        << "I,F," << 10000.0 << "La Casa Corredora no esta autorizada a operar con emisiones extranjeras ...Verifique";
-    QTest::newRow("PR no value type") << true << ""
-                                      << ""
-                                      << "N,," << 10000.0
-                                      << "Falta información de la emisión sobre el tipo de valor ...Verifique";
+        << true << "" << "titex1=N" << "I,F," << 10000.0
+        << "La Casa Corredora no esta autorizada a operar con emisiones extranjeras ...Verifique";
+    QTest::newRow("PR no value type") << true << "" << "" << "N,," << 10000.0 << "Falta información de la emisión sobre el tipo de valor ...Verifique";
     QTest::newRow("PR shares without the right")
-        << true << ""
-        << "repAcc=N"
-        << "N,V,2" << 10000.0
+        << true << "" << "repAcc=N" << "N,V,2" << 10000.0
         << "La Casa corredora no esta autorizada a operar en reportos con acciones ... Verifique ";
-    QTest::newRow("PR physical shares") << true << ""
-                                        << ""
-                                        << "N,V,1" << 10000.0
-                                        << "Las emisiones accionarias físicas no se pueden partir ... Verifique";
-    QTest::newRow("PR shares 2") << true << ""
-                                 << ""
-                                 << "N,V,2" << 10000.0 << "";
-    QTest::newRow("PR shares, no especi") << true << ""
-                                          << ""
-                                          << "N,V," << 10000.0 << "";
+    QTest::newRow("PR physical shares") << true << "" << "" << "N,V,1" << 10000.0 << "Las emisiones accionarias físicas no se pueden partir ... Verifique";
+    QTest::newRow("PR shares 2") << true << "" << "" << "N,V,2" << 10000.0 << "";
+    QTest::newRow("PR shares, no especi") << true << "" << "" << "N,V," << 10000.0 << "";
     QTest::newRow("PR no multiple")
         << true << "MULNEG=0"
         << ""
         << "" << 10000.0
         << "La operación no puede ser partida porque la emisión no tiene definido el múltiplo y/o mínimo de "
            "contratación ...Verifique";
-    QTest::newRow("PR below PR") << true << "MONMIN=100 MULNEG=100"
-                                 << "parPR=500"
-                                 << "" << 200.0
-                                 << prefix + u"200.00) es menor el mínimo de contratación y/ó partición ...Verifique"_s;
+    QTest::newRow("PR below PR")
+        << true << "MONMIN=100 MULNEG=100" << "parPR=500" << "" << 200.0
+        << prefix + u"200.00) es menor el mínimo de contratación y/ó partición ...Verifique"_s;
     QTest::newRow("PR not a multiple") << true << "MONMIN=100 MULNEG=100"
                                        << ""
                                        << "" << 250.0
@@ -205,47 +183,28 @@ void TestAuctionEntry::leavingThePartitionValue_data()
                                           << "" << 10000.0
                                           << "La operación no puede ser partida porque no hay monto disponible "
                                              "...Verifique";
-    QTest::newRow("PR above the available")
-        << true << ""
-        << ""
-        << "" << 151000.0 << prefix + u"151,000.00) sobrepasa el monto disponible ...Verifique"_s;
+    QTest::newRow("PR above the available") << true << "" << "" << "" << 151000.0 << prefix + u"151,000.00) sobrepasa el monto disponible ...Verifique"_s;
     QTest::newRow("PR the whole available")
-        << true << ""
-        << ""
-        << "" << 150000.0
+        << true << "" << "" << "" << 150000.0
         << difference + u"150,000.00) no cubre el mínimo de contratación y/ó partición  ...Verifique"_s;
     // List PO, primary and secondary.
-    QTest::newRow("PO passes") << false << ""
-                               << ""
-                               << "" << 10000.0 << "";
-    QTest::newRow("PO no market") << false << "CODMER="
-                                  << ""
-                                  << "" << 10000.0
-                                  << "A la operación le falta el código del mercado a negociar ...Verifique";
-    QTest::newRow("PO no modality") << false << "MODNEG="
-                                    << ""
-                                    << "" << 10000.0
-                                    << "A la operación le falta la modalidad de negociación ...Verifique";
-    QTest::newRow("PO remate") << false << "CODMER=s MODNEG=R"
-                               << ""
-                               << "" << 10000.0
-                               << "La operación no puede ser partida por ser de modalidad Remate ...Verifique";
+    QTest::newRow("PO passes") << false << "" << "" << "" << 10000.0 << "";
+    QTest::newRow("PO no market") << false << "CODMER=" << "" << "" << 10000.0 << "A la operación le falta el código del mercado a negociar ...Verifique";
+    QTest::newRow("PO no modality") << false << "MODNEG=" << "" << "" << 10000.0 << "A la operación le falta la modalidad de negociación ...Verifique";
+    QTest::newRow("PO remate")
+        << false << "CODMER=s MODNEG=R" << "" << "" << 10000.0
+        << "La operación no puede ser partida por ser de modalidad Remate ...Verifique";
     QTest::newRow("PO crossed all or nothing")
         << false << "CODMER=s TN_SUB=*"
         << ""
         << "" << 10000.0
         << "La operación no puede ser partida por tener establecida la condición todo o nada para la compra y la "
            "venta ...Verifique";
-    QTest::newRow("PO purchase all or nothing passes") << false << "CODMER=s TN_SUB=C"
-                                                       << ""
-                                                       << "" << 10000.0 << "";
+    QTest::newRow("PO purchase all or nothing passes") << false << "CODMER=s TN_SUB=C" << "" << "" << 10000.0 << "";
     QTest::newRow("PO foreign, agent")
-        << false << ""
-        << "titex2=N"
-        << "I,F," << 10000.0 << "El Agente Corredor no esta autorizado a operar con emisiones extranjeras ...Verifique";
-    QTest::newRow("PO shares unchecked") << false << ""
-                                         << "repAcc=N"
-                                         << "N,V,1" << 10000.0 << "";
+        << false << "" << "titex2=N" << "I,F," << 10000.0
+        << "El Agente Corredor no esta autorizado a operar con emisiones extranjeras ...Verifique";
+    QTest::newRow("PO shares unchecked") << false << "" << "repAcc=N" << "N,V,1" << 10000.0 << "";
     QTest::newRow("PO no minimum")
         << false << "MONMIN=0"
         << ""
@@ -253,33 +212,23 @@ void TestAuctionEntry::leavingThePartitionValue_data()
         << "La operación no puede ser partida porque la emisión no tiene definido el múltiplo y/o mínimo de "
            "contratación ...Verifique";
     QTest::newRow("PO below the minimum")
-        << false << "MONMIN=5000"
-        << "parPR=90000"
-        << "" << 3000.0 << prefix + u"3,000.00) es menor al mínimo de contratación ...Verifique"_s;
-    QTest::newRow("PO PR does not count") << false << ""
-                                          << "parPR=90000"
-                                          << "" << 3000.0 << "";
+        << false << "MONMIN=5000" << "parPR=90000" << "" << 3000.0
+        << prefix + u"3,000.00) es menor al mínimo de contratación ...Verifique"_s;
+    QTest::newRow("PO PR does not count") << false << "" << "parPR=90000" << "" << 3000.0 << "";
     QTest::newRow("PO not a multiple, fixed income")
-        << false << "CODMER=s MONMIN=100 MULNEG=100"
-        << ""
-        << "" << 250.0
+        << false << "CODMER=s MONMIN=100 MULNEG=100" << "" << "" << 250.0
         << prefix + u"250.00) no es múltiplo. Los valores próximos son [200.00 - 300.00]  ...Verifique"_s;
     QTest::newRow("PO not a multiple, shares")
-        << false << "CODMER=2 MONMIN=100 MULNEG=100"
-        << ""
-        << "" << 250.0 << prefix + u"250) no es múltiplo. Los valores próximos son [200 - 300]  ...Verifique"_s;
+        << false << "CODMER=2 MONMIN=100 MULNEG=100" << "" << "" << 250.0
+        << prefix + u"250) no es múltiplo. Los valores próximos son [200 - 300]  ...Verifique"_s;
     QTest::newRow("PO below one multiple")
-        << false << "MONMIN=10 MULNEG=100"
-        << ""
-        << "" << 50.0 << prefix + u"50.00) no es múltiplo. Los valores próximos son [0.00 - 100.00]  ...Verifique"_s;
-    QTest::newRow("PO above the available")
-        << false << ""
-        << ""
-        << "" << 151000.0 << prefix + u"151,000.00) sobrepasa el monto disponible ...Verifique"_s;
+        << false << "MONMIN=10 MULNEG=100" << "" << "" << 50.0
+        << prefix + u"50.00) no es múltiplo. Los valores próximos son [0.00 - 100.00]  ...Verifique"_s;
+    QTest::newRow("PO above the available") << false << "" << "" << "" << 151000.0 << prefix + u"151,000.00) sobrepasa el monto disponible ...Verifique"_s;
     QTest::newRow("PO the whole available")
-        << false << ""
-        << ""
-        << "" << 150000.0 << difference + u"150,000.00) no cubre el mínimo de contratación  ...Verifique"_s;
+        << false << "" << "" << "" << 150000.0
+        << difference + u"150,000.00) no cubre el mínimo de contratación  ...Verifique"_s;
+    // clang-format on
 }
 
 void TestAuctionEntry::leavingThePartitionValue()
@@ -294,6 +243,7 @@ void TestAuctionEntry::leavingThePartitionValue()
 
 void TestAuctionEntry::leavingTheInitialPosition_data()
 {
+    // clang-format off
     QTest::addColumn<bool>("repo");
     QTest::addColumn<QString>("auction");
     QTest::addColumn<QString>("user");
@@ -306,52 +256,31 @@ void TestAuctionEntry::leavingTheInitialPosition_data()
     const QString allOrNothingPurchase =
         u"La compra no se puede partir por tener establecida la condición todo o nada ...Verifique"_s;
     // List IR, repo.
-    QTest::newRow("IR passes") << true << ""
-                               << ""
-                               << "" << none << 5.5 << "";
-    QTest::newRow("IR guarantee") << true << ""
-                                  << "opeGar=N"
-                                  << "" << none << 5.5 << "Garantía para operar vencida";
+    QTest::newRow("IR passes") << true << "" << "" << "" << none << 5.5 << "";
+    QTest::newRow("IR guarantee") << true << "" << "opeGar=N" << "" << none << 5.5 << "Garantía para operar vencida";
     QTest::newRow("IR shares without the right")
-        << true << ""
-        << "repAcc=N"
-        << "N,V,2" << none << 5.5
+        << true << "" << "repAcc=N" << "N,V,2" << none << 5.5
         << "La Casa corredora no esta autorizada a operar en reportos con acciones ... Verifique";
     QTest::newRow("IR equal to the original")
-        << true << ""
-        << ""
-        << "" << none << 5.25 << "La puja inicial (5.25) es igual al rendimiento original ...Verifique";
+        << true << "" << "" << "" << none << 5.25
+        << "La puja inicial (5.25) es igual al rendimiento original ...Verifique";
     QTest::newRow("IR nothing available") << true << "MONNUE=0"
                                           << ""
                                           << "" << none << 5.5
                                           << "La operación no puede ser pujada porque no hay monto disponible "
                                              "...Verifique";
-    QTest::newRow("IR with a partition, nothing available") << true << "MONNUE=0"
-                                                            << ""
-                                                            << "" << partition << 5.5 << "";
+    QTest::newRow("IR with a partition, nothing available") << true << "MONNUE=0" << "" << "" << partition << 5.5 << "";
     // List IO, primary and secondary.
-    QTest::newRow("IO passes") << false << ""
-                               << ""
-                               << "" << none << 100.0 << "";
-    QTest::newRow("IO no market") << false << "CODMER="
-                                  << ""
-                                  << "" << none << 100.0
-                                  << "A la operación le falta el código del mercado a negociar ...Verifique";
-    QTest::newRow("IO not found") << false << ""
-                                  << ""
-                                  << "none" << none << 100.0 << "Emisión no encontrada ...Verifique";
-    QTest::newRow("IO equal to the original")
-        << false << ""
-        << ""
-        << "" << none << 99.5 << "La puja inicial (99.50) es igual al precio original ...Verifique";
+    QTest::newRow("IO passes") << false << "" << "" << "" << none << 100.0 << "";
+    QTest::newRow("IO no market") << false << "CODMER=" << "" << "" << none << 100.0 << "A la operación le falta el código del mercado a negociar ...Verifique";
+    QTest::newRow("IO not found") << false << "" << "" << "none" << none << 100.0 << "Emisión no encontrada ...Verifique";
+    QTest::newRow("IO equal to the original") << false << "" << "" << "" << none << 99.5 << "La puja inicial (99.50) es igual al precio original ...Verifique";
     QTest::newRow("IO primary sale, position")
-        << false << ""
-        << ""
-        << "" << none << 99.0 << "La venta no puede ser pujada para el mercado primario ...Verifique";
+        << false << "" << "" << "" << none << 99.0
+        << "La venta no puede ser pujada para el mercado primario ...Verifique";
     QTest::newRow("IO primary sale, partition")
-        << false << ""
-        << ""
-        << "" << partition << 99.0 << "La venta no puede ser partida para el mercado primario ...Verifique";
+        << false << "" << "" << "" << partition << 99.0
+        << "La venta no puede ser partida para el mercado primario ...Verifique";
     QTest::newRow("IO nothing available") << false << "MONNUE=0"
                                           << ""
                                           << "" << none << 100.0
@@ -370,40 +299,25 @@ void TestAuctionEntry::leavingTheInitialPosition_data()
         << "La operación no puede ser pujada porque el monto disponible es menor al mínimo de contratación "
            "...Verifique";
     QTest::newRow("IO available not a multiple")
-        << false << "MONNUE=1500"
-        << ""
-        << "" << none << 100.0
+        << false << "MONNUE=1500" << "" << "" << none << 100.0
         << "La operación no puede ser pujada porque el monto disponible no es múltiplo ...Verifique";
     QTest::newRow("IO individual title without minimum")
-        << false << "CODMER=s MONMIN=0 MULNEG=0 T_INDV=1 NO_MUL=1 MONNUE=1500"
-        << ""
-        << "" << none << 100.0 << "";
+        << false << "CODMER=s MONMIN=0 MULNEG=0 T_INDV=1 NO_MUL=1 MONNUE=1500" << "" << "" << none << 100.0 << "";
     QTest::newRow("IO individual title with NO_MUL 0")
-        << false << "CODMER=s MONMIN=0 MULNEG=0 T_INDV=1 NO_MUL=0 MONNUE=1500"
-        << ""
-        << "" << none << 100.0
+        << false << "CODMER=s MONMIN=0 MULNEG=0 T_INDV=1 NO_MUL=0 MONNUE=1500" << "" << "" << none << 100.0
         << "La operación no puede ser pujada porque el monto disponible no es múltiplo ...Verifique";
     QTest::newRow("IO secondary, no original amount")
-        << false << "CODMER=s VALNOM=0"
-        << ""
-        << "" << none << 100.0 << "Falta información sobre el monto original de la operación ...Verifique";
-    QTest::newRow("IO secondary purchase, part taken") << false << "CODMER=s TN_SUB=C"
-                                                       << ""
-                                                       << "" << none << 100.0 << allOrNothingPurchase;
-    QTest::newRow("IO secondary purchase, nothing taken") << false << "CODMER=s TN_SUB=C VALNOM=150000"
-                                                          << ""
-                                                          << "" << none << 100.0 << "";
+        << false << "CODMER=s VALNOM=0" << "" << "" << none << 100.0
+        << "Falta información sobre el monto original de la operación ...Verifique";
+    QTest::newRow("IO secondary purchase, part taken") << false << "CODMER=s TN_SUB=C" << "" << "" << none << 100.0 << allOrNothingPurchase;
+    QTest::newRow("IO secondary purchase, nothing taken") << false << "CODMER=s TN_SUB=C VALNOM=150000" << "" << "" << none << 100.0 << "";
     QTest::newRow("IO secondary sale, part taken")
-        << false << "CODMER=s TN_SUB=V"
-        << ""
-        << "" << none << 99.0
+        << false << "CODMER=s TN_SUB=V" << "" << "" << none << 99.0
         << "La venta no se puede partir por tener establecida la condición todo o nada ...Verifique";
-    QTest::newRow("IO secondary remate, unchecked") << false << "CODMER=s TN_SUB=C MODNEG=R"
-                                                    << ""
-                                                    << "" << none << 100.0 << "";
-    QTest::newRow("IO partition, purchase all or nothing") << false << "CODMER=s TN_SUB=C VALNOM=150000"
-                                                           << ""
-                                                           << "" << partition << 100.0 << allOrNothingPurchase;
+    QTest::newRow("IO secondary remate, unchecked") << false << "CODMER=s TN_SUB=C MODNEG=R" << "" << "" << none << 100.0 << "";
+    QTest::newRow("IO partition, purchase all or nothing")
+        << false << "CODMER=s TN_SUB=C VALNOM=150000" << "" << "" << partition << 100.0 << allOrNothingPurchase;
+    // clang-format on
 }
 
 void TestAuctionEntry::leavingTheInitialPosition()
@@ -436,6 +350,7 @@ void TestAuctionEntry::emptyFieldsHoldTheFocusByPhase()
 
 void TestAuctionEntry::enterChecksThePosture_data()
 {
+    // clang-format off
     QTest::addColumn<bool>("repo");
     QTest::addColumn<int>("phase");
     QTest::addColumn<QString>("auction");
@@ -448,61 +363,40 @@ void TestAuctionEntry::enterChecksThePosture_data()
     const QString noMultiple = u"La operación no puede ser realizada porque la emisión no tiene definido el múltiplo "
                                u"y/o mínimo de contratación ...Verifique"_s;
     const QString prefix = u"La operación no puede ser partida porque el valor de partición ("_s;
-    QTest::newRow("passes") << false << 1 << ""
-                            << "" << partition << position << ""
-                            << "";
-    QTest::newRow("position only passes") << false << 2 << ""
-                                          << "" << none << position << ""
-                                          << "";
+    QTest::newRow("passes") << false << 1 << "" << "" << partition << position << "" << "";
+    QTest::newRow("position only passes") << false << 2 << "" << "" << none << position << "" << "";
     QTest::newRow("phase 1 needs the partition")
-        << false << 1 << ""
-        << "" << none << position << "Debe ingresar el valor de partición ...Verifique"
-        << "MONPAR";
-    QTest::newRow("no position") << false << 3 << ""
-                                 << "" << partition << none << "Debe ingresar la puja inicial ...Verifique"
-                                 << "POSAPE";
-    QTest::newRow("no auction number") << false << 3 << "NUMSUB="
-                                       << "" << partition << position
-                                       << "Falta información de el número de la operación  ...Verifique"
-                                       << "POSAPE";
-    QTest::newRow("no auction date") << false << 3 << "FECSUB="
-                                     << "" << partition << position
-                                     << "Falta información de la fecha de la operación  ...Verifique"
-                                     << "POSAPE";
+        << false << 1 << "" << "" << none << position << "Debe ingresar el valor de partición ...Verifique" << "MONPAR";
+    QTest::newRow("no position") << false << 3 << "" << "" << partition << none << "Debe ingresar la puja inicial ...Verifique" << "POSAPE";
+    QTest::newRow("no auction number")
+        << false << 3 << "NUMSUB=" << "" << partition << position
+        << "Falta información de el número de la operación  ...Verifique" << "POSAPE";
+    QTest::newRow("no auction date")
+        << false << 3 << "FECSUB=" << "" << partition << position
+        << "Falta información de la fecha de la operación  ...Verifique" << "POSAPE";
     QTest::newRow("no transaction type")
-        << false << 3 << "PARTIR="
-        << "" << partition << position << "Falta información sobre el tipo de transaccion (partir o pujar) ...Verifique"
-        << "POSAPE";
-    QTest::newRow("no market") << false << 3 << "CODMER="
-                               << "" << partition << position << "Falta el código del mercado a negociar ...Verifique"
-                               << "POSAPE";
-    QTest::newRow("no modality") << false << 3 << "MODNEG="
-                                 << "" << partition << position << "Falta la modalidad de negociación ...Verifique"
-                                 << "POSAPE";
+        << false << 3 << "PARTIR=" << "" << partition << position
+        << "Falta información sobre el tipo de transaccion (partir o pujar) ...Verifique" << "POSAPE";
+    QTest::newRow("no market") << false << 3 << "CODMER=" << "" << partition << position << "Falta el código del mercado a negociar ...Verifique" << "POSAPE";
+    QTest::newRow("no modality") << false << 3 << "MODNEG=" << "" << partition << position << "Falta la modalidad de negociación ...Verifique" << "POSAPE";
     QTest::newRow("equal to the original")
-        << false << 3 << ""
-        << "" << partition << QVariant(99.5) << "La puja inicial (99.50) es igual al precio original ...Verifique"
-        << "POSAPE";
-    QTest::newRow("no multiple, position too") << false << 2 << "MULNEG=0"
-                                               << "" << none << position << noMultiple << "POSAPE";
+        << false << 3 << "" << "" << partition << QVariant(99.5)
+        << "La puja inicial (99.50) es igual al precio original ...Verifique" << "POSAPE";
+    QTest::newRow("no multiple, position too") << false << 2 << "MULNEG=0" << "" << none << position << noMultiple << "POSAPE";
     QTest::newRow("nothing available")
-        << false << 2 << "MONNUE=0"
-        << "" << none << position << "La operación no puede ser realizada porque no hay monto disponible ...Verifique"
-        << "POSAPE";
-    QTest::newRow("remate partition") << false << 3 << "CODMER=s MODNEG=R"
-                                      << "" << partition << position
-                                      << "La operación no puede ser partida por ser de modalidad Remate ...Verifique"
-                                      << "MONPAR";
-    QTest::newRow("below the minimum") << false << 3 << "MONMIN=20000"
-                                       << "" << partition << position
-                                       << prefix + u"10,000.00) es menor al mínimo de contratación ...Verifique"_s
-                                       << "MONPAR";
+        << false << 2 << "MONNUE=0" << "" << none << position
+        << "La operación no puede ser realizada porque no hay monto disponible ...Verifique" << "POSAPE";
+    QTest::newRow("remate partition")
+        << false << 3 << "CODMER=s MODNEG=R" << "" << partition << position
+        << "La operación no puede ser partida por ser de modalidad Remate ...Verifique" << "MONPAR";
+    QTest::newRow("below the minimum")
+        << false << 3 << "MONMIN=20000" << "" << partition << position
+        << prefix + u"10,000.00) es menor al mínimo de contratación ...Verifique"_s << "MONPAR";
     QTest::newRow("not a multiple empties the partition")
-        << false << 3 << "MONMIN=100 MULNEG=100"
-        << "" << QVariant(250.0) << position
+        << false << 3 << "MONMIN=100 MULNEG=100" << "" << QVariant(250.0) << position
         << prefix + u"250.00) no es múltiplo. Los valores próximos son [200.00 - 300.00]  ...Verifique"_s << "emptied";
-    QTest::newRow("individual title partition, multiple 0") << false << 3 << "CODMER=s MONMIN=0 MULNEG=0 T_INDV=1"
-                                                            << "" << partition << position << noMultiple << "POSAPE";
+    QTest::newRow("individual title partition, multiple 0")
+        << false << 3 << "CODMER=s MONMIN=0 MULNEG=0 T_INDV=1" << "" << partition << position << noMultiple << "POSAPE";
     QTest::newRow("the whole available")
         << false << 3 << ""
         << "" << QVariant(150000.0) << position
@@ -510,47 +404,30 @@ void TestAuctionEntry::enterChecksThePosture_data()
            u"partición (150,000.00) no cubre el mínimo de contratación  ...Verifique"_s
         << "MONPAR";
     QTest::newRow("primary sale partition")
-        << false << 3 << ""
-        << "" << partition << QVariant(99.0) << "La venta no puede ser partida para el mercado primario ...Verifique"
-        << "POSAPE";
+        << false << 3 << "" << "" << partition << QVariant(99.0)
+        << "La venta no puede ser partida para el mercado primario ...Verifique" << "POSAPE";
     QTest::newRow("secondary purchase partition")
-        << false << 3 << "CODMER=s TN_SUB=C"
-        << "" << partition << position
-        << "La compra no se puede partir por tener establecida la condición todo o nada ...Verifique"
-        << "POSAPE";
-    QTest::newRow("secondary purchase position, nothing taken") << false << 2 << "CODMER=s TN_SUB=C VALNOM=150000"
-                                                                << "" << none << position << ""
-                                                                << "";
+        << false << 3 << "CODMER=s TN_SUB=C" << "" << partition << position
+        << "La compra no se puede partir por tener establecida la condición todo o nada ...Verifique" << "POSAPE";
+    QTest::newRow("secondary purchase position, nothing taken") << false << 2 << "CODMER=s TN_SUB=C VALNOM=150000" << "" << none << position << "" << "";
     QTest::newRow("secondary purchase position, part taken")
-        << false << 2 << "CODMER=s TN_SUB=C"
-        << "" << none << position
-        << "La compra no se puede partir por tener establecida la condición todo o nada ...Verifique"
-        << "POSAPE";
+        << false << 2 << "CODMER=s TN_SUB=C" << "" << none << position
+        << "La compra no se puede partir por tener establecida la condición todo o nada ...Verifique" << "POSAPE";
     QTest::newRow("primary sale position")
-        << false << 2 << ""
-        << "" << none << QVariant(99.0) << "La venta no puede ser pujada para el mercado primario ...Verifique"
-        << "POSAPE";
+        << false << 2 << "" << "" << none << QVariant(99.0)
+        << "La venta no puede ser pujada para el mercado primario ...Verifique" << "POSAPE";
     // Repo.
-    QTest::newRow("repo passes") << true << 1 << ""
-                                 << "" << partition << repoPosition << ""
-                                 << "";
-    QTest::newRow("repo looks at no market") << true << 2 << "CODMER= MODNEG="
-                                             << "" << none << repoPosition << ""
-                                             << "";
+    QTest::newRow("repo passes") << true << 1 << "" << "" << partition << repoPosition << "" << "";
+    QTest::newRow("repo looks at no market") << true << 2 << "CODMER= MODNEG=" << "" << none << repoPosition << "" << "";
     QTest::newRow("repo equal to the original")
-        << true << 2 << ""
-        << "" << none << QVariant(5.25) << "La puja inicial (5.25) es igual al rendimiento original ...Verifique"
-        << "POSAPE";
-    QTest::newRow("repo shares 2 partition") << true << 1 << ""
-                                             << "N,V,2" << partition << repoPosition << ""
-                                             << "";
+        << true << 2 << "" << "" << none << QVariant(5.25)
+        << "La puja inicial (5.25) es igual al rendimiento original ...Verifique" << "POSAPE";
+    QTest::newRow("repo shares 2 partition") << true << 1 << "" << "N,V,2" << partition << repoPosition << "" << "";
     QTest::newRow("repo physical shares")
-        << true << 1 << ""
-        << "N,V,1" << partition << repoPosition << "Las emisiones accionarias físicas no se pueden partir ... Verifique"
-        << "MONPAR";
+        << true << 1 << "" << "N,V,1" << partition << repoPosition
+        << "Las emisiones accionarias físicas no se pueden partir ... Verifique" << "MONPAR";
     QTest::newRow("repo not a multiple keeps it")
-        << true << 1 << "MONMIN=100 MULNEG=100"
-        << "" << QVariant(250.0) << repoPosition
+        << true << 1 << "MONMIN=100 MULNEG=100" << "" << QVariant(250.0) << repoPosition
         << prefix + u"250.00) no es múltiplo. Los valores próximos son [200.00 - 300.00] ...Verifique"_s << "MONPAR";
     QTest::newRow("repo the whole available")
         << true << 1 << ""
@@ -558,6 +435,7 @@ void TestAuctionEntry::enterChecksThePosture_data()
         << u"La operación no puede ser partida porque la diferencia entre el monto disponible y el valor de "
            u"partición (150,000.00) no cubre el mínimo de contratación y/ó partición  ...Verifique"_s
         << "MONPAR";
+    // clang-format on
 }
 
 void TestAuctionEntry::enterChecksThePosture()
@@ -615,6 +493,7 @@ void TestAuctionEntry::postureLogText()
 
 void TestAuctionEntry::newPositionOfABid_data()
 {
+    // clang-format off
     QTest::addColumn<double>("posult");
     QTest::addColumn<int>("phacia");
     QTest::addColumn<int>("bid");
@@ -627,6 +506,7 @@ void TestAuctionEntry::newPositionOfABid_data()
     QTest::newRow("down 75 the same") << 98.75 << 0 << 75 << 98.75;
     QTest::newRow("down below zero") << 0.50 << 0 << 60 << 0.0;
     QTest::newRow("beyond 16 bits") << 40000.25 << 1 << 10 << 40001.10;
+    // clang-format on
 }
 
 void TestAuctionEntry::newPositionOfABid()
@@ -639,6 +519,7 @@ void TestAuctionEntry::newPositionOfABid()
 
 void TestAuctionEntry::quickBid_data()
 {
+    // clang-format off
     QTest::addColumn<double>("posult");
     QTest::addColumn<int>("phacia");
     QTest::addColumn<int>("step");
@@ -652,6 +533,7 @@ void TestAuctionEntry::quickBid_data()
     QTest::newRow("negative step up") << 98.60 << 1 << -70 << -1;
     QTest::newRow("step 150 down, wraps once") << 98.60 << 0 << 150 << 10;
     QTest::newRow("step 150 down, too far") << 98.20 << 0 << 150 << -1;
+    // clang-format on
 }
 
 void TestAuctionEntry::quickBid()
@@ -665,6 +547,7 @@ void TestAuctionEntry::quickBid()
 
 void TestAuctionEntry::bidChecks_data()
 {
+    // clang-format off
     QTest::addColumn<bool>("repo");
     QTest::addColumn<int>("phase");
     QTest::addColumn<QString>("auction");
@@ -674,40 +557,34 @@ void TestAuctionEntry::bidChecks_data()
     QTest::addColumn<QVariant>("posnue");
     QTest::addColumn<bool>("silent");
     const QVariant none;
-    QTest::newRow("passes") << false << 4 << ""
-                            << "" << QVariant(80) << "" << QVariant(99.80) << false;
-    QTest::newRow("no bid") << false << 2 << ""
-                            << "" << none << "Debe ingresar la puja" << none << false;
-    QTest::newRow("no number") << false << 4 << "NUMSUB="
-                               << "" << QVariant(80) << "Falta información de el número de la operación  ...Verifique"
-                               << none << false;
-    QTest::newRow("no modality") << false << 4 << "MODNEG="
-                                 << "" << QVariant(80)
-                                 << "A la operación le falta la modalidad de negociación ...Verifique" << none << false;
-    QTest::newRow("no last position") << false << 4 << "POSULT=0"
-                                      << "" << QVariant(80) << "Falta información sobre la última posición ...Verifique"
-                                      << none << false;
+    QTest::newRow("passes") << false << 4 << "" << "" << QVariant(80) << "" << QVariant(99.80) << false;
+    QTest::newRow("no bid") << false << 2 << "" << "" << none << "Debe ingresar la puja" << none << false;
+    QTest::newRow("no number")
+        << false << 4 << "NUMSUB=" << "" << QVariant(80)
+        << "Falta información de el número de la operación  ...Verifique" << none << false;
+    QTest::newRow("no modality")
+        << false << 4 << "MODNEG=" << "" << QVariant(80)
+        << "A la operación le falta la modalidad de negociación ...Verifique" << none << false;
+    QTest::newRow("no last position")
+        << false << 4 << "POSULT=0" << "" << QVariant(80) << "Falta información sobre la última posición ...Verifique"
+        << none << false;
     QTest::newRow("not found, the position shows")
-        << false << 4 << ""
-        << "none" << QVariant(80) << "Emisión no encontrada ...Verifique" << QVariant(99.80) << false;
-    QTest::newRow("zero") << false << 4 << "POSULT=0.5 PHACIA=0"
-                          << "" << QVariant(60) << "La nueva posición es inferior o igual a cero ...Verifique"
-                          << QVariant(0.0) << false;
+        << false << 4 << "" << "none" << QVariant(80) << "Emisión no encontrada ...Verifique" << QVariant(99.80)
+        << false;
+    QTest::newRow("zero")
+        << false << 4 << "POSULT=0.5 PHACIA=0" << "" << QVariant(60)
+        << "La nueva posición es inferior o igual a cero ...Verifique" << QVariant(0.0) << false;
     QTest::newRow("the last position")
-        << false << 4 << "POSULT=98.75"
-        << "" << QVariant(75)
+        << false << 4 << "POSULT=98.75" << "" << QVariant(75)
         << "Para la puja (75) la nueva posición (98.75) es igual a la ultima posición ...Verifique" << QVariant(98.75)
         << false;
-    QTest::newRow("repo no bid outside phase 4") << true << 2 << ""
-                                                 << "" << none << "" << none << true;
-    QTest::newRow("repo no bid in phase 4") << true << 4 << ""
-                                            << "" << none << "Debe ingresar la puja" << none << false;
-    QTest::newRow("repo no market looked at") << true << 4 << "CODMER= MODNEG="
-                                              << "" << QVariant(30) << "" << QVariant(5.30) << false;
-    QTest::newRow("repo no value type") << true << 4 << ""
-                                        << "N,," << QVariant(30)
-                                        << "Falta información de la emisión sobre el tipo de valor ...Verifique"
-                                        << QVariant(5.30) << false;
+    QTest::newRow("repo no bid outside phase 4") << true << 2 << "" << "" << none << "" << none << true;
+    QTest::newRow("repo no bid in phase 4") << true << 4 << "" << "" << none << "Debe ingresar la puja" << none << false;
+    QTest::newRow("repo no market looked at") << true << 4 << "CODMER= MODNEG=" << "" << QVariant(30) << "" << QVariant(5.30) << false;
+    QTest::newRow("repo no value type")
+        << true << 4 << "" << "N,," << QVariant(30)
+        << "Falta información de la emisión sobre el tipo de valor ...Verifique" << QVariant(5.30) << false;
+    // clang-format on
 }
 
 void TestAuctionEntry::bidChecks()

@@ -69,6 +69,7 @@ private slots:
 
 void TestAuctionRules::openingByState_data()
 {
+    // clang-format off
     QTest::addColumn<int>("estado");
     QTest::addColumn<bool>("repo");
     QTest::addColumn<QString>("casa");
@@ -81,54 +82,31 @@ void TestAuctionRules::openingByState_data()
     QTest::addColumn<bool>("message");
     const QVariant none;
     const QString all = u"- - -"_s, both = u"MONPAR POSAPE -"_s, position = u"- POSAPE -"_s, bid = u"- - POSPUJ"_s;
-    QTest::newRow("1 selecting user") << 1 << false << "04"
-                                      << "U4" << none << false << false << 1 << both << false;
-    QTest::newRow("1 another user") << 1 << false << "04"
-                                    << "U5" << none << false << false << 0 << all << false;
-    QTest::newRow("2 buyer") << 2 << false << "02"
-                             << "U2" << none << false << false << 0 << all << false;
-    QTest::newRow("2 seller") << 2 << false << "03"
-                              << "U3" << none << false << false << 0 << all << false;
-    QTest::newRow("2 third house") << 2 << false << "05"
-                                   << "U5" << none << false << false << 4 << bid << false;
-    QTest::newRow("3 selecting house") << 3 << false << "04"
-                                       << "U4" << none << false << false << 0 << all << false;
-    QTest::newRow("3 buyer") << 3 << false << "02"
-                             << "U2" << none << false << false << 0 << all << false;
-    QTest::newRow("3 third, minimum") << 3 << false << "05"
-                                      << "U5" << none << false << true << 3 << position << true;
-    QTest::newRow("3 third") << 3 << false << "05"
-                             << "U5" << none << false << false << 3 << both << false;
-    QTest::newRow("4 third") << 4 << false << "05"
-                             << "U5" << none << false << false << 2 << position << false;
-    QTest::newRow("4 seller") << 4 << false << "03"
-                              << "U3" << none << false << false << 0 << all << false;
-    QTest::newRow("5 buyer partitioned") << 5 << false << "02"
-                                         << "U2" << none << true << false << 0 << all << false;
-    QTest::newRow("5 selecting house") << 5 << false << "04"
-                                       << "U4" << none << false << false << 2 << position << false;
-    QTest::newRow("5 partitioned") << 5 << false << "05"
-                                   << "U5" << none << true << false << 2 << position << false;
-    QTest::newRow("5 minimum") << 5 << false << "05"
-                               << "U5" << none << false << true << 3 << position << true;
-    QTest::newRow("5 third") << 5 << false << "05"
-                             << "U5" << none << false << false << 3 << both << false;
-    QTest::newRow("6 up, buyer") << 6 << false << "02"
-                                 << "U2" << QVariant(1) << false << false << 0 << all << false;
-    QTest::newRow("6 up, seller") << 6 << false << "03"
-                                  << "U3" << QVariant(1) << false << false << 4 << bid << false;
-    QTest::newRow("6 down, seller") << 6 << false << "03"
-                                    << "U3" << QVariant(0) << false << false << 0 << all << false;
-    QTest::newRow("6 repo up, seller") << 6 << true << "03"
-                                       << "U3" << QVariant(1) << false << false << 0 << all << false;
-    QTest::newRow("6 repo up, buyer") << 6 << true << "02"
-                                      << "U2" << QVariant(1) << false << false << 4 << bid << false;
-    QTest::newRow("6 repo down, buyer") << 6 << true << "02"
-                                        << "U2" << QVariant(0) << false << false << 0 << all << false;
-    QTest::newRow("6 no direction") << 6 << false << "02"
-                                    << "U2" << none << false << false << 4 << bid << false;
-    QTest::newRow("7") << 7 << false << "05"
-                       << "U5" << none << false << false << 0 << all << false;
+    QTest::newRow("1 selecting user") << 1 << false << "04" << "U4" << none << false << false << 1 << both << false;
+    QTest::newRow("1 another user") << 1 << false << "04" << "U5" << none << false << false << 0 << all << false;
+    QTest::newRow("2 buyer") << 2 << false << "02" << "U2" << none << false << false << 0 << all << false;
+    QTest::newRow("2 seller") << 2 << false << "03" << "U3" << none << false << false << 0 << all << false;
+    QTest::newRow("2 third house") << 2 << false << "05" << "U5" << none << false << false << 4 << bid << false;
+    QTest::newRow("3 selecting house") << 3 << false << "04" << "U4" << none << false << false << 0 << all << false;
+    QTest::newRow("3 buyer") << 3 << false << "02" << "U2" << none << false << false << 0 << all << false;
+    QTest::newRow("3 third, minimum") << 3 << false << "05" << "U5" << none << false << true << 3 << position << true;
+    QTest::newRow("3 third") << 3 << false << "05" << "U5" << none << false << false << 3 << both << false;
+    QTest::newRow("4 third") << 4 << false << "05" << "U5" << none << false << false << 2 << position << false;
+    QTest::newRow("4 seller") << 4 << false << "03" << "U3" << none << false << false << 0 << all << false;
+    QTest::newRow("5 buyer partitioned") << 5 << false << "02" << "U2" << none << true << false << 0 << all << false;
+    QTest::newRow("5 selecting house") << 5 << false << "04" << "U4" << none << false << false << 2 << position << false;
+    QTest::newRow("5 partitioned") << 5 << false << "05" << "U5" << none << true << false << 2 << position << false;
+    QTest::newRow("5 minimum") << 5 << false << "05" << "U5" << none << false << true << 3 << position << true;
+    QTest::newRow("5 third") << 5 << false << "05" << "U5" << none << false << false << 3 << both << false;
+    QTest::newRow("6 up, buyer") << 6 << false << "02" << "U2" << QVariant(1) << false << false << 0 << all << false;
+    QTest::newRow("6 up, seller") << 6 << false << "03" << "U3" << QVariant(1) << false << false << 4 << bid << false;
+    QTest::newRow("6 down, seller") << 6 << false << "03" << "U3" << QVariant(0) << false << false << 0 << all << false;
+    QTest::newRow("6 repo up, seller") << 6 << true << "03" << "U3" << QVariant(1) << false << false << 0 << all << false;
+    QTest::newRow("6 repo up, buyer") << 6 << true << "02" << "U2" << QVariant(1) << false << false << 4 << bid << false;
+    QTest::newRow("6 repo down, buyer") << 6 << true << "02" << "U2" << QVariant(0) << false << false << 0 << all << false;
+    QTest::newRow("6 no direction") << 6 << false << "02" << "U2" << none << false << false << 4 << bid << false;
+    QTest::newRow("7") << 7 << false << "05" << "U5" << none << false << false << 0 << all << false;
+    // clang-format on
 }
 
 void TestAuctionRules::openingByState()
@@ -182,6 +160,7 @@ void TestAuctionRules::effectiveMinimumAndBelowTheMinimum()
 
 void TestAuctionRules::markChecks_data()
 {
+    // clang-format off
     QTest::addColumn<bool>("repo");
     QTest::addColumn<bool>("partir");
     QTest::addColumn<MarkRow>("row");
@@ -216,20 +195,21 @@ void TestAuctionRules::markChecks_data()
                 return QTest::newRow(qPrintable(name + QLatin1String(caseName)));
             };
             row("passes") << repo << partir << base << user << issue << QString();
-            row("guarantee") << repo << partir << base << userWith([](MarkUser &u) { u.opeGar = u"N"_s; }) << issue
-                             << u"Garantía para operar vencida"_s;
-            row("marked to partition") << repo << partir << with([](MarkRow &r) { r.partitionTicked = true; }) << user
-                                       << issue << u"Marcada para partir ...Verifique"_s;
-            row("marked to bid") << repo << partir << with([](MarkRow &r) { r.bidTicked = true; }) << user << issue
-                                 << (partir ? QString() : u"Marcada para pujar ...Verifique"_s);
-            row("no seller") << repo << partir << with([](MarkRow &r) { r.seller.clear(); }) << user << issue
-                             << u"Falta información de la casa que compra/vende ...Verifique"_s;
-            row("own house") << repo << partir << with([](MarkRow &r) { r.buyer = u"01"_s; }) << user << issue
-                             << sideRefusal;
-            row("no series") << repo << partir << with([](MarkRow &r) { r.cserie.clear(); }) << user << issue
-                             << u"Falta información de la emisión  ...Verifique"_s;
-            row("no issue") << repo << partir << base << user << std::optional<IssueOfRow>()
-                            << u"Emisión no encontrada ...Verifique"_s;
+            row("guarantee") << repo << partir << base << userWith([](MarkUser &u) { u.opeGar = u"N"_s; }) << issue << u"Garantía para operar vencida"_s;
+            row("marked to partition")
+                << repo << partir << with([](MarkRow &r) { r.partitionTicked = true; }) << user << issue
+                << u"Marcada para partir ...Verifique"_s;
+            row("marked to bid")
+                << repo << partir << with([](MarkRow &r) { r.bidTicked = true; }) << user << issue
+                << (partir ? QString() : u"Marcada para pujar ...Verifique"_s);
+            row("no seller")
+                << repo << partir << with([](MarkRow &r) { r.seller.clear(); }) << user << issue
+                << u"Falta información de la casa que compra/vende ...Verifique"_s;
+            row("own house") << repo << partir << with([](MarkRow &r) { r.buyer = u"01"_s; }) << user << issue << sideRefusal;
+            row("no series")
+                << repo << partir << with([](MarkRow &r) { r.cserie.clear(); }) << user << issue
+                << u"Falta información de la emisión  ...Verifique"_s;
+            row("no issue") << repo << partir << base << user << std::optional<IssueOfRow>() << u"Emisión no encontrada ...Verifique"_s;
             row("foreign, agent") << repo << partir << base << userWith([](MarkUser &u) { u.titex2 = u"N"_s; })
                                   << foreign
                                   << u"El Agente Corredor no esta autorizado a operar con emisiones extranjeras "
@@ -273,8 +253,7 @@ void TestAuctionRules::markChecks_data()
     QTest::newRow("other Partir: auction modality")
         << false << true << with([](MarkRow &r) { r.modneg = u"R"_s; }) << user << issue
         << u"La operación no puede ser partida por ser de modalidad Remate ...Verifique"_s;
-    QTest::newRow("other Pujar: auction modality")
-        << false << false << with([](MarkRow &r) { r.modneg = u"R"_s; }) << user << issue << QString();
+    QTest::newRow("other Pujar: auction modality") << false << false << with([](MarkRow &r) { r.modneg = u"R"_s; }) << user << issue << QString();
     QTest::newRow("other Partir: both all or nothing, secondary")
         << false << true << with([](MarkRow &r) {
                r.codmer = u"s"_s;
@@ -283,8 +262,7 @@ void TestAuctionRules::markChecks_data()
         << user << issue
         << u"La operación no puede ser partida por tener establecida la condición todo o nada para la compra y la "
            "venta ...Verifique"_s;
-    QTest::newRow("other Partir: both all or nothing, primary")
-        << false << true << with([](MarkRow &r) { r.tnSub = u"*"_s; }) << user << issue << QString();
+    QTest::newRow("other Partir: both all or nothing, primary") << false << true << with([](MarkRow &r) { r.tnSub = u"*"_s; }) << user << issue << QString();
     QTest::newRow("other Partir: no multiple")
         << false << true << with([](MarkRow &r) { r.multiple = 0.0; }) << user << issue
         << u"Operación no puede ser partida porque la emisión no tiene definido "
@@ -317,8 +295,8 @@ void TestAuctionRules::markChecks_data()
         r.multiple = QVariant();
         r.amount = 777.0;
     });
-    QTest::newRow("other Pujar: individual title without minimum or multiple")
-        << false << false << individual << user << issue << QString();
+    QTest::newRow("other Pujar: individual title without minimum or multiple") << false << false << individual << user << issue << QString();
+    // clang-format on
 }
 
 void TestAuctionRules::markChecks()

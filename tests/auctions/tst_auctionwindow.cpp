@@ -305,6 +305,7 @@ void TestAuctionWindow::listAndPanelOfTheFamily()
 // position; a user shows to his own house and to the administrator only.
 void TestAuctionWindow::usersOfThePositions_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("modulo");
     QTest::addColumn<QString>("casa");
     QTest::addColumn<QString>("initialUser");
@@ -313,6 +314,7 @@ void TestAuctionWindow::usersOfThePositions_data()
     QTest::newRow("operator of the initial position's house") << "O" << "02" << "OPER2" << "";
     QTest::newRow("operator of a third house") << "O" << "03" << "" << "";
     QTest::newRow("administrator") << "M" << "01" << "OPER2" << "OPER1";
+    // clang-format on
 }
 
 void TestAuctionWindow::usersOfThePositions()
@@ -339,6 +341,7 @@ void TestAuctionWindow::usersOfThePositions()
 
 void TestAuctionWindow::columnsByRights_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("family");
     QTest::addColumn<QString>("modulo");
     QTest::addColumn<QString>("acceso");
@@ -347,26 +350,12 @@ void TestAuctionWindow::columnsByRights_data()
     QTest::addColumn<bool>("tickable");
     const QString terms = u"Tasa,Pago,F.Vto.,Minimo,Multiplo,Partir,Pujar"_s;
     const QString leading = u"No,M,T +,ToN,Emision,#Acc,Monto,Precio"_s;
-    QTest::newRow("administrator") << "O"
-                                   << "M"
-                                   << "C"
-                                   << "N" << leading + u",AC,AV,AM,"_s + terms << false;
-    QTest::newRow("operator, VM N") << "O"
-                                    << "O"
-                                    << "C"
-                                    << "N" << leading + u",P,"_s + terms << true;
-    QTest::newRow("operator, VM S") << "O"
-                                    << "O"
-                                    << "C"
-                                    << "S" << leading + u",P,AC,AV,"_s + terms << true;
-    QTest::newRow("observer") << "O"
-                              << "O"
-                              << "O"
-                              << "S" << leading + u","_s + terms << false;
-    QTest::newRow("repo operator") << "R"
-                                   << "O"
-                                   << "C"
-                                   << "N" << u"No,T +,Emision,Monto,Rdto.,Plazo,P,"_s + terms << true;
+    QTest::newRow("administrator") << "O" << "M" << "C" << "N" << leading + u",AC,AV,AM,"_s + terms << false;
+    QTest::newRow("operator, VM N") << "O" << "O" << "C" << "N" << leading + u",P,"_s + terms << true;
+    QTest::newRow("operator, VM S") << "O" << "O" << "C" << "S" << leading + u",P,AC,AV,"_s + terms << true;
+    QTest::newRow("observer") << "O" << "O" << "O" << "S" << leading + u","_s + terms << false;
+    QTest::newRow("repo operator") << "R" << "O" << "C" << "N" << u"No,T +,Emision,Monto,Rdto.,Plazo,P,"_s + terms << true;
+    // clang-format on
 }
 
 void TestAuctionWindow::columnsByRights()
@@ -409,10 +398,12 @@ void TestAuctionWindow::partitionsOfTheHouseCount()
 
 void TestAuctionWindow::repoListFollowsTheSession_data()
 {
+    // clang-format off
     QTest::addColumn<int>("session");
     QTest::addColumn<QString>("auction");
     QTest::newRow("first session") << 1 << u"21"_s;
     QTest::newRow("second session") << 2 << u"22"_s;
+    // clang-format on
 }
 
 void TestAuctionWindow::repoListFollowsTheSession()
@@ -506,55 +497,27 @@ void TestAuctionWindow::failedCheckRefusesTheMark()
 
 void TestAuctionWindow::datagramsMoveThePanel_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("datagram");
     QTest::addColumn<QString>("modulo");
     QTest::addColumn<QString>("acceso");
     QTest::addColumn<int>("phase");
     QTest::addColumn<QString>("fields");
     QTest::addColumn<QString>("message");
-    QTest::newRow("27") << "27"
-                        << "O"
-                        << "C" << 0 << "- - -" << QString();
-    QTest::newRow("28 with number") << "28015"
-                                    << "O"
-                                    << "C" << 0 << "- - -"
-                                    << "Particion - Posicion de la subasta No 15 descartada por el servidor";
-    QTest::newRow("28 beyond 16 bits") << "2899999"
-                                       << "O"
-                                       << "C" << 0 << "- - -"
-                                       << "Particion - Posicion de la subasta No 99999 descartada por el servidor";
-    QTest::newRow("28 alone") << "28"
-                              << "O"
-                              << "C" << 0 << "- - -"
-                              << "Particion - Posicion de la subasta No  descartada por el servidor";
-    QTest::newRow("29") << "2900015"
-                        << "O"
-                        << "C" << 0 << "- - -"
-                        << "Puja de la subasta No 15 descartada por el servidor";
-    QTest::newRow("30") << "30"
-                        << "O"
-                        << "C" << 0 << "- - -" << QString();
-    QTest::newRow("31 operator") << "31"
-                                 << "O"
-                                 << "C" << 1 << "MONPAR POSAPE -" << QString();
-    QTest::newRow("31 read only") << "31"
-                                  << "O"
-                                  << "R" << 1 << "- - -" << QString();
-    QTest::newRow("31 observer") << "31"
-                                 << "O"
-                                 << "O" << 1 << "- - -" << QString();
-    QTest::newRow("31 administrator") << "31"
-                                      << "M"
-                                      << "C" << 1 << "- - -" << QString();
-    QTest::newRow("32") << "32"
-                        << "O"
-                        << "C" << 2 << "- POSAPE -" << QString();
-    QTest::newRow("33") << "33"
-                        << "O"
-                        << "C" << 3 << "MONPAR POSAPE -" << QString();
-    QTest::newRow("34") << "34"
-                        << "O"
-                        << "C" << 4 << "- - POSPUJ" << QString();
+    QTest::newRow("27") << "27" << "O" << "C" << 0 << "- - -" << QString();
+    QTest::newRow("28 with number") << "28015" << "O" << "C" << 0 << "- - -" << "Particion - Posicion de la subasta No 15 descartada por el servidor";
+    QTest::newRow("28 beyond 16 bits") << "2899999" << "O" << "C" << 0 << "- - -" << "Particion - Posicion de la subasta No 99999 descartada por el servidor";
+    QTest::newRow("28 alone") << "28" << "O" << "C" << 0 << "- - -" << "Particion - Posicion de la subasta No  descartada por el servidor";
+    QTest::newRow("29") << "2900015" << "O" << "C" << 0 << "- - -" << "Puja de la subasta No 15 descartada por el servidor";
+    QTest::newRow("30") << "30" << "O" << "C" << 0 << "- - -" << QString();
+    QTest::newRow("31 operator") << "31" << "O" << "C" << 1 << "MONPAR POSAPE -" << QString();
+    QTest::newRow("31 read only") << "31" << "O" << "R" << 1 << "- - -" << QString();
+    QTest::newRow("31 observer") << "31" << "O" << "O" << 1 << "- - -" << QString();
+    QTest::newRow("31 administrator") << "31" << "M" << "C" << 1 << "- - -" << QString();
+    QTest::newRow("32") << "32" << "O" << "C" << 2 << "- POSAPE -" << QString();
+    QTest::newRow("33") << "33" << "O" << "C" << 3 << "MONPAR POSAPE -" << QString();
+    QTest::newRow("34") << "34" << "O" << "C" << 4 << "- - POSPUJ" << QString();
+    // clang-format on
 }
 
 void TestAuctionWindow::datagramsMoveThePanel()
@@ -709,6 +672,7 @@ void TestAuctionWindow::leavingAFieldChecksIt()
 
 void TestAuctionWindow::enterSendsThePosture_data()
 {
+    // clang-format off
     QTest::addColumn<int>("parMP");
     QTest::addColumn<QString>("posape");
     QTest::addColumn<QString>("answer"); // the box's answer; empty: no box
@@ -718,17 +682,11 @@ void TestAuctionWindow::enterSendsThePosture_data()
     const QString upward = u"KAV - PUJA HACIA ARRIBA"_s;
     const QString text = u"1 %1aumentar %2 puntos el precio para la partición No 2 de la subasta No 11 de primario "
                          "normal Emision:BE2031A Plazo:3 Precio Original:99.50 Posicion digitada:%3"_s;
-    QTest::newRow("under the threshold") << 100 << "100.49"
-                                         << ""
-                                         << "" << true << "";
-    QTest::newRow("at the threshold, Yes") << 100 << "100.50"
-                                           << "Yes" << upward << true << text.arg(u"Aceptó "_s, u"1.00"_s, u"100.50"_s);
-    QTest::newRow("over the threshold, No")
-        << 100 << "101.25"
-        << "No" << upward << false << text.arg(u"Rechazó "_s, u"1.75"_s, u"101.25"_s);
-    QTest::newRow("threshold 0 asks every move")
-        << 0 << "99.51"
-        << "Yes" << upward << true << text.arg(u"Aceptó "_s, u"0.01"_s, u"99.51"_s);
+    QTest::newRow("under the threshold") << 100 << "100.49" << "" << "" << true << "";
+    QTest::newRow("at the threshold, Yes") << 100 << "100.50" << "Yes" << upward << true << text.arg(u"Aceptó "_s, u"1.00"_s, u"100.50"_s);
+    QTest::newRow("over the threshold, No") << 100 << "101.25" << "No" << upward << false << text.arg(u"Rechazó "_s, u"1.75"_s, u"101.25"_s);
+    QTest::newRow("threshold 0 asks every move") << 0 << "99.51" << "Yes" << upward << true << text.arg(u"Aceptó "_s, u"0.01"_s, u"99.51"_s);
+    // clang-format on
 }
 
 // Phase 3 of auction 11: 10,000.00 of the available 150,000.00 at an initial position above the
@@ -921,6 +879,7 @@ void TestAuctionWindow::bidSentOnce()
 // position in view, as its message names it, and an earlier refusal leaves the field empty.
 void TestAuctionWindow::newPositionAfterARefusal_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("bid");
     QTest::addColumn<bool>("foreignIssue");
     QTest::addColumn<QString>("posnue");
@@ -932,6 +891,7 @@ void TestAuctionWindow::newPositionAfterARefusal_data()
     QTest::newRow("the last position again")
         << "45" << false << "99.45"
         << "Para la puja (45) la nueva posición (99.45) es igual a la ultima posición ...Verifique";
+    // clang-format on
 }
 
 void TestAuctionWindow::newPositionAfterARefusal()

@@ -277,6 +277,7 @@ void TestClients::houseWithoutClients()
 
 void TestClients::deleteTouchesOnlyTheOwnHouse_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("client");
     QTest::addColumn<bool>("confirmed");
     QTest::addColumn<QStringList>("clients");
@@ -285,16 +286,17 @@ void TestClients::deleteTouchesOnlyTheOwnHouse_data()
 
     // 010001 of house 02 keeps its row and its account; the commissions kept by the code alone
     // stay for it.
-    QTest::newRow("shared code") << "010001" << true << QStringList{"01 010002", "02 010001", "02 020001"}
-                                 << QStringList{"01 010002", "02 010001"}
-                                 << QStringList{"010001 1", "010001 p", "010002 s"};
-    QTest::newRow("own code") << "010002" << true << QStringList{"01 010001", "02 010001", "02 020001"}
-                              << QStringList{"01 010001", "01 010001", "02 010001"}
-                              << QStringList{"010001 1", "010001 p"};
-    QTest::newRow("not confirmed") << "010002" << false
-                                   << QStringList{"01 010001", "01 010002", "02 010001", "02 020001"}
-                                   << QStringList{"01 010001", "01 010001", "01 010002", "02 010001"}
-                                   << QStringList{"010001 1", "010001 p", "010002 s"};
+    QTest::newRow("shared code")
+        << "010001" << true << QStringList{"01 010002", "02 010001", "02 020001"}
+        << QStringList{"01 010002", "02 010001"} << QStringList{"010001 1", "010001 p", "010002 s"};
+    QTest::newRow("own code")
+        << "010002" << true << QStringList{"01 010001", "02 010001", "02 020001"}
+        << QStringList{"01 010001", "01 010001", "02 010001"} << QStringList{"010001 1", "010001 p"};
+    QTest::newRow("not confirmed")
+        << "010002" << false << QStringList{"01 010001", "01 010002", "02 010001", "02 020001"}
+        << QStringList{"01 010001", "01 010001", "01 010002", "02 010001"}
+        << QStringList{"010001 1", "010001 p", "010002 s"};
+    // clang-format on
 }
 
 void TestClients::deleteTouchesOnlyTheOwnHouse()
@@ -381,6 +383,7 @@ void TestClients::screenKeys()
 
 void TestClients::fieldRules_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("operatorType");
     QTest::addColumn<QString>("negAfp");
@@ -398,11 +401,10 @@ void TestClients::fieldRules_data()
         << "TDBCtaCli" << L << S << "" << "" << "020099"
         << utf8("El código de cliente debe de iniciar con 01 ...Verifique") << "";
     QTest::newRow("code taken in the house")
-        << "TDBCtaCli" << L << S << "" << "" << "010002" << utf8("El código de cliente ya existe en el sistema ...Verifique")
-        << "";
+        << "TDBCtaCli" << L << S << "" << "" << "010002"
+        << utf8("El código de cliente ya existe en el sistema ...Verifique") << "";
     QTest::newRow("code new in the house") << "TDBCtaCli" << L << S << "" << "" << "010099" << "" << "010099";
-    QTest::newRow("sector 03") << "TDBSector" << L << S << "" << "" << "03"
-                               << utf8("Sector Económico no encontrado. Presione F9 para Lista de Valores.") << "";
+    QTest::newRow("sector 03") << "TDBSector" << L << S << "" << "" << "03" << utf8("Sector Económico no encontrado. Presione F9 para Lista de Valores.") << "";
     QTest::newRow("AFP without enablement")
         << "TDBSector" << L << N << "" << "" << "04"
         << "La Casa corredora no esta autorizada a operar con AFP's ...Verifique" << "";
@@ -412,25 +414,20 @@ void TestClients::fieldRules_data()
     QTest::newRow("fund without enablement") << "TDBSector" << L << N << "" << "" << "40" << funds << "";
     QTest::newRow("fund without enablement, remote") << "TDBSector" << R << N << "" << "" << "07" << funds << "";
     QTest::newRow("own account") << "TDBSector" << L << S << "" << "" << "01" << "" << "01";
-    QTest::newRow("client part of own account")
-        << "TDBCta_Cli" << L << S << "01" << "" << "0101" << "La cuenta debe de iniciar con 01 ...Verifique" << "";
+    QTest::newRow("client part of own account") << "TDBCta_Cli" << L << S << "01" << "" << "0101" << "La cuenta debe de iniciar con 01 ...Verifique" << "";
     QTest::newRow("client part of a fund")
         << "TDBCta_Cli" << L << S << "40" << "" << "1307"
         << "La cuenta debe de iniciar con 01, 1304, 1305 o 1306 ...Verifique" << "";
     QTest::newRow("fund code of a fund") << "TDBCta_Cli" << L << S << "40" << "" << "1305" << "" << "1305";
     QTest::newRow("any client part, free sector") << "TDBCta_Cli" << L << S << "05" << "" << "0909" << "" << "0909";
-    QTest::newRow("type completed, then refused")
-        << "TDBCta_Tcu" << L << S << "01" << "01" << "7" << "Cuenta debe de finalizar con 01 ...Verifique" << "";
-    QTest::newRow("type of the 3 family") << "TDBCta_Tcu" << L << S << "31" << "01" << "01"
-                                          << "Cuenta debe de finalizar con 03 ...Verifique" << "";
-    QTest::newRow("fund code needs 02") << "TDBCta_Tcu" << L << S << "40" << "1305" << "03"
-                                        << "Cuenta debe de finalizar con 02 ...Verifique" << "";
-    QTest::newRow("house code of a fund needs 03") << "TDBCta_Tcu" << L << S << "40" << "01" << "01"
-                                                   << "Cuenta debe de finalizar con 03 ...Verifique" << "";
-    QTest::newRow("fund 07, fund code needs 01") << "TDBCta_Tcu" << L << S << "07" << "1304" << "02"
-                                                 << "Cuenta debe de finalizar con 01 ...Verifique" << "";
+    QTest::newRow("type completed, then refused") << "TDBCta_Tcu" << L << S << "01" << "01" << "7" << "Cuenta debe de finalizar con 01 ...Verifique" << "";
+    QTest::newRow("type of the 3 family") << "TDBCta_Tcu" << L << S << "31" << "01" << "01" << "Cuenta debe de finalizar con 03 ...Verifique" << "";
+    QTest::newRow("fund code needs 02") << "TDBCta_Tcu" << L << S << "40" << "1305" << "03" << "Cuenta debe de finalizar con 02 ...Verifique" << "";
+    QTest::newRow("house code of a fund needs 03") << "TDBCta_Tcu" << L << S << "40" << "01" << "01" << "Cuenta debe de finalizar con 03 ...Verifique" << "";
+    QTest::newRow("fund 07, fund code needs 01") << "TDBCta_Tcu" << L << S << "07" << "1304" << "02" << "Cuenta debe de finalizar con 01 ...Verifique" << "";
     QTest::newRow("free sector takes any type") << "TDBCta_Tcu" << L << S << "05" << "01" << "7" << "" << "07";
     QTest::newRow("correlative with zeros") << "TDBCta_Cod" << L << S << "05" << "01" << "123" << "" << "00123";
+    // clang-format on
 }
 
 void TestClients::fieldRules()
@@ -504,6 +501,7 @@ void TestClients::editingALockedSectorStartsAgain()
 
 void TestClients::addAccount_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("sector");
     QTest::addColumn<QString>("client");
     QTest::addColumn<QString>("ctacli");
@@ -512,19 +510,18 @@ void TestClients::addAccount_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("focus");
 
-    QTest::newRow("no type") << "05" << "010099" << "01" << "9" << "" << "No ha definido la cuenta ...Verifique"
-                             << "TDBCta_Cli";
-    QTest::newRow("no sector") << "" << "010099" << "01" << "9" << "05"
-                               << utf8("Para ingresar cuentas debe de definir el Sector Económico ...Verifique")
-                               << "TDBSector";
-    QTest::newRow("in the list") << "05" << "010099" << "01" << "123" << "02" << "Cuenta ya existe ...Verifique"
-                                 << "TDBCta_Cli";
+    QTest::newRow("no type") << "05" << "010099" << "01" << "9" << "" << "No ha definido la cuenta ...Verifique" << "TDBCta_Cli";
+    QTest::newRow("no sector")
+        << "" << "010099" << "01" << "9" << "05"
+        << utf8("Para ingresar cuentas debe de definir el Sector Económico ...Verifique") << "TDBSector";
+    QTest::newRow("in the list") << "05" << "010099" << "01" << "123" << "02" << "Cuenta ya existe ...Verifique" << "TDBCta_Cli";
     QTest::newRow("another client's")
         << "05" << "010099" << "01" << "12" << "01"
         << "La cuenta ya existe en el sistema asignada a otro cliente ...Verifique" << "TDBCta_Cli";
     QTest::newRow("the client's own") << "05" << "010001" << "01" << "12" << "01" << "" << "TDBCta_Cli";
     // House 02 holds 02-7; house 01 may hold the same numbers.
     QTest::newRow("another house's") << "05" << "010099" << "02" << "7" << "05" << "" << "TDBCta_Cli";
+    // clang-format on
 }
 
 void TestClients::addAccount()
@@ -613,6 +610,7 @@ void TestClients::unloadAsksOnlyWhenAClientWouldBeLost()
 
 void TestClients::saveChecks_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("operatorType");
     QTest::addColumn<QString>("negAfp");
     QTest::addColumn<QString>("codcli");
@@ -624,54 +622,49 @@ void TestClients::saveChecks_data()
     const QString L = QStringLiteral("L"), R = QStringLiteral("R"), S = QStringLiteral("S"), N = QStringLiteral("N");
     const QStringList one{"01 00009 05 S"};
     using F = clients::FocusTarget;
-    QTest::newRow("nothing") << L << S << "" << "" << QStringList{}
-                             << utf8("No ha definido el código del cliente ...Verifique") << int(F::ClientCode);
-    QTest::newRow("no sector") << L << S << "010099" << "" << one
-                               << utf8("No ha definido el sector del cliente ...Verifique") << int(F::Sector);
+    QTest::newRow("nothing") << L << S << "" << "" << QStringList{} << utf8("No ha definido el código del cliente ...Verifique") << int(F::ClientCode);
+    QTest::newRow("no sector") << L << S << "010099" << "" << one << utf8("No ha definido el sector del cliente ...Verifique") << int(F::Sector);
     QTest::newRow("no account before the length")
         << L << S << "0100" << "05" << QStringList{} << "El cliente no tiene cuenta asociada ...Verifique"
         << int(F::AccountField);
-    QTest::newRow("length") << L << S << "0100" << "05" << one
-                            << utf8("El código de cliente debe ser de 6 caracteres ...Verifique") << int(F::ClientCode);
-    QTest::newRow("prefix") << L << S << "020099" << "05" << one
-                            << utf8("El código de cliente debe de iniciar con 01 ...Verifique") << int(F::ClientCode);
-    QTest::newRow("taken") << L << S << "010002" << "05" << one
-                           << utf8("El código de cliente ya existe en el sistema ...Verifique") << int(F::ClientCode);
-    QTest::newRow("taken only in another house") << L << S << "020001" << "05" << one
-                                                 << utf8("El código de cliente debe de iniciar con 01 ...Verifique")
-                                                 << int(F::ClientCode);
-    QTest::newRow("sector 03") << L << S << "010099" << "03" << one
-                               << utf8("Sector Económico no encontrado ...Verifique") << int(F::Sector);
-    QTest::newRow("AFP, remote too") << R << N << "010099" << "04" << one
-                                     << "La Casa corredora no esta autorizada a operar con AFP's ...Verifique"
-                                     << int(F::Sector);
+    QTest::newRow("length") << L << S << "0100" << "05" << one << utf8("El código de cliente debe ser de 6 caracteres ...Verifique") << int(F::ClientCode);
+    QTest::newRow("prefix") << L << S << "020099" << "05" << one << utf8("El código de cliente debe de iniciar con 01 ...Verifique") << int(F::ClientCode);
+    QTest::newRow("taken") << L << S << "010002" << "05" << one << utf8("El código de cliente ya existe en el sistema ...Verifique") << int(F::ClientCode);
+    QTest::newRow("taken only in another house")
+        << L << S << "020001" << "05" << one << utf8("El código de cliente debe de iniciar con 01 ...Verifique")
+        << int(F::ClientCode);
+    QTest::newRow("sector 03") << L << S << "010099" << "03" << one << utf8("Sector Económico no encontrado ...Verifique") << int(F::Sector);
+    QTest::newRow("AFP, remote too")
+        << R << N << "010099" << "04" << one << "La Casa corredora no esta autorizada a operar con AFP's ...Verifique"
+        << int(F::Sector);
     QTest::newRow("fund") << L << N << "010099" << "40" << one
                           << utf8("La Casa corredora no esta autorizada a operar con Fondos de Inversión "
                                   "...Verifique")
                           << int(F::Sector);
-    QTest::newRow("a: incomplete") << L << S << "010099" << "05" << QStringList{"01 00009  S"}
-                                   << utf8("La cuenta 01-00009- está incompleta ...Verifique") << int(F::AccountField);
-    QTest::newRow("b: own account of the house") << L << S << "010099" << "01" << QStringList{"0101 00009 01 S"}
-                                                 << "La cuenta 0101-00009-01 debe de iniciar con 01 ...Verifique"
-                                                 << int(F::AccountField);
+    QTest::newRow("a: incomplete")
+        << L << S << "010099" << "05" << QStringList{"01 00009  S"}
+        << utf8("La cuenta 01-00009- está incompleta ...Verifique") << int(F::AccountField);
+    QTest::newRow("b: own account of the house")
+        << L << S << "010099" << "01" << QStringList{"0101 00009 01 S"}
+        << "La cuenta 0101-00009-01 debe de iniciar con 01 ...Verifique" << int(F::AccountField);
     QTest::newRow("c: fund client part") << L << S << "010099" << "41" << QStringList{"1307 00009 02 S"}
                                          << "La cuenta 1307-00009-02 debe de iniciar con 01, 1304, 1305 o 1306 "
                                             "...Verifique"
                                          << int(F::AccountField);
-    QTest::newRow("d: 3 family") << L << S << "010099" << "31" << QStringList{"01 00009 01 S"}
-                                 << "La cuenta 01-00009-01 debe de finalizar con 03 ...Verifique"
-                                 << int(F::AccountField);
-    QTest::newRow("e: names the sector") << L << S << "010099" << "01" << QStringList{"01 00009 02 S"}
-                                         << "La cuenta 01-00009-02 debe de finalizar con 01 ...Verifique"
-                                         << int(F::AccountField);
-    QTest::newRow("f: another client's") << L << S << "010099" << "05" << QStringList{"01 00012 01 S"}
-                                         << "La cuenta 01-00012-01 ya existe en el sistema ...Verifique"
-                                         << int(F::AccountField);
+    QTest::newRow("d: 3 family")
+        << L << S << "010099" << "31" << QStringList{"01 00009 01 S"}
+        << "La cuenta 01-00009-01 debe de finalizar con 03 ...Verifique" << int(F::AccountField);
+    QTest::newRow("e: names the sector")
+        << L << S << "010099" << "01" << QStringList{"01 00009 02 S"}
+        << "La cuenta 01-00009-02 debe de finalizar con 01 ...Verifique" << int(F::AccountField);
+    QTest::newRow("f: another client's")
+        << L << S << "010099" << "05" << QStringList{"01 00012 01 S"}
+        << "La cuenta 01-00012-01 ya existe en el sistema ...Verifique" << int(F::AccountField);
     QTest::newRow("g: no default after the rows")
         << L << S << "010099" << "05" << QStringList{"01 00009 05 N", "01 00010 05 N"}
         << "No existe una cuenta por defecto asignada para el cliente ...Verifique" << int(F::AccountField);
-    QTest::newRow("remote rows unchecked") << R << S << "010099" << "05" << QStringList{"01 00090 01 N"} << ""
-                                           << 0;
+    QTest::newRow("remote rows unchecked") << R << S << "010099" << "05" << QStringList{"01 00090 01 N"} << "" << 0;
+    // clang-format on
 }
 
 void TestClients::saveChecks()
@@ -841,6 +834,7 @@ void TestClients::changedClientSaved()
 
 void TestClients::saveFailures_data()
 {
+    // clang-format off
     QTest::addColumn<bool>("newClient");
     QTest::addColumn<QString>("failure");
     QTest::addColumn<QString>("message");
@@ -849,8 +843,7 @@ void TestClients::saveFailures_data()
     const QString duplicate = QStringLiteral("Ya existe información en el sistema ...Verifique");
     QTest::newRow("duplicate client") << true << "client" << utf8(duplicate.toUtf8()) << false;
     QTest::newRow("account taken meanwhile") << false << "account" << utf8(duplicate.toUtf8()) << false;
-    QTest::newRow("client deleted meanwhile") << false << "delete" << utf8("El cliente no está disponible ...Verifique")
-                                              << false;
+    QTest::newRow("client deleted meanwhile") << false << "delete" << utf8("El cliente no está disponible ...Verifique") << false;
     QTest::newRow("database lost, new") << true << "lost"
                                         << utf8("No hay conexión con la base de datos. Contacte con el Administrador "
                                                 "del sistema")
@@ -859,6 +852,7 @@ void TestClients::saveFailures_data()
                                            << utf8("No hay conexión con la base de datos. Contacte con el "
                                                    "Administrador del sistema")
                                            << true;
+    // clang-format on
 }
 
 void TestClients::saveFailures()

@@ -66,6 +66,7 @@ private slots:
 
 void TestHandOff::writersClearOnlyWhatTheyFill_data()
 {
+    // clang-format off
     QTest::addColumn<int>("writer");
     QTest::addColumn<QString>("accion");
     QTest::addColumn<QString>("codigo");
@@ -82,14 +83,11 @@ void TestHandOff::writersClearOnlyWhatTheyFill_data()
                                         << "1201001"
                                         << agreed + ownSide +
                                                " modneg tipord conamo tn_ord op_int numref plaliq rendim";
-    QTest::newRow("agreed confirmation") << 2 << "C"
-                                         << "2700002" << agreed;
-    QTest::newRow("agreed modification") << 3 << "M"
-                                         << "2700003" << agreed + ownSide + " op_int numref numtit";
-    QTest::newRow("previous offer entry") << 4 << "I"
-                                          << "1300002" << QString();
-    QTest::newRow("board new order") << 5 << "I"
-                                     << "1010002" << QString();
+    QTest::newRow("agreed confirmation") << 2 << "C" << "2700002" << agreed;
+    QTest::newRow("agreed modification") << 3 << "M" << "2700003" << agreed + ownSide + " op_int numref numtit";
+    QTest::newRow("previous offer entry") << 4 << "I" << "1300002" << QString();
+    QTest::newRow("board new order") << 5 << "I" << "1010002" << QString();
+    // clang-format on
 }
 
 void TestHandOff::writersClearOnlyWhatTheyFill()

@@ -121,20 +121,16 @@ private:
 
 void TestLocalLog::quitaComillas_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("result");
-    QTest::newRow("quoted with blanks") << "  \"/opt/kav/log.kav\"  "
-                                        << "/opt/kav/log.kav";
-    QTest::newRow("inner quote kept") << "\"a\"b\""
-                                      << "a\"b";
-    QTest::newRow("unquoted trimmed") << "  /opt/x "
-                                      << "/opt/x";
-    QTest::newRow("lone quote") << "\""
-                                << "\"";
-    QTest::newRow("empty pair") << "\"\""
-                                << "";
-    QTest::newRow("one side only") << "\"abc"
-                                   << "\"abc";
+    QTest::newRow("quoted with blanks") << "  \"/opt/kav/log.kav\"  " << "/opt/kav/log.kav";
+    QTest::newRow("inner quote kept") << "\"a\"b\"" << "a\"b";
+    QTest::newRow("unquoted trimmed") << "  /opt/x " << "/opt/x";
+    QTest::newRow("lone quote") << "\"" << "\"";
+    QTest::newRow("empty pair") << "\"\"" << "";
+    QTest::newRow("one side only") << "\"abc" << "\"abc";
+    // clang-format on
 }
 
 void TestLocalLog::quitaComillas()

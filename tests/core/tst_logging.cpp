@@ -137,66 +137,29 @@ void TestLogging::rowCarriesSessionAndCutsLongTexts()
 
 void TestLogging::eventTable_data()
 {
+    // clang-format off
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("written");
     QTest::addColumn<QString>("kind");
     const QString unknown = QStringLiteral("Evento no registrado en el sistema");
-    QTest::newRow("0 own text") << 0 << "Ingreso"
-                                << "1"
-                                << "Ingreso"
-                                << "1";
-    QTest::newRow("1") << 1 << ""
-                       << ""
-                       << "Ingreso al sistema"
-                       << "1";
-    QTest::newRow("4") << 4 << ""
-                       << ""
-                       << "Clave de acceso incorrecta al intentar ingresar al sistema"
-                       << "2";
-    QTest::newRow("8") << 8 << "ignored"
-                       << "1"
-                       << "La variable de configuración de Oracle no pudo ser actualizada"
-                       << "3";
-    QTest::newRow("16") << 16 << ""
-                        << ""
-                        << "El sistema no ha encontrado el validador de la versión activa. El sistema se cerrará"
-                        << "3";
-    QTest::newRow("25") << 25 << ""
-                        << ""
-                        << "El tiempo de chequeo de conexion es mayor al máximo. El sistema tomará valor máxim 60000"
-                        << "2";
-    QTest::newRow("26") << 26 << ""
-                        << ""
-                        << "El puerto de chequeo de conexion no encontrado. El sistema tomará puerto por defecto 52125"
-                        << "2";
-    QTest::newRow("1450") << 1450 << "cierre"
-                          << ""
-                          << "Mensaje del servidor: cierre"
-                          << "2";
-    QTest::newRow("1450 empty") << 1450 << ""
-                                << ""
-                                << "Mensaje del servidor: "
-                                << "2";
-    QTest::newRow("1480") << 1480 << "U1"
-                          << ""
-                          << "Clave de acceso del usuario U1 ha sido cambiada satisfactoriamente"
-                          << "1";
-    QTest::newRow("1522") << 1522 << "U1"
-                          << ""
-                          << "En el proceso de cambio de clave el usuario U1 cambio la clave satisfactoriamente"
-                          << "1";
-    QTest::newRow("1523") << 1523 << "U1"
-                          << ""
-                          << "En el proceso de cambio de clave el usuario U1 cancelo el proceso y el sistema se cerro"
-                          << "2";
-    QTest::newRow("27") << 27 << "x"
-                        << "1" << unknown << "2";
-    QTest::newRow("-1") << -1 << ""
-                        << "" << unknown << "2";
-    QTest::newRow("1449") << 1449 << ""
-                          << "" << unknown << "2";
+    QTest::newRow("0 own text") << 0 << "Ingreso" << "1" << "Ingreso" << "1";
+    QTest::newRow("1") << 1 << "" << "" << "Ingreso al sistema" << "1";
+    QTest::newRow("4") << 4 << "" << "" << "Clave de acceso incorrecta al intentar ingresar al sistema" << "2";
+    QTest::newRow("8") << 8 << "ignored" << "1" << "La variable de configuración de Oracle no pudo ser actualizada" << "3";
+    QTest::newRow("16") << 16 << "" << "" << "El sistema no ha encontrado el validador de la versión activa. El sistema se cerrará" << "3";
+    QTest::newRow("25") << 25 << "" << "" << "El tiempo de chequeo de conexion es mayor al máximo. El sistema tomará valor máxim 60000" << "2";
+    QTest::newRow("26") << 26 << "" << "" << "El puerto de chequeo de conexion no encontrado. El sistema tomará puerto por defecto 52125" << "2";
+    QTest::newRow("1450") << 1450 << "cierre" << "" << "Mensaje del servidor: cierre" << "2";
+    QTest::newRow("1450 empty") << 1450 << "" << "" << "Mensaje del servidor: " << "2";
+    QTest::newRow("1480") << 1480 << "U1" << "" << "Clave de acceso del usuario U1 ha sido cambiada satisfactoriamente" << "1";
+    QTest::newRow("1522") << 1522 << "U1" << "" << "En el proceso de cambio de clave el usuario U1 cambio la clave satisfactoriamente" << "1";
+    QTest::newRow("1523") << 1523 << "U1" << "" << "En el proceso de cambio de clave el usuario U1 cancelo el proceso y el sistema se cerro" << "2";
+    QTest::newRow("27") << 27 << "x" << "1" << unknown << "2";
+    QTest::newRow("-1") << -1 << "" << "" << unknown << "2";
+    QTest::newRow("1449") << 1449 << "" << "" << unknown << "2";
+    // clang-format on
 }
 
 void TestLogging::eventTable()
@@ -216,16 +179,18 @@ void TestLogging::eventTable()
 
 void TestLogging::errorBoxes_data()
 {
+    // clang-format off
     QTest::addColumn<int>("number");
     QTest::addColumn<QString>("box"); // empty: nothing shown
     QTest::addColumn<QString>("title");
     QTest::addColumn<int>("programEnds");
     QTest::newRow("port in use") << 10048 << QString() << QString() << 0;
-    QTest::newRow("lost database") << int(db::ErrorNumber::LostDatabase)
-                                   << "No hay conexión con la base de datos. Contacte con el Administrador del sistema"
-                                   << "Error de Conexión" << 1;
-    QTest::newRow("any other") << 3021 << "3021 it's gone"
-                               << "Error de sistema" << 0;
+    QTest::newRow("lost database")
+        << int(db::ErrorNumber::LostDatabase)
+        << "No hay conexión con la base de datos. Contacte con el Administrador del sistema" << "Error de Conexión"
+        << 1;
+    QTest::newRow("any other") << 3021 << "3021 it's gone" << "Error de sistema" << 0;
+    // clang-format on
 }
 
 void TestLogging::errorBoxes()
@@ -340,6 +305,7 @@ void TestLogging::lostDatabaseInModuleOpenerEndsProgram()
 
 void TestLogging::openerRulesOnLostDatabase_data()
 {
+    // clang-format off
     QTest::addColumn<int>("rule");
     QTest::addColumn<bool>("setsError");
     QTest::addColumn<int>("programEnds");
@@ -349,6 +315,7 @@ void TestLogging::openerRulesOnLostDatabase_data()
     QTest::newRow("module recordset") << int(LostDatabaseRule::EndProgram) << false << 1 << "N";
     // No branch of its own: the error routine meets the lost database itself and ends the program.
     QTest::newRow("window") << int(LostDatabaseRule::ThroughErrorRoutine) << true << 1 << "S";
+    // clang-format on
 }
 
 void TestLogging::openerRulesOnLostDatabase()

@@ -156,6 +156,7 @@ void TestMarketParameters::nullColumnsGiveNAndZero()
 
 void TestMarketParameters::termsRoundHalfToEven_data()
 {
+    // clang-format off
     QTest::addColumn<double>("stored");
     QTest::addColumn<int>("expected"); // -1: the row does not fit and is skipped
 
@@ -167,6 +168,7 @@ void TestMarketParameters::termsRoundHalfToEven_data()
     QTest::newRow("rounds past the largest") << 32767.5 << -1;
     QTest::newRow("far too large") << 100000.0 << -1;
     QTest::newRow("below the smallest") << -32769.0 << -1;
+    // clang-format on
 }
 
 void TestMarketParameters::termsRoundHalfToEven()

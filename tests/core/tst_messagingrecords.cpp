@@ -86,6 +86,7 @@ private slots:
 
 void TestMessagingRecords::fieldsSitAtTheirOffsets_data()
 {
+    // clang-format off
     QTest::addColumn<QByteArray>("kind");
     QTest::addColumn<int>("size");
     QTest::addColumn<QByteArray>("name");
@@ -105,6 +106,7 @@ void TestMessagingRecords::fieldsSitAtTheirOffsets_data()
                 << kind << sizes.value(kind) << QByteArray(field.name) << i + 1 << field.offset << field.width;
         }
     }
+    // clang-format on
 }
 
 // A value longer than its field fills exactly that field (cut at the width) and nothing else,
@@ -175,6 +177,7 @@ void TestMessagingRecords::unsetIsNulAndEmptyIsBlank()
 
 void TestMessagingRecords::textBecomesOneBytePerCharacter_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("value");
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<int>("length");
@@ -186,6 +189,7 @@ void TestMessagingRecords::textBecomesOneBytePerCharacter_data()
     QTest::newRow("outside the code page") << QStringLiteral("ЖΩ") << QByteArray("??") << 2;
     QTest::newRow("one character outside the BMP") << QString::fromUcs4(U"A\U0001F600B") << QByteArray("A?B") << 3;
     QTest::newRow("cut after the width") << QStringLiteral("ÑÑÑÑÑÑÑÑÑÑÑÑÑÑÑÑÑÑÑÑÑÑ") << QByteArray(21, '\xD1') << 21;
+    // clang-format on
 }
 
 void TestMessagingRecords::textBecomesOneBytePerCharacter()
@@ -242,6 +246,7 @@ void TestMessagingRecords::unknownFieldsAreRefused()
 
 void TestMessagingRecords::replyTexts_data()
 {
+    // clang-format off
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("text");
     const QList<std::pair<int, const char *>> table = {
@@ -294,6 +299,7 @@ void TestMessagingRecords::replyTexts_data()
     };
     for (const auto &[code, text] : table)
         QTest::addRow("%d", code) << code << QString::fromUtf8(text);
+    // clang-format on
 }
 
 void TestMessagingRecords::replyTexts()
@@ -319,18 +325,17 @@ void TestMessagingRecords::codesWithoutTextFallBack()
 
 void TestMessagingRecords::referenceIsInsertedUnchanged_data()
 {
+    // clang-format off
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("reference");
     QTest::addColumn<QString>("text");
     QTest::newRow("order reference") << 31 << QStringLiteral(" No 15 del 12/12/2018")
                                      << QStringLiteral(
                                             "Operación no realizada. Oferta  No 15 del 12/12/2018 no está disponible");
-    QTest::newRow("empty previous offer")
-        << 45 << QString() << QStringLiteral("Operación no realizada. Oferta previa  no está disponible");
-    QTest::newRow("not trimmed") << 36 << QStringLiteral("  x  ")
-                                 << QStringLiteral("Operación no realizada. Oferta   x   no está disponible");
-    QTest::newRow("ignored elsewhere") << 5 << QStringLiteral(" No 15")
-                                       << QStringLiteral("El servidor no esta disponible");
+    QTest::newRow("empty previous offer") << 45 << QString() << QStringLiteral("Operación no realizada. Oferta previa  no está disponible");
+    QTest::newRow("not trimmed") << 36 << QStringLiteral("  x  ") << QStringLiteral("Operación no realizada. Oferta   x   no está disponible");
+    QTest::newRow("ignored elsewhere") << 5 << QStringLiteral(" No 15") << QStringLiteral("El servidor no esta disponible");
+    // clang-format on
 }
 
 void TestMessagingRecords::referenceIsInsertedUnchanged()

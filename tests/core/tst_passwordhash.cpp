@@ -18,6 +18,7 @@ private slots:
 
 void TestPasswordHash::storedHashesStillVerify_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("stored");
     QTest::newRow("sign-on rounds, non-ASCII")
@@ -26,6 +27,7 @@ void TestPasswordHash::storedHashesStillVerify_data()
     QTest::newRow("few rounds")
         << QStringLiteral("abc")
         << QStringLiteral("pbkdf2-sha256$1000$V1Pz/nxaugsT2W8Q2mHE/g==$uOCLLR5MWKkuj+03YMxRwvFICKIDqMGKByydExNhGaA=");
+    // clang-format on
 }
 
 void TestPasswordHash::storedHashesStillVerify()

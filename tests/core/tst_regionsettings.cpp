@@ -67,6 +67,7 @@ void TestRegionSettings::cleanup()
 
 void TestRegionSettings::readsEachKindOfValue_data()
 {
+    // clang-format off
     QTest::addColumn<QByteArray>("line");
     QTest::addColumn<QString>("expected");
 
@@ -82,6 +83,7 @@ void TestRegionSettings::readsEachKindOfValue_data()
     QTest::newRow("binary too long") << QByteArray("\"sDecimal\"=hex:01,02,03,04,05") << QStringLiteral("dflt");
     QTest::newRow("other type") << QByteArray("\"sDecimal\"=dword:00000007") << QString();
     QTest::newRow("name in any case") << QByteArray(R"("SDECIMAL"=",")") << QStringLiteral(",");
+    // clang-format on
 }
 
 void TestRegionSettings::readsEachKindOfValue()

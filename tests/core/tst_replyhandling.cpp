@@ -64,15 +64,17 @@ void TestReplyHandling::acceptedIsAnInformationEvent()
 
 void TestReplyHandling::refusedIsLoggedAndShown_data()
 {
+    // clang-format off
     QTest::addColumn<int>("result");
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("reference");
     QTest::addColumn<bool>("show");
     QTest::addColumn<QString>("logged");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("refused sign-on") << 5 << QStringLiteral("Ingreso al sistema") << QString() << true
-                                     << QStringLiteral("Ingreso al sistema :: ERR-5: El servidor no esta disponible")
-                                     << QStringLiteral("El servidor no esta disponible");
+    QTest::newRow("refused sign-on")
+        << 5 << QStringLiteral("Ingreso al sistema") << QString() << true
+        << QStringLiteral("Ingreso al sistema :: ERR-5: El servidor no esta disponible")
+        << QStringLiteral("El servidor no esta disponible");
     QTest::newRow("order no longer there")
         << 31 << QStringLiteral("Modificación de orden") << QStringLiteral(" No 15 del 12/12/2018") << true
         << QStringLiteral("Modificación de orden :: ERR-31: Operación no realizada. Oferta  No 15 del 12/12/2018 no "
@@ -86,6 +88,7 @@ void TestReplyHandling::refusedIsLoggedAndShown_data()
         << -7 << QStringLiteral("Señal") << QString() << true
         << QStringLiteral("Señal :: ERR--7: Opción Invalida .... Revise la version de su programa.")
         << QStringLiteral("Opción Invalida .... Revise la version de su programa.");
+    // clang-format on
 }
 
 void TestReplyHandling::refusedIsLoggedAndShown()

@@ -62,6 +62,7 @@ private:
 
 void TestSharedRoutines::multiples_data()
 {
+    // clang-format off
     QTest::addColumn<double>("amount");
     QTest::addColumn<double>("multiple");
     QTest::addColumn<bool>("expected");
@@ -80,9 +81,9 @@ void TestSharedRoutines::multiples_data()
     QTest::newRow("multiple 0") << 1000.0 << 0.0 << false << QString();
     QTest::newRow("multiple -1") << 1000.0 << -1.0 << false << QString();
     QTest::newRow("multiple not a number") << 1000.0 << std::numeric_limits<double>::quiet_NaN() << false << QString();
-    QTest::newRow("0.0000001 is 0 at six decimals")
-        << 1000.0 << 0.0000001 << false << QStringLiteral("11 División por cero");
+    QTest::newRow("0.0000001 is 0 at six decimals") << 1000.0 << 0.0000001 << false << QStringLiteral("11 División por cero");
     QTest::newRow("amount beyond any cent") << 1e307 << 0.01 << false << QStringLiteral("6 Desbordamiento");
+    // clang-format on
 }
 
 void TestSharedRoutines::multiples()
@@ -129,6 +130,7 @@ void TestSharedRoutines::nvlReplacesOnlyNullAndUnassigned()
 
 void TestSharedRoutines::nonBusinessDays_data()
 {
+    // clang-format off
     QTest::addColumn<QDate>("date");
     QTest::addColumn<int>("count");
     QTest::addColumn<int>("expected");
@@ -141,6 +143,7 @@ void TestSharedRoutines::nonBusinessDays_data()
     QTest::newRow("the same day of another year is no holiday") << QDate(2026, 3, 4) << 1 << 0;
     QTest::newRow("over a month end and a holiday") << QDate(2026, 3, 27) << 3 << 3;
     QTest::newRow("count 0") << kFriday << 0 << 0;
+    // clang-format on
 }
 
 void TestSharedRoutines::nonBusinessDays()

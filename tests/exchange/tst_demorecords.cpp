@@ -38,37 +38,24 @@ private:
 
 void TestDemoRecords::demoValuesFitTheOrderRecord_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("sql");
     QTest::addColumn<int>("longest"); // the most characters the terminal's own fields take
-    QTest::newRow("users' agents") << "codacb"
-                                   << "SELECT seg_codacb FROM seg_usuario" << 4;
-    QTest::newRow("enablements' agents") << "codacb"
-                                         << "SELECT tqx_codacb FROM tqx_habil_tiex" << 4;
-    QTest::newRow("agents") << "codacb"
-                            << "SELECT tmv_codacb FROM tmv_agentes" << 4;
-    QTest::newRow("orders' agents") << "codacb"
-                                    << "SELECT tqx_codacb FROM tqx_ordenes" << 4;
-    QTest::newRow("houses") << "codcas"
-                            << "SELECT tmv_codcas FROM tmv_casas" << 2;
-    QTest::newRow("orders' houses") << "codcas"
-                                    << "SELECT tqx_codcas FROM tqx_ordenes" << 2;
-    QTest::newRow("house accounts: client part")
-        << "ctacli"
-        << "SELECT tmv_ctacli FROM tmv_casas WHERE tmv_ctacli IS NOT NULL" << 4;
-    QTest::newRow("house accounts: correlative")
-        << "ctacod"
-        << "SELECT CAST(tmv_ctacod AS VARCHAR(10)) FROM tmv_casas WHERE tmv_ctacod IS NOT NULL" << 4;
-    QTest::newRow("house accounts: type") << "ctatcu"
-                                          << "SELECT tmv_ctatcu FROM tmv_casas WHERE tmv_ctatcu IS NOT NULL" << 2;
-    QTest::newRow("client accounts: client part") << "ctacli"
-                                                  << "SELECT tqx_ctacli FROM tqx_cuenta_cli" << 4;
-    QTest::newRow("client accounts: correlative") << "ctacod"
-                                                  << "SELECT CAST(tqx_ctacod AS VARCHAR(10)) FROM tqx_cuenta_cli" << 5;
-    QTest::newRow("client accounts: type") << "ctatcu"
-                                           << "SELECT tqx_ctatcu FROM tqx_cuenta_cli" << 2;
-    QTest::newRow("clients") << "codclc"
-                             << "SELECT tqx_codcli FROM tqx_inform_cli" << 6;
+    QTest::newRow("users' agents") << "codacb" << "SELECT seg_codacb FROM seg_usuario" << 4;
+    QTest::newRow("enablements' agents") << "codacb" << "SELECT tqx_codacb FROM tqx_habil_tiex" << 4;
+    QTest::newRow("agents") << "codacb" << "SELECT tmv_codacb FROM tmv_agentes" << 4;
+    QTest::newRow("orders' agents") << "codacb" << "SELECT tqx_codacb FROM tqx_ordenes" << 4;
+    QTest::newRow("houses") << "codcas" << "SELECT tmv_codcas FROM tmv_casas" << 2;
+    QTest::newRow("orders' houses") << "codcas" << "SELECT tqx_codcas FROM tqx_ordenes" << 2;
+    QTest::newRow("house accounts: client part") << "ctacli" << "SELECT tmv_ctacli FROM tmv_casas WHERE tmv_ctacli IS NOT NULL" << 4;
+    QTest::newRow("house accounts: correlative") << "ctacod" << "SELECT CAST(tmv_ctacod AS VARCHAR(10)) FROM tmv_casas WHERE tmv_ctacod IS NOT NULL" << 4;
+    QTest::newRow("house accounts: type") << "ctatcu" << "SELECT tmv_ctatcu FROM tmv_casas WHERE tmv_ctatcu IS NOT NULL" << 2;
+    QTest::newRow("client accounts: client part") << "ctacli" << "SELECT tqx_ctacli FROM tqx_cuenta_cli" << 4;
+    QTest::newRow("client accounts: correlative") << "ctacod" << "SELECT CAST(tqx_ctacod AS VARCHAR(10)) FROM tqx_cuenta_cli" << 5;
+    QTest::newRow("client accounts: type") << "ctatcu" << "SELECT tqx_ctatcu FROM tqx_cuenta_cli" << 2;
+    QTest::newRow("clients") << "codclc" << "SELECT tqx_codcli FROM tqx_inform_cli" << 6;
+    // clang-format on
 }
 
 void TestDemoRecords::demoValuesFitTheOrderRecord()

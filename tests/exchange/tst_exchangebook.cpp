@@ -221,6 +221,7 @@ qint64 TestExchangeBook::nextOrderNumber() const
 
 void TestExchangeBook::recordsChangeTheBook_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("user");
     QTest::addColumn<QStringList>("setup");
     QTest::addColumn<QStringList>("fields");
@@ -241,8 +242,7 @@ void TestExchangeBook::recordsChangeTheBook_data()
     QTest::newRow("new individual-title buy at member level (36, \"C\")")
         << u"OPER02"_s << none << with(kSecondarySell, {u"codope=36"_s, u"tipord=C"_s, u"condic=C"_s}) << 1
         << QStringList{u"order NEXT P s N C BE2031A 100000 99000 99 - - 02 A201 OPER02"_s};
-    QTest::newRow("new order of an unknown issue")
-        << u"OPER01"_s << none << with(kSecondarySell, {u"codtit=NOSUCH"_s}) << 70 << none;
+    QTest::newRow("new order of an unknown issue") << u"OPER01"_s << none << with(kSecondarySell, {u"codtit=NOSUCH"_s}) << 70 << none;
     QTest::newRow("take 1008 whole") << u"OPER01"_s << none << take1008(u"300000"_s) << 1
                                      << QStringList{
                                             u"operation s N BE2031 A - 300000 - 98.5 01 02 A101 A201"_s,
@@ -252,10 +252,8 @@ void TestExchangeBook::recordsChangeTheBook_data()
                                               u"operation s N BE2031 A - 100000 - 98.5 01 02 A101 A201"_s,
                                               u"order 1008 P s N V BE2031A 200000 197000 98.5 - - 02 A201 OPER02"_s};
     QTest::newRow("take more than 1008 holds") << u"OPER01"_s << none << take1008(u"300001"_s) << 35 << none;
-    QTest::newRow("take an order already traded")
-        << u"OPER01"_s << none << with(take1008(u"1000"_s), {u"numord=1017"_s, u"codmer=2"_s}) << 31 << none;
-    QTest::newRow("take on the order's own side")
-        << u"OPER01"_s << none << with(take1008(u"1000"_s), {u"tipord=V"_s}) << 60 << none;
+    QTest::newRow("take an order already traded") << u"OPER01"_s << none << with(take1008(u"1000"_s), {u"numord=1017"_s, u"codmer=2"_s}) << 31 << none;
+    QTest::newRow("take on the order's own side") << u"OPER01"_s << none << with(take1008(u"1000"_s), {u"tipord=V"_s}) << 60 << none;
     QTest::newRow("cross of the house") << u"OPER01"_s << none
                                         << with(kSecondarySell, {u"codope=6"_s, u"tipord=*"_s, u"codclc=C010001"_s,
                                                                  u"c_dclc=C010002"_s})
@@ -342,20 +340,18 @@ void TestExchangeBook::recordsChangeTheBook_data()
     QTest::newRow("previous offer to the market")
         << u"OPER01"_s << none << transfer << 1
         << QStringList{u"order NEXT P r N V BE2031A - 400000 - 5.2 30 01 A101 OPER01"_s, u"previous 1080 T"_s};
-    QTest::newRow("previous offer sent already")
-        << u"OPER01"_s << none << with(transfer, {u"numord=1083"_s}) << 45 << none;
-    QTest::newRow("previous offer of another house")
-        << u"OPER02"_s << none << with(transfer, {u"codcas=02"_s}) << 45 << none;
+    QTest::newRow("previous offer sent already") << u"OPER01"_s << none << with(transfer, {u"numord=1083"_s}) << 45 << none;
+    QTest::newRow("previous offer of another house") << u"OPER02"_s << none << with(transfer, {u"codcas=02"_s}) << 45 << none;
     QTest::newRow("user not signed on") << u"ADMIN02"_s << QStringList{u"signed-off"_s} << kSecondarySell << 8 << none;
     QTest::newRow("house not his") << u"OPER01"_s << none << with(kSecondarySell, {u"codcas=02"_s}) << 10 << none;
     QTest::newRow("consultation user") << u"CONS01"_s << none << kSecondarySell << 10 << none;
-    QTest::newRow("closed session") << u"OPER01"_s
-                                    << QStringList{u"UPDATE tqx_sesion SET tqx_estado = 'C' WHERE tqx_parmer = 'S'"_s}
-                                    << kSecondarySell << 20 << none;
+    QTest::newRow("closed session")
+        << u"OPER01"_s << QStringList{u"UPDATE tqx_sesion SET tqx_estado = 'C' WHERE tqx_parmer = 'S'"_s}
+        << kSecondarySell << 20 << none;
     QTest::newRow("malformed amount") << u"OPER01"_s << none << with(kSecondarySell, {u"valnom=1e5"_s}) << 37 << none;
-    QTest::newRow("malformed date") << u"OPER01"_s << none << with(take1008(u"1000"_s), {u"fecord=31/02/2026"_s}) << 37
-                                    << none;
+    QTest::newRow("malformed date") << u"OPER01"_s << none << with(take1008(u"1000"_s), {u"fecord=31/02/2026"_s}) << 37 << none;
     QTest::newRow("unknown operation") << u"OPER01"_s << none << with(kSecondarySell, {u"codope=99"_s}) << 60 << none;
+    // clang-format on
 }
 
 void TestExchangeBook::recordsChangeTheBook()

@@ -183,20 +183,18 @@ void TestSchema::sessionsViewFollowsTheServerDay()
 
 void TestSchema::parametersOfEachFamily_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QString>("code");
     QTest::addColumn<QVariant>("number1");
     QTest::addColumn<QVariant>("number2");
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("rows");
-    QTest::newRow("repo term range") << QStringLiteral("= 'R'") << QStringLiteral("RA") << QVariant(1) << QVariant(359)
-                                     << QString() << 7;
-    QTest::newRow("repo partition minimum")
-        << QStringLiteral("= 'R'") << QStringLiteral("PR") << QVariant(10000) << QVariant() << QString() << 7;
-    QTest::newRow("primary crosses") << QStringLiteral("<> 'R'") << QStringLiteral("PC") << QVariant() << QVariant()
-                                     << QStringLiteral("S") << 20;
-    QTest::newRow("secondary term range")
-        << QStringLiteral("<> 'R'") << QStringLiteral("T2") << QVariant(0) << QVariant(3) << QString() << 20;
+    QTest::newRow("repo term range") << QStringLiteral("= 'R'") << QStringLiteral("RA") << QVariant(1) << QVariant(359) << QString() << 7;
+    QTest::newRow("repo partition minimum") << QStringLiteral("= 'R'") << QStringLiteral("PR") << QVariant(10000) << QVariant() << QString() << 7;
+    QTest::newRow("primary crosses") << QStringLiteral("<> 'R'") << QStringLiteral("PC") << QVariant() << QVariant() << QStringLiteral("S") << 20;
+    QTest::newRow("secondary term range") << QStringLiteral("<> 'R'") << QStringLiteral("T2") << QVariant(0) << QVariant(3) << QString() << 20;
+    // clang-format on
 }
 
 // The loader's queries find every code of the family once; a parameter out of force is not seen.
@@ -225,17 +223,15 @@ void TestSchema::parametersOfEachFamily()
 
 void TestSchema::coloursOfEachFamily_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("colour");
-    QTest::newRow("repo background") << QStringLiteral("in ('R','T')") << QStringLiteral("B1")
-                                     << QStringLiteral("HD2CCC4");
-    QTest::newRow("repo shares the common message colour")
-        << QStringLiteral("in ('R','T')") << QStringLiteral("FM") << QStringLiteral("HC0");
-    QTest::newRow("securities system colour")
-        << QStringLiteral("<> 'R'") << QStringLiteral("R1") << QStringLiteral("H80000005");
-    QTest::newRow("securities shares the common message colour")
-        << QStringLiteral("<> 'R'") << QStringLiteral("FM") << QStringLiteral("HC0");
+    QTest::newRow("repo background") << QStringLiteral("in ('R','T')") << QStringLiteral("B1") << QStringLiteral("HD2CCC4");
+    QTest::newRow("repo shares the common message colour") << QStringLiteral("in ('R','T')") << QStringLiteral("FM") << QStringLiteral("HC0");
+    QTest::newRow("securities system colour") << QStringLiteral("<> 'R'") << QStringLiteral("R1") << QStringLiteral("H80000005");
+    QTest::newRow("securities shares the common message colour") << QStringLiteral("<> 'R'") << QStringLiteral("FM") << QStringLiteral("HC0");
+    // clang-format on
 }
 
 // Each family's colour query gives one colour per code, in the "H" hexadecimal form.
@@ -261,6 +257,7 @@ void TestSchema::coloursOfEachFamily()
 
 void TestSchema::holidays_data()
 {
+    // clang-format off
     QTest::addColumn<QDate>("date");
     QTest::addColumn<bool>("holiday");
     QTest::newRow("new year 2026") << QDate(2026, 1, 1) << true;
@@ -268,6 +265,7 @@ void TestSchema::holidays_data()
     QTest::newRow("christmas 2027") << QDate(2027, 12, 24) << true;
     QTest::newRow("working day") << QDate(2026, 12, 15) << false;
     QTest::newRow("new year of another year") << QDate(2025, 1, 1) << false;
+    // clang-format on
 }
 
 void TestSchema::holidays()

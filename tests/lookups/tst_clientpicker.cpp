@@ -176,29 +176,19 @@ void TestClientPicker::cleanup()
 
 void TestClientPicker::contextPerCaller_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("caller");
     QTest::addColumn<bool>("buyer");
     QTest::addColumn<QString>("tipord");
     QTest::addColumn<QString>("codmer");
     QTest::addColumn<QString>("expected"); // side, market, house, AFP flag, caller code
-    QTest::newRow("primary seller of a cross") << "110100" << false << "*"
-                                               << "p"
-                                               << "V p 02 N 110100";
-    QTest::newRow("primary buyer of a cross") << "110100" << true << "*"
-                                              << "p"
-                                              << "C p 02 N 110100";
-    QTest::newRow("secondary single buy") << "110200" << false << "C"
-                                          << "s"
-                                          << "C s 02 S 110200";
-    QTest::newRow("repo: market r, user's house") << "110000" << false << "V"
-                                                  << "R"
-                                                  << "V r 01 S 110000";
-    QTest::newRow("offer book on sales: buys") << "120000" << false << "V"
-                                               << "R"
-                                               << "C r 01 S 120000";
-    QTest::newRow("offer book on buys: sales") << "120000" << false << "C"
-                                               << "s"
-                                               << "V s 01 S 120000";
+    QTest::newRow("primary seller of a cross") << "110100" << false << "*" << "p" << "V p 02 N 110100";
+    QTest::newRow("primary buyer of a cross") << "110100" << true << "*" << "p" << "C p 02 N 110100";
+    QTest::newRow("secondary single buy") << "110200" << false << "C" << "s" << "C s 02 S 110200";
+    QTest::newRow("repo: market r, user's house") << "110000" << false << "V" << "R" << "V r 01 S 110000";
+    QTest::newRow("offer book on sales: buys") << "120000" << false << "V" << "R" << "C r 01 S 120000";
+    QTest::newRow("offer book on buys: sales") << "120000" << false << "C" << "s" << "V s 01 S 120000";
+    // clang-format on
 }
 
 void TestClientPicker::contextPerCaller()
@@ -259,6 +249,7 @@ void TestClientPicker::loadShowsCaptionsAndTheHint()
 
 void TestClientPicker::search_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("side");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("expected"); // code and account of each row, in order
@@ -266,25 +257,17 @@ void TestClientPicker::search_data()
         << "V"
         << "" << QStringList{"010001 01 1 01", "010002 01 2 02", "010003 1304 3 01",
                              "010004 01 4 01", "010005 01 5 01", "010005 01 15 02"};
-    QTest::newRow("by code") << "V"
-                             << "010002" << QStringList{"010002 01 2 02"};
-    QTest::newRow("by account") << "V"
-                                << "1304" << QStringList{"010003 1304 3 01"};
-    QTest::newRow("by account with blanks") << "V"
-                                            << "01 15" << QStringList{"010005 01 15 02"};
-    QTest::newRow("by sector code") << "V"
-                                    << "09 " << QStringList{"010004 01 4 01"};
+    QTest::newRow("by code") << "V" << "010002" << QStringList{"010002 01 2 02"};
+    QTest::newRow("by account") << "V" << "1304" << QStringList{"010003 1304 3 01"};
+    QTest::newRow("by account with blanks") << "V" << "01 15" << QStringList{"010005 01 15 02"};
+    QTest::newRow("by sector code") << "V" << "09 " << QStringList{"010004 01 4 01"};
     // Only the search text is turned to upper case: "afp" finds the sector stored as "AFP".
-    QTest::newRow("by sector name, typed in lower case") << "V"
-                                                         << "afp" << QStringList{"010003 1304 3 01"};
-    QTest::newRow("a name stored in lower case is not found") << "V"
-                                                              << "cartera" << QStringList{};
-    QTest::newRow("by sale commission") << "V"
-                                        << "0.125" << QStringList{"010002 01 2 02"};
-    QTest::newRow("by buy commission") << "C"
-                                       << "0.5" << QStringList{"010002 01 2 02"};
-    QTest::newRow("a quote is searched as text") << "V"
-                                                 << "O'H" << QStringList{};
+    QTest::newRow("by sector name, typed in lower case") << "V" << "afp" << QStringList{"010003 1304 3 01"};
+    QTest::newRow("a name stored in lower case is not found") << "V" << "cartera" << QStringList{};
+    QTest::newRow("by sale commission") << "V" << "0.125" << QStringList{"010002 01 2 02"};
+    QTest::newRow("by buy commission") << "C" << "0.5" << QStringList{"010002 01 2 02"};
+    QTest::newRow("a quote is searched as text") << "V" << "O'H" << QStringList{};
+    // clang-format on
 }
 
 void TestClientPicker::search()
@@ -341,6 +324,7 @@ void TestClientPicker::headerClicksAlternateAcrossPickers()
 
 void TestClientPicker::choice_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("caller");
     QTest::addColumn<QString>("text1");
     QTest::addColumn<QString>("tipord");
@@ -372,340 +356,68 @@ void TestClientPicker::choice_data()
                                                 "especificado...Verifique");
     const QString notFound = QString::fromUtf8("Sector Económico no encontrado ... Verifique");
 
-    QTest::newRow("primary single side") << "110100"
-                                         << "0"
-                                         << "V"
-                                         << ""
-                                         << "010001"
-                                         << "01"
-                                         << "01"
-                                         << "01"
-                                         << "S"
-                                         << "" << seller;
-    QTest::newRow("five characters") << "110100"
-                                     << "0"
-                                     << "V"
-                                     << ""
-                                     << "01001"
-                                     << "01"
-                                     << "01"
-                                     << "01"
-                                     << "S"
-                                     << "" << QString::fromUtf8("El Cliente casa debe tener 6 dígitos ...Verifique");
-    QTest::newRow("another house's client") << "110100"
-                                            << "0"
-                                            << "V"
-                                            << ""
-                                            << "020001"
-                                            << "01"
-                                            << "01"
-                                            << "01"
-                                            << "S"
-                                            << ""
-                                            << "El Cliente casa debe de iniciar con 01 ...Verifique";
-    QTest::newRow("sector 03 is never found") << "110100"
-                                              << "0"
-                                              << "V"
-                                              << ""
-                                              << "010001"
-                                              << "03"
-                                              << "01"
-                                              << "01"
-                                              << "S"
-                                              << "" << notFound;
-    QTest::newRow("unknown sector") << "110100"
-                                    << "0"
-                                    << "V"
-                                    << ""
-                                    << "010001"
-                                    << "99"
-                                    << "01"
-                                    << "01"
-                                    << "S"
-                                    << "" << notFound;
-    QTest::newRow("sector not direct, repo, later session") << "110000"
-                                                            << "0"
-                                                            << "V"
-                                                            << ""
-                                                            << "010001"
-                                                            << "09"
-                                                            << "01"
-                                                            << "01"
-                                                            << "S"
-                                                            << "session2" << notFound;
-    QTest::newRow("the picker asks for direct clients whoever opened it") << "110100"
-                                                                          << "0"
-                                                                          << "V"
-                                                                          << ""
-                                                                          << "010001"
-                                                                          << "09"
-                                                                          << "01"
-                                                                          << "01"
-                                                                          << "S"
-                                                                          << "session2" << notFound;
-    QTest::newRow("AFP refused, seller") << "110100"
-                                         << "0"
-                                         << "V"
-                                         << ""
-                                         << "010001"
-                                         << "04"
-                                         << "02"
-                                         << "1304"
-                                         << "N"
-                                         << "" << afpText;
-    QTest::newRow("AFP refused, buyer: trailing blank") << "110100"
-                                                        << "1"
-                                                        << "*"
-                                                        << ""
-                                                        << "010001"
-                                                        << "04"
-                                                        << "02"
-                                                        << "1304"
-                                                        << "N"
-                                                        << "" << afpText + " ";
-    QTest::newRow("AFP allowed skips the account rules") << "110100"
-                                                         << "0"
-                                                         << "V"
-                                                         << ""
-                                                         << "010001"
-                                                         << "04"
-                                                         << "02"
-                                                         << "1304"
-                                                         << "S"
-                                                         << "" << sellerOf("010001", "04", "02", "1304");
-    QTest::newRow("own account with type 02") << "110100"
-                                              << "0"
-                                              << "V"
-                                              << ""
-                                              << "010001"
-                                              << "01"
-                                              << "02"
-                                              << "01"
-                                              << "S"
-                                              << "" << typeText;
-    QTest::newRow("portfolio with type 01") << "110100"
-                                            << "0"
-                                            << "V"
-                                            << ""
-                                            << "010001"
-                                            << "02"
-                                            << "01"
-                                            << "01"
-                                            << "S"
-                                            << "" << typeText;
-    QTest::newRow("sector 31 with type 01") << "110100"
-                                            << "0"
-                                            << "V"
-                                            << ""
-                                            << "010001"
-                                            << "31"
-                                            << "01"
-                                            << "01"
-                                            << "S"
-                                            << "" << typeText;
-    QTest::newRow("sector 31 with type 03") << "110100"
-                                            << "0"
-                                            << "V"
-                                            << ""
-                                            << "010001"
-                                            << "31"
-                                            << "03"
-                                            << "01"
-                                            << "S"
-                                            << "" << sellerOf("010001", "31", "03", "01");
-    QTest::newRow("fund: any type, any client part") << "110100"
-                                                     << "0"
-                                                     << "V"
-                                                     << ""
-                                                     << "010001"
-                                                     << "07"
-                                                     << "02"
-                                                     << "1305"
-                                                     << "S"
-                                                     << "" << sellerOf("010001", "07", "02", "1305");
-    QTest::newRow("other sector needs the house") << "110100"
-                                                  << "0"
-                                                  << "V"
-                                                  << ""
-                                                  << "010001"
-                                                  << "08"
-                                                  << "02"
-                                                  << "02"
-                                                  << "S"
-                                                  << "" << houseText;
-    QTest::newRow("sector 05 free") << "110100"
-                                    << "0"
-                                    << "V"
-                                    << ""
-                                    << "010001"
-                                    << "05"
-                                    << "02"
-                                    << "02"
-                                    << "S"
-                                    << "" << sellerOf("010001", "05", "02", "02");
-    QTest::newRow("cross: portfolio buyer against own seller") << "110100"
-                                                               << "1"
-                                                               << "*"
-                                                               << "01"
-                                                               << "010001"
-                                                               << "02"
-                                                               << "02"
-                                                               << "01"
-                                                               << "S"
-                                                               << "" << crossText;
-    QTest::newRow("cross: own seller against portfolio buyer") << "110200"
-                                                               << "0"
-                                                               << "*"
-                                                               << "02"
-                                                               << "010001"
-                                                               << "01"
-                                                               << "01"
-                                                               << "01"
-                                                               << "S"
-                                                               << "" << crossText;
-    QTest::newRow("cross: two own accounts") << "110000"
-                                             << "1"
-                                             << "*"
-                                             << "01"
-                                             << "010001"
-                                             << "01"
-                                             << "01"
-                                             << "01"
-                                             << "S"
-                                             << "" << buyerOf("01", "01");
-    QTest::newRow("offer book: no cross rule") << "120000"
-                                               << ""
-                                               << "*"
-                                               << "02"
-                                               << "010001"
-                                               << "01"
-                                               << "01"
-                                               << "01"
-                                               << "S"
-                                               << "" << seller;
-    QTest::newRow("secondary remote seller: no account rules") << "110200"
-                                                               << "0"
-                                                               << "V"
-                                                               << ""
-                                                               << "010001"
-                                                               << "01"
-                                                               << "02"
-                                                               << "02"
-                                                               << "S"
-                                                               << "remote" << sellerOf("010001", "01", "02", "02");
-    QTest::newRow("secondary remote buyer: account rules") << "110200"
-                                                           << "1"
-                                                           << "*"
-                                                           << ""
-                                                           << "010001"
-                                                           << "01"
-                                                           << "02"
-                                                           << "02"
-                                                           << "S"
-                                                           << "remote" << typeText;
-    QTest::newRow("primary remote seller: account rules") << "110100"
-                                                          << "0"
-                                                          << "V"
-                                                          << ""
-                                                          << "010001"
-                                                          << "01"
-                                                          << "02"
-                                                          << "02"
-                                                          << "S"
-                                                          << "remote" << typeText;
+    QTest::newRow("primary single side") << "110100" << "0" << "V" << "" << "010001" << "01" << "01" << "01" << "S" << "" << seller;
+    QTest::newRow("five characters")
+        << "110100" << "0" << "V" << "" << "01001" << "01" << "01" << "01" << "S" << ""
+        << QString::fromUtf8("El Cliente casa debe tener 6 dígitos ...Verifique");
+    QTest::newRow("another house's client")
+        << "110100" << "0" << "V" << "" << "020001" << "01" << "01" << "01" << "S" << ""
+        << "El Cliente casa debe de iniciar con 01 ...Verifique";
+    QTest::newRow("sector 03 is never found") << "110100" << "0" << "V" << "" << "010001" << "03" << "01" << "01" << "S" << "" << notFound;
+    QTest::newRow("unknown sector") << "110100" << "0" << "V" << "" << "010001" << "99" << "01" << "01" << "S" << "" << notFound;
+    QTest::newRow("sector not direct, repo, later session")
+        << "110000" << "0" << "V" << "" << "010001" << "09" << "01" << "01" << "S" << "session2" << notFound;
+    QTest::newRow("the picker asks for direct clients whoever opened it")
+        << "110100" << "0" << "V" << "" << "010001" << "09" << "01" << "01" << "S" << "session2" << notFound;
+    QTest::newRow("AFP refused, seller") << "110100" << "0" << "V" << "" << "010001" << "04" << "02" << "1304" << "N" << "" << afpText;
+    QTest::newRow("AFP refused, buyer: trailing blank") << "110100" << "1" << "*" << "" << "010001" << "04" << "02" << "1304" << "N" << "" << afpText + " ";
+    QTest::newRow("AFP allowed skips the account rules")
+        << "110100" << "0" << "V" << "" << "010001" << "04" << "02" << "1304" << "S" << ""
+        << sellerOf("010001", "04", "02", "1304");
+    QTest::newRow("own account with type 02") << "110100" << "0" << "V" << "" << "010001" << "01" << "02" << "01" << "S" << "" << typeText;
+    QTest::newRow("portfolio with type 01") << "110100" << "0" << "V" << "" << "010001" << "02" << "01" << "01" << "S" << "" << typeText;
+    QTest::newRow("sector 31 with type 01") << "110100" << "0" << "V" << "" << "010001" << "31" << "01" << "01" << "S" << "" << typeText;
+    QTest::newRow("sector 31 with type 03")
+        << "110100" << "0" << "V" << "" << "010001" << "31" << "03" << "01" << "S" << ""
+        << sellerOf("010001", "31", "03", "01");
+    QTest::newRow("fund: any type, any client part")
+        << "110100" << "0" << "V" << "" << "010001" << "07" << "02" << "1305" << "S" << ""
+        << sellerOf("010001", "07", "02", "1305");
+    QTest::newRow("other sector needs the house") << "110100" << "0" << "V" << "" << "010001" << "08" << "02" << "02" << "S" << "" << houseText;
+    QTest::newRow("sector 05 free") << "110100" << "0" << "V" << "" << "010001" << "05" << "02" << "02" << "S" << "" << sellerOf("010001", "05", "02", "02");
+    QTest::newRow("cross: portfolio buyer against own seller") << "110100" << "1" << "*" << "01" << "010001" << "02" << "02" << "01" << "S" << "" << crossText;
+    QTest::newRow("cross: own seller against portfolio buyer") << "110200" << "0" << "*" << "02" << "010001" << "01" << "01" << "01" << "S" << "" << crossText;
+    QTest::newRow("cross: two own accounts") << "110000" << "1" << "*" << "01" << "010001" << "01" << "01" << "01" << "S" << "" << buyerOf("01", "01");
+    QTest::newRow("offer book: no cross rule") << "120000" << "" << "*" << "02" << "010001" << "01" << "01" << "01" << "S" << "" << seller;
+    QTest::newRow("secondary remote seller: no account rules")
+        << "110200" << "0" << "V" << "" << "010001" << "01" << "02" << "02" << "S" << "remote"
+        << sellerOf("010001", "01", "02", "02");
+    QTest::newRow("secondary remote buyer: account rules") << "110200" << "1" << "*" << "" << "010001" << "01" << "02" << "02" << "S" << "remote" << typeText;
+    QTest::newRow("primary remote seller: account rules") << "110100" << "0" << "V" << "" << "010001" << "01" << "02" << "02" << "S" << "remote" << typeText;
     const QString over360 =
         QString::fromUtf8("La Cuenta de Admon de Cartera no puede adquirir titulos mayores a 360 días ...Verifique");
-    QTest::newRow("repo cross buyer, basis 1, 361 days") << "110000"
-                                                         << "1"
-                                                         << "*"
-                                                         << ""
-                                                         << "010001"
-                                                         << "02"
-                                                         << "02"
-                                                         << "01"
-                                                         << "S"
-                                                         << "b1-361" << over360;
-    QTest::newRow("repo cross buyer, basis 2, 365 days") << "110000"
-                                                         << "1"
-                                                         << "*"
-                                                         << ""
-                                                         << "010001"
-                                                         << "02"
-                                                         << "02"
-                                                         << "01"
-                                                         << "S"
-                                                         << "b2-365" << buyerOf("02", "02");
+    QTest::newRow("repo cross buyer, basis 1, 361 days") << "110000" << "1" << "*" << "" << "010001" << "02" << "02" << "01" << "S" << "b1-361" << over360;
+    QTest::newRow("repo cross buyer, basis 2, 365 days")
+        << "110000" << "1" << "*" << "" << "010001" << "02" << "02" << "01" << "S" << "b2-365" << buyerOf("02", "02");
     QTest::newRow("repo cross buyer, basis 2, 366 days")
-        << "110000"
-        << "1"
-        << "*"
-        << ""
-        << "010001"
-        << "02"
-        << "02"
-        << "01"
-        << "S"
-        << "b2-366" << QString(over360).replace(QStringLiteral("360"), QStringLiteral("365"));
-    QTest::newRow("repo cross seller never meets the term") << "110000"
-                                                            << "0"
-                                                            << "*"
-                                                            << ""
-                                                            << "010001"
-                                                            << "02"
-                                                            << "02"
-                                                            << "01"
-                                                            << "S"
-                                                            << "b1-361" << sellerOf("010001", "02", "02", "01");
-    QTest::newRow("repo buy order, single side") << "110000"
-                                                 << "0"
-                                                 << "C"
-                                                 << ""
-                                                 << "010001"
-                                                 << "02"
-                                                 << "02"
-                                                 << "01"
-                                                 << "S"
-                                                 << "b1-361" << over360;
-    QTest::newRow("repo, no issue: no term") << "110000"
-                                             << "0"
-                                             << "C"
-                                             << ""
-                                             << "010001"
-                                             << "02"
-                                             << "02"
-                                             << "01"
-                                             << "S"
-                                             << "b1-361-novalorx" << sellerOf("010001", "02", "02", "01");
-    QTest::newRow("offer book in the repo family on sales") << "120000"
-                                                            << ""
-                                                            << "V"
-                                                            << ""
-                                                            << "010001"
-                                                            << "02"
-                                                            << "02"
-                                                            << "01"
-                                                            << "S"
-                                                            << "b1-361-repo" << over360;
-    QTest::newRow("offer book in the repo family on buys") << "120000"
-                                                           << ""
-                                                           << "C"
-                                                           << ""
-                                                           << "010001"
-                                                           << "02"
-                                                           << "02"
-                                                           << "01"
-                                                           << "S"
-                                                           << "b1-361-repo" << sellerOf("010001", "02", "02", "01");
-    QTest::newRow("offer book outside the repo family") << "120000"
-                                                        << ""
-                                                        << "V"
-                                                        << ""
-                                                        << "010001"
-                                                        << "02"
-                                                        << "02"
-                                                        << "01"
-                                                        << "S"
-                                                        << "b1-361" << sellerOf("010001", "02", "02", "01");
+        << "110000" << "1" << "*" << "" << "010001" << "02" << "02" << "01" << "S" << "b2-366"
+        << QString(over360).replace(QStringLiteral("360"), QStringLiteral("365"));
+    QTest::newRow("repo cross seller never meets the term")
+        << "110000" << "0" << "*" << "" << "010001" << "02" << "02" << "01" << "S" << "b1-361"
+        << sellerOf("010001", "02", "02", "01");
+    QTest::newRow("repo buy order, single side") << "110000" << "0" << "C" << "" << "010001" << "02" << "02" << "01" << "S" << "b1-361" << over360;
+    QTest::newRow("repo, no issue: no term")
+        << "110000" << "0" << "C" << "" << "010001" << "02" << "02" << "01" << "S" << "b1-361-novalorx"
+        << sellerOf("010001", "02", "02", "01");
+    QTest::newRow("offer book in the repo family on sales")
+        << "120000" << "" << "V" << "" << "010001" << "02" << "02" << "01" << "S" << "b1-361-repo" << over360;
+    QTest::newRow("offer book in the repo family on buys")
+        << "120000" << "" << "C" << "" << "010001" << "02" << "02" << "01" << "S" << "b1-361-repo"
+        << sellerOf("010001", "02", "02", "01");
+    QTest::newRow("offer book outside the repo family")
+        << "120000" << "" << "V" << "" << "010001" << "02" << "02" << "01" << "S" << "b1-361"
+        << sellerOf("010001", "02", "02", "01");
+    // clang-format on
 }
 
 void TestClientPicker::choice()
@@ -754,25 +466,22 @@ void TestClientPicker::choice()
 
 void TestClientPicker::nothingHappensWithoutATarget_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("caller");
     QTest::addColumn<QString>("text1");
     QTest::addColumn<bool>("sellerValidated");
     QTest::addColumn<bool>("buyerValidated");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("unknown caller") << "999999"
-                                    << "0" << false << false << "";
-    QTest::newRow("seller already validated") << "110100"
-                                              << "0" << true << false << "";
-    QTest::newRow("buyer already validated") << "110200"
-                                             << "1" << false << true << "";
-    QTest::newRow("offer book already validated") << "120000"
-                                                  << "" << true << false << "";
-    QTest::newRow("Text1 neither 0 nor 1") << "110000"
-                                           << "2" << false << false << "";
+    QTest::newRow("unknown caller") << "999999" << "0" << false << false << "";
+    QTest::newRow("seller already validated") << "110100" << "0" << true << false << "";
+    QTest::newRow("buyer already validated") << "110200" << "1" << false << true << "";
+    QTest::newRow("offer book already validated") << "120000" << "" << true << false << "";
+    QTest::newRow("Text1 neither 0 nor 1") << "110000" << "2" << false << false << "";
     QTest::newRow("null commission keeps the field") << "110100"
                                                      << "0" << false << false
                                                      << "CODCLI=010001 CODSEC=01 CTACOD=1 CTATCU=01 CTACLI=01 "
                                                         "CODCLI validated";
+    // clang-format on
 }
 
 void TestClientPicker::nothingHappensWithoutATarget()

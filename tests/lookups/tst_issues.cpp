@@ -155,6 +155,7 @@ QStringList TestIssues::logTexts()
 
 void TestIssues::listAdmitsPerMarketAndModule_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("tipoMercado");
     QTest::addColumn<QString>("modulo");
     QTest::addColumn<QString>("codmer");
@@ -178,81 +179,22 @@ void TestIssues::listAdmitsPerMarketAndModule_data()
     repoNational.removeAll("BEXT30A");
 
     // Issued before today or never: not blocked, active; foreign only while both allow it.
-    QTest::newRow("secondary") << "O"
-                               << "O"
-                               << "s"
-                               << "N"
-                               << ""
-                               << "SSSSS" << secondary;
-    QTest::newRow("secondary, house not enabled abroad") << "O"
-                                                         << "O"
-                                                         << "2"
-                                                         << "N"
-                                                         << ""
-                                                         << "NSSSS" << secondaryNational;
-    QTest::newRow("secondary, agent not enabled abroad") << "O"
-                                                         << "O"
-                                                         << "s"
-                                                         << "N"
-                                                         << ""
-                                                         << "SNSSS" << secondaryNational;
+    QTest::newRow("secondary") << "O" << "O" << "s" << "N" << "" << "SSSSS" << secondary;
+    QTest::newRow("secondary, house not enabled abroad") << "O" << "O" << "2" << "N" << "" << "NSSSS" << secondaryNational;
+    QTest::newRow("secondary, agent not enabled abroad") << "O" << "O" << "s" << "N" << "" << "SNSSS" << secondaryNational;
     // The own house's placements of today in the window's modality (upper case).
-    QTest::newRow("primary operator") << "O"
-                                      << "O"
-                                      << "p"
-                                      << "n"
-                                      << ""
-                                      << "SSSSS" << QStringList{"BE2031A", "BEXT30A", "CEMAND", "PAPCOMUN"};
-    QTest::newRow("primary operator, not abroad") << "O"
-                                                  << "O"
-                                                  << "1"
-                                                  << "N"
-                                                  << ""
-                                                  << "SNSSS" << QStringList{"BE2031A", "CEMAND", "PAPCOMUN"};
-    QTest::newRow("primary operator, auction") << "O"
-                                               << "O"
-                                               << "p"
-                                               << "R"
-                                               << ""
-                                               << "SSSSS" << QStringList{};
+    QTest::newRow("primary operator") << "O" << "O" << "p" << "n" << "" << "SSSSS" << QStringList{"BE2031A", "BEXT30A", "CEMAND", "PAPCOMUN"};
+    QTest::newRow("primary operator, not abroad") << "O" << "O" << "1" << "N" << "" << "SNSSS" << QStringList{"BE2031A", "CEMAND", "PAPCOMUN"};
+    QTest::newRow("primary operator, auction") << "O" << "O" << "p" << "R" << "" << "SSSSS" << QStringList{};
     // The order's house's placements before today, normal or auction only; its enablements.
-    QTest::newRow("primary administrator") << "O"
-                                           << "M"
-                                           << "p"
-                                           << "r"
-                                           << "03"
-                                           << "NNSSS" << QStringList{"OBLIT27B"};
-    QTest::newRow("primary administrator, agreed price") << "O"
-                                                         << "M"
-                                                         << "p"
-                                                         << "P"
-                                                         << "03"
-                                                         << "SSSSS" << QStringList{};
-    QTest::newRow("primary administrator, other house") << "O"
-                                                        << "M"
-                                                        << "p"
-                                                        << "R"
-                                                        << "01"
-                                                        << "SSSSS" << QStringList{};
+    QTest::newRow("primary administrator") << "O" << "M" << "p" << "r" << "03" << "NNSSS" << QStringList{"OBLIT27B"};
+    QTest::newRow("primary administrator, agreed price") << "O" << "M" << "p" << "P" << "03" << "SSSSS" << QStringList{};
+    QTest::newRow("primary administrator, other house") << "O" << "M" << "p" << "R" << "01" << "SSSSS" << QStringList{};
     // Fixed income; shares of categories 012-014 only for repos on shares.
-    QTest::newRow("repo") << "R"
-                          << "O"
-                          << ""
-                          << ""
-                          << ""
-                          << "SSNSS" << repoFixed;
-    QTest::newRow("repo with shares") << "R"
-                                      << "O"
-                                      << ""
-                                      << ""
-                                      << ""
-                                      << "SSSSS" << repoWithShares;
-    QTest::newRow("repo, not abroad") << "R"
-                                      << "M"
-                                      << ""
-                                      << ""
-                                      << ""
-                                      << "NSNSS" << repoNational;
+    QTest::newRow("repo") << "R" << "O" << "" << "" << "" << "SSNSS" << repoFixed;
+    QTest::newRow("repo with shares") << "R" << "O" << "" << "" << "" << "SSSSS" << repoWithShares;
+    QTest::newRow("repo, not abroad") << "R" << "M" << "" << "" << "" << "NSNSS" << repoNational;
+    // clang-format on
 }
 
 void TestIssues::listAdmitsPerMarketAndModule()
@@ -349,6 +291,7 @@ void TestIssues::emptyListChoosesNothingAndDetailOpensNothing()
 
 void TestIssues::searchDialogFillsTheList_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("tipoMercado");
     QTest::addColumn<int>("field");
     QTest::addColumn<QString>("text");
@@ -358,8 +301,8 @@ void TestIssues::searchDialogFillsTheList_data()
     QTest::newRow("issuer by code") << "O" << 0 << "310" << QStringList{"CEMAND"};
     QTest::newRow("fixed income") << "O" << 1 << "BE" << QStringList{"BE2031A", "BELSUR29", "BEXT30A"};
     QTest::newRow("equity") << "O" << 2 << "" << QStringList{"BANLITACC", "CEMAND", "ELSUR", "TEXPARACC"};
-    QTest::newRow("repo issuer") << "R" << 0 << "FINANZAS"
-                                 << QStringList{"BE2031A", "BEXT30A", "BONOREPPUT", "CUPON30---"};
+    QTest::newRow("repo issuer") << "R" << 0 << "FINANZAS" << QStringList{"BE2031A", "BEXT30A", "BONOREPPUT", "CUPON30---"};
+    // clang-format on
 }
 
 void TestIssues::searchDialogFillsTheList()
@@ -445,6 +388,7 @@ void TestIssues::detailOpensForEveryBoardKey()
 
 void TestIssues::detailPerMode_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("tipoMercado");
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QString>("codmer");
@@ -456,56 +400,23 @@ void TestIssues::detailPerMode_data()
     QTest::addColumn<QString>("expected"); // VALORX|MINIMO|PRECIO|price caption|F_VENT|TASVIG|PERIOD|FECPAM
 
     // An administrator reads a primary order by its number: the base price, the amortisation.
-    QTest::newRow("M primary order") << "O"
-                                     << "M"
-                                     << "p"
-                                     << "N"
-                                     << "V" << 1001 << "" << 0.0
-                                     << "BE2031A|10000|100|Precio Base:|30/06/2031|7.5|6|30/06/2027";
+    QTest::newRow("M primary order") << "O" << "M" << "p" << "N" << "V" << 1001 << "" << 0.0 << "BE2031A|10000|100|Precio Base:|30/06/2031|7.5|6|30/06/2027";
     // An operator's secondary level by its values: the reference price.
-    QTest::newRow("O secondary level") << "O"
-                                       << "O"
-                                       << "s"
-                                       << "N"
-                                       << "V" << 0 << "BE2031A" << 98.5
-                                       << "BE2031A|10000|98.25|Precio de Referencia:|30/06/2031|7.5|6|30/06/2027";
+    QTest::newRow("O secondary level")
+        << "O" << "O" << "s" << "N" << "V" << 0 << "BE2031A" << 98.5
+        << "BE2031A|10000|98.25|Precio de Referencia:|30/06/2031|7.5|6|30/06/2027";
     // An auction level is read by its order number.
-    QTest::newRow("O auction level") << "O"
-                                     << "O"
-                                     << "s"
-                                     << "R"
-                                     << "V" << 1011 << "" << 0.0
-                                     << "OBLIT27B|5000|100.25|Precio de Referencia:|15/12/2027|8.25|3|";
+    QTest::newRow("O auction level") << "O" << "O" << "s" << "R" << "V" << 1011 << "" << 0.0 << "OBLIT27B|5000|100.25|Precio de Referencia:|15/12/2027|8.25|3|";
     // Shares show the general data and the price only.
-    QTest::newRow("O shares level") << "O"
-                                    << "O"
-                                    << "2"
-                                    << "N"
-                                    << "V" << 0 << "CEMAND" << 2.5 << "CEMAND|100|2.48|Precio de Referencia:|||| ";
+    QTest::newRow("O shares level") << "O" << "O" << "2" << "N" << "V" << 0 << "CEMAND" << 2.5 << "CEMAND|100|2.48|Precio de Referencia:|||| ";
     // The repo market shows no price; the amortisation takes the price's row.
-    QTest::newRow("O repo level") << "R"
-                                  << "O"
-                                  << "r"
-                                  << "N"
-                                  << "V" << 0 << "BE2031A" << 5.1
-                                  << "BE2031A|50000||Precio de Referencia:|30/06/2031|7.5|6|30/06/2027";
-    QTest::newRow("E listed issue") << "O"
-                                    << "E"
-                                    << "s"
-                                    << ""
-                                    << "" << 0 << "BELSUR29" << 0.0
-                                    << "BELSUR29|10000|95.1|Precio de Referencia:|01/09/2029|||";
-    QTest::newRow("E repo issue") << "R"
-                                  << "E"
-                                  << ""
-                                  << ""
-                                  << "" << 0 << "OBLIT27B" << 0.0
-                                  << "OBLIT27B|20000||Precio de Referencia:|15/12/2027|8.25|3|";
-    QTest::newRow("M order gone") << "O"
-                                  << "M"
-                                  << "s"
-                                  << "N"
-                                  << "V" << 9999 << "" << 0.0 << "|||Precio de Referencia:||||";
+    QTest::newRow("O repo level")
+        << "R" << "O" << "r" << "N" << "V" << 0 << "BE2031A" << 5.1
+        << "BE2031A|50000||Precio de Referencia:|30/06/2031|7.5|6|30/06/2027";
+    QTest::newRow("E listed issue") << "O" << "E" << "s" << "" << "" << 0 << "BELSUR29" << 0.0 << "BELSUR29|10000|95.1|Precio de Referencia:|01/09/2029|||";
+    QTest::newRow("E repo issue") << "R" << "E" << "" << "" << "" << 0 << "OBLIT27B" << 0.0 << "OBLIT27B|20000||Precio de Referencia:|15/12/2027|8.25|3|";
+    QTest::newRow("M order gone") << "O" << "M" << "s" << "N" << "V" << 9999 << "" << 0.0 << "|||Precio de Referencia:||||";
+    // clang-format on
 }
 
 void TestIssues::detailPerMode()
@@ -618,31 +529,18 @@ void TestIssues::entryAcceptWritesTheTitleAndLogs()
 
 void TestIssues::entryAcceptRefuses_data()
 {
+    // clang-format off
     QTest::addColumn<int>("maturityDays"); // from the server date; 0: empty
     QTest::addColumn<QString>("rate");
     QTest::addColumn<QString>("period");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("focus");
-    QTest::newRow("no maturity") << 0 << "7"
-                                 << "6"
-                                 << "Falta ingresar la fecha de vencimiento del título individual  ...Verifique"
-                                 << "F_VENT";
-    QTest::newRow("maturity today") << -1 << "7"
-                                    << "6"
-                                    << "La fecha de vencimiento debe ser mayor a la fecha del sistema  ...Verifique"
-                                    << "F_VENT";
-    QTest::newRow("no rate") << 30 << ""
-                             << "6"
-                             << "Falta ingresar la tasa vigente del título individual  ...Verifique"
-                             << "TASVIG";
-    QTest::newRow("period 0") << 30 << "7"
-                              << "0"
-                              << "Falta ingresar el período de pago de intereses del título individual  ...Verifique"
-                              << "PERIOD";
-    QTest::newRow("unknown period") << 30 << "7"
-                                    << "5"
-                                    << "Período de pago de intereses inválido  ...Verifique"
-                                    << "PERIOD";
+    QTest::newRow("no maturity") << 0 << "7" << "6" << "Falta ingresar la fecha de vencimiento del título individual  ...Verifique" << "F_VENT";
+    QTest::newRow("maturity today") << -1 << "7" << "6" << "La fecha de vencimiento debe ser mayor a la fecha del sistema  ...Verifique" << "F_VENT";
+    QTest::newRow("no rate") << 30 << "" << "6" << "Falta ingresar la tasa vigente del título individual  ...Verifique" << "TASVIG";
+    QTest::newRow("period 0") << 30 << "7" << "0" << "Falta ingresar el período de pago de intereses del título individual  ...Verifique" << "PERIOD";
+    QTest::newRow("unknown period") << 30 << "7" << "5" << "Período de pago de intereses inválido  ...Verifique" << "PERIOD";
+    // clang-format on
 }
 
 void TestIssues::entryAcceptRefuses()

@@ -77,6 +77,7 @@ void TestValueList::cleanup()
 
 void TestValueList::queryText_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("condition");
     QTest::addColumn<bool>("search");
@@ -84,21 +85,18 @@ void TestValueList::queryText_data()
     const QString select = QStringLiteral("SELECT tmv_codemi AS itmCod, tmv_nomemi AS itmDes FROM tmv_emisores");
     const QString contains =
         QStringLiteral("(CAST(tmv_codemi AS VARCHAR(200)) LIKE ? OR CAST(tmv_nomemi AS VARCHAR(200)) LIKE ?)");
-    QTest::newRow("no condition") << "tmv_codemi"
-                                  << "" << false << select + " ORDER BY tmv_codemi";
-    QTest::newRow("condition trimmed on load")
-        << "tmv_codemi"
-        << " tmv_estado = ? " << false << select + " WHERE tmv_estado = ? ORDER BY tmv_codemi";
+    QTest::newRow("no condition") << "tmv_codemi" << "" << false << select + " ORDER BY tmv_codemi";
+    QTest::newRow("condition trimmed on load") << "tmv_codemi" << " tmv_estado = ? " << false << select + " WHERE tmv_estado = ? ORDER BY tmv_codemi";
     QTest::newRow("search keeps the condition as given")
-        << "tmv_codemi"
-        << " tmv_estado = ? " << true << select + " WHERE  tmv_estado = ?  AND " + contains + " ORDER BY tmv_codemi";
-    QTest::newRow("search without condition") << "tmv_codemi"
-                                              << "" << true << select + " WHERE " + contains + " ORDER BY tmv_codemi";
+        << "tmv_codemi" << " tmv_estado = ? " << true
+        << select + " WHERE  tmv_estado = ?  AND " + contains + " ORDER BY tmv_codemi";
+    QTest::newRow("search without condition") << "tmv_codemi" << "" << true << select + " WHERE " + contains + " ORDER BY tmv_codemi";
     QTest::newRow("expression as code column")
         << "CAST(tmv_codemi AS INTEGER)"
         << "" << false
         << "SELECT CAST(tmv_codemi AS INTEGER) AS itmCod, tmv_nomemi AS itmDes FROM tmv_emisores "
            "ORDER BY CAST(tmv_codemi AS INTEGER)";
+    // clang-format on
 }
 
 void TestValueList::queryText()
@@ -179,6 +177,7 @@ void TestValueList::databaseErrorShowsErrorBoxAndNoDialog()
 
 void TestValueList::search_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QStringList>("expected");
     QTest::newRow("empty lists every active row") << "" << QStringList({"101", "205", "310", "412"});
@@ -188,6 +187,7 @@ void TestValueList::search_data()
     QTest::newRow("a quote is matched literally") << "o'hara" << QStringList({"412"});
     QTest::newRow("percent stays a wildcard") << "MIN%FIN" << QStringList({"101"});
     QTest::newRow("the condition still holds") << "TEXTILES" << QStringList();
+    // clang-format on
 }
 
 void TestValueList::search()

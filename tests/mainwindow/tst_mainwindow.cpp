@@ -92,6 +92,7 @@ private slots:
 
 void TestMainWindow::menusByModuleAccessAndParameters_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("market");
     QTest::addColumn<QString>("modulo");
     QTest::addColumn<QString>("acceso");
@@ -106,11 +107,7 @@ void TestMainWindow::menusByModuleAccessAndParameters_data()
                                 "Cruces_Primario",
                                 "Cruces_Secundario",
                                 "Informacion_Cliente"};
-    QTest::newRow("operator who deals") << "O"
-                                        << "O"
-                                        << "C"
-                                        << "S"
-                                        << "S" << dealer;
+    QTest::newRow("operator who deals") << "O" << "O" << "C" << "S" << "S" << dealer;
     QTest::newRow("operator, consultation") << "O"
                                             << "O"
                                             << "R"
@@ -119,27 +116,13 @@ void TestMainWindow::menusByModuleAccessAndParameters_data()
                                             << QStringList{"Aplicaciones", "Precios_Convenidos_Primario",
                                                            "Precios_Convenidos_Secundario", "Informacion_Cliente"};
     QTest::newRow("operator, no primary agreed prices")
-        << "O"
-        << "O"
-        << "R"
-        << "S"
-        << "N" << QStringList{"Aplicaciones", "Precios_Convenidos_Secundario", "Informacion_Cliente"};
+        << "O" << "O" << "R" << "S" << "N"
+        << QStringList{"Aplicaciones", "Precios_Convenidos_Secundario", "Informacion_Cliente"};
     QTest::newRow("administrator who deals")
-        << "O"
-        << "M"
-        << "C"
-        << "S"
-        << "S" << QStringList{"Aplicaciones", "Precios_Convenidos_Primario", "Precios_Convenidos_Secundario"};
-    QTest::newRow("administrator, consultation") << "O"
-                                                 << "M"
-                                                 << "R"
-                                                 << "S"
-                                                 << "S" << QStringList{};
-    QTest::newRow("observer") << "O"
-                              << "O"
-                              << "O"
-                              << "S"
-                              << "S" << QStringList{};
+        << "O" << "M" << "C" << "S" << "S"
+        << QStringList{"Aplicaciones", "Precios_Convenidos_Primario", "Precios_Convenidos_Secundario"};
+    QTest::newRow("administrator, consultation") << "O" << "M" << "R" << "S" << "S" << QStringList{};
+    QTest::newRow("observer") << "O" << "O" << "O" << "S" << "S" << QStringList{};
     QTest::newRow("no primary crosses")
         << "O"
         << "O"
@@ -147,27 +130,11 @@ void TestMainWindow::menusByModuleAccessAndParameters_data()
         << "N"
         << "S" << QStringList{"Aplicaciones", "Precios_Convenidos_Primario", "Precios_Convenidos_Secundario",
                               "Separador2",   "Cruces_Secundario",           "Informacion_Cliente"};
-    QTest::newRow("repo operator who deals")
-        << "R"
-        << "O"
-        << "C"
-        << "S"
-        << "S" << QStringList{"Informacion_Cliente", "Ofertas_Previas", "Ingreso", "Traslado"};
-    QTest::newRow("repo administrator who deals") << "R"
-                                                  << "M"
-                                                  << "C"
-                                                  << "S"
-                                                  << "S" << QStringList{"Ofertas_Previas", "Consulta"};
-    QTest::newRow("repo observer") << "R"
-                                   << "O"
-                                   << "O"
-                                   << "S"
-                                   << "S" << QStringList{};
-    QTest::newRow("no market") << "X"
-                               << "O"
-                               << "C"
-                               << "S"
-                               << "S" << QStringList{"Informacion_Cliente"};
+    QTest::newRow("repo operator who deals") << "R" << "O" << "C" << "S" << "S" << QStringList{"Informacion_Cliente", "Ofertas_Previas", "Ingreso", "Traslado"};
+    QTest::newRow("repo administrator who deals") << "R" << "M" << "C" << "S" << "S" << QStringList{"Ofertas_Previas", "Consulta"};
+    QTest::newRow("repo observer") << "R" << "O" << "O" << "S" << "S" << QStringList{};
+    QTest::newRow("no market") << "X" << "O" << "C" << "S" << "S" << QStringList{"Informacion_Cliente"};
+    // clang-format on
 }
 
 void TestMainWindow::menusByModuleAccessAndParameters()
@@ -196,6 +163,7 @@ void TestMainWindow::menusByModuleAccessAndParameters()
 
 void TestMainWindow::sessionBarsPerState_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("market");
     QTest::addColumn<QString>("rows");
     QTest::addColumn<QString>("barName");
@@ -234,22 +202,12 @@ void TestMainWindow::sessionBarsPerState_data()
                                                                              "Duración : 090 min.",
                                                                              "Hora Inicio : 09:30:00",
                                                                              "Tiempo transcurrido : 000/090 min. "};
-    QTest::newRow("finished") << "O"
-                              << "P,1,C,120,120,0"
-                              << "SmartPrimario"
-                              << QStringList{"PRIMARIO", "Estado : Finalizada", "Finalizada", "", "", ""};
-    QTest::newRow("closed") << "O"
-                            << "S,1,F,120,120,0"
-                            << "SmartSecundario"
-                            << QStringList{"SECUNDARIO", "Estado : Cerrada", "Cerrada", "", "", ""};
+    QTest::newRow("finished") << "O" << "P,1,C,120,120,0" << "SmartPrimario" << QStringList{"PRIMARIO", "Estado : Finalizada", "Finalizada", "", "", ""};
+    QTest::newRow("closed") << "O" << "S,1,F,120,120,0" << "SmartSecundario" << QStringList{"SECUNDARIO", "Estado : Cerrada", "Cerrada", "", "", ""};
     QTest::newRow("no row of the market")
-        << "O"
-        << "P,1,A,120,45,0"
-        << "SmartSecundario" << QStringList{"SECUNDARIO", "Estado : No Iniciada", "Inactiva", "", "", ""};
-    QTest::newRow("null state") << "O"
-                                << "P,1,-,120,0,0"
-                                << "SmartPrimario"
-                                << QStringList{"PRIMARIO", "Estado : No Iniciada", "Inactiva", "", "", ""};
+        << "O" << "P,1,A,120,45,0" << "SmartSecundario"
+        << QStringList{"SECUNDARIO", "Estado : No Iniciada", "Inactiva", "", "", ""};
+    QTest::newRow("null state") << "O" << "P,1,-,120,0,0" << "SmartPrimario" << QStringList{"PRIMARIO", "Estado : No Iniciada", "Inactiva", "", "", ""};
     QTest::newRow("repo second session running")
         << "R"
         << "R,1,C,120,120,0;R,2,A,60,10,0"
@@ -265,10 +223,8 @@ void TestMainWindow::sessionBarsPerState_data()
                                                                            "Duración : 120 min.",
                                                                            "Hora Inicio : 09:30:00",
                                                                            "Tiempo transcurrido : 030/120 min. "};
-    QTest::newRow("repo without rows") << "R"
-                                       << ""
-                                       << "SmartReportos"
-                                       << QStringList{"REPORTOS", "Estado : No Iniciada", "Inactiva", "", "", ""};
+    QTest::newRow("repo without rows") << "R" << "" << "SmartReportos" << QStringList{"REPORTOS", "Estado : No Iniciada", "Inactiva", "", "", ""};
+    // clang-format on
 }
 
 void TestMainWindow::sessionBarsPerState()
@@ -300,18 +256,18 @@ void TestMainWindow::sessionBarsPerState()
 
 void TestMainWindow::daysToNextBusinessDay_data()
 {
+    // clang-format off
     QTest::addColumn<QDate>("serverDay");
     QTest::addColumn<QString>("state");
     QTest::addColumn<QList<QDate>>("holidays");
     QTest::addColumn<int>("days");
 
     QTest::newRow("closed on a Friday") << QDate(2026, 3, 13) << "F" << QList<QDate>{} << 3;
-    QTest::newRow("closed on a Friday before a holiday Monday")
-        << QDate(2026, 3, 13) << "F" << QList<QDate>{QDate(2026, 3, 16)} << 4;
+    QTest::newRow("closed on a Friday before a holiday Monday") << QDate(2026, 3, 13) << "F" << QList<QDate>{QDate(2026, 3, 16)} << 4;
     QTest::newRow("closed on a Wednesday") << QDate(2026, 3, 11) << "F" << QList<QDate>{} << 1;
-    QTest::newRow("holiday Thursday after a Wednesday")
-        << QDate(2026, 3, 11) << "F" << QList<QDate>{QDate(2026, 3, 12)} << 2;
+    QTest::newRow("holiday Thursday after a Wednesday") << QDate(2026, 3, 11) << "F" << QList<QDate>{QDate(2026, 3, 12)} << 2;
     QTest::newRow("not closed") << QDate(2026, 3, 13) << "A" << QList<QDate>{} << 0;
+    // clang-format on
 }
 
 void TestMainWindow::daysToNextBusinessDay()

@@ -106,6 +106,7 @@ void TestMenuCommands::openCloseAndRefreshTheMarketWindows()
 
 void TestMenuCommands::closeWindowsByMarketFamily_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("market");
     QTest::addColumn<QStringList>("closed");
     QTest::addColumn<QStringList>("kept");
@@ -114,8 +115,10 @@ void TestMenuCommands::closeWindowsByMarketFamily_data()
     QTest::newRow("primary and secondary")
         << "O" << both + QStringList{"FrmOBRIX110100", "FrmOBRIX110200", "FrmObrix270000"}
         << lists + QStringList{"FrmObrix110000", "FrmObrix130000", "FrmObrix520000"};
-    QTest::newRow("repo") << "R" << both + QStringList{"FrmObrix110000", "FrmObrix130000", "FrmObrix520000"}
-                          << lists + QStringList{"FrmOBRIX110100", "FrmOBRIX110200", "FrmObrix270000"};
+    QTest::newRow("repo")
+        << "R" << both + QStringList{"FrmObrix110000", "FrmObrix130000", "FrmObrix520000"}
+        << lists + QStringList{"FrmOBRIX110100", "FrmOBRIX110200", "FrmObrix270000"};
+    // clang-format on
 }
 
 void TestMenuCommands::closeWindowsByMarketFamily()
@@ -137,20 +140,17 @@ void TestMenuCommands::closeWindowsByMarketFamily()
 
 void TestMenuCommands::help_data()
 {
+    // clang-format off
     QTest::addColumn<QStringList>("files");
     QTest::addColumn<bool>("opens");
     QTest::addColumn<QString>("opened");
     QTest::addColumn<QString>("message");
-    QTest::newRow("html help") << QStringList{"help/index.html", "dud2.pdf"} << true << "help/index.html"
-                               << "";
-    QTest::newRow("html help, no browser") << QStringList{"help/index.html"} << false << "help/index.html"
-                                           << "";
-    QTest::newRow("pdf") << QStringList{"dud2.pdf"} << true << "dud2.pdf"
-                         << "";
-    QTest::newRow("pdf without a reader") << QStringList{"dud2.pdf"} << false << "dud2.pdf"
-                                          << "No se encontro programa para leer PDF";
-    QTest::newRow("no help") << QStringList{} << true << ""
-                             << "Archivo de ayuda no encontrado.";
+    QTest::newRow("html help") << QStringList{"help/index.html", "dud2.pdf"} << true << "help/index.html" << "";
+    QTest::newRow("html help, no browser") << QStringList{"help/index.html"} << false << "help/index.html" << "";
+    QTest::newRow("pdf") << QStringList{"dud2.pdf"} << true << "dud2.pdf" << "";
+    QTest::newRow("pdf without a reader") << QStringList{"dud2.pdf"} << false << "dud2.pdf" << "No se encontro programa para leer PDF";
+    QTest::newRow("no help") << QStringList{} << true << "" << "Archivo de ayuda no encontrado.";
+    // clang-format on
 }
 
 void TestMenuCommands::help()
@@ -196,36 +196,18 @@ void TestMenuCommands::modalWindowsOfTheMenu()
 
 void TestMenuCommands::secondaryCrossOfTheMenu_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("crosses"); // gParSC
     QTest::addColumn<QString>("session"); // gEstadoSecundario
     QTest::addColumn<QString>("guarantee");
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("access");
-    QTest::newRow("opens a new cross") << "S"
-                                       << "A"
-                                       << "S"
-                                       << ""
-                                       << "C";
-    QTest::newRow("read-only user: nothing") << "S"
-                                             << "A"
-                                             << "S"
-                                             << "-"
-                                             << "R";
-    QTest::newRow("crosses not allowed") << "N"
-                                         << "C"
-                                         << "N"
-                                         << "No opera modalidad cruces en mercado secundario"
-                                         << "C";
-    QTest::newRow("session not in process") << "S"
-                                            << "S"
-                                            << "S"
-                                            << "La sesión del mercado secundario no esta activa ...Verifique"
-                                            << "C";
-    QTest::newRow("guarantee expired") << "S"
-                                       << "A"
-                                       << "N"
-                                       << "Garantía para operar vencida"
-                                       << "C";
+    QTest::newRow("opens a new cross") << "S" << "A" << "S" << "" << "C";
+    QTest::newRow("read-only user: nothing") << "S" << "A" << "S" << "-" << "R";
+    QTest::newRow("crosses not allowed") << "N" << "C" << "N" << "No opera modalidad cruces en mercado secundario" << "C";
+    QTest::newRow("session not in process") << "S" << "S" << "S" << "La sesión del mercado secundario no esta activa ...Verifique" << "C";
+    QTest::newRow("guarantee expired") << "S" << "A" << "N" << "Garantía para operar vencida" << "C";
+    // clang-format on
 }
 
 // No log line; the refusals in their order; then the window's cross entry, modal over the menu.
@@ -323,32 +305,22 @@ void TestMenuCommands::unknownKeyDoesNothing()
 
 void TestMenuCommands::agreedPricesOfTheMenu_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("allowed"); // gParPP for the primary entries, gParSP for the secondary
     QTest::addColumn<QString>("market");  // gMercadoConvenido as the window opens; empty: a warning
     QTest::addColumn<QString>("text");    // the log line, or the warning
     const QString primary = QStringLiteral("Ingreso a pantalla de Precios Convenidos Primario");
     const QString secondary = QStringLiteral("Ingreso a pantalla de Precios Convenidos Secundario");
-    QTest::newRow("primary") << "Precios_Convenidos_Primario"
-                             << "S"
-                             << "p" << primary;
-    QTest::newRow("primary consultation") << "Consulta_Precios_Convenidos_Primario"
-                                          << "S"
-                                          << "p" << primary;
-    QTest::newRow("secondary") << "Precios_Convenidos_Secundario"
-                               << "S"
-                               << "s" << secondary;
-    QTest::newRow("secondary consultation") << "Consulta_Precios_Convenidos_Secundario"
-                                            << "S"
-                                            << "s" << secondary;
-    QTest::newRow("primary without agreed prices") << "Precios_Convenidos_Primario"
-                                                   << "N"
-                                                   << ""
-                                                   << "No opera modalidad precios convenidos en mercado primario";
-    QTest::newRow("secondary without agreed prices") << "Consulta_Precios_Convenidos_Secundario"
-                                                     << "N"
-                                                     << ""
-                                                     << "No opera modalidad precios convenidos en mercado secundario";
+    QTest::newRow("primary") << "Precios_Convenidos_Primario" << "S" << "p" << primary;
+    QTest::newRow("primary consultation") << "Consulta_Precios_Convenidos_Primario" << "S" << "p" << primary;
+    QTest::newRow("secondary") << "Precios_Convenidos_Secundario" << "S" << "s" << secondary;
+    QTest::newRow("secondary consultation") << "Consulta_Precios_Convenidos_Secundario" << "S" << "s" << secondary;
+    QTest::newRow("primary without agreed prices") << "Precios_Convenidos_Primario" << "N" << "" << "No opera modalidad precios convenidos en mercado primario";
+    QTest::newRow("secondary without agreed prices")
+        << "Consulta_Precios_Convenidos_Secundario" << "N" << ""
+        << "No opera modalidad precios convenidos en mercado secundario";
+    // clang-format on
 }
 
 void TestMenuCommands::agreedPricesOfTheMenu()
@@ -381,36 +353,23 @@ void TestMenuCommands::agreedPricesOfTheMenu()
 
 void TestMenuCommands::primaryCross_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("pc");
     QTest::addColumn<QString>("session");
     QTest::addColumn<QString>("guarantee");
     QTest::addColumn<QString>("module");
     QTest::addColumn<QString>("refusal");
-    QTest::newRow("opens the cross") << "S"
-                                     << "A"
-                                     << "S"
-                                     << "O"
-                                     << "";
-    QTest::newRow("no crosses in the market") << "N"
-                                              << "A"
-                                              << "S"
-                                              << "O"
-                                              << "No opera modalidad cruces en mercado primario";
+    QTest::newRow("opens the cross") << "S" << "A" << "S" << "O" << "";
+    QTest::newRow("no crosses in the market") << "N" << "A" << "S" << "O" << "No opera modalidad cruces en mercado primario";
     QTest::newRow("session not in process") << "S"
                                             << "D"
                                             << "S"
                                             << "O"
                                             << QString::fromUtf8("La sesión del mercado primario no esta activa "
                                                                  "...Verifique");
-    QTest::newRow("guarantee expired") << "S"
-                                       << "A"
-                                       << "N"
-                                       << "O" << QString::fromUtf8("Garantía para operar vencida");
-    QTest::newRow("not a house operator: nothing") << "S"
-                                                   << "A"
-                                                   << "S"
-                                                   << "M"
-                                                   << "";
+    QTest::newRow("guarantee expired") << "S" << "A" << "N" << "O" << QString::fromUtf8("Garantía para operar vencida");
+    QTest::newRow("not a house operator: nothing") << "S" << "A" << "S" << "M" << "";
+    // clang-format on
 }
 
 void TestMenuCommands::primaryCross()

@@ -18,6 +18,7 @@ private slots:
 
 void TestNotificationDecoder::decodes_data()
 {
+    // clang-format off
     QTest::addColumn<QByteArray>("datagram");
     QTest::addColumn<bool>("isNotification");
     QTest::addColumn<int>("code");
@@ -39,6 +40,7 @@ void TestNotificationDecoder::decodes_data()
     QTest::newRow("NUL inside") << QByteArray("1\0002", 3) << false << 0 << 0;
     QTest::newRow("longest") << QByteArray(kLongestNotification, '1') << true << 11 << 1;
     QTest::newRow("too long") << QByteArray(kLongestNotification + 1, '1') << false << 0 << 0;
+    // clang-format on
 }
 
 void TestNotificationDecoder::decodes()

@@ -53,6 +53,7 @@ private slots:
 
 void TestNotifications::refreshesReachOnlyLoadedWindows_data()
 {
+    // clang-format off
     QTest::addColumn<QByteArray>("datagram");
     QTest::addColumn<int>("board");
     QTest::addColumn<int>("nextToAuction");
@@ -70,6 +71,7 @@ void TestNotifications::refreshesReachOnlyLoadedWindows_data()
     QTest::newRow("binary") << QByteArray("\x00\x01", 2) << 0 << 0;
     QTest::newRow("long") << QByteArray(300, '1') << 0 << 0;
     QTest::newRow("decimal") << QByteArray("01.5") << 0 << 0;
+    // clang-format on
 }
 
 void TestNotifications::refreshesReachOnlyLoadedWindows()
@@ -193,10 +195,12 @@ void TestNotifications::administratorCloseUnderAnOpenBox()
 
 void TestNotifications::blockedUserCloseOnlyForOperators_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("modulo");
     QTest::addColumn<bool>("closes");
     QTest::newRow("house operator") << "O" << true;
     QTest::newRow("administrator") << "M" << false;
+    // clang-format on
 }
 
 void TestNotifications::blockedUserCloseOnlyForOperators()

@@ -177,6 +177,7 @@ void TestSessionFinish::init()
 
 void TestSessionFinish::anotherMarketsEventRefreshesTheClockAndTellsTheUser_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("family");
     QTest::addColumn<QByteArray>("datagram");
     QTest::addColumn<QString>("message");
@@ -212,10 +213,10 @@ void TestSessionFinish::anotherMarketsEventRefreshesTheClockAndTellsTheUser_data
           {"162", "La duración de la sesión de negociación del mercado secundario ha sido cambiada"},
       };
     for (const auto &row : repo)
-        QTest::addRow("primary-secondary terminal, %s", row.datagram)
-            << "O" << QByteArray(row.datagram) << text(row.message);
+        QTest::addRow("primary-secondary terminal, %s", row.datagram) << "O" << QByteArray(row.datagram) << text(row.message);
     for (const auto &row : primarySecondary)
         QTest::addRow("repo terminal, %s", row.datagram) << "R" << QByteArray(row.datagram) << text(row.message);
+    // clang-format on
 }
 
 // The other market's session bars and the open windows stay as they were; only the clock and the
@@ -252,12 +253,14 @@ void TestSessionFinish::anotherMarketsEventRefreshesTheClockAndTellsTheUser()
 
 void TestSessionFinish::aDigitOfNoMarketIsNoEvent_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("family");
     QTest::addColumn<QByteArray>("datagram");
     for (const char *family : {"O", "R"}) {
         for (const char *datagram : {"13", "130", "135", "136", "137", "138", "139", "13A", "12", "140", "159", "160"})
             QTest::addRow("%s terminal, %s", family, datagram) << QString::fromLatin1(family) << QByteArray(datagram);
     }
+    // clang-format on
 }
 
 void TestSessionFinish::aDigitOfNoMarketIsNoEvent()
@@ -283,6 +286,7 @@ void TestSessionFinish::aDigitOfNoMarketIsNoEvent()
 
 void TestSessionFinish::theOwnMarketsEventWaitsForTheStateItAnnounces_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("family");
     QTest::addColumn<QByteArray>("datagram");
     QTest::addColumn<QString>("states");
@@ -296,6 +300,7 @@ void TestSessionFinish::theOwnMarketsEventWaitsForTheStateItAnnounces_data()
     QTest::newRow("resume, nothing in process") << "O" << QByteArray("152") << "P=D S=D" << false;
     QTest::newRow("duration change, whatever the state") << "O" << QByteArray("161") << "P=F S=F" << true;
     QTest::newRow("duration change, repo") << "R" << QByteArray("164") << "R=X" << true;
+    // clang-format on
 }
 
 // Failing its state test, an own market's event touches no window and says nothing; the session
@@ -368,6 +373,7 @@ void TestSessionFinish::aFailingStepEndsTheHandlingBeforeTheMessage()
 
 void TestSessionFinish::aFinishedSessionReachesTheOpenWindows_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("family");
     QTest::addColumn<QByteArray>("datagram");
     QTest::addColumn<QString>("states");
@@ -411,177 +417,123 @@ void TestSessionFinish::aFinishedSessionReachesTheOpenWindows_data()
 
     // ---- primary-secondary terminal
     QTest::newRow("offer administration: the order window closes alone, its picker stays")
-        << "O" << QByteArray("131") << "P=C S=A"
-        << "OC"
-        << "" << QStringList{board, administration, primary, accounts} << true << "" << false << keys(board, {"F3"})
-        << QStringList{board} << QStringList{primary} << primaryFinished;
-    QTest::newRow("not finished yet: nothing") << "O" << QByteArray("131") << "P=A S=A"
-                                               << "OC"
-                                               << "" << QStringList{board, administration, primary, accounts} << true
-                                               << "" << false << none << none << none << QString();
+        << "O" << QByteArray("131") << "P=C S=A" << "OC" << "" << QStringList{board, administration, primary, accounts}
+        << true << "" << false << keys(board, {"F3"}) << QStringList{board} << QStringList{primary} << primaryFinished;
+    QTest::newRow("not finished yet: nothing")
+        << "O" << QByteArray("131") << "P=A S=A" << "OC" << "" << QStringList{board, administration, primary, accounts}
+        << true << "" << false << none << none << none << QString();
     QTest::newRow("an earlier finish passes; the digit's market decides")
-        << "O" << QByteArray("132") << "P=C S=A"
-        << "OC"
-        << "" << QStringList{board, primary, secondary} << true << "" << false << keys(board, {"F3"})
-        << QStringList{board} << none << secondaryFinished;
+        << "O" << QByteArray("132") << "P=C S=A" << "OC" << "" << QStringList{board, primary, secondary} << true << ""
+        << false << keys(board, {"F3"}) << QStringList{board} << none << secondaryFinished;
     QTest::newRow("board: the primary order window closes with its issue pickers")
-        << "O" << QByteArray("131") << "P=C S=A"
-        << "OC"
-        << "" << QStringList{board, primary, issues, search, detail} << true << "" << false << keys(board, {"F3"})
-        << QStringList{board} << QStringList{primary, issues, search, detail} << primaryFinished;
+        << "O" << QByteArray("131") << "P=C S=A" << "OC" << "" << QStringList{board, primary, issues, search, detail}
+        << true << "" << false << keys(board, {"F3"}) << QStringList{board}
+        << QStringList{primary, issues, search, detail} << primaryFinished;
     QTest::newRow("board: the client accounts before the value list")
-        << "O" << QByteArray("131") << "P=C S=C"
-        << "OC"
-        << "" << QStringList{board, primary, accounts, values} << true << "" << false << boardAll << QStringList{board}
-        << QStringList{primary, accounts} << primaryFinished;
+        << "O" << QByteArray("131") << "P=C S=C" << "OC" << "" << QStringList{board, primary, accounts, values} << true
+        << "" << false << boardAll << QStringList{board} << QStringList{primary, accounts} << primaryFinished;
     QTest::newRow("no board and no agreed price: the order window stays")
-        << "O" << QByteArray("131") << "P=C S=A"
-        << "OC"
-        << "" << QStringList{primary, administration} << true << "" << false << none << none << none << primaryFinished;
+        << "O" << QByteArray("131") << "P=C S=A" << "OC" << "" << QStringList{primary, administration} << true << ""
+        << false << none << none << none << primaryFinished;
     QTest::newRow("offer book of the finished market, before the administration")
-        << "O" << QByteArray("131") << "P=C S=A"
-        << "OC"
-        << "" << QStringList{board, book, accounts, values, administration, primary} << true << "p" << true
+        << "O" << QByteArray("131") << "P=C S=A" << "OC" << ""
+        << QStringList{board, book, accounts, values, administration, primary} << true << "p" << true
         << keys(board, {"F3"}) + keys(book, {"Traslado", "Limpiar", "PctIngreso"}) << QStringList{board, book}
         << QStringList{accounts} << primaryFinished;
     QTest::newRow("offer book of the secondary market, by its code")
-        << "O" << QByteArray("132") << "P=A S=C"
-        << "OC"
-        << "" << QStringList{board, book, values, secondary} << true << "2" << true
-        << keys(board, {"F2"}) + keys(book, {"Traslado", "Limpiar", "PctIngreso"}) << QStringList{board, book}
-        << QStringList{values} << secondaryFinished;
+        << "O" << QByteArray("132") << "P=A S=C" << "OC" << "" << QStringList{board, book, values, secondary} << true
+        << "2" << true << keys(board, {"F2"}) + keys(book, {"Traslado", "Limpiar", "PctIngreso"})
+        << QStringList{board, book} << QStringList{values} << secondaryFinished;
     QTest::newRow("offer book of the market still in process: untouched, nothing after it")
-        << "O" << QByteArray("131") << "P=C S=A"
-        << "OC"
-        << "" << QStringList{board, book, values, primary} << true << "2" << true << keys(board, {"F3"})
-        << QStringList{board} << none << primaryFinished;
+        << "O" << QByteArray("131") << "P=C S=A" << "OC" << "" << QStringList{board, book, values, primary} << true
+        << "2" << true << keys(board, {"F3"}) << QStringList{board} << none << primaryFinished;
     QTest::newRow("offer book with its transfer panel hidden: untouched")
-        << "O" << QByteArray("131") << "P=C S=A"
-        << "OC"
-        << "" << QStringList{board, book, primary} << true << "1" << false << keys(board, {"F3"}) << QStringList{board}
-        << none << primaryFinished;
+        << "O" << QByteArray("131") << "P=C S=A" << "OC" << "" << QStringList{board, book, primary} << true << "1"
+        << false << keys(board, {"F3"}) << QStringList{board} << none << primaryFinished;
     QTest::newRow("offer book of a user who may not deal: untouched")
-        << "O" << QByteArray("131") << "P=C S=A"
-        << "OK"
-        << "" << QStringList{board, book, primary} << true << "1" << true << boardAll << QStringList{board} << none
-        << primaryFinished;
+        << "O" << QByteArray("131") << "P=C S=A" << "OK" << "" << QStringList{board, book, primary} << true << "1"
+        << true << boardAll << QStringList{board} << none << primaryFinished;
     QTest::newRow("offer administration: the secondary order window alone, its keys on while the primary runs")
-        << "O" << QByteArray("132") << "P=A S=C"
-        << "OC"
-        << "" << QStringList{board, administration, secondary, values} << false << "" << false << keys(board, {"F2"})
-        << QStringList{board} << QStringList{secondary} << secondaryFinished;
+        << "O" << QByteArray("132") << "P=A S=C" << "OC" << "" << QStringList{board, administration, secondary, values}
+        << false << "" << false << keys(board, {"F2"}) << QStringList{board} << QStringList{secondary}
+        << secondaryFinished;
     QTest::newRow("offer administration: its keys off once both have finished")
-        << "O" << QByteArray("132") << "P=C S=C"
-        << "OC"
-        << "" << QStringList{board, administration} << true << "" << false
-        << boardAll + keys(administration, {"F7", "F9", "F12"}) << QStringList{board} << none << secondaryFinished;
+        << "O" << QByteArray("132") << "P=C S=C" << "OC" << "" << QStringList{board, administration} << true << ""
+        << false << boardAll + keys(administration, {"F7", "F9", "F12"}) << QStringList{board} << none
+        << secondaryFinished;
     QTest::newRow("board: the secondary order window without the issue detail it opened")
-        << "O" << QByteArray("132") << "P=A S=C"
-        << "OC"
-        << "" << QStringList{board, secondary, detail} << true << "" << false << keys(board, {"F2"})
-        << QStringList{board} << QStringList{secondary} << secondaryFinished;
+        << "O" << QByteArray("132") << "P=A S=C" << "OC" << "" << QStringList{board, secondary, detail} << true << ""
+        << false << keys(board, {"F2"}) << QStringList{board} << QStringList{secondary} << secondaryFinished;
     QTest::newRow("board key rule enables what runs")
-        << "O" << QByteArray("131") << "P=C S=A"
-        << "OC"
-        << "" << QStringList{board} << false << "" << false << keys(board, {"F3"}) << QStringList{board} << none
-        << primaryFinished;
+        << "O" << QByteArray("131") << "P=C S=A" << "OC" << "" << QStringList{board} << false << "" << false
+        << keys(board, {"F3"}) << QStringList{board} << none << primaryFinished;
     QTest::newRow("board key rule: an administrator does not deal in the secondary market")
-        << "O" << QByteArray("131") << "P=C S=A"
-        << "MC"
-        << "" << QStringList{board} << false << "" << false << keys(board, {"F2", "F3"}) << QStringList{board} << none
-        << primaryFinished;
+        << "O" << QByteArray("131") << "P=C S=A" << "MC" << "" << QStringList{board} << false << "" << false
+        << keys(board, {"F2", "F3"}) << QStringList{board} << none << primaryFinished;
     QTest::newRow("agreed price (primary) first: the board follows, the administration is not looked at")
-        << "O" << QByteArray("131") << "P=C S=C"
-        << "OC"
-        << "p" << QStringList{agreed, board, administration, primary, accounts} << true << "" << false
+        << "O" << QByteArray("131") << "P=C S=C" << "OC" << "p"
+        << QStringList{agreed, board, administration, primary, accounts} << true << "" << false
         << keys(agreed, {"F2", "F8", "F11"}) + boardAll << QStringList{agreed, board} << QStringList{primary, accounts}
         << primaryFinished;
     QTest::newRow("agreed price (primary), administrator")
-        << "O" << QByteArray("131") << "P=C S=A"
-        << "MC"
-        << "p" << QStringList{agreed, primary} << true << "" << false << keys(agreed, {"F3", "F4", "F6"})
-        << QStringList{agreed} << QStringList{primary} << primaryFinished;
+        << "O" << QByteArray("131") << "P=C S=A" << "MC" << "p" << QStringList{agreed, primary} << true << "" << false
+        << keys(agreed, {"F3", "F4", "F6"}) << QStringList{agreed} << QStringList{primary} << primaryFinished;
     QTest::newRow("agreed price (primary), read-only user: keys kept, order window closed")
-        << "O" << QByteArray("131") << "P=C S=A"
-        << "MK"
-        << "p" << QStringList{agreed, primary} << true << "" << false << none << QStringList{agreed}
-        << QStringList{primary} << primaryFinished;
+        << "O" << QByteArray("131") << "P=C S=A" << "MK" << "p" << QStringList{agreed, primary} << true << "" << false
+        << none << QStringList{agreed} << QStringList{primary} << primaryFinished;
     QTest::newRow("agreed price (secondary) and a primary finish: only reloads")
-        << "O" << QByteArray("131") << "P=C S=A"
-        << "OC"
-        << "s" << QStringList{agreed, board, secondary, accounts} << true << "" << false << keys(board, {"F3"})
-        << QStringList{agreed, board} << none << primaryFinished;
+        << "O" << QByteArray("131") << "P=C S=A" << "OC" << "s" << QStringList{agreed, board, secondary, accounts}
+        << true << "" << false << keys(board, {"F3"}) << QStringList{agreed, board} << none << primaryFinished;
     QTest::newRow("agreed price (secondary): the order window with the issue detail it opened")
-        << "O" << QByteArray("132") << "P=A S=C"
-        << "OC"
-        << "s" << QStringList{agreed, secondary, detail} << true << "" << false
-        << keys(agreed, {"F2", "F3", "F4", "F6", "F8", "F11"}) << QStringList{agreed} << QStringList{secondary, detail}
-        << secondaryFinished;
+        << "O" << QByteArray("132") << "P=A S=C" << "OC" << "s" << QStringList{agreed, secondary, detail} << true << ""
+        << false << keys(agreed, {"F2", "F3", "F4", "F6", "F8", "F11"}) << QStringList{agreed}
+        << QStringList{secondary, detail} << secondaryFinished;
     QTest::newRow("agreed price (secondary), administrator")
-        << "O" << QByteArray("132") << "P=A S=C"
-        << "MC"
-        << "s" << QStringList{agreed, secondary} << true << "" << false << keys(agreed, {"F4", "F6"})
-        << QStringList{agreed} << QStringList{secondary} << secondaryFinished;
+        << "O" << QByteArray("132") << "P=A S=C" << "MC" << "s" << QStringList{agreed, secondary} << true << "" << false
+        << keys(agreed, {"F4", "F6"}) << QStringList{agreed} << QStringList{secondary} << secondaryFinished;
     QTest::newRow("another market's finish: the clock and the message")
-        << "O" << QByteArray("133") << "P=C S=C"
-        << "OC"
-        << "" << QStringList{board, primary} << true << "" << false << none << none << none << firstRepoFinished;
+        << "O" << QByteArray("133") << "P=C S=C" << "OC" << "" << QStringList{board, primary} << true << "" << false
+        << none << none << none << firstRepoFinished;
 
     // ---- repo terminal
     QTest::newRow("repo: the transfer window first, then the board's keys")
-        << "R" << QByteArray("133") << "R=C"
-        << "OC"
-        << "" << QStringList{transfer, previous, board, book, administration, repo} << true << "R" << true
+        << "R" << QByteArray("133") << "R=C" << "OC" << ""
+        << QStringList{transfer, previous, board, book, administration, repo} << true << "R" << true
         << keys(transfer, {"F10", "F11", "F12"}) + boardAll << QStringList{transfer} << none << firstRepoFinished;
     QTest::newRow("repo: the transfer window of a read-only user keeps its keys")
-        << "R" << QByteArray("134") << "R=C"
-        << "OK"
-        << "" << QStringList{transfer, board} << true << "" << false << boardAll << QStringList{transfer} << none
-        << secondRepoFinished;
+        << "R" << QByteArray("134") << "R=C" << "OK" << "" << QStringList{transfer, board} << true << "" << false
+        << boardAll << QStringList{transfer} << none << secondRepoFinished;
     QTest::newRow("repo: the transfer window of an administrator keeps its keys")
-        << "R" << QByteArray("134") << "R=C"
-        << "MC"
-        << "" << QStringList{transfer} << true << "" << false << none << QStringList{transfer} << none
-        << secondRepoFinished;
+        << "R" << QByteArray("134") << "R=C" << "MC" << "" << QStringList{transfer} << true << "" << false << none
+        << QStringList{transfer} << none << secondRepoFinished;
     QTest::newRow("repo: previous offers lose their keys whatever the rights")
-        << "R" << QByteArray("134") << "R=C"
-        << "MK"
-        << "" << QStringList{previous, board, repo, accounts} << true << "" << false
-        << keys(previous, {"F2", "F4", "F6", "F8", "F12"}) + boardAll << QStringList{previous}
+        << "R" << QByteArray("134") << "R=C" << "MK" << "" << QStringList{previous, board, repo, accounts} << true << ""
+        << false << keys(previous, {"F2", "F4", "F6", "F8", "F12"}) + boardAll << QStringList{previous}
         << QStringList{repo, accounts} << secondRepoFinished;
     QTest::newRow("repo: board and offer book")
-        << "R" << QByteArray("133") << "R=C"
-        << "OC"
-        << "" << QStringList{board, book, values, administration, repo} << true << "R" << true
-        << boardAll + keys(book, {"Traslado", "Limpiar", "PctIngreso"}) << QStringList{book} << QStringList{values}
-        << firstRepoFinished;
+        << "R" << QByteArray("133") << "R=C" << "OC" << "" << QStringList{board, book, values, administration, repo}
+        << true << "R" << true << boardAll + keys(book, {"Traslado", "Limpiar", "PctIngreso"}) << QStringList{book}
+        << QStringList{values} << firstRepoFinished;
     QTest::newRow("repo: board and offer book of an administrator")
-        << "R" << QByteArray("133") << "R=C"
-        << "MC"
-        << "" << QStringList{board, book, administration, repo} << true << "R" << true << boardAll << none << none
-        << firstRepoFinished;
+        << "R" << QByteArray("133") << "R=C" << "MC" << "" << QStringList{board, book, administration, repo} << true
+        << "R" << true << boardAll << none << none << firstRepoFinished;
     QTest::newRow("repo: board and offer administration close the order window alone")
-        << "R" << QByteArray("133") << "R=C"
-        << "OC"
-        << "" << QStringList{board, administration, repo, issues} << true << "" << false
-        << boardAll + keys(administration, {"F7", "F9", "F12"}) << none << QStringList{repo} << firstRepoFinished;
+        << "R" << QByteArray("133") << "R=C" << "OC" << "" << QStringList{board, administration, repo, issues} << true
+        << "" << false << boardAll + keys(administration, {"F7", "F9", "F12"}) << none << QStringList{repo}
+        << firstRepoFinished;
     QTest::newRow("repo: board and the order window with its pickers")
-        << "R" << QByteArray("133") << "R=C"
-        << "OC"
-        << "" << QStringList{board, repo, issues, search} << true << "" << false << boardAll << none
-        << QStringList{repo, issues, search} << firstRepoFinished;
+        << "R" << QByteArray("133") << "R=C" << "OC" << "" << QStringList{board, repo, issues, search} << true << ""
+        << false << boardAll << none << QStringList{repo, issues, search} << firstRepoFinished;
     QTest::newRow("repo: an order window without the board stays")
-        << "R" << QByteArray("133") << "R=C"
-        << "OC"
-        << "" << QStringList{repo, accounts} << true << "" << false << none << none << none << firstRepoFinished;
+        << "R" << QByteArray("133") << "R=C" << "OC" << "" << QStringList{repo, accounts} << true << "" << false << none
+        << none << none << firstRepoFinished;
     QTest::newRow("repo: not finished yet")
-        << "R" << QByteArray("133") << "R=A"
-        << "OC"
-        << "" << QStringList{transfer, board, repo} << true << "" << false << none << none << none << QString();
+        << "R" << QByteArray("133") << "R=A" << "OC" << "" << QStringList{transfer, board, repo} << true << "" << false
+        << none << none << none << QString();
     QTest::newRow("repo: another market's finish")
-        << "R" << QByteArray("131") << "R=C"
-        << "OC"
-        << "" << QStringList{transfer, board, repo} << true << "" << false << none << none << none << primaryFinished;
+        << "R" << QByteArray("131") << "R=C" << "OC" << "" << QStringList{transfer, board, repo} << true << "" << false
+        << none << none << none << primaryFinished;
+    // clang-format on
 }
 
 void TestSessionFinish::aFinishedSessionReachesTheOpenWindows()

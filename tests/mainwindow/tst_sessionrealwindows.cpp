@@ -108,14 +108,15 @@ private slots:
 
 void TestSessionRealWindows::realWindowsCarryWhatTheEventsAddress_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("family");
     QTest::addColumn<QString>("window");
     for (const char *window : {names::board, names::offerBook, names::offerAdministration, names::agreedPrice})
         QTest::newRow(window) << "O" << QString::fromLatin1(window);
     for (const char *window :
          {names::board, names::offerBook, names::offerAdministration, names::previousOffers, names::previousTransfer})
-        QTest::newRow(qPrintable(QStringLiteral("repo ") + QString::fromLatin1(window)))
-            << "R" << QString::fromLatin1(window);
+        QTest::newRow(qPrintable(QStringLiteral("repo ") + QString::fromLatin1(window))) << "R" << QString::fromLatin1(window);
+    // clang-format on
 }
 
 void TestSessionRealWindows::realWindowsCarryWhatTheEventsAddress()
@@ -161,25 +162,31 @@ void TestSessionRealWindows::realWindowsCarryWhatTheEventsAddress()
 // with no run-time error, and the keys go off and come back.
 void TestSessionRealWindows::aStopAndAResumeReachTheRealWindows_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("family");
     QTest::addColumn<QStringList>("windows");
     QTest::addColumn<QByteArray>("stop");
     QTest::addColumn<QByteArray>("resume");
     QTest::addColumn<QString>("watched"); // a window and one of its keys the stop turns off
-    QTest::newRow("agreed-price window first") << "O" << QStringList{names::board, names::agreedPrice}
-                                               << QByteArray("141") << QByteArray("151") << "FrmObrix270000 F2";
-    QTest::newRow("board with the offer book") << "O" << QStringList{names::board, names::offerBook}
-                                               << QByteArray("142") << QByteArray("152") << "FrmObrix120000 Traslado";
+    QTest::newRow("agreed-price window first")
+        << "O" << QStringList{names::board, names::agreedPrice} << QByteArray("141") << QByteArray("151")
+        << "FrmObrix270000 F2";
+    QTest::newRow("board with the offer book")
+        << "O" << QStringList{names::board, names::offerBook} << QByteArray("142") << QByteArray("152")
+        << "FrmObrix120000 Traslado";
     QTest::newRow("board with the offer administration")
         << "O" << QStringList{names::board, names::offerAdministration} << QByteArray("142") << QByteArray("152")
         << "FrmOBRIX101000 F2";
-    QTest::newRow("repo transfer first") << "R" << QStringList{names::board, names::previousTransfer}
-                                         << QByteArray("143") << QByteArray("153") << "FrmObrix520000 F10";
-    QTest::newRow("repo board with the offer book") << "R" << QStringList{names::board, names::offerBook}
-                                                    << QByteArray("143") << QByteArray("153") << "FrmOBRIX101000 F4";
+    QTest::newRow("repo transfer first")
+        << "R" << QStringList{names::board, names::previousTransfer} << QByteArray("143") << QByteArray("153")
+        << "FrmObrix520000 F10";
+    QTest::newRow("repo board with the offer book")
+        << "R" << QStringList{names::board, names::offerBook} << QByteArray("143") << QByteArray("153")
+        << "FrmOBRIX101000 F4";
     QTest::newRow("repo board with the offer administration")
         << "R" << QStringList{names::board, names::offerAdministration} << QByteArray("144") << QByteArray("154")
         << "FrmOBRIX120100 F9";
+    // clang-format on
 }
 
 void TestSessionRealWindows::aStopAndAResumeReachTheRealWindows()
@@ -215,6 +222,7 @@ void TestSessionRealWindows::aStopAndAResumeReachTheRealWindows()
 // session stopped or finished, the same enabled item opens nothing and sends nothing.
 void TestSessionRealWindows::commandsLeftEnabledAskTheSessionAgain_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("family");
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("key");
@@ -226,19 +234,16 @@ void TestSessionRealWindows::commandsLeftEnabledAskTheSessionAgain_data()
         const auto row = [&](const char *label) { return (QString::fromLatin1(label) + suffix).toLatin1(); };
         QTest::newRow(row("board F2").constData()) << "O" << names::board << "F2" << names::secondaryOrder << state;
         QTest::newRow(row("board F3").constData()) << "O" << names::board << "F3" << names::primaryOrder << state;
-        QTest::newRow(row("board F4").constData())
-            << "O" << names::board << "F4" << names::offerAdministration << state;
-        QTest::newRow(row("board F6").constData())
-            << "O" << names::board << "F6" << names::offerAdministration << state;
+        QTest::newRow(row("board F4").constData()) << "O" << names::board << "F4" << names::offerAdministration << state;
+        QTest::newRow(row("board F6").constData()) << "O" << names::board << "F6" << names::offerAdministration << state;
         QTest::newRow(row("repo board F2").constData()) << "R" << names::board << "F2" << names::repoOrder << state;
         QTest::newRow(row("repo board F3").constData()) << "R" << names::board << "F3" << names::repoOrder << state;
-        QTest::newRow(row("repo board F6").constData())
-            << "R" << names::board << "F6" << names::offerAdministration << state;
-        QTest::newRow(row("agreed-price F2").constData())
-            << "O" << names::agreedPrice << "F2" << names::primaryOrder << state;
+        QTest::newRow(row("repo board F6").constData()) << "R" << names::board << "F6" << names::offerAdministration << state;
+        QTest::newRow(row("agreed-price F2").constData()) << "O" << names::agreedPrice << "F2" << names::primaryOrder << state;
     }
     QTest::newRow("previous offers F2, session C") << "R" << names::previousOffers << "F2" << names::repoOrder << "C";
     QTest::newRow("previous offers F4, session C") << "R" << names::previousOffers << "F4" << names::repoOrder << "C";
+    // clang-format on
 }
 
 void TestSessionRealWindows::commandsLeftEnabledAskTheSessionAgain()

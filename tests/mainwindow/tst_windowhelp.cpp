@@ -108,6 +108,7 @@ void TestWindowHelp::linksLeadToPagesAndSections()
 // The main window's F1 is its menu's "Ayuda y Contenido": the contents.
 void TestWindowHelp::f1OpensTheWindowsPage_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("page");
     QTest::newRow("about box") << "frmAcerca" << "frmAcerca.html";
@@ -115,6 +116,7 @@ void TestWindowHelp::f1OpensTheWindowsPage_data()
     QTest::newRow("closed operations, in the list") << "FrmObrix250000" << "FrmObrix250000.html";
     QTest::newRow("auction window") << "FrmObrix230000" << "FrmObrix230000.html";
     QTest::newRow("main window") << "FrmOBRIXMenu" << "index.html";
+    // clang-format on
 }
 
 void TestWindowHelp::f1OpensTheWindowsPage()

@@ -181,6 +181,7 @@ void TestBoard::cleanup()
 
 void TestBoard::bookByFamilyModuleAndFilter_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("family");
     QTest::addColumn<QString>("module");
     QTest::addColumn<int>("session");
@@ -201,30 +202,12 @@ void TestBoard::bookByFamilyModuleAndFilter_data()
             chosen << all.at(i);
         return chosen;
     };
-    QTest::newRow("operator, all") << "O"
-                                   << "O" << 1 << "Todos"
-                                   << "Todos"
-                                   << "Todos" << 0 << all;
-    QTest::newRow("operator, primary") << "O"
-                                       << "O" << 1 << "Primario"
-                                       << "Todos"
-                                       << "Todos" << 0 << pick({2, 3});
-    QTest::newRow("operator, secondary variable") << "O"
-                                                  << "O" << 1 << "Secundario"
-                                                  << "Variable"
-                                                  << "Todos" << 0 << pick({5, 6});
-    QTest::newRow("operator, fixed public") << "O"
-                                            << "O" << 1 << "Todos"
-                                            << "Fija"
-                                            << "Publico" << 0 << pick({0, 1, 2, 3});
-    QTest::newRow("operator, private") << "O"
-                                       << "O" << 1 << "Todos"
-                                       << "Todos"
-                                       << "Privado" << 0 << pick({4, 5, 6});
-    QTest::newRow("operator, issuer") << "O"
-                                      << "O" << 1 << "Todos"
-                                      << "Todos"
-                                      << "Todos" << 205 << pick({4, 5, 6});
+    QTest::newRow("operator, all") << "O" << "O" << 1 << "Todos" << "Todos" << "Todos" << 0 << all;
+    QTest::newRow("operator, primary") << "O" << "O" << 1 << "Primario" << "Todos" << "Todos" << 0 << pick({2, 3});
+    QTest::newRow("operator, secondary variable") << "O" << "O" << 1 << "Secundario" << "Variable" << "Todos" << 0 << pick({5, 6});
+    QTest::newRow("operator, fixed public") << "O" << "O" << 1 << "Todos" << "Fija" << "Publico" << 0 << pick({0, 1, 2, 3});
+    QTest::newRow("operator, private") << "O" << "O" << 1 << "Todos" << "Todos" << "Privado" << 0 << pick({4, 5, 6});
+    QTest::newRow("operator, issuer") << "O" << "O" << 1 << "Todos" << "Todos" << "Todos" << 205 << pick({4, 5, 6});
     QTest::newRow("administrator, all") << "O"
                                         << "M" << 1 << "Todos"
                                         << "Todos"
@@ -234,29 +217,18 @@ void TestBoard::bookByFamilyModuleAndFilter_data()
                                                        "p|BONO1|3|r||22|Estilo_F3", "s|BONO2|0|N|11|22|Estilo_F2",
                                                        "2|ACC1|0|N|11||Estilo_F6",  "2|ACC1|0|R||22|Estilo_F4"};
     QTest::newRow("administrator, secondary shares")
-        << "O"
-        << "M" << 1 << "Secundario"
-        << "Variable"
-        << "Todos" << 0 << QStringList{"2|ACC1|0|N|11||Estilo_F6", "2|ACC1|0|R||22|Estilo_F4"};
+        << "O" << "M" << 1 << "Secundario" << "Variable" << "Todos" << 0
+        << QStringList{"2|ACC1|0|N|11||Estilo_F6", "2|ACC1|0|R||22|Estilo_F4"};
     // Repo: codmer|issue|modality|buy|sell|style
     QTest::newRow("repo operator, session 1")
-        << "R"
-        << "O" << 1 << "Reportos"
-        << "Todos"
-        << "Todos" << 0 << QStringList{"r|REP1|N|1|1|Estilo_F1", "r|REP1|N|1||Estilo_F1"};
-    QTest::newRow("repo operator, other session") << "R"
-                                                  << "O" << 2 << "Reportos"
-                                                  << "Todos"
-                                                  << "Todos" << 0 << QStringList{"R|REP2|N|1|1|Estilo_F1"};
-    QTest::newRow("repo operator, fixed income of another session") << "R"
-                                                                    << "O" << 2 << "Reportos"
-                                                                    << "Fija"
-                                                                    << "Todos" << 0 << QStringList();
-    QTest::newRow("repo administrator") << "R"
-                                        << "M" << 1 << "Reportos"
-                                        << "Todos"
-                                        << "Publico" << 101
-                                        << QStringList{"r|REP1|N|11|22|Estilo_F1", "r|REP1|N|22||Estilo_F1"};
+        << "R" << "O" << 1 << "Reportos" << "Todos" << "Todos" << 0
+        << QStringList{"r|REP1|N|1|1|Estilo_F1", "r|REP1|N|1||Estilo_F1"};
+    QTest::newRow("repo operator, other session") << "R" << "O" << 2 << "Reportos" << "Todos" << "Todos" << 0 << QStringList{"R|REP2|N|1|1|Estilo_F1"};
+    QTest::newRow("repo operator, fixed income of another session") << "R" << "O" << 2 << "Reportos" << "Fija" << "Todos" << 0 << QStringList();
+    QTest::newRow("repo administrator")
+        << "R" << "M" << 1 << "Reportos" << "Todos" << "Publico" << 101
+        << QStringList{"r|REP1|N|11|22|Estilo_F1", "r|REP1|N|22||Estilo_F1"};
+    // clang-format on
 }
 
 void TestBoard::bookByFamilyModuleAndFilter()
@@ -393,6 +365,7 @@ void TestBoard::failedQueryKeepsLastRowsAndIsReported()
 
 void TestBoard::commandRights_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("family");
     QTest::addColumn<QString>("module");
     QTest::addColumn<QString>("access");
@@ -400,48 +373,14 @@ void TestBoard::commandRights_data()
     QTest::addColumn<QString>("secondary");
     QTest::addColumn<QString>("enabled"); // F2 F3 F4 F6
     QTest::addColumn<bool>("visible");
-    QTest::newRow("operator, both active") << "O"
-                                           << "O"
-                                           << "C"
-                                           << "A"
-                                           << "A"
-                                           << "1111" << true;
-    QTest::newRow("administrator") << "O"
-                                   << "M"
-                                   << "C"
-                                   << "A"
-                                   << "A"
-                                   << "0111" << true;
-    QTest::newRow("secondary only") << "O"
-                                    << "O"
-                                    << "C"
-                                    << "C"
-                                    << "A"
-                                    << "1011" << true;
-    QTest::newRow("none active") << "O"
-                                 << "O"
-                                 << "C"
-                                 << "C"
-                                 << "C"
-                                 << "0000" << true;
-    QTest::newRow("read only") << "O"
-                               << "O"
-                               << "R"
-                               << "A"
-                               << "A"
-                               << "0000" << false;
-    QTest::newRow("repo operator") << "R"
-                                   << "O"
-                                   << "C"
-                                   << "A"
-                                   << ""
-                                   << "1111" << true;
-    QTest::newRow("repo administrator") << "R"
-                                        << "M"
-                                        << "C"
-                                        << "A"
-                                        << ""
-                                        << "0011" << true;
+    QTest::newRow("operator, both active") << "O" << "O" << "C" << "A" << "A" << "1111" << true;
+    QTest::newRow("administrator") << "O" << "M" << "C" << "A" << "A" << "0111" << true;
+    QTest::newRow("secondary only") << "O" << "O" << "C" << "C" << "A" << "1011" << true;
+    QTest::newRow("none active") << "O" << "O" << "C" << "C" << "C" << "0000" << true;
+    QTest::newRow("read only") << "O" << "O" << "R" << "A" << "A" << "0000" << false;
+    QTest::newRow("repo operator") << "R" << "O" << "C" << "A" << "" << "1111" << true;
+    QTest::newRow("repo administrator") << "R" << "M" << "C" << "A" << "" << "0011" << true;
+    // clang-format on
 }
 
 void TestBoard::commandRights()

@@ -175,6 +175,7 @@ void TestBoardClicks::cleanup()
 
 void TestBoardClicks::doubleClick_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("issue");
     QTest::addColumn<QString>("market");
     QTest::addColumn<QString>("field");
@@ -185,119 +186,44 @@ void TestBoardClicks::doubleClick_data()
     QTest::addColumn<QString>("codigo");
 
     const QString none;
-    QTest::newRow("primary normal sell") << "PNOR"
-                                         << "p"
-                                         << "TQX_PREVEN"
-                                         << "S"
-                                         << "S" << none << "FrmOBRIX110100"
-                                         << "1010003";
-    QTest::newRow("primary remainder sell") << "PREM"
-                                            << "p"
-                                            << "TQX_MONTOV"
-                                            << "S"
-                                            << "S" << none << "FrmOBRIX110100"
-                                            << "1010003";
-    QTest::newRow("primary buy half: nothing") << "PNOR"
-                                               << "p"
-                                               << "TQX_PRECOM"
-                                               << "S"
-                                               << "S" << none << none << none;
-    QTest::newRow("primary outside the halves: nothing") << "PNOR"
-                                                         << "p"
-                                                         << "TQX_VALORX"
-                                                         << "S"
-                                                         << "S" << none << none << none;
-    QTest::newRow("guarantee expired") << "PNOR"
-                                       << "p"
-                                       << "TQX_PREVEN"
-                                       << "N"
-                                       << "S" << QString::fromUtf8("Garantía para operar vencida") << none << none;
-    QTest::newRow("primary auction, own counterpart") << "PAUC"
-                                                      << "p"
-                                                      << "TQX_PREVEN"
-                                                      << "S"
-                                                      << "S" << none << "FrmOBRIX110100"
-                                                      << "1010004";
+    QTest::newRow("primary normal sell") << "PNOR" << "p" << "TQX_PREVEN" << "S" << "S" << none << "FrmOBRIX110100" << "1010003";
+    QTest::newRow("primary remainder sell") << "PREM" << "p" << "TQX_MONTOV" << "S" << "S" << none << "FrmOBRIX110100" << "1010003";
+    QTest::newRow("primary buy half: nothing") << "PNOR" << "p" << "TQX_PRECOM" << "S" << "S" << none << none << none;
+    QTest::newRow("primary outside the halves: nothing") << "PNOR" << "p" << "TQX_VALORX" << "S" << "S" << none << none << none;
+    QTest::newRow("guarantee expired") << "PNOR" << "p" << "TQX_PREVEN" << "N" << "S" << QString::fromUtf8("Garantía para operar vencida") << none << none;
+    QTest::newRow("primary auction, own counterpart") << "PAUC" << "p" << "TQX_PREVEN" << "S" << "S" << none << "FrmOBRIX110100" << "1010004";
     QTest::newRow("primary auction, other house")
-        << "POTH"
-        << "p"
-        << "TQX_PREVEN"
-        << "S"
-        << "S"
-        << "La oferta no puede ser negociada por la casa ...Verifique" << none << none;
+        << "POTH" << "p" << "TQX_PREVEN" << "S" << "S" << "La oferta no puede ser negociada por la casa ...Verifique"
+        << none << none;
     QTest::newRow("primary shares over the limit")
-        << "PBIG"
-        << "1"
-        << "TQX_PREVEN"
-        << "S"
-        << "S" << QString::fromUtf8("El Número de acciones no debe de exceder de 999,999,999") << none << none;
-    QTest::newRow("primary amount over the limit") << "PAMT"
-                                                   << "p"
-                                                   << "TQX_PREVEN"
-                                                   << "S"
-                                                   << "S"
-                                                   << "El Monto no debe de exceder de 999,999,999.99" << none << none;
-    QTest::newRow("secondary buy, small against a large sell") << "SNOR"
-                                                               << "s"
-                                                               << "TQX_PRECOM"
-                                                               << "S"
-                                                               << "S" << none << "FrmOBRIX110200"
-                                                               << "1010003";
-    QTest::newRow("secondary sell over the limit") << "SNOR"
-                                                   << "s"
-                                                   << "TQX_PREVEN"
-                                                   << "S"
-                                                   << "S"
-                                                   << "El Monto no debe de exceder de 999,999,999.99" << none << none;
+        << "PBIG" << "1" << "TQX_PREVEN" << "S" << "S"
+        << QString::fromUtf8("El Número de acciones no debe de exceder de 999,999,999") << none << none;
+    QTest::newRow("primary amount over the limit")
+        << "PAMT" << "p" << "TQX_PREVEN" << "S" << "S" << "El Monto no debe de exceder de 999,999,999.99" << none
+        << none;
+    QTest::newRow("secondary buy, small against a large sell") << "SNOR" << "s" << "TQX_PRECOM" << "S" << "S" << none << "FrmOBRIX110200" << "1010003";
+    QTest::newRow("secondary sell over the limit")
+        << "SNOR" << "s" << "TQX_PREVEN" << "S" << "S" << "El Monto no debe de exceder de 999,999,999.99" << none
+        << none;
     QTest::newRow("secondary shares over the limit")
-        << "SBIG"
-        << "2"
-        << "TQX_VALNOV"
-        << "S"
-        << "S" << QString::fromUtf8("El Número de acciones no debe de exceder de 999,999,999") << none << none;
+        << "SBIG" << "2" << "TQX_VALNOV" << "S" << "S"
+        << QString::fromUtf8("El Número de acciones no debe de exceder de 999,999,999") << none << none;
     QTest::newRow("individual title buy")
-        << "SIND"
-        << "s"
-        << "TQX_PRECOM"
-        << "S"
-        << "S" << QString::fromUtf8("Las ordenes de compra de títulos individulales son de referencia") << none << none;
+        << "SIND" << "s" << "TQX_PRECOM" << "S" << "S"
+        << QString::fromUtf8("Las ordenes de compra de títulos individulales son de referencia") << none << none;
     QTest::newRow("individual title without maturity")
-        << "SIND"
-        << "s"
-        << "TQX_PREVEN"
-        << "S"
-        << "S" << QString::fromUtf8("Faltan características específicas del título individual") << none << none;
-    QTest::newRow("individual title complete") << "SIND2"
-                                               << "s"
-                                               << "TQX_PREVEN"
-                                               << "S"
-                                               << "S" << none << "FrmOBRIX110200"
-                                               << "1010003";
-    QTest::newRow("secondary auction") << "SAUC"
-                                       << "s"
-                                       << "TQX_PREVEN"
-                                       << "S"
-                                       << "S" << none << "FrmOBRIX110200"
-                                       << "1010004";
+        << "SIND" << "s" << "TQX_PREVEN" << "S" << "S"
+        << QString::fromUtf8("Faltan características específicas del título individual") << none << none;
+    QTest::newRow("individual title complete") << "SIND2" << "s" << "TQX_PREVEN" << "S" << "S" << none << "FrmOBRIX110200" << "1010003";
+    QTest::newRow("secondary auction") << "SAUC" << "s" << "TQX_PREVEN" << "S" << "S" << none << "FrmOBRIX110200" << "1010004";
     QTest::newRow("secondary auction not dealt")
-        << "SAUC"
-        << "s"
-        << "TQX_PREVEN"
-        << "S"
-        << "N"
-        << "No opera modalidad remate en mercado secundario ...Verifique" << none << none;
-    QTest::newRow("secondary remainder: nothing") << "SREM"
-                                                  << "s"
-                                                  << "TQX_PREVEN"
-                                                  << "S"
-                                                  << "S" << none << none << none;
+        << "SAUC" << "s" << "TQX_PREVEN" << "S" << "N" << "No opera modalidad remate en mercado secundario ...Verifique"
+        << none << none;
+    QTest::newRow("secondary remainder: nothing") << "SREM" << "s" << "TQX_PREVEN" << "S" << "S" << none << none << none;
     QTest::newRow("secondary price missing")
-        << "SNIL"
-        << "s"
-        << "TQX_PREVEN"
-        << "S"
-        << "S"
+        << "SNIL" << "s" << "TQX_PREVEN" << "S" << "S"
         << "La oferta no pueden ser presentada por falta de información ...Verifique" << none << none;
+    // clang-format on
 }
 
 void TestBoardClicks::doubleClick()
@@ -451,6 +377,7 @@ void TestBoardClicks::doubleClickWithoutTableLineEndsAfterHandOff()
 
 void TestBoardClicks::headerClick_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("module");
     QTest::addColumn<QString>("issue");
     QTest::addColumn<QString>("caption");
@@ -459,46 +386,15 @@ void TestBoardClicks::headerClick_data()
     QTest::addColumn<int>("numord");
     QTest::addColumn<QString>("modo");
     // The buy side of an auction level hands its buy order, so that the offer book finds it.
-    QTest::newRow("#Ofs, auction buy") << "O"
-                                       << "PAUC"
-                                       << "#Ofs"
-                                       << "FrmObrix120000"
-                                       << "C" << 8 << "";
-    QTest::newRow("#Ofs, sell offers only") << "O"
-                                            << "PNOR"
-                                            << "#Ofs"
-                                            << ""
-                                            << "C" << 0 << "";
-    QTest::newRow("#Ofs , primary sell") << "O"
-                                         << "PNOR"
-                                         << "#Ofs "
-                                         << "FrmObrix120000"
-                                         << "V" << 70000 << "";
-    QTest::newRow("#Ofs , secondary sell") << "O"
-                                           << "SNOR"
-                                           << "#Ofs "
-                                           << "FrmObrix120000"
-                                           << "V" << 0 << "";
-    QTest::newRow("Emision, operator") << "O"
-                                       << "PNOR"
-                                       << "Emision"
-                                       << "frmOBRIX120001"
-                                       << "V" << 70000 << "O";
-    QTest::newRow("Emision, secondary buy only") << "O"
-                                                 << "SIND"
-                                                 << "Emision"
-                                                 << "frmOBRIX120001"
-                                                 << "V" << 0 << "O";
-    QTest::newRow("Emision, monitor by order") << "M"
-                                               << "PAUC"
-                                               << "Emision"
-                                               << "frmOBRIX120001"
-                                               << "V" << 3 << "M";
-    QTest::newRow("Monto: nothing") << "O"
-                                    << "PNOR"
-                                    << "Monto"
-                                    << ""
-                                    << "" << 0 << "";
+    QTest::newRow("#Ofs, auction buy") << "O" << "PAUC" << "#Ofs" << "FrmObrix120000" << "C" << 8 << "";
+    QTest::newRow("#Ofs, sell offers only") << "O" << "PNOR" << "#Ofs" << "" << "C" << 0 << "";
+    QTest::newRow("#Ofs , primary sell") << "O" << "PNOR" << "#Ofs " << "FrmObrix120000" << "V" << 70000 << "";
+    QTest::newRow("#Ofs , secondary sell") << "O" << "SNOR" << "#Ofs " << "FrmObrix120000" << "V" << 0 << "";
+    QTest::newRow("Emision, operator") << "O" << "PNOR" << "Emision" << "frmOBRIX120001" << "V" << 70000 << "O";
+    QTest::newRow("Emision, secondary buy only") << "O" << "SIND" << "Emision" << "frmOBRIX120001" << "V" << 0 << "O";
+    QTest::newRow("Emision, monitor by order") << "M" << "PAUC" << "Emision" << "frmOBRIX120001" << "V" << 3 << "M";
+    QTest::newRow("Monto: nothing") << "O" << "PNOR" << "Monto" << "" << "" << 0 << "";
+    // clang-format on
 }
 
 void TestBoardClicks::headerClick()

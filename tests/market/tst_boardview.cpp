@@ -198,6 +198,7 @@ private slots:
 
 void TestBoardView::sameBoardAsTheFunctionBasedForm_data()
 {
+    // clang-format off
     QTest::addColumn<bool>("demo");
     QTest::addColumn<quint32>("seed");
     QTest::addColumn<bool>("changed");
@@ -207,6 +208,7 @@ void TestBoardView::sameBoardAsTheFunctionBasedForm_data()
         QTest::addRow("generated book %u", seed) << false << seed << false;
         QTest::addRow("generated book %u, changed", seed) << false << seed << true;
     }
+    // clang-format on
 }
 
 void TestBoardView::sameBoardAsTheFunctionBasedForm()

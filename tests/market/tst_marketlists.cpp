@@ -182,6 +182,7 @@ void TestMarketLists::cleanup()
 
 void TestMarketLists::nearAuctionRowsAndStyles_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("family");
     QTest::addColumn<int>("session");
     QTest::addColumn<QStringList>("numbers");
@@ -191,10 +192,9 @@ void TestMarketLists::nearAuctionRowsAndStyles_data()
         << u"O"_s << 1 << QStringList{"1", "2", "3", "4", "5", "6"}
         << QStringList{"Estilo_F1", "Estilo_F3B9", "Estilo_F4", "Estilo_F6", "Estilo_F2B9", ""}
         << QStringList{"C", "V", "", "", "", "*"};
-    QTest::newRow("repo first session") << u"R"_s << 1 << QStringList{"8", "9"}
-                                        << QStringList{"Estilo_FX", "Estilo_F1B9"} << QStringList{"*", "V"};
-    QTest::newRow("repo second session") << u"R"_s << 2 << QStringList{"10"} << QStringList{"Estilo_F1"}
-                                         << QStringList{""};
+    QTest::newRow("repo first session") << u"R"_s << 1 << QStringList{"8", "9"} << QStringList{"Estilo_FX", "Estilo_F1B9"} << QStringList{"*", "V"};
+    QTest::newRow("repo second session") << u"R"_s << 2 << QStringList{"10"} << QStringList{"Estilo_F1"} << QStringList{""};
+    // clang-format on
 }
 
 void TestMarketLists::nearAuctionRowsAndStyles()
@@ -272,44 +272,22 @@ void TestMarketLists::nearAuctionKeys()
 
 void TestMarketLists::closedFilters_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("module");
     QTest::addColumn<QString>("access");
     QTest::addColumn<QString>("option");
     QTest::addColumn<QString>("market");
     QTest::addColumn<QStringList>("numbers");
     // Own house: buyer's or seller's house only (not the sub-house alone); repo keeps both sessions.
-    QTest::newRow("all houses, all markets") << "O"
-                                             << "C"
-                                             << ""
-                                             << "OptTodos" << QStringList{"7", "6", "5", "4", "3", "2", "1"};
-    QTest::newRow("own house, all markets") << "O"
-                                            << "C"
-                                            << "OptPropias"
-                                            << "OptTodos" << QStringList{"7", "2", "1"};
-    QTest::newRow("own house, repo") << "O"
-                                     << "C"
-                                     << "OptPropias"
-                                     << "OptReportos" << QStringList{"7"};
-    QTest::newRow("all houses, repo") << "O"
-                                      << "C"
-                                      << ""
-                                      << "OptReportos" << QStringList{"7", "6"};
-    QTest::newRow("all houses, primary") << "O"
-                                         << "C"
-                                         << ""
-                                         << "OptPrimario" << QStringList{"4", "1"};
-    QTest::newRow("own house, secondary") << "O"
-                                          << "C"
-                                          << "OptPropias"
-                                          << "OptSecundario" << QStringList{"2"};
-    QTest::newRow("read-only access sees all") << "O"
-                                               << "O"
-                                               << ""
-                                               << "OptSecundario" << QStringList{"5", "3", "2"};
-    QTest::newRow("monitor sees all") << "M"
-                                      << "C"
-                                      << ""
-                                      << "OptTodos" << QStringList{"7", "6", "5", "4", "3", "2", "1"};
+    QTest::newRow("all houses, all markets") << "O" << "C" << "" << "OptTodos" << QStringList{"7", "6", "5", "4", "3", "2", "1"};
+    QTest::newRow("own house, all markets") << "O" << "C" << "OptPropias" << "OptTodos" << QStringList{"7", "2", "1"};
+    QTest::newRow("own house, repo") << "O" << "C" << "OptPropias" << "OptReportos" << QStringList{"7"};
+    QTest::newRow("all houses, repo") << "O" << "C" << "" << "OptReportos" << QStringList{"7", "6"};
+    QTest::newRow("all houses, primary") << "O" << "C" << "" << "OptPrimario" << QStringList{"4", "1"};
+    QTest::newRow("own house, secondary") << "O" << "C" << "OptPropias" << "OptSecundario" << QStringList{"2"};
+    QTest::newRow("read-only access sees all") << "O" << "O" << "" << "OptSecundario" << QStringList{"5", "3", "2"};
+    QTest::newRow("monitor sees all") << "M" << "C" << "" << "OptTodos" << QStringList{"7", "6", "5", "4", "3", "2", "1"};
+    // clang-format on
 }
 
 void TestMarketLists::closedFilters()

@@ -113,6 +113,7 @@ void TestRuzoz2::eachCallArrivesByteForByte()
 
 void TestRuzoz2::scriptedRepliesComeBack_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("call");
     QTest::addColumn<int>("reply");
     QTest::newRow("sign-on falls to the default") << QStringLiteral("datos:1") << 2;
@@ -121,6 +122,7 @@ void TestRuzoz2::scriptedRepliesComeBack_data()
     QTest::newRow("other order operation") << QStringLiteral("orden:2") << 2;
     QTest::newRow("auction by function") << QStringLiteral("subasta") << 20;
     QTest::newRow("negative code") << QStringLiteral("senal") << -5;
+    // clang-format on
 }
 
 // --reply sets every answer, --reply-for a function, a session code or an order's operation.

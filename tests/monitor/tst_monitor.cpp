@@ -142,6 +142,7 @@ private slots:
 
 void TestMonitor::commandLine_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("refusal"); // empty: accepted
     const QString range = u"Valores fuera de rango"_s;
@@ -170,6 +171,7 @@ void TestMonitor::commandLine_data()
     QTest::newRow("non-numeric part") << u"10.a.2.3,52125,5000"_s << invalid;
     QTest::newRow("no full stop") << u"localhost,52125,5000"_s << invalid;
     QTest::newRow("blank kept") << u" 10.1.2.3,52125,5000"_s << invalid;
+    // clang-format on
 }
 
 void TestMonitor::commandLine()
@@ -227,12 +229,14 @@ void TestMonitor::startShowsTheConnectedState()
 
 void TestMonitor::intervalIsShownInRoundedSeconds_data()
 {
+    // clang-format off
     QTest::addColumn<int>("interval");
     QTest::addColumn<QString>("label");
     QTest::newRow("1500") << 1500 << u"Frecuencia de chequeo: 2 Seg."_s;
     QTest::newRow("2499") << 2499 << u"Frecuencia de chequeo: 2 Seg."_s;
     QTest::newRow("2500 half to even") << 2500 << u"Frecuencia de chequeo: 2 Seg."_s;
     QTest::newRow("3500 half to even") << 3500 << u"Frecuencia de chequeo: 4 Seg."_s;
+    // clang-format on
 }
 
 void TestMonitor::intervalIsShownInRoundedSeconds()

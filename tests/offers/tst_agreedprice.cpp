@@ -258,6 +258,7 @@ QList<testing::JournalEntry> TestAgreedPrice::orders() const
 
 void TestAgreedPrice::opening_data()
 {
+    // clang-format off
     QTest::addColumn<Session>("session");
     QTest::addColumn<QString>("enabled"); // F2 F3 F4 F6 F8 F11
     QTest::addColumn<QString>("caption");
@@ -275,6 +276,7 @@ void TestAgreedPrice::opening_data()
                                               "Primario-Secundario"_s;
     QTest::newRow("secondary, operator, its session stopped") << with(u"s"_s, u"OC"_s, u"AD"_s) << "000000" << own;
     QTest::newRow("secondary, read-only operator") << with(u"s"_s, u"OR"_s) << "000000" << own;
+    // clang-format on
 }
 
 void TestAgreedPrice::opening()
@@ -315,6 +317,7 @@ void TestAgreedPrice::opening()
 
 void TestAgreedPrice::listPerModule_data()
 {
+    // clang-format off
     QTest::addColumn<Session>("session");
     QTest::addColumn<QStringList>("listed");
     QTest::addColumn<QStringList>("styles");
@@ -324,8 +327,8 @@ void TestAgreedPrice::listPerModule_data()
     QTest::newRow("secondary, administrator: every house's")
         << with(u"s"_s, u"MC"_s) << QStringList{"201", "202", "203", "204", "205", "208"}
         << QStringList{"Estilo_F2", "Estilo_F2", "Estilo_F5", "Estilo_F2", "Estilo_F2B9", "Estilo_F2"};
-    QTest::newRow("primary") << with(u"p"_s, u"OC"_s) << QStringList{"206", "207", "209"}
-                             << QStringList{"Estilo_F1", "Estilo_F1", "Estilo_F1"};
+    QTest::newRow("primary") << with(u"p"_s, u"OC"_s) << QStringList{"206", "207", "209"} << QStringList{"Estilo_F1", "Estilo_F1", "Estilo_F1"};
+    // clang-format on
 }
 
 void TestAgreedPrice::listPerModule()
@@ -387,6 +390,7 @@ void TestAgreedPrice::commandsWithoutTheRightDoNothing()
 
 void TestAgreedPrice::handOffs_data()
 {
+    // clang-format off
     QTest::addColumn<Session>("session");
     QTest::addColumn<int>("offer");
     QTest::addColumn<QString>("command"); // a key, or "double click"
@@ -406,24 +410,21 @@ void TestAgreedPrice::handOffs_data()
                        "contraparte 02 | cliente   -0- 0   "_s;
     QTest::newRow("confirmation by double click, shares")
         << operatorS << 203 << "double click" << u"Las ofertas rechazadas no pueden ser confirmadas ...Verifique"_s;
-    QTest::newRow("confirmation of the house's own sale")
-        << operatorS << 201 << "F8" << u"La oferta no puede ser confirmada por la casa ...Verifique"_s;
+    QTest::newRow("confirmation of the house's own sale") << operatorS << 201 << "F8" << u"La oferta no puede ser confirmada por la casa ...Verifique"_s;
     QTest::newRow("confirmation of an individual title without maturity")
         << operatorS << 208 << "F8" << u"Faltan características específicas del título individual"_s;
     QTest::newRow("primary confirmation")
         << with(u"p"_s, u"OC"_s) << 207 << "double click"
         << primary + u"C/2700002 | 1 207 09/03/2026 BONO1A T+2 | precio 0.8 monto 5000 esp 1 | casa  "
                      "contraparte 02 | cliente   -0- 0   "_s;
-    QTest::newRow("confirmation, secondary session stopped")
-        << with(u"s"_s, u"OC"_s, u"AD"_s) << 202 << "double click" << u"nothing"_s;
+    QTest::newRow("confirmation, secondary session stopped") << with(u"s"_s, u"OC"_s, u"AD"_s) << 202 << "double click" << u"nothing"_s;
     QTest::newRow("secondary modification of the house's own")
         << operatorS << 201 << "F3"
         << secondary +
                u"M/2700003 | s 201 09/03/2026 BONO1A T+2 | precio 98.5 monto 100000 esp 1 | casa 01 "
                "contraparte 02 | "_s +
                client + u"A01 OPER1 09/03/2026"_s;
-    QTest::newRow("modification of another house's")
-        << operatorS << 202 << "F3" << u"No esta autorizado a modificar esta oferta ...Verifique"_s;
+    QTest::newRow("modification of another house's") << operatorS << 202 << "F3" << u"No esta autorizado a modificar esta oferta ...Verifique"_s;
     Session perUser = operatorS;
     perUser.parCas = u"N"_s;
     QTest::newRow("modification of another user's, per user")
@@ -441,6 +442,7 @@ void TestAgreedPrice::handOffs_data()
     QTest::newRow("primary modification, its session closed")
         << with(u"p"_s, u"MC"_s, u"CA"_s) << 206 << "F3"
         << u"La sesión del mercado primario no esta activa ...Verifique"_s;
+    // clang-format on
 }
 
 void TestAgreedPrice::handOffs()
@@ -504,6 +506,7 @@ void TestAgreedPrice::termBeyondItsFieldIsAnError()
 
 void TestAgreedPrice::records_data()
 {
+    // clang-format off
     QTest::addColumn<Session>("session");
     QTest::addColumn<int>("offer");
     QTest::addColumn<int>("key");
@@ -543,6 +546,7 @@ void TestAgreedPrice::records_data()
         << "codusu=OPER1|codope=35|numord=207|fecord=09/03/2026|tipord=V|codmer=1|modneg=P|codcas=02|codccp=01|condic=R"
         << u"Rechazo de orden de venta de accionario primario precios convenidos No 207 del 09/03/2026 "
            "Emision:BONO1A T+:2 Precio:0.800000 Acciones:5000 Contraparte:01 Casa:02"_s;
+    // clang-format on
 }
 
 void TestAgreedPrice::records()
@@ -610,14 +614,14 @@ void TestAgreedPrice::refusedByTheExchange()
 
 void TestAgreedPrice::refusals_data()
 {
+    // clang-format off
     QTest::addColumn<Session>("session");
     QTest::addColumn<int>("offer");
     QTest::addColumn<int>("key");
     QTest::addColumn<QString>("refusal");
     const int one = Qt::Key_F4, all = Qt::Key_F6, reject = Qt::Key_F11;
     Session operatorS = with(u"s"_s, u"OC"_s);
-    QTest::newRow("withdrawal of another house's")
-        << operatorS << 202 << one << "No esta autorizado a eliminar esta oferta ...Verifique";
+    QTest::newRow("withdrawal of another house's") << operatorS << 202 << one << "No esta autorizado a eliminar esta oferta ...Verifique";
     Session perUser = operatorS;
     perUser.parCas = u"N"_s;
     QTest::newRow("withdrawal of another user's, per user")
@@ -628,10 +632,8 @@ void TestAgreedPrice::refusals_data()
     noGuarantee.opeGar = u"N"_s;
     QTest::newRow("all, guarantee expired") << noGuarantee << 201 << all << "Garantía para operar vencida";
     QTest::newRow("rejection, guarantee expired") << noGuarantee << 202 << reject << "Garantía para operar vencida";
-    QTest::newRow("rejection of the house's own sale")
-        << operatorS << 201 << reject << "No esta autorizado a rechazar esta oferta ...Verifique";
-    QTest::newRow("rejection of a rejected one")
-        << operatorS << 203 << reject << "La oferta ya se encuentra rechazada ...Verifique";
+    QTest::newRow("rejection of the house's own sale") << operatorS << 201 << reject << "No esta autorizado a rechazar esta oferta ...Verifique";
+    QTest::newRow("rejection of a rejected one") << operatorS << 203 << reject << "La oferta ya se encuentra rechazada ...Verifique";
     QTest::newRow("rejection, secondary session stopped")
         << with(u"s"_s, u"OC"_s, u"AD"_s) << 202 << reject
         << "La sesión del mercado secundario no esta activa ...Verifique";
@@ -642,6 +644,7 @@ void TestAgreedPrice::refusals_data()
         u"La casa no tiene definida la administración de ofertas por casa o por usuario ...Verifique"_s;
     QTest::newRow("house setting missing, one") << undefined << 201 << one << noScope;
     QTest::newRow("house setting missing, all") << undefined << 201 << all << noScope;
+    // clang-format on
 }
 
 void TestAgreedPrice::refusals()

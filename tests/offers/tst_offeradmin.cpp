@@ -372,6 +372,7 @@ void TestOfferAdmin::frameKeys()
 
 void TestOfferAdmin::rowsPerFamilySideAndModule_data()
 {
+    // clang-format off
     QTest::addColumn<Session>("session");
     QTest::addColumn<QStringList>("listed");
     Session buys;
@@ -391,6 +392,7 @@ void TestOfferAdmin::rowsPerFamilySideAndModule_data()
     Session repoLater = repo;
     repoLater.sessionNumber = 2;
     QTest::newRow("repo buys of a later session") << repoLater << QStringList{"203"};
+    // clang-format on
 }
 
 void TestOfferAdmin::rowsPerFamilySideAndModule()
@@ -405,6 +407,7 @@ void TestOfferAdmin::rowsPerFamilySideAndModule()
 
 void TestOfferAdmin::layoutsAndStyles_data()
 {
+    // clang-format off
     QTest::addColumn<Session>("session");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QStringList>("shown");
@@ -412,8 +415,9 @@ void TestOfferAdmin::layoutsAndStyles_data()
     const QStringList tail{"Tasa", "Pago", "F.Vto.", "Minimo", "Multiplo"};
     const QStringList primaryHead{"No", "Fecha", "Vigencia", "M", "T +", "ToN", "Emision", "#Acc", "Monto", "Precio"};
     Session buys;
-    QTest::newRow("buys") << buys << u"KAV - Administración de Ofertas de Compra - Mercado Primario-Secundario"_s
-                          << primaryHead + QStringList{"AC"} + tail << QStringList{"Estilo_F2", "Estilo_F6B9"};
+    QTest::newRow("buys")
+        << buys << u"KAV - Administración de Ofertas de Compra - Mercado Primario-Secundario"_s
+        << primaryHead + QStringList{"AC"} + tail << QStringList{"Estilo_F2", "Estilo_F6B9"};
     Session sells = buys;
     sells.side = u"V"_s;
     sells.rights = u"MC"_s;
@@ -426,13 +430,15 @@ void TestOfferAdmin::layoutsAndStyles_data()
     repo.family = u"R"_s;
     repo.side = u"V"_s;
     const QStringList repoHead{"No", "Fecha", "T +", "Emision", "Monto", "Rdto.", "Plazo"};
-    QTest::newRow("repo sells") << repo << u"KAV - Administración de Ofertas de Venta - Mercado de Reporto"_s
-                                << repoHead + QStringList{"AV"} + tail << QStringList{"Estilo_F1B9"};
+    QTest::newRow("repo sells")
+        << repo << u"KAV - Administración de Ofertas de Venta - Mercado de Reporto"_s
+        << repoHead + QStringList{"AV"} + tail << QStringList{"Estilo_F1B9"};
     repo.side = u"C"_s;
     repo.rights = u"MC"_s;
     QTest::newRow("repo buys, administrator")
         << repo << u"KAV - Administración de Ofertas de Compra - Mercado de Reporto"_s
         << repoHead + QStringList{"AC", "CC"} + tail << QStringList{"Estilo_F1", "Estilo_F1"};
+    // clang-format on
 }
 
 void TestOfferAdmin::layoutsAndStyles()
@@ -458,6 +464,7 @@ void TestOfferAdmin::layoutsAndStyles()
 
 void TestOfferAdmin::commandRule_data()
 {
+    // clang-format off
     QTest::addColumn<Session>("session");
     QTest::addColumn<QString>("enabled"); // F7 F9 F12
     Session both;
@@ -478,6 +485,7 @@ void TestOfferAdmin::commandRule_data()
     Session repoStopped = repoAdministrator;
     repoStopped.sessions = u"DA"_s;
     QTest::newRow("repo session stopped") << repoStopped << "000";
+    // clang-format on
 }
 
 void TestOfferAdmin::commandRule()
@@ -517,6 +525,7 @@ void TestOfferAdmin::commandRefusesWithoutTheRight()
 
 void TestOfferAdmin::modification_data()
 {
+    // clang-format off
     QTest::addColumn<Session>("session");
     QTest::addColumn<int>("offer");
     QTest::addColumn<QString>("refusal");
@@ -537,43 +546,31 @@ void TestOfferAdmin::modification_data()
     Session perUser = buys;
     perUser.parCas = u"N"_s;
     QTest::newRow("another user's offer, per user")
-        << perUser << 102 << "Usuario No esta autorizado a modificar ofertas que no sean propias ...Verifique"
-        << ""
+        << perUser << 102 << "Usuario No esta autorizado a modificar ofertas que no sean propias ...Verifique" << ""
         << "";
     Session stopped = buys;
     stopped.sessions = u"AD"_s;
-    QTest::newRow("secondary session stopped")
-        << stopped << 101 << "La sesión del mercado secundario no esta activa ...Verifique"
-        << ""
-        << "";
+    QTest::newRow("secondary session stopped") << stopped << 101 << "La sesión del mercado secundario no esta activa ...Verifique" << "" << "";
     Session administrator = buys;
     administrator.rights = u"MC"_s;
     QTest::newRow("administrator on a secondary offer")
-        << administrator << 101 << "Usuario No esta autorizado a modificar ofertas en este mercado ...Verifique"
-        << ""
+        << administrator << 101 << "Usuario No esta autorizado a modificar ofertas en este mercado ...Verifique" << ""
         << "";
     Session noGuarantee = buys;
     noGuarantee.opeGar = u"N"_s;
-    QTest::newRow("guarantee expired") << noGuarantee << 101 << "Garantía para operar vencida"
-                                       << ""
-                                       << "";
+    QTest::newRow("guarantee expired") << noGuarantee << 101 << "Garantía para operar vencida" << "" << "";
     Session sells = buys;
     sells.side = u"V"_s;
     Session noAuction = sells;
     noAuction.parSR = u"N"_s;
     QTest::newRow("auction offer without the auction modality")
-        << noAuction << 104 << "No opera modalidad remate en mercado secundario ...Verifique"
-        << ""
-        << "";
+        << noAuction << 104 << "No opera modalidad remate en mercado secundario ...Verifique" << "" << "";
     QTest::newRow("auction remainder without the auction modality")
         << noAuction << 105 << ""
         << "FrmOBRIX110200"
         << u"M/1201001 | srV | 105 09/03/2026 | BONO1A T+1 | precio 98.5 monto 1000 | "_s + client +
                u" | 01 A01 OPER1 vigencia 09/03/2026 | ton 0"_s;
-    QTest::newRow("primary offer, operator")
-        << sells << 103 << "La oferta solo puede ser modificada por el administrador ...Verifique"
-        << ""
-        << "";
+    QTest::newRow("primary offer, operator") << sells << 103 << "La oferta solo puede ser modificada por el administrador ...Verifique" << "" << "";
     Session sellsAdministrator = sells;
     sellsAdministrator.rights = u"MC"_s;
     QTest::newRow("primary offer, administrator")
@@ -582,8 +579,7 @@ void TestOfferAdmin::modification_data()
         << u"M/1201001 | pNV | 103 09/03/2026 | BONO1A T+3 | precio 98.5 monto 1000 | "_s + client +
                u" | 01 A01 OPER1 vigencia 09/03/2026 | ton 0"_s;
     QTest::newRow("primary offer without its client")
-        << sellsAdministrator << 109 << "La oferta no pueden ser presentada por falta de información ...Verifique"
-        << ""
+        << sellsAdministrator << 109 << "La oferta no pueden ser presentada por falta de información ...Verifique" << ""
         << "";
     Session repo = buys;
     repo.family = u"R"_s;
@@ -600,9 +596,8 @@ void TestOfferAdmin::modification_data()
                u" | 01 A01 OPER1 vigencia 09/03/2026 | ton 0 | titulo T77 6.5 6 31/12/2030 | rdto 5.1 liq 2"_s;
     Session repoAdministrator = repo;
     repoAdministrator.rights = u"MC"_s;
-    QTest::newRow("repo administrator") << repoAdministrator << 201 << ""
-                                        << ""
-                                        << ""; // F7 disabled: nothing at all
+    QTest::newRow("repo administrator") << repoAdministrator << 201 << "" << "" << ""; // F7 disabled: nothing at all
+    // clang-format on
 }
 
 void TestOfferAdmin::modification()
@@ -633,6 +628,7 @@ void TestOfferAdmin::modification()
 // market), as a reload between the list and the command could leave them.
 void TestOfferAdmin::modificationOfRowsTheListDoesNotShow_data()
 {
+    // clang-format off
     QTest::addColumn<QVariantHash>("row");
     QTest::addColumn<QString>("outcome");
     const QVariantHash own{{u"tqx_codmer"_s, u"s"_s},
@@ -648,12 +644,12 @@ void TestOfferAdmin::modificationOfRowsTheListDoesNotShow_data()
     QTest::newRow("without house") << houseless << notTheHouse;
     QVariantHash ownerless = own;
     ownerless.remove(u"tqx_codmie"_s);
-    QTest::newRow("without owner, per house")
-        << ownerless << u"Usuario No esta autorizado a modificar ofertas que no sean propias ...Verifique"_s;
+    QTest::newRow("without owner, per house") << ownerless << u"Usuario No esta autorizado a modificar ofertas que no sean propias ...Verifique"_s;
     QVariantHash unknownMarket = own;
     unknownMarket[u"tqx_codmer"_s] = u"x"_s;
     QTest::newRow("a market of neither kind") << unknownMarket << u"nothing"_s;
     QTest::newRow("own offer") << own << u"proceed"_s;
+    // clang-format on
 }
 
 void TestOfferAdmin::modificationOfRowsTheListDoesNotShow()
@@ -674,6 +670,7 @@ void TestOfferAdmin::modificationOfRowsTheListDoesNotShow()
 
 void TestOfferAdmin::withdrawalRecords_data()
 {
+    // clang-format off
     QTest::addColumn<Session>("session");
     QTest::addColumn<int>("offer");
     QTest::addColumn<int>("key");
@@ -723,6 +720,7 @@ void TestOfferAdmin::withdrawalRecords_data()
         << repoLater << 203 << all << allQuestion
         << "codusu=OPER1|codope=8|tipord=C|codmer=R|modneg=N|codcas=01|condic=C"
         << u"Baja general de ordenes de compra de la casa en el estado de mercado de reportos"_s;
+    // clang-format on
 }
 
 void TestOfferAdmin::withdrawalRecords()
@@ -793,14 +791,14 @@ void TestOfferAdmin::withdrawalRefusedByTheExchange()
 
 void TestOfferAdmin::withdrawalRefusals_data()
 {
+    // clang-format off
     QTest::addColumn<Session>("session");
     QTest::addColumn<int>("offer");
     QTest::addColumn<int>("key");
     QTest::addColumn<QString>("refusal");
     Session sells;
     sells.side = u"V"_s;
-    QTest::newRow("primary offer, operator")
-        << sells << 103 << int(Qt::Key_F9) << "La oferta solo pueden ser eliminada por el administrador ...Verifique";
+    QTest::newRow("primary offer, operator") << sells << 103 << int(Qt::Key_F9) << "La oferta solo pueden ser eliminada por el administrador ...Verifique";
     Session secondaryStopped = sells;
     secondaryStopped.sessions = u"AD"_s;
     QTest::newRow("secondary offer, its session stopped")
@@ -817,6 +815,7 @@ void TestOfferAdmin::withdrawalRefusals_data()
         u"La casa no tiene definida la administración de ofertas por casa o por usuario ...Verifique"_s;
     QTest::newRow("house setting missing, all") << undefined << 101 << int(Qt::Key_F12) << noScope;
     QTest::newRow("house setting missing, one") << undefined << 101 << int(Qt::Key_F9) << noScope;
+    // clang-format on
 }
 
 void TestOfferAdmin::withdrawalRefusals()

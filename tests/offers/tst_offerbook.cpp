@@ -373,6 +373,7 @@ FrmObrix120000 *TestOfferBook::open(const Level &level)
 
 void TestOfferBook::opening_data()
 {
+    // clang-format off
     QTest::addColumn<Level>("level");
     QTest::addColumn<QString>("rights");   // module and access
     QTest::addColumn<QString>("sessions"); // primary (or repo) and secondary states
@@ -386,87 +387,62 @@ void TestOfferBook::opening_data()
     const QStringList working{u"shown on"_s, u"shown on"_s};
     const QStringList stopped{u"shown off"_s, u"shown off"_s};
     Level buys;
-    QTest::newRow("consultation user") << buys << "OR"
-                                       << "AA"
-                                       << "KAV - Detalle de Compras" << hidden << "Monto|Cuenta " << readOnly;
+    QTest::newRow("consultation user") << buys << "OR" << "AA" << "KAV - Detalle de Compras" << hidden << "Monto|Cuenta " << readOnly;
     Level sells = buys;
     sells.tipord = u"V"_s;
-    QTest::newRow("administrator on sell offers") << sells << "MC"
-                                                  << "AA"
-                                                  << "KAV - Detalle de Ventas" << hidden << "Monto|Cuenta " << readOnly;
-    QTest::newRow("fixed-income buy offers") << buys << "OC"
-                                             << "AA"
-                                             << "KAV - Detalle de Compras" << hidden << "Monto|Cuenta " << readOnly;
+    QTest::newRow("administrator on sell offers") << sells << "MC" << "AA" << "KAV - Detalle de Ventas" << hidden << "Monto|Cuenta " << readOnly;
+    QTest::newRow("fixed-income buy offers") << buys << "OC" << "AA" << "KAV - Detalle de Compras" << hidden << "Monto|Cuenta " << readOnly;
     Level allOrNoneShares = buys;
     allOrNoneShares.codmer = u"2"_s;
     allOrNoneShares.tnOrd = 1;
-    QTest::newRow("all-or-none share buy offers") << allOrNoneShares << "OC"
-                                                  << "AA"
-                                                  << "KAV - Detalle de Compras - Traslado de Ventas"
-                                                  << "enabled"
-                                                  << "No. Acciones|Todo o Nada|Cuenta Venta" << working;
+    QTest::newRow("all-or-none share buy offers")
+        << allOrNoneShares << "OC" << "AA" << "KAV - Detalle de Compras - Traslado de Ventas" << "enabled"
+        << "No. Acciones|Todo o Nada|Cuenta Venta" << working;
     QTest::newRow("all-or-none share buy offers, session stopped")
-        << allOrNoneShares << "OC"
-        << "AD"
-        << "KAV - Detalle de Compras - Traslado de Ventas"
-        << "disabled"
+        << allOrNoneShares << "OC" << "AD" << "KAV - Detalle de Compras - Traslado de Ventas" << "disabled"
         << "No. Acciones|Todo o Nada|Cuenta Venta" << stopped;
-    QTest::newRow("fixed-income sell offers") << sells << "OC"
-                                              << "AA"
-                                              << "KAV - Detalle de Ventas " << hidden << "Monto|Cuenta " << readOnly;
+    QTest::newRow("fixed-income sell offers") << sells << "OC" << "AA" << "KAV - Detalle de Ventas " << hidden << "Monto|Cuenta " << readOnly;
     Level individual = sells;
     individual.valorx = u"PAGT"_s;
     individual.precio = 99.0;
     individual.tIndv = 1;
-    QTest::newRow("individual-title sell offers") << individual << "OC"
-                                                  << "AA"
-                                                  << "KAV - Detalle de Ventas - Traslado de Compras"
-                                                  << "enabled"
-                                                  << "Monto|Todo o Nada|Cuenta Compra" << working;
+    QTest::newRow("individual-title sell offers")
+        << individual << "OC" << "AA" << "KAV - Detalle de Ventas - Traslado de Compras" << "enabled"
+        << "Monto|Todo o Nada|Cuenta Compra" << working;
     Level auction = sells;
     auction.modneg = u"R"_s;
     auction.plaord = 1;
     auction.precio = 100.25;
     auction.numord = 32;
-    QTest::newRow("auction sell offer") << auction << "OC"
-                                        << "AA"
-                                        << "KAV - Detalle de Ventas - Traslado de Compras"
-                                        << "enabled"
-                                        << "Monto|Op. Esp.|Cuenta Compra" << working;
+    QTest::newRow("auction sell offer")
+        << auction << "OC" << "AA" << "KAV - Detalle de Ventas - Traslado de Compras" << "enabled"
+        << "Monto|Op. Esp.|Cuenta Compra" << working;
     Level otherHouse = auction;
     otherHouse.codccp = u"02"_s;
     otherHouse.numord = 33;
-    QTest::newRow("auction sell offer for another house")
-        << otherHouse << "OC"
-        << "AA"
-        << "KAV - Detalle de Ventas " << hidden << "Monto|Cuenta " << readOnly;
+    QTest::newRow("auction sell offer for another house") << otherHouse << "OC" << "AA" << "KAV - Detalle de Ventas " << hidden << "Monto|Cuenta " << readOnly;
     Level primary = sells;
     primary.codmer = u"p"_s;
     primary.plaord = 3;
     primary.numord = 30;
-    QTest::newRow("primary sell offer, primary session stopped") << primary << "OC"
-                                                                 << "DA"
-                                                                 << "KAV - Detalle de Ventas - Traslado de Compras"
-                                                                 << "disabled"
-                                                                 << "Monto|Cuenta Compra" << stopped;
+    QTest::newRow("primary sell offer, primary session stopped")
+        << primary << "OC" << "DA" << "KAV - Detalle de Ventas - Traslado de Compras" << "disabled"
+        << "Monto|Cuenta Compra" << stopped;
     Level repoBuys;
     repoBuys.family = u"R"_s;
     repoBuys.precio = 5.1;
     repoBuys.plaord = 30;
     repoBuys.tIndv = 1;
-    QTest::newRow("repo buy offers of individual titles") << repoBuys << "OC"
-                                                          << "AA"
-                                                          << "KAV - Detalle de Compras - Traslado de Ventas"
-                                                          << "enabled"
-                                                          << "Monto|Cuenta Venta" << working;
+    QTest::newRow("repo buy offers of individual titles")
+        << repoBuys << "OC" << "AA" << "KAV - Detalle de Compras - Traslado de Ventas" << "enabled"
+        << "Monto|Cuenta Venta" << working;
     Level repoSells = repoBuys;
     repoSells.tipord = u"V"_s;
     repoSells.session = 2;
-    QTest::newRow("repo sell offers, second session closed") << repoSells << "OC"
-                                                             << "CA"
-                                                             << "KAV - Detalle de Ventas - Traslado de Compras"
-                                                             << "disabled"
-                                                             << "Monto|Cuenta Compra" << stopped;
+    QTest::newRow("repo sell offers, second session closed")
+        << repoSells << "OC" << "CA" << "KAV - Detalle de Ventas - Traslado de Compras" << "disabled"
+        << "Monto|Cuenta Compra" << stopped;
+    // clang-format on
 }
 
 void TestOfferBook::opening()
@@ -516,6 +492,7 @@ void TestOfferBook::opening()
 
 void TestOfferBook::listsTheOffersBehindTheLevel_data()
 {
+    // clang-format off
     QTest::addColumn<Level>("level");
     QTest::addColumn<QStringList>("listed");
     Level buys;
@@ -556,6 +533,7 @@ void TestOfferBook::listsTheOffersBehindTheLevel_data()
     QTest::newRow("repo level: pending offers only") << repo << QStringList{"50", "51"};
     repo.session = 2;
     QTest::newRow("repo level of the second session") << repo << QStringList{"53"};
+    // clang-format on
 }
 
 void TestOfferBook::listsTheOffersBehindTheLevel()
@@ -603,6 +581,7 @@ void TestOfferBook::columnsAndRowStyles()
 
 void TestOfferBook::markColumn_data()
 {
+    // clang-format off
     QTest::addColumn<Level>("level");
     QTest::addColumn<QString>("secondarySession");
     QTest::addColumn<bool>("shown");
@@ -626,6 +605,7 @@ void TestOfferBook::markColumn_data()
     repo.plaord = 30;
     repo.precio = 5.1;
     QTest::newRow("repo") << repo << "A" << true << true;
+    // clang-format on
 }
 
 void TestOfferBook::markColumn()
@@ -672,6 +652,7 @@ void TestOfferBook::markIsDroppedByAReload()
 
 void TestOfferBook::rowStyleFamilies_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("family");
     QTest::addColumn<QString>("codmer");
     QTest::addColumn<QString>("modneg");
@@ -679,36 +660,13 @@ void TestOfferBook::rowStyleFamilies_data()
     QTest::addColumn<QString>("house");
     QTest::addColumn<int>("ctapro");
     QTest::addColumn<QString>("style");
-    QTest::newRow("primary remainder") << "O"
-                                       << "p"
-                                       << "n"
-                                       << ""
-                                       << "02" << 0 << "Estilo_F1";
-    QTest::newRow("primary auction remainder") << "O"
-                                               << "1"
-                                               << "r"
-                                               << ""
-                                               << "02" << 1 << "Estilo_F3B9";
-    QTest::newRow("secondary auction") << "O"
-                                       << "s"
-                                       << "R"
-                                       << ""
-                                       << "01" << 1 << "Estilo_F4B4";
-    QTest::newRow("secondary all-or-none") << "O"
-                                           << "2"
-                                           << "N"
-                                           << "C"
-                                           << "02" << 0 << "Estilo_F6";
-    QTest::newRow("secondary remainder keeps the grid's look") << "O"
-                                                               << "s"
-                                                               << "n"
-                                                               << ""
-                                                               << "01" << 0 << "";
-    QTest::newRow("repo, own house") << "R"
-                                     << "r"
-                                     << "N"
-                                     << ""
-                                     << "01" << 1 << "Estilo_F1B4";
+    QTest::newRow("primary remainder") << "O" << "p" << "n" << "" << "02" << 0 << "Estilo_F1";
+    QTest::newRow("primary auction remainder") << "O" << "1" << "r" << "" << "02" << 1 << "Estilo_F3B9";
+    QTest::newRow("secondary auction") << "O" << "s" << "R" << "" << "01" << 1 << "Estilo_F4B4";
+    QTest::newRow("secondary all-or-none") << "O" << "2" << "N" << "C" << "02" << 0 << "Estilo_F6";
+    QTest::newRow("secondary remainder keeps the grid's look") << "O" << "s" << "n" << "" << "01" << 0 << "";
+    QTest::newRow("repo, own house") << "R" << "r" << "N" << "" << "01" << 1 << "Estilo_F1B4";
+    // clang-format on
 }
 
 void TestOfferBook::rowStyleFamilies()
@@ -842,41 +800,29 @@ void TestOfferBook::firstActivationReadsTheIssue()
 // sectors do not take.
 void TestOfferBook::defaultAccountOfTheClient_data()
 {
+    // clang-format off
     QTest::addColumn<Level>("level");
     QTest::addColumn<QString>("client");
     QTest::addColumn<QString>("negAfp");
     QTest::addColumn<QString>("found"); // sector, account and TQX_COMCCB, or "-"
     Level buys;
-    QTest::newRow("on buy offers: the sell commission") << buys << "010001"
-                                                        << "S"
-                                                        << "01 01 7 01 0.2";
+    QTest::newRow("on buy offers: the sell commission") << buys << "010001" << "S" << "01 01 7 01 0.2";
     Level sells = buys;
     sells.tipord = u"V"_s;
     sells.precio = 101.1;
-    QTest::newRow("on sell offers: the buy commission") << sells << "010001"
-                                                        << "S"
-                                                        << "01 01 7 01 0.1";
-    QTest::newRow("another client's code") << buys << "010002"
-                                           << "S"
-                                           << "-";
-    QTest::newRow("a pension fund with the right") << buys << "010004"
-                                                   << "S"
-                                                   << "04 01 8 01 0.2";
-    QTest::newRow("a pension fund without it") << buys << "010004"
-                                               << "N"
-                                               << "-";
+    QTest::newRow("on sell offers: the buy commission") << sells << "010001" << "S" << "01 01 7 01 0.1";
+    QTest::newRow("another client's code") << buys << "010002" << "S" << "-";
+    QTest::newRow("a pension fund with the right") << buys << "010004" << "S" << "04 01 8 01 0.2";
+    QTest::newRow("a pension fund without it") << buys << "010004" << "N" << "-";
     Level repo;
     repo.family = u"R"_s;
     repo.tipord = u"V"_s;
     repo.plaord = 30;
     repo.precio = 5.1;
     repo.session = 2;
-    QTest::newRow("second repo session: the market r") << repo << "010001"
-                                                       << "S"
-                                                       << "01 01 7 01 0.3";
-    QTest::newRow("second repo session: a sector it does not take") << repo << "010005"
-                                                                    << "S"
-                                                                    << "-";
+    QTest::newRow("second repo session: the market r") << repo << "010001" << "S" << "01 01 7 01 0.3";
+    QTest::newRow("second repo session: a sector it does not take") << repo << "010005" << "S" << "-";
+    // clang-format on
 }
 
 void TestOfferBook::defaultAccountOfTheClient()

@@ -201,6 +201,7 @@ private slots:
 
 void TestOfferMarking::rules_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("family");
     QTest::addColumn<QString>("edits");
     QTest::addColumn<QString>("outcome");
@@ -351,6 +352,7 @@ void TestOfferMarking::rules_data()
     row("secondary auction below its minimum", "O", "c2=s c33=R c28=#500 c8=#500 c9=#500 x.codmer=s",
         utf8("El monto es menor al monto mínimo ($1,000.00) para remate ...Verifique"));
     row("band look-up failed", "O", "c2=s c4=V fail=band", kSilent);
+    // clang-format on
 }
 
 void TestOfferMarking::rules()

@@ -92,45 +92,25 @@ void TestOfferPanel::allOrNoneBox()
 
 void TestOfferPanel::amountFieldAfterMarking_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("family");
     QTest::addColumn<QString>("level"); // codmer modneg tipord, and "individual" for T_INDV 1
     QTest::addColumn<QString>("session");
     QTest::addColumn<int>("marks");
     QTest::addColumn<double>("minimum");
     QTest::addColumn<int>("field"); // 0 open, 1 close, 2 keep
-    QTest::newRow("primary sale, one mark") << "O"
-                                            << "p N V"
-                                            << "A" << 1 << 1000.0 << 0;
-    QTest::newRow("primary sale, two marks") << "O"
-                                             << "p N V"
-                                             << "A" << 2 << 1000.0 << 1;
-    QTest::newRow("primary sale, none left") << "O"
-                                             << "p N V"
-                                             << "A" << 0 << 1000.0 << 1;
-    QTest::newRow("primary auction") << "O"
-                                     << "p R V"
-                                     << "A" << 1 << 1000.0 << 1;
-    QTest::newRow("no minimum") << "O"
-                                << "p N V"
-                                << "A" << 1 << 0.0 << 1;
-    QTest::newRow("individual title with minimum") << "O"
-                                                   << "s N V individual"
-                                                   << "A" << 1 << 1000.0 << 0;
-    QTest::newRow("secondary, not individual") << "O"
-                                               << "s N V"
-                                               << "A" << 1 << 1000.0 << 1;
-    QTest::newRow("secondary session stopped") << "O"
-                                               << "s N V individual"
-                                               << "D" << 1 << 1000.0 << 2;
-    QTest::newRow("purchases keep it") << "O"
-                                       << "s N C"
-                                       << "A" << 1 << 1000.0 << 2;
-    QTest::newRow("repo purchase, no minimum") << "R"
-                                               << "r N C"
-                                               << "A" << 1 << 0.0 << 0;
-    QTest::newRow("repo sale, no minimum") << "R"
-                                           << "r N V"
-                                           << "A" << 1 << 0.0 << 1;
+    QTest::newRow("primary sale, one mark") << "O" << "p N V" << "A" << 1 << 1000.0 << 0;
+    QTest::newRow("primary sale, two marks") << "O" << "p N V" << "A" << 2 << 1000.0 << 1;
+    QTest::newRow("primary sale, none left") << "O" << "p N V" << "A" << 0 << 1000.0 << 1;
+    QTest::newRow("primary auction") << "O" << "p R V" << "A" << 1 << 1000.0 << 1;
+    QTest::newRow("no minimum") << "O" << "p N V" << "A" << 1 << 0.0 << 1;
+    QTest::newRow("individual title with minimum") << "O" << "s N V individual" << "A" << 1 << 1000.0 << 0;
+    QTest::newRow("secondary, not individual") << "O" << "s N V" << "A" << 1 << 1000.0 << 1;
+    QTest::newRow("secondary session stopped") << "O" << "s N V individual" << "D" << 1 << 1000.0 << 2;
+    QTest::newRow("purchases keep it") << "O" << "s N C" << "A" << 1 << 1000.0 << 2;
+    QTest::newRow("repo purchase, no minimum") << "R" << "r N C" << "A" << 1 << 0.0 << 0;
+    QTest::newRow("repo sale, no minimum") << "R" << "r N V" << "A" << 1 << 0.0 << 1;
+    // clang-format on
 }
 
 void TestOfferPanel::amountFieldAfterMarking()
@@ -151,42 +131,27 @@ void TestOfferPanel::amountFieldAfterMarking()
 
 void TestOfferPanel::amountCheck_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("family");
     QTest::addColumn<QString>("level");
     QTest::addColumn<double>("amount");
     QTest::addColumn<QString>("refusal");
     QTest::addColumn<QString>("valtra"); // "-": unchanged
     // The marked offer: minimum 1000, multiple 1000, amount 50000, price 10.5.
-    QTest::newRow("part of a primary offer") << "O"
-                                             << "p N V" << 20000.0 << ""
-                                             << "-";
-    QTest::newRow("shares: its cash amount") << "O"
-                                             << "1 N V" << 1000.0 << ""
-                                             << "10,500.00";
+    QTest::newRow("part of a primary offer") << "O" << "p N V" << 20000.0 << "" << "-";
+    QTest::newRow("shares: its cash amount") << "O" << "1 N V" << 1000.0 << "" << "10,500.00";
     QTest::newRow("auction: the whole amount") << "O"
                                                << "p R V" << 20000.0
                                                << utf8("Debe negociar todo el monto disponible para la oferta "
                                                        "...Verifique")
                                                << "0";
-    QTest::newRow("not a multiple") << "O"
-                                    << "p N V" << 20500.0 << "El monto no es multiplo ...Verifique"
-                                    << "0";
-    QTest::newRow("more than the offer") << "O"
-                                         << "p N V" << 51000.0 << "No existe suficiente disponibilidad ...Verifique"
-                                         << "0";
-    QTest::newRow("the whole offer") << "O"
-                                     << "p N V" << 50000.0 << ""
-                                     << "-";
-    QTest::newRow("repo: the whole offer")
-        << "R"
-        << "r N V" << 50000.0 << "El nuevo monto es mayor o igual al monto negociable"
-        << "-";
-    QTest::newRow("repo sale, not a multiple") << "R"
-                                               << "r N V" << 49500.0 << "El Monto no es multiplo"
-                                               << "-";
-    QTest::newRow("repo purchase, any amount below") << "R"
-                                                     << "r N C" << 49500.0 << ""
-                                                     << "-";
+    QTest::newRow("not a multiple") << "O" << "p N V" << 20500.0 << "El monto no es multiplo ...Verifique" << "0";
+    QTest::newRow("more than the offer") << "O" << "p N V" << 51000.0 << "No existe suficiente disponibilidad ...Verifique" << "0";
+    QTest::newRow("the whole offer") << "O" << "p N V" << 50000.0 << "" << "-";
+    QTest::newRow("repo: the whole offer") << "R" << "r N V" << 50000.0 << "El nuevo monto es mayor o igual al monto negociable" << "-";
+    QTest::newRow("repo sale, not a multiple") << "R" << "r N V" << 49500.0 << "El Monto no es multiplo" << "-";
+    QTest::newRow("repo purchase, any amount below") << "R" << "r N C" << 49500.0 << "" << "-";
+    // clang-format on
 }
 
 void TestOfferPanel::amountCheck()
@@ -206,57 +171,40 @@ void TestOfferPanel::amountCheck()
 
 void TestOfferPanel::finalChecks_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("family");
     QTest::addColumn<QString>("client"); // codcli sector ctacli ctacod ctatcu, "-" empty
     QTest::addColumn<QString>("negAfp");
     QTest::addColumn<QString>("refusal");
     QTest::addColumn<QString>("focus");
-    QTest::newRow("registered account") << "O"
-                                        << "010001 01 01 7 01"
-                                        << "S"
-                                        << ""
-                                        << "";
-    QTest::newRow("sector only, no client") << "O"
-                                            << "- 01 - - -"
-                                            << "S"
-                                            << ""
-                                            << "";
+    QTest::newRow("registered account") << "O" << "010001 01 01 7 01" << "S" << "" << "";
+    QTest::newRow("sector only, no client") << "O" << "- 01 - - -" << "S" << "" << "";
     QTest::newRow("no sector") << "O"
                                << "- - - - -"
                                << "S"
                                << utf8("A la oferta le falta ingresar el sector económico del Cliente que Compra "
                                        "...Verifique")
                                << "CODSEC CODCLI";
-    QTest::newRow("unknown sector") << "O"
-                                    << "- 09 - - -"
-                                    << "S" << utf8("El Sector Económico del Cliente que Compra No Existe ...Verifique")
-                                    << "CODSEC CODCLI";
-    QTest::newRow("AFP without the right") << "O"
-                                           << "- 04 - - -"
-                                           << "N"
-                                           << "La Casa corredora no esta autorizada a operar con AFP's ... Verifique "
-                                           << "CODSEC CODCLI";
+    QTest::newRow("unknown sector")
+        << "O" << "- 09 - - -" << "S" << utf8("El Sector Económico del Cliente que Compra No Existe ...Verifique")
+        << "CODSEC CODCLI";
+    QTest::newRow("AFP without the right")
+        << "O" << "- 04 - - -" << "N" << "La Casa corredora no esta autorizada a operar con AFP's ... Verifique "
+        << "CODSEC CODCLI";
     QTest::newRow("fund without the right") << "O"
                                             << "- 07 1304 3 01"
                                             << "N"
                                             << utf8("La Casa corredora no esta autorizada a operar con Fondos de "
                                                     "Inversión ... Verifique ")
                                             << "CODSEC CODCLI";
-    QTest::newRow("fund on a fund's client part") << "O"
-                                                  << "010002 07 1304 3 01"
-                                                  << "S"
-                                                  << ""
-                                                  << "";
+    QTest::newRow("fund on a fund's client part") << "O" << "010002 07 1304 3 01" << "S" << "" << "";
     QTest::newRow("fund on another client part") << "O"
                                                  << "010002 07 1399 3 01"
                                                  << "S"
                                                  << utf8("El cliente de la cuenta debe ser 01, 1304, 1305 o 1306 "
                                                          "para el sector económico especificado...Verifique")
                                                  << "CTACLI CODCLI";
-    QTest::newRow("five-digit client") << "O"
-                                       << "01000 01 - - -"
-                                       << "S" << utf8("El Cliente casa que Compra debe tener 6 dígitos ...Verifique")
-                                       << "CODCLI";
+    QTest::newRow("five-digit client") << "O" << "01000 01 - - -" << "S" << utf8("El Cliente casa que Compra debe tener 6 dígitos ...Verifique") << "CODCLI";
     QTest::newRow("account not registered") << "O"
                                             << "010001 01 01 8 01"
                                             << "S"
@@ -275,11 +223,8 @@ void TestOfferPanel::finalChecks_data()
                                                  << utf8("A la oferta le falta ingresar el cliente de la cuenta del "
                                                          "cliente que Compra ...Verifique")
                                                  << "CTACLI CODCLI";
-    QTest::newRow("repo: registered account") << "R"
-                                              << "010001 01 01 7 01"
-                                              << "S"
-                                              << ""
-                                              << "";
+    QTest::newRow("repo: registered account") << "R" << "010001 01 01 7 01" << "S" << "" << "";
+    // clang-format on
 }
 
 void TestOfferPanel::finalChecks()

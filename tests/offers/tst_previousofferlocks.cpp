@@ -114,6 +114,7 @@ private slots:
 
 void TestPreviousOfferLocks::stepByPriorStateHolderAndScope_data()
 {
+    // clang-format off
     QTest::addColumn<Step>("step");
     QTest::addColumn<QString>("owner");
     QTest::addColumn<QString>("state");
@@ -132,7 +133,6 @@ void TestPreviousOfferLocks::stepByPriorStateHolderAndScope_data()
     const QString otherHouse = u"OPER9/02/S"_s;
     const QString noSetting = u"OPER1/01/X"_s;
     const Step del = Step::MarkDeletion;
-    // clang-format off
     QTest::newRow("deletion mark, free row of the house") << del << "OPER2" << "P" << QVariant(0) << QVariant(0) << "" << "" << self << 1 << "-1/0/B/OPER1";
     QTest::newRow("deletion mark, empty marks") << del << "OPER2" << "P" << none << none << "" << "" << self << 1 << "-1/-/B/OPER1";
     QTest::newRow("deletion mark, another's row, user scope") << del << "OPER2" << "P" << QVariant(0) << QVariant(0) << "" << "" << selfAlone << 0 << free;
@@ -188,14 +188,13 @@ void TestPreviousOfferLocks::stepByPriorStateHolderAndScope()
 
 void TestPreviousOfferLocks::twoTerminalsRaceForOneRow_data()
 {
+    // clang-format off
     QTest::addColumn<Step>("step");
     QTest::addColumn<QString>("refusal");
-    QTest::newRow("deletion marks") << Step::MarkDeletion
-                                    << u"La oferta ha sido bloqueada para borrar por OPER1 ...Verifique"_s;
-    QTest::newRow("transfer marks") << Step::MarkTransfer
-                                    << u"La oferta ha sido bloqueada para trasladar por OPER1 ...Verifique"_s;
-    QTest::newRow("modification locks") << Step::Lock
-                                        << u"La oferta ha sido bloqueada para modificar por OPER1 ...Verifique"_s;
+    QTest::newRow("deletion marks") << Step::MarkDeletion << u"La oferta ha sido bloqueada para borrar por OPER1 ...Verifique"_s;
+    QTest::newRow("transfer marks") << Step::MarkTransfer << u"La oferta ha sido bloqueada para trasladar por OPER1 ...Verifique"_s;
+    QTest::newRow("modification locks") << Step::Lock << u"La oferta ha sido bloqueada para modificar por OPER1 ...Verifique"_s;
+    // clang-format on
 }
 
 // Two users of the house both saw the row free and both act: the first statement takes it, the
@@ -221,6 +220,7 @@ void TestPreviousOfferLocks::twoTerminalsRaceForOneRow()
 
 void TestPreviousOfferLocks::deletionsByScope_data()
 {
+    // clang-format off
     QTest::addColumn<bool>("all");
     QTest::addColumn<QString>("parCas");
     QTest::addColumn<QList<int>>("deleted");
@@ -232,6 +232,7 @@ void TestPreviousOfferLocks::deletionsByScope_data()
     QTest::newRow("all, house") << true << "S" << QList<int>{1, 2, 5};
     QTest::newRow("all, user") << true << "N" << QList<int>{1, 3, 4};
     QTest::newRow("all, no setting") << true << "X" << QList<int>{};
+    // clang-format on
 }
 
 void TestPreviousOfferLocks::deletionsByScope()

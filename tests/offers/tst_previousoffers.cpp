@@ -328,6 +328,7 @@ void TestPreviousOffers::lostRaceRestoresTheCell()
 
 void TestPreviousOffers::refusalsBeforeTheEdit_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("change"); // what another terminal does after the load
     QTest::addColumn<QString>("refusal");
     QTest::newRow("marked for transfer by another")
@@ -337,6 +338,7 @@ void TestPreviousOffers::refusalsBeforeTheEdit_data()
         << u"UPDATE tqx_ordenes_p SET tqx_bander = -1, tqx_tipblo = 'T', tqx_codmib = 'OPER1'"_s
         << u"La oferta ha sido bloqueada para trasladar por OPER1 ...Verifique"_s;
     QTest::newRow("gone") << u"DELETE FROM tqx_ordenes_p"_s << u"La oferta no existe...Verifique"_s;
+    // clang-format on
 }
 
 void TestPreviousOffers::refusalsBeforeTheEdit()
@@ -355,12 +357,14 @@ void TestPreviousOffers::refusalsBeforeTheEdit()
 
 void TestPreviousOffers::commandsNeedTheRightToDeal_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("modulo");
     QTest::addColumn<QString>("acceso");
     QTest::addColumn<QString>("parCas");
     QTest::newRow("read only") << u"O"_s << u"R"_s << u"S"_s;
     QTest::newRow("administrator") << u"M"_s << u"C"_s << u"S"_s;
     QTest::newRow("house setting neither S nor N") << u"O"_s << u"C"_s << u""_s;
+    // clang-format on
 }
 
 // No window, question, mark, lock or deletion; the list is still shown.
@@ -425,6 +429,7 @@ void TestPreviousOffers::modificationOfALockedOfferIsRefused()
 
 void TestPreviousOffers::deletions_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("parCas");
     QTest::addColumn<Qt::Key>("key");
     QTest::addColumn<QString>("question");
@@ -441,6 +446,7 @@ void TestPreviousOffers::deletions_data()
     QTest::newRow("all, user")
         << u"N"_s << Qt::Key_F12 << all << QStringList{"B", "P", "P"}
         << u"Eliminación de todas las ofertas previas y/o vencimientos del usuario: 1 eliminadas"_s;
+    // clang-format on
 }
 
 void TestPreviousOffers::deletions()

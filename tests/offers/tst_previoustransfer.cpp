@@ -199,6 +199,7 @@ private:
 
 void TestPreviousTransfer::validation_data()
 {
+    // clang-format off
     QTest::addColumn<bool>("full");
     QTest::addColumn<Change>("change");
     QTest::addColumn<QString>("refusal"); // empty: accepted; "-": refused without a text
@@ -421,6 +422,7 @@ void TestPreviousTransfer::validation_data()
         "a 365  días ...Verifique");
     row("own against portfolio", true, cells({{"tqx_c_dclb", u"02"_s}, {"tqx_c_atcu", u"02"_s}}),
         "La operacion no se puede realizar entre Cuenta Propia y Cuenta de Admon de Cartera ...Verifique");
+    // clang-format on
 }
 
 void TestPreviousTransfer::validation()

@@ -139,6 +139,7 @@ void TestDb::releasedRowsStayWithTheirOtherHolders()
 
 void TestDb::rowsReadAsTheDriverReadsThem_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("sql");
     // Whole numbers past 32 bits, fractions, text with accents and empty text, Nulls in columns of
     // every type, dates and bytes; the first row and the rows after it, which are read apart.
@@ -150,8 +151,8 @@ void TestDb::rowsReadAsTheDriverReadsThem_data()
     QTest::newRow("no rows") << QStringLiteral("SELECT note FROM t_probe WHERE id < 0");
     // A failure in the middle of the rows (an integer overflow at the third) is the driver's own,
     // with the rows before it.
-    QTest::newRow("failure at a later row")
-        << QStringLiteral("SELECT id, CASE WHEN id = 3 THEN abs(-9223372036854775805 - id) ELSE id END FROM t_probe");
+    QTest::newRow("failure at a later row") << QStringLiteral("SELECT id, CASE WHEN id = 3 THEN abs(-9223372036854775805 - id) ELSE id END FROM t_probe");
+    // clang-format on
 }
 
 void TestDb::rowsReadAsTheDriverReadsThem()
@@ -303,13 +304,14 @@ void TestDb::serverClockCanBePinned()
 
 void TestDb::passwordFunctionMatchesItsTwin_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("password");
     QTest::addColumn<QDate>("date");
     QTest::addColumn<int>("key");
     QTest::newRow("plain") << QStringLiteral("Secreto99") << QDate(2026, 1, 31) << 4711;
     QTest::newRow("blanks and accents") << QStringLiteral("a ñ b") << QDate(2025, 12, 1) << 0;
-    QTest::newRow("negative key, twenty characters")
-        << QStringLiteral("ABCDEFGHIJKLMNOPQRST") << QDate(2024, 2, 29) << -17;
+    QTest::newRow("negative key, twenty characters") << QStringLiteral("ABCDEFGHIJKLMNOPQRST") << QDate(2024, 2, 29) << -17;
+    // clang-format on
 }
 
 // Both backends undo the scrambler exactly as the program's own arithmetic does.

@@ -62,13 +62,13 @@ private:
 
 void TestSpreadsheet::exportReadBack_data()
 {
+    // clang-format off
     QTest::addColumn<int>("placement");
     QTest::addColumn<QStringList>("header");
     // Display positions keep the hidden column's place empty; packing closes it up.
-    QTest::newRow("display position") << int(ColumnPlacement::DisplayPosition)
-                                      << QStringList{u"Casa"_s, u"Monto"_s, u"M"_s, u"Fecha"_s, QString()};
-    QTest::newRow("packed visible") << int(ColumnPlacement::PackedVisible)
-                                    << QStringList{u"Monto"_s, u"M"_s, u"Fecha"_s, u"Casa"_s, QString()};
+    QTest::newRow("display position") << int(ColumnPlacement::DisplayPosition) << QStringList{u"Casa"_s, u"Monto"_s, u"M"_s, u"Fecha"_s, QString()};
+    QTest::newRow("packed visible") << int(ColumnPlacement::PackedVisible) << QStringList{u"Monto"_s, u"M"_s, u"Fecha"_s, u"Casa"_s, QString()};
+    // clang-format on
 }
 
 void TestSpreadsheet::exportReadBack()

@@ -259,6 +259,7 @@ void verifyDialogFrame(Qt::WindowFlags flags)
 // The tests run in the C locale with no translation loaded: the captions are the boxes' own.
 void TestUiBasics::realBoxesReadSpanishButtons_data()
 {
+    // clang-format off
     using SB = QMessageBox::StandardButton;
     QTest::addColumn<int>("buttons");
     QTest::addColumn<int>("pressed");
@@ -278,6 +279,7 @@ void TestUiBasics::realBoxesReadSpanishButtons_data()
         {QStringLiteral("Anular"), QStringLiteral("Reintentar"), QStringLiteral("Omitir")});
     row("retry cancel", ui::Buttons::RetryCancel, SB::Retry, ui::Answer::Retry,
         {QStringLiteral("Reintentar"), QStringLiteral("Cancelar")});
+    // clang-format on
 }
 
 void TestUiBasics::realBoxesReadSpanishButtons()
@@ -353,6 +355,7 @@ void TestUiBasics::placementWaitsForTheFrame()
 // moves up; it never leaves the screen's available area sideways.
 void TestUiBasics::placementKeepsTheFrameOnTheScreen_data()
 {
+    // clang-format off
     QTest::addColumn<int>("left");
     QTest::addColumn<int>("roomBelow"); // from the frame's top to the area's bottom
     QTest::addColumn<int>("minimumHeight");
@@ -362,6 +365,7 @@ void TestUiBasics::placementKeepsTheFrameOnTheScreen_data()
     QTest::newRow("shrinks") << 10 << 150 << 50 << -1 << true;
     QTest::newRow("moves up at its minimum") << 10 << 150 << 180 << 180 << false;
     QTest::newRow("kept off the right edge") << 100000 << 400 << 50 << 200 << true;
+    // clang-format on
 }
 
 void TestUiBasics::placementKeepsTheFrameOnTheScreen()

@@ -88,6 +88,7 @@ private:
 
 void TestMarketSelection::clockAlignsToTheServersMinute_data()
 {
+    // clang-format off
     QTest::addColumn<QTime>("serverTime");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<int>("firstTick");
@@ -95,6 +96,7 @@ void TestMarketSelection::clockAlignsToTheServersMinute_data()
     QTest::newRow("seconds into the minute") << QTime(10, 15, 42) << "Hora : 10:15" << 18000 << "Hora : 10:16";
     QTest::newRow("on the minute") << QTime(10, 15, 0) << "Hora : 10:15" << 60000 << "Hora : 10:16";
     QTest::newRow("midnight") << QTime(23, 59, 30) << "Hora : 23:59" << 30000 << "Hora : 00:00";
+    // clang-format on
 }
 
 void TestMarketSelection::clockAlignsToTheServersMinute()
@@ -140,11 +142,13 @@ void TestMarketSelection::clockStopsWhileInactive()
 
 void TestMarketSelection::marketEntrySendsTheRecord_data()
 {
+    // clang-format off
     QTest::addColumn<bool>("repo");
     QTest::addColumn<QByteArray>("tipmer");
     QTest::addColumn<QString>("event");
     QTest::newRow("primary and secondary") << false << QByteArray("O") << "Ingreso al Mercado Primario-Secundario";
     QTest::newRow("repo") << true << QByteArray("R") << "Ingreso al Mercado de Reporto";
+    // clang-format on
 }
 
 void TestMarketSelection::marketEntrySendsTheRecord()
@@ -291,6 +295,7 @@ void TestMarketSelection::exitSignsOff()
 
 void TestMarketSelection::administratorCloses_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("datagram");
     QTest::addColumn<bool>("closes");
     QTest::newRow("09") << "09" << true;
@@ -299,6 +304,7 @@ void TestMarketSelection::administratorCloses_data()
     QTest::newRow("10") << "10" << false;
     QTest::newRow("9A") << "9A" << false;
     QTest::newRow("blank then 09") << " 09" << false;
+    // clang-format on
 }
 
 void TestMarketSelection::administratorCloses()
@@ -352,12 +358,12 @@ void TestMarketSelection::secondTerminalOnThePortEnds()
 
 void TestMarketSelection::aboutBoxShowsModuleVersionAndHouse_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("module");
     QTest::addColumn<QString>("subtitle");
-    QTest::newRow("monitor") << "M"
-                             << "KAV Monitoreo";
-    QTest::newRow("operator") << "O"
-                              << "KAV Operativo";
+    QTest::newRow("monitor") << "M" << "KAV Monitoreo";
+    QTest::newRow("operator") << "O" << "KAV Operativo";
+    // clang-format on
 }
 
 void TestMarketSelection::aboutBoxShowsModuleVersionAndHouse()

@@ -134,6 +134,7 @@ private:
 
 void TestPasswordChange::forcedChangeRefusesByTheRules_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("confirmation");
     QTest::addColumn<QString>("text");
@@ -142,11 +143,12 @@ void TestPasswordChange::forcedChangeRefusesByTheRules_data()
 
     const QString attention = QStringLiteral("Atención");
     const QString rule5 = QStringLiteral("La clave de acceso debe de incluir números y letras");
-    QTest::newRow("no new password") << QString() << QStringLiteral("abcdefg1")
-                                     << QStringLiteral("No ha definido la clave de acceso") << attention << Focus::New;
-    QTest::newRow("no confirmation") << QStringLiteral("abcdefg1") << QString()
-                                     << QStringLiteral("No ha definido la confirmación de la clave de acceso")
-                                     << attention << Focus::Confirmation;
+    QTest::newRow("no new password")
+        << QString() << QStringLiteral("abcdefg1") << QStringLiteral("No ha definido la clave de acceso") << attention
+        << Focus::New;
+    QTest::newRow("no confirmation")
+        << QStringLiteral("abcdefg1") << QString()
+        << QStringLiteral("No ha definido la confirmación de la clave de acceso") << attention << Focus::Confirmation;
     QTest::newRow("differ in case only") << QStringLiteral("Abcdefg1") << QStringLiteral("abcdefg1")
                                          << QStringLiteral(
                                                 "La clave de acceso y la confirmación de la clave no son iguales")
@@ -155,12 +157,11 @@ void TestPasswordChange::forcedChangeRefusesByTheRules_data()
         << QStringLiteral("abcdef1") << QStringLiteral("abcdef1")
         << QStringLiteral("La longitud de la clave de acceso debe de ser mayor o igual a 8 caracteres.") << attention
         << Focus::New;
-    QTest::newRow("letters only") << QStringLiteral("abcdefgh") << QStringLiteral("abcdefgh") << rule5
-                                  << QStringLiteral("Aviso") << Focus::New;
-    QTest::newRow("digits only") << QStringLiteral("12345678") << QStringLiteral("12345678") << rule5
-                                 << QStringLiteral("Aviso") << Focus::New;
+    QTest::newRow("letters only") << QStringLiteral("abcdefgh") << QStringLiteral("abcdefgh") << rule5 << QStringLiteral("Aviso") << Focus::New;
+    QTest::newRow("digits only") << QStringLiteral("12345678") << QStringLiteral("12345678") << rule5 << QStringLiteral("Aviso") << Focus::New;
     QTest::newRow("accents and signs are no letters")
         << QStringLiteral("ñáéíó_[1") << QStringLiteral("ñáéíó_[1") << rule5 << QStringLiteral("Aviso") << Focus::New;
+    // clang-format on
 }
 
 void TestPasswordChange::forcedChangeRefusesByTheRules()
@@ -455,10 +456,12 @@ void TestPasswordChange::voluntaryChangeKeepsTheMustChangeFlag()
 
 void TestPasswordChange::voluntarySecondStepRefusesKnownPasswords_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("password");
     QTest::addColumn<int>("event");
     QTest::newRow("the current one") << testing::kPassword << 1520;
     QTest::newRow("a kept one") << QStringLiteral("Vieja0002") << 1521;
+    // clang-format on
 }
 
 void TestPasswordChange::voluntarySecondStepRefusesKnownPasswords()

@@ -109,6 +109,7 @@ void TestSignOn::acceptedSignOnSendsTheRecordAndHandsOver()
 
 void TestSignOn::refusalsKeepTheDialogOpen_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("user");
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("fixture");
@@ -120,15 +121,15 @@ void TestSignOn::refusalsKeepTheDialogOpen_data()
     QTest::addColumn<QString>("passwordLeft");
 
     const QString none;
-    QTest::newRow("unknown user") << "nadie" << kPassword << none << "Usuario No Existe ...Verifique"
-                                  << ui::Icon::Critical << "KAV" << qint64(3) << "" << kPassword;
-    QTest::newRow("wrong password") << "oper01"
-                                    << "Kavora2027" << none << "Clave Incorrecta ...Verifique" << ui::Icon::None << ""
-                                    << qint64(4) << "oper01"
-                                    << "";
-    QTest::newRow("trailing blank") << "oper01" << kPassword + " " << none << "Clave Incorrecta ...Verifique"
-                                    << ui::Icon::None << "" << qint64(4) << "oper01"
-                                    << "";
+    QTest::newRow("unknown user")
+        << "nadie" << kPassword << none << "Usuario No Existe ...Verifique" << ui::Icon::Critical << "KAV" << qint64(3)
+        << "" << kPassword;
+    QTest::newRow("wrong password")
+        << "oper01" << "Kavora2027" << none << "Clave Incorrecta ...Verifique" << ui::Icon::None << "" << qint64(4)
+        << "oper01" << "";
+    QTest::newRow("trailing blank")
+        << "oper01" << kPassword + " " << none << "Clave Incorrecta ...Verifique" << ui::Icon::None << "" << qint64(4)
+        << "oper01" << "";
     QTest::newRow("no module")
         << "oper01" << kPassword << "UPDATE tqx_grupo_rol SET tqx_modulo = NULL"
         << "El usuario oper01 no tiene definido los parámetros de modulo de acceso...contacte con el "
@@ -139,9 +140,10 @@ void TestSignOn::refusalsKeepTheDialogOpen_data()
         << "El usuario Oper01 no tiene definido los parámetros de modulo de acceso...contacte con el "
            "administrador"
         << ui::Icon::None << "" << qint64(6) << "Oper01" << kPassword;
-    QTest::newRow("inactive") << "oper01" << kPassword << "UPDATE seg_usuario SET seg_estado = 'I'"
-                              << "Usuario se encuentra inactivo" << ui::Icon::None << "" << qint64(7) << ""
-                              << "";
+    QTest::newRow("inactive")
+        << "oper01" << kPassword << "UPDATE seg_usuario SET seg_estado = 'I'" << "Usuario se encuentra inactivo"
+        << ui::Icon::None << "" << qint64(7) << "" << "";
+    // clang-format on
 }
 
 void TestSignOn::refusalsKeepTheDialogOpen()
@@ -229,6 +231,7 @@ void TestSignOn::thirdServerRefusalEndsTheSignOnToo()
 
 void TestSignOn::passwordChangeIsDecidedByTheServerDate_data()
 {
+    // clang-format off
     QTest::addColumn<QDate>("falls");
     QTest::addColumn<QString>("camclv");
     QTest::addColumn<bool>("vencida");
@@ -239,6 +242,7 @@ void TestSignOn::passwordChangeIsDecidedByTheServerDate_data()
     QTest::newRow("fell due before") << QDate(2031, 3, 1) << "N" << true << false;
     QTest::newRow("falls due tomorrow") << QDate(2031, 3, 11) << "N" << false << false;
     QTest::newRow("must change") << QDate(2031, 6, 1) << "S" << false << true;
+    // clang-format on
 }
 
 void TestSignOn::passwordChangeIsDecidedByTheServerDate()
@@ -274,18 +278,16 @@ void TestSignOn::administratorModuleIsSentAsMonitor()
 
 void TestSignOn::guaranteeWarning_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("fixture");
     QTest::addColumn<QString>("acceso");
     QTest::addColumn<bool>("warned");
 
-    QTest::newRow("guarantee lapsed") << "UPDATE tqx_habil_tiex SET tqx_opegar = 'N'"
-                                      << "C" << true;
-    QTest::newRow("no enablements") << "DELETE FROM tqx_habil_tiex"
-                                    << "R" << true;
-    QTest::newRow("observer") << "UPDATE tqx_habil_tiex SET tqx_opegar = 'N'"
-                              << "O" << false;
-    QTest::newRow("guarantee in force") << ""
-                                        << "C" << false;
+    QTest::newRow("guarantee lapsed") << "UPDATE tqx_habil_tiex SET tqx_opegar = 'N'" << "C" << true;
+    QTest::newRow("no enablements") << "DELETE FROM tqx_habil_tiex" << "R" << true;
+    QTest::newRow("observer") << "UPDATE tqx_habil_tiex SET tqx_opegar = 'N'" << "O" << false;
+    QTest::newRow("guarantee in force") << "" << "C" << false;
+    // clang-format on
 }
 
 void TestSignOn::guaranteeWarning()

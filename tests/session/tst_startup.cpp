@@ -77,11 +77,12 @@ void TestStartUp::cleanStartReachesTheSignOn()
 
 void TestStartUp::databaseAccountComesFromTheSettingsFile_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("named");
     QTest::addColumn<QString>("used");
-    QTest::newRow("another account") << "operacion_otra4"
-                                     << "operacion_otra4";
+    QTest::newRow("another account") << "operacion_otra4" << "operacion_otra4";
     QTest::newRow("none named") << QString() << "englclqiov";
+    // clang-format on
 }
 
 void TestStartUp::databaseAccountComesFromTheSettingsFile()
@@ -109,6 +110,7 @@ void TestStartUp::databaseAccountComesFromTheSettingsFile()
 
 void TestStartUp::serverRowDefaultsAndClamp_data()
 {
+    // clang-format off
     QTest::addColumn<QVariant>("puerto");
     QTest::addColumn<QVariant>("tiempo");
     QTest::addColumn<QVariant>("port0");
@@ -131,19 +133,22 @@ void TestStartUp::serverRowDefaultsAndClamp_data()
         << QVariant(7000) << QVariant(60001) << QVariant(1) << QVariant(2) << 7000 << 60000 << 1 << 2
         << QList<qint64>{25}
         << "El tiempo de chequeo de conexion es mayor al máximo. El sistema tomará valor máxim 60000";
-    QTest::newRow("interval 1000 kept") << QVariant(7000) << QVariant(1000) << QVariant(1) << QVariant(2) << 7000
-                                        << 1000 << 1 << 2 << QList<qint64>{} << QString();
-    QTest::newRow("interval 60000 kept") << QVariant(7000) << QVariant(60000) << QVariant(1) << QVariant(2) << 7000
-                                         << 60000 << 1 << 2 << QList<qint64>{} << QString();
+    QTest::newRow("interval 1000 kept")
+        << QVariant(7000) << QVariant(1000) << QVariant(1) << QVariant(2) << 7000 << 1000 << 1 << 2 << QList<qint64>{}
+        << QString();
+    QTest::newRow("interval 60000 kept")
+        << QVariant(7000) << QVariant(60000) << QVariant(1) << QVariant(2) << 7000 << 60000 << 1 << 2 << QList<qint64>{}
+        << QString();
     QTest::newRow("check port null")
         << null << QVariant(5000) << QVariant(1) << QVariant(2) << 52125 << 5000 << 1 << 2 << QList<qint64>{26}
         << "El puerto de chequeo de conexion no encontrado. El sistema tomará puerto por defecto 52125";
-    QTest::newRow("port 0 null") << QVariant(7000) << QVariant(5000) << null << QVariant(2) << 7000 << 5000 << 52120
-                                 << 2 << QList<qint64>{0}
-                                 << "El puerto Port_0 no encontrado. El sistema tomará puerto por defecto 52120";
-    QTest::newRow("port 2 null") << QVariant(7000) << QVariant(5000) << QVariant(1) << null << 7000 << 5000 << 1
-                                 << 52122 << QList<qint64>{0}
-                                 << "El puerto Port_2 no encontrado. El sistema tomará puerto por defecto 52122";
+    QTest::newRow("port 0 null")
+        << QVariant(7000) << QVariant(5000) << null << QVariant(2) << 7000 << 5000 << 52120 << 2 << QList<qint64>{0}
+        << "El puerto Port_0 no encontrado. El sistema tomará puerto por defecto 52120";
+    QTest::newRow("port 2 null")
+        << QVariant(7000) << QVariant(5000) << QVariant(1) << null << 7000 << 5000 << 1 << 52122 << QList<qint64>{0}
+        << "El puerto Port_2 no encontrado. El sistema tomará puerto por defecto 52122";
+    // clang-format on
 }
 
 void TestStartUp::serverRowDefaultsAndClamp()
@@ -174,6 +179,7 @@ void TestStartUp::serverRowDefaultsAndClamp()
 
 void TestStartUp::configurationFailureEndsTheStart_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("fixture");
     QTest::addColumn<qint64>("event");
     QTest::addColumn<QString>("message");
@@ -193,8 +199,8 @@ void TestStartUp::configurationFailureEndsTheStart_data()
     const QString noServer =
         QStringLiteral("La dirección IP del servidor no ha sido encontrado... contacte con el administrador");
     QTest::newRow("no server row") << "DELETE FROM tqx_ip_server" << qint64(22) << noServer << "Atención";
-    QTest::newRow("empty address") << "UPDATE tqx_ip_server SET tqx_numeip = NULL" << qint64(22) << noServer
-                                   << "Atención";
+    QTest::newRow("empty address") << "UPDATE tqx_ip_server SET tqx_numeip = NULL" << qint64(22) << noServer << "Atención";
+    // clang-format on
 }
 
 void TestStartUp::configurationFailureEndsTheStart()
@@ -291,6 +297,7 @@ void TestStartUp::hungTerminalIsEndedAndTheStartGoesOn()
 
 void TestStartUp::eachOtherTerminalIsJudgedByItsAnswer_data()
 {
+    // clang-format off
     // Each other terminal: when it started ("older", "younger" than this one) and what it
     // answers ("hung": nothing; "starting": no window of the list; "shows": "Kavora").
     QTest::addColumn<QStringList>("others");
@@ -298,16 +305,13 @@ void TestStartUp::eachOtherTerminalIsJudgedByItsAnswer_data()
     QTest::addColumn<QList<int>>("ended"); // which of them, by position
     QTest::addColumn<QList<int>>("raised");
 
-    QTest::newRow("older one at its sign-on is alive")
-        << QStringList{"older starting"} << true << QList<int>{} << QList<int>{};
-    QTest::newRow("one starting alongside gives way")
-        << QStringList{"younger starting"} << false << QList<int>{} << QList<int>{};
+    QTest::newRow("older one at its sign-on is alive") << QStringList{"older starting"} << true << QList<int>{} << QList<int>{};
+    QTest::newRow("one starting alongside gives way") << QStringList{"younger starting"} << false << QList<int>{} << QList<int>{};
     QTest::newRow("only the hung one is ended, by its number")
         << QStringList{"younger starting", "younger hung", "older hung"} << false << QList<int>{1} << QList<int>{};
-    QTest::newRow("one shows a window: to the front, nothing ended")
-        << QStringList{"older hung", "younger shows"} << true << QList<int>{} << QList<int>{1};
-    QTest::newRow("a live older one: nothing ended")
-        << QStringList{"older hung", "older starting"} << true << QList<int>{} << QList<int>{};
+    QTest::newRow("one shows a window: to the front, nothing ended") << QStringList{"older hung", "younger shows"} << true << QList<int>{} << QList<int>{1};
+    QTest::newRow("a live older one: nothing ended") << QStringList{"older hung", "older starting"} << true << QList<int>{} << QList<int>{};
+    // clang-format on
 }
 
 void TestStartUp::eachOtherTerminalIsJudgedByItsAnswer()
@@ -372,6 +376,7 @@ void TestStartUp::processesOutsideTheTableAreNeverTouched()
 
 void TestStartUp::wrongSettingsAreListed_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("oracle");
     QTest::addColumn<QString>("thousands");
     QTest::addColumn<QString>("decimal");
@@ -379,20 +384,12 @@ void TestStartUp::wrongSettingsAreListed_data()
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<QList<qint64>>("codes");
 
-    QTest::newRow("oracle in lower case passes") << "dd/mm/yyyy"
-                                                 << ","
-                                                 << "."
-                                                 << "DD/MM/YYYY" << QStringList{} << QList<qint64>{};
-    QTest::newRow("oracle missing") << ""
-                                    << ","
-                                    << "."
-                                    << "dd/MM/yyyy" << QStringList{QStringLiteral("Variables de Oracle no encontrada")}
-                                    << QList<qint64>{12};
+    QTest::newRow("oracle in lower case passes") << "dd/mm/yyyy" << "," << "." << "DD/MM/YYYY" << QStringList{} << QList<qint64>{};
+    QTest::newRow("oracle missing")
+        << "" << "," << "." << "dd/MM/yyyy" << QStringList{QStringLiteral("Variables de Oracle no encontrada")}
+        << QList<qint64>{12};
     QTest::newRow("oracle wrong")
-        << "yyyy-mm-dd"
-        << ","
-        << "."
-        << "dd/MM/yyyy"
+        << "yyyy-mm-dd" << "," << "." << "dd/MM/yyyy"
         << QStringList{QStringLiteral("Variables de Oracle incorrecta (yyyy-mm-dd) la correcta debe de ser dd/mm/yyyy")}
         << QList<qint64>{12};
     QTest::newRow("separators swapped")
@@ -410,6 +407,7 @@ void TestStartUp::wrongSettingsAreListed_data()
                                 << QStringList{QStringLiteral(
                                        "Formato de fecha incorrecto (M/d/yyyy). El correcto debe de ser dd/mm/yyyy")}
                                 << QList<qint64>{15};
+    // clang-format on
 }
 
 void TestStartUp::wrongSettingsAreListed()
@@ -509,6 +507,7 @@ void TestStartUp::missingLocalLogEndsTheStart()
 
 void TestStartUp::handOverAfterTheSignOn_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("error");
     QTest::addColumn<bool>("cambiar");
     QTest::addColumn<bool>("vencida");
@@ -520,6 +519,7 @@ void TestStartUp::handOverAfterTheSignOn_data()
     QTest::newRow("must change") << "N" << true << false << QList<Next>{Next::PasswordChange} << false;
     QTest::newRow("expired") << "N" << false << true << QList<Next>{Next::PasswordChange} << false;
     QTest::newRow("abandoned") << "S" << false << false << QList<Next>{} << false;
+    // clang-format on
 }
 
 void TestStartUp::handOverAfterTheSignOn()

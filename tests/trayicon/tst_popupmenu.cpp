@@ -64,6 +64,7 @@ void TestPopupMenu::idsAndKeysComeFromTheWholeTree()
 
 void TestPopupMenu::searchAndItem_data()
 {
+    // clang-format off
     QTest::addColumn<bool>("useItem");
     QTest::addColumn<QVariant>("value");
     QTest::addColumn<QString>("found"); // caption, "root", or empty for nothing
@@ -81,6 +82,7 @@ void TestPopupMenu::searchAndItem_data()
     QTest::newRow("item by id when no such position") << true << id16(4134) << u"Tools"_s;
     QTest::newRow("item by key in sub-list") << true << QVariant(u"deepKey"_s) << u"Deep"_s;
     QTest::newRow("item position past the end") << true << QVariant(4) << QString();
+    // clang-format on
 }
 
 void TestPopupMenu::searchAndItem()

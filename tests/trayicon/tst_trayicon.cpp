@@ -124,6 +124,7 @@ void TestTrayIcon::newControlDefaults()
 
 void TestTrayIcon::textsAreCutToTheirLimits_data()
 {
+    // clang-format off
     QTest::addColumn<bool>("extended");
     QTest::addColumn<QString>("property");
     QTest::addColumn<int>("length");
@@ -137,6 +138,7 @@ void TestTrayIcon::textsAreCutToTheirLimits_data()
     QTest::newRow("balloon title 80") << true << "BalloonTitle" << 80 << 63;
     QTest::newRow("disabled balloon title 80") << false << "DisabledBalloonTitle" << 80 << 63;
     QTest::newRow("short title untouched") << true << "BalloonTitle" << 10 << 10;
+    // clang-format on
 }
 
 void TestTrayIcon::textsAreCutToTheirLimits()
@@ -300,6 +302,7 @@ void TestTrayIcon::balloonIsSilentWithoutMessageSupport()
 
 void TestTrayIcon::mouseMessagesBecomeEvents_data()
 {
+    // clang-format off
     QTest::addColumn<int>("message");
     QTest::addColumn<QStringList>("events");
     QTest::newRow("move") << 512 << QStringList{u"MouseMove"_s};
@@ -314,6 +317,7 @@ void TestTrayIcon::mouseMessagesBecomeEvents_data()
     QTest::newRow("middle double") << 521 << QStringList{u"DblClick 3"_s};
     QTest::newRow("context menu") << 123 << QStringList{u"ContextMenu"_s};
     QTest::newRow("other") << 1024 << QStringList{};
+    // clang-format on
 }
 
 namespace {
@@ -361,16 +365,15 @@ void TestTrayIcon::disabledControlRaisesNoEvents()
 
 void TestTrayIcon::desktopActivationsBecomeEvents_data()
 {
+    // clang-format off
     QTest::addColumn<int>("reason");
     QTest::addColumn<QStringList>("events");
-    QTest::newRow("left click") << int(QSystemTrayIcon::Trigger)
-                                << QStringList{u"MouseDown 1"_s, u"MouseUp 1"_s, u"Click 1"_s};
+    QTest::newRow("left click") << int(QSystemTrayIcon::Trigger) << QStringList{u"MouseDown 1"_s, u"MouseUp 1"_s, u"Click 1"_s};
     QTest::newRow("double click") << int(QSystemTrayIcon::DoubleClick) << QStringList{u"DblClick 1"_s};
-    QTest::newRow("middle click") << int(QSystemTrayIcon::MiddleClick)
-                                  << QStringList{u"MouseDown 3"_s, u"MouseUp 3"_s, u"Click 3"_s};
-    QTest::newRow("right click") << int(QSystemTrayIcon::Context)
-                                 << QStringList{u"MouseDown 2"_s, u"MouseUp 2"_s, u"Click 2"_s, u"ContextMenu"_s};
+    QTest::newRow("middle click") << int(QSystemTrayIcon::MiddleClick) << QStringList{u"MouseDown 3"_s, u"MouseUp 3"_s, u"Click 3"_s};
+    QTest::newRow("right click") << int(QSystemTrayIcon::Context) << QStringList{u"MouseDown 2"_s, u"MouseUp 2"_s, u"Click 2"_s, u"ContextMenu"_s};
     QTest::newRow("unknown") << int(QSystemTrayIcon::Unknown) << QStringList{};
+    // clang-format on
 }
 
 // What the desktop's tray reports reaches the host as the events of the messages it stands for.

@@ -90,6 +90,7 @@ private slots:
 
 void TestEntryKeys::keyTable_data()
 {
+    // clang-format off
     QTest::addColumn<int>("window");
     QTest::addColumn<QString>("actions"); // one per key of kKeys
     QTest::newRow("FrmOBRIX110100") << 0 << "tab - - unload - - - - accept clear close -";
@@ -98,6 +99,7 @@ void TestEntryKeys::keyTable_data()
     QTest::newRow("FrmObrix120000") << 3 << "tab tab backtab unload refresh - - - accept clear - -";
     QTest::newRow("frmOBRIX610001b") << 4 << "tab - - unload - - - - accept - - -";
     QTest::newRow("frmOBRIX120001") << 5 << "tab - - unload - - - - accept clear close -";
+    // clang-format on
 }
 
 void TestEntryKeys::keyTable()
@@ -112,6 +114,7 @@ void TestEntryKeys::keyTable()
 
 void TestEntryKeys::commandTable_data()
 {
+    // clang-format off
     QTest::addColumn<int>("window");
     QTest::addColumn<QString>("actions"); // items 1, 2, 3, 9, 4
     QTest::newRow("FrmOBRIX110100") << 0 << "accept clear close - -";
@@ -120,6 +123,7 @@ void TestEntryKeys::commandTable_data()
     QTest::newRow("FrmObrix120000") << 3 << "acceptRow clear - unload -";
     QTest::newRow("frmOBRIX610001b") << 4 << "- - - - -";
     QTest::newRow("frmOBRIX120001") << 5 << "accept clear unload - -";
+    // clang-format on
 }
 
 void TestEntryKeys::commandTable()

@@ -82,6 +82,7 @@ private slots:
 
 void TestOrderWindowBase::firstActivationRunsTheChecksInOrderOnce_data()
 {
+    // clang-format off
     QTest::addColumn<QList<bool>>("results"); // of VALORX, PLAORD, PRECIO (goes on), VALNOM
     QTest::addColumn<bool>("stopBefore");
     QTest::addColumn<QStringList>("log");
@@ -89,11 +90,11 @@ void TestOrderWindowBase::firstActivationRunsTheChecksInOrderOnce_data()
     const QStringList all{QStringLiteral("before"), QStringLiteral("VALORX+"), QStringLiteral("PLAORD+"),
                           QStringLiteral("PRECIO+"), QStringLiteral("VALNOM+")};
     QTest::newRow("all pass") << QList<bool>{true, true, true, true} << false << all << true;
-    QTest::newRow("issue fails: closes, nothing after") << QList<bool>{false, true, true, true} << false
-                                                        << all.mid(0, 2) << false;
+    QTest::newRow("issue fails: closes, nothing after") << QList<bool>{false, true, true, true} << false << all.mid(0, 2) << false;
     QTest::newRow("price fails and goes on") << QList<bool>{true, true, false, true} << false << all << true;
     QTest::newRow("amount fails last") << QList<bool>{true, true, true, false} << false << all << false;
     QTest::newRow("own step stops") << QList<bool>{true, true, true, true} << true << all.mid(0, 1) << true;
+    // clang-format on
 }
 
 void TestOrderWindowBase::firstActivationRunsTheChecksInOrderOnce()

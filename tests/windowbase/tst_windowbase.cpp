@@ -213,29 +213,25 @@ private slots:
 // handler gets it alone.
 void TestWindowBase::enterPressesTheFocusedButton_data()
 {
+    // clang-format off
     QTest::addColumn<bool>("dialog");
     QTest::addColumn<Focused>("focused");
     QTest::addColumn<bool>("keepsEnter");
     QTest::addColumn<int>("key");
     QTest::addColumn<EnterPresses>("expected");
     const int enter = Qt::Key_Return;
-    QTest::newRow("plain window, push button")
-        << false << Focused::PushButton << false << enter << EnterPresses{1, 0, 0};
-    QTest::newRow("plain window, flat button")
-        << false << Focused::FlatButton << false << enter << EnterPresses{1, 0, 0};
-    QTest::newRow("plain window, tool button")
-        << false << Focused::ToolButton << false << enter << EnterPresses{1, 0, 0};
-    QTest::newRow("plain window, keypad Enter")
-        << false << Focused::PushButton << false << int(Qt::Key_Enter) << EnterPresses{1, 0, 0};
+    QTest::newRow("plain window, push button") << false << Focused::PushButton << false << enter << EnterPresses{1, 0, 0};
+    QTest::newRow("plain window, flat button") << false << Focused::FlatButton << false << enter << EnterPresses{1, 0, 0};
+    QTest::newRow("plain window, tool button") << false << Focused::ToolButton << false << enter << EnterPresses{1, 0, 0};
+    QTest::newRow("plain window, keypad Enter") << false << Focused::PushButton << false << int(Qt::Key_Enter) << EnterPresses{1, 0, 0};
     QTest::newRow("plain window, check box") << false << Focused::CheckBox << false << enter << EnterPresses{0, 0, 0};
     QTest::newRow("plain window keeps Enter") << false << Focused::PushButton << true << enter << EnterPresses{0, 0, 1};
-    QTest::newRow("dialog, button no default candidate")
-        << true << Focused::PushButton << false << enter << EnterPresses{1, 0, 0};
-    QTest::newRow("dialog, auto-default button")
-        << true << Focused::AutoDefaultButton << false << enter << EnterPresses{1, 0, 0};
+    QTest::newRow("dialog, button no default candidate") << true << Focused::PushButton << false << enter << EnterPresses{1, 0, 0};
+    QTest::newRow("dialog, auto-default button") << true << Focused::AutoDefaultButton << false << enter << EnterPresses{1, 0, 0};
     QTest::newRow("dialog, tool button") << true << Focused::ToolButton << false << enter << EnterPresses{1, 0, 0};
     QTest::newRow("dialog, field") << true << Focused::Field << false << enter << EnterPresses{0, 1, 0};
     QTest::newRow("dialog keeps Enter") << true << Focused::PushButton << true << enter << EnterPresses{0, 0, 1};
+    // clang-format on
 }
 
 void TestWindowBase::enterPressesTheFocusedButton()

@@ -630,6 +630,7 @@ void TestPrimaryOrderCheck::unchangedModificationClosesUnsent()
 
 void TestPrimaryOrderCheck::failedLookupEndsTheAcceptWithOneReport_data()
 {
+    // clang-format off
     QTest::addColumn<bool>("buyAtTerm");
     QTest::addColumn<QString>("drop");
     // Check 63: not sent as a client without account.
@@ -637,6 +638,7 @@ void TestPrimaryOrderCheck::failedLookupEndsTheAcceptWithOneReport_data()
     // Check 33: a buy skips the dates, so the calendar days of its term are the first to
     // read the holidays.
     QTest::newRow("calendar days of the term") << true << "TABLE tmv_d_feriados";
+    // clang-format on
 }
 
 // A table cannot be read: the error routine reports it once, and the order is neither refused a

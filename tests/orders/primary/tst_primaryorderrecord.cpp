@@ -229,6 +229,7 @@ void TestPrimaryOrderRecord::numbersIgnoreTheWorkstationsLocale()
 
 void TestPrimaryOrderRecord::overlongValuesAreNamed_data()
 {
+    // clang-format off
     QTest::addColumn<PrimaryOrderFields>("fields");
     QTest::addColumn<QString>("field");
     PrimaryOrderFields client = sale();
@@ -243,6 +244,7 @@ void TestPrimaryOrderRecord::overlongValuesAreNamed_data()
     series.CSERIE = QStringLiteral("ABCDEFGHIJKLMN");
     series.seller.client = QStringLiteral("10020030");
     QTest::newRow("the first in record order is named") << series << QStringLiteral("CSERIE");
+    // clang-format on
 }
 
 void TestPrimaryOrderRecord::overlongValuesAreNamed()

@@ -87,6 +87,7 @@ private slots:
 
 void TestPrimaryOrderWindow::primingByCallerCode_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QString>("user");   // operator, administrator, remote (a remote house's operator)
@@ -142,17 +143,16 @@ void TestPrimaryOrderWindow::primingByCallerCode_data()
         << "PRECIO VALNOM" << "VALORX CODCLI CODSEC CTACLI CTACOD CTATCU COMCCB CODCCP REMATE BANDER"
         << "CODMIE CODCCM LblEtiqueta_15 CODCCP LblEtiqueta_10 REMATE BANDER LblEtiqueta_12" << "" << "SSSS";
     QTest::newRow("modification of a normal remainder sale")
-        << "1201001" << "M" << "operator" << "p" << "n" << " Modificación Venta Normal Saldo"
-        << "CONAMO=1 CODCCP=" << "PRECIO VALNOM" << "VALORX CODCLI" << "CODMIE CODCCM" << "CODCCP REMATE BANDER"
-        << "SSSS";
+        << "1201001" << "M" << "operator" << "p" << "n" << " Modificación Venta Normal Saldo" << "CONAMO=1 CODCCP="
+        << "PRECIO VALNOM" << "VALORX CODCLI" << "CODMIE CODCCM" << "CODCCP REMATE BANDER" << "SSSS";
     QTest::newRow("agreed-price sale")
         << "2700001" << "I" << "operator" << "p" << "N" << " Ingreso Venta Precios Convenidos"
         << "CODMER=p MODNEG=P TIPORD=V CODMIE=OPER1 FECVEN=09/03/2026 OP_ESP=0 CONAMO=0 MONTO=0 VALORX= CODCCP="
         << "VALNOM CODCCP" << "" << "CODCCP LblEtiqueta_10 BANDER LblEtiqueta_12" << "REMATE" << "SSSS";
     QTest::newRow("confirmation of an agreed-price sale")
         << "2700002" << "C" << "operator" << "p" << "P" << " Ingreso Compra Precios Convenidos"
-        << "MODNEG=P TIPORD=C CODCCP=03 VALNOM=250000 MONTO=250000 NUMORD=1002 BANDER=1 CONAMO=0 VALORX=BE2031A"
-        << "" << "VALORX BANDER" << "BANDER LblEtiqueta_12" << "CODCCP REMATE" << "SSSS";
+        << "MODNEG=P TIPORD=C CODCCP=03 VALNOM=250000 MONTO=250000 NUMORD=1002 BANDER=1 CONAMO=0 VALORX=BE2031A" << ""
+        << "VALORX BANDER" << "BANDER LblEtiqueta_12" << "CODCCP REMATE" << "SSSS";
     QTest::newRow("modification of an agreed-price share sale")
         << "2700003" << "M" << "operator" << "1" << "P" << " Modificación Venta Precios Convenidos"
         << "CODMER=1 MODNEG=P TIPORD=V LblEtiqueta_3=Precio $ VALTRA=24,812,500.00 CODCCP=03 CODCLI=100200 CONAMO=0"
@@ -165,8 +165,9 @@ void TestPrimaryOrderWindow::primingByCallerCode_data()
         << "" << "CODCLC CODSE1 CTACLC CTACOC CTATCC COMCCC LblVinetaV LBLVinetaC BANDER LblEtiqueta_12" << "REMATE"
         << "SSSS";
     QTest::newRow("unknown code primes nothing but the rights")
-        << "1234567" << "I" << "operator" << "p" << "N" << ""
-        << "CODMER= TIPORD= MODNEG= VALORX= CODMIE= PRECIO=" << "" << "" << "" << "REMATE CODCCP" << "SSSS";
+        << "1234567" << "I" << "operator" << "p" << "N" << "" << "CODMER= TIPORD= MODNEG= VALORX= CODMIE= PRECIO=" << ""
+        << "" << "" << "REMATE CODCCP" << "SSSS";
+    // clang-format on
 }
 
 void TestPrimaryOrderWindow::primingByCallerCode()
@@ -218,6 +219,7 @@ void TestPrimaryOrderWindow::primingByCallerCode()
 
 void TestPrimaryOrderWindow::firstActivation_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("code");
     QTest::addColumn<bool>("administrator");
     QTest::addColumn<QStringList>("failing");
@@ -231,8 +233,7 @@ void TestPrimaryOrderWindow::firstActivation_data()
         << "1010004" << false << none << true << QStringList{"VALORX", "PLAORD", "PRECIO", "VALNOM"} << true << "";
     QTest::newRow("purchase on a normal offer leaves the amount to the operator")
         << "1010003" << false << none << true << QStringList{"VALORX", "PLAORD", "PRECIO"} << true << "";
-    QTest::newRow("an issue no longer valid closes the window")
-        << "1010003" << false << QStringList{"VALORX"} << true << QStringList{"VALORX"} << false << "";
+    QTest::newRow("an issue no longer valid closes the window") << "1010003" << false << QStringList{"VALORX"} << true << QStringList{"VALORX"} << false << "";
     QTest::newRow("a price no longer valid closes a purchase")
         << "1010004" << false << QStringList{"PRECIO"} << true << QStringList{"VALORX", "PLAORD", "PRECIO"} << false
         << "";
@@ -241,8 +242,8 @@ void TestPrimaryOrderWindow::firstActivation_data()
         << QStringList{"house", "CODMIE", "VALORX", "PLAORD", "PRECIO", "VALNOM"} << true << "CODMIE";
     QTest::newRow("an administrator's modification of an invalid house closes first")
         << "1201001" << true << none << false << QStringList{"house"} << false << "";
-    QTest::newRow("a new sale without issue re-checks nothing")
-        << "1010002" << false << none << true << QStringList{} << true << "";
+    QTest::newRow("a new sale without issue re-checks nothing") << "1010002" << false << none << true << QStringList{} << true << "";
+    // clang-format on
 }
 
 void TestPrimaryOrderWindow::firstActivation()
@@ -406,6 +407,7 @@ void TestPrimaryOrderWindow::commandBarItems()
 
 void TestPrimaryOrderWindow::clearByMode_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("mode");
     QTest::addColumn<bool>("remote");
@@ -426,15 +428,15 @@ void TestPrimaryOrderWindow::clearByMode_data()
         << "Menu1" << "I" << false << "CODCLI= CODCLC= CTACLI=01 CTACLC=01 CODSE1= CTACOC= COMCCC= FECVEN=09/03/2026"
         << "CODSE1 CTACLC CTACOC CTATCC BANDER" << "" << true;
     QTest::newRow("remote operator's sale keeps the house's account")
-        << "1010002" << "I" << true << "CTACLI=0099 CTACOD=12 CTATCU=01 CTACLC=0099 CODCLI="
-        << "CODSEC" << "CTACLI CTACOD CTATCU" << false;
+        << "1010002" << "I" << true << "CTACLI=0099 CTACOD=12 CTATCU=01 CTACLC=0099 CODCLI=" << "CODSEC"
+        << "CTACLI CTACOD CTATCU" << false;
     QTest::newRow("purchase on a normal offer: amount emptied, the offer kept")
         << "1010003" << "C" << false << "VALNOM= VALORX=BE2031A PRECIO=101 CODCLI= NUMORD=1002 MODNEG=N" << "VALNOM"
         << "VALORX" << false;
     QTest::newRow("modification: the offer's price and amount back, all else kept")
-        << "1201001" << "M" << false
-        << "PRECIO=99.25 VALNOM=250000 CODCLI=100200 CTACLI=01 CODMIE=OPER2 VALORX=BE2031A" << "PRECIO VALNOM"
-        << "CODCLI" << false;
+        << "1201001" << "M" << false << "PRECIO=99.25 VALNOM=250000 CODCLI=100200 CTACLI=01 CODMIE=OPER2 VALORX=BE2031A"
+        << "PRECIO VALNOM" << "CODCLI" << false;
+    // clang-format on
 }
 
 void TestPrimaryOrderWindow::clearByMode()

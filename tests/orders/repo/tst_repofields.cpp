@@ -181,6 +181,7 @@ RepoForm TestRepoFields::newBuy() const
 
 void TestRepoFields::repoDays_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("valorx");
     QTest::addColumn<QDate>("base");
     QTest::addColumn<QString>("plaliq");
@@ -227,8 +228,7 @@ void TestRepoFields::repoDays_data()
     // REPOA pays on Wednesday 25/03: inside the repo it refuses, on its last day it does not.
     QTest::newRow("amortisation inside the repo") << "REPOA" << monday << "1" << "16" << amortised << 0;
     QTest::newRow("amortisation on the repurchase date") << "REPOA" << monday << "1" << "15" << "" << 0;
-    QTest::newRow("amortisation before the settlement counts") << "REPOA" << day(3, 23) << "3" << "4" << amortised
-                                                                << 0;
+    QTest::newRow("amortisation before the settlement counts") << "REPOA" << day(3, 23) << "3" << "4" << amortised << 0;
     // REPOS pays on Saturday 04/04: a repurchase on Monday 06/04 absorbs it, Tuesday does not.
     QTest::newRow("weekend amortisation rolled into the repurchase") << "REPOSA" << monday << "1" << "27" << "" << 0;
     QTest::newRow("weekend amortisation inside the repo") << "REPOSA" << monday << "1" << "28" << amortised << 0;
@@ -239,6 +239,7 @@ void TestRepoFields::repoDays_data()
         << "REPOMA" << monday << "1" << "84"
         << "Número de días a reportar excede la vigencia de la emisión ...Verifique | cleared repo" << 0;
     QTest::newRow("no issue: no amortisation, no maturity") << "" << monday << "1" << "16" << "" << 0;
+    // clang-format on
 }
 
 void TestRepoFields::repoDays()
@@ -267,6 +268,7 @@ void TestRepoFields::repoDays()
 
 void TestRepoFields::settlementDays_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("plaliq");
     QTest::addColumn<QString>("plaord");
     QTest::addColumn<QString>("refusal");
@@ -282,8 +284,8 @@ void TestRepoFields::settlementDays_data()
     QTest::newRow("repo days checked again") << "1" << "6" << "" << 0 << "";
     // Friday 13/03 is a business day here; 3 settlement days from Monday settle on Thursday 12/03,
     // and 2 repo days then end on Saturday.
-    QTest::newRow("repo days refused on the new settlement")
-        << "3" << "2" << "" << 0 << "La fecha de recompra de la oferta es Sábado ...Verifique | cleared";
+    QTest::newRow("repo days refused on the new settlement") << "3" << "2" << "" << 0 << "La fecha de recompra de la oferta es Sábado ...Verifique | cleared";
+    // clang-format on
 }
 
 void TestRepoFields::settlementDays()
@@ -330,6 +332,7 @@ void TestRepoFields::termsUnderAnotherLanguage()
 
 void TestRepoFields::issue_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("form");
     QTest::addColumn<QString>("valorx");
     QTest::addColumn<QString>("refusal");
@@ -339,8 +342,7 @@ void TestRepoFields::issue_data()
     QTest::newRow("lower case") << "valorx=repo2b" << "REPO2B" << "";
     QTest::newRow("a bare code completed") << "valorx=bono" << "BONOUN" << "";
     QTest::newRow("not in force") << "valorx=VIEJOA" << "" << notFound;
-    QTest::newRow("not found, revalidating: kept") << "valorx=VIEJOA revalidating" << "VIEJOA"
-                                                    << "Emisión no encontrada ...Verifique";
+    QTest::newRow("not found, revalidating: kept") << "valorx=VIEJOA revalidating" << "VIEJOA" << "Emisión no encontrada ...Verifique";
     QTest::newRow("shares of a repo category") << "valorx=ACCX" << "ACCX" << "";
     QTest::newRow("shares of another category: not found") << "valorx=ACCY" << "" << notFound;
     QTest::newRow("shares without the right")
@@ -352,12 +354,12 @@ void TestRepoFields::issue_data()
     QTest::newRow("foreign, the house's")
         << "valorx=EXTI titex1=N" << ""
         << "La Casa Corredora no esta autorizada a operar con emisiones extranjeras ...Verifique | cleared";
-    QTest::newRow("blocked") << "valorx=REPOSA" << ""
-                             << "La emisión seleccionada se encuentra bloqueada por el administrador | cleared";
+    QTest::newRow("blocked") << "valorx=REPOSA" << "" << "La emisión seleccionada se encuentra bloqueada por el administrador | cleared";
     QTest::newRow("blocked, revalidating: kept") << "valorx=REPOSA revalidating" << "REPOSA"
                                                  << "La emisión seleccionada se encuentra bloqueada por el "
                                                     "administrador";
     QTest::newRow("accepted already: nothing asked") << "accepted valorx=VIEJOA" << "VIEJOA" << "";
+    // clang-format on
 }
 
 void TestRepoFields::issue()
@@ -440,6 +442,7 @@ void TestRepoFields::acceptedIssueFillsTheBlock()
 
 void TestRepoFields::title_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("numtit");
     QTest::addColumn<QString>("changes");
     QTest::addColumn<QString>("refusal");
@@ -448,20 +451,16 @@ void TestRepoFields::title_data()
     QTest::newRow("no year basis") << "T1" << "basis=0" << "Falta información de la emisión... Verifique";
     QTest::newRow("no rate type") << "T1" << "tiptas=" << "Falta información de la emisión... Verifique";
     QTest::newRow("not found") << "T9" << "" << "Título de referencia no encontrado ...Verifique | cleared";
-    QTest::newRow("not found, revalidating: kept") << "T9" << "revalidating"
-                                                    << "Título de referencia no encontrado ...Verifique";
-    QTest::newRow("no maturity") << "NODATE" << ""
-                                 << "El titulo de referencia no tiene fecha de vencimiento  ...Verifique | cleared";
+    QTest::newRow("not found, revalidating: kept") << "T9" << "revalidating" << "Título de referencia no encontrado ...Verifique";
+    QTest::newRow("no maturity") << "NODATE" << "" << "El titulo de referencia no tiene fecha de vencimiento  ...Verifique | cleared";
     QTest::newRow("maturing on the base date")
         << "BASE" << ""
         << "La fecha de vencimiento del titulo de referencia debe ser mayor a la fecha del sistema  ...Verifique | "
            "cleared";
     QTest::newRow("maturing the day after") << "NEXT" << "" << "";
     QTest::newRow("no rate") << "NORATE" << "" << "El titulo de referencia no tiene tasa vigente ...Verifique | cleared";
-    QTest::newRow("period 0") << "NOPERIOD" << ""
-        << "El titulo de referencia no tiene período de pago de intereses  ...Verifique | cleared";
-    QTest::newRow("unknown period") << "ODDPERIOD" << ""
-        << "El Período de pago de intereses del titulo de referencia es inválido  ...Verifique | cleared";
+    QTest::newRow("period 0") << "NOPERIOD" << "" << "El titulo de referencia no tiene período de pago de intereses  ...Verifique | cleared";
+    QTest::newRow("unknown period") << "ODDPERIOD" << "" << "El Período de pago de intereses del titulo de referencia es inválido  ...Verifique | cleared";
     QTest::newRow("discounted: no rate needed") << "NORATE" << "tiptas=D" << "";
     // The title's end: the base date plus the repo days, on the maturity or the business day after.
     QTest::newRow("repo ends on the maturity") << "T1" << "plaord=81" << "";
@@ -470,6 +469,7 @@ void TestRepoFields::title_data()
         << "Número de días a reportar excede la vigencia del título individual ...Verifique | cleared";
     QTest::newRow("repo ends on the Monday after a Sunday maturity") << "SUNDAY" << "plaord=84" << "";
     QTest::newRow("accepted already: nothing asked") << "T9" << "accepted" << "";
+    // clang-format on
 }
 
 void TestRepoFields::title()
@@ -573,6 +573,7 @@ void TestRepoFields::titleLoadsAndCompares()
 
 void TestRepoFields::clients_data()
 {
+    // clang-format off
     QTest::addColumn<int>("session");
     QTest::addColumn<QString>("client");
     QTest::addColumn<QString>("refusal");
@@ -581,8 +582,8 @@ void TestRepoFields::clients_data()
     QTest::newRow("first session: the default repo account") << 1 << "010002" << "" << "02 01 2 02 0.29";
     QTest::newRow("second session: a direct-client sector") << 2 << "010002" << "" << "02 01 2 02 0.29";
     QTest::newRow("first session: any sector") << 1 << "010006" << "" << "06 01 7 01 0.49";
-    QTest::newRow("second session: not a direct-client sector, no default account") << 2 << "010006" << ""
-                                                                                      << "none";
+    QTest::newRow("second session: not a direct-client sector, no default account") << 2 << "010006" << "" << "none";
+    // clang-format on
 }
 
 // The repo window's configuration of the shared client rules: the default account of the repo
@@ -631,6 +632,7 @@ void TestRepoFields::addClients()
 
 void TestRepoFields::failedLookupsRefuse_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("dropped");
     QTest::addColumn<QString>("field");
     QTest::newRow("issue") << "VIEW vqx_tit_esp" << "issue";
@@ -640,6 +642,7 @@ void TestRepoFields::failedLookupsRefuse_data()
     QTest::newRow("holidays of the repo days") << "TABLE tmv_d_feriados" << "repo days";
     QTest::newRow("holidays of the settlement") << "TABLE tmv_d_feriados" << "settlement";
     QTest::newRow("amortisation") << "VIEW vqx_amortiza" << "repo days";
+    // clang-format on
 }
 
 // A query that fails is reported once and refuses the value, keeping it: a repurchase date is
@@ -765,6 +768,7 @@ void TestRepoFields::windowTerms()
 
 void TestRepoFields::windowClients_data()
 {
+    // clang-format off
     QTest::addColumn<int>("session");
     QTest::addColumn<QString>("issue");
     QTest::addColumn<QString>("client");
@@ -778,6 +782,7 @@ void TestRepoFields::windowClients_data()
         << 1 << "repl1a" << "010002"
         << "La Cuenta de Admon de Cartera no puede adquirir titulos mayores a 360 días ...Verifique" << "|01||";
     QTest::newRow("portfolio buyer, 365 days on basis 2") << 1 << "repl2a" << "010002" << "" << "02|01|2|02|0.29";
+    // clang-format on
 }
 
 // A buy from the board: the client's default repo account fills and locks the side, after the

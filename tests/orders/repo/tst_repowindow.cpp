@@ -214,6 +214,7 @@ private slots:
 
 void TestRepoWindow::openingByMode_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("accion");
     QTest::addColumn<QString>("side");
@@ -239,10 +240,9 @@ void TestRepoWindow::openingByMode_data()
                                               << "" << "OptCompra OptVenta OptCruzada TIPORD"
                                               << kOrderCaption + u"|Cuenta Compra"_s << "";
     QTest::newRow("board cross, second session, remote operator primed alike")
-        << "1010002" << "I" << "*" << 2 << "R" << 0 << ""
-        << u"CODMER=R TIPORD=* PLALIQ=2 OptCruzada=1 "_s + identity << ""
-        << "OptCompra OptVenta OptCruzada CODCLC COMCCC LblVineta_4 LblVineta_5 TIPORD" << kCrossCaption + u"|Cuenta"_s
-        << "";
+        << "1010002" << "I" << "*" << 2 << "R" << 0 << "" << u"CODMER=R TIPORD=* PLALIQ=2 OptCruzada=1 "_s + identity
+        << "" << "OptCompra OptVenta OptCruzada CODCLC COMCCC LblVineta_4 LblVineta_5 TIPORD"
+        << kCrossCaption + u"|Cuenta"_s << "";
     QTest::newRow("board command with a sell side: no option")
         << "1010002" << "I" << "V" << 0 << "L" << 0 << "" << u"CODMER=r TIPORD=V OptCompra=0 OptVenta=0 OptCruzada=0"_s
         << "" << "OptCompra OptVenta OptCruzada TIPORD" << u"KAV - VIdadeviz - |Cuenta "_s << "";
@@ -262,10 +262,10 @@ void TestRepoWindow::openingByMode_data()
         << "1201001" << "M" << "C" << 1 << "L" << 1 << ""
         << modification + u"TIPORD=C LblVinetacv=Compra NUMTIT= TASVIG=0"_s << orderLocks << "LblVinetacv TIPORD"
         << kOrderCaption + u"|Cuenta Compra"_s << "VALORX";
-    QTest::newRow("new previous offer") << "1300002" << "I" << "V" << 1 << "L" << 0 << ""
-                                        << u"CODMER=r MODNEG=N TIPORD=V PLALIQ= OptVenta=1 "_s + identity << ""
-                                        << "OptCompra OptVenta OptCruzada TIPORD"
-                                        << u"KAV - VIdadeviz - Ingreso de Oferta Previa|Cuenta Venta"_s << "";
+    QTest::newRow("new previous offer")
+        << "1300002" << "I" << "V" << 1 << "L" << 0 << ""
+        << u"CODMER=r MODNEG=N TIPORD=V PLALIQ= OptVenta=1 "_s + identity << ""
+        << "OptCompra OptVenta OptCruzada TIPORD" << u"KAV - VIdadeviz - Ingreso de Oferta Previa|Cuenta Venta"_s << "";
     QTest::newRow("typed crossed previous offer")
         << "1300003" << "M" << "*" << 2 << "L" << 0 << "D"
         << modification + u"TIPORD=* TIPTRA=D CODCLC=010002 CODSE1=02 CTACLC=01 CTACOC=8 CTATCC=02 COMCCC=0.3 "
@@ -283,6 +283,7 @@ void TestRepoWindow::openingByMode_data()
     QTest::newRow("unknown caller code primes nothing")
         << "9999999" << "I" << "C" << 1 << "L" << 0 << "" << u"CODMER= TIPORD= FECVEN= CTACLI= PLALIQ="_s << ""
         << "OptCompra OptVenta OptCruzada TIPORD" << u"KAV - VIdadeviz - |Cuenta "_s << "";
+    // clang-format on
 }
 
 void TestRepoWindow::openingByMode()
@@ -318,6 +319,7 @@ void TestRepoWindow::openingByMode()
 // the issue has failed. A later activation checks nothing again.
 void TestRepoWindow::firstActivationClosesOnAFailedCheck_data()
 {
+    // clang-format off
     QTest::addColumn<bool>("issuePasses");
     QTest::addColumn<bool>("titlePasses");
     QTest::addColumn<QString>("ran");
@@ -325,6 +327,7 @@ void TestRepoWindow::firstActivationClosesOnAFailedCheck_data()
     QTest::newRow("both hold") << true << true << "VALORX NUMTIT" << false;
     QTest::newRow("issue fails") << false << true << "VALORX" << true;
     QTest::newRow("title fails") << true << false << "VALORX NUMTIT" << true;
+    // clang-format on
 }
 
 void TestRepoWindow::firstActivationClosesOnAFailedCheck()
@@ -371,11 +374,13 @@ void TestRepoWindow::previousOfferDatesFromTheNextBusinessDay()
 // The window's market code and the board's book and near-auction list agree in every session.
 void TestRepoWindow::marketCodeOfWindowAndBoard_data()
 {
+    // clang-format off
     QTest::addColumn<int>("session");
     QTest::addColumn<QString>("code");
     QTest::newRow("before any session") << 0 << "r";
     QTest::newRow("first session") << 1 << "r";
     QTest::newRow("second session") << 2 << "R";
+    // clang-format on
 }
 
 void TestRepoWindow::marketCodeOfWindowAndBoard()
@@ -412,6 +417,7 @@ void TestRepoWindow::failedConnectionClosesTheWindow()
 
 void TestRepoWindow::sideTransitionsMoveTheBlocks_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("start"); // the primed side, "" for none; "*" with both blocks picked
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("blocks");
@@ -439,8 +445,7 @@ void TestRepoWindow::sideTransitionsMoveTheBlocks_data()
         << "*" << "V" << u"TIPORD=V "_s + seller + emptyBuyer << sellerLocks + u" CTACLC"_s << "CODCLI" << ""
         << kOrderCaption + u"|Cuenta Venta"_s;
     QTest::newRow("cross to buy: the buyer becomes the client")
-        << "*" << "C"
-        << u"TIPORD=C CODCLI=010001 CODSEC=02 CTACLI=01 CTACOD=8 CTATCU=02 COMCCB=0.3 "_s + emptyBuyer
+        << "*" << "C" << u"TIPORD=C CODCLI=010001 CODSEC=02 CTACLI=01 CTACOD=8 CTATCU=02 COMCCB=0.3 "_s + emptyBuyer
         << sellerLocks + u" CTACLC"_s << "CODCLI" << "" << kOrderCaption + u"|Cuenta Compra"_s;
     QTest::newRow("sell to cross keeps the seller, shows the buyer block as it is")
         << "V" << "*" << u"TIPORD=* "_s + seller + emptyBuyer << sellerLocks << "CODCLI" << buyerShown
@@ -457,6 +462,7 @@ void TestRepoWindow::sideTransitionsMoveTheBlocks_data()
     QTest::newRow("the same side again changes no block")
         << "C" << "C" << u"TIPORD=C "_s + seller << sellerLocks << "CODCLI" << ""
         << kOrderCaption + u"|Cuenta Compra"_s;
+    // clang-format on
 }
 
 void TestRepoWindow::sideTransitionsMoveTheBlocks()
@@ -575,6 +581,7 @@ void TestRepoWindow::sideKeysIgnoreOptionsTheLayoutWithholds()
 
 void TestRepoWindow::clearByMode_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("accion");
     QTest::addColumn<QString>("side");
@@ -592,8 +599,8 @@ void TestRepoWindow::clearByMode_data()
            "CODMER=r MODNEG=N CODMIE=OPER1"
         << "CTACLI" << "VALORX" << "";
     QTest::newRow("new order: the primed settlement term goes too")
-        << "1010002" << "I" << "C" << "" << 0 << "" << "PLALIQ= TIPORD=C OptCompra=1 VALORX=" << "CTACLI"
-        << "VALORX" << "";
+        << "1010002" << "I" << "C" << "" << 0 << "" << "PLALIQ= TIPORD=C OptCompra=1 VALORX=" << "CTACLI" << "VALORX"
+        << "";
     QTest::newRow("pending order: the terms it was opened with, the amount as it is")
         << "1201001" << "M" << "V" << "" << 0 << "" << "PLAORD=30 PLALIQ=1 RENDIM=5.4 VALNOM=5 CODCLI=010001"
         << "CODCLI CODSEC CTACLI CTACOD CTATCU" << "PLAORD" << "";
@@ -608,6 +615,7 @@ void TestRepoWindow::clearByMode_data()
     QTest::newRow("maturity sale on a title: the title checked again")
         << "1300003" << "M" << "V" << "V" << 1 << "" << "TIPORD=V NUMTIT=T77 VALNOM=100000"
         << "OptCompra CODCLI CODSEC CTACLI CTACOD CTATCU" << "PLAORD" << "NUMTIT revalidating";
+    // clang-format on
 }
 
 void TestRepoWindow::clearByMode()

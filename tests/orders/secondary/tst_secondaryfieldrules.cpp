@@ -231,6 +231,7 @@ SecondaryForm TestSecondaryFieldRules::newSale() const
 
 void TestSecondaryFieldRules::issueField_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("fixture");
     QTest::addColumn<QString>("form");
     QTest::addColumn<QString>("refusal");
@@ -246,22 +247,22 @@ void TestSecondaryFieldRules::issueField_data()
     QTest::newRow("accepted") << "" << "" << "";
     QTest::newRow("typed in lower case") << "" << "valorx=bseca" << "";
     QTest::newRow("not in force") << e + "tqx_estado = 'I'" << "" << notFound;
-    QTest::newRow("not in force, revalidating") << e + "tqx_estado = 'I'" << "revalidating"
-                                                << "Emisión no encontrada ...Verifique";
+    QTest::newRow("not in force, revalidating") << e + "tqx_estado = 'I'" << "revalidating" << "Emisión no encontrada ...Verifique";
     QTest::newRow("issue field closed on a new order") << "" << "disabled" << "";
     QTest::newRow("blocked, revalidating: kept")
         << "INSERT INTO tqx_emision_blq VALUES ('BSEC', 'A', 'BSECA', NULL)" << "revalidating"
         << "La emisión seleccionda se encuentra bloqueada por el administrador";
-    QTest::newRow("foreign, neither right: the agent's") << e + "tqx_coloca = 'I'" << "titex1=N titex2=N"
+    QTest::newRow("foreign, neither right: the agent's")
+        << e + "tqx_coloca = 'I'" << "titex1=N titex2=N"
         << "El Agente Corredor no esta autorizado a operar con emisiones extranjeras ...Verifique | cleared";
-    QTest::newRow("foreign, the house's") << e + "tqx_coloca = 'I'" << "titex1=N"
+    QTest::newRow("foreign, the house's")
+        << e + "tqx_coloca = 'I'" << "titex1=N"
         << "La Casa Corredora no esta autorizada a operar con emisiones extranjeras ...Verifique | cleared";
-    QTest::newRow("no band") << "DELETE FROM tqx_banda_precios" << ""
-                             << "No se puede obtener la banda de precio para la emisión ...Verifique | cleared";
-    QTest::newRow("band from 0, revalidating: cleared all the same")
-        << "UPDATE tqx_banda_precios SET tqx_prcini = 0" << "revalidating" << noBand;
+    QTest::newRow("no band") << "DELETE FROM tqx_banda_precios" << "" << "No se puede obtener la banda de precio para la emisión ...Verifique | cleared";
+    QTest::newRow("band from 0, revalidating: cleared all the same") << "UPDATE tqx_banda_precios SET tqx_prcini = 0" << "revalidating" << noBand;
     QTest::newRow("band without upper bound") << "UPDATE tqx_banda_precios SET tqx_prcfin = NULL" << "" << noBand;
-    QTest::newRow("no multiple row") << "DELETE FROM tqx_consolidado WHERE tqx_codtit = 'BSEC'" << ""
+    QTest::newRow("no multiple row")
+        << "DELETE FROM tqx_consolidado WHERE tqx_codtit = 'BSEC'" << ""
         << "No se puede obtener el Múltiplo y Mínimo para la negociación ...Verifique | cleared";
     QTest::newRow("multiple without minimum") << "UPDATE tqx_consolidado SET tqx_minkav = NULL" << "" << noPair;
     QTest::newRow("individual title without either") << "" << "valorx=TINDT" << "";
@@ -269,19 +270,20 @@ void TestSecondaryFieldRules::issueField_data()
         << "UPDATE tqx_consolidado SET tqx_mulkav = -1 WHERE tqx_codtit = 'TIND'" << "valorx=TINDT" << noPair;
     QTest::newRow("issued today") << e + "tqx_f_emis = '2026-03-09'" << "" << early;
     QTest::newRow("issued yesterday") << e + "tqx_f_emis = '2026-03-08'" << "" << "";
-    QTest::newRow("no issue date") << e + "tqx_f_emis = NULL" << ""
-                                   << "La emisión no tiene fecha de emisión ...Verifique | cleared";
+    QTest::newRow("no issue date") << e + "tqx_f_emis = NULL" << "" << "La emisión no tiene fecha de emisión ...Verifique | cleared";
     QTest::newRow("a share needs no issue date") << "" << "valorx=ACCX" << "";
     QTest::newRow("modification primed as shares")
         << "" << "accion=M codmer=2"
         << "La emisión no es de Renta Variable y esta identificada de esa forma ...Verifique";
     QTest::newRow("modification primed as a title without minimum, the issue has a multiple")
-        << "UPDATE tqx_consolidado SET tqx_mulkav = 1 WHERE tqx_codtit = 'TIND'" << "accion=M valorx=TINDT tindv=1 nomul=1"
+        << "UPDATE tqx_consolidado SET tqx_mulkav = 1 WHERE tqx_codtit = 'TIND'"
+        << "accion=M valorx=TINDT tindv=1 nomul=1"
         << "La emisión no es un título individual sin minimo ni multiplo y esta  identificada de esa forma ...Verifique";
-    QTest::newRow("entry against an offer primed as not a title") << "" << "accion=C valorx=TINDT tindv=0"
+    QTest::newRow("entry against an offer primed as not a title")
+        << "" << "accion=C valorx=TINDT tindv=0"
         << "La emisión es un título individual y no esta identificada de esa forma ...Verifique";
-    QTest::newRow("entry against an offer on an issue dated today") << e + "tqx_f_emis = '2026-03-09'" << "accion=C"
-                                                                     << "";
+    QTest::newRow("entry against an offer on an issue dated today") << e + "tqx_f_emis = '2026-03-09'" << "accion=C" << "";
+    // clang-format on
 }
 
 void TestSecondaryFieldRules::issueField()
@@ -334,6 +336,7 @@ void TestSecondaryFieldRules::acceptedIssueFillsTheBlock()
 
 void TestSecondaryFieldRules::individualTitle_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("form");
     QTest::addColumn<QString>("refusal");
     QTest::addColumn<QString>("filled"); // maturity, rate and period a new order takes
@@ -343,20 +346,14 @@ void TestSecondaryFieldRules::individualTitle_data()
     QTest::newRow("title already accepted") << "numtit=T1 disabled" << "" << "";
     QTest::newRow("issue data missing") << "numtit=T1 tiptas=" << "Falta información de la emisión... Verifique" << "";
     QTest::newRow("not found") << "numtit=T9" << "Título de referencia no encontrado ...Verifique | cleared" << "";
-    QTest::newRow("not found, revalidating") << "numtit=T9 revalidating"
-                                             << "Título de referencia no encontrado ...Verifique" << "";
-    QTest::newRow("no maturity") << "numtit=NODATE"
-                                 << "El titulo de referencia no tiene fecha de vencimiento  ...Verifique | cleared"
-                                 << "";
+    QTest::newRow("not found, revalidating") << "numtit=T9 revalidating" << "Título de referencia no encontrado ...Verifique" << "";
+    QTest::newRow("no maturity") << "numtit=NODATE" << "El titulo de referencia no tiene fecha de vencimiento  ...Verifique | cleared" << "";
     QTest::newRow("maturing today") << "numtit=TODAY"
                                     << "La fecha de vencimiento del titulo de referencia debe ser mayor a la fecha del "
                                        "sistema  ...Verifique | cleared"
                                     << "";
-    QTest::newRow("no rate") << "numtit=NORATE"
-                             << "El titulo de referencia no tiene tasa vigente ...Verifique | cleared" << "";
-    QTest::newRow("period 0")
-        << "numtit=NOPERIOD"
-        << "El titulo de referencia no tiene período de pago de intereses  ...Verifique | cleared" << "";
+    QTest::newRow("no rate") << "numtit=NORATE" << "El titulo de referencia no tiene tasa vigente ...Verifique | cleared" << "";
+    QTest::newRow("period 0") << "numtit=NOPERIOD" << "El titulo de referencia no tiene período de pago de intereses  ...Verifique | cleared" << "";
     QTest::newRow("unknown period")
         << "numtit=ODDPERIOD"
         << "El Período de pago de intereses del titulo de referencia es inválido  ...Verifique | cleared" << "";
@@ -376,6 +373,7 @@ void TestSecondaryFieldRules::individualTitle_data()
     QTest::newRow("modification of a discounted title: rate and period not compared")
         << "accion=M numtit=T1 tiptas=D vent=31/12/2030 tasvig=1 period=3" << "" << "";
     QTest::newRow("entry against an offer writes nothing") << "accion=C numtit=T1" << "" << "";
+    // clang-format on
 }
 
 void TestSecondaryFieldRules::individualTitle()
@@ -401,6 +399,7 @@ void TestSecondaryFieldRules::individualTitle()
 
 void TestSecondaryFieldRules::term_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("fixture");
     QTest::addColumn<QString>("form");
     QTest::addColumn<QString>("refusal");
@@ -411,11 +410,8 @@ void TestSecondaryFieldRules::term_data()
     const QString payment = QStringLiteral("INSERT INTO tqx_amortizacion VALUES ('BSEC', 'A', ?, '3')");
     const QString t0 = QStringLiteral("La oferta esta fuera de horario para negociar a T+0 ...Verifique | cleared");
     QTest::newRow("upper bound, new normal sale: marked") << "" << "plaord=3" << "" << true;
-    QTest::newRow("above the range") << "" << "plaord=4"
-                                     << "El plazo debe estar en el rango de [0 - 3] ...Verifique | cleared" << false;
-    QTest::newRow("above the range, revalidating: kept") << "" << "plaord=4 revalidating"
-                                                         << "El plazo debe estar en el rango de [0 - 3] ...Verifique"
-                                                         << false;
+    QTest::newRow("above the range") << "" << "plaord=4" << "El plazo debe estar en el rango de [0 - 3] ...Verifique | cleared" << false;
+    QTest::newRow("above the range, revalidating: kept") << "" << "plaord=4 revalidating" << "El plazo debe estar en el rango de [0 - 3] ...Verifique" << false;
     QTest::newRow("negative: no check") << "" << "plaord=-1 modneg=P" << "" << false;
     QTest::newRow("already marked: no check") << "" << "plaord=9 accepted" << "" << false;
     QTest::newRow("settling on the issue's maturity")
@@ -425,26 +421,26 @@ void TestSecondaryFieldRules::term_data()
     QTest::newRow("settling on the title's maturity")
         << "" << "plaord=2 tindv=1 vent=11/03/2026 venemi="
         << "El plazo de liquidación excede la vigencia del título individual ...Verifique | cleared" << false;
-    QTest::newRow("title without maturity: amortisation still") << payment << "plaord=2 tindv=1 venemi="
+    QTest::newRow("title without maturity: amortisation still")
+        << payment << "plaord=2 tindv=1 venemi="
         << "El plazo de liquidación excede la fecha de la próxima amortización de la emisión ...Verifique | cleared"
         << false;
-    QTest::newRow("amortisation on the settlement day") << payment << "plaord=2"
+    QTest::newRow("amortisation on the settlement day")
+        << payment << "plaord=2"
         << "El plazo de liquidación excede la fecha de la próxima amortización de la emisión ...Verifique | cleared"
         << false;
     QTest::newRow("amortisation period 5: not looked for") << payment << "plaord=2 peramo=5" << "" << true;
-    QTest::newRow("a share at T+2: the range only") << payment + u';' + afterCutoff << "plaord=2 codmer=2" << ""
-                                                    << true;
+    QTest::newRow("a share at T+2: the range only") << payment + u';' + afterCutoff << "plaord=2 codmer=2" << "" << true;
     QTest::newRow("a share at T+0 after the cut-off") << afterCutoff << "plaord=0 codmer=2" << t0 << false;
     QTest::newRow("auction sale at T+0 after the cut-off") << afterCutoff << "plaord=0 modneg=R" << "" << false;
-    QTest::newRow("auction buy at T+0 after the cut-off") << afterCutoff << "plaord=0 modneg=R tipord=C" << t0
-                                                           << false;
+    QTest::newRow("auction buy at T+0 after the cut-off") << afterCutoff << "plaord=0 modneg=R tipord=C" << t0 << false;
     QTest::newRow("normal sale at T+0 after the cut-off") << afterCutoff << "plaord=0" << t0 << false;
     QTest::newRow("new sale of a title at T+0 after the cut-off") << afterCutoff << "plaord=0 tindv=1" << "" << true;
-    QTest::newRow("title against an offer at T+0 after the cut-off") << afterCutoff << "plaord=0 tindv=1 accion=C"
-                                                                       << t0 << false;
+    QTest::newRow("title against an offer at T+0 after the cut-off") << afterCutoff << "plaord=0 tindv=1 accion=C" << t0 << false;
     QTest::newRow("T+0 before the cut-off") << "" << "plaord=0 tipord=C" << "" << true;
     QTest::newRow("cross: not marked") << "" << "plaord=2 tipord=* modneg=C" << "" << false;
     QTest::newRow("modification: not marked") << "" << "plaord=2 accion=M" << "" << false;
+    // clang-format on
 }
 
 void TestSecondaryFieldRules::term()
@@ -465,23 +461,19 @@ void TestSecondaryFieldRules::term()
 
 void TestSecondaryFieldRules::validity_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("fixture");
     QTest::addColumn<QString>("form");
     QTest::addColumn<QString>("refusal");
 
     const QString far = QStringLiteral(" venemi=30/06/2027");
     QTest::newRow("today") << "" << "fecven=09/03/2026" << "";
-    QTest::newRow("yesterday") << "" << "fecven=08/03/2026"
-                               << "La vigencia de la orden es inferior al dia de hoy  ...Verifique | cleared";
+    QTest::newRow("yesterday") << "" << "fecven=08/03/2026" << "La vigencia de la orden es inferior al dia de hoy  ...Verifique | cleared";
     QTest::newRow("holiday") << "" << "fecven=13/03/2026" << "La vigencia de la orden es día feriado ...Verifique | cleared";
-    QTest::newRow("holiday on a Saturday") << "" << "fecven=21/03/2026"
-                                           << "La vigencia de la orden es día feriado ...Verifique | cleared";
-    QTest::newRow("Saturday") << "" << "fecven=14/03/2026"
-                              << "La vigencia de la orden es Sábado ...Verifique | cleared";
-    QTest::newRow("Sunday") << "" << "fecven=15/03/2026"
-                            << "La vigencia de la orden es Domingo ...Verifique | cleared";
-    QTest::newRow("Sunday, revalidating: kept") << "" << "fecven=15/03/2026 revalidating"
-                                                << "La vigencia de la orden es Domingo ...Verifique";
+    QTest::newRow("holiday on a Saturday") << "" << "fecven=21/03/2026" << "La vigencia de la orden es día feriado ...Verifique | cleared";
+    QTest::newRow("Saturday") << "" << "fecven=14/03/2026" << "La vigencia de la orden es Sábado ...Verifique | cleared";
+    QTest::newRow("Sunday") << "" << "fecven=15/03/2026" << "La vigencia de la orden es Domingo ...Verifique | cleared";
+    QTest::newRow("Sunday, revalidating: kept") << "" << "fecven=15/03/2026 revalidating" << "La vigencia de la orden es Domingo ...Verifique";
     // Maturity Tuesday 17/03 at T+2: the latest validity is Wednesday 11/03, which settles on Monday
     // 16/03 (Friday is a holiday); Thursday would settle on the maturity itself.
     QTest::newRow("the maximum") << "" << "fecven=11/03/2026 plaord=2 venemi=17/03/2026" << "";
@@ -493,16 +485,17 @@ void TestSecondaryFieldRules::validity_data()
         << "" << "fecven=12/03/2026 plaord=2 tindv=1 vent=17/03/2026 venemi="
         << "La vigencia de la orden más el plazo de liquidación exceden la vigencia del título individual "
            "...Verifique | cleared";
-    QTest::newRow("a share: any business day") << "" << "fecven=16/03/2026 plaord=2 codmer=2 venemi=17/03/2026"
-                                               << "";
+    QTest::newRow("a share: any business day") << "" << "fecven=16/03/2026 plaord=2 codmer=2 venemi=17/03/2026" << "";
     QTest::newRow("amortisation before the validity's settlement")
         << "INSERT INTO tqx_amortizacion VALUES ('BSEC', 'A', '2026-03-18', '3')"
         << QStringLiteral("fecven=16/03/2026 plaord=2") + far
         << "La vigencia de la orden más el plazo de liquidación excede la fecha de la próxima amortización de la "
            "emisión ...Verifique | cleared";
-    QTest::newRow("amortisation after it") << "INSERT INTO tqx_amortizacion VALUES ('BSEC', 'A', '2026-03-19', '3')"
-                                           << QStringLiteral("fecven=16/03/2026 plaord=2") + far << "";
+    QTest::newRow("amortisation after it")
+        << "INSERT INTO tqx_amortizacion VALUES ('BSEC', 'A', '2026-03-19', '3')"
+        << QStringLiteral("fecven=16/03/2026 plaord=2") + far << "";
     QTest::newRow("no maturity, no amortisation period") << "" << "fecven=16/03/2026 plaord=2 venemi= peramo=5" << "";
+    // clang-format on
 }
 
 // The weekend is told by the day's number: the workstation writes day names in English here.
@@ -525,6 +518,7 @@ void TestSecondaryFieldRules::validity()
 
 void TestSecondaryFieldRules::price_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("fixture");
     QTest::addColumn<QString>("form");
     QTest::addColumn<QString>("refusal");
@@ -540,29 +534,35 @@ void TestSecondaryFieldRules::price_data()
     QTest::newRow("lower bound") << "" << "precio=97" << "" << "-";
     QTest::newRow("upper bound") << "" << "precio=99" << "" << "-";
     QTest::newRow("a thousandth below") << "" << "precio=96.999" << band << "0";
-    QTest::newRow("below, revalidating: kept") << "" << "precio=96.999 revalidating"
+    QTest::newRow("below, revalidating: kept")
+        << "" << "precio=96.999 revalidating"
         << "Precio fuera de la banda de precios [97.000000% - 99.000000%] ...Verifique" << "-";
     QTest::newRow("no issue yet: no band") << "" << "precio=150 prcmin= prcmax=" << "" << "-";
     QTest::newRow("a share's band") << "" << "precio=3.5 codmer=2 prcmin=1 prcmax=2 valnom="
                                     << "Precio fuera de la banda de precios [$1.000000 - $2.000000] ...Verifique | "
                                        "cleared"
                                     << "0";
-    QTest::newRow("band with an empty upper bound") << "" << "precio=98 prcmax=0" << QString(band).replace(QStringLiteral("99.000000%]"), QStringLiteral("0.000000%]"))
-                                                    << "0";
+    QTest::newRow("band with an empty upper bound")
+        << "" << "precio=98 prcmax=0"
+        << QString(band).replace(QStringLiteral("99.000000%]"), QStringLiteral("0.000000%]")) << "0";
     QTest::newRow("special auction outside the band") << "" << "precio=150 modneg=R opesp=1" << "" << "-";
-    QTest::newRow("special normal order: still the band") << "" << "precio=150 opesp=1"
+    QTest::newRow("special normal order: still the band")
+        << "" << "precio=150 opesp=1"
         << "Precio fuera de la banda de precios [97.000000% - 99.000000%] ...Verifique | cleared" << "0";
     QTest::newRow("at the primary price") << primary << "precio=98.5" << "" << "-";
-    QTest::newRow("above the primary price") << primary << "precio=98.6"
+    QTest::newRow("above the primary price")
+        << primary << "precio=98.6"
         << "No puede exceder el precio [98.500000%] disponible en mercado primario ...Verifique | cleared" << "0";
-    QTest::newRow("special auction: capped all the same") << primary << "precio=150 modneg=R opesp=1"
+    QTest::newRow("special auction: capped all the same")
+        << primary << "precio=150 modneg=R opesp=1"
         << "No puede exceder el precio [98.500000%] disponible en mercado primario ...Verifique | cleared" << "0";
-    QTest::newRow("share, auction, at the minimum") << "" << "codmer=2 modneg=R prcmin=2 prcmax=6 precio=5 valnom=20"
-                                                    << "" << "100.00";
-    QTest::newRow("share, auction, below it") << "" << "codmer=2 modneg=R prcmin=2 prcmax=6 precio=5 valnom=19"
+    QTest::newRow("share, auction, at the minimum") << "" << "codmer=2 modneg=R prcmin=2 prcmax=6 precio=5 valnom=20" << "" << "100.00";
+    QTest::newRow("share, auction, below it")
+        << "" << "codmer=2 modneg=R prcmin=2 prcmax=6 precio=5 valnom=19"
         << "El monto ingresado es menor al monto mínimo ($100.00) para remate ...Verifique | cleared" << "0";
     QTest::newRow("share, normal: cash only") << "" << "codmer=2 prcmin=2 prcmax=6 precio=5 valnom=19" << "" << "95.00";
     QTest::newRow("share, price emptied") << "" << "codmer=2 precio=" << "" << "0";
+    // clang-format on
 }
 
 void TestSecondaryFieldRules::price()
@@ -581,6 +581,7 @@ void TestSecondaryFieldRules::price()
 
 void TestSecondaryFieldRules::amount_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("form");
     QTest::addColumn<QString>("refusal");
     QTest::addColumn<QString>("valtra");
@@ -588,30 +589,28 @@ void TestSecondaryFieldRules::amount_data()
     const QString notMultiple = QStringLiteral("El monto no es multiplo ...Verifique | cleared");
     QTest::newRow("not a multiple") << "mulneg=1000 monmin=1000 valnom=2500" << notMultiple << "0";
     QTest::newRow("a multiple") << "mulneg=1000 monmin=1000 valnom=3000" << "" << "-";
-    QTest::newRow("below the minimum") << "mulneg=500 monmin=1000 valnom=500"
-                                       << "El monto es menor al monto mínimo ...Verifique | cleared" << "0";
+    QTest::newRow("below the minimum") << "mulneg=500 monmin=1000 valnom=500" << "El monto es menor al monto mínimo ...Verifique | cleared" << "0";
     QTest::newRow("a fraction of a multiple") << "mulneg=0.5 valnom=10.25" << notMultiple << "0";
     QTest::newRow("half a unit") << "mulneg=0.5 monmin=1 valnom=10.5" << "" << "-";
     QTest::newRow("no multiple yet: refused, not an error") << "mulneg= monmin= valnom=1000" << notMultiple << "0";
     QTest::newRow("no minimum: none asked") << "mulneg=1 monmin= valnom=1" << "" << "-";
-    QTest::newRow("revalidating: kept") << "mulneg=1000 valnom=2500 revalidating" << "El monto no es multiplo ...Verifique"
-                                        << "-";
-    QTest::newRow("title without minimum or multiple: exempt") << "tindv=1 nomul=1 mulneg=0 monmin=0 valnom=12.34" << ""
-                                                               << "-";
+    QTest::newRow("revalidating: kept") << "mulneg=1000 valnom=2500 revalidating" << "El monto no es multiplo ...Verifique" << "-";
+    QTest::newRow("title without minimum or multiple: exempt") << "tindv=1 nomul=1 mulneg=0 monmin=0 valnom=12.34" << "" << "-";
     QTest::newRow("exempt title in auction: the market minimum")
         << "tindv=1 nomul=1 mulneg=0 monmin=0 valnom=12.34 modneg=R"
         << "El monto ingresado es menor al monto mínimo ($100,000.00) para remate ...Verifique | cleared" << "-";
-    QTest::newRow("the same title as a share: not exempt") << "codmer=2 tindv=1 nomul=1 mulneg=0 valnom=12"
-                                                           << notMultiple << "0";
-    QTest::newRow("cross below its minimum") << "modneg=C mulneg=0.01 monmin=100 valnom=499.99"
+    QTest::newRow("the same title as a share: not exempt") << "codmer=2 tindv=1 nomul=1 mulneg=0 valnom=12" << notMultiple << "0";
+    QTest::newRow("cross below its minimum")
+        << "modneg=C mulneg=0.01 monmin=100 valnom=499.99"
         << "El monto ingresado es menor al monto mínimo ($500.00) para cruces ...Verifique | cleared" << "-";
     QTest::newRow("special cross") << "modneg=C mulneg=0.01 monmin=100 valnom=499.99 opesp=1" << "" << "-";
-    QTest::newRow("share, auction, at the minimum") << "codmer=2 modneg=R mulneg=1 monmin=1 precio=5 valnom=20" << ""
-                                                    << "100.00";
-    QTest::newRow("share, auction, below it") << "codmer=2 modneg=R mulneg=1 monmin=1 precio=5 valnom=19"
+    QTest::newRow("share, auction, at the minimum") << "codmer=2 modneg=R mulneg=1 monmin=1 precio=5 valnom=20" << "" << "100.00";
+    QTest::newRow("share, auction, below it")
+        << "codmer=2 modneg=R mulneg=1 monmin=1 precio=5 valnom=19"
         << "El monto ingresado es menor al monto mínimo ($100.00) para remate ...Verifique | cleared" << "0";
     QTest::newRow("share, no price yet") << "codmer=2 modneg=R mulneg=1 monmin=1 precio= valnom=19" << "" << "-";
     QTest::newRow("share, amount 0") << "codmer=2 valnom=0" << "" << "0";
+    // clang-format on
 }
 
 void TestSecondaryFieldRules::amount()
@@ -659,6 +658,7 @@ void TestSecondaryFieldRules::readingsOfTheWholeOrderCheck()
 // rolls over to the Monday it ends on, the Wednesday does not.
 void TestSecondaryFieldRules::amortisationInItsFourForms_data()
 {
+    // clang-format off
     QTest::addColumn<int>("form");
     QTest::addColumn<QString>("market");
     QTest::addColumn<QString>("parPA");
@@ -672,22 +672,16 @@ void TestSecondaryFieldRules::amortisationInItsFourForms_data()
     const int repo = int(AmortisationForm::Repo);
     const int transfer = int(AmortisationForm::RepoTransfer);
     QTest::newRow("secondary, settling before") << secondary << "O" << "N" << "BSECA" << day(3, 9) << QDate() << false;
-    QTest::newRow("secondary, settling on the first") << secondary << "R" << "N" << "BSECA" << day(3, 16) << QDate()
-                                                      << true;
-    QTest::newRow("offer book, primary and secondary market") << offerBook << "O" << "S" << "BSECA" << day(3, 16)
-                                                              << QDate() << true;
-    QTest::newRow("offer book, repo without the parameter") << offerBook << "R" << "N" << "BSECA" << day(3, 17)
-                                                            << day(3, 23) << false;
-    QTest::newRow("offer book, repo: the Wednesday counts") << offerBook << "R" << "S" << "BSECA" << day(3, 17)
-                                                            << day(3, 23) << true;
+    QTest::newRow("secondary, settling on the first") << secondary << "R" << "N" << "BSECA" << day(3, 16) << QDate() << true;
+    QTest::newRow("offer book, primary and secondary market") << offerBook << "O" << "S" << "BSECA" << day(3, 16) << QDate() << true;
+    QTest::newRow("offer book, repo without the parameter") << offerBook << "R" << "N" << "BSECA" << day(3, 17) << day(3, 23) << false;
+    QTest::newRow("offer book, repo: the Wednesday counts") << offerBook << "R" << "S" << "BSECA" << day(3, 17) << day(3, 23) << true;
     QTest::newRow("repo: the Wednesday counts") << repo << "R" << "S" << "BSECA" << day(3, 17) << day(3, 23) << true;
-    QTest::newRow("repo from the Thursday: the Saturday rolls to the end") << repo << "R" << "S" << "BSECA"
-                                                                           << day(3, 19) << day(3, 23) << false;
-    QTest::newRow("repo to the Tuesday: the Saturday counts") << repo << "R" << "S" << "BSECA" << day(3, 19)
-                                                              << day(3, 24) << true;
+    QTest::newRow("repo from the Thursday: the Saturday rolls to the end") << repo << "R" << "S" << "BSECA" << day(3, 19) << day(3, 23) << false;
+    QTest::newRow("repo to the Tuesday: the Saturday counts") << repo << "R" << "S" << "BSECA" << day(3, 19) << day(3, 24) << true;
     QTest::newRow("repo, no key") << repo << "R" << "S" << "" << day(3, 17) << day(3, 23) << false;
-    QTest::newRow("transfer: the Wednesday counts") << transfer << "R" << "S" << "BSECA" << day(3, 17) << day(3, 23)
-                                                    << true;
+    QTest::newRow("transfer: the Wednesday counts") << transfer << "R" << "S" << "BSECA" << day(3, 17) << day(3, 23) << true;
+    // clang-format on
 }
 
 void TestSecondaryFieldRules::amortisationInItsFourForms()
@@ -752,12 +746,14 @@ void TestSecondaryFieldRules::databaseFunctions()
 
 void TestSecondaryFieldRules::failedLookupsRefuse_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("dropped");
     QTest::addColumn<QString>("field");
     QTest::newRow("band") << "VIEW vqx_precios" << "issue";
     QTest::newRow("primary price") << "TABLE tqx_ordenes" << "price";
     QTest::newRow("individual title") << "TABLE tmv_tit_ind" << "title";
     QTest::newRow("amortisation") << "VIEW vqx_multiplo2" << "term";
+    // clang-format on
 }
 
 // A query that fails is reported once by the error routine and refuses the value, keeping it:

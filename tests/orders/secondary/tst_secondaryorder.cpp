@@ -82,6 +82,7 @@ private slots:
 
 void TestSecondaryOrderWindow::primingByCallerCode_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("accion");
     QTest::addColumn<QString>("offer"); // the offer's market, modality, side, individual title
@@ -103,22 +104,12 @@ void TestSecondaryOrderWindow::primingByCallerCode_data()
            "OP_INT=0 T_INDV=0 NO_MUL=0 TASVIG=0 CODMIE=OPER1 CODCCM=01 CODACB=A01"
         << "PLAORD PRECIO VALNOM FECVEN BANDER_0 BANDER_1"
         << "REMATE BANDER_0 BANDER_2 OptCVC_0";
-    QTest::newRow("board new order, administrator module") << "1010002"
-                                                           << "I"
-                                                           << ""
-                                                           << "L"
-                                                           << "M"
-                                                           << "KAV - MSecundario - Ingreso Venta Normal"
-                                                           << "CODMER=s MODNEG=N TIPORD=V PLAORD=2 CTACLI=01 CTACLC=01"
-                                                           << "PLAORD PRECIO VALNOM FECVEN BANDER_0 BANDER_1"
-                                                           << "REMATE BANDER_0 BANDER_2 OptCVC_0";
+    QTest::newRow("board new order, administrator module")
+        << "1010002" << "I" << "" << "L" << "M" << "KAV - MSecundario - Ingreso Venta Normal"
+        << "CODMER=s MODNEG=N TIPORD=V PLAORD=2 CTACLI=01 CTACLC=01" << "PLAORD PRECIO VALNOM FECVEN BANDER_0 BANDER_1"
+        << "REMATE BANDER_0 BANDER_2 OptCVC_0";
     QTest::newRow("board new order, remote: both blocks the house account, locked")
-        << "1010002"
-        << "I"
-        << ""
-        << "R"
-        << "O"
-        << "KAV - MSecundario - Ingreso Venta Normal"
+        << "1010002" << "I" << "" << "R" << "O" << "KAV - MSecundario - Ingreso Venta Normal"
         << "CTACLI=0199 CTACOD=42 CTATCU=03 CTACLC=0199 CTACOC=42 CTATCC=03"
         << "PLAORD PRECIO VALNOM FECVEN CTACLI CTACOD CTATCU CTACLC CTACOC CTATCC BANDER_0 BANDER_1"
         << "REMATE BANDER_0 BANDER_2 OptCVC_0";
@@ -145,25 +136,13 @@ void TestSecondaryOrderWindow::primingByCallerCode_data()
         << "VALORX FECVEN CTACLI CTACOD CTATCU"
         << "BANDER_0 LblVinetacv";
     QTest::newRow("board sale to a buy offer of shares")
-        << "1010003"
-        << "C"
-        << "2 N V 0"
-        << "L"
-        << "O"
-        << "KAV - MSecundario - Ingreso Venta Normal"
-        << "LblEtiqueta_3=Precio$ LblEtiqueta_4=No.Acciones VALTRA=29,550,000.00 LblVinetacv=Venta"
-        << "VALORX FECVEN"
+        << "1010003" << "C" << "2 N V 0" << "L" << "O" << "KAV - MSecundario - Ingreso Venta Normal"
+        << "LblEtiqueta_3=Precio$ LblEtiqueta_4=No.Acciones VALTRA=29,550,000.00 LblVinetacv=Venta" << "VALORX FECVEN"
         << "BANDER_0 BANDER_2 LblVinetacv VALTRA";
     QTest::newRow("board buy of an auction offer")
-        << "1010004"
-        << "C"
-        << "s R V 0 special"
-        << "R"
-        << "O"
-        << "KAV - MSecundario - Ingreso Compra Remate"
+        << "1010004" << "C" << "s R V 0 special" << "R" << "O" << "KAV - MSecundario - Ingreso Compra Remate"
         << "TIPORD=C MODNEG=R REMATE=1 BANDER_0=1 OP_ESP=1 NUMORD=1008 FECORD=09/03/2026 CTACLI=01 CTACOD="
-        << "VALORX PLAORD PRECIO VALNOM FECVEN REMATE BANDER_0"
-        << "REMATE BANDER_0 LblVinetacv LblEtiqueta_16";
+        << "VALORX PLAORD PRECIO VALNOM FECVEN REMATE BANDER_0" << "REMATE BANDER_0 LblVinetacv LblEtiqueta_16";
     QTest::newRow("modification of a normal sale, remote: the order's account")
         << "1201001"
         << "M"
@@ -176,15 +155,9 @@ void TestSecondaryOrderWindow::primingByCallerCode_data()
         << "VALORX PLAORD VALNOM FECVEN CODCLI CODSEC CTACLI CTACOD CTATCU COMCCB BANDER_0 BANDER_2 NUMREF"
         << "NUMREF BANDER_0 BANDER_2 LblVinetacv";
     QTest::newRow("modification of a normal buy")
-        << "1201001"
-        << "M"
-        << "s N C 0"
-        << "L"
-        << "O"
-        << "KAV - MSecundario - Modificación Compra Normal"
+        << "1201001" << "M" << "s N C 0" << "L" << "O" << "KAV - MSecundario - Modificación Compra Normal"
         << "BANDER_0=0 TN_ORD=0 BANDER_2=0 LblVinetacv=Compra"
-        << "VALORX PLAORD VALNOM FECVEN CODCLI CODSEC CTACLI CTACOD CTATCU COMCCB BANDER_0"
-        << "BANDER_0 LblVinetacv";
+        << "VALORX PLAORD VALNOM FECVEN CODCLI CODSEC CTACLI CTACOD CTATCU COMCCB BANDER_0" << "BANDER_0 LblVinetacv";
     QTest::newRow("modification of an auction sale")
         << "1201001"
         << "M"
@@ -197,34 +170,17 @@ void TestSecondaryOrderWindow::primingByCallerCode_data()
            "CODCCP"
         << "REMATE CODCCP BANDER_0 BANDER_2 LblVinetacv LblEtiqueta_10 LblEtiqueta_16";
     QTest::newRow("modification of a remainder: no flags, first caption")
-        << "1201001"
-        << "M"
-        << "s n V 0"
-        << "L"
-        << "O"
-        << "KAV - MSecundario -"
+        << "1201001" << "M" << "s n V 0" << "L" << "O" << "KAV - MSecundario -"
         << "MODNEG=n NUMORD=1008 OP_ESP= OP_INT= TN_ORD="
-        << "VALORX PLAORD VALNOM FECVEN CODCLI CODSEC CTACLI CTACOD CTATCU COMCCB"
-        << "";
+        << "VALORX PLAORD VALNOM FECVEN CODCLI CODSEC CTACLI CTACOD CTATCU COMCCB" << "";
     QTest::newRow("agreed price, new sale")
-        << "2700001"
-        << "I"
-        << ""
-        << "R"
-        << "O"
-        << "KAV - MSecundario - Ingreso Venta Precios Convenidos"
+        << "2700001" << "I" << "" << "R" << "O" << "KAV - MSecundario - Ingreso Venta Precios Convenidos"
         << "CODMER=s MODNEG=P TIPORD=V PLAORD=4 CTACLI=01 CTACOD= LblVinetacv=Venta" << entryFour
         << "CODCCP BANDER_0 BANDER_2 LblVinetacv LblEtiqueta_10 LblEtiqueta_16";
     QTest::newRow("agreed price, match a sale of shares")
-        << "2700002"
-        << "C"
-        << "2 P V 0"
-        << "L"
-        << "O"
-        << "KAV - MSecundario - Ingreso Compra Precios Convenidos"
+        << "2700002" << "C" << "2 P V 0" << "L" << "O" << "KAV - MSecundario - Ingreso Compra Precios Convenidos"
         << "CODMER=2 MODNEG=P TIPORD=C CODCCP=02 NUMORD=1008 VALTRA=29,550,000.00 OP_ESP=0"
-        << "VALORX PLAORD PRECIO VALNOM FECVEN BANDER_0"
-        << "BANDER_0 LblVinetacv VALTRA LblEtiqueta_16";
+        << "VALORX PLAORD PRECIO VALNOM FECVEN BANDER_0" << "BANDER_0 LblVinetacv VALTRA LblEtiqueta_16";
     QTest::newRow("agreed price, modify a sale of an individual title")
         << "2700003"
         << "M"
@@ -236,23 +192,14 @@ void TestSecondaryOrderWindow::primingByCallerCode_data()
            "FECVEN=10/03/2026"
         << "VALORX PLAORD VALNOM FECVEN CODCLI CODSEC CTACLI CTACOD CTATCU COMCCB BANDER_0 BANDER_2 CODCCP"
         << "CODCCP NUMTIT cmdDetalle BANDER_0 BANDER_2 LblVinetacv LblEtiqueta_10 LblEtiqueta_16";
-    QTest::newRow("menu cross") << "Menu2"
-                                << "I"
-                                << ""
-                                << "R"
-                                << "O"
-                                << "KAV - MSecundario - Ingreso Operación Cruzada Cruce"
-                                << "CODMER=s MODNEG=C TIPORD=* PLAORD=5 CTACLI=01 CTACLC=01 CTACOD= LblVinetacv=Cruzada"
-                                << entryFour << "BANDER_0 BANDER_2 CODCLC LblVinetacv LBLVinetaC LblEtiqueta_16";
-    QTest::newRow("unknown caller code") << "1234567"
-                                         << "I"
-                                         << ""
-                                         << "L"
-                                         << "O"
-                                         << "KAV - MSecundario -"
-                                         << "CODMER= MODNEG= TIPORD= PLAORD= FECVEN= CTACLI="
-                                         << ""
-                                         << "OptCVC_0";
+    QTest::newRow("menu cross")
+        << "Menu2" << "I" << "" << "R" << "O" << "KAV - MSecundario - Ingreso Operación Cruzada Cruce"
+        << "CODMER=s MODNEG=C TIPORD=* PLAORD=5 CTACLI=01 CTACLC=01 CTACOD= LblVinetacv=Cruzada" << entryFour
+        << "BANDER_0 BANDER_2 CODCLC LblVinetacv LBLVinetaC LblEtiqueta_16";
+    QTest::newRow("unknown caller code")
+        << "1234567" << "I" << "" << "L" << "O" << "KAV - MSecundario -"
+        << "CODMER= MODNEG= TIPORD= PLAORD= FECVEN= CTACLI=" << "" << "OptCVC_0";
+    // clang-format on
 }
 
 void TestSecondaryOrderWindow::primingByCallerCode()
@@ -340,6 +287,7 @@ QString clients(const FrmOBRIX110200 *window)
 
 void TestSecondaryOrderWindow::switchesMoveBetweenTheFiveLayouts_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("path");    // from a new normal sale to the starting layout
     QTest::addColumn<QString>("step");    // the switch
     QTest::addColumn<QString>("state");   // TIPORD MODNEG PLAORD
@@ -353,72 +301,21 @@ void TestSecondaryOrderWindow::switchesMoveBetweenTheFiveLayouts_data()
     const QString saleAuction = QStringLiteral("REMATE CODCCP BANDER_0 BANDER_2 OptCVC_0 LblEtiqueta_10 "
                                                "LblEtiqueta_16");
     const QString crossAuction = QStringLiteral("REMATE BANDER_0 BANDER_2 CODCLC OptCVC_0 LBLVinetaC LblEtiqueta_16");
-    QTest::newRow("sale > cross") << ""
-                                  << "X"
-                                  << "* N 2"
-                                  << "Operación Cruzada Normal" << cross << "A* -"
-                                  << "fixed 925";
-    QTest::newRow("sale > buy") << ""
-                                << "C"
-                                << "C N 2"
-                                << "Compra Normal" << buy << "- -"
-                                << "editable 1175";
-    QTest::newRow("sale > sale auction") << ""
-                                         << "R+"
-                                         << "V R 3"
-                                         << "Venta Remate" << saleAuction << "A* -"
-                                         << "fixed 925";
-    QTest::newRow("cross > sale") << "X"
-                                  << "V"
-                                  << "V N 2"
-                                  << "Venta Normal" << sale << "A* -"
-                                  << "editable 1175";
-    QTest::newRow("cross > buy") << "X"
-                                 << "C"
-                                 << "C N 2"
-                                 << "Compra Normal" << buy << "B* -"
-                                 << "editable 1175";
-    QTest::newRow("cross > cross auction") << "X"
-                                           << "R+"
-                                           << "* R 3"
-                                           << "Operación Cruzada Remate" << crossAuction << "A* B*"
-                                           << "fixed 925";
-    QTest::newRow("buy > sale") << "C"
-                                << "V"
-                                << "V N 2"
-                                << "Venta Normal" << sale << "- -"
-                                << "editable 1175";
-    QTest::newRow("buy > cross") << "C"
-                                 << "X"
-                                 << "* N 2"
-                                 << "Operación Cruzada Normal" << cross << "- A*"
-                                 << "fixed 925";
-    QTest::newRow("sale auction > sale") << "R+"
-                                         << "R-"
-                                         << "V N 2"
-                                         << "Venta Normal" << sale << "A* -"
-                                         << "editable 1175";
-    QTest::newRow("sale auction > cross auction") << "R+"
-                                                  << "X"
-                                                  << "* R 3"
-                                                  << "Operación Cruzada Remate" << crossAuction << "A* -"
-                                                  << "fixed 925";
-    QTest::newRow("cross auction > cross") << "X R+"
-                                           << "R-"
-                                           << "* N 2"
-                                           << "Operación Cruzada Normal" << cross << "A* B*"
-                                           << "fixed 925";
-    QTest::newRow("cross auction > sale auction") << "X R+"
-                                                  << "V"
-                                                  << "V R 3"
-                                                  << "Venta Remate" << saleAuction << "A* -"
-                                                  << "fixed 925";
+    QTest::newRow("sale > cross") << "" << "X" << "* N 2" << "Operación Cruzada Normal" << cross << "A* -" << "fixed 925";
+    QTest::newRow("sale > buy") << "" << "C" << "C N 2" << "Compra Normal" << buy << "- -" << "editable 1175";
+    QTest::newRow("sale > sale auction") << "" << "R+" << "V R 3" << "Venta Remate" << saleAuction << "A* -" << "fixed 925";
+    QTest::newRow("cross > sale") << "X" << "V" << "V N 2" << "Venta Normal" << sale << "A* -" << "editable 1175";
+    QTest::newRow("cross > buy") << "X" << "C" << "C N 2" << "Compra Normal" << buy << "B* -" << "editable 1175";
+    QTest::newRow("cross > cross auction") << "X" << "R+" << "* R 3" << "Operación Cruzada Remate" << crossAuction << "A* B*" << "fixed 925";
+    QTest::newRow("buy > sale") << "C" << "V" << "V N 2" << "Venta Normal" << sale << "- -" << "editable 1175";
+    QTest::newRow("buy > cross") << "C" << "X" << "* N 2" << "Operación Cruzada Normal" << cross << "- A*" << "fixed 925";
+    QTest::newRow("sale auction > sale") << "R+" << "R-" << "V N 2" << "Venta Normal" << sale << "A* -" << "editable 1175";
+    QTest::newRow("sale auction > cross auction") << "R+" << "X" << "* R 3" << "Operación Cruzada Remate" << crossAuction << "A* -" << "fixed 925";
+    QTest::newRow("cross auction > cross") << "X R+" << "R-" << "* N 2" << "Operación Cruzada Normal" << cross << "A* B*" << "fixed 925";
+    QTest::newRow("cross auction > sale auction") << "X R+" << "V" << "V R 3" << "Venta Remate" << saleAuction << "A* -" << "fixed 925";
     // A buy cannot enter the auction modality: the box does nothing there.
-    QTest::newRow("buy > auction box") << "C"
-                                       << "R+"
-                                       << "C N 2"
-                                       << "Compra Normal" << buy << "A* -"
-                                       << "editable 1175";
+    QTest::newRow("buy > auction box") << "C" << "R+" << "C N 2" << "Compra Normal" << buy << "A* -" << "editable 1175";
+    // clang-format on
 }
 
 void TestSecondaryOrderWindow::switchesMoveBetweenTheFiveLayouts()
@@ -533,6 +430,7 @@ void TestSecondaryOrderWindow::aChangeByCodeRunsItsRuleOnce()
 
 void TestSecondaryOrderWindow::clearByMode_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("accion");
     QTest::addColumn<QString>("offer");
@@ -541,63 +439,22 @@ void TestSecondaryOrderWindow::clearByMode_data()
     QTest::addColumn<QString>("mode"); // AccionOrden afterwards
     QTest::addColumn<QString>("focus");
     QTest::addRow("sale against a chosen buy offer: a new sale")
-        << "1010003"
-        << "C"
-        << "s N V"
-        << ""
-        << "VALORX= PLAORD=2 PRECIO= VALNOM= CODMER=s CODCLI= CTACLI=01 CTACOD= FECVEN=09/03/2026 OptCVC_0=1"
-        << "I"
+        << "1010003" << "C" << "s N V" << ""
+        << "VALORX= PLAORD=2 PRECIO= VALNOM= CODMER=s CODCLI= CTACLI=01 CTACOD= FECVEN=09/03/2026 OptCVC_0=1" << "I"
         << "VALORX";
-    QTest::addRow("buy against a chosen sell offer: a new buy") << "1010003"
-                                                                << "C"
-                                                                << "s N C"
-                                                                << ""
-                                                                << "VALORX= PLAORD=2 CODCLI= OptCVC_2=1 TIPORD=C"
-                                                                << "I"
-                                                                << "VALORX";
+    QTest::addRow("buy against a chosen sell offer: a new buy")
+        << "1010003" << "C" << "s N C" << "" << "VALORX= PLAORD=2 CODCLI= OptCVC_2=1 TIPORD=C" << "I" << "VALORX";
     QTest::addRow("modification: the price back, nothing else")
-        << "1201001"
-        << "M"
-        << "s N V"
-        << ""
-        << "PRECIO=98.5 VALORX=BE2031A CODCLI=010001 NUMORD=1008"
-        << "M"
+        << "1201001" << "M" << "s N V" << "" << "PRECIO=98.5 VALORX=BE2031A CODCLI=010001 NUMORD=1008" << "M"
         << "Text1";
-    QTest::addRow("auction buy: the offer's terms stay") << "1010004"
-                                                         << "C"
-                                                         << "s R V"
-                                                         << ""
-                                                         << "VALORX=BE2031A PLAORD=2 PRECIO=101.25 CODCLI= CTACLI=01"
-                                                         << "C"
-                                                         << "Text1";
-    QTest::addRow("new auction sale: the auction's term") << "1010002"
-                                                          << "I"
-                                                          << ""
-                                                          << "R+"
-                                                          << "VALORX= PLAORD=3 CODCCP= MODNEG=R"
-                                                          << "I"
-                                                          << "VALORX";
-    QTest::addRow("agreed sale: no term") << "2700001"
-                                          << "I"
-                                          << ""
-                                          << ""
-                                          << "VALORX= PLAORD= CODCCP="
-                                          << "I"
-                                          << "VALORX";
-    QTest::addRow("menu cross: the buyer stays") << "Menu2"
-                                                 << "I"
-                                                 << ""
-                                                 << ""
-                                                 << "PLAORD= CODCLI= CODCLC=0100BB CODSE1=02"
-                                                 << "I"
-                                                 << "VALORX";
-    QTest::addRow("normal cross: the buyer goes") << "1010002"
-                                                  << "I"
-                                                  << ""
-                                                  << "X"
-                                                  << "PLAORD=2 CODCLI= CODCLC= CTACLC=01 FECVEN=09/03/2026"
-                                                  << "I"
-                                                  << "VALORX";
+    QTest::addRow("auction buy: the offer's terms stay")
+        << "1010004" << "C" << "s R V" << "" << "VALORX=BE2031A PLAORD=2 PRECIO=101.25 CODCLI= CTACLI=01" << "C"
+        << "Text1";
+    QTest::addRow("new auction sale: the auction's term") << "1010002" << "I" << "" << "R+" << "VALORX= PLAORD=3 CODCCP= MODNEG=R" << "I" << "VALORX";
+    QTest::addRow("agreed sale: no term") << "2700001" << "I" << "" << "" << "VALORX= PLAORD= CODCCP=" << "I" << "VALORX";
+    QTest::addRow("menu cross: the buyer stays") << "Menu2" << "I" << "" << "" << "PLAORD= CODCLI= CODCLC=0100BB CODSE1=02" << "I" << "VALORX";
+    QTest::addRow("normal cross: the buyer goes") << "1010002" << "I" << "" << "X" << "PLAORD=2 CODCLI= CODCLC= CTACLC=01 FECVEN=09/03/2026" << "I" << "VALORX";
+    // clang-format on
 }
 
 void TestSecondaryOrderWindow::clearByMode()
@@ -684,42 +541,20 @@ void TestSecondaryOrderWindow::keysActOnce()
 
 void TestSecondaryOrderWindow::firstActivationKeepsOrClosesOnARefusal_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("accion");
     QTest::addColumn<QString>("modality");
     QTest::addColumn<QString>("refused"); // the rule that refuses
     QTest::addColumn<QString>("ran");     // the rules run, in order
     QTest::addColumn<bool>("stays");
-    QTest::newRow("normal: a term to correct") << "1010003"
-                                               << "C"
-                                               << "N"
-                                               << "term"
-                                               << "issue term price amount" << true;
-    QTest::newRow("auction: the term closes") << "1010004"
-                                              << "C"
-                                              << "R"
-                                              << "term"
-                                              << "issue term" << false;
-    QTest::newRow("modification: a price to correct") << "1201001"
-                                                      << "M"
-                                                      << "R"
-                                                      << "price"
-                                                      << "issue term price amount" << true;
-    QTest::newRow("modification: the amount closes") << "1201001"
-                                                     << "M"
-                                                     << "N"
-                                                     << "amount"
-                                                     << "issue term price amount" << false;
-    QTest::newRow("the issue closes") << "1010003"
-                                      << "C"
-                                      << "N"
-                                      << "issue"
-                                      << "issue" << false;
-    QTest::newRow("nothing primed: nothing checked") << "1010002"
-                                                     << "I"
-                                                     << "N"
-                                                     << "issue"
-                                                     << "" << true;
+    QTest::newRow("normal: a term to correct") << "1010003" << "C" << "N" << "term" << "issue term price amount" << true;
+    QTest::newRow("auction: the term closes") << "1010004" << "C" << "R" << "term" << "issue term" << false;
+    QTest::newRow("modification: a price to correct") << "1201001" << "M" << "R" << "price" << "issue term price amount" << true;
+    QTest::newRow("modification: the amount closes") << "1201001" << "M" << "N" << "amount" << "issue term price amount" << false;
+    QTest::newRow("the issue closes") << "1010003" << "C" << "N" << "issue" << "issue" << false;
+    QTest::newRow("nothing primed: nothing checked") << "1010002" << "I" << "N" << "issue" << "" << true;
+    // clang-format on
 }
 
 void TestSecondaryOrderWindow::firstActivationKeepsOrClosesOnARefusal()

@@ -675,18 +675,19 @@ void TestSecondaryOrderCheck::unchangedModificationClosesUnsent()
 
 void TestSecondaryOrderCheck::modificationsByTheOwnerRule_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("parCas");
     QTest::addColumn<QString>("module");
     QTest::addColumn<QString>("message"); // empty: sent
-    QTest::newRow("another user's order, the house acting") << "S"
-                                                            << "O" << QString();
+    QTest::newRow("another user's order, the house acting") << "S" << "O" << QString();
     QTest::newRow("another user's order, each user for his own")
-        << "N"
-        << "O" << QStringLiteral("Usuario No esta autorizado a modificar ofertas que no sean propias ...Verifique");
+        << "N" << "O"
+        << QStringLiteral("Usuario No esta autorizado a modificar ofertas que no sean propias ...Verifique");
     QTest::newRow("an administrator") << "S"
                                       << "M"
                                       << QStringLiteral("Usuario No esta autorizado a modificar ofertas en este "
                                                         "mercado ...Verifique");
+    // clang-format on
 }
 
 // Another user's modification goes only where the house acts for its users' orders, and only an
@@ -732,12 +733,14 @@ void TestSecondaryOrderCheck::readOnlyUsersF10SendsNothing()
 
 void TestSecondaryOrderCheck::failedLookupEndsTheAcceptWithOneReport_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("drop");
     QTest::addColumn<int>("term");
     QTest::newRow("issue (step 9)") << "VIEW vqx_tit_esp" << 2;
     QTest::newRow("calendar days of the term (step 35)") << "TABLE tmv_d_feriados" << 2;
     QTest::newRow("T+0 hours (step 38)") << "TABLE tqx_parametros" << 0;
     QTest::newRow("client tables (step 73)") << "VIEW vqx_inform_cli" << 2;
+    // clang-format on
 }
 
 // A table cannot be read: the error routine reports it once, and the order is neither refused a

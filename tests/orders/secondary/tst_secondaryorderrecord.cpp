@@ -250,6 +250,7 @@ void TestSecondaryOrderRecord::refusedReplyIsLoggedAndShownTheWindowStays()
 
 void TestSecondaryOrderRecord::refusedBeforeSending_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("parcas");
     QTest::addColumn<QString>("codtit");
     QTest::addColumn<QString>("message");
@@ -258,8 +259,8 @@ void TestSecondaryOrderRecord::refusedBeforeSending_data()
         << "BE2031"
         << "No está definido si la casa o cada usuario modifica sus órdenes. Contacte con el Administrador del "
            "sistema";
-    QTest::newRow("a title code longer than its field") << "S"
-                                                        << "BE2031-LARGO-DEMAS" << overlongValueText(u"Emisión"_s);
+    QTest::newRow("a title code longer than its field") << "S" << "BE2031-LARGO-DEMAS" << overlongValueText(u"Emisión"_s);
+    // clang-format on
 }
 
 void TestSecondaryOrderRecord::refusedBeforeSending()
@@ -283,6 +284,7 @@ void TestSecondaryOrderRecord::refusedBeforeSending()
 
 void TestSecondaryOrderRecord::numberText_data()
 {
+    // clang-format off
     QTest::addColumn<double>("value");
     QTest::addColumn<int>("digits");
     QTest::addColumn<QString>("text");
@@ -292,6 +294,7 @@ void TestSecondaryOrderRecord::numberText_data()
     QTest::newRow("whole") << 300000.0 << 0 << "300000";
     QTest::newRow("no exponent") << 1500000.5 << 0 << "1500000.5";
     QTest::newRow("15 significant digits") << 0.1 + 0.2 << 15 << ".3";
+    // clang-format on
 }
 
 void TestSecondaryOrderRecord::numberText()

@@ -85,6 +85,7 @@ private slots:
 
 void TestAmountRules::price_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("form");
     QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("cleared");
@@ -94,18 +95,16 @@ void TestAmountRules::price_data()
     QTest::newRow("base price") << "" << "" << false << "-";
     QTest::newRow("equal at six decimals") << "precio=100.0000001" << "" << false << "-";
     QTest::newRow("sale at another price") << "precio=100.000001" << differs << true << "0";
-    QTest::newRow("cross at another price, revalidating") << "tipord=* precio=99 revalidating" << differs << false
-                                                          << "-";
+    QTest::newRow("cross at another price, revalidating") << "tipord=* precio=99 revalidating" << differs << false << "-";
     QTest::newRow("buy at any price") << "tipord=C precio=99" << "" << false << "-";
     QTest::newRow("empty price of shares") << "codmer=1 precio=" << "" << false << "0";
     QTest::newRow("shares: cash amount") << "codmer=1 precio=2.5 precib=2.5 valnom=1000" << "" << false << "2,500.00";
     QTest::newRow("shares auction below its minimum")
         << "codmer=1 modneg=R precio=2.5 precib=2.5 valnom=1000"
         << "El monto ingresado es menor al monto mínimo ($25,000.00) para remate ...Verifique" << true << "0";
-    QTest::newRow("special operation is exempt") << "codmer=1 modneg=R precio=2.5 precib=2.5 valnom=1000 opesp=1"
-                                                 << "" << false << "2,500.00";
-    QTest::newRow("no cash amount while revalidating") << "codmer=1 precio=2.5 precib=2.5 valnom=1000 revalidating"
-                                                       << "" << false << "-";
+    QTest::newRow("special operation is exempt") << "codmer=1 modneg=R precio=2.5 precib=2.5 valnom=1000 opesp=1" << "" << false << "2,500.00";
+    QTest::newRow("no cash amount while revalidating") << "codmer=1 precio=2.5 precib=2.5 valnom=1000 revalidating" << "" << false << "-";
+    // clang-format on
 }
 
 void TestAmountRules::price()
@@ -123,6 +122,7 @@ void TestAmountRules::price()
 
 void TestAmountRules::amount_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("form");
     QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("cleared");
@@ -133,21 +133,18 @@ void TestAmountRules::amount_data()
     QTest::newRow("empty amount") << "valnom=" << "" << false << "-";
     QTest::newRow("zero shares show 0") << "codmer=1 valnom=0" << "" << false << "0";
     QTest::newRow("the whole available amount") << "valnom=1000000" << "" << false << "-";
-    QTest::newRow("one unit above it")
-        << "valnom=1001000" << "No existe suficiente disponibilidad en bolsa para la emisión...Verifique" << true << "0";
-    QTest::newRow("buy above the available amount is not compared") << "tipord=C valnom=2000000 monto=2000000" << ""
-                                                                    << false << "-";
+    QTest::newRow("one unit above it") << "valnom=1001000" << "No existe suficiente disponibilidad en bolsa para la emisión...Verifique" << true << "0";
+    QTest::newRow("buy above the available amount is not compared") << "tipord=C valnom=2000000 monto=2000000" << "" << false << "-";
     QTest::newRow("the minimum itself") << "valnom=10000" << "" << false << "-";
     QTest::newRow("a multiple below the minimum") << "valnom=9000" << belowMinimum << true << "0";
     QTest::newRow("not a multiple, whatever its size") << "valnom=500" << notMultiple << true << "0";
     QTest::newRow("not a multiple while revalidating") << "valnom=10500 revalidating" << notMultiple << false << "-";
     QTest::newRow("administrator after amortisation")
-        << "valnom=10500 conamo=1 modulo=M"
-        << "El monto no es multiplo despues de aplicar amortización ...Verifique" << true << "0";
+        << "valnom=10500 conamo=1 modulo=M" << "El monto no es multiplo despues de aplicar amortización ...Verifique"
+        << true << "0";
     QTest::newRow("operator after amortisation") << "valnom=10500 conamo=1" << notMultiple << true << "0";
     QTest::newRow("normal buy equal to the offer") << "tipord=C valnom=250000 monto=250000" << "" << false << "-";
-    QTest::newRow("normal buy above the offer")
-        << "tipord=C valnom=251000 monto=250000" << "No existe suficiente disponibilidad ...Verifique" << true << "0";
+    QTest::newRow("normal buy above the offer") << "tipord=C valnom=251000 monto=250000" << "No existe suficiente disponibilidad ...Verifique" << true << "0";
     QTest::newRow("normal buy without an offer amount, revalidating")
         << "tipord=C valnom=250000 monto= revalidating" << "No existe suficiente disponibilidad ...Verifique" << true
         << "0";
@@ -166,9 +163,9 @@ void TestAmountRules::amount_data()
     QTest::newRow("shares cross below its minimum")
         << "codmer=1 modneg=C tipord=* precio=2.5 valnom=30000"
         << "El monto ingresado es menor al monto mínimo ($100,000.00) para cruces ...Verifique" << true << "0";
-    QTest::newRow("shares cross at its minimum") << "codmer=1 modneg=C tipord=* precio=2.5 valnom=40000" << ""
-                                                 << false << "100,000.00";
+    QTest::newRow("shares cross at its minimum") << "codmer=1 modneg=C tipord=* precio=2.5 valnom=40000" << "" << false << "100,000.00";
     QTest::newRow("shares normal sale") << "codmer=1 precio=2.5 valnom=40000" << "" << false << "100,000.00";
+    // clang-format on
 }
 
 void TestAmountRules::amount()

@@ -83,6 +83,7 @@ void TestHouseRules::cleanup()
 
 void TestHouseRules::counterparty_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("codccp");
     QTest::addColumn<QString>("modneg");
     QTest::addColumn<QString>("message");
@@ -91,14 +92,14 @@ void TestHouseRules::counterparty_data()
     const QString notFound = QStringLiteral("Código de casa no encontrado. Presione F9 para Lista de Valores.");
     QTest::newRow("empty") << "" << "P" << "" << false;
     QTest::newRow("agreed price, another house") << "02" << "P" << "" << false;
-    QTest::newRow("agreed price, own house")
-        << "01" << "P" << "No se permite colocar la casa que vende como contraparte ...Verifique" << false;
+    QTest::newRow("agreed price, own house") << "01" << "P" << "No se permite colocar la casa que vende como contraparte ...Verifique" << false;
     QTest::newRow("auction, own house: valid today") << "01" << "R" << "" << true;
     QTest::newRow("auction remainder: valid today") << "02" << "r" << "" << true;
     QTest::newRow("unknown") << "99" << "R" << notFound << false;
     QTest::newRow("inactive") << "03" << "R" << notFound << false;
     QTest::newRow("not a broker house") << "04" << "R" << notFound << false;
     QTest::newRow("an apostrophe is a code like any other") << "0'" << "R" << notFound << false;
+    // clang-format on
 }
 
 void TestHouseRules::counterparty()
@@ -118,6 +119,7 @@ void TestHouseRules::counterparty()
 
 void TestHouseRules::actingUser_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("accion");
     QTest::addColumn<QString>("codmie");
     QTest::addColumn<QString>("codccm");
@@ -126,21 +128,20 @@ void TestHouseRules::actingUser_data()
     QTest::addColumn<QString>("agent");
 
     const QString notFound = QStringLiteral("Agente corredor no encontrado. Presione F9 para Lista de Valores.");
-    QTest::newRow("new sale: the user's house is taken, lower case accepted")
-        << "I" << "oper2" << "" << "" << "02" << "A201";
+    QTest::newRow("new sale: the user's house is taken, lower case accepted") << "I" << "oper2" << "" << "" << "02" << "A201";
     QTest::newRow("inactive user") << "I" << "BAJA" << "" << notFound << "" << "";
     QTest::newRow("group without dealing access") << "I" << "MIRON" << "" << notFound << "" << "";
     QTest::newRow("administrators' group") << "I" << "JEFE" << "" << notFound << "" << "";
     QTest::newRow("no enablements: the house stays")
-        << "I" << "SINHAB" << ""
-        << "Falta información sobre los parámetros del agente corredor ...Verifique" << "02" << "";
-    QTest::newRow("guarantee expired: the house stays") << "I" << "SINGAR" << "" << "Garantía para operar vencida"
-                                                        << "02" << "";
+        << "I" << "SINHAB" << "" << "Falta información sobre los parámetros del agente corredor ...Verifique" << "02"
+        << "";
+    QTest::newRow("guarantee expired: the house stays") << "I" << "SINGAR" << "" << "Garantía para operar vencida" << "02" << "";
     QTest::newRow("modification within the offer's house") << "M" << "OPER2" << "02" << "" << "02" << "A201";
     QTest::newRow("modification: a user of another house") << "M" << "OPER2" << "01" << notFound << "01" << "";
     QTest::newRow("modification without house")
         << "M" << "OPER2" << ""
         << "Falta información sobre la casa corredora a la que pertenece el agente corredor ...Verifique" << "" << "";
+    // clang-format on
 }
 
 void TestHouseRules::actingUser()
@@ -167,6 +168,7 @@ void TestHouseRules::actingUser()
 
 void TestHouseRules::rightsFailClosed_data()
 {
+    // clang-format off
     QTest::addColumn<QVariant>("stored");
     QTest::addColumn<QString>("granted");
 
@@ -174,6 +176,7 @@ void TestHouseRules::rightsFailClosed_data()
     QTest::newRow("N refuses") << QVariant(QStringLiteral("N")) << "N";
     QTest::newRow("Null refuses") << QVariant() << "N";
     QTest::newRow("another value refuses") << QVariant(QStringLiteral("X")) << "N";
+    // clang-format on
 }
 
 // Every enablement is granted only by "S"; the guarantee refuses the acting user as well.

@@ -111,6 +111,7 @@ OrderForm TestIssueRules::newSale() const
 // message and whether the key stays ("" and true: accepted).
 void TestIssueRules::newEntryIssue_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("change");
     QTest::addColumn<QVariantList>("dates");
     QTest::addColumn<QString>("formChange");
@@ -121,14 +122,11 @@ void TestIssueRules::newEntryIssue_data()
     const QString e = QStringLiteral("UPDATE tqx_emisiones SET ");
     const QString c = QStringLiteral("UPDATE tqx_consolidado SET ");
     QTest::newRow("accepted") << "" << none << "" << "" << true;
-    QTest::newRow("unknown key") << "" << none << "valorx=XX" << "Emisión no encontrada. Presione F9 para Lista de Valores."
-                                 << false;
-    QTest::newRow("unknown key while revalidating")
-        << "" << none << "valorx=XX revalidating" << "Emisión no encontrada ...Verifique" << true;
-    QTest::newRow("listed for the auction only") << e + "tqx_modneg = 'R'" << none << ""
-                                                 << "Emisión no encontrada. Presione F9 para Lista de Valores." << false;
-    QTest::newRow("inactive") << e + "tqx_estado = 'I'" << none << ""
-                              << "Emisión no encontrada. Presione F9 para Lista de Valores." << false;
+    QTest::newRow("unknown key") << "" << none << "valorx=XX" << "Emisión no encontrada. Presione F9 para Lista de Valores." << false;
+    QTest::newRow("unknown key while revalidating") << "" << none << "valorx=XX revalidating" << "Emisión no encontrada ...Verifique" << true;
+    QTest::newRow("listed for the auction only")
+        << e + "tqx_modneg = 'R'" << none << "" << "Emisión no encontrada. Presione F9 para Lista de Valores." << false;
+    QTest::newRow("inactive") << e + "tqx_estado = 'I'" << none << "" << "Emisión no encontrada. Presione F9 para Lista de Valores." << false;
     QTest::newRow("foreign, agent without the right")
         << e + "tqx_coloca = 'I'" << none << "titex2=N"
         << "El Agente Corredor no esta autorizado a operar con emisiones extranjeras ...Verifique" << false;
@@ -136,8 +134,9 @@ void TestIssueRules::newEntryIssue_data()
         << e + "tqx_coloca = 'I'" << none << "titex1=N revalidating"
         << "La Casa Corredora no esta autorizada a operar con emisiones extranjeras ...Verifique" << true;
     QTest::newRow("foreign with both rights") << e + "tqx_coloca = 'I'" << none << "" << "" << true;
-    QTest::newRow("no placement date") << e + "tqx_f_colo = NULL" << none << ""
-                                       << "La fecha de negociación de la emisión no se ha definido...Verifique" << false;
+    QTest::newRow("no placement date")
+        << e + "tqx_f_colo = NULL" << none << ""
+        << "La fecha de negociación de la emisión no se ha definido...Verifique" << false;
     QTest::newRow("operator, placed on Friday")
         << e + "tqx_f_colo = ?" << QVariantList{day(3, 6)} << ""
         << "La fecha de negociación de la emisión no es hoy ...Verifique" << false;
@@ -147,15 +146,16 @@ void TestIssueRules::newEntryIssue_data()
     QTest::newRow("placed on a holiday")
         << "INSERT INTO tmv_d_feriados (tmv_fecdia, tmv_fecmes, tmv_fecano) VALUES (9, 3, 2026)" << none << ""
         << "La fecha de negociación debe ser dia habil ...Verifique" << false;
-    QTest::newRow("issued before its placement") << e + "tqx_f_emis = ?" << QVariantList{day(3, 6)} << ""
-                                                 << "La fecha de emisión es inválida ...Verifique" << false;
-    QTest::newRow("issued on a Saturday") << e + "tqx_f_emis = ?" << QVariantList{day(3, 14)} << ""
-                                          << "La fecha de emisión debe ser dia habil ...Verifique" << false;
+    QTest::newRow("issued before its placement")
+        << e + "tqx_f_emis = ?" << QVariantList{day(3, 6)} << "" << "La fecha de emisión es inválida ...Verifique"
+        << false;
+    QTest::newRow("issued on a Saturday")
+        << e + "tqx_f_emis = ?" << QVariantList{day(3, 14)} << ""
+        << "La fecha de emisión debe ser dia habil ...Verifique" << false;
     QTest::newRow("maturing on its issue date")
         << e + "tqx_f_vent = ?" << QVariantList{day(3, 11)} << ""
         << "La fecha de vencimiento de la emisión es inválida ...Verifique" << false;
-    QTest::newRow("no maturity") << e + "tqx_f_vent = NULL" << none << ""
-                                 << "La fecha de vencimiento de la emisión es inválida ...Verifique" << false;
+    QTest::newRow("no maturity") << e + "tqx_f_vent = NULL" << none << "" << "La fecha de vencimiento de la emisión es inválida ...Verifique" << false;
     QTest::newRow("placed by another house")
         << e + "tqx_colcas = '02'" << none << ""
         << "La Casa corredora de la oferta no coincide con la que colocará la emisión ...Verifique" << false;
@@ -164,10 +164,8 @@ void TestIssueRules::newEntryIssue_data()
            "tqx_valorx, tqx_rentax, tqx_codsec) VALUES (1, ?, 'E', 'p', 'N', 'V', 'BNORUN', 'F', '01')"
         << QVariantList{kServerDate} << ""
         << "La orden de venta de primario para la emisión ya fue ingresada ...Verifique" << false;
-    QTest::newRow("nothing available") << e + "tqx_dispob = 0" << none << ""
-                                       << "La emisión no tiene monto disponible en bolsa ...Verifique" << false;
-    QTest::newRow("no base price") << e + "tqx_precio = NULL" << none << ""
-                                   << "La emisión no tiene definido el precio base ...Verifique" << false;
+    QTest::newRow("nothing available") << e + "tqx_dispob = 0" << none << "" << "La emisión no tiene monto disponible en bolsa ...Verifique" << false;
+    QTest::newRow("no base price") << e + "tqx_precio = NULL" << none << "" << "La emisión no tiene definido el precio base ...Verifique" << false;
     QTest::newRow("term above the normal range")
         << e + "tqx_f_emis = ?" << QVariantList{day(3, 16)} << ""
         << "El plazo de liquidación de la emisión (T+5) es invalido. El valor debe estar en el rango de [0 - 3] "
@@ -181,10 +179,10 @@ void TestIssueRules::newEntryIssue_data()
     QTest::newRow("T+0 cross after the cut-off")
         << e + "tqx_modneg = 'C', tqx_f_emis = tqx_f_colo; UPDATE tqx_parametros SET tqx_parca1 = '10:00:00'" << none
         << "modneg=C" << "La oferta esta fuera de horario para negociar a T+0 ...Verifique" << false;
-    QTest::newRow("T+0 cross before the cut-off")
-        << e + "tqx_modneg = 'C', tqx_f_emis = tqx_f_colo" << none << "modneg=C" << "" << true;
-    QTest::newRow("no multiple") << "DELETE FROM tqx_consolidado" << none << ""
-                                 << "No se puede obtener el Múltiplo y Mínimo para la negociación ...Verifique" << false;
+    QTest::newRow("T+0 cross before the cut-off") << e + "tqx_modneg = 'C', tqx_f_emis = tqx_f_colo" << none << "modneg=C" << "" << true;
+    QTest::newRow("no multiple")
+        << "DELETE FROM tqx_consolidado" << none << ""
+        << "No se puede obtener el Múltiplo y Mínimo para la negociación ...Verifique" << false;
     QTest::newRow("minimum of 0")
         << c + "tqx_minkav = 0" << none << ""
         << "La emisión no tiene definido un Múltiplo y/o Mínimo válido para la negociación ...Verifique" << false;
@@ -194,8 +192,8 @@ void TestIssueRules::newEntryIssue_data()
     QTest::newRow("available amount below the minimum")
         << c + "tqx_minkav = 2000000" << none << ""
         << "El monto disponible en bolsa para la emisión es menor al monto mínimo ...Verifique" << false;
-    QTest::newRow("auction: the available amount is not checked") << e + "tqx_modneg = 'R', tqx_dispob = 1000500"
-                                                                 << none << "modneg=R" << "" << true;
+    QTest::newRow("auction: the available amount is not checked") << e + "tqx_modneg = 'R', tqx_dispob = 1000500" << none << "modneg=R" << "" << true;
+    // clang-format on
 }
 
 // "name=value" items and bare flags over the new sale.
@@ -299,6 +297,7 @@ void TestIssueRules::acceptedIssueFillsTheNewEntry()
 // from the offer, and every refusal keeps the key.
 void TestIssueRules::chosenOfferIssue_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("change");
     QTest::addColumn<QString>("formChange");
     QTest::addColumn<QString>("message");
@@ -322,11 +321,11 @@ void TestIssueRules::chosenOfferIssue_data()
     QTest::newRow("flag on but no amortisation falls")
         << "" << "accion=M codmer=p modneg=n plaord=2 conamo=1"
         << "No se debe aplicar la amortización a la emisión para el plazo de liquidación especificado...Verifique";
-    QTest::newRow("a minimum of 0 passes here")
-        << "UPDATE tqx_consolidado SET tqx_minkav = 0" << "accion=M codmer=p" << "";
+    QTest::newRow("a minimum of 0 passes here") << "UPDATE tqx_consolidado SET tqx_minkav = 0" << "accion=M codmer=p" << "";
     QTest::newRow("a multiple of 0 does not")
         << "UPDATE tqx_consolidado SET tqx_mulkav = 0" << "accion=M codmer=p"
         << "La emisión no tiene definido un Múltiplo y/o Mínimo válido para la negociación ...Verifique";
+    // clang-format on
 }
 
 void TestIssueRules::chosenOfferIssue()
@@ -351,6 +350,7 @@ void TestIssueRules::chosenOfferIssue()
 
 void TestIssueRules::seriesCompletion_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("extraSeries");
     QTest::addColumn<QString>("modality");
     QTest::addColumn<bool>("byModality");
@@ -362,6 +362,7 @@ void TestIssueRules::seriesCompletion_data()
     QTest::newRow("other modality: no completion") << "" << "R" << true << "BNOR";
     QTest::newRow("secondary's copy ignores the modality") << "" << "R" << false << "BNORUN";
     QTest::newRow("a series of another kind does not complete") << "B" << "N" << true << "BNORUN";
+    // clang-format on
 }
 
 void TestIssueRules::seriesCompletion()
@@ -430,6 +431,7 @@ void TestIssueRules::failedLookupsRefuse()
 
 void TestIssueRules::termField_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("modneg");
     QTest::addColumn<QString>("tipord");
     QTest::addColumn<QVariant>("term");
@@ -443,8 +445,7 @@ void TestIssueRules::termField_data()
     QTest::newRow("empty term") << "N" << "V" << QVariant() << far << open << "";
     QTest::newRow("upper bound") << "N" << "V" << QVariant(3) << far << open << "";
     QTest::newRow("above the normal range") << "n" << "V" << QVariant(4) << far << open << range + "0 - 3] ...Verifique";
-    QTest::newRow("auction remainder: auction range") << "r" << "V" << QVariant(3) << far << open
-                                                      << range + "1 - 2] ...Verifique";
+    QTest::newRow("auction remainder: auction range") << "r" << "V" << QVariant(3) << far << open << range + "1 - 2] ...Verifique";
     QTest::newRow("agreed price") << "P" << "V" << QVariant(5) << far << open << "";
     // T+2 from Monday settles on Wednesday.
     QTest::newRow("remainder settling on the maturity")
@@ -454,12 +455,15 @@ void TestIssueRules::termField_data()
     QTest::newRow("remainder without maturity")
         << "n" << "V" << QVariant(2) << QDate() << open
         << "El plazo de liquidación excede la vigencia de la emisión ...Verifique";
-    QTest::newRow("T+0 buy after the cut-off") << "N" << "C" << QVariant(0) << far << "10:00:00"
-                                               << "La oferta esta fuera de horario para negociar a T+0 ...Verifique";
-    QTest::newRow("T+0 cross after the cut-off") << "C" << "*" << QVariant(0) << far << "10:00:00"
-                                                 << "La oferta esta fuera de horario para negociar a T+0 ...Verifique";
+    QTest::newRow("T+0 buy after the cut-off")
+        << "N" << "C" << QVariant(0) << far << "10:00:00"
+        << "La oferta esta fuera de horario para negociar a T+0 ...Verifique";
+    QTest::newRow("T+0 cross after the cut-off")
+        << "C" << "*" << QVariant(0) << far << "10:00:00"
+        << "La oferta esta fuera de horario para negociar a T+0 ...Verifique";
     QTest::newRow("T+0 sell after the cut-off") << "N" << "V" << QVariant(0) << far << "10:00:00" << "";
     QTest::newRow("T+0 buy before the cut-off") << "N" << "C" << QVariant(0) << far << "10:15:43" << "";
+    // clang-format on
 }
 
 void TestIssueRules::termField()
@@ -486,6 +490,7 @@ void TestIssueRules::termField()
 
 void TestIssueRules::calendarFunctions_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QVariantList>("arguments");
     QTest::addColumn<QVariant>("expected");
@@ -503,12 +508,10 @@ void TestIssueRules::calendarFunctions_data()
     QTest::newRow("term over the holiday") << term << QVariantList{day(3, 9), day(3, 11)} << QVariant(1);
     QTest::newRow("issue date not after") << term << QVariantList{day(3, 9), day(3, 6)} << QVariant(0);
     QTest::newRow("term over the year end") << term << QVariantList{day(12, 30), day(1, 5, 2027)} << QVariant(3);
-    QTest::newRow("validity T+0 before a Monday maturity")
-        << validity << QVariantList{day(3, 16), 0} << QVariant(day(3, 13));
-    QTest::newRow("validity T+2 over the holiday")
-        << validity << QVariantList{day(3, 12), 2} << QVariant(day(3, 6));
-    QTest::newRow("validity back over New Year")
-        << validity << QVariantList{day(1, 4, 2027), 1} << QVariant(day(12, 30));
+    QTest::newRow("validity T+0 before a Monday maturity") << validity << QVariantList{day(3, 16), 0} << QVariant(day(3, 13));
+    QTest::newRow("validity T+2 over the holiday") << validity << QVariantList{day(3, 12), 2} << QVariant(day(3, 6));
+    QTest::newRow("validity back over New Year") << validity << QVariantList{day(1, 4, 2027), 1} << QVariant(day(12, 30));
+    // clang-format on
 }
 
 // The same answers on both backends (the suite runs on either).

@@ -108,6 +108,7 @@ private slots:
 
 void TestSideRules::clientRule_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("side");
     QTest::addColumn<QString>("tipord");
@@ -142,166 +143,40 @@ void TestSideRules::clientRule_data()
     // the same answers.
     const auto clientTable = [&](const QString &w, const char *prefix) {
         const auto row = [prefix](const char *name) { return &QTest::newRow((QByteArray(prefix) + name).constData()); };
-        *row("five characters") << w << S << V << L << "S"
-                                << "01"
-                                << "01001"
-                                << "01/01/01"
-                                << ""
-                                << "" << sixDigits << false;
-        *row("seven characters") << w << S << V << L << "S"
-                                 << "01"
-                                 << "0100011"
-                                 << "01/01/01"
-                                 << ""
-                                 << "" << sixDigits << false;
-        *row("another house's client") << w << S << V << L << "S"
-                                       << "01"
-                                       << "020001"
-                                       << "01/02/01"
-                                       << ""
-                                       << "" << QStringLiteral("El Cliente casa debe de iniciar con 01 ...Verifique")
-                                       << false;
-        *row("no default account") << w << S << V << L << "S"
-                                   << "01"
-                                   << "010009"
-                                   << ""
-                                   << ""
-                                   << ""
-                                   << "" << false;
-        *row("default account without type") << w << S << V << L << "S"
-                                             << "01"
-                                             << "010009"
-                                             << "01/01/-"
-                                             << ""
-                                             << ""
-                                             << "" << false;
-        *row("unknown sector") << w << S << V << L << "S"
-                               << "01"
-                               << "010009"
-                               << "99/01/01"
-                               << ""
-                               << "" << notFound << false;
-        *row("sector 03") << w << S << V << L << "S"
-                          << "01"
-                          << "010009"
-                          << "03/01/03"
-                          << ""
-                          << "" << notFound << false;
-        *row("AFP without enablement") << w << S << V << L << "N"
-                                       << "01"
-                                       << "010009"
-                                       << "04/01/01"
-                                       << ""
-                                       << "" << afp << false;
-        *row("AFP with enablement, any account") << w << S << V << L << "S"
-                                                 << "01"
-                                                 << "010009"
-                                                 << "04/77/09"
-                                                 << ""
-                                                 << ""
-                                                 << "" << true;
-        *row("fund without enablement, buyer") << w << B << X << L << "N"
-                                               << "01"
-                                               << "010009"
-                                               << "40/1304/02"
-                                               << ""
-                                               << "" << funds << false;
-        *row("own account, type 02, local") << w << S << V << L << "S"
-                                            << "01"
-                                            << "010009"
-                                            << "01/01/02"
-                                            << ""
-                                            << "" << typeWrong << false;
-        *row("own account, type 02, remote seller") << w << S << V << R << "S"
-                                                    << "01"
-                                                    << "010009"
-                                                    << "01/09/02"
-                                                    << ""
-                                                    << ""
-                                                    << "" << true;
-        *row("own account, type 02, remote buyer") << w << B << X << R << "S"
-                                                   << "01"
-                                                   << "010009"
-                                                   << "01/01/02"
-                                                   << ""
-                                                   << "" << typeWrong << false;
-        *row("fund 07 on the house, type 01") << w << S << V << R << "S"
-                                              << "01"
-                                              << "010009"
-                                              << "07/01/01"
-                                              << ""
-                                              << "" << typeWrong << false;
-        *row("fund 07 on 1305, type 01") << w << S << V << L << "S"
-                                         << "01"
-                                         << "010009"
-                                         << "07/1305/01"
-                                         << ""
-                                         << ""
-                                         << "" << true;
-        *row("fund 07 on 1305, type 03") << w << S << V << L << "S"
-                                         << "01"
-                                         << "010009"
-                                         << "07/1305/03"
-                                         << ""
-                                         << "" << typeWrong << false;
-        *row("fund 40 on 1307") << w << S << V << R << "S"
-                                << "01"
-                                << "010009"
-                                << "40/1307/02"
-                                << ""
-                                << "" << fundParts << false;
-        *row("own against portfolio, cross") << w << S << X << L << "S"
-                                             << "01"
-                                             << "010009"
-                                             << "01/01/01"
-                                             << "02"
-                                             << "" << cross << false;
-        *row("own against portfolio, buyer") << w << B << X << L << "S"
-                                             << "01"
-                                             << "010009"
-                                             << "02/01/02"
-                                             << "01"
-                                             << "" << cross << false;
-        *row("own and portfolio in a sale") << w << S << V << L << "S"
-                                            << "01"
-                                            << "010009"
-                                            << "01/01/01"
-                                            << "02"
-                                            << ""
-                                            << "" << true;
-        *row("3x sector, another client part, local") << w << S << V << L << "S"
-                                                      << "01"
-                                                      << "010009"
-                                                      << "31/02/03"
-                                                      << ""
-                                                      << "" << houseOf01 << false;
-        *row("free sector, any account") << w << S << V << L << "S"
-                                         << "01"
-                                         << "010009"
-                                         << "05/77/09"
-                                         << ""
-                                         << ""
-                                         << "" << true;
+        *row("five characters") << w << S << V << L << "S" << "01" << "01001" << "01/01/01" << "" << "" << sixDigits << false;
+        *row("seven characters") << w << S << V << L << "S" << "01" << "0100011" << "01/01/01" << "" << "" << sixDigits << false;
+        *row("another house's client")
+            << w << S << V << L << "S" << "01" << "020001" << "01/02/01" << "" << ""
+            << QStringLiteral("El Cliente casa debe de iniciar con 01 ...Verifique") << false;
+        *row("no default account") << w << S << V << L << "S" << "01" << "010009" << "" << "" << "" << "" << false;
+        *row("default account without type") << w << S << V << L << "S" << "01" << "010009" << "01/01/-" << "" << "" << "" << false;
+        *row("unknown sector") << w << S << V << L << "S" << "01" << "010009" << "99/01/01" << "" << "" << notFound << false;
+        *row("sector 03") << w << S << V << L << "S" << "01" << "010009" << "03/01/03" << "" << "" << notFound << false;
+        *row("AFP without enablement") << w << S << V << L << "N" << "01" << "010009" << "04/01/01" << "" << "" << afp << false;
+        *row("AFP with enablement, any account") << w << S << V << L << "S" << "01" << "010009" << "04/77/09" << "" << "" << "" << true;
+        *row("fund without enablement, buyer") << w << B << X << L << "N" << "01" << "010009" << "40/1304/02" << "" << "" << funds << false;
+        *row("own account, type 02, local") << w << S << V << L << "S" << "01" << "010009" << "01/01/02" << "" << "" << typeWrong << false;
+        *row("own account, type 02, remote seller") << w << S << V << R << "S" << "01" << "010009" << "01/09/02" << "" << "" << "" << true;
+        *row("own account, type 02, remote buyer") << w << B << X << R << "S" << "01" << "010009" << "01/01/02" << "" << "" << typeWrong << false;
+        *row("fund 07 on the house, type 01") << w << S << V << R << "S" << "01" << "010009" << "07/01/01" << "" << "" << typeWrong << false;
+        *row("fund 07 on 1305, type 01") << w << S << V << L << "S" << "01" << "010009" << "07/1305/01" << "" << "" << "" << true;
+        *row("fund 07 on 1305, type 03") << w << S << V << L << "S" << "01" << "010009" << "07/1305/03" << "" << "" << typeWrong << false;
+        *row("fund 40 on 1307") << w << S << V << R << "S" << "01" << "010009" << "40/1307/02" << "" << "" << fundParts << false;
+        *row("own against portfolio, cross") << w << S << X << L << "S" << "01" << "010009" << "01/01/01" << "02" << "" << cross << false;
+        *row("own against portfolio, buyer") << w << B << X << L << "S" << "01" << "010009" << "02/01/02" << "01" << "" << cross << false;
+        *row("own and portfolio in a sale") << w << S << V << L << "S" << "01" << "010009" << "01/01/01" << "02" << "" << "" << true;
+        *row("3x sector, another client part, local") << w << S << V << L << "S" << "01" << "010009" << "31/02/03" << "" << "" << houseOf01 << false;
+        *row("free sector, any account") << w << S << V << L << "S" << "01" << "010009" << "05/77/09" << "" << "" << "" << true;
     };
     clientTable(p, "");
     clientTable(QStringLiteral("secondary"), "secondary: ");
 
     const auto row = [](const char *name) { return &QTest::newRow(name); };
     // The secondary window tests the prefix against the signed-on house, the account against the order's.
-    *row("secondary: prefix of the signed-on house") << "secondary" << S << V << L << "S"
-                                                     << "02"
-                                                     << "010009"
-                                                     << "01/02/01"
-                                                     << ""
-                                                     << ""
-                                                     << "" << true;
+    *row("secondary: prefix of the signed-on house") << "secondary" << S << V << L << "S" << "02" << "010009" << "01/02/01" << "" << "" << "" << true;
     *row("primary: the same code refused")
-        << p << S << V << L << "S"
-        << "02"
-        << "010009"
-        << "01/02/01"
-        << ""
-        << "" << QStringLiteral("El Cliente casa debe de iniciar con 02 ...Verifique") << false;
+        << p << S << V << L << "S" << "02" << "010009" << "01/02/01" << "" << ""
+        << QStringLiteral("El Cliente casa debe de iniciar con 02 ...Verifique") << false;
     // The repo window: its own fund wording, every operator, side-named re-validation, the maturity limit.
     *row("repo: fund client parts") << "repo" << S << V << L << "S"
                                     << "01"
@@ -312,19 +187,10 @@ void TestSideRules::clientRule_data()
                                     << utf8("El cliente de la cuenta debe ser 01, 1304, 1305 o 1306 para el sector "
                                             "económico especificado...Verifique")
                                     << false;
-    *row("repo: remote operator, house client part") << "repo" << S << V << R << "S"
-                                                     << "02"
-                                                     << "010009"
-                                                     << "31/02/03"
-                                                     << ""
-                                                     << "" << houseOf01 << false;
+    *row("repo: remote operator, house client part") << "repo" << S << V << R << "S" << "02" << "010009" << "31/02/03" << "" << "" << houseOf01 << false;
     *row("repo re-validating: sale, six digits")
-        << "repo" << S << V << L << "S"
-        << "01"
-        << "01001"
-        << ""
-        << ""
-        << "revalidating" << utf8("El Cliente casa que vende debe tener 6 dígitos ...Verifique") << false;
+        << "repo" << S << V << L << "S" << "01" << "01001" << "" << "" << "revalidating"
+        << utf8("El Cliente casa que vende debe tener 6 dígitos ...Verifique") << false;
     *row("repo re-validating: buy, prefix") << "repo" << S << "C" << L << "S"
                                             << "01"
                                             << "020001"
@@ -343,14 +209,9 @@ void TestSideRules::clientRule_data()
                                                        << QStringLiteral("El Cliente casa debe de iniciar con 01 "
                                                                          "...Verifique")
                                                        << false;
-    *row("repo re-validating: sector") << "repo" << S << V << L << "S"
-                                       << "01"
-                                       << "010009"
-                                       << "99/01/01"
-                                       << ""
-                                       << "revalidating"
-                                       << utf8("Sector Económico del cliente que vende no encontrado ... Verifique")
-                                       << false;
+    *row("repo re-validating: sector")
+        << "repo" << S << V << L << "S" << "01" << "010009" << "99/01/01" << "" << "revalidating"
+        << utf8("Sector Económico del cliente que vende no encontrado ... Verifique") << false;
     *row("repo re-validating: account of the sale") << "repo" << S << V << L << "S"
                                                     << "01"
                                                     << "010009"
@@ -369,13 +230,7 @@ void TestSideRules::clientRule_data()
                                                 << utf8("La Cuenta de Admon de Cartera no puede adquirir titulos "
                                                         "mayores a 360 días ...Verifique")
                                                 << false;
-    *row("repo: portfolio buy of 360 days") << "repo" << S << "C" << L << "S"
-                                            << "01"
-                                            << "010009"
-                                            << "02/01/02"
-                                            << ""
-                                            << "1/360"
-                                            << "" << true;
+    *row("repo: portfolio buy of 360 days") << "repo" << S << "C" << L << "S" << "01" << "010009" << "02/01/02" << "" << "1/360" << "" << true;
     *row("repo: cross buyer beyond 365 days") << "repo" << B << X << L << "S"
                                               << "01"
                                               << "010009"
@@ -385,39 +240,12 @@ void TestSideRules::clientRule_data()
                                               << utf8("La Cuenta de Admon de Cartera no puede adquirir titulos "
                                                       "mayores a 365 días ...Verifique")
                                               << false;
-    *row("repo: portfolio sale has no limit") << "repo" << S << V << L << "S"
-                                              << "01"
-                                              << "010009"
-                                              << "02/01/02"
-                                              << ""
-                                              << "1/900"
-                                              << "" << true;
+    *row("repo: portfolio sale has no limit") << "repo" << S << V << L << "S" << "01" << "010009" << "02/01/02" << "" << "1/900" << "" << true;
     // The offer book: the fund rules of the order windows, its own maturity case.
-    *row("offer book: fund on 1304") << "offerbook" << S << V << R << "S"
-                                     << "01"
-                                     << "010009"
-                                     << "07/1304/01"
-                                     << ""
-                                     << ""
-                                     << "" << true;
-    *row("offer book: fund on another client part") << "offerbook" << S << V << R << "S"
-                                                    << "01"
-                                                    << "010009"
-                                                    << "07/1307/01"
-                                                    << ""
-                                                    << "" << fundParts << false;
-    *row("offer book: fund without enablement") << "offerbook" << S << V << L << "N"
-                                                << "01"
-                                                << "010009"
-                                                << "07/01/01"
-                                                << ""
-                                                << "" << funds << false;
-    *row("offer book: AFP without enablement") << "offerbook" << S << V << L << "N"
-                                               << "01"
-                                               << "010009"
-                                               << "04/01/01"
-                                               << ""
-                                               << "" << afp << false;
+    *row("offer book: fund on 1304") << "offerbook" << S << V << R << "S" << "01" << "010009" << "07/1304/01" << "" << "" << "" << true;
+    *row("offer book: fund on another client part") << "offerbook" << S << V << R << "S" << "01" << "010009" << "07/1307/01" << "" << "" << fundParts << false;
+    *row("offer book: fund without enablement") << "offerbook" << S << V << L << "N" << "01" << "010009" << "07/01/01" << "" << "" << funds << false;
+    *row("offer book: AFP without enablement") << "offerbook" << S << V << L << "N" << "01" << "010009" << "04/01/01" << "" << "" << afp << false;
     *row("offer book: portfolio on repo sales") << "offerbook" << S << V << L << "S"
                                                 << "01"
                                                 << "010009"
@@ -427,6 +255,7 @@ void TestSideRules::clientRule_data()
                                                 << utf8("La Cuenta de Admon de Cartera no puede adquirir titulos "
                                                         "mayores a 360 días ...Verifique")
                                                 << false;
+    // clang-format on
 }
 
 void TestSideRules::clientRule()
@@ -514,6 +343,7 @@ void TestSideRules::failedLookupRefusesAndKeeps()
 
 void TestSideRules::sectorRule_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("side");
     QTest::addColumn<QString>("tipord");
@@ -532,19 +362,10 @@ void TestSideRules::sectorRule_data()
               openAsItIs = int(ClientPartSetUp::OpenAsItIs), fill = int(ClientPartSetUp::FillAndLock);
     const QString p = QStringLiteral("primary"), S = QStringLiteral("seller"), B = QStringLiteral("buyer");
     const auto row = [](const char *name) { return &QTest::newRow(name); };
-    *row("empty") << p << S << "V"
-                  << "N"
-                  << ""
-                  << "01"
-                  << ""
-                  << ""
-                  << "" << unchanged << "";
-    *row("03") << p << S << "V"
-               << "S"
-               << "03"
-               << "01"
-               << ""
-               << "" << utf8("Sector Económico no encontrado. Presione F9 para Lista de Valores.") << unchanged << "";
+    *row("empty") << p << S << "V" << "N" << "" << "01" << "" << "" << "" << unchanged << "";
+    *row("03")
+        << p << S << "V" << "S" << "03" << "01" << "" << ""
+        << utf8("Sector Económico no encontrado. Presione F9 para Lista de Valores.") << unchanged << "";
     *row("AFP without enablement") << p << S << "V"
                                    << "N"
                                    << "04"
@@ -563,81 +384,18 @@ void TestSideRules::sectorRule_data()
                                            << utf8("La Casa corredora no esta autorizada a operar con Fondos de "
                                                    "Inversión ... Verifique ")
                                            << unchanged << "";
-    *row("own account, type 02") << p << S << "V"
-                                 << "S"
-                                 << "01"
-                                 << "01"
-                                 << "02"
-                                 << "" << typeWrong << unchanged << "";
-    *row("own account, no type: the house, locked") << p << S << "V"
-                                                    << "S"
-                                                    << "01"
-                                                    << "01"
-                                                    << ""
-                                                    << ""
-                                                    << "" << fill << "02";
-    *row("free sector, part locked: opened empty") << p << S << "V"
-                                                   << "S"
-                                                   << "05"
-                                                   << "!01"
-                                                   << "09"
-                                                   << ""
-                                                   << "" << openEmpty << "";
-    *row("AFP, part open: left alone") << p << S << "V"
-                                       << "S"
-                                       << "04"
-                                       << "77"
-                                       << ""
-                                       << ""
-                                       << "" << unchanged << "";
-    *row("fund 07 on the house, type 01") << p << S << "V"
-                                          << "S"
-                                          << "07"
-                                          << "01"
-                                          << "01"
-                                          << "" << typeWrong << unchanged << "";
-    *row("fund 40 on the house, type 02") << p << S << "V"
-                                          << "S"
-                                          << "40"
-                                          << "01"
-                                          << "02"
-                                          << "" << typeWrong << unchanged << "";
-    *row("fund, part locked: opened empty") << p << S << "V"
-                                            << "S"
-                                            << "07"
-                                            << "!01"
-                                            << ""
-                                            << ""
-                                            << "" << openEmpty << "";
-    *row("fund, part open: the house put in") << p << S << "V"
-                                              << "S"
-                                              << "07"
-                                              << ""
-                                              << ""
-                                              << ""
-                                              << "" << fill << "02";
-    *row("fund, part the program filled: the house put in") << p << S << "V"
-                                                            << "S"
-                                                            << "40"
-                                                            << "1304"
-                                                            << "02"
-                                                            << ""
-                                                            << "" << fill << "02";
+    *row("own account, type 02") << p << S << "V" << "S" << "01" << "01" << "02" << "" << typeWrong << unchanged << "";
+    *row("own account, no type: the house, locked") << p << S << "V" << "S" << "01" << "01" << "" << "" << "" << fill << "02";
+    *row("free sector, part locked: opened empty") << p << S << "V" << "S" << "05" << "!01" << "09" << "" << "" << openEmpty << "";
+    *row("AFP, part open: left alone") << p << S << "V" << "S" << "04" << "77" << "" << "" << "" << unchanged << "";
+    *row("fund 07 on the house, type 01") << p << S << "V" << "S" << "07" << "01" << "01" << "" << typeWrong << unchanged << "";
+    *row("fund 40 on the house, type 02") << p << S << "V" << "S" << "40" << "01" << "02" << "" << typeWrong << unchanged << "";
+    *row("fund, part locked: opened empty") << p << S << "V" << "S" << "07" << "!01" << "" << "" << "" << openEmpty << "";
+    *row("fund, part open: the house put in") << p << S << "V" << "S" << "07" << "" << "" << "" << "" << fill << "02";
+    *row("fund, part the program filled: the house put in") << p << S << "V" << "S" << "40" << "1304" << "02" << "" << "" << fill << "02";
     // The typed fund account stays: leaving the sector again does not put the house over 1304.
-    *row("fund, typed part stays") << p << S << "V"
-                                   << "S"
-                                   << "07"
-                                   << "~1304"
-                                   << "01"
-                                   << ""
-                                   << "" << unchanged << "";
-    *row("own account, typed part stays") << p << S << "V"
-                                          << "S"
-                                          << "01"
-                                          << "~1304"
-                                          << ""
-                                          << ""
-                                          << "" << unchanged << "";
+    *row("fund, typed part stays") << p << S << "V" << "S" << "07" << "~1304" << "01" << "" << "" << unchanged << "";
+    *row("own account, typed part stays") << p << S << "V" << "S" << "01" << "~1304" << "" << "" << "" << unchanged << "";
     *row("cross of own and portfolio") << p << B << "*"
                                        << "S"
                                        << "02"
@@ -647,27 +405,9 @@ void TestSideRules::sectorRule_data()
                                        << QStringLiteral("La operacion no se puede realizar entre Cuenta Propia y "
                                                          "Cuenta de Admon de Cartera ...Verifique")
                                        << unchanged << "";
-    *row("own and portfolio in a sale") << p << S << "V"
-                                        << "S"
-                                        << "01"
-                                        << "01"
-                                        << ""
-                                        << "02"
-                                        << "" << fill << "02";
-    *row("repo: the signed-on house") << "repo" << S << "V"
-                                      << "S"
-                                      << "01"
-                                      << "01"
-                                      << ""
-                                      << ""
-                                      << "" << fill << "01";
-    *row("repo: fund part open, the signed-on house") << "repo" << S << "V"
-                                                     << "S"
-                                                     << "41"
-                                                     << ""
-                                                     << ""
-                                                     << ""
-                                                     << "" << fill << "01";
+    *row("own and portfolio in a sale") << p << S << "V" << "S" << "01" << "01" << "" << "02" << "" << fill << "02";
+    *row("repo: the signed-on house") << "repo" << S << "V" << "S" << "01" << "01" << "" << "" << "" << fill << "01";
+    *row("repo: fund part open, the signed-on house") << "repo" << S << "V" << "S" << "41" << "" << "" << "" << "" << fill << "01";
     *row("offer book: fund enablement step") << "offerbook" << S << "V"
                                              << "N"
                                              << "07"
@@ -677,13 +417,8 @@ void TestSideRules::sectorRule_data()
                                              << utf8("La Casa corredora no esta autorizada a operar con Fondos de "
                                                      "Inversión ... Verifique ")
                                              << unchanged << "";
-    *row("offer book: free sector only opened") << "offerbook" << S << "V"
-                                                << "S"
-                                                << "05"
-                                                << "!01"
-                                                << ""
-                                                << ""
-                                                << "" << openAsItIs << "";
+    *row("offer book: free sector only opened") << "offerbook" << S << "V" << "S" << "05" << "!01" << "" << "" << "" << openAsItIs << "";
+    // clang-format on
 }
 
 void TestSideRules::sectorRule()
@@ -720,33 +455,19 @@ void TestSideRules::sectorRule()
 
 void TestSideRules::accountClientPart_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("sector");
     QTest::addColumn<QString>("clientPart");
     QTest::addColumn<QString>("message");
-    QTest::newRow("the house with own account") << "01"
-                                                << "01"
-                                                << "";
-    QTest::newRow("the house and a digit") << "01"
-                                           << "011"
-                                           << "La cuenta debe de iniciar con 01 ...Verifique";
-    QTest::newRow("1305 with fund 40") << "40"
-                                       << "1305"
-                                       << "";
-    QTest::newRow("1305 with portfolio") << "02"
-                                         << "1305"
-                                         << "La cuenta debe de iniciar con 01 ...Verifique";
-    QTest::newRow("1307 with fund 07") << "07"
-                                       << "1307"
-                                       << "La cuenta debe de iniciar con 01, 1304, 1305 o 1306 ...Verifique";
-    QTest::newRow("any with AFP") << "04"
-                                  << "77"
-                                  << "";
-    QTest::newRow("any with sector 05") << "05"
-                                        << "77"
-                                        << "";
-    QTest::newRow("any without sector") << ""
-                                        << "77"
-                                        << "";
+    QTest::newRow("the house with own account") << "01" << "01" << "";
+    QTest::newRow("the house and a digit") << "01" << "011" << "La cuenta debe de iniciar con 01 ...Verifique";
+    QTest::newRow("1305 with fund 40") << "40" << "1305" << "";
+    QTest::newRow("1305 with portfolio") << "02" << "1305" << "La cuenta debe de iniciar con 01 ...Verifique";
+    QTest::newRow("1307 with fund 07") << "07" << "1307" << "La cuenta debe de iniciar con 01, 1304, 1305 o 1306 ...Verifique";
+    QTest::newRow("any with AFP") << "04" << "77" << "";
+    QTest::newRow("any with sector 05") << "05" << "77" << "";
+    QTest::newRow("any without sector") << "" << "77" << "";
+    // clang-format on
 }
 
 void TestSideRules::accountClientPart()
@@ -760,6 +481,7 @@ void TestSideRules::accountClientPart()
 
 void TestSideRules::accountType_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("sector");
     QTest::addColumn<QString>("clientPart");
@@ -767,68 +489,28 @@ void TestSideRules::accountType_data()
     QTest::addColumn<QString>("completed");
     QTest::addColumn<QString>("message");
     const QString p = QStringLiteral("primary");
-    QTest::newRow("1 with own account") << p << "01"
-                                        << "01"
-                                        << "1"
-                                        << "01"
-                                        << "";
-    QTest::newRow("1 with AFP stays 1") << p << "04"
-                                        << "77"
-                                        << "1"
-                                        << "1"
-                                        << "";
-    QTest::newRow("02 with own account")
-        << p << "01"
-        << "01"
-        << "02"
-        << "02"
-        << "El tipo de cuenta no corresponde al Sector Economico declarado...Verifique";
-    QTest::newRow("01 with fund 07 on 1304") << p << "07"
-                                             << "1304"
-                                             << "01"
-                                             << "01"
-                                             << "";
+    QTest::newRow("1 with own account") << p << "01" << "01" << "1" << "01" << "";
+    QTest::newRow("1 with AFP stays 1") << p << "04" << "77" << "1" << "1" << "";
+    QTest::newRow("02 with own account") << p << "01" << "01" << "02" << "02" << "El tipo de cuenta no corresponde al Sector Economico declarado...Verifique";
+    QTest::newRow("01 with fund 07 on 1304") << p << "07" << "1304" << "01" << "01" << "";
     QTest::newRow("01 with fund 07 on the house")
-        << p << "07"
-        << "01"
-        << "01"
-        << "01"
+        << p << "07" << "01" << "01" << "01"
         << "El tipo de cuenta debe de ser 03 para el Sector Economico declarado...Verifique";
     QTest::newRow("03 with fund 07 on 1305")
-        << p << "07"
-        << "1305"
-        << "03"
-        << "03"
+        << p << "07" << "1305" << "03" << "03"
         << "El tipo de cuenta debe de ser 01 para el Sector Economico declarado...Verifique";
     QTest::newRow("03 with fund 41 on 1306")
-        << p << "41"
-        << "1306"
-        << "03"
-        << "03"
+        << p << "41" << "1306" << "03" << "03"
         << "El Sector Economico no corresponde al tipo de cuenta declarada ...Verifique";
-    QTest::newRow("03 with fund 41 on the house") << p << "41"
-                                                  << "01"
-                                                  << "03"
-                                                  << "03"
-                                                  << "";
+    QTest::newRow("03 with fund 41 on the house") << p << "41" << "01" << "03" << "03" << "";
     QTest::newRow("any with sector 31 but 03")
-        << p << "31"
-        << "01"
-        << "9"
-        << "09"
+        << p << "31" << "01" << "9" << "09"
         << "El tipo de cuenta no corresponde al Sector Economico declarado...Verifique";
-    QTest::newRow("any with an unnamed sector") << p << "05"
-                                                << "01"
-                                                << "9"
-                                                << "9"
-                                                << "";
+    QTest::newRow("any with an unnamed sector") << p << "05" << "01" << "9" << "9" << "";
     QTest::newRow("offer book: fund rules")
-        << "offerbook"
-        << "41"
-        << "1306"
-        << "03"
-        << "03"
+        << "offerbook" << "41" << "1306" << "03" << "03"
         << "El Sector Economico no corresponde al tipo de cuenta declarada ...Verifique";
+    // clang-format on
 }
 
 void TestSideRules::accountType()

@@ -40,6 +40,7 @@ void fillBar(ui::CommandBar &bar)
 
 void TestBars::functionKeysRunEnabledItems_data()
 {
+    // clang-format off
     QTest::addColumn<int>("keyCode");
     QTest::addColumn<bool>("hideItem");
     QTest::addColumn<int>("ranTag"); // 0: nothing runs
@@ -49,6 +50,7 @@ void TestBars::functionKeysRunEnabledItems_data()
     QTest::newRow("unmapped F7") << 118 << false << 0;
     QTest::newRow("F1 never") << 112 << false << 0;
     QTest::newRow("not a function key") << 13 << false << 0;
+    // clang-format on
 }
 
 void TestBars::functionKeysRunEnabledItems()
@@ -71,6 +73,7 @@ void TestBars::functionKeysRunEnabledItems()
 // it shows, in order ("|" a separator), with the items named hidden.
 void TestBars::separatorsShowOnlyBetweenShownButtons_data()
 {
+    // clang-format off
     QTest::addColumn<QStringList>("hidden");
     QTest::addColumn<QString>("shown");
     QTest::newRow("all shown") << QStringList() << "F2|F3|F4|F6 Salir";
@@ -79,6 +82,7 @@ void TestBars::separatorsShowOnlyBetweenShownButtons_data()
     QTest::newRow("two in the middle") << QStringList{"F3", "F4"} << "F2|F6 Salir";
     QTest::newRow("last hidden") << QStringList{"F6"} << "F2|F3|F4 Salir";
     QTest::newRow("a separator itself") << QStringList{"Separador2"} << "F2|F3F4|F6 Salir";
+    // clang-format on
 }
 
 void TestBars::separatorsShowOnlyBetweenShownButtons()

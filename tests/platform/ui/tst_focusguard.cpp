@@ -55,6 +55,7 @@ void TestFocusGuard::cleanup()
 
 void TestFocusGuard::refusedCheckKeepsFocus_data()
 {
+    // clang-format off
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
     QTest::newRow("Tab") << int(Qt::Key_Tab) << int(Qt::NoModifier);
@@ -62,6 +63,7 @@ void TestFocusGuard::refusedCheckKeepsFocus_data()
     QTest::newRow("Enter") << int(Qt::Key_Return) << int(Qt::NoModifier);
     QTest::newRow("Down") << int(Qt::Key_Down) << int(Qt::NoModifier);
     QTest::newRow("Up") << int(Qt::Key_Up) << int(Qt::NoModifier);
+    // clang-format on
 }
 
 void TestFocusGuard::refusedCheckKeepsFocus()
@@ -98,6 +100,7 @@ void TestFocusGuard::refusedCheckKeepsFocusOnClick()
 
 void TestFocusGuard::acceptedCheckMovesOn_data()
 {
+    // clang-format off
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<QString>("expected");
@@ -105,6 +108,7 @@ void TestFocusGuard::acceptedCheckMovesOn_data()
     QTest::newRow("Enter") << int(Qt::Key_Return) << int(Qt::NoModifier) << QStringLiteral("VALNOM");
     QTest::newRow("Down") << int(Qt::Key_Down) << int(Qt::NoModifier) << QStringLiteral("VALNOM");
     QTest::newRow("Shift+Tab") << int(Qt::Key_Backtab) << int(Qt::ShiftModifier) << QStringLiteral("view");
+    // clang-format on
 }
 
 void TestFocusGuard::acceptedCheckMovesOn()

@@ -198,6 +198,7 @@ void TestGridActions::headerGroupsAndEmphases()
 
 void TestGridActions::groupByBox_data()
 {
+    // clang-format off
     QTest::addColumn<QStringList>("actions");
     QTest::addColumn<QStringList>("groups");
     QTest::addColumn<int>("changes");
@@ -207,20 +208,15 @@ void TestGridActions::groupByBox_data()
     const QString mark = QStringLiteral("drop ") + kMark;
     const QString date = QStringLiteral("drop ") + kDate;
     QTest::newRow("header onto the box groups") << QStringList{market} << QStringList{kMarket} << 1;
-    QTest::newRow("four groups in drop order")
-        << QStringList{market, number, amount, mark} << QStringList{kMarket, kNumber, kAmount, kMark} << 4;
-    QTest::newRow("a fifth is refused") << QStringList{market, number, amount, mark, date}
-                                        << QStringList{kMarket, kNumber, kAmount, kMark} << 4;
+    QTest::newRow("four groups in drop order") << QStringList{market, number, amount, mark} << QStringList{kMarket, kNumber, kAmount, kMark} << 4;
+    QTest::newRow("a fifth is refused") << QStringList{market, number, amount, mark, date} << QStringList{kMarket, kNumber, kAmount, kMark} << 4;
     QTest::newRow("a column once only") << QStringList{market, market} << QStringList{kMarket} << 1;
     QTest::newRow("let go off the box") << QStringList{QStringLiteral("miss ") + kMarket} << QStringList{} << 0;
-    QTest::newRow("along the header moves the column")
-        << QStringList{QStringLiteral("slide ") + kMarket} << QStringList{} << 0;
-    QTest::newRow("chip off the box ungroups")
-        << QStringList{market, number, QStringLiteral("off 1")} << QStringList{kNumber} << 3;
-    QTest::newRow("chip back onto the header ungroups")
-        << QStringList{market, QStringLiteral("back 1")} << QStringList{} << 2;
-    QTest::newRow("chip let go inside the box stays")
-        << QStringList{market, QStringLiteral("inside 1")} << QStringList{kMarket} << 1;
+    QTest::newRow("along the header moves the column") << QStringList{QStringLiteral("slide ") + kMarket} << QStringList{} << 0;
+    QTest::newRow("chip off the box ungroups") << QStringList{market, number, QStringLiteral("off 1")} << QStringList{kNumber} << 3;
+    QTest::newRow("chip back onto the header ungroups") << QStringList{market, QStringLiteral("back 1")} << QStringList{} << 2;
+    QTest::newRow("chip let go inside the box stays") << QStringList{market, QStringLiteral("inside 1")} << QStringList{kMarket} << 1;
+    // clang-format on
 }
 
 void TestGridActions::groupByBox()
@@ -294,12 +290,14 @@ void TestGridActions::groupByBoxShowsPromptAndCaptions()
 
 void TestGridActions::rebindKeepsOrDropsGroups_data()
 {
+    // clang-format off
     QTest::addColumn<ui::Grid::GroupsOnBind>("rule");
     QTest::addColumn<bool>("withoutMarket");
     QTest::addColumn<QStringList>("after");
     QTest::newRow("kept") << ui::Grid::GroupsOnBind::Keep << false << QStringList{kMarket, kDate};
     QTest::newRow("dropped") << ui::Grid::GroupsOnBind::Drop << false << QStringList{};
     QTest::newRow("kept but the field is gone") << ui::Grid::GroupsOnBind::Keep << true << QStringList{kDate};
+    // clang-format on
 }
 
 void TestGridActions::rebindKeepsOrDropsGroups()
@@ -367,6 +365,7 @@ void TestGridActions::refreshDuringHeaderDragGroupsNothing()
 
 void TestGridActions::typedCells_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("typed"); // "\b" empties the editor first
     QTest::addColumn<int>("finalKey");
@@ -374,26 +373,17 @@ void TestGridActions::typedCells_data()
     QTest::addColumn<QVariant>("stored");
     QTest::addColumn<int>("checks");
     QTest::addColumn<bool>("stillEditing");
-    QTest::newRow("number written with Enter")
-        << kAmount << "2500.5" << int(Qt::Key_Return) << false << QVariant(2500.5) << 1 << false;
-    QTest::newRow("number refused keeps the old one")
-        << kAmount << "2500.5" << int(Qt::Key_Return) << true << QVariant(1500.5) << 1 << true;
-    QTest::newRow("Esc undoes the edit") << kAmount << "99" << int(Qt::Key_Escape) << false << QVariant(1500.5) << 0
-                                         << false;
-    QTest::newRow("emptied number is Null")
-        << kAmount << "\b" << int(Qt::Key_Return) << false << QVariant() << 1 << false;
-    QTest::newRow("the same value checks nothing")
-        << kAmount << "1500.5" << int(Qt::Key_Return) << false << QVariant(1500.5) << 0 << false;
-    QTest::newRow("letters do not go into a number")
-        << kAmount << "7x" << int(Qt::Key_Return) << false << QVariant(7.0) << 1 << false;
-    QTest::newRow("whole number stays whole")
-        << kNumber << "205" << int(Qt::Key_Return) << false << QVariant(qlonglong(205)) << 1 << false;
-    QTest::newRow("text written with Tab")
-        << kMarket << "s" << int(Qt::Key_Tab) << false << QVariant(QStringLiteral("s")) << 1 << false;
-    QTest::newRow("text refused with Tab")
-        << kMarket << "s" << int(Qt::Key_Tab) << true << QVariant(QStringLiteral("p")) << 1 << true;
-    QTest::newRow("Down writes and moves on")
-        << kMarket << "2" << int(Qt::Key_Down) << false << QVariant(QStringLiteral("2")) << 1 << false;
+    QTest::newRow("number written with Enter") << kAmount << "2500.5" << int(Qt::Key_Return) << false << QVariant(2500.5) << 1 << false;
+    QTest::newRow("number refused keeps the old one") << kAmount << "2500.5" << int(Qt::Key_Return) << true << QVariant(1500.5) << 1 << true;
+    QTest::newRow("Esc undoes the edit") << kAmount << "99" << int(Qt::Key_Escape) << false << QVariant(1500.5) << 0 << false;
+    QTest::newRow("emptied number is Null") << kAmount << "\b" << int(Qt::Key_Return) << false << QVariant() << 1 << false;
+    QTest::newRow("the same value checks nothing") << kAmount << "1500.5" << int(Qt::Key_Return) << false << QVariant(1500.5) << 0 << false;
+    QTest::newRow("letters do not go into a number") << kAmount << "7x" << int(Qt::Key_Return) << false << QVariant(7.0) << 1 << false;
+    QTest::newRow("whole number stays whole") << kNumber << "205" << int(Qt::Key_Return) << false << QVariant(qlonglong(205)) << 1 << false;
+    QTest::newRow("text written with Tab") << kMarket << "s" << int(Qt::Key_Tab) << false << QVariant(QStringLiteral("s")) << 1 << false;
+    QTest::newRow("text refused with Tab") << kMarket << "s" << int(Qt::Key_Tab) << true << QVariant(QStringLiteral("p")) << 1 << true;
+    QTest::newRow("Down writes and moves on") << kMarket << "2" << int(Qt::Key_Down) << false << QVariant(QStringLiteral("2")) << 1 << false;
+    // clang-format on
 }
 
 void TestGridActions::typedCells()

@@ -54,52 +54,33 @@ private slots:
 
 void TestInputFields::numberFormats_data()
 {
+    // clang-format off
     QTest::addColumn<QVariant>("value");
     QTest::addColumn<QString>("format");
     QTest::addColumn<QString>("shown");
     const QVariant null;
-    QTest::newRow("amount") << QVariant(1234567.5) << "###,###,##0.00;;"
-                            << "1,234,567.50";
-    QTest::newRow("amount zero falls back to positive") << QVariant(0) << "###,###,##0.00;;"
-                                                        << "0.00";
-    QTest::newRow("amount zero section") << QVariant(0) << "###,###,##0.00;;0"
-                                         << "0";
-    QTest::newRow("amount null") << null << "###,###,##0.00;;0"
-                                 << "";
-    QTest::newRow("negative without its section") << QVariant(-1500.25) << "###,###,##0.00;;"
-                                                  << "-1,500.25";
-    QTest::newRow("rounds half up") << QVariant(2.345) << "##0.00"
-                                    << "2.35";
-    QTest::newRow("optional decimals") << QVariant(12.5) << "###,###,##0.##"
-                                       << "12.5";
-    QTest::newRow("optional decimals, whole") << QVariant(12.0) << "###,###,##0.##"
-                                              << "12";
-    QTest::newRow("issuer zero") << QVariant(0) << "##0;;0"
-                                 << "0";
-    QTest::newRow("issuer") << QVariant(47) << "##0;;0"
-                            << "47";
-    QTest::newRow("shares no decimals") << QVariant(1234) << "###,###,###"
-                                        << "1,234";
-    QTest::newRow("shares rounding") << QVariant(999.6) << "###,###,##0"
-                                     << "1,000";
-    QTest::newRow("price six decimals") << QVariant(99.125) << "###,##0.000000"
-                                        << "99.125000";
-    QTest::newRow("commission zero as 0") << QVariant(0.0000001) << "#,##0.000000;;0"
-                                          << "0";
-    QTest::newRow("numeric text from database") << QVariant(QStringLiteral("1500.5")) << "##,###,##0.00"
-                                                << "1,500.50";
-    QTest::newRow("literal text not a number") << QVariant(QStringLiteral("N/A")) << "##0.00"
-                                               << "N/A";
-    QTest::newRow("null section") << null << "##0;;0;-"
-                                  << "-";
-    QTest::newRow("leading hash hides zero integer") << QVariant(0.5) << "#.00"
-                                                     << ".50";
-    QTest::newRow("agent code as text") << QVariant(QStringLiteral("7")) << "0##"
-                                        << "007";
-    QTest::newRow("agent code of four digits") << QVariant(QStringLiteral("1234")) << "0##"
-                                               << "1234";
-    QTest::newRow("agent code not a number") << QVariant(QStringLiteral("A01")) << "0##"
-                                             << "A01";
+    QTest::newRow("amount") << QVariant(1234567.5) << "###,###,##0.00;;" << "1,234,567.50";
+    QTest::newRow("amount zero falls back to positive") << QVariant(0) << "###,###,##0.00;;" << "0.00";
+    QTest::newRow("amount zero section") << QVariant(0) << "###,###,##0.00;;0" << "0";
+    QTest::newRow("amount null") << null << "###,###,##0.00;;0" << "";
+    QTest::newRow("negative without its section") << QVariant(-1500.25) << "###,###,##0.00;;" << "-1,500.25";
+    QTest::newRow("rounds half up") << QVariant(2.345) << "##0.00" << "2.35";
+    QTest::newRow("optional decimals") << QVariant(12.5) << "###,###,##0.##" << "12.5";
+    QTest::newRow("optional decimals, whole") << QVariant(12.0) << "###,###,##0.##" << "12";
+    QTest::newRow("issuer zero") << QVariant(0) << "##0;;0" << "0";
+    QTest::newRow("issuer") << QVariant(47) << "##0;;0" << "47";
+    QTest::newRow("shares no decimals") << QVariant(1234) << "###,###,###" << "1,234";
+    QTest::newRow("shares rounding") << QVariant(999.6) << "###,###,##0" << "1,000";
+    QTest::newRow("price six decimals") << QVariant(99.125) << "###,##0.000000" << "99.125000";
+    QTest::newRow("commission zero as 0") << QVariant(0.0000001) << "#,##0.000000;;0" << "0";
+    QTest::newRow("numeric text from database") << QVariant(QStringLiteral("1500.5")) << "##,###,##0.00" << "1,500.50";
+    QTest::newRow("literal text not a number") << QVariant(QStringLiteral("N/A")) << "##0.00" << "N/A";
+    QTest::newRow("null section") << null << "##0;;0;-" << "-";
+    QTest::newRow("leading hash hides zero integer") << QVariant(0.5) << "#.00" << ".50";
+    QTest::newRow("agent code as text") << QVariant(QStringLiteral("7")) << "0##" << "007";
+    QTest::newRow("agent code of four digits") << QVariant(QStringLiteral("1234")) << "0##" << "1234";
+    QTest::newRow("agent code not a number") << QVariant(QStringLiteral("A01")) << "0##" << "A01";
+    // clang-format on
 }
 
 void TestInputFields::numberFormats()
@@ -112,20 +93,16 @@ void TestInputFields::numberFormats()
 
 void TestInputFields::dateFormats_data()
 {
+    // clang-format off
     QTest::addColumn<QVariant>("value");
     QTest::addColumn<QString>("format");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("short year") << QVariant(QDate(2026, 3, 9)) << "dd/mm/yy"
-                                << "09/03/26";
-    QTest::newRow("long year") << QVariant(QDate(2026, 3, 9)) << "dd/mm/yyyy"
-                               << "09/03/2026";
-    QTest::newRow("date-time with minutes")
-        << QVariant(QDateTime(QDate(2026, 3, 9), QTime(14, 5))) << "dd/mm/yyyy hh:nn"
-        << "09/03/2026 14:05";
-    QTest::newRow("ISO text from database") << QVariant(QStringLiteral("2026-12-31")) << "dd/mm/yy"
-                                            << "31/12/26";
-    QTest::newRow("null") << QVariant() << "dd/mm/yy"
-                          << "";
+    QTest::newRow("short year") << QVariant(QDate(2026, 3, 9)) << "dd/mm/yy" << "09/03/26";
+    QTest::newRow("long year") << QVariant(QDate(2026, 3, 9)) << "dd/mm/yyyy" << "09/03/2026";
+    QTest::newRow("date-time with minutes") << QVariant(QDateTime(QDate(2026, 3, 9), QTime(14, 5))) << "dd/mm/yyyy hh:nn" << "09/03/2026 14:05";
+    QTest::newRow("ISO text from database") << QVariant(QStringLiteral("2026-12-31")) << "dd/mm/yy" << "31/12/26";
+    QTest::newRow("null") << QVariant() << "dd/mm/yy" << "";
+    // clang-format on
 }
 
 void TestInputFields::dateFormats()
@@ -205,22 +182,16 @@ void TestInputFields::numberShowsEditFormatWhileFocused()
 
 void TestInputFields::numberRefusesAboveLargestValue_data()
 {
+    // clang-format off
     QTest::addColumn<double>("largest");
     QTest::addColumn<QString>("format");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("kept");
-    QTest::newRow("amount") << 999999999.99 << "###,###,##0.##"
-                            << "9999999999"
-                            << "999999999";
-    QTest::newRow("reference") << 9999999999.0 << "##########"
-                               << "99999999999"
-                               << "9999999999";
-    QTest::newRow("decimals of the edit format") << 999.0 << "##0.##"
-                                                 << "1.234"
-                                                 << "1.23";
-    QTest::newRow("whole numbers take no point") << 999.0 << "##0"
-                                                 << "1.5"
-                                                 << "15";
+    QTest::newRow("amount") << 999999999.99 << "###,###,##0.##" << "9999999999" << "999999999";
+    QTest::newRow("reference") << 9999999999.0 << "##########" << "99999999999" << "9999999999";
+    QTest::newRow("decimals of the edit format") << 999.0 << "##0.##" << "1.234" << "1.23";
+    QTest::newRow("whole numbers take no point") << 999.0 << "##0" << "1.5" << "15";
+    // clang-format on
 }
 
 void TestInputFields::numberRefusesAboveLargestValue()
@@ -299,15 +270,15 @@ void TestInputFields::maskTextWithoutLiterals()
 
 void TestInputFields::windowsColours_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("number");
     QTest::addColumn<QColor>("colour");
     QTest::newRow("red is the low byte") << "255" << QColor(255, 0, 0);
     QTest::newRow("0xBBGGRR") << QString::number(0x8080FF) << QColor(0xFF, 0x80, 0x80);
     QTest::newRow("black") << "0" << QColor(0, 0, 0);
-    QTest::newRow("window text system colour")
-        << QString::number(0x80000008u) << QApplication::palette().color(QPalette::Text);
-    QTest::newRow("system colour as negative Long")
-        << QString::number(qint32(0x8000000F)) << QApplication::palette().color(QPalette::Button);
+    QTest::newRow("window text system colour") << QString::number(0x80000008u) << QApplication::palette().color(QPalette::Text);
+    QTest::newRow("system colour as negative Long") << QString::number(qint32(0x8000000F)) << QApplication::palette().color(QPalette::Button);
+    // clang-format on
 }
 
 void TestInputFields::windowsColours()
@@ -332,6 +303,7 @@ void TestInputFields::twips()
 
 void TestInputFields::keyCodes_data()
 {
+    // clang-format off
     QTest::addColumn<int>("key");
     QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
     QTest::addColumn<int>("code");
@@ -367,6 +339,7 @@ void TestInputFields::keyCodes_data()
     QTest::newRow("Ctrl+F9") << int(Qt::Key_F9) << Qt::KeyboardModifiers(Qt::ControlModifier) << 120 << 2;
     QTest::newRow("Ctrl+Shift+F12") << int(Qt::Key_F12) << (Qt::ShiftModifier | Qt::ControlModifier) << 123 << 3;
     QTest::newRow("Alt+Down") << int(Qt::Key_Down) << Qt::KeyboardModifiers(Qt::AltModifier) << 40 << 4;
+    // clang-format on
 }
 
 void TestInputFields::keyCodes()
@@ -388,6 +361,7 @@ void TestInputFields::keyCodes()
 
 void TestInputFields::calendarKeys_data()
 {
+    // clang-format off
     QTest::addColumn<QDate>("start");
     QTest::addColumn<QDate>("minimum");
     QTest::addColumn<QDate>("maximum");
@@ -400,27 +374,22 @@ void TestInputFields::calendarKeys_data()
     const QString today = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
     QTest::newRow("Alt+Down opens, Enter takes the day")
         << kDay << none << none << true << true << QStringList{"Alt+Down", "Right", "Enter"} << "16/12/2026" << 0;
-    QTest::newRow("F4 opens, next month")
-        << kDay << none << none << true << true << QStringList{"F4", "PgDown", "Enter"} << "15/01/2027" << 0;
-    QTest::newRow("Esc closes with no change")
-        << kDay << none << none << true << true << QStringList{"F4", "Right", "Down", "Esc"} << "15/12/2026" << 0;
+    QTest::newRow("F4 opens, next month") << kDay << none << none << true << true << QStringList{"F4", "PgDown", "Enter"} << "15/01/2027" << 0;
+    QTest::newRow("Esc closes with no change") << kDay << none << none << true << true << QStringList{"F4", "Right", "Down", "Esc"} << "15/12/2026" << 0;
     QTest::newRow("stops at the latest day")
         << kDay << none << QDate(2026, 12, 17) << true << true
         << QStringList{"F4", "Right", "Right", "Right", "Down", "Enter"} << "17/12/2026" << 0;
     QTest::newRow("stops at the earliest day")
         << kDay << QDate(2026, 12, 14) << none << true << true << QStringList{"F4", "Left", "Left", "Left", "Enter"}
         << "14/12/2026" << 0;
-    QTest::newRow("empty field opens on today")
-        << none << none << none << true << true << QStringList{"F4", "Enter"} << today << 0;
+    QTest::newRow("empty field opens on today") << none << none << none << true << true << QStringList{"F4", "Enter"} << today << 0;
     QTest::newRow("empty field opens within the range")
         << none << QDate::currentDate().addDays(10) << none << true << true << QStringList{"F4", "Enter"}
         << QDate::currentDate().addDays(10).toString(QStringLiteral("dd/MM/yyyy")) << 0;
-    QTest::newRow("Delete empties where the field may be empty")
-        << kDay << none << none << true << true << QStringList{"F4", "Del"} << "" << 0;
-    QTest::newRow("Delete keeps a date the field needs")
-        << kDay << none << none << true << false << QStringList{"F4", "Del", "Esc"} << "15/12/2026" << 0;
-    QTest::newRow("without its button F4 is the window's")
-        << kDay << none << none << false << true << QStringList{"F4", "Alt+Down"} << "15/12/2026" << 2;
+    QTest::newRow("Delete empties where the field may be empty") << kDay << none << none << true << true << QStringList{"F4", "Del"} << "" << 0;
+    QTest::newRow("Delete keeps a date the field needs") << kDay << none << none << true << false << QStringList{"F4", "Del", "Esc"} << "15/12/2026" << 0;
+    QTest::newRow("without its button F4 is the window's") << kDay << none << none << false << true << QStringList{"F4", "Alt+Down"} << "15/12/2026" << 2;
+    // clang-format on
 }
 
 void TestInputFields::calendarKeys()

@@ -70,6 +70,7 @@ private slots:
 
 void TestItemViews::treeKeys_data()
 {
+    // clang-format off
     QTest::addColumn<QStringList>("keys");
     QTest::addColumn<QString>("selected");
     QTest::addColumn<bool>("expanded");
@@ -77,17 +78,14 @@ void TestItemViews::treeKeys_data()
     QTest::addColumn<QStringList>("codes"); // keys reported to the window
     QTest::newRow("Down goes to the first client") << QStringList{"Down"} << "C00001" << true << 1 << QStringList{"40"};
     QTest::newRow("End goes to the last") << QStringList{"End"} << "C00003" << true << 1 << QStringList{"35"};
-    QTest::newRow("Up back to the root") << QStringList{"Down", "Down", "Up", "Up"} << "Clientes" << true << 4
-                                         << QStringList{"40", "40", "38", "38"};
+    QTest::newRow("Up back to the root") << QStringList{"Down", "Down", "Up", "Up"} << "Clientes" << true << 4 << QStringList{"40", "40", "38", "38"};
     QTest::newRow("Left closes the root") << QStringList{"Left"} << "Clientes" << false << 0 << QStringList{"37"};
-    QTest::newRow("keypad - closes, + opens")
-        << QStringList{"Pad-", "Pad+"} << "Clientes" << true << 0 << QStringList{"109", "107"};
-    QTest::newRow("Right opens a closed root")
-        << QStringList{"Left", "Right"} << "Clientes" << true << 0 << QStringList{"37", "39"};
-    QTest::newRow("closed root: Down finds no client")
-        << QStringList{"Pad-", "Down"} << "Clientes" << false << 0 << QStringList{"109", "40"};
+    QTest::newRow("keypad - closes, + opens") << QStringList{"Pad-", "Pad+"} << "Clientes" << true << 0 << QStringList{"109", "107"};
+    QTest::newRow("Right opens a closed root") << QStringList{"Left", "Right"} << "Clientes" << true << 0 << QStringList{"37", "39"};
+    QTest::newRow("closed root: Down finds no client") << QStringList{"Pad-", "Down"} << "Clientes" << false << 0 << QStringList{"109", "40"};
     QTest::newRow("Enter, Esc and F10 are the window's")
         << QStringList{"Down", "Enter", "Esc", "F10"} << "C00001" << true << 1 << QStringList{"40", "13", "27", "121"};
+    // clang-format on
 }
 
 void TestItemViews::treeKeys()
@@ -169,6 +167,7 @@ void TestItemViews::emptyHouseAndRemoval()
 
 void TestItemViews::listKeys_data()
 {
+    // clang-format off
     QTest::addColumn<int>("start");
     QTest::addColumn<QStringList>("keys");
     QTest::addColumn<int>("selected");
@@ -179,6 +178,7 @@ void TestItemViews::listKeys_data()
     QTest::newRow("Home") << 3 << QStringList{"Home"} << 0 << QStringList{"36"};
     QTest::newRow("Up") << 2 << QStringList{"Up"} << 1 << QStringList{"38"};
     QTest::newRow("Enter and Esc are the window's") << 1 << QStringList{"Enter", "Esc"} << 1 << QStringList{"13", "27"};
+    // clang-format on
 }
 
 void TestItemViews::listKeys()
