@@ -10,14 +10,14 @@
 #include "orders/shared/amountrules.h"
 #include "orders/shared/fieldrefusal.h"
 #include "orders/shared/houserules.h"
-#include "windowbase/childwindows.h"
-#include "windowbase/entrykeys.h"
-#include "windowbase/fieldcheck.h"
-#include "platform/ui/focusguard.h"
+#include "orders/shared/issuelist.h"
 #include "orders/shared/termrules.h"
 #include "platform/base/messagebox.h"
 #include "platform/ui/containers.h"
+#include "platform/ui/focusguard.h"
 #include "platform/ui/inputfields.h"
+#include "windowbase/entrykeys.h"
+#include "windowbase/fieldcheck.h"
 
 #include <QLabel>
 
@@ -188,11 +188,7 @@ void FrmOBRIX110100::ListaEmisiones()
         ContextoBusqueda.CATIEX = mTitex1;
         ContextoBusqueda.COTIEX = mTitex2;
     }
-    if (isMinimized())
-        return;
-    openChildWindow(QStringLiteral("FrmOBRIXEmisiones"), this);
-    if (!VALORX->text().isEmpty())
-        ui::sendTab(this);
+    orderrules::showIssueList(this, VALORX);
 }
 
 void FrmOBRIX110100::receiveIssue(const QString &issueKey)

@@ -8,12 +8,12 @@
 #include "core/trap.h"
 #include "core/vaduru.h"
 #include "orders/shared/fieldrefusal.h"
-#include "orders/shared/orderlookups.h"
+#include "orders/shared/issuelist.h"
 #include "orders/shared/orderfields.h"
+#include "orders/shared/orderlookups.h"
 #include "platform/base/messagebox.h"
 #include "platform/ui/focusguard.h"
 #include "platform/ui/inputfields.h"
-#include "windowbase/childwindows.h"
 #include "windowbase/entrykeys.h"
 #include "windowbase/fieldcheck.h"
 
@@ -167,11 +167,8 @@ bool FrmObrix110000::CargarEmision(const QString &key)
 
 void FrmObrix110000::ListaEmisiones()
 {
-    if (VALORX->isAccepted() || isMinimized())
-        return;
-    openChildWindow(QStringLiteral("FrmOBRIXEmisiones"), this);
-    if (!VALORX->text().isEmpty())
-        ui::sendTab(this);
+    if (!VALORX->isAccepted())
+        orderrules::showIssueList(this, VALORX);
 }
 
 void FrmObrix110000::receiveIssue(const QString &issueKey)

@@ -10,8 +10,9 @@
 #include "core/vaduru.h"
 #include "orders/shared/fieldrefusal.h"
 #include "orders/shared/houserules.h"
-#include "orders/shared/orderlookups.h"
+#include "orders/shared/issuelist.h"
 #include "orders/shared/orderfields.h"
+#include "orders/shared/orderlookups.h"
 #include "platform/base/messagebox.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/focusguard.h"
@@ -243,11 +244,7 @@ void FrmOBRIX110200::ListaEmisiones()
 {
     ContextoBusqueda.CODMER = text(CODMER);
     ContextoBusqueda.MODNEG = text(MODNEG);
-    if (isMinimized())
-        return;
-    openChildWindow(QStringLiteral("FrmOBRIXEmisiones"), this);
-    if (!VALORX->text().isEmpty())
-        ui::sendTab(this);
+    orderrules::showIssueList(this, VALORX);
 }
 
 void FrmOBRIX110200::receiveIssue(const QString &issueKey)

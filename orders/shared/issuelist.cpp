@@ -1,0 +1,19 @@
+#include "orders/shared/issuelist.h"
+
+#include "platform/ui/focusguard.h"
+#include "windowbase/childwindows.h"
+
+#include <QLineEdit>
+
+namespace orderrules {
+
+void showIssueList(QWidget *window, const QLineEdit *issueKey)
+{
+    if (window->isMinimized())
+        return;
+    vaduru::openChildWindow(QStringLiteral("FrmOBRIXEmisiones"), window);
+    if (!issueKey->text().isEmpty())
+        ui::sendTab(window);
+}
+
+} // namespace orderrules
