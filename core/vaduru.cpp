@@ -43,7 +43,7 @@ namespace {
 
 // The fields of the individual title, cleared together by every writer that hands one over; the
 // title number only travels with a modification of an agreed-price offer.
-void clearIndividualTitle(OfertaSeleccionadaBlock &block)
+void clearIndividualTitle(SelectedOfferBlock &block)
 {
     block.f_vent.clear();
     block.t_indv = 0;
@@ -53,7 +53,7 @@ void clearIndividualTitle(OfertaSeleccionadaBlock &block)
 }
 
 // The fields every agreed-price confirmation fills.
-void clearAgreedOffer(OfertaSeleccionadaBlock &block)
+void clearAgreedOffer(SelectedOfferBlock &block)
 {
     block.codmer.clear();
     block.plaord = 0;
@@ -68,7 +68,7 @@ void clearAgreedOffer(OfertaSeleccionadaBlock &block)
 }
 
 // The selling (or only) side's client, its validity date and the offer's owner.
-void clearOwnSide(OfertaSeleccionadaBlock &block)
+void clearOwnSide(SelectedOfferBlock &block)
 {
     block.codcli.clear();
     block.codsec.clear();
@@ -93,7 +93,7 @@ void setMode(const char *action, const char *code)
 void startBoardOfferHandOff()
 {
     setMode("C", "");
-    OfertaSeleccionadaBlock &block = OfertaSeleccionada;
+    SelectedOfferBlock &block = OfertaSeleccionada;
     block.codmer.clear();
     block.modneg.clear();
     block.valorx.clear();
@@ -116,7 +116,7 @@ void startBoardOfferHandOff()
 void startBoardLevelHandOff()
 {
     CodigoOpcion.clear();
-    OfertaSeleccionadaBlock &block = OfertaSeleccionada;
+    SelectedOfferBlock &block = OfertaSeleccionada;
     block.codmer.clear();
     block.modneg.clear();
     block.plaord = 0;
@@ -137,7 +137,7 @@ void startBoardLevelHandOff()
 void startOfferModificationHandOff()
 {
     setMode("M", optioncode::kOfferModification);
-    OfertaSeleccionadaBlock &block = OfertaSeleccionada;
+    SelectedOfferBlock &block = OfertaSeleccionada;
     clearAgreedOffer(block);
     clearOwnSide(block);
     block.modneg.clear();

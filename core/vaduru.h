@@ -121,7 +121,7 @@ inline constexpr const char *kOfferBookDetail = "120000"; // offer book detail
 // The values of the offer chosen in the calling window. The house's own depository account
 // (gCtaCli, gCtaCod, gCtaTcu) is not part of it: an offer's account travels in ctacli/ctacod/ctatcu.
 // Order numbers are 32-bit: numbers above 32767 are ordinary.
-struct OfertaSeleccionadaBlock {
+struct SelectedOfferBlock {
     QString codmer; // market: "p", "1", "s", "2", "r", "R"
     QString modneg; // negotiation modality
     qint16 plaord = 0;
@@ -169,7 +169,7 @@ struct OfertaSeleccionadaBlock {
     qint16 plaliq = 0;
     double rendim = 0;
 };
-inline OfertaSeleccionadaBlock OfertaSeleccionada;
+inline SelectedOfferBlock OfertaSeleccionada;
 
 // The mode of the issue detail window.
 inline QString gModoDetalle;

@@ -273,7 +273,7 @@ bool frmOBRIX120001::discounted() const
 void frmOBRIX120001::PrepararDetalle()
 {
     IssueDetailKeys &keys = m_hidden.keys;
-    const OfertaSeleccionadaBlock &offer = OfertaSeleccionada;
+    const SelectedOfferBlock &offer = OfertaSeleccionada;
     keys.mode = gModoDetalle;
     keys.repo = gTipoMercado == QLatin1String("R");
     const auto orderNumber = [&] {

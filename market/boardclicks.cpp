@@ -112,7 +112,7 @@ bool withinSizeLimit(const QString &market, double shares, double amount)
 }
 
 // The individual title's fields of a secondary fixed-income sell level.
-void writeIndividualTitle(const Level &level, OfertaSeleccionadaBlock &block)
+void writeIndividualTitle(const Level &level, SelectedOfferBlock &block)
 {
     if (level.text("TQX_CODMER") != QLatin1String("s") || level.number("TQX_T_INDV") != 1)
         return;
@@ -140,7 +140,7 @@ bool writeRepoSide(const Level &level, const RepoSide &side, bool withSettlement
     if (!level.allPresent({side.yield, "TQX_VALORX", side.term}) || !level.withOffers(side.count) ||
         (withSettlement && !level.present(side.settlement)))
         return false;
-    OfertaSeleccionadaBlock &block = OfertaSeleccionada;
+    SelectedOfferBlock &block = OfertaSeleccionada;
     block.tipord = QString::fromLatin1(side.tipord);
     block.plaord = level.int16(side.term);
     if (withSettlement)
@@ -229,7 +229,7 @@ void FrmOBRIX101000::repoDoubleClick(int half)
         return refuse(kGuaranteeExpired);
     CodigoOpcion = QString::fromLatin1(optioncode::kBoardOffer);
     const Level level(*GEXConsulta);
-    OfertaSeleccionadaBlock &block = OfertaSeleccionada;
+    SelectedOfferBlock &block = OfertaSeleccionada;
     if (half == kBuyHalf) {
         if (!level.allPresent({"TQX_PLALIC", "TQX_PLACOM", "TQX_RENCOM", "TQX_VALNOC", "TQX_VALORX"}))
             return refuse(kIncomplete);
@@ -277,7 +277,7 @@ bool FrmOBRIX101000::sellSideComplete(bool withOrder) const
 void FrmOBRIX101000::writeSellSide(bool withOrder)
 {
     const Level level(*GEXConsulta);
-    OfertaSeleccionadaBlock &block = OfertaSeleccionada;
+    SelectedOfferBlock &block = OfertaSeleccionada;
     if (withOrder) {
         block.numord = level.int32("TQX_NUMORV");
         block.fecord = level.dateText("TQX_FECORV");
@@ -313,7 +313,7 @@ void FrmOBRIX101000::primaryDoubleClick(int half)
         return;
     CodigoOpcion = QString::fromLatin1(auction ? optioncode::kBoardAuctionOffer : optioncode::kBoardOffer);
     writeSellSide(true);
-    OfertaSeleccionadaBlock &block = OfertaSeleccionada;
+    SelectedOfferBlock &block = OfertaSeleccionada;
     if (auction && !order.text(u"tqx_op_esp"_s).isEmpty())
         block.op_esp = qint16(order.integer(u"tqx_op_esp"_s));
     // The amortisation flag travels with the remainders only.
@@ -330,7 +330,7 @@ void FrmOBRIX101000::secondaryDoubleClick(int half)
     const QString market = level.text("TQX_CODMER");
     const QString modality = level.text("TQX_MODNEG");
     const bool individualTitle = market == QLatin1String("s") && level.number("TQX_T_INDV") == 1;
-    OfertaSeleccionadaBlock &block = OfertaSeleccionada;
+    SelectedOfferBlock &block = OfertaSeleccionada;
     const auto writeIndividualSell = [&](bool withAllOrNone) {
         if (individualTitle) {
             block.t_indv = level.int16("TQX_T_INDV");
@@ -418,7 +418,7 @@ void FrmOBRIX101000::GEXConsulta_ColumnHeaderClick(int column)
 void FrmOBRIX101000::buyOffersOfLevel()
 {
     const Level level(*GEXConsulta);
-    OfertaSeleccionadaBlock &block = OfertaSeleccionada;
+    SelectedOfferBlock &block = OfertaSeleccionada;
     block.tipord = u"C"_s;
     if (gTipoMercado == QLatin1String("R")) {
         if (writeRepoSide(level, kRepoBuy, true))
@@ -447,7 +447,7 @@ void FrmOBRIX101000::buyOffersOfLevel()
 void FrmOBRIX101000::sellOffersOfLevel()
 {
     const Level level(*GEXConsulta);
-    OfertaSeleccionadaBlock &block = OfertaSeleccionada;
+    SelectedOfferBlock &block = OfertaSeleccionada;
     block.tipord = u"V"_s;
     if (gTipoMercado == QLatin1String("R")) {
         if (writeRepoSide(level, kRepoSell, true))
@@ -502,7 +502,7 @@ void FrmOBRIX101000::sellOffersOfLevel()
 void FrmOBRIX101000::issueOfLevel()
 {
     const Level level(*GEXConsulta);
-    OfertaSeleccionadaBlock &block = OfertaSeleccionada;
+    SelectedOfferBlock &block = OfertaSeleccionada;
     const bool monitor = gModulo == QLatin1String("M");
     gModoDetalle = QString::fromLatin1(monitor ? detailmode::kMonitor : detailmode::kOperator);
     const auto side = [&](const char *tipord, const char *number, const char *date) {

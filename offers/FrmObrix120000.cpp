@@ -343,7 +343,7 @@ void FrmObrix120000::placeBelowTheMainWindow()
 
 void FrmObrix120000::CargarCabecera()
 {
-    const OfertaSeleccionadaBlock &offer = OfertaSeleccionada;
+    const SelectedOfferBlock &offer = OfertaSeleccionada;
     OfferLevel &level = m_level;
     level = OfferLevel();
     if (gTipoMercado == QLatin1String("R")) {

@@ -248,13 +248,13 @@ orderrules::SideContext FrmObrix120000::clientContext() const
     context.tipord = m_level.TIPORD;
     context.codmer = m_level.CODMER;
     context.codccm = gCasa;
-    context.casa = gCasa;
-    context.tipoOperador = gTipoOperador;
+    context.house = gCasa;
+    context.operatorType = gTipoOperador;
     context.negAfp = gNegAfp;
     context.valorx = m_level.VALORX;
     context.yearBasis = m_level.TIPANO;
     context.daysToMaturity = m_level.DV;
-    context.tipoMercado = gTipoMercado;
+    context.marketType = gTipoMercado;
     return context;
 }
 

@@ -28,7 +28,7 @@ QString dateText(const QVariant &value)
 // maturity keep what an earlier hand-off left (the repo window reads them only with a title).
 void clearChosenOffer()
 {
-    OfertaSeleccionadaBlock &o = OfertaSeleccionada;
+    SelectedOfferBlock &o = OfertaSeleccionada;
     const double tasvig = o.tasvig;
     const QString period = o.period;
     const QString fVent = o.f_vent;
@@ -82,7 +82,7 @@ void FrmObrix130000::ModificarOfertaPrevia()
     for (const char *required : {"tqx_numord", "tqx_codmer", "tqx_tipord", "tqx_modneg", "tqx_fecord"})
         if (value(required).isNull())
             return;
-    OfertaSeleccionadaBlock &o = OfertaSeleccionada;
+    SelectedOfferBlock &o = OfertaSeleccionada;
     o.codmer = text("tqx_codmer");
     o.modneg = text("tqx_modneg");
     o.tipord = text("tqx_tipord");

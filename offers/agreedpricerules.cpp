@@ -184,7 +184,7 @@ namespace {
 const QString kMissingInformation = text("La oferta no pueden ser presentada por falta de información ...Verifique");
 
 // The key of the offer every agreed-price hand-off copies.
-void copyOfferKey(const OfferRow &row, OfertaSeleccionadaBlock &offer)
+void copyOfferKey(const OfferRow &row, SelectedOfferBlock &offer)
 {
     offer.codmer = row.text("tqx_codmer");
     offer.numord = toLong(row.number("tqx_numord"));
@@ -194,7 +194,7 @@ void copyOfferKey(const OfferRow &row, OfertaSeleccionadaBlock &offer)
 }
 
 // The seller's side of a modified offer: its house, client and owner.
-void copySeller(const OfferRow &row, OfertaSeleccionadaBlock &offer, bool wholeAccount)
+void copySeller(const OfferRow &row, SelectedOfferBlock &offer, bool wholeAccount)
 {
     copyNumber(row, "tqx_precio", offer.precio);
     copyShort(row, "tqx_op_esp", offer.op_esp);
@@ -215,7 +215,7 @@ bool secondaryIndividualTitle(const OfferRow &row)
 }
 
 // The individual title of a secondary offer: its flags and maturity, rate and period.
-void copyIndividualTitle(const OfferRow &row, OfertaSeleccionadaBlock &offer)
+void copyIndividualTitle(const OfferRow &row, SelectedOfferBlock &offer)
 {
     offer.t_indv = 1;
     offer.no_mul = toShort(row.number("tqx_no_mul"));
@@ -223,7 +223,7 @@ void copyIndividualTitle(const OfferRow &row, OfertaSeleccionadaBlock &offer)
     copyText(row, "tqx_period", offer.period);
 }
 
-Modification primaryModification(const OfferRow &row, const AdminSession &session, OfertaSeleccionadaBlock &offer)
+Modification primaryModification(const OfferRow &row, const AdminSession &session, SelectedOfferBlock &offer)
 {
     const Verdict verdict = firstRefusal(
         [&] { return sessionCheck(session); },
@@ -249,7 +249,7 @@ Modification primaryModification(const OfferRow &row, const AdminSession &sessio
     return {OrderWindow::Primary, {}};
 }
 
-Modification secondaryModification(const OfferRow &row, const AdminSession &session, OfertaSeleccionadaBlock &offer)
+Modification secondaryModification(const OfferRow &row, const AdminSession &session, SelectedOfferBlock &offer)
 {
     const bool individualTitle = secondaryIndividualTitle(row);
     const Verdict verdict = firstRefusal(
@@ -339,7 +339,7 @@ Modification ConfirmarPrecioConvenido(const OfferRow &row, const AdminSession &s
         [&] { return amountLimit(row, session); });
     if (verdict.kind != Verdict::Kind::Proceed)
         return refused(verdict);
-    OfertaSeleccionadaBlock &offer = OfertaSeleccionada;
+    SelectedOfferBlock &offer = OfertaSeleccionada;
     copyOfferKey(row, offer);
     offer.valnom = row.number("tqx_valnop");
     offer.precio = row.number("tqx_precio");

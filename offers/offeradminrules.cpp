@@ -78,7 +78,7 @@ Verdict modifyCheck(const OfferRow &row, const AdminSession &session)
 namespace {
 
 // The individual title of a sell offer.
-void copySoldTitle(const OfferRow &row, OfertaSeleccionadaBlock &offer)
+void copySoldTitle(const OfferRow &row, SelectedOfferBlock &offer)
 {
     copyText(row, "tqx_titref", offer.numtit);
     copyNumber(row, "tqx_tasvig", offer.tasvig);
@@ -86,7 +86,7 @@ void copySoldTitle(const OfferRow &row, OfertaSeleccionadaBlock &offer)
     copyDate(row, "tqx_f_vent", offer.f_vent);
 }
 
-Modification repoModification(const OfferRow &row, OfertaSeleccionadaBlock &offer)
+Modification repoModification(const OfferRow &row, SelectedOfferBlock &offer)
 {
     if (anyEmpty(row, "tqx_valnom", "tqx_valorx", "tqx_codclb", "tqx_ctacli", "tqx_ctacod", "tqx_ctatcu") ||
         row.number("tqx_valnom") <= 0 || row.number("tqx_ctacod") < 0)
@@ -112,7 +112,7 @@ Modification repoModification(const OfferRow &row, OfertaSeleccionadaBlock &offe
     return {OrderWindow::Repo, {}, offer.plaliq};
 }
 
-Modification primaryModification(const OfferRow &row, OfertaSeleccionadaBlock &offer)
+Modification primaryModification(const OfferRow &row, SelectedOfferBlock &offer)
 {
     if (anyEmpty(row, "tqx_plaord", "tqx_codccm", "tqx_valorx", "tqx_codclb", "tqx_ctacli", "tqx_ctacod",
                  "tqx_ctatcu") ||
@@ -136,7 +136,7 @@ Modification primaryModification(const OfferRow &row, OfertaSeleccionadaBlock &o
     return {OrderWindow::Primary, {}};
 }
 
-Modification secondaryModification(const OfferRow &row, OfertaSeleccionadaBlock &offer)
+Modification secondaryModification(const OfferRow &row, SelectedOfferBlock &offer)
 {
     const bool individualTitle = row.text("tqx_codmer") == QLatin1String("s") && isOne(row, "tqx_t_indv");
     if (anyEmpty(row, "tqx_plaord", "tqx_codccm", "tqx_valorx", "tqx_codclb", "tqx_valnop") ||
@@ -174,7 +174,7 @@ Modification secondaryModification(const OfferRow &row, OfertaSeleccionadaBlock 
 Modification ModificarOferta(const OfferRow &row, const AdminSession &session)
 {
     startOfferModificationHandOff();
-    OfertaSeleccionadaBlock &offer = OfertaSeleccionada;
+    SelectedOfferBlock &offer = OfertaSeleccionada;
     offer.numtit.clear();
     if (anyEmpty(row, "tqx_tipord", "tqx_modneg", "tqx_fecord", "tqx_numord", "tqx_codmer"))
         return {};

@@ -201,7 +201,7 @@ void copyShort(const OfferRow &row, const char *key, qint16 &into)
         into = toShort(row.number(key));
 }
 
-void copyAccount(const OfferRow &row, OfertaSeleccionadaBlock &offer, bool always)
+void copyAccount(const OfferRow &row, SelectedOfferBlock &offer, bool always)
 {
     if (always || !row.isEmpty("tqx_ctacli"))
         offer.ctacli = row.text("tqx_ctacli");

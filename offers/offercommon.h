@@ -129,7 +129,7 @@ void copyNumber(const OfferRow &row, const char *key, double &into);
 void copyShort(const OfferRow &row, const char *key, qint16 &into);
 // The client's account of the offer, into the hand-off's own account fields: always, or only
 // the parts that have a value.
-void copyAccount(const OfferRow &row, OfertaSeleccionadaBlock &offer, bool always);
+void copyAccount(const OfferRow &row, SelectedOfferBlock &offer, bool always);
 
 template <typename... Keys> bool anyEmpty(const OfferRow &row, Keys... keys)
 {

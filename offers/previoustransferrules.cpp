@@ -252,7 +252,7 @@ Check::Step Check::repurchase()
         return failed();
     if (*amortises)
         return utf8("Número de días a reportar excede la fecha de la próxima amortización de la emisión ...Verifique");
-    const QDate maturity = individual() ? cell("tqx_f_vent").toDate() : m_issue.data.fechaVencimiento;
+    const QDate maturity = individual() ? cell("tqx_f_vent").toDate() : m_issue.data.maturityDate;
     if (m_dv == 0 || !maturity.isValid() || m_repurchase <= maturity)
         return std::nullopt;
     const std::optional<int> toBusinessDay = l.daysToBusinessDay(maturity);

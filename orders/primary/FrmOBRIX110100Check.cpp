@@ -26,8 +26,8 @@ orderrules::PrimaryCheckForm FrmOBRIX110100::checkForm() const
     form.order = orderForm();
     form.primarySession = gEstadoPrimario;
     form.signedOnUser = gUsuario;
-    form.tipoOperador = gTipoOperador;
-    form.casa = gCasa;
+    form.operatorType = gTipoOperador;
+    form.house = gCasa;
     form.codmie = CODMIE->text();
     form.codmieEnabled = CODMIE->isEnabled();
     form.codmieValidated = CODMIE->isAccepted();
@@ -45,7 +45,7 @@ orderrules::PrimaryCheckForm FrmOBRIX110100::checkForm() const
     issue.precio = PRECIB->value();
     issue.placementDate = dateIn(F_COLO);
     issue.issueDate = dateIn(F_EMIS);
-    issue.fechaVencimiento = dateIn(F_VENEMI);
+    issue.maturityDate = dateIn(F_VENEMI);
     issue.colcas = COLCAS->text();
     form.seller = sideFields(orderrules::Side::Seller);
     form.buyer = sideFields(orderrules::Side::Buyer);

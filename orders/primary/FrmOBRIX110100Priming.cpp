@@ -110,7 +110,7 @@ void FrmOBRIX110100::remoteAccountStep(bool bothSides, bool correlativeAsFiveDig
 // The issue, term and price of the chosen offer, and its order number and date.
 void FrmOBRIX110100::primeOfferKey()
 {
-    const OfertaSeleccionadaBlock &offer = OfertaSeleccionada;
+    const SelectedOfferBlock &offer = OfertaSeleccionada;
     VALORX->setText(offer.valorx);
     PLAORD->setValue(offer.plaord);
     PRECIO->setValue(offer.precio);
@@ -119,7 +119,7 @@ void FrmOBRIX110100::primeOfferKey()
 // The seller's block of an offer being modified.
 void FrmOBRIX110100::primeSellerSide()
 {
-    const OfertaSeleccionadaBlock &offer = OfertaSeleccionada;
+    const SelectedOfferBlock &offer = OfertaSeleccionada;
     NUMORD->setValue(offer.numord);
     FECORD->setText(offer.fecord);
     CODCLI->setText(offer.codcli);
@@ -134,7 +134,7 @@ void FrmOBRIX110100::primeSellerSide()
 // The modified offer's issue, term, price and amount; the price and amount also as they were.
 void FrmOBRIX110100::primeModifiedOffer()
 {
-    const OfertaSeleccionadaBlock &offer = OfertaSeleccionada;
+    const SelectedOfferBlock &offer = OfertaSeleccionada;
     VALORX->setText(offer.valorx);
     PLAORD->setValue(offer.plaord);
     PRECIO->setValue(offer.precio);
@@ -148,7 +148,7 @@ void FrmOBRIX110100::primeModifiedOffer()
 // The modified offer's house, user and agent; the user and agent also as they were.
 void FrmOBRIX110100::primeOfferOwner()
 {
-    const OfertaSeleccionadaBlock &offer = OfertaSeleccionada;
+    const SelectedOfferBlock &offer = OfertaSeleccionada;
     CODCCM->setText(offer.codccm);
     CODMIE->setText(offer.codmie);
     CODMIE2->setText(offer.codmie);
@@ -180,7 +180,7 @@ void FrmOBRIX110100::primeBoardNewSale()
 
 void FrmOBRIX110100::primeOfferPurchase(bool auction)
 {
-    const OfertaSeleccionadaBlock &offer = OfertaSeleccionada;
+    const SelectedOfferBlock &offer = OfertaSeleccionada;
     CODMER->setText(offer.codmer);
     MODNEG->setText(offer.modneg);
     shareStep();
@@ -220,7 +220,7 @@ void FrmOBRIX110100::primeOfferPurchase(bool auction)
 
 void FrmOBRIX110100::primeModification()
 {
-    const OfertaSeleccionadaBlock &offer = OfertaSeleccionada;
+    const SelectedOfferBlock &offer = OfertaSeleccionada;
     CODMER->setText(offer.codmer);
     MODNEG->setText(offer.modneg);
     shareStep();
@@ -260,7 +260,7 @@ void FrmOBRIX110100::primeAgreedSale()
 
 void FrmOBRIX110100::primeAgreedConfirmation()
 {
-    const OfertaSeleccionadaBlock &offer = OfertaSeleccionada;
+    const SelectedOfferBlock &offer = OfertaSeleccionada;
     CODMER->setText(offer.codmer);
     MODNEG->setText(QStringLiteral("P"));
     shareStep();
@@ -280,7 +280,7 @@ void FrmOBRIX110100::primeAgreedConfirmation()
 
 void FrmOBRIX110100::primeAgreedModification()
 {
-    const OfertaSeleccionadaBlock &offer = OfertaSeleccionada;
+    const SelectedOfferBlock &offer = OfertaSeleccionada;
     CODMER->setText(offer.codmer);
     shareStep();
     MODNEG->setText(QStringLiteral("P"));

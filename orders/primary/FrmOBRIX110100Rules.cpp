@@ -124,7 +124,7 @@ void FrmOBRIX110100::writeIssueData(const orderrules::IssueData &issue)
     CODTIT->setText(issue.codtit);
     CSERIE->setText(issue.cserie);
     TIPTIT->setText(issue.tiptit);
-    F_VENEMI->setText(dateText(issue.fechaVencimiento));
+    F_VENEMI->setText(dateText(issue.maturityDate));
     COLOCA->setText(issue.coloca);
     CODTVA->setText(issue.tipren.toString());
     CODEMI->setValue(orderrules::hasValue(issue.codemi) ? issue.codemi : QVariant(0));

@@ -244,7 +244,7 @@ private:
             return false;
         if (!*issuedOnBusinessDay)
             return refuse(25, "La fecha de emisión debe ser dia habil ...Verifique", focus);
-        const QDate maturity = m_issue.fechaVencimiento;
+        const QDate maturity = m_issue.maturityDate;
         if (!is(m_issue.tipren.toString(), "V") && (!maturity.isValid() || maturity <= issued || maturity <= today))
             return refuse(26, "La fecha de vencimiento de la emisión es inválida ...Verifique", focus);
         const QString colcas = m_issue.colcas.toString();
@@ -305,7 +305,7 @@ private:
             return true;
         // An issue without maturity counts as the zero date: no remainder order reaches past it.
         const QDate settlement = m_order.today.addDays(*days);
-        const QDate maturity = m_issue.fechaVencimiento;
+        const QDate maturity = m_issue.maturityDate;
         if (!maturity.isValid() || maturity <= settlement)
             return refuse(34, text("El plazo de liquidación excede la vigencia de la emisión ...Verifique"), focus);
         return true;
@@ -496,7 +496,7 @@ bool PrimaryCheck::sellerSide()
             return true;
         }
     }
-    const DealingAccount account{m_order.codccm, m_form.casa, is(m_form.tipoOperador, "L"), is(m_order.modulo, "O")};
+    const DealingAccount account{m_order.codccm, m_form.house, is(m_form.operatorType, "L"), is(m_order.modulo, "O")};
     return steps(dealingSellerAccountSteps(60, m_clients, seller, word, account));
 }
 
@@ -535,10 +535,10 @@ bool PrimaryCheck::buyerSide()
     return steps(accountPartSteps(77, buyer, crossBuyer, Side::Buyer, true) +
                  QList<CheckStep>{
                      registeredAccount(80, m_clients, buyer, crossBuyer, UnknownClient::Passes, clientFocus),
-                     housePart(81, buyer, m_order.codccm, is(m_form.tipoOperador, "L"), clientFocus),
+                     housePart(81, buyer, m_order.codccm, is(m_form.operatorType, "L"), clientFocus),
                      typeAgainstSector(82, buyer, true, crossBuyer, typeFocus),
                  } +
-                 fundTypes(83, buyer, m_form.casa, typeFocus));
+                 fundTypes(83, buyer, m_form.house, typeFocus));
 }
 
 } // namespace

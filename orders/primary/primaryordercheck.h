@@ -19,8 +19,8 @@ struct PrimaryCheckForm {
     OrderForm order;
     QString primarySession; // the primary market's session state: "A" while it trades
     QString signedOnUser;   // gUsuario
-    QString tipoOperador;   // "L" local
-    QString casa;           // gCasa
+    QString operatorType;   // "L" local
+    QString house;          // gCasa
     QString codmie;
     bool codmieEnabled = true;
     bool codmieValidated = false; // the read-only state the validation of a modification's user leaves

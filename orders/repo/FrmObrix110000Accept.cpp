@@ -148,7 +148,7 @@ PreviousOfferFields FrmObrix110000::previousOfferFields() const
     f.VALNOM2 = number(VALNOM2);
     f.COMCCB2 = number(COMCCB2);
     f.COMCCC2 = number(COMCCC2);
-    const OfertaSeleccionadaBlock &opened = OfertaSeleccionada;
+    const SelectedOfferBlock &opened = OfertaSeleccionada;
     f.openedSide = opened.tipord;
     f.openedIndividual = opened.t_indv;
     f.openedTitle = opened.numtit;

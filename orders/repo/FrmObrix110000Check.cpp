@@ -21,7 +21,7 @@ orderrules::RepoCheckForm FrmObrix110000::checkForm() const
     form.titleFieldEnabled = NUMTIT->isEnabled();
     form.opeGar = gOpeGar;
     form.negAfp = gNegAfp;
-    form.casa = gCasa;
+    form.house = gCasa;
     form.numord = valueOf(NUMORD);
     form.fecord = FECORD->date();
     form.fecven = FECVEN->date();

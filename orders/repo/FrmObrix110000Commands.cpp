@@ -79,7 +79,7 @@ void FrmObrix110000::clearModification()
 // again one-way.
 void FrmObrix110000::clearMaturityOffer()
 {
-    const OfertaSeleccionadaBlock &offer = OfertaSeleccionada;
+    const SelectedOfferBlock &offer = OfertaSeleccionada;
     PLAORD->setValue(PLAORD2->value());
     PLALIQ->setValue(PLALIQ2->isNull() ? QVariant(0) : PLALIQ2->value());
     RENDIM->setValue(RENDIM2->value());

@@ -54,7 +54,7 @@ void FrmObrix110000::PrepararIngreso()
 // the validity date; the settlement term only for the order.
 void FrmObrix110000::primeNewEntry(bool withSettlementTerm)
 {
-    const OfertaSeleccionadaBlock &offer = OfertaSeleccionada;
+    const SelectedOfferBlock &offer = OfertaSeleccionada;
     CODMER->setText(repoMarketCode(gSesion));
     MODNEG->setText(QStringLiteral("N"));
     T_INDV->setValue(0);
@@ -78,7 +78,7 @@ void FrmObrix110000::primeNewEntry(bool withSettlementTerm)
 // An order against the offer chosen on the board: the offer's issue, terms, yield and amount.
 void FrmObrix110000::primeBoardOffer()
 {
-    const OfertaSeleccionadaBlock &offer = OfertaSeleccionada;
+    const SelectedOfferBlock &offer = OfertaSeleccionada;
     CODMER->setText(repoMarketCode(gSesion));
     MODNEG->setText(QStringLiteral("N"));
     CODMIE->setText(gOperador);
@@ -103,7 +103,7 @@ void FrmObrix110000::primeBoardOffer()
 // window handed it over, with the copies of the values the clear command goes back to.
 void FrmObrix110000::primeModification(bool previousOffer)
 {
-    const OfertaSeleccionadaBlock &offer = OfertaSeleccionada;
+    const SelectedOfferBlock &offer = OfertaSeleccionada;
     CODMER->setText(offer.codmer);
     MODNEG->setText(offer.modneg);
     TIPORD->setText(offer.tipord);
@@ -148,7 +148,7 @@ void FrmObrix110000::primeModification(bool previousOffer)
 // The title a sell or a cross names, when the issue is dealt in by individual titles.
 void FrmObrix110000::primeIndividualTitle()
 {
-    const OfertaSeleccionadaBlock &offer = OfertaSeleccionada;
+    const SelectedOfferBlock &offer = OfertaSeleccionada;
     if (is(text(TIPORD), "C") || !isOne(T_INDV))
         return;
     NUMTIT->setText(offer.numtit);
@@ -161,7 +161,7 @@ void FrmObrix110000::primeIndividualTitle()
 // and its buyer's account then starts from the house.
 void FrmObrix110000::primeBuyerBlock()
 {
-    const OfertaSeleccionadaBlock &offer = OfertaSeleccionada;
+    const SelectedOfferBlock &offer = OfertaSeleccionada;
     if (is(text(TIPORD), "*")) {
         CODSE1->setText(offer.codse1);
         CTACLC->setText(offer.ctaclc);

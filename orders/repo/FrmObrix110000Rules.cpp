@@ -128,7 +128,7 @@ void FrmObrix110000::fillIssueBlock(const orderrules::RepoIssue &issue, ui::Numb
     CSERIE->setText(row.cserie);
     TIPTIT->setText(row.tiptit);
     DV->setValue(issue.daysToMaturity);
-    F_VENEMI->setDate(row.fechaVencimiento);
+    F_VENEMI->setDate(row.maturityDate);
     COLOCA->setText(row.coloca);
     CODTVA->setText(row.tipren.toString());
     RENTAX->setText(row.tipren.toString());

@@ -64,7 +64,7 @@ struct RepoLookups {
 
 // An issue as SelectEmision reads it.
 struct RepoIssue {
-    IssueData data;         // codtit, cserie, tiptit, coloca, tipren, codemi, fechaVencimiento
+    IssueData data;         // codtit, cserie, tiptit, coloca, tipren, codemi, maturityDate
     int daysToMaturity = 0; // DV: on the issue's year basis, 0 for shares
     int yearBasis = 0;      // TIPANO: 1 = 360 days, 2 = 365 days
     QString tiptas;

@@ -92,7 +92,7 @@ private:
             m_codtva = issue.data.tipren.toString();
             m_o.yearBasis = issue.yearBasis;
             m_o.tiptas = issue.tiptas;
-            m_o.issueMaturity = issue.data.fechaVencimiento;
+            m_o.issueMaturity = issue.data.maturityDate;
             m_tIndv2 = issue.individualTitle;
             m_dv = issue.daysToMaturity;
             m_outcome.effects.issue = issue;
@@ -345,7 +345,7 @@ private:
         const bool limited = buyer || is(side(), "C");
         return QList<CheckStep>{
                    sixDigits(first + 1, own, word, client),
-                   housePrefix(first + 2, own, m_form.casa, word, client),
+                   housePrefix(first + 2, own, m_form.house, word, client),
                    sectorMissing(first + 3, own, word.word, sector),
                } +
                accountPartSteps(first + 4, own, word, buyer ? Side::Buyer : Side::Seller, false) +
@@ -357,10 +357,10 @@ private:
                    {first + 11,
                     [this, own, limited] { return refusesWhen(limited && beyondPortfolioYear(own.codsec)); },
                     [this] { return portfolioYearText(); }, sector},
-                   housePart(first + 12, own, m_form.casa, true, accountClient),
+                   housePart(first + 12, own, m_form.house, true, accountClient),
                    typeAgainstSector(first + 13, own, true, word, type),
                } +
-               fundTypes(first + 14, own, m_form.casa, type);
+               fundTypes(first + 14, own, m_form.house, type);
     }
 
     bool buyerRows()

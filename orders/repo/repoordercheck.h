@@ -27,7 +27,7 @@ struct RepoCheckForm {
 
     bool issueFieldEnabled = false; // VALORX
     bool titleFieldEnabled = false; // NUMTIT
-    QString opeGar, negAfp, casa;   // gOpeGar, gNegAfp, gCasa
+    QString opeGar, negAfp, house;  // gOpeGar, gNegAfp, gCasa
     QVariant numord;
     QDate fecord, fecven;
     QVariant rendim, valnom;

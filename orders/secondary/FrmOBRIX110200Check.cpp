@@ -24,9 +24,9 @@ orderrules::SecondaryCheckForm FrmOBRIX110200::checkForm() const
     form.order.rights.opeGar = gOpeGar;
     form.acceso = gAcceso;
     form.modulo = gModulo;
-    form.tipoOperador = gTipoOperador;
-    form.casa = gCasa;
-    form.operador = gOperador;
+    form.operatorType = gTipoOperador;
+    form.house = gCasa;
+    form.operatorCode = gOperador;
     form.parCas = gParCas;
     form.secondarySession = gEstadoSecundario;
     form.parSP = gParSP;

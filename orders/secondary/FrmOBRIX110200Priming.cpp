@@ -22,7 +22,7 @@ QDate dateOf(const QString &text)
     return QDate::fromString(text, u"dd/MM/yyyy");
 }
 
-const OfertaSeleccionadaBlock &offer()
+const SelectedOfferBlock &offer()
 {
     return OfertaSeleccionada;
 }

@@ -149,7 +149,7 @@ void FrmOBRIX110200::fillIssueBlock(const orderrules::SecondaryIssue &issue)
     CODTIT->setText(row.codtit);
     CSERIE->setText(row.cserie);
     TIPTIT->setText(row.tiptit);
-    F_VENEMI->setDate(row.fechaVencimiento);
+    F_VENEMI->setDate(row.maturityDate);
     COLOCA->setText(row.coloca);
     CODTVA->setText(row.tipren.toString());
     CODEMI->setValue(orderrules::hasValue(row.codemi) ? row.codemi : QVariant(0));

@@ -97,8 +97,8 @@ private:
                 "Usuario No esta autorizado a modificar ofertas en este mercado ...Verifique"),
             row(
                 [this] {
-                    return modification() &&
-                           (m_form.codmie.isEmpty() || (!is(m_form.parCas, "S") && m_form.codmie != m_form.operador));
+                    return modification() && (m_form.codmie.isEmpty() ||
+                                              (!is(m_form.parCas, "S") && m_form.codmie != m_form.operatorCode));
                 },
                 "Usuario No esta autorizado a modificar ofertas que no sean propias ...Verifique"),
         };
@@ -158,7 +158,7 @@ private:
             m_coloca = issue.data.coloca;
             m_codtva = issue.data.tipren.toString();
             m_fEmis = issue.data.issueDate;
-            m_o.issueMaturity = issue.data.fechaVencimiento;
+            m_o.issueMaturity = issue.data.maturityDate;
             m_o.tiptas = issue.tiptas;
             m_o.peramo = hasValue(issue.peramo) ? QVariant(issue.peramo.toInt()) : QVariant(5);
             m_tIndv2 = issue.individualTitle;
@@ -627,14 +627,14 @@ private:
         const SideFields &own = m_form.seller;
         const QString word = is(side(), "C") ? QStringLiteral("Compra") : QStringLiteral("Vende");
         // The client code begins with the signed-on house.
-        if (!run(dealingSellerClientSteps(64, m_clients, own, word, m_o.rights.negAfp, m_form.casa)))
+        if (!run(dealingSellerClientSteps(64, m_clients, own, word, m_o.rights.negAfp, m_form.house)))
             return false;
         const std::optional<bool> unregistered = withoutAccount(own);
         if (!unregistered)
             return failedAt(70);
         if (*unregistered)
             return true;
-        const DealingAccount account{m_o.codccm, m_form.casa, is(m_form.tipoOperador, "L"), is(m_form.modulo, "O")};
+        const DealingAccount account{m_o.codccm, m_form.house, is(m_form.operatorType, "L"), is(m_form.modulo, "O")};
         return run(dealingSellerAccountSteps(70, m_clients, own, word, account));
     }
 
@@ -650,7 +650,7 @@ private:
                                 QList<CheckStep>{
                                     ownAccountAgainstPortfolio(83, m_form.seller, buyer, sectorFocus),
                                     sixDigits(84, buyer, crossBuyer, clientFocus),
-                                    housePrefix(85, buyer, m_form.casa, crossBuyer, clientFocus),
+                                    housePrefix(85, buyer, m_form.house, crossBuyer, clientFocus),
                                 });
         if (!passes)
             return false;
@@ -664,11 +664,11 @@ private:
                    accountPartSteps(87, buyer, crossBuyer, Side::Buyer, true) +
                    QList<CheckStep>{
                        registeredAccount(90, m_clients, buyer, crossBuyer, UnknownClient::Passes, clientFocus),
-                       housePart(91, buyer, m_o.codccm, is(m_form.tipoOperador, "L"), clientFocus),
-                       fundClientPart(92, buyer, m_form.casa, is(m_form.modulo, "O"), clientFocus),
+                       housePart(91, buyer, m_o.codccm, is(m_form.operatorType, "L"), clientFocus),
+                       fundClientPart(92, buyer, m_form.house, is(m_form.modulo, "O"), clientFocus),
                        typeAgainstSector(93, buyer, true, crossBuyer, typeFocus),
                    } +
-                   fundTypes(94, buyer, m_form.casa, typeFocus));
+                   fundTypes(94, buyer, m_form.house, typeFocus));
     }
 
     // ---- stage 12: the modification that changes nothing --------------------------------------
@@ -677,7 +677,7 @@ private:
     {
         if (is(side(), "*"))
             return true;
-        const bool unchanged = modification() && m_form.codmie == m_form.operador && hasValue(m_o.precio) &&
+        const bool unchanged = modification() && m_form.codmie == m_form.operatorCode && hasValue(m_o.precio) &&
                                hasValue(m_form.previousPrice) && sameAmount(m_o.precio, m_form.previousPrice);
         if (unchanged) {
             m_outcome.verdict = CheckVerdict::Unchanged;

@@ -23,9 +23,9 @@ struct SecondaryCheckForm {
     // The signed-on user and the market.
     QString acceso;           // gAcceso: "C" may deal
     QString modulo;           // gModulo: "O" operator
-    QString tipoOperador;     // "L" local
-    QString casa;             // gCasa
-    QString operador;         // gOperador
+    QString operatorType;     // "L" local
+    QString house;            // gCasa
+    QString operatorCode;     // gOperador
     QString parCas;           // gParCas: "S" the house acts for its users' orders
     QString secondarySession; // gEstadoSecundario: "A" while it trades
     QString parSP, parSC, parSR, parTN;

@@ -67,7 +67,7 @@ std::optional<Refusal> newEntryIssueChecks(const OrderForm &form, OrderLookups &
         return failedLookup();
     if (!*issuedBusiness)
         return refusal("La fecha de emisión debe ser dia habil ...Verifique", clear);
-    const QDate maturity = issue.fechaVencimiento;
+    const QDate maturity = issue.maturityDate;
     if (issue.tipren.toString() != QLatin1String("V") &&
         (!maturity.isValid() || maturity <= issued || maturity <= form.today))
         return refusal("La fecha de vencimiento de la emisión es inválida ...Verifique", clear);
@@ -170,7 +170,7 @@ std::optional<Refusal> newEntryValidity(const OrderForm &form, OrderLookups &loo
         return std::nullopt;
     const OnRefusal clear = OnRefusal::Clear;
     QVariant validity;
-    const Found row = lookups.maximumValidity(issue.fechaVencimiento, term, validity);
+    const Found row = lookups.maximumValidity(issue.maturityDate, term, validity);
     if (row == Found::Failed)
         return failedLookup();
     if (row == Found::No)

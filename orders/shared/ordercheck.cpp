@@ -297,10 +297,10 @@ QList<CheckStep> dealingSellerAccountSteps(int first, ClientLookups &clients, co
            QList<CheckStep>{
                registeredAccount(first + 3, clients, side, named, UnknownClient::Passes, {QStringLiteral("CODCLI")}),
                housePart(first + 4, side, account.orderHouse, local && account.dealingModule, accountFocus),
-               fundClientPart(first + 5, side, account.casa, account.dealingModule, accountFocus),
+               fundClientPart(first + 5, side, account.house, account.dealingModule, accountFocus),
                typeAgainstSector(first + 6, side, local, named, typeFocus),
            } +
-           fundTypes(first + 7, side, account.casa, typeFocus);
+           fundTypes(first + 7, side, account.house, typeFocus);
 }
 
 QList<CheckStep> dealingBuyerSectorSteps(int first, ClientLookups &clients, const SideFields &buyer,

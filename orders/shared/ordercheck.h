@@ -194,7 +194,7 @@ QList<CheckStep> dealingSellerClientSteps(int first, ClientLookups &clients, con
 // fund rules hold in the dealing module.
 struct DealingAccount {
     QString orderHouse; // CODCCM
-    QString casa;       // the signed-on house
+    QString house;      // the signed-on house
     bool localOperator = false;
     bool dealingModule = false;
 };

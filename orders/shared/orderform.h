@@ -42,7 +42,7 @@ struct IssueData {
     QVariant precio; // the base price
     QDate placementDate;
     QDate issueDate;
-    QDate fechaVencimiento;
+    QDate maturityDate;
     QVariant colcas;
 };
 

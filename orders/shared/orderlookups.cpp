@@ -38,7 +38,7 @@ void readIssueRow(const db::Recordset &rows, IssueData &data)
     data.coloca = rows.text(text("tqx_coloca"));
     data.tipren = rows.value(text("tqx_tipren"));
     data.codemi = rows.value(text("tqx_codemi"));
-    data.fechaVencimiento = rows.date(text("tqx_f_vent"));
+    data.maturityDate = rows.date(text("tqx_f_vent"));
 }
 
 // SelectSeries: the series are ordered so that the answer does not hang on the database's

@@ -97,11 +97,11 @@ SideContext windowSideContext(const OrderKeyFields &order, const QString &negAfp
     context.tipord = order.tipord;
     context.codmer = order.codmer;
     context.codccm = order.codccm;
-    context.casa = vaduru::gCasa;
-    context.tipoOperador = vaduru::gTipoOperador;
+    context.house = vaduru::gCasa;
+    context.operatorType = vaduru::gTipoOperador;
     context.negAfp = negAfp;
     context.valorx = order.valorx;
-    context.tipoMercado = vaduru::gTipoMercado;
+    context.marketType = vaduru::gTipoMercado;
     context.revalidating = revalidating;
     context.otherSector = otherSide.sector->text();
     return context;

@@ -38,7 +38,7 @@ bool maturityLimitApplies(const SideContext &context, Side side, const SideRules
     case MaturityLimit::RepoOrder:
         return !context.valorx.isEmpty() &&
                ((side == Side::Seller && is(context.tipord, "C")) || (side == Side::Buyer && is(context.tipord, "*")));
-    case MaturityLimit::OfferBook: return is(context.tipoMercado, "R") && !is(context.tipord, "C");
+    case MaturityLimit::OfferBook: return is(context.marketType, "R") && !is(context.tipord, "C");
     case MaturityLimit::None: return false;
     }
     return false;
@@ -95,7 +95,7 @@ public:
         const bool tested = !m_rules.sellerAccountRulesLocalOnly || m_side == Side::Buyer || local();
         const bool wrong = (tested && vaduru::clientrules::sectorAccountType(m_sector, m_ctatcu)) ||
                            (m_rules.fundRules && isFundSector(m_sector) &&
-                            !fundTypeFits(m_sector, m_ctacli, m_context.casa, m_ctatcu));
+                            !fundTypeFits(m_sector, m_ctacli, m_context.house, m_ctatcu));
         if (!wrong)
             return std::nullopt;
         if (sideNamed(m_context, m_rules))
@@ -123,16 +123,16 @@ public:
 
     std::optional<QString> fundClientPart() const
     {
-        if (!m_rules.fundRules || !isFundSector(m_sector) || m_ctacli == m_context.casa ||
+        if (!m_rules.fundRules || !isFundSector(m_sector) || m_ctacli == m_context.house ||
             kFundClientParts.contains(m_ctacli))
             return std::nullopt;
         const QString joint = m_rules.fundClientsOr ? QStringLiteral("o") : QStringLiteral("y");
-        return accountOwner() + m_context.casa + QStringLiteral(", 1304, 1305 ") + joint +
+        return accountOwner() + m_context.house + QStringLiteral(", 1304, 1305 ") + joint +
                text(" 1306 para el sector económico especificado...Verifique");
     }
 
 private:
-    bool local() const { return is(m_context.tipoOperador, "L"); }
+    bool local() const { return is(m_context.operatorType, "L"); }
 
     QString accountOwner() const
     {
@@ -214,7 +214,7 @@ SideRules offerBookSideRules()
 
 QString houseOf(HouseOf which, const SideContext &context)
 {
-    return which == HouseOf::Order ? context.codccm : context.casa;
+    return which == HouseOf::Order ? context.codccm : context.house;
 }
 
 bool isFundSector(const QString &sector)
@@ -430,7 +430,7 @@ SectorOutcome validateSector(const SideContext &context, const SideFields &field
     if (rules.maturity == MaturityLimit::OfferBook)
         if (const std::optional<QString> limit = maturityLimit(context, side, rules, sector))
             return refuse(*limit);
-    if (funds && typed && !fundTypeFits(sector, fields.ctacli, context.casa, fields.ctatcu))
+    if (funds && typed && !fundTypeFits(sector, fields.ctacli, context.house, fields.ctatcu))
         return refuse(typeAgainstSectorText());
     if (rules.maturity == MaturityLimit::RepoOrder)
         if (const std::optional<QString> limit = maturityLimit(context, side, rules, sector))
@@ -496,7 +496,7 @@ AccountTypeOutcome validateAccountType(const QString &sector, const QString &cta
 ClearedClientPart clearedClientPart(const SideContext &context, const SideRules &rules)
 {
     if (rules.clearedClientPartLocked)
-        return {context.casa, false};
+        return {context.house, false};
     return {context.codccm, true};
 }
 

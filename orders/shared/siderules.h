@@ -71,13 +71,13 @@ struct SideContext {
     QString tipord;         // "V", "C", "*"; in the offer book the side of the shown offers
     QString codmer;         // the window's market
     QString codccm;         // the order's house
-    QString casa;           // the signed-on user's house
-    QString tipoOperador;   // "L" local
+    QString house;          // the signed-on user's house
+    QString operatorType;   // "L" local
     QString negAfp;         // the AFP-and-fund enablement the window tests
     QString valorx;         // the issue key
     int yearBasis = 0;      // TIPANO
     int daysToMaturity = 0; // DV
-    QString tipoMercado;    // gTipoMercado
+    QString marketType;     // gTipoMercado
     bool revalidating = false;
     QString otherSector; // the other side's sector field
 };

@@ -23,9 +23,9 @@ QString fieldsOf(const Opening &opening)
 }
 
 // An auction of house 02 buying from house 03, selected by house 04's user U4.
-AuctionParties partiesFor(const QString &casa, const QString &usuario, const QVariant &direction = QVariant())
+AuctionParties partiesFor(const QString &house, const QString &userCode, const QVariant &direction = QVariant())
 {
-    return {casa, usuario, u"02"_s, u"03"_s, u"04"_s, u"U4"_s, direction};
+    return {house, userCode, u"02"_s, u"03"_s, u"04"_s, u"U4"_s, direction};
 }
 
 MarkRow sellableRow()
@@ -70,10 +70,10 @@ private slots:
 void TestAuctionRules::openingByState_data()
 {
     // clang-format off
-    QTest::addColumn<int>("estado");
+    QTest::addColumn<int>("state");
     QTest::addColumn<bool>("repo");
-    QTest::addColumn<QString>("casa");
-    QTest::addColumn<QString>("usuario");
+    QTest::addColumn<QString>("house");
+    QTest::addColumn<QString>("userCode");
     QTest::addColumn<QVariant>("direction");
     QTest::addColumn<bool>("partitioned");
     QTest::addColumn<bool>("belowMinimum");
@@ -111,16 +111,16 @@ void TestAuctionRules::openingByState_data()
 
 void TestAuctionRules::openingByState()
 {
-    QFETCH(int, estado);
+    QFETCH(int, state);
     QFETCH(bool, repo);
-    QFETCH(QString, casa);
-    QFETCH(QString, usuario);
+    QFETCH(QString, house);
+    QFETCH(QString, userCode);
     QFETCH(QVariant, direction);
     QFETCH(bool, partitioned);
     QFETCH(bool, belowMinimum);
     int partitionAsked = 0;
     const Opening opening = openingOfState(
-        estado, repo, partiesFor(casa, usuario, direction),
+        state, repo, partiesFor(house, userCode, direction),
         [&] {
             ++partitionAsked;
             return partitioned;
@@ -130,7 +130,7 @@ void TestAuctionRules::openingByState()
     QTEST(fieldsOf(opening), "fields");
     QTEST(opening.belowMinimum, "message");
     // The partitions are counted only in state 5, once the sides are ruled out.
-    QVERIFY(partitionAsked <= (estado == 5 ? 1 : 0));
+    QVERIFY(partitionAsked <= (state == 5 ? 1 : 0));
 }
 
 void TestAuctionRules::openingByPhase()
@@ -162,7 +162,7 @@ void TestAuctionRules::markChecks_data()
 {
     // clang-format off
     QTest::addColumn<bool>("repo");
-    QTest::addColumn<bool>("partir");
+    QTest::addColumn<bool>("partition");
     QTest::addColumn<MarkRow>("row");
     QTest::addColumn<MarkUser>("user");
     QTest::addColumn<std::optional<IssueOfRow>>("issue");
@@ -187,34 +187,34 @@ void TestAuctionRules::markChecks_data()
 
     // Both families, both marks.
     for (bool repo : {false, true}) {
-        for (bool partir : {false, true}) {
-            const QString name = (repo ? u"repo "_s : u"other "_s) + (partir ? u"Partir: "_s : u"Pujar: "_s);
-            const QString sideRefusal = partir ? u"La casa que compra/vende no puede marcar para partir ...Verifique"_s
+        for (bool partition : {false, true}) {
+            const QString name = (repo ? u"repo "_s : u"other "_s) + (partition ? u"Partir: "_s : u"Pujar: "_s);
+            const QString sideRefusal = partition ? u"La casa que compra/vende no puede marcar para partir ...Verifique"_s
                                                : u"La casa que compra/vende no puede marcar para pujar ...Verifique"_s;
             auto row = [&](const char *caseName) -> QTestData & {
                 return QTest::newRow(qPrintable(name + QLatin1String(caseName)));
             };
-            row("passes") << repo << partir << base << user << issue << QString();
-            row("guarantee") << repo << partir << base << userWith([](MarkUser &u) { u.opeGar = u"N"_s; }) << issue << u"Garantía para operar vencida"_s;
+            row("passes") << repo << partition << base << user << issue << QString();
+            row("guarantee") << repo << partition << base << userWith([](MarkUser &u) { u.opeGar = u"N"_s; }) << issue << u"Garantía para operar vencida"_s;
             row("marked to partition")
-                << repo << partir << with([](MarkRow &r) { r.partitionTicked = true; }) << user << issue
+                << repo << partition << with([](MarkRow &r) { r.partitionTicked = true; }) << user << issue
                 << u"Marcada para partir ...Verifique"_s;
             row("marked to bid")
-                << repo << partir << with([](MarkRow &r) { r.bidTicked = true; }) << user << issue
-                << (partir ? QString() : u"Marcada para pujar ...Verifique"_s);
+                << repo << partition << with([](MarkRow &r) { r.bidTicked = true; }) << user << issue
+                << (partition ? QString() : u"Marcada para pujar ...Verifique"_s);
             row("no seller")
-                << repo << partir << with([](MarkRow &r) { r.seller.clear(); }) << user << issue
+                << repo << partition << with([](MarkRow &r) { r.seller.clear(); }) << user << issue
                 << u"Falta información de la casa que compra/vende ...Verifique"_s;
-            row("own house") << repo << partir << with([](MarkRow &r) { r.buyer = u"01"_s; }) << user << issue << sideRefusal;
+            row("own house") << repo << partition << with([](MarkRow &r) { r.buyer = u"01"_s; }) << user << issue << sideRefusal;
             row("no series")
-                << repo << partir << with([](MarkRow &r) { r.cserie.clear(); }) << user << issue
+                << repo << partition << with([](MarkRow &r) { r.cserie.clear(); }) << user << issue
                 << u"Falta información de la emisión  ...Verifique"_s;
-            row("no issue") << repo << partir << base << user << std::optional<IssueOfRow>() << u"Emisión no encontrada ...Verifique"_s;
-            row("foreign, agent") << repo << partir << base << userWith([](MarkUser &u) { u.titex2 = u"N"_s; })
+            row("no issue") << repo << partition << base << user << std::optional<IssueOfRow>() << u"Emisión no encontrada ...Verifique"_s;
+            row("foreign, agent") << repo << partition << base << userWith([](MarkUser &u) { u.titex2 = u"N"_s; })
                                   << foreign
                                   << u"El Agente Corredor no esta autorizado a operar con emisiones extranjeras "
                                      "...Verifique"_s;
-            row("foreign, house") << repo << partir << base << userWith([](MarkUser &u) { u.titex1 = u"N"_s; })
+            row("foreign, house") << repo << partition << base << userWith([](MarkUser &u) { u.titex1 = u"N"_s; })
                                   << foreign
                                   << u"La Casa Corredora no esta autorizada a operar con emisiones extranjeras "
                                      "...Verifique"_s;
@@ -302,11 +302,11 @@ void TestAuctionRules::markChecks_data()
 void TestAuctionRules::markChecks()
 {
     QFETCH(bool, repo);
-    QFETCH(bool, partir);
+    QFETCH(bool, partition);
     QFETCH(MarkRow, row);
     QFETCH(MarkUser, user);
     QFETCH(std::optional<IssueOfRow>, issue);
-    const QString refusal = markRefusal(partir ? Mark::Partition : Mark::Bid, repo, row, user,
+    const QString refusal = markRefusal(partition ? Mark::Partition : Mark::Bid, repo, row, user,
                                         [&](const QString &, const QString &) { return issue; });
     QTEST(refusal, "refusal");
 }

@@ -61,7 +61,7 @@ void insertAuctions(SignedOnUser &user)
 
 // The auction in process: 11 (or another) in the given state, 150000 still available, last
 // position 99.45 upward, one partition and no bid.
-void putInProcess(SignedOnUser &user, int estado, int numsub = 11)
+void putInProcess(SignedOnUser &user, int state, int numsub = 11)
 {
     user.database->exec(
         u"INSERT INTO tqx_subasta_proceso (tqx_numsub, tqx_fecsub, tqx_estado, tqx_partio, tqx_partir, tqx_monpar, "
@@ -69,7 +69,7 @@ void putInProcess(SignedOnUser &user, int estado, int numsub = 11)
         "tqx_codmia, tqx_codmip, tqx_numpar, tqx_numpuj, tqx_subccc, tqx_subccv) "
         "VALUES (?, ?, ?, 0, 1, 50000, 50000, 150000, 99.4, 99.45, 1, '02', '01', '02', 'OPER2', 'OPER2', "
         "'OPER1', 1, 0, '02', '03')"_s,
-        {numsub, testing::kServerDate, estado});
+        {numsub, testing::kServerDate, state});
 }
 
 QString fieldsOpen(const FrmObrix230000 &window)
@@ -307,7 +307,7 @@ void TestAuctionWindow::usersOfThePositions_data()
 {
     // clang-format off
     QTest::addColumn<QString>("modulo");
-    QTest::addColumn<QString>("casa");
+    QTest::addColumn<QString>("house");
     QTest::addColumn<QString>("initialUser");
     QTest::addColumn<QString>("lastUser");
     QTest::newRow("operator of the last position's house") << "O" << "01" << "" << "OPER1";
@@ -320,11 +320,11 @@ void TestAuctionWindow::usersOfThePositions_data()
 void TestAuctionWindow::usersOfThePositions()
 {
     QFETCH(QString, modulo);
-    QFETCH(QString, casa);
+    QFETCH(QString, house);
     QFETCH(QString, initialUser);
     QFETCH(QString, lastUser);
     gModulo = modulo;
-    gCasa = casa;
+    gCasa = house;
     putInProcess(*m_user, 3);
     const QPointer<FrmObrix230000> window = openWindow();
     QCOMPARE(window->CODMIA->text(), initialUser);

@@ -14,25 +14,25 @@ namespace {
 
 struct Field {
     const char *name;
-    std::function<void(OfertaSeleccionadaBlock &)> fill;
-    std::function<bool(const OfertaSeleccionadaBlock &)> cleared;
+    std::function<void(SelectedOfferBlock &)> fill;
+    std::function<bool(const SelectedOfferBlock &)> cleared;
 };
 
-Field text(const char *name, QString OfertaSeleccionadaBlock::*member, const char *empty = "")
+Field text(const char *name, QString SelectedOfferBlock::*member, const char *empty = "")
 {
-    return {name, [member](OfertaSeleccionadaBlock &b) { b.*member = QStringLiteral("x"); },
-            [member, empty](const OfertaSeleccionadaBlock &b) { return b.*member == QLatin1String(empty); }};
+    return {name, [member](SelectedOfferBlock &b) { b.*member = QStringLiteral("x"); },
+            [member, empty](const SelectedOfferBlock &b) { return b.*member == QLatin1String(empty); }};
 }
 
-template <typename T> Field number(const char *name, T OfertaSeleccionadaBlock::*member)
+template <typename T> Field number(const char *name, T SelectedOfferBlock::*member)
 {
-    return {name, [member](OfertaSeleccionadaBlock &b) { b.*member = T(7); },
-            [member](const OfertaSeleccionadaBlock &b) { return b.*member == T(0); }};
+    return {name, [member](SelectedOfferBlock &b) { b.*member = T(7); },
+            [member](const SelectedOfferBlock &b) { return b.*member == T(0); }};
 }
 
 const QList<Field> &fields()
 {
-    using B = OfertaSeleccionadaBlock;
+    using B = SelectedOfferBlock;
     static const QList<Field> all = {
         text("codmer", &B::codmer),      text("modneg", &B::modneg),   number("plaord", &B::plaord),
         text("valorx", &B::valorx),      number("valnom", &B::valnom), number("precio", &B::precio),
@@ -69,7 +69,7 @@ void TestHandOff::writersClearOnlyWhatTheyFill_data()
     // clang-format off
     QTest::addColumn<int>("writer");
     QTest::addColumn<QString>("accion");
-    QTest::addColumn<QString>("codigo");
+    QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("cleared");
     const QString title = QStringLiteral("f_vent t_indv no_mul tasvig period");
     const QString agreed = QStringLiteral("codmer plaord valorx valnom precio op_esp codccp numord fecord ") + title;
@@ -94,7 +94,7 @@ void TestHandOff::writersClearOnlyWhatTheyFill()
 {
     QFETCH(int, writer);
     QFETCH(QString, accion);
-    QFETCH(QString, codigo);
+    QFETCH(QString, code);
     QFETCH(QString, cleared);
     for (const Field &field : fields())
         field.fill(OfertaSeleccionada);
@@ -110,7 +110,7 @@ void TestHandOff::writersClearOnlyWhatTheyFill()
                                              [] { startNewOrderHandOff(optioncode::kBoardNewOrder); }};
     writers[writer]();
     QCOMPARE(AccionOrden, accion);
-    QCOMPARE(CodigoOpcion, codigo);
+    QCOMPARE(CodigoOpcion, code);
     QStringList seen;
     for (const Field &field : fields())
         if (field.cleared(OfertaSeleccionada))

@@ -73,7 +73,7 @@ private slots:
     void displayModesIgnoreAcceptAndClear();
 
 private:
-    void setMarket(const QString &tipoMercado, const QString &modulo);
+    void setMarket(const QString &marketType, const QString &modulo);
     // The secondary window's detail command: mode "I" for the issue and the order's rate type.
     static void handIndividualTitle(const QString &valorx, const QString &tiptas)
     {
@@ -128,9 +128,9 @@ void TestIssues::cleanup()
     testing::resetSession();
 }
 
-void TestIssues::setMarket(const QString &tipoMercado, const QString &modulo)
+void TestIssues::setMarket(const QString &marketType, const QString &modulo)
 {
-    gTipoMercado = tipoMercado;
+    gTipoMercado = marketType;
     gModulo = modulo;
 }
 
@@ -156,7 +156,7 @@ QStringList TestIssues::logTexts()
 void TestIssues::listAdmitsPerMarketAndModule_data()
 {
     // clang-format off
-    QTest::addColumn<QString>("tipoMercado");
+    QTest::addColumn<QString>("marketType");
     QTest::addColumn<QString>("modulo");
     QTest::addColumn<QString>("codmer");
     QTest::addColumn<QString>("modneg");
@@ -199,14 +199,14 @@ void TestIssues::listAdmitsPerMarketAndModule_data()
 
 void TestIssues::listAdmitsPerMarketAndModule()
 {
-    QFETCH(QString, tipoMercado);
+    QFETCH(QString, marketType);
     QFETCH(QString, modulo);
     QFETCH(QString, codmer);
     QFETCH(QString, modneg);
     QFETCH(QString, codccm);
     QFETCH(QString, enablements);
     QFETCH(QStringList, listed);
-    setMarket(tipoMercado, modulo);
+    setMarket(marketType, modulo);
     gTitex1 = enablements.mid(0, 1);
     gTitex2 = enablements.mid(1, 1);
     gRepAcc = enablements.mid(2, 1);
@@ -292,7 +292,7 @@ void TestIssues::emptyListChoosesNothingAndDetailOpensNothing()
 void TestIssues::searchDialogFillsTheList_data()
 {
     // clang-format off
-    QTest::addColumn<QString>("tipoMercado");
+    QTest::addColumn<QString>("marketType");
     QTest::addColumn<int>("field");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("listed");
@@ -307,11 +307,11 @@ void TestIssues::searchDialogFillsTheList_data()
 
 void TestIssues::searchDialogFillsTheList()
 {
-    QFETCH(QString, tipoMercado);
+    QFETCH(QString, marketType);
     QFETCH(int, field);
     QFETCH(QString, text);
     QFETCH(QStringList, listed);
-    setMarket(tipoMercado, QStringLiteral("O"));
+    setMarket(marketType, QStringLiteral("O"));
     gRepAcc = QStringLiteral("N");
     ContextoBusqueda.CODMER = QStringLiteral("s");
     FrmOBRIXEmisiones list;
@@ -329,7 +329,7 @@ void TestIssues::searchDialogFillsTheList()
     });
     list.SUIComandos->click(list.SUIComandos->item(QStringLiteral("Filtro")));
     QCOMPARE(offered,
-             tipoMercado == "R" ? QStringList{"Emisor"} : (QStringList{"Emisor", "Renta Fija", "Renta Variable"}));
+             marketType == "R" ? QStringList{"Emisor"} : (QStringList{"Emisor", "Renta Fija", "Renta Variable"}));
     QCOMPARE(listedKeys(list), listed);
     QVERIFY(list.txtBuscar->text().isEmpty());
     QVERIFY(!list.hintShown());
@@ -389,7 +389,7 @@ void TestIssues::detailOpensForEveryBoardKey()
 void TestIssues::detailPerMode_data()
 {
     // clang-format off
-    QTest::addColumn<QString>("tipoMercado");
+    QTest::addColumn<QString>("marketType");
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QString>("codmer");
     QTest::addColumn<QString>("modneg");
@@ -421,7 +421,7 @@ void TestIssues::detailPerMode_data()
 
 void TestIssues::detailPerMode()
 {
-    QFETCH(QString, tipoMercado);
+    QFETCH(QString, marketType);
     QFETCH(QString, mode);
     QFETCH(QString, codmer);
     QFETCH(QString, modneg);
@@ -430,7 +430,7 @@ void TestIssues::detailPerMode()
     QFETCH(QString, valorx);
     QFETCH(double, precio);
     QFETCH(QString, expected);
-    setMarket(tipoMercado, mode == "M" ? "M" : "O");
+    setMarket(marketType, mode == "M" ? "M" : "O");
     gSesion = 1;
     gModoDetalle = mode;
     OfertaSeleccionada = {};
@@ -442,7 +442,7 @@ void TestIssues::detailPerMode()
     OfertaSeleccionada.valorx = valorx;
     OfertaSeleccionada.precio = precio;
     OfertaSeleccionada.rendim = precio;
-    OfertaSeleccionada.plaord = tipoMercado == "R" ? 30 : 0;
+    OfertaSeleccionada.plaord = marketType == "R" ? 30 : 0;
     ContextoBusqueda.CODMER = codmer;
 
     std::unique_ptr<frmOBRIX120001> detail(openDetail(nullptr));
@@ -466,7 +466,7 @@ void TestIssues::detailPerMode()
         expected.chop(1);
     }
     QCOMPARE(shown, expected);
-    if (tipoMercado == "R" && detail->FECPAM->isVisible())
+    if (marketType == "R" && detail->FECPAM->isVisible())
         QCOMPARE(detail->FECPAM->y(), ui::twipsToPixels(1950));
     QVERIFY(detail->F_VENT->isReadOnly() && detail->TASVIG->isReadOnly());
     QCOMPARE(m_messages->count(), 0);

@@ -23,7 +23,7 @@ namespace {
 // panel is shown.
 void offerBookHandOff()
 {
-    OfertaSeleccionada = OfertaSeleccionadaBlock();
+    OfertaSeleccionada = SelectedOfferBlock();
     OfertaSeleccionada.tipord = QStringLiteral("C");
     OfertaSeleccionada.valorx = QStringLiteral("BONO1A");
     OfertaSeleccionada.codmer = QStringLiteral("2");

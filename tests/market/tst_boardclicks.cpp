@@ -70,10 +70,10 @@ void setColours()
 // What the window table was asked for, with the hand-off as it stood then.
 struct Opened {
     QString window;
-    QString codigo;
+    QString code;
     QString accion;
-    OfertaSeleccionadaBlock block;
-    QString modo;
+    SelectedOfferBlock block;
+    QString mode;
 };
 
 } // namespace
@@ -183,7 +183,7 @@ void TestBoardClicks::doubleClick_data()
     QTest::addColumn<QString>("parSR");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("window");
-    QTest::addColumn<QString>("codigo");
+    QTest::addColumn<QString>("code");
 
     const QString none;
     QTest::newRow("primary normal sell") << "PNOR" << "p" << "TQX_PREVEN" << "S" << "S" << none << "FrmOBRIX110100" << "1010003";
@@ -235,7 +235,7 @@ void TestBoardClicks::doubleClick()
     QFETCH(QString, parSR);
     QFETCH(QString, message);
     QFETCH(QString, window);
-    QFETCH(QString, codigo);
+    QFETCH(QString, code);
     gOpeGar = opeGar;
     gParSR = parSR;
     openBoard();
@@ -248,7 +248,7 @@ void TestBoardClicks::doubleClick()
     QCOMPARE(AccionOrden, u"C"_s);
     if (!window.isEmpty()) {
         QCOMPARE(m_opened.first().window, window);
-        QCOMPARE(m_opened.first().codigo, codigo);
+        QCOMPARE(m_opened.first().code, code);
     }
 }
 
@@ -259,7 +259,7 @@ void TestBoardClicks::doubleClickHandOff()
     QVERIFY(select(u"PNOR"_s));
     doubleClick(u"TQX_PREVEN"_s);
     QCOMPARE(m_opened.size(), 1);
-    OfertaSeleccionadaBlock block = m_opened.last().block;
+    SelectedOfferBlock block = m_opened.last().block;
     QCOMPARE(block.numord, 70000);
     QCOMPARE(block.fecord, u"09/03/2026"_s);
     QCOMPARE(block.codmer, u"p"_s);
@@ -384,7 +384,7 @@ void TestBoardClicks::headerClick_data()
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("tipord");
     QTest::addColumn<int>("numord");
-    QTest::addColumn<QString>("modo");
+    QTest::addColumn<QString>("mode");
     // The buy side of an auction level hands its buy order, so that the offer book finds it.
     QTest::newRow("#Ofs, auction buy") << "O" << "PAUC" << "#Ofs" << "FrmObrix120000" << "C" << 8 << "";
     QTest::newRow("#Ofs, sell offers only") << "O" << "PNOR" << "#Ofs" << "" << "C" << 0 << "";
@@ -405,7 +405,7 @@ void TestBoardClicks::headerClick()
     QFETCH(QString, window);
     QFETCH(QString, tipord);
     QFETCH(int, numord);
-    QFETCH(QString, modo);
+    QFETCH(QString, mode);
     gModulo = module;
     OfertaSeleccionada.valorx = u"earlier"_s;
     CodigoOpcion = u"1010003"_s;
@@ -428,7 +428,7 @@ void TestBoardClicks::headerClick()
     }
     QCOMPARE(m_opened.first().window, window);
     QCOMPARE(m_opened.first().block.numord, numord);
-    QCOMPARE(m_opened.first().modo, modo.isEmpty() ? QString() : modo);
+    QCOMPARE(m_opened.first().mode, mode.isEmpty() ? QString() : mode);
 }
 
 void TestBoardClicks::headerClickPendingCheckAndReset()
@@ -462,7 +462,7 @@ void TestBoardClicks::headerClickPendingCheckAndReset()
     openBoard();
     QVERIFY(select(u"REP1"_s));
     headerClick(u"TQX_CANORV"_s);
-    const OfertaSeleccionadaBlock block = m_opened.last().block;
+    const SelectedOfferBlock block = m_opened.last().block;
     QCOMPARE(m_opened.last().window, u"FrmObrix120000"_s);
     QCOMPARE(block.tipord, u"V"_s);
     QCOMPARE(block.plaord, qint16(30));
@@ -472,7 +472,7 @@ void TestBoardClicks::headerClickPendingCheckAndReset()
     headerClick(u"TQX_VALORX"_s);
     QCOMPARE(m_opened.last().window, u"frmOBRIX120001"_s);
     QCOMPARE(m_opened.last().block.tipord, u"V"_s);
-    QCOMPARE(m_opened.last().modo, u"O"_s);
+    QCOMPARE(m_opened.last().mode, u"O"_s);
 }
 
 // OPER01 of house 01 takes house 02's primary sell offer 1002 in the demonstration: the hand-off

@@ -149,7 +149,7 @@ void apply(const Session &session)
 // The hand-off as the order window reads it.
 QString handOffText()
 {
-    const OfertaSeleccionadaBlock &o = OfertaSeleccionada;
+    const SelectedOfferBlock &o = OfertaSeleccionada;
     const auto n = [](double value) { return QString::number(value); };
     QStringList parts{AccionOrden + u'/' + CodigoOpcion,
                       o.codmer + u' ' + n(o.numord) + u' ' + o.fecord + u' ' + o.valorx + u" T+"_s + n(o.plaord),

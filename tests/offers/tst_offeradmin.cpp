@@ -189,7 +189,7 @@ struct Opened {
 
 QString handOffText()
 {
-    const OfertaSeleccionadaBlock &o = OfertaSeleccionada;
+    const SelectedOfferBlock &o = OfertaSeleccionada;
     const auto n = [](double value) { return QString::number(value); };
     QStringList parts{
         AccionOrden + u'/' + CodigoOpcion,

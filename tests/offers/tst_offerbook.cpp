@@ -230,8 +230,8 @@ void handOff(const Level &level)
 {
     gTipoMercado = level.family;
     gSesion = qint16(level.session);
-    OfertaSeleccionada = OfertaSeleccionadaBlock();
-    OfertaSeleccionadaBlock &block = OfertaSeleccionada;
+    OfertaSeleccionada = SelectedOfferBlock();
+    SelectedOfferBlock &block = OfertaSeleccionada;
     block.tipord = level.tipord;
     block.valorx = level.valorx;
     block.plaord = qint16(level.plaord);
@@ -357,7 +357,7 @@ void TestOfferBook::cleanup()
     QCOMPARE(m_messages->texts(), QStringList());
     m_messages.reset();
     testing::resetSession();
-    OfertaSeleccionada = OfertaSeleccionadaBlock();
+    OfertaSeleccionada = SelectedOfferBlock();
     m_db.reset();
 }
 

@@ -129,7 +129,7 @@ void TestPreviousOffers::init()
         return dialog;
     })});
     ui::setModalDriver([this](QDialog *dialog) {
-        const OfertaSeleccionadaBlock &o = OfertaSeleccionada;
+        const SelectedOfferBlock &o = OfertaSeleccionada;
         m_opened << u"%1/%2 %3 %4 %5 %6 %7 %8 %9"_s.arg(AccionOrden, CodigoOpcion, o.tipord, QString::number(o.numord),
                                                         o.fecord, o.tiptra, o.codcli, o.numtit, lockOf(o.numord));
         dialog->reject();

@@ -51,7 +51,7 @@ struct FakeLookups : TransferLookups {
     {
         issueRow.data.coloca = u"L"_s;
         issueRow.data.tipren = u"F"_s;
-        issueRow.data.fechaVencimiento = QDate(2027, 1, 4);
+        issueRow.data.maturityDate = QDate(2027, 1, 4);
         issueRow.yearBasis = 1;
         issueRow.tiptas = u"V"_s;
         issueRow.daysToMaturity = 300;

@@ -111,8 +111,8 @@ void TestStartUp::databaseAccountComesFromTheSettingsFile()
 void TestStartUp::serverRowDefaultsAndClamp_data()
 {
     // clang-format off
-    QTest::addColumn<QVariant>("puerto");
-    QTest::addColumn<QVariant>("tiempo");
+    QTest::addColumn<QVariant>("port");
+    QTest::addColumn<QVariant>("time");
     QTest::addColumn<QVariant>("port0");
     QTest::addColumn<QVariant>("port2");
     QTest::addColumn<int>("checkPort");
@@ -153,14 +153,14 @@ void TestStartUp::serverRowDefaultsAndClamp_data()
 
 void TestStartUp::serverRowDefaultsAndClamp()
 {
-    QFETCH(QVariant, puerto);
-    QFETCH(QVariant, tiempo);
+    QFETCH(QVariant, port);
+    QFETCH(QVariant, time);
     QFETCH(QVariant, port0);
     QFETCH(QVariant, port2);
     Workstation station;
     station.database.exec(QStringLiteral("UPDATE tqx_ip_server SET tqx_puerto = ?, tqx_tiempo = ?, tqx_port_0 = ?, "
                                          "tqx_port_2 = ?"),
-                          {puerto, tiempo, port0, port2});
+                          {port, time, port0, port2});
     station.start();
     station.waitForChain();
     QVERIFY(Workstation::signOnVisible());
@@ -509,8 +509,8 @@ void TestStartUp::handOverAfterTheSignOn_data()
 {
     // clang-format off
     QTest::addColumn<QString>("error");
-    QTest::addColumn<bool>("cambiar");
-    QTest::addColumn<bool>("vencida");
+    QTest::addColumn<bool>("change");
+    QTest::addColumn<bool>("expired");
     QTest::addColumn<QList<startup::NextWindow>>("opened");
     QTest::addColumn<bool>("monitor");
 
@@ -525,16 +525,16 @@ void TestStartUp::handOverAfterTheSignOn_data()
 void TestStartUp::handOverAfterTheSignOn()
 {
     QFETCH(QString, error);
-    QFETCH(bool, cambiar);
-    QFETCH(bool, vencida);
+    QFETCH(bool, change);
+    QFETCH(bool, expired);
     Workstation station;
     station.start();
     station.waitForChain();
     QVERIFY(Workstation::signOnVisible());
     QPointer<frmInicio> startupWindow = Workstation::startupWindow();
     vaduru::gError = error;
-    vaduru::gCambiarClave = cambiar;
-    vaduru::gClaveVencida = vencida;
+    vaduru::gCambiarClave = change;
+    vaduru::gClaveVencida = expired;
     startupWindow->chkLogin->start();
     QTRY_VERIFY(startupWindow.isNull());
     QTEST(station.opened, "opened");

@@ -84,7 +84,7 @@ public:
     static void chosenSale(const char *codmer = "p", const char *modneg = "N")
     {
         using namespace vaduru;
-        OfertaSeleccionadaBlock &offer = OfertaSeleccionada;
+        SelectedOfferBlock &offer = OfertaSeleccionada;
         offer.codmer = QString::fromLatin1(codmer);
         offer.modneg = QString::fromLatin1(modneg);
         offer.valorx = QStringLiteral("BE2031A");

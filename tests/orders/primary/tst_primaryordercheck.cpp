@@ -601,7 +601,7 @@ void TestPrimaryOrderCheck::unchangedModificationClosesUnsent()
     AccionOrden = QStringLiteral("M");
     CodigoOpcion = QStringLiteral("1201001");
     PrimaryOrderFixture::chosenSale();
-    OfertaSeleccionadaBlock &offer = OfertaSeleccionada;
+    SelectedOfferBlock &offer = OfertaSeleccionada;
     offer.conamo = QStringLiteral("0");
     offer.codmie = QStringLiteral("OPER1");
     offer.codccm = QStringLiteral("01");

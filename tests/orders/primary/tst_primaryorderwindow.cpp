@@ -21,7 +21,7 @@ namespace {
 // does not read them must leave them out.
 void modifiedOffer()
 {
-    OfertaSeleccionadaBlock &offer = OfertaSeleccionada;
+    SelectedOfferBlock &offer = OfertaSeleccionada;
     offer.codcli = QStringLiteral("100200");
     offer.codsec = QStringLiteral("01");
     offer.ctacli = QStringLiteral("01");

@@ -84,7 +84,7 @@ public:
     // administration window writes it before it opens the window for a modification.
     static void handOverBuy(int number, const char *owner, const char *agent)
     {
-        vaduru::OfertaSeleccionadaBlock &offer = vaduru::OfertaSeleccionada;
+        vaduru::SelectedOfferBlock &offer = vaduru::OfertaSeleccionada;
         offer = {};
         offer.codmer = QStringLiteral("r");
         offer.modneg = QStringLiteral("N");

@@ -404,7 +404,7 @@ void TestRepoFields::acceptedIssueFillsTheBlock()
     QCOMPARE(outcome.issue.data.codtit + u'|' + outcome.issue.data.cserie + u'|' + outcome.issue.data.tiptit + u'|' +
                  outcome.issue.data.tipren.toString() + u'|' + outcome.issue.tiptas,
              QStringLiteral("REPO|A|BE|F|F"));
-    QCOMPARE(outcome.issue.data.fechaVencimiento, day(6, 30));
+    QCOMPARE(outcome.issue.data.maturityDate, day(6, 30));
     QCOMPARE(outcome.issue.individualTitle, 0);
 
     form.valorx = QStringLiteral("REPO2B");
@@ -600,7 +600,7 @@ void TestRepoFields::clients()
     DatabaseClientLookups lookups(*m_connection, rules, vaduru::gCasa, QStringLiteral("r"), kCaption);
     SideContext context;
     context.tipord = QStringLiteral("C");
-    context.casa = vaduru::gCasa;
+    context.house = vaduru::gCasa;
     context.negAfp = vaduru::gNegAfp;
     SideFields fields;
     fields.codcli = client;

@@ -34,7 +34,7 @@ public:
         gColorB1 = QStringLiteral("12632256");
         gColorE1 = QStringLiteral("8388608");
         gColorFX = QStringLiteral("32768");
-        OfertaSeleccionadaBlock &offer = OfertaSeleccionada;
+        SelectedOfferBlock &offer = OfertaSeleccionada;
         offer.codmer = QStringLiteral("r");
         offer.modneg = QStringLiteral("N");
         offer.valorx = QStringLiteral("BE2031A");

@@ -311,7 +311,7 @@ void TestSecondaryFieldRules::acceptedIssueFillsTheBlock()
                  u' ' + QString::number(fixed.noMul) + u' ' + QString::number(fixed.issue.individualTitle),
              QStringLiteral("1000 10000 97 99 s 0 0"));
     QCOMPARE(fixed.issue.peramo.toInt(), 6);
-    QCOMPARE(fixed.issue.data.fechaVencimiento, day(6, 30, 2027));
+    QCOMPARE(fixed.issue.data.maturityDate, day(6, 30, 2027));
 
     SecondaryForm title = newSale();
     title.valorx = QStringLiteral("TINDT");

@@ -468,7 +468,7 @@ const QList<CheckCase> &checkCases()
 // The offer administration hands over the normal sale 1008 of BSECA by `owner`, client 010001.
 void chosenSale(const char *owner)
 {
-    OfertaSeleccionadaBlock &offer = OfertaSeleccionada;
+    SelectedOfferBlock &offer = OfertaSeleccionada;
     offer.codmer = QStringLiteral("s");
     offer.modneg = QStringLiteral("N");
     offer.tipord = QStringLiteral("V");

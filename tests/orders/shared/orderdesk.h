@@ -30,7 +30,7 @@ public:
         gColorF6 = QStringLiteral("255");
         gColorFX = QStringLiteral("32768");
         gColorF4 = QStringLiteral("128");
-        OfertaSeleccionadaBlock &offer = OfertaSeleccionada;
+        SelectedOfferBlock &offer = OfertaSeleccionada;
         offer.valorx = QStringLiteral("BE2031A");
         offer.plaord = 2;
         offer.precio = 98.5;

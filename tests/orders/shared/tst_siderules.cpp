@@ -74,8 +74,8 @@ SideContext contextOf(const QString &tipord, const QString &codccm, const QStrin
     context.tipord = tipord;
     context.codmer = QStringLiteral("p");
     context.codccm = codccm;
-    context.casa = QStringLiteral("01");
-    context.tipoOperador = operatorType;
+    context.house = QStringLiteral("01");
+    context.operatorType = operatorType;
     context.negAfp = negAfp;
     context.otherSector = otherSector;
     return context;
@@ -283,7 +283,7 @@ void TestSideRules::clientRule()
         context.daysToMaturity = extra.section(u'/', 1).section(u' ', 0, 0).toInt();
     }
     if (extra.contains(QLatin1String("repo market")))
-        context.tipoMercado = QStringLiteral("R");
+        context.marketType = QStringLiteral("R");
     SideFields fields;
     fields.codcli = codcli;
     const ClientOutcome outcome = validateClient(context, fields, sideNamed(side), clients, rulesNamed(window));
