@@ -51,6 +51,7 @@ GridColumn &GridColumn::setCaption(const QString &caption)
 GridColumn &GridColumn::setWidth(int twips)
 {
     m_grid->m_view->header()->resizeSection(m_field, twipsToPixels(twips));
+    m_grid->keepCurrentCellShown();
     return *this;
 }
 
@@ -108,6 +109,7 @@ GridColumn &GridColumn::setVisible(bool visible)
 {
     m_grid->m_view->setColumnHidden(m_field, !visible);
     m_grid->updateCaptionColumn();
+    m_grid->keepCurrentCellShown();
     return *this;
 }
 
@@ -413,17 +415,39 @@ void Grid::showCurrent()
     emit currentRowChanged(m_current);
 }
 
+bool Grid::isColumnShown(int logical) const
+{
+    const QHeaderView *header = m_view->header();
+    return logical >= 0 && !header->isSectionHidden(logical) && header->sectionSize(logical) > 0;
+}
+
 int Grid::currentColumn() const
 {
     const QHeaderView *header = m_view->header();
     const int current = m_view->currentIndex().column();
-    if (current >= 0 && !header->isSectionHidden(current))
+    if (isColumnShown(current))
         return current;
     for (int visual = 0; visual < header->count(); ++visual) {
-        if (!header->isSectionHidden(header->logicalIndex(visual)))
+        if (isColumnShown(header->logicalIndex(visual)))
             return header->logicalIndex(visual);
     }
     return 0;
+}
+
+// The view paints the selection and scrolls by the current cell: a current cell in a column
+// that is hidden (or has no width) has no place on the screen, so the highlight would stay where
+// it was and the list would not follow the arrow keys while the current row moved on.
+void Grid::keepCurrentCellShown()
+{
+    const QModelIndex current = m_view->currentIndex();
+    if (!current.isValid() || isColumnShown(current.column()))
+        return;
+    const int column = currentColumn();
+    if (!isColumnShown(column))
+        return; // no column shows: nothing to move to
+    m_syncing = true;
+    m_view->setCurrentIndex(current.siblingAtColumn(column));
+    m_syncing = false;
 }
 
 void Grid::followView(const QModelIndex &current)

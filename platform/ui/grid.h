@@ -226,6 +226,8 @@ private:
     void showCurrent();
     void expandGroups();
     int currentColumn() const; // the current cell's column, else the first shown one
+    bool isColumnShown(int logical) const;
+    void keepCurrentCellShown();
     void updateNavigator();
     void updateCaptionColumn();
     void restoreColumnWidths();

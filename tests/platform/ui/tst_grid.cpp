@@ -61,6 +61,8 @@ private slots:
     void headerClickSorts();
     void navigatorAndEvents();
     void currentRowKeepsTheColumnsInPlace();
+    void highlightFollowsTheKeysWhenTheFirstColumnGoes_data();
+    void highlightFollowsTheKeysWhenTheFirstColumnGoes();
     void dateTextsFollowValueFormatAndRows();
     void cellsPaintAsTheStyleDrawsThem();
     void keptCellTextsFollowValuesStylesAndWidths();
@@ -442,6 +444,47 @@ void TestGrid::currentRowKeepsTheColumnsInPlace()
     QTest::keyClick(grid.view(), Qt::Key_Down);
     QCOMPARE(grid.currentRow(), 1);
     QCOMPARE(sideways->value(), 0);
+}
+
+// A window lays its columns out after the bind, which made the first field's cell current; when
+// that column is hidden (or given no width) the highlight must still move with the arrow keys and
+// the list scroll to the row the commands act on.
+void TestGrid::highlightFollowsTheKeysWhenTheFirstColumnGoes_data()
+{
+    QTest::addColumn<bool>("hidden");
+    QTest::addColumn<int>("width");
+    // clang-format off
+    QTest::newRow("hidden") << true << 800;
+    QTest::newRow("no width") << false << 0;
+    // clang-format on
+}
+
+void TestGrid::highlightFollowsTheKeysWhenTheFirstColumnGoes()
+{
+    QFETCH(bool, hidden);
+    QFETCH(int, width);
+    ui::Grid grid;
+    grid.bind(fiveOffers());
+    grid.applyColumns({{QStringLiteral("TQX_VALNOM"), QStringLiteral("Monto"), 1500},
+                       {QStringLiteral("TQX_CODMER"), QStringLiteral("M"), 1000},
+                       {QStringLiteral("TQX_NUMORD"), QStringLiteral("No."), width, QString(), Qt::AlignLeft, QString(),
+                        !hidden}});
+    QTreeView *view = grid.view();
+    grid.resize(300, view->header()->sizeHint().height() + 3 * view->sizeHintForRow(0));
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    grid.setFocus();
+    QTRY_VERIFY(view->hasFocus());
+    for (int row = 1; row < grid.rowCount(); ++row) {
+        QTest::keyClick(view, Qt::Key_Down);
+        QCOMPARE(grid.currentRow(), row);
+        const QModelIndexList selected = view->selectionModel()->selectedRows();
+        QCOMPARE(selected.size(), 1);
+        QCOMPARE(grid.model()->positionOf(grid.model()->recordOf(selected.first())), row);
+        const QRect place = view->visualRect(view->currentIndex());
+        QVERIFY2(!place.isEmpty(), "the current cell has no place on the screen");
+        QVERIFY2(view->viewport()->rect().contains(place.center()), "the current row is scrolled out of view");
+    }
 }
 
 // Plain text cells are drawn by the grid itself, for speed: every pixel must be the style's. The rows
