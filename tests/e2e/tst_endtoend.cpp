@@ -118,6 +118,27 @@ QString describe(const WindowPlace &place)
         .arg(frame.height());
 }
 
+// The selected row of a list in a screenshot: the first run of the selection's blue down one
+// column of pixels, as its top and height; nothing when no row there is selected.
+std::optional<std::pair<int, int>> highlightedBand(const QString &screenshot, int x)
+{
+    const QImage image(screenshot);
+    if (image.isNull() || x >= image.width())
+        return std::nullopt;
+    const auto isHighlight = [](QColor pixel) {
+        return pixel.blue() > 170 && pixel.red() < 90 && pixel.green() > 110 && pixel.green() < 170;
+    };
+    int top = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const bool highlighted = isHighlight(image.pixelColor(x, y));
+        if (highlighted && top < 0)
+            top = y;
+        else if (!highlighted && top >= 0)
+            return std::pair(top, y - top);
+    }
+    return std::nullopt;
+}
+
 // A UDP port number that nobody holds now.
 bool udpPortIsFree(quint16 port)
 {
@@ -146,6 +167,7 @@ private slots:
     void operatorSelectsTheAuctionInProcess();
     void operatorPartitionsAndBidsOnTheAuctionInProcess();
     void operatorWithdrawsAndModifiesHisOffers();
+    void commandsActOnTheHighlightedOffer();
     void repoSaleAgainstAnOfferReachesTheExchange();
     void offerBookTakesAMarkedOffer();
     void previousOfferEnteredMarkedAndDeleted();
@@ -1382,6 +1404,72 @@ void TestEndToEnd::operatorWithdrawsAndModifiesHisOffers()
     QVERIFY2(m_desktop.waitForNoWindow(kBuyAdministration, kWindowMs),
              situation("Esc left the offer administration open").constData());
     QCOMPARE(ordersSince(before).size(), 1);
+    leaveMarket(mainWindow);
+    signOff();
+    QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
+}
+
+// The offer administration as the operator drives it by keys: the first offer is marked when it
+// opens; after Down three times the fourth (1040) is, and F9 and F7 act on that one, the marked
+// one, and no other. The mark is read from the screen, where the operator reads it.
+void TestEndToEnd::commandsActOnTheHighlightedOffer()
+{
+    QFile answers(m_data.filePath(QStringLiteral("answers.txt")));
+    QVERIFY(answers.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text));
+    answers.write("No\n");
+    answers.close();
+    QProcess *terminal = nullptr;
+    WindowId mainWindow = 0;
+    startInTheMarket(&terminal, &mainWindow, QStringLiteral("58-main-window-for-the-highlighted-offer"));
+    QFile::remove(m_data.filePath(QStringLiteral("answers.txt")));
+    if (QTest::currentTestFailed())
+        return;
+    WindowId board = 0;
+    openBoard(mainWindow, &board);
+    if (QTest::currentTestFailed())
+        return;
+    const int before = int(m_simulator->journal().size());
+    const qsizetype boxesBefore = boxesShown().size();
+    QVERIFY(m_desktop.activate(board));
+    QVERIFY(m_desktop.keys({QStringLiteral("F4")}));
+    const std::optional<WindowId> administration = m_desktop.waitForWindow(kBuyAdministration, kWindowMs);
+    QVERIFY2(administration, situation("F4 opened no offer administration").constData());
+    constexpr int kEmptyColumnX = 580; // within "Tasa", empty in every row, in the window's client area
+    const std::optional<std::pair<int, int>> first =
+        highlightedBand(shot(QStringLiteral("59-administration-first-offer-marked"), *administration), kEmptyColumnX);
+    QVERIFY2(first, "no offer is marked when the administration opens");
+
+    QVERIFY(m_desktop.activate(*administration));
+    QVERIFY(m_desktop.keys({QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down")}));
+    // The repaint follows the key; the screen is read until the mark has left the first row.
+    const auto markedTop = [&] {
+        const auto band = highlightedBand(shot(QStringLiteral("60-administration-after-down-three-times"), *administration),
+                                          kEmptyColumnX);
+        return band ? band->first : -1;
+    };
+    int top = markedTop();
+    for (QDeadlineTimer deadline(kWindowMs / 4); (top < 0 || top == first->first) && !deadline.hasExpired();)
+        top = markedTop();
+    QVERIFY2(top >= 0 && top != first->first, "the mark stayed on the first offer after Down three times");
+    QCOMPARE((top - first->first) / first->second, 3); // the fourth row: 1040
+
+    QVERIFY(m_desktop.keys({QStringLiteral("F9")}));
+    QTRY_COMPARE_WITH_TIMEOUT(boxesShown().size(), boxesBefore + 1, kWindowMs);
+    QVERIFY2(boxesShown().last().startsWith(QStringLiteral("Esta seguro que desea Eliminar la oferta  No 1040 del ")),
+             qPrintable(boxesShown().last()));
+    QVERIFY(m_desktop.activate(*administration));
+    QVERIFY(m_desktop.keys({QStringLiteral("F7")}));
+    const std::optional<WindowId> modification = m_desktop.waitForWindow(kSecondaryBuyModification, kWindowMs);
+    QVERIFY2(modification, situation("F7 on the marked 1040 opened no modification").constData());
+    QVERIFY(m_desktop.activate(*modification));
+    QVERIFY(m_desktop.keys({QStringLiteral("Escape")}));
+    QVERIFY2(m_desktop.waitForNoWindow(kSecondaryBuyModification, kWindowMs),
+             situation("Esc left the modification open").constData());
+    QVERIFY(m_desktop.activate(*administration));
+    QVERIFY(m_desktop.keys({QStringLiteral("Escape")}));
+    QVERIFY2(m_desktop.waitForNoWindow(kBuyAdministration, kWindowMs),
+             situation("Esc left the offer administration open").constData());
+    QCOMPARE(ordersSince(before).size(), 0); // the No sent nothing
     leaveMarket(mainWindow);
     signOff();
     QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());

@@ -150,6 +150,7 @@ public:
         checkPlacement(m_window);
         checkGrids();
         checkCommandItems();
+        checkKeyboardMovesTheHighlight();
         return m_failures;
     }
 
@@ -406,6 +407,40 @@ private:
                          .arg(nameOf(grid), model->headerData(column, Qt::Horizontal).toString().trimmed())
                          .arg(cut)
                          .arg(first));
+        }
+    }
+
+    // The row the commands act on is the row the operator sees marked: after each arrow key the
+    // grid's current row is the one selected, its cell has a place on the screen, and the list has
+    // scrolled to it.
+    void checkKeyboardMovesTheHighlight()
+    {
+        for (ui::Grid *grid : m_window->findChildren<ui::Grid *>()) {
+            QTreeView *view = grid->view();
+            if (!isShown(grid) || !isShown(view) || grid->rowCount() < 2)
+                continue;
+            const int presses = std::min(grid->rowCount() - 1, 3);
+            for (int press = 0; press <= presses; ++press) {
+                QTest::keyClick(view, press < presses ? Qt::Key_Down : Qt::Key_Up);
+                const QString step = press < presses ? QStringLiteral("Down %1").arg(press + 1) : QStringLiteral("Up");
+                const QModelIndexList selected = view->selectionModel()->selectedRows();
+                const int selectedRow = selected.size() == 1
+                                            ? grid->model()->positionOf(grid->model()->recordOf(selected.first()))
+                                            : -1;
+                const QRect place = view->visualRect(view->currentIndex());
+                if (selectedRow != grid->currentRow())
+                    fail(QStringLiteral("%1 after %2: row %3 is current, row %4 selected")
+                             .arg(nameOf(grid), step)
+                             .arg(grid->currentRow() + 1)
+                             .arg(selectedRow + 1));
+                else if (place.isEmpty() || !view->viewport()->rect().contains(place.center()))
+                    fail(QStringLiteral("%1 after %2: the current row %3 is not in view")
+                             .arg(nameOf(grid), step)
+                             .arg(grid->currentRow() + 1));
+                else
+                    continue;
+                break; // one finding per grid
+            }
         }
     }
 
