@@ -3,6 +3,7 @@
 #include "core/vaduru.h"
 #include "mainwindow/sessionevents.h"
 #include "mainwindow/sessionwindows.h"
+#include "offers/agreedpricerules.h"
 
 namespace vaduru::sessionevents {
 
@@ -18,12 +19,6 @@ bool holds(const QString &value, const char *letter)
     return value == QLatin1String(letter);
 }
 
-void applyRepoBoardKeys()
-{
-    setItems(names::board, {"F2", "F3"}, operatorMayDeal() && primaryInProcess());
-    setItems(names::board, {"F4", "F6"}, mayDeal() && primaryInProcess());
-}
-
 void applyRepoOfferAdministrationKeys()
 {
     setItems(names::offerAdministration, {"F7"}, operatorMayDeal() && primaryInProcess());
@@ -32,19 +27,14 @@ void applyRepoOfferAdministrationKeys()
 
 void setAgreedPriceKeys(bool enabled)
 {
-    const bool primary = holds(gMercadoConvenido, "p");
-    if (!primary && !holds(gMercadoConvenido, "s"))
+    if (!holds(gMercadoConvenido, "p") && !holds(gMercadoConvenido, "s"))
         return;
-    if (operatorMayDeal()) {
-        if (primary)
-            setItems(names::agreedPrice, {"F2", "F8", "F11"}, enabled);
-        else
-            setItems(names::agreedPrice, {"F2", "F3", "F4", "F6", "F8", "F11"}, enabled);
-    } else if (adminMayDeal()) {
-        if (primary)
-            setItems(names::agreedPrice, {"F3", "F4", "F6"}, enabled);
-        else
-            setItems(names::agreedPrice, {"F4", "F6"}, enabled);
+    const offeradmin::AdminSession session = offeradmin::AdminSession::current();
+    for (agreedprice::Command command : agreedprice::kItems) {
+        if (!agreedprice::mayRun(command, session))
+            continue;
+        const QByteArray key = agreedprice::itemKey(command).toLatin1();
+        setItems(names::agreedPrice, {key.constData()}, enabled);
     }
 }
 

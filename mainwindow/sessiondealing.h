@@ -12,15 +12,13 @@ bool repoTerminal();
 // A one-letter global (a session state, a market) holds that letter.
 bool holds(const QString &value, const char *letter);
 
-// The repo board's F2/F3 (new orders, a house operator who may deal) and F4/F6 (offer
-// administration, any user who may deal) while the repo session is in process.
-void applyRepoBoardKeys();
 // The repo offer administration's F7 (modify, a house operator) and F9/F12 (withdrawals).
 void applyRepoOfferAdministrationKeys();
 
-// The agreed-price window's keys of the user's dealing for the window's market: a house
-// operator's new sale, confirm and reject (and, on the secondary market, modify and delete), an
-// administrator's modify and delete; nothing for a user who may not deal.
+// The agreed-price window's keys that the user may run by the window's own rule (a house
+// operator's new sale, confirm and reject, and on the secondary market modify and delete too; an
+// administrator's modify and delete on the primary market, delete on the secondary); nothing for
+// a user who may not deal.
 void setAgreedPriceKeys(bool enabled);
 // Its market ("p" primary, "s" secondary) is in that state.
 bool agreedPriceMarketIn(const char *state);

@@ -3,6 +3,7 @@
 #include "core/vaduru.h"
 #include "mainwindow/sessiondealing.h"
 #include "mainwindow/sessionwindows.h"
+#include "market/boardrights.h"
 
 namespace vaduru::sessionevents {
 
@@ -99,9 +100,8 @@ bool adminMayDeal()
 void applyBoardKeys()
 {
     using namespace sessionwindows;
-    setItems(names::board, {"F2"}, operatorMayDeal() && secondaryInProcess());
-    setItems(names::board, {"F3"}, mayDeal() && primaryInProcess());
-    setItems(names::board, {"F4", "F6"}, mayDeal() && (primaryInProcess() || secondaryInProcess()));
+    for (const boardrights::DealingItem &item : boardrights::kDealingItems)
+        setItems(names::board, {item.key}, boardrights::commandAllowed(item.command));
 }
 
 void applyOfferAdministrationKeys()

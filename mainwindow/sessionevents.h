@@ -31,8 +31,8 @@ void sessionStopped(int digit);  // 14
 void sessionResumed(int digit);  // 15
 
 // Rules several codes share on the primary-secondary terminal.
-// The board's F2/F3 (new secondary/primary order) and F4/F6 (offer administration) follow the
-// user's rights and the sessions in process.
+// The board's F2/F3 (new orders) and F4/F6 (offer administration) follow the user's rights and
+// the sessions in process, by the board's own rule, on either terminal.
 void applyBoardKeys();
 // The offer administration's F7, F9 and F12 while either session is in process.
 void applyOfferAdministrationKeys();

@@ -16,7 +16,7 @@ namespace {
 // administration follow only with the board, the administration only without the book.
 void repoSessionStarted()
 {
-    applyRepoBoardKeys();
+    applyBoardKeys();
     reloadAndPosition(names::board);
     if (loaded(names::board)) {
         if (loaded(names::offerBook)) {

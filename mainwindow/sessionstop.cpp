@@ -46,7 +46,7 @@ void primarySecondarySessionStopped(int digit)
 // offers' transfer is reloaded only for a house operator who may deal.
 void repoSessionResumed()
 {
-    applyRepoBoardKeys();
+    applyBoardKeys();
     if (loaded(names::board)) {
         if (loaded(names::offerBook)) {
             if (operatorMayDeal() && primaryInProcess()) {

@@ -1,5 +1,7 @@
 #include "market/FrmOBRIX101000.h"
 
+#include "market/boardrights.h"
+
 #include "core/marketparameters.h"
 #include "core/vaduru.h"
 #include "core/windowsloaded.h"
@@ -27,6 +29,7 @@
 #include <QTreeView>
 
 using namespace vaduru;
+using namespace vaduru::boardrights;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -128,36 +131,8 @@ bool isOne(const ui::GridRow &row, int column)
     return row.value(column).isValid() && row.value(column).toInt() == 1;
 }
 
-// Command values of the bar's items.
-enum Command {
-    SecondaryOrRepoBuy = 1,
-    PrimaryOrRepoCross = 2,
-    BuyAdministration = 3,
-    SellAdministration = 4,
-    Close = 9
-};
-
 const QStringList kFunctionKeys = {QStringLiteral("F2"), QStringLiteral("F3"), QStringLiteral("F4"),
                                    QStringLiteral("F6")};
-
-// Whether the user's rights and the sessions let a dealing command run: new orders (a house
-// operator's, or on the primary market anyone's who may deal) while their market's session is in
-// process, the offer administration while any is.
-bool commandAllowed(int command)
-{
-    if (gAcceso != QLatin1String("C"))
-        return false;
-    const bool operatorModule = gModulo == QLatin1String("O");
-    const bool primary = gEstadoPrimario == QLatin1String("A");
-    const bool secondary = gTipoMercado != QLatin1String("R") && gEstadoSecundario == QLatin1String("A");
-    switch (command) {
-    case SecondaryOrRepoBuy: return operatorModule && (gTipoMercado == QLatin1String("R") ? primary : secondary);
-    case PrimaryOrRepoCross: return primary && (operatorModule || gTipoMercado != QLatin1String("R"));
-    case BuyAdministration:
-    case SellAdministration: return primary || secondary;
-    default: return true;
-    }
-}
 
 } // namespace
 
@@ -369,10 +344,7 @@ void FrmOBRIX101000::setCommandRights()
         item("F2")->setCaption(QStringLiteral("Compras/Ventas"));
         item("F3")->setCaption(QStringLiteral("Cruzada"));
     }
-    item("F2")->setEnabled(commandAllowed(SecondaryOrRepoBuy));
-    item("F3")->setEnabled(commandAllowed(PrimaryOrRepoCross));
-    item("F4")->setEnabled(commandAllowed(BuyAdministration));
-    item("F6")->setEnabled(commandAllowed(SellAdministration));
+    boardrights::enableDealingItems(*SUIComandos);
 }
 
 // ---- the order book ------------------------------------------------------------------------

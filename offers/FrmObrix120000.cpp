@@ -37,11 +37,6 @@ constexpr int kTransfer = 1, kClear = 2, kClose = 9;
 constexpr int kAmountLabel = 0, kOptionLabel = 3, kAccountLabel = 4, kMoneyLabel = 6, kTitleLabel = 7,
               kInternationalLabel = 8;
 
-OfferBookSession currentSession()
-{
-    return {gTipoMercado, gModulo, gAcceso, gCasa, gEstadoPrimario, gEstadoSecundario, gParVM};
-}
-
 QDate handOffDate(const QString &text)
 {
     return QDate::fromString(text, u"dd/MM/yyyy"_s);
@@ -450,7 +445,7 @@ void FrmObrix120000::colourLabels()
 
 void FrmObrix120000::applyMode()
 {
-    m_mode = openingMode(m_level, currentSession());
+    m_mode = openingMode(m_level, OfferBookSession::current());
     if (!m_mode.caption.isEmpty())
         setWindowTitle(m_mode.caption);
     switch (m_mode.kind) {
@@ -501,7 +496,7 @@ void FrmObrix120000::useSharesLayout()
 // Decided once at load; the main window's session events set the same three controls later.
 void FrmObrix120000::applySessionRule()
 {
-    const bool runs = sessionRuns(m_level, currentSession());
+    const bool runs = sessionRuns(m_level, OfferBookSession::current());
     PctIngreso->setEnabled(runs);
     SUIComandos->item(u"Traslado"_s)->setEnabled(runs);
     SUIComandos->item(u"Limpiar"_s)->setEnabled(runs);
@@ -565,7 +560,7 @@ void FrmObrix120000::FillGrid()
 
 void FrmObrix120000::FormatoGrid()
 {
-    const OfferBookSession session = currentSession();
+    const OfferBookSession session = OfferBookSession::current();
     const QString agent = agentCaption(m_level.TIPORD);
     const bool agentShown = agentColumnShown(session);
     const bool repo = gTipoMercado == QLatin1String("R");

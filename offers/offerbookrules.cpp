@@ -1,6 +1,14 @@
 #include "offers/offerbookrules.h"
 
+#include "core/marketparameters.h"
+#include "core/vaduru.h"
+
 namespace vaduru {
+
+OfferBookSession OfferBookSession::current()
+{
+    return {gTipoMercado, gModulo, gAcceso, gCasa, gEstadoPrimario, gEstadoSecundario, gParVM};
+}
 
 namespace {
 

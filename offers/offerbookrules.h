@@ -21,6 +21,8 @@ struct OfferBookSession {
     QString primaryState; // in the repo market the running repo session's state
     QString secondaryState;
     QString parVM;
+
+    static OfferBookSession current(); // of the signed-on user, now
 };
 
 // How the window opens on a level.

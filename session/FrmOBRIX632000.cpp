@@ -43,17 +43,6 @@ OpenerRules windowRules()
     return OpenerRules{caption(), LostDatabaseRule::ThroughErrorRoutine, false, {}};
 }
 
-// The user row, found with or without an enablement row: as in the forced change, a user who has
-// none must still be able to change the password the sign-on accepted.
-const QString kUserQuery = QStringLiteral(
-    "SELECT a.seg_codusu, a.seg_nomusu, a.seg_codgrp, a.seg_codcas, a.seg_feccam, a.seg_vigclv, a.seg_estado, "
-    "a.seg_fecreg, a.seg_clvhash, a.seg_codacb, c.seg_nomgrp, b.tmv_nomcas, d.tqx_titex1, d.tqx_titex2, "
-    "d.tqx_repacc, d.tqx_negafp "
-    "FROM seg_usuario a "
-    "JOIN tmv_casas b ON a.seg_codcas = b.tmv_codcas "
-    "JOIN seg_grupo c ON a.seg_codgrp = c.seg_codgrp "
-    "LEFT JOIN tqx_habil_tiex d ON a.seg_codcas = d.tqx_codcas AND a.seg_codacb = d.tqx_codacb "
-    "WHERE a.seg_codusu = ?");
 
 ui::FlatButton *button(QWidget *parent, const char *name, const QString &text)
 {
@@ -191,7 +180,7 @@ void FrmOBRIX632000::resizeEvent(QResizeEvent *event)
 db::Recordset FrmOBRIX632000::SelectUsuarioClave(const QString &user)
 {
     db::Recordset recordset;
-    openRecordset(gCnnClave, recordset, kUserQuery, {user}, windowRules());
+    openRecordset(gCnnClave, recordset, userQuery(EnablementRow::ByHouseAndAgent), {user}, windowRules());
     return recordset;
 }
 

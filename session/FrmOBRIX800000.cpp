@@ -39,17 +39,6 @@ OpenerRules windowRules()
     return OpenerRules{caption(), LostDatabaseRule::GoOn, false, {}};
 }
 
-// The user row, found without an enablement row: a user who has none must still be able to
-// change the password the sign-on accepted.
-const QString kUserQuery = QStringLiteral(
-    "SELECT a.seg_codusu, a.seg_nomusu, a.seg_codgrp, a.seg_codcas, a.seg_feccam, a.seg_vigclv, a.seg_estado, "
-    "a.seg_fecreg, a.seg_clvhash, a.seg_codacb, c.seg_nomgrp, b.tmv_nomcas, d.tqx_titex1, d.tqx_titex2, "
-    "d.tqx_repacc, d.tqx_negafp, a.seg_camclv "
-    "FROM seg_usuario a "
-    "JOIN tmv_casas b ON a.seg_codcas = b.tmv_codcas "
-    "JOIN seg_grupo c ON a.seg_codgrp = c.seg_codgrp "
-    "LEFT JOIN tqx_habil_tiex d ON d.tqx_codusu = a.seg_codusu AND d.tqx_codcas = a.seg_codcas "
-    "WHERE a.seg_codusu = ?");
 
 } // namespace
 
@@ -134,7 +123,7 @@ bool FrmOBRIX800000::openRecordset(db::Recordset &recordset, const QString &sql,
 db::Recordset FrmOBRIX800000::SelectUsuario(const QString &user)
 {
     db::Recordset recordset;
-    openRecordset(recordset, kUserQuery, user);
+    openRecordset(recordset, userQuery(EnablementRow::ByUser), user);
     return recordset;
 }
 

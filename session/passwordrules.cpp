@@ -88,6 +88,22 @@ bool usedBefore(const QString &password, const db::Recordset &history)
     return false;
 }
 
+QString userQuery(EnablementRow row)
+{
+    const bool byUser = row == EnablementRow::ByUser;
+    return QStringLiteral("SELECT a.seg_codusu, a.seg_nomusu, a.seg_codgrp, a.seg_codcas, a.seg_feccam, a.seg_vigclv, "
+                          "a.seg_estado, a.seg_fecreg, a.seg_clvhash, a.seg_codacb, c.seg_nomgrp, b.tmv_nomcas, "
+                          "d.tqx_titex1, d.tqx_titex2, d.tqx_repacc, d.tqx_negafp") +
+           (byUser ? QStringLiteral(", a.seg_camclv") : QString()) +
+           QStringLiteral(" FROM seg_usuario a "
+                          "JOIN tmv_casas b ON a.seg_codcas = b.tmv_codcas "
+                          "JOIN seg_grupo c ON a.seg_codgrp = c.seg_codgrp "
+                          "LEFT JOIN tqx_habil_tiex d ON ") +
+           (byUser ? QStringLiteral("d.tqx_codusu = a.seg_codusu AND d.tqx_codcas = a.seg_codcas")
+                   : QStringLiteral("a.seg_codcas = d.tqx_codcas AND a.seg_codacb = d.tqx_codacb")) +
+           QStringLiteral(" WHERE a.seg_codusu = ?");
+}
+
 QString historyQuery()
 {
     return QStringLiteral("SELECT seg_codusu, seg_clvhash AS clave, seg_feccam, seg_idhist FROM seg_histoclave "

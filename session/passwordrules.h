@@ -43,6 +43,18 @@ PasswordRefusal usedBeforeRefusal();    // the new password is one of the kept o
 // Whether the password matches any hash of the history rows (column "clave").
 bool usedBefore(const QString &password, const db::Recordset &history);
 
+// How a password window finds the user's enablement row: the forced change by the user code
+// (and it also reads the must-change flag seg_camclv), the voluntary change by the user's house
+// and agent. Either way a user without the row is still found, so that he can change the
+// password the sign-on accepted.
+enum class EnablementRow { ByUser, ByHouseAndAgent };
+
+// The user query of one user (one bound parameter): seg_codusu, seg_nomusu, seg_codgrp,
+// seg_codcas, seg_feccam, seg_vigclv, seg_estado, seg_fecreg, seg_clvhash, seg_codacb,
+// seg_nomgrp, tmv_nomcas, tqx_titex1, tqx_titex2, tqx_repacc, tqx_negafp (and seg_camclv by
+// user).
+QString userQuery(EnablementRow row);
+
 // The history query of one user (one bound parameter), newest first: seg_codusu, clave (the
 // kept hash), seg_feccam, seg_idhist.
 QString historyQuery();

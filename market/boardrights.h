@@ -1,0 +1,28 @@
+#pragma once
+
+namespace ui {
+class CommandBar;
+}
+
+namespace vaduru::boardrights {
+
+// Command values of the board's items.
+enum Command { SecondaryOrRepoBuy = 1, PrimaryOrRepoCross = 2, BuyAdministration = 3, SellAdministration = 4, Close = 9 };
+
+// Whether the user's rights and the sessions let a dealing command of the board run: new orders
+// (a house operator's, or on the primary market anyone's who may deal) while their market's
+// session is in process, the offer administration while any is.
+bool commandAllowed(int command);
+
+// The board's dealing items by key, in the order they are set.
+struct DealingItem {
+    const char *key;
+    Command command;
+};
+inline constexpr DealingItem kDealingItems[] = {
+    {"F2", SecondaryOrRepoBuy}, {"F3", PrimaryOrRepoCross}, {"F4", BuyAdministration}, {"F6", SellAdministration}};
+
+// Enables the board's F2, F3, F4 and F6 as commandAllowed says, now.
+void enableDealingItems(ui::CommandBar &bar);
+
+} // namespace vaduru::boardrights
