@@ -147,23 +147,11 @@ void FrmOBRIX110100::clearIssueBlock()
         field->clear();
 }
 
-void FrmOBRIX110100::clearSide(ui::TextField *client, ui::TextField *sector, ui::TextField *accountClient,
-                               ui::NumberField *correlative, ui::TextField *accountType, ui::NumberField *commission)
+void FrmOBRIX110100::clearSide(orderrules::Side side)
 {
-    client->setAccepted(false);
-    client->clear();
-    sector->setEnabled(true);
-    sector->clear();
     // A remote operator's account is the house's and stays as it is.
-    if (!isRemoteOperator()) {
-        accountClient->setText(CODCCM->text());
-        accountClient->setEnabled(true);
-        correlative->setEnabled(true);
-        correlative->clear();
-        accountType->setEnabled(true);
-        accountType->clear();
-    }
-    commission->clear();
+    orderrules::clearSide(controlsOf(side), CODCCM->text(),
+                          isRemoteOperator() ? orderrules::SideAccounts::Keep : orderrules::SideAccounts::Reset);
 }
 
 void FrmOBRIX110100::clearSaleOrCross()
@@ -185,7 +173,7 @@ void FrmOBRIX110100::clearSaleOrCross()
     BANDER->setEnabled(true);
     VALNOM->setAccepted(true);
     if (!is(side(), "V"))
-        clearSide(CODCLC, CODSE1, CTACLC, CTACOC, CTATCC, COMCCC);
+        clearSide(orderrules::Side::Buyer);
     else {
         CODCCP->setAccepted(false);
         CODCCP->clear();
@@ -210,7 +198,7 @@ void FrmOBRIX110100::LimpiarOrden()
             VALNOM->clear();
             VALTRA->setText(QStringLiteral("0"));
         }
-        clearSide(CODCLI, CODSEC, CTACLI, CTACOD, CTATCU, COMCCB);
+        clearSide(orderrules::Side::Seller);
         Text1->clear();
     }
     Text1->setFocus();

@@ -254,8 +254,7 @@ private:
     // Clearing, by mode and side.
     void clearIssueBlock();
     void clearSaleOrCross();
-    void clearSide(ui::TextField *client, ui::TextField *sector, ui::TextField *accountClient,
-                   ui::NumberField *correlative, ui::TextField *accountType, ui::NumberField *commission);
+    void clearSide(orderrules::Side side);
     void showShares(bool shares);
 
     vaduru::PrimaryOrderFields orderFields() const;

@@ -147,7 +147,7 @@ void FrmOBRIX110100::OptCVC_Click()
         return;
     if (OptCVC[0]->isChecked()) {
         // A remote operator's buyer account stays as it is.
-        clearSide(CODCLC, CODSE1, CTACLC, CTACOC, CTATCC, COMCCC);
+        clearSide(orderrules::Side::Buyer);
         hideBuyerBlock();
         LblEtiqueta[CounterpartLabel]->setVisible(true);
         CODCCP->setVisible(true);

@@ -303,8 +303,7 @@ private:
     void clearNormalModality();
     void clearBuyerSide();
     void clearSellerSide();
-    void clearClientBlock(ui::TextField *code, ui::TextField *sector, ui::TextField *accountClient,
-                          ui::NumberField *accountCode, ui::TextField *accountType, ui::NumberField *commission);
+    void clearClientBlock(orderrules::Side side);
     void showTotalAmount();
     void focusIssueOrSink();
     void setFixedIncomeLayout();

@@ -151,33 +151,21 @@ void FrmOBRIX110200::clearNormalModality()
     PLAORD->setValue(gParT21);
 }
 
-void FrmOBRIX110200::clearClientBlock(ui::TextField *code, ui::TextField *sector, ui::TextField *accountClient,
-                                      ui::NumberField *accountCode, ui::TextField *accountType,
-                                      ui::NumberField *commission)
+void FrmOBRIX110200::clearClientBlock(orderrules::Side side)
 {
-    code->setAccepted(false);
-    code->setText(QString());
-    sector->setEnabled(true);
-    sector->setText(QString());
     // A remote operator's account is the house's and stays.
-    if (!isRemoteOperator()) {
-        accountClient->setText(CODCCM->text());
-        for (QWidget *field : QList<QWidget *>{accountClient, accountCode, accountType})
-            field->setEnabled(true);
-        accountCode->clear();
-        accountType->setText(QString());
-    }
-    commission->clear();
+    orderrules::clearSide(controlsOf(side), CODCCM->text(),
+                          isRemoteOperator() ? orderrules::SideAccounts::Keep : orderrules::SideAccounts::Reset);
 }
 
 void FrmOBRIX110200::clearBuyerSide()
 {
     if (text(TIPORD) == QLatin1String("*"))
-        clearClientBlock(CODCLC, CODSE1, CTACLC, CTACOC, CTATCC, COMCCC);
+        clearClientBlock(orderrules::Side::Buyer);
 }
 
 void FrmOBRIX110200::clearSellerSide()
 {
-    clearClientBlock(CODCLI, CODSEC, CTACLI, CTACOD, CTATCU, COMCCB);
+    clearClientBlock(orderrules::Side::Seller);
     Text1->setText(QString());
 }

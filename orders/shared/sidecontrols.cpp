@@ -202,6 +202,23 @@ void startSideAgain(const SideControls &controls, const ClearedClientPart &clien
     controls.commission->clear();
 }
 
+void clearSide(const SideControls &controls, const QString &house, SideAccounts accounts)
+{
+    controls.client->setAccepted(false);
+    controls.client->setText(QString());
+    controls.sector->setEnabled(true);
+    controls.sector->setText(QString());
+    if (accounts == SideAccounts::Reset) {
+        controls.accountClient->setText(house);
+        controls.accountClient->setEnabled(true);
+        controls.correlative->setEnabled(true);
+        controls.correlative->clear();
+        controls.accountType->setEnabled(true);
+        controls.accountType->setText(QString());
+    }
+    controls.commission->clear();
+}
+
 void moveClientBlock(const SideControls &from, const SideControls &to, const BlockMove &move)
 {
     using vaduru::orderfields::moveLock;

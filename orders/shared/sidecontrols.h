@@ -63,6 +63,11 @@ void correlativeEntered(const SideControls &controls);
 // LimpiarCuentaCliente: a validated client that is edited starts its side again; nothing while
 // the client is not validated.
 void startSideAgain(const SideControls &controls, const ClearedClientPart &clientPart);
+// A side cleared for a new order: the client (no longer validated) and its sector emptied and
+// open, the commission emptied, and, unless the accounts are kept (a remote operator's are the
+// house's), the account fields open again on the house's client part.
+enum class SideAccounts { Reset, Keep };
+void clearSide(const SideControls &controls, const QString &house, SideAccounts accounts);
 // The client-account picker's choice, one part at a time: the sector and the account locked.
 void writePickedField(const SideControls &controls, vaduru::ClientField field, const QVariant &value);
 // ListaSectores: the sector list, its choice into the field gCampoSector names.
