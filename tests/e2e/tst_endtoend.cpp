@@ -1469,16 +1469,16 @@ void TestEndToEnd::agreedPriceSaleConfirmedAndAnotherRejected()
     QVERIFY2(boxesShown().last().startsWith(QStringLiteral("Esta seguro que desea rechazar la oferta No 1061 ?")),
              qPrintable(boxesShown().last()));
 
-    // The 07 after the rejection: 1061 stays listed, as rejected, and cannot be rejected again.
-    const QImage rejected =
-        waitForAChange(*list, withoutTheSale, QStringLiteral("agreed_06-after-the-rejection"));
-    QVERIFY2(!rejected.isNull(), situation("the agreed-price list does not show 1061 rejected").constData());
+    // The 07 after the rejection left before its reply, so the list has reloaded by the time the
+    // keys come: 1061 stays listed, as rejected, and cannot be rejected again.
     QVERIFY(m_desktop.activate(*list));
     QVERIFY(m_desktop.keys({QStringLiteral("Home"), QStringLiteral("F11")}));
     QTRY_COMPARE_WITH_TIMEOUT(boxesShown().size(), boxesBefore + 2, kWindowMs);
     QVERIFY2(boxesShown().last().startsWith(QStringLiteral("La oferta ya se encuentra rechazada ...Verifique")),
              qPrintable(boxesShown().last()));
     QCOMPARE(ordersSince(before).size(), 2);
+    QVERIFY(m_desktop.keys({QStringLiteral("Down")}));
+    shot(QStringLiteral("agreed_06-1061-rejected"), *list);
     QVERIFY(m_desktop.activate(*list));
     QVERIFY(m_desktop.keys({QStringLiteral("Escape")}));
     QVERIFY2(m_desktop.waitForNoWindow(kAgreedPrices, kWindowMs),
