@@ -314,6 +314,9 @@ void TestExchangeBook::recordsChangeTheBook_data()
         << 32 << none << u""_s;
     const QStringList agreed = {u"numord=1081"_s, u"fecord=14/12/2026"_s, u"tipord=V"_s,
                                 u"codmer=s"_s,    u"modneg=P"_s,          u"codcas=02"_s};
+    QTest::newRow("new agreed-price sale")
+        << u"OPER01"_s << none << with(kSecondarySell, {u"modneg=P"_s, u"codccp=02"_s}) << 1
+        << QStringList{u"order NEXT P s P V BE2031A 100000 99000 99 - - 01 A101 OPER01"_s} << u"01 07"_s;
     QTest::newRow("counterpart rejects the agreed-price sale")
         << u"OPER01"_s << none << with(agreed, {u"codope=35"_s, u"codccp=01"_s, u"condic=R"_s}) << 1
         << QStringList{u"order 1081 R s P V BE2031A 50000 49500 99 - - 02 A201 OPER02"_s} << u"01 07"_s;
