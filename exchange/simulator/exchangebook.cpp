@@ -74,6 +74,18 @@ QByteArray orderAction(const QString &codope, const QString &condic, bool namesA
     return "unknown";
 }
 
+// What the exchange tells every terminal after an order record it took: 01 reloads the board and
+// the offer administration, which list the pending orders; 07 reloads the agreed-price deals on a
+// primary-secondary terminal and the previous offers on a repo terminal, when the record changed
+// one of those. The terminals reload nothing else on their own after a record.
+QList<QByteArray> notificationsAfterOrder(bool agreedOrPrevious)
+{
+    QList<QByteArray> notifications{QByteArrayLiteral("01")};
+    if (agreedOrPrevious)
+        notifications.append(QByteArrayLiteral("07"));
+    return notifications;
+}
+
 } // namespace
 
 bool ExchangeBook::open(const QString &settingsFile, QString *error)
@@ -263,11 +275,8 @@ ExchangeBook::Outcome ExchangeBook::order(const QByteArray &bytes)
         }
         Work work{record, *sender, codope, condic, outcome.action, {}, {}};
         outcome.reply = apply(work);
-        if (outcome.reply == CodigoRespuesta::Accepted) {
-            outcome.notifications = {QByteArrayLiteral("01")};
-            if (work.agreedOrPrevious)
-                outcome.notifications.append(QByteArrayLiteral("07"));
-        }
+        if (outcome.reply == CodigoRespuesta::Accepted)
+            outcome.notifications = notificationsAfterOrder(work.agreedOrPrevious);
     } catch (const db::DbError &) {
         outcome.reply = 37;
     }

@@ -295,16 +295,15 @@ bool ExchangeSimulator::answerFrames(int descriptor, Client &client)
         QList<QByteArray> notifications;
         const std::optional<qint16> reply = m_book ? bookReplyFor(frame, &action, &notifications) : replyFor(frame);
         writeJournal(frame, client.port, reply, action);
+        // The notifications leave before the reply: by the time the sender's call returns they
+        // are on their way to every terminal, the sender's own included.
+        notify(notifications);
         if (reply) {
             uchar answer[kReplySize];
             qToBigEndian<qint16>(*reply, answer);
             // Two bytes on a fresh connection: the socket's buffer always takes them.
-            const bool sent = ::send(descriptor, answer, kReplySize, MSG_NOSIGNAL) == kReplySize;
-            notify(notifications);
-            if (!sent)
+            if (::send(descriptor, answer, kReplySize, MSG_NOSIGNAL) != kReplySize)
                 return true;
-        } else {
-            notify(notifications);
         }
     }
     return true;

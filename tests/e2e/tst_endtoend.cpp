@@ -171,10 +171,10 @@ private slots:
     void repoSaleAgainstAnOfferReachesTheExchange();
     void offerBookTakesAMarkedOffer();
     void previousOfferEnteredMarkedAndDeleted();
-    void agreedPriceSaleConfirmedAndAnotherRejected();
     void previousOfferMarkedAndTransferred();
     void primaryFinishClosesTheOrderWindowOfTheAdministration();
     // Last: the book changes the demo's orders for good.
+    void agreedPriceSaleConfirmedAndAnotherRejected();
     void theExchangesBookListsANewOrder();
     void cleanupTestCase();
 
@@ -202,6 +202,8 @@ private:
     void startInTheMarket(QProcess **terminal, WindowId *mainWindow, const QString &screenshot);
     void openBoard(WindowId mainWindow, WindowId *board);
     void priceChangeReachesTheBoard(WindowId board);
+    // Waits until the window no longer looks as it did in `before`; the screenshot it took last.
+    QImage waitForAChange(WindowId window, const QImage &before, const QString &screenshot);
     // One notification from the exchange's address to the terminal's port, as the README sends it.
     void notifyTheTerminal(const QString &datagram);
     void passwordChangeOpensBelowTheMainWindow(WindowId mainWindow);
@@ -1475,13 +1477,21 @@ void TestEndToEnd::commandsActOnTheHighlightedOffer()
     QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
 }
 
-// Aplicaciones > Precios Convenidos Secundario: OPER01's list of agreed-price sales, oldest first,
-// house 02's 1060 offered to house 01 on top. A double click on it opens the secondary window as
-// the buy against it; with the client typed, F10 sends the one agreed-price order (operation 33,
-// modality P) against 1060. Back in the list, F11 on house 02's 1061 asks whether to reject it;
-// the Yes sends the rejection (operation 35, condition R).
+// Aplicaciones > Precios Convenidos Secundario, with the exchange's book: OPER01's list of
+// agreed-price sales, oldest first, house 02's 1060 offered to house 01 on top. A double click on
+// it opens the secondary window as the buy against it; with the client typed, F10 sends the one
+// agreed-price order (operation 33, modality P) against 1060, which the book takes. The exchange's
+// 07 after it reloads the list without 1060, so F11 on the top row now asks to reject house 02's
+// 1061; the Yes sends the rejection (operation 35, condition R), and the 07 after that one brings
+// 1061 back as rejected: a second F11 is refused.
 void TestEndToEnd::agreedPriceSaleConfirmedAndAnotherRejected()
 {
+    std::unique_ptr<testing::Simulator> standard = startTheBook();
+    QVERIFY(standard);
+    const auto restore = qScopeGuard([&] {
+        m_simulator = std::move(standard);
+        pointDatabaseAtTheSimulator();
+    });
     QFile answers(m_data.filePath(QStringLiteral("answers.txt")));
     QVERIFY(answers.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text));
     answers.write("Yes\n");
@@ -1500,7 +1510,7 @@ void TestEndToEnd::agreedPriceSaleConfirmedAndAnotherRejected()
     const std::optional<WindowPlace> mainPlace = m_desktop.placeOf(mainWindow);
     QVERIFY(mainPlace);
     QVERIFY(placeBelow(*list, *mainPlace));
-    shot(QStringLiteral("agreed_02-secondary-agreed-prices"), *list);
+    const QImage withTheSale(shot(QStringLiteral("agreed_02-secondary-agreed-prices"), *list));
 
     QVERIFY(m_desktop.activate(*list));
     QVERIFY(m_desktop.run(QStringLiteral("xdotool"),
@@ -1524,11 +1534,16 @@ void TestEndToEnd::agreedPriceSaleConfirmedAndAnotherRejected()
     QCOMPARE(bought[0].record.mid(21, 3), QByteArray("33 "));     // codope: agreed-price order
     QCOMPARE(bought[0].record.mid(24, 7), QByteArray("1060   ")); // numord: the sale's
     QCOMPARE(bought[0].record.mid(42, 3), QByteArray("C2P"));     // tipord, codmer, modneg
+    QCOMPARE(bought[0].action, QStringLiteral("take"));
     QCOMPARE(bought[0].reply, std::optional<int>(1));
     QCOMPARE(boxesShown().mid(boxesBefore), QStringList());
 
+    // The exchange's 07 reloads the list: 1060, traded, is gone and 1061 is on top.
+    const QImage withoutTheSale =
+        waitForAChange(*list, withTheSale, QStringLiteral("agreed_05-after-the-confirmation"));
+    QVERIFY2(!withoutTheSale.isNull(), situation("the agreed-price list still shows 1060").constData());
     QVERIFY(m_desktop.activate(*list));
-    QVERIFY(m_desktop.keys({QStringLiteral("Down"), QStringLiteral("F11")}));
+    QVERIFY(m_desktop.keys({QStringLiteral("Home"), QStringLiteral("F11")}));
     QTRY_VERIFY2_WITH_TIMEOUT(ordersSince(before).size() == 2, situation("F11 sent no rejection").constData(),
                               kWindowMs);
     const testing::JournalEntry rejection = ordersSince(before).at(1);
@@ -1536,11 +1551,22 @@ void TestEndToEnd::agreedPriceSaleConfirmedAndAnotherRejected()
     QCOMPARE(rejection.record.mid(24, 7), QByteArray("1061   ")); // numord
     QCOMPARE(rejection.record.mid(42, 3), QByteArray("V2P"));
     QCOMPARE(rejection.record.mid(248, 4), QByteArray("01 R")); // codccp: the rejecting house; condic
+    QCOMPARE(rejection.action, QStringLiteral("reject"));
     QCOMPARE(rejection.reply, std::optional<int>(1));
     QTRY_COMPARE_WITH_TIMEOUT(boxesShown().size(), boxesBefore + 1, kWindowMs);
     QVERIFY2(boxesShown().last().startsWith(QStringLiteral("Esta seguro que desea rechazar la oferta No 1061 ?")),
              qPrintable(boxesShown().last()));
-    shot(QStringLiteral("agreed_05-after-the-rejection"), *list);
+
+    // The 07 after the rejection left before its reply, so the list has reloaded by the time the
+    // keys come: 1061 stays listed, as rejected, and cannot be rejected again.
+    QVERIFY(m_desktop.activate(*list));
+    QVERIFY(m_desktop.keys({QStringLiteral("Home"), QStringLiteral("F11")}));
+    QTRY_COMPARE_WITH_TIMEOUT(boxesShown().size(), boxesBefore + 2, kWindowMs);
+    QVERIFY2(boxesShown().last().startsWith(QStringLiteral("La oferta ya se encuentra rechazada ...Verifique")),
+             qPrintable(boxesShown().last()));
+    QCOMPARE(ordersSince(before).size(), 2);
+    QVERIFY(m_desktop.keys({QStringLiteral("Down")}));
+    shot(QStringLiteral("agreed_06-1061-rejected"), *list);
     QVERIFY(m_desktop.activate(*list));
     QVERIFY(m_desktop.keys({QStringLiteral("Escape")}));
     QVERIFY2(m_desktop.waitForNoWindow(kAgreedPrices, kWindowMs),
@@ -1548,6 +1574,17 @@ void TestEndToEnd::agreedPriceSaleConfirmedAndAnotherRejected()
     leaveMarket(mainWindow);
     signOff();
     QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
+}
+
+QImage TestEndToEnd::waitForAChange(WindowId window, const QImage &before, const QString &screenshot)
+{
+    QDeadlineTimer deadline(kWindowMs);
+    QImage after;
+    do {
+        QTest::qWait(200);
+        after = QImage(shot(screenshot, window));
+    } while ((after.isNull() || after == before) && !deadline.hasExpired());
+    return after.isNull() || after == before ? QImage() : after;
 }
 
 void TestEndToEnd::signOn(const QString &user, const QString &password)

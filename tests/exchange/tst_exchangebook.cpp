@@ -227,130 +227,144 @@ void TestExchangeBook::recordsChangeTheBook_data()
     QTest::addColumn<QStringList>("fields");
     QTest::addColumn<int>("reply");
     QTest::addColumn<QStringList>("rows"); // the lines that differ afterwards; NEXT the date's next order number
+    QTest::addColumn<QString>("notified"); // the notifications every terminal gets, in order
 
     const QStringList none;
     QTest::newRow("new secondary sell") << u"OPER01"_s << none << kSecondarySell << 1
                                         << QStringList{
-                                               u"order NEXT P s N V BE2031A 100000 99000 99 - - 01 A101 OPER01"_s};
+                                               u"order NEXT P s N V BE2031A 100000 99000 99 - - 01 A101 OPER01"_s} << u"01"_s;
     QTest::newRow("new primary sell (32)")
         << u"OPER01"_s << none << with(kSecondarySell, {u"codope=32"_s, u"codmer=p"_s, u"plaord=3"_s}) << 1
-        << QStringList{u"order NEXT P p N V BE2031A 100000 99000 99 - - 01 A101 OPER01"_s};
+        << QStringList{u"order NEXT P p N V BE2031A 100000 99000 99 - - 01 A101 OPER01"_s} << u"01"_s;
     QTest::newRow("new repo buy") << u"OPER02"_s << none
                                   << with(kSecondarySell, {u"tipord=C"_s, u"codmer=r"_s, u"plaord=30"_s, u"plaliq=0"_s,
                                                            u"valnom=500000"_s, u"precio=5.3"_s})
-                                  << 1 << QStringList{u"order NEXT P r N C BE2031A - 500000 - 5.3 30 02 A201 OPER02"_s};
+                                  << 1 << QStringList{u"order NEXT P r N C BE2031A - 500000 - 5.3 30 02 A201 OPER02"_s} << u"01"_s;
     QTest::newRow("new individual-title buy at member level (36, \"C\")")
         << u"OPER02"_s << none << with(kSecondarySell, {u"codope=36"_s, u"tipord=C"_s, u"condic=C"_s}) << 1
-        << QStringList{u"order NEXT P s N C BE2031A 100000 99000 99 - - 02 A201 OPER02"_s};
-    QTest::newRow("new order of an unknown issue") << u"OPER01"_s << none << with(kSecondarySell, {u"codtit=NOSUCH"_s}) << 70 << none;
+        << QStringList{u"order NEXT P s N C BE2031A 100000 99000 99 - - 02 A201 OPER02"_s} << u"01"_s;
+    QTest::newRow("new order of an unknown issue") << u"OPER01"_s << none << with(kSecondarySell, {u"codtit=NOSUCH"_s}) << 70 << none << u""_s;
     QTest::newRow("take 1008 whole") << u"OPER01"_s << none << take1008(u"300000"_s) << 1
                                      << QStringList{
                                             u"operation s N BE2031 A - 300000 - 98.5 01 02 A101 A201"_s,
-                                            u"order 1008 E s N V BE2031A 300000 295500 98.5 - - 02 A201 OPER02"_s};
+                                            u"order 1008 E s N V BE2031A 300000 295500 98.5 - - 02 A201 OPER02"_s} << u"01"_s;
     QTest::newRow("take 1008 in part") << u"OPER01"_s << none << take1008(u"100000"_s) << 1
                                        << QStringList{
                                               u"operation s N BE2031 A - 100000 - 98.5 01 02 A101 A201"_s,
-                                              u"order 1008 P s N V BE2031A 200000 197000 98.5 - - 02 A201 OPER02"_s};
-    QTest::newRow("take more than 1008 holds") << u"OPER01"_s << none << take1008(u"300001"_s) << 35 << none;
-    QTest::newRow("take an order already traded") << u"OPER01"_s << none << with(take1008(u"1000"_s), {u"numord=1017"_s, u"codmer=2"_s}) << 31 << none;
-    QTest::newRow("take on the order's own side") << u"OPER01"_s << none << with(take1008(u"1000"_s), {u"tipord=V"_s}) << 60 << none;
+                                              u"order 1008 P s N V BE2031A 200000 197000 98.5 - - 02 A201 OPER02"_s} << u"01"_s;
+    QTest::newRow("take more than 1008 holds") << u"OPER01"_s << none << take1008(u"300001"_s) << 35 << none << u""_s;
+    QTest::newRow("take an order already traded") << u"OPER01"_s << none << with(take1008(u"1000"_s), {u"numord=1017"_s, u"codmer=2"_s}) << 31 << none << u""_s;
+    QTest::newRow("take on the order's own side") << u"OPER01"_s << none << with(take1008(u"1000"_s), {u"tipord=V"_s}) << 60 << none << u""_s;
     QTest::newRow("cross of the house") << u"OPER01"_s << none
                                         << with(kSecondarySell, {u"codope=6"_s, u"tipord=*"_s, u"codclc=C010001"_s,
                                                                  u"c_dclc=C010002"_s})
-                                        << 1 << QStringList{u"operation s N BE2031 A - 100000 - 99 01 01 A101 A101"_s};
+                                        << 1 << QStringList{u"operation s N BE2031 A - 100000 - 99 01 01 A101 A101"_s} << u"01"_s;
     QTest::newRow("modify own order") << u"OPER01"_s << none
                                       << QStringList{u"codope=4"_s,      u"numord=1005"_s, u"fecord=14/12/2026"_s,
                                                      u"tipord=C"_s,      u"codmer=s"_s,    u"modneg=N"_s,
                                                      u"valnom=150000"_s, u"precio=98.2"_s, u"condic=C"_s}
                                       << 1
                                       << QStringList{
-                                             u"order 1005 P s N C BE2031A 150000 147300 98.2 - - 01 A101 OPER01"_s};
+                                             u"order 1005 P s N C BE2031A 150000 147300 98.2 - - 01 A101 OPER01"_s} << u"01"_s;
     QTest::newRow("modify another user's order, house level")
         << u"OPER05"_s << none << QStringList{u"codope=4"_s, u"numord=1005"_s, u"fecord=14/12/2026"_s,
                                               u"codmer=s"_s, u"precio=98.3"_s, u"condic=C"_s}
-        << 1 << QStringList{u"order 1005 P s N C BE2031A 200000 196600 98.3 - - 01 A101 OPER01"_s};
+        << 1 << QStringList{u"order 1005 P s N C BE2031A 200000 196600 98.3 - - 01 A101 OPER01"_s} << u"01"_s;
     QTest::newRow("modify another user's order, member level")
         << u"OPER07"_s << none << QStringList{u"codope=4"_s, u"numord=1006"_s, u"fecord=14/12/2026"_s,
                                               u"codmer=s"_s, u"precio=98.3"_s, u"condic=M"_s}
-        << 10 << none;
+        << 10 << none << u""_s;
     QTest::newRow("modify another house's order")
         << u"OPER01"_s << none
         << QStringList{u"codope=4"_s, u"numord=1006"_s, u"fecord=14/12/2026"_s, u"codmer=s"_s, u"precio=98.3"_s} << 10
-        << none;
+        << none << u""_s;
     QTest::newRow("modify a withdrawn order")
         << u"OPER02"_s << none
         << QStringList{u"codope=4"_s, u"numord=2008"_s, u"fecord=14/12/2026"_s, u"codmer=r"_s, u"precio=5"_s} << 31
-        << none;
+        << none << u""_s;
     QTest::newRow("withdraw own order")
         << u"OPER01"_s << none << QStringList{u"codope=3"_s, u"numord=1005"_s, u"fecord=14/12/2026"_s, u"tipord=C"_s,
                                               u"codmer=s"_s, u"modneg=N"_s,    u"condic=C"_s}
-        << 1 << QStringList{u"order 1005 B s N C BE2031A 200000 196340.5 98.17 - - 01 A101 OPER01"_s};
+        << 1 << QStringList{u"order 1005 B s N C BE2031A 200000 196340.5 98.17 - - 01 A101 OPER01"_s} << u"01"_s;
     QTest::newRow("administrator withdraws another house's order")
         << u"ADMIN01"_s << none << QStringList{u"codope=3"_s, u"numord=1006"_s, u"fecord=14/12/2026"_s,
                                                u"codmer=s"_s, u"codcas="_s,     u"condic=A"_s}
-        << 1 << QStringList{u"order 1006 B s N C BE2031A 150000 147255.3 98.17 - - 02 A201 OPER02"_s};
+        << 1 << QStringList{u"order 1006 B s N C BE2031A 150000 147255.3 98.17 - - 02 A201 OPER02"_s} << u"01"_s;
     QTest::newRow("operator claims the administrator's condition")
         << u"OPER01"_s << none
         << QStringList{u"codope=3"_s, u"numord=1006"_s, u"fecord=14/12/2026"_s, u"codmer=s"_s, u"condic=A"_s} << 10
-        << none;
+        << none << u""_s;
     QTest::newRow("withdraw all of the house's buys")
         << u"OPER05"_s << none << QStringList{u"codope=8"_s, u"tipord=C"_s, u"codmer=s"_s, u"modneg=N"_s, u"condic=C"_s}
         << 1
         << QStringList{u"order 1005 B s N C BE2031A 200000 196340.5 98.17 - - 01 A101 OPER01"_s,
                        u"order 1014 B 2 N C CEMAND 2500 6075 2.43 - - 01 A101 OPER01"_s,
                        u"order 1018 B 2 N C CEMAND 1500 3675 2.45 - - 01 A102 ADMIN01"_s,
-                       u"order 1040 B 2 N C CEMAND 1200 2916 2.43 - - 01 A101 OPER01"_s};
+                       u"order 1040 B 2 N C CEMAND 1200 2916 2.43 - - 01 A101 OPER01"_s} << u"01"_s;
     QTest::newRow("withdraw all of the user's buys")
         << u"OPER02"_s << none << QStringList{u"codope=8"_s, u"tipord=C"_s, u"codmer=s"_s, u"modneg=N"_s, u"condic=M"_s}
         << 1
         << QStringList{u"order 1006 B s N C BE2031A 150000 147255.3 98.17 - - 02 A201 OPER02"_s,
-                       u"order 1013 B 2 N C CEMAND 4000 9800 2.45 - - 02 A201 OPER02"_s};
+                       u"order 1013 B 2 N C CEMAND 4000 9800 2.45 - - 02 A201 OPER02"_s} << u"01"_s;
     QTest::newRow("withdraw all by house at member level")
         << u"OPER02"_s << none << QStringList{u"codope=8"_s, u"tipord=C"_s, u"codmer=s"_s, u"modneg=N"_s, u"condic=C"_s}
-        << 10 << none;
+        << 10 << none << u""_s;
     QTest::newRow("withdraw all with none to withdraw")
         << u"OPER07"_s << none << QStringList{u"codope=8"_s, u"tipord=C"_s, u"codmer=s"_s, u"modneg=N"_s, u"condic=M"_s}
-        << 32 << none;
+        << 32 << none << u""_s;
     const QStringList agreed = {u"numord=1081"_s, u"fecord=14/12/2026"_s, u"tipord=V"_s,
                                 u"codmer=s"_s,    u"modneg=P"_s,          u"codcas=02"_s};
+    QTest::newRow("new agreed-price sale")
+        << u"OPER01"_s << none << with(kSecondarySell, {u"modneg=P"_s, u"codccp=02"_s}) << 1
+        << QStringList{u"order NEXT P s P V BE2031A 100000 99000 99 - - 01 A101 OPER01"_s} << u"01 07"_s;
     QTest::newRow("counterpart rejects the agreed-price sale")
         << u"OPER01"_s << none << with(agreed, {u"codope=35"_s, u"codccp=01"_s, u"condic=R"_s}) << 1
-        << QStringList{u"order 1081 R s P V BE2031A 50000 49500 99 - - 02 A201 OPER02"_s};
+        << QStringList{u"order 1081 R s P V BE2031A 50000 49500 99 - - 02 A201 OPER02"_s} << u"01 07"_s;
     QTest::newRow("another house rejects the agreed-price sale")
-        << u"OPER02"_s << none << with(agreed, {u"codope=35"_s, u"codccp=02"_s, u"condic=R"_s}) << 10 << none;
+        << u"OPER02"_s << none << with(agreed, {u"codope=35"_s, u"codccp=02"_s, u"condic=R"_s}) << 10 << none << u""_s;
     QTest::newRow("counterpart takes the agreed-price sale")
         << u"OPER01"_s << none
         << with(agreed,
                 {u"codope=33"_s, u"tipord=C"_s, u"codcas=01"_s, u"valnom=50000"_s, u"codtit=BE2031"_s, u"cserie=A"_s})
         << 1
         << QStringList{u"operation s P BE2031 A - 50000 - 99 01 02 A101 A201"_s,
-                       u"order 1081 E s P V BE2031A 50000 49500 99 - - 02 A201 OPER02"_s};
+                       u"order 1081 E s P V BE2031A 50000 49500 99 - - 02 A201 OPER02"_s} << u"01 07"_s;
+    QTest::newRow("seller modifies the agreed-price sale")
+        << u"OPER02"_s << none << with(agreed, {u"codope=4"_s, u"precio=98"_s, u"condic=M"_s}) << 1
+        << QStringList{u"order 1081 P s P V BE2031A 50000 49000 98 - - 02 A201 OPER02"_s} << u"01 07"_s;
+    QTest::newRow("seller withdraws the agreed-price sale")
+        << u"OPER02"_s << none << with(agreed, {u"codope=3"_s, u"codccp=01"_s, u"condic=M"_s}) << 1
+        << QStringList{u"order 1081 B s P V BE2031A 50000 49500 99 - - 02 A201 OPER02"_s} << u"01 07"_s;
+    QTest::newRow("seller withdraws all his agreed-price sales")
+        << u"OPER02"_s << QStringList{u"UPDATE tqx_ordenes SET tqx_estado = 'B' WHERE tqx_modneg = 'P' AND tqx_numord <> 1081"_s}
+        << QStringList{u"codope=8"_s, u"tipord=V"_s, u"codmer=s"_s, u"modneg=P"_s, u"codcas=02"_s, u"condic=M"_s} << 1
+        << QStringList{u"order 1081 B s P V BE2031A 50000 49500 99 - - 02 A201 OPER02"_s} << u"01 07"_s;
     QTest::newRow("another house takes the agreed-price sale")
         << u"ADMIN02"_s << none
         << with(agreed, {u"codope=33"_s, u"tipord=C"_s, u"valnom=50000"_s, u"codtit=BE2031"_s, u"cserie=A"_s}) << 61
-        << none;
+        << none << u""_s;
     QTest::newRow("take a rejected agreed-price sale")
         << u"OPER01"_s << none
         << with(agreed, {u"codope=33"_s, u"numord=1082"_s, u"tipord=C"_s, u"codcas=01"_s, u"valnom=50000"_s}) << 31
-        << none;
+        << none << u""_s;
     const QStringList transfer = {u"codope=2"_s,   u"numord=1080"_s, u"fecord=14/12/2026"_s, u"tipord=V"_s,
                                   u"codmer=r"_s,   u"modneg=N"_s,    u"codtit=BE2031"_s,     u"cserie=A"_s,
                                   u"tiptit=BE"_s,  u"plaord=30"_s,   u"plaliq=0"_s,          u"valnom=400000"_s,
                                   u"precio=5.2"_s, u"condic=P"_s};
     QTest::newRow("previous offer to the market")
         << u"OPER01"_s << none << transfer << 1
-        << QStringList{u"order NEXT P r N V BE2031A - 400000 - 5.2 30 01 A101 OPER01"_s, u"previous 1080 T"_s};
-    QTest::newRow("previous offer sent already") << u"OPER01"_s << none << with(transfer, {u"numord=1083"_s}) << 45 << none;
-    QTest::newRow("previous offer of another house") << u"OPER02"_s << none << with(transfer, {u"codcas=02"_s}) << 45 << none;
-    QTest::newRow("user not signed on") << u"ADMIN02"_s << QStringList{u"signed-off"_s} << kSecondarySell << 8 << none;
-    QTest::newRow("house not his") << u"OPER01"_s << none << with(kSecondarySell, {u"codcas=02"_s}) << 10 << none;
-    QTest::newRow("consultation user") << u"CONS01"_s << none << kSecondarySell << 10 << none;
+        << QStringList{u"order NEXT P r N V BE2031A - 400000 - 5.2 30 01 A101 OPER01"_s, u"previous 1080 T"_s} << u"01 07"_s;
+    QTest::newRow("previous offer sent already") << u"OPER01"_s << none << with(transfer, {u"numord=1083"_s}) << 45 << none << u""_s;
+    QTest::newRow("previous offer of another house") << u"OPER02"_s << none << with(transfer, {u"codcas=02"_s}) << 45 << none << u""_s;
+    QTest::newRow("user not signed on") << u"ADMIN02"_s << QStringList{u"signed-off"_s} << kSecondarySell << 8 << none << u""_s;
+    QTest::newRow("house not his") << u"OPER01"_s << none << with(kSecondarySell, {u"codcas=02"_s}) << 10 << none << u""_s;
+    QTest::newRow("consultation user") << u"CONS01"_s << none << kSecondarySell << 10 << none << u""_s;
     QTest::newRow("closed session")
         << u"OPER01"_s << QStringList{u"UPDATE tqx_sesion SET tqx_estado = 'C' WHERE tqx_parmer = 'S'"_s}
-        << kSecondarySell << 20 << none;
-    QTest::newRow("malformed amount") << u"OPER01"_s << none << with(kSecondarySell, {u"valnom=1e5"_s}) << 37 << none;
-    QTest::newRow("malformed date") << u"OPER01"_s << none << with(take1008(u"1000"_s), {u"fecord=31/02/2026"_s}) << 37 << none;
-    QTest::newRow("unknown operation") << u"OPER01"_s << none << with(kSecondarySell, {u"codope=99"_s}) << 60 << none;
+        << kSecondarySell << 20 << none << u""_s;
+    QTest::newRow("malformed amount") << u"OPER01"_s << none << with(kSecondarySell, {u"valnom=1e5"_s}) << 37 << none << u""_s;
+    QTest::newRow("malformed date") << u"OPER01"_s << none << with(take1008(u"1000"_s), {u"fecord=31/02/2026"_s}) << 37 << none << u""_s;
+    QTest::newRow("unknown operation") << u"OPER01"_s << none << with(kSecondarySell, {u"codope=99"_s}) << 60 << none << u""_s;
     // clang-format on
 }
 
@@ -361,7 +375,12 @@ void TestExchangeBook::recordsChangeTheBook()
     QFETCH(QStringList, fields);
     QFETCH(int, reply);
     QFETCH(QStringList, rows);
+    QFETCH(QString, notified);
 
+    // The terminal of another user, at an address of its own, hears what every terminal hears.
+    QUdpSocket terminal;
+    QVERIFY(terminal.bind(QHostAddress(u"127.0.0.3"_s), m_simulator->port(1)));
+    QCOMPARE(signOn(*m_simulator, u"CONS01"_s, u"127.0.0.3"_s), 1);
     const bool signedOff = setup.removeAll(u"signed-off"_s) > 0;
     for (const QString &sql : std::as_const(setup))
         m_database->exec(sql);
@@ -373,6 +392,11 @@ void TestExchangeBook::recordsChangeTheBook()
     QCOMPARE(sendOrder(*m_simulator, user, fields), reply);
     QCOMPARE(changes(before, bookLines(*m_database)), rows);
     QCOMPARE(m_simulator->journal().constLast().reply, reply);
+    // They left before the reply: on this host they are here already.
+    QStringList arrived;
+    while (terminal.hasPendingDatagrams())
+        arrived << QString::fromLatin1(terminal.receiveDatagram().data());
+    QCOMPARE(arrived.join(u' '), notified);
 }
 
 void TestExchangeBook::notificationsReachTheSignedOnTerminals()

@@ -83,6 +83,8 @@ void insertBook(testing::TestDatabase &db)
         {207, "1", "02", "01", "OPER9"},
         {208, "s", "02", "01", "OPER9", "P", 0, 1}, // an individual title without its maturity
         {209, "p", "01", "02", "OPER1", "P", 0, 0, false},
+        {210, "s", "02", "01", "OPER9", "E"}, // taken by its counterpart: no longer listed
+        {211, "s", "01", "02", "OPER1", "B"}, // withdrawn: no longer listed
     };
     testing::Orders orders{{"tqx_numord", "tqx_fecord", "tqx_estado", "tqx_codmer", "tqx_valnom", "tqx_monto",
                             "tqx_precio", "tqx_codcas", "tqx_codacb", "tqx_ctapro", "tqx_codccp", "tqx_codmie",

@@ -1,6 +1,7 @@
 -- The offers behind one price level of the board, as the offer book detail, the offer
--- administration and the agreed-price deals read them: one row per order of the family, in every
--- state (the windows choose the states they list).
+-- administration and the agreed-price deals read them: one row per order of the family that is
+-- still open. A traded or withdrawn order leaves these lists at their next reload; an
+-- agreed-price sale its counterpart rejected stays, shown as rejected.
 
 -- What an order carries beyond the board's needs: the user who owns it, the issue's minimum and
 -- multiple at entry, the client's account and commission, the buyer's house client of a crossed
@@ -38,9 +39,9 @@ SELECT o.tqx_numord, o.tqx_fecord, o.tqx_hora, o.tqx_estado, o.tqx_codmer, o.tqx
        o.tqx_minneg, o.tqx_mulneg, e.tqx_tiptas
 FROM tqx_ordenes o
 LEFT JOIN tqx_emisiones e ON e.tqx_codtit = o.tqx_codtit AND e.tqx_cserie = o.tqx_cserie
-WHERE o.tqx_codmer IN ('p', '1', 's', '2');
+WHERE o.tqx_codmer IN ('p', '1', 's', '2') AND o.tqx_estado IN ('P', 'R');
 
--- The repo market: tqx_plaord is the repo term, tqx_valnom the amount.
+-- The repo market, its pending orders: tqx_plaord is the repo term, tqx_valnom the amount.
 CREATE VIEW vqx_orden_ar AS
 SELECT o.tqx_numord, o.tqx_fecord, o.tqx_hora, o.tqx_estado, o.tqx_codmer, o.tqx_modneg, o.tqx_tipord, o.tqx_valorx,
        o.tqx_codemi, o.tqx_rentax, o.tqx_codsec, o.tqx_plarep AS tqx_plaord, o.tqx_plaliq, o.tqx_monto AS tqx_valnom,
@@ -49,4 +50,4 @@ SELECT o.tqx_numord, o.tqx_fecord, o.tqx_hora, o.tqx_estado, o.tqx_codmer, o.tqx
        o.tqx_monto AS tqx_valnod, o.tqx_codcas AS tqx_codccm, 0 AS tqx_bander, o.tqx_t_indv, o.tqx_titref,
        o.tqx_ctapro, o.tqx_tasvig, o.tqx_period, o.tqx_minneg, o.tqx_mulneg, o.tqx_f_vent
 FROM tqx_ordenes o
-WHERE o.tqx_codmer IN ('r', 'R');
+WHERE o.tqx_codmer IN ('r', 'R') AND o.tqx_estado = 'P';
