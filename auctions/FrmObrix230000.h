@@ -122,7 +122,6 @@ private:
     QLabel *addLabel(QWidget *parent, const char *name, int left, int top, int width);
     void placeBesideTheMarketWindows();
     void presentByMarketAndUser();
-    void bindAuctionSocket();
     void CargarEstilos();
     void FormatoGrid();
     QString caption() const { return windowTitle(); }

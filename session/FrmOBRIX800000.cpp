@@ -103,7 +103,7 @@ void FrmOBRIX800000::buildControls()
 void FrmOBRIX800000::Form_Load()
 {
     openConnection(gCnnCambioClave, windowRules());
-    m_pendingChange = QStringLiteral("S");
+    CambioPendiente = QStringLiteral("S");
     TDBClave1->setFocus();
 }
 
@@ -139,7 +139,7 @@ bool FrmOBRIX800000::stopOnFailedQuery()
 {
     if (gError == QLatin1String("N"))
         return false;
-    m_pendingChange = QStringLiteral("N");
+    CambioPendiente = QStringLiteral("N");
     close();
     return true;
 }
@@ -199,7 +199,7 @@ void FrmOBRIX800000::saveChange(const db::Recordset &user)
     WriteLogEvento(1522, caption(), gUsuario, QString());
     ui::messageBox(QStringLiteral("Clave de Acceso ha sido cambiada satisfactoriamente"), ui::Buttons::Ok,
                    ui::Icon::Information, QStringLiteral("Atención"));
-    m_pendingChange = QStringLiteral("N");
+    CambioPendiente = QStringLiteral("N");
     close();
 }
 
@@ -222,7 +222,7 @@ bool FrmOBRIX800000::ManejoTeclas(int keyCode, Qt::KeyboardModifiers)
 void FrmOBRIX800000::Form_Unload()
 {
     gCnnCambioClave.close();
-    if (m_pendingChange == QLatin1String("N") && gError == QLatin1String("N")) {
+    if (CambioPendiente == QLatin1String("N") && gError == QLatin1String("N")) {
         openChildWindow(QString::fromLatin1(frmMercado::kName));
         return;
     }

@@ -31,9 +31,6 @@ public:
     db::Recordset SelectUsuario(const QString &user);
     db::Recordset SelectHistoClave2(const QString &user);
 
-    // "S" until the change has been saved.
-    QString CambioPendiente() const { return m_pendingChange; }
-
     ui::Frame3D *TDBConCam = nullptr;
     QLabel *Label1 = nullptr;
     QLabel *Label2 = nullptr;
@@ -59,5 +56,6 @@ private:
     void saveChange(const db::Recordset &user);
     void endTerminal();
 
-    QString m_pendingChange = QStringLiteral("S");
+    // "S" until the change has been saved (or has stopped on a failed query).
+    QString CambioPendiente = QStringLiteral("S");
 };
