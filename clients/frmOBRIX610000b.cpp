@@ -188,8 +188,17 @@ bool frmOBRIX610000b::handleKey(int keyCode)
 void frmOBRIX610000b::Form_Load()
 {
     trapped(caption(), [this] { ColoresClientes(); });
+    offerCommandsByRights();
     connection().ConecVentana();
     trapped(caption(), [this] { CargarClientes(); });
+}
+
+// A consultation user reads the clients: the commands that write stay shown and disabled.
+void frmOBRIX610000b::offerCommandsByRights()
+{
+    const bool mayWrite = clients::mayWriteClients();
+    for (const char *key : {"Nuevo", "Modificar", "Eliminar"})
+        SmartUI2->item(QLatin1String(key))->setEnabled(mayWrite);
 }
 
 void frmOBRIX610000b::ColoresClientes()
@@ -221,8 +230,8 @@ void frmOBRIX610000b::CargarClientes()
 
     QTreeWidgetItem *root = TV->addNode(nullptr, kRootKey, kRootKey, NodeImage::Root, NodeImage::RootSelected);
     root->setExpanded(true);
-    // Without the rights to keep clients the screen shows none (the menu offers it to no one else).
-    if (!clients::mayMaintainClients())
+    // Without the rights to see clients the screen shows none (the menu offers it to no one else).
+    if (!clients::mayViewClients())
         return;
     const auto query = clientqueries::houseClients(gCasa);
     db::Recordset rows;
@@ -375,7 +384,7 @@ void frmOBRIX610000b::runDialog(frmOBRIX610001b &dialog)
 
 void frmOBRIX610000b::addClient()
 {
-    if (!clients::mayMaintainClients())
+    if (!clients::mayWriteClients())
         return;
     trapped(caption(), [this] {
         const bool remote = gTipoOperador == QLatin1String("R");
@@ -397,7 +406,7 @@ void frmOBRIX610000b::addClient()
 
 void frmOBRIX610000b::changeClient()
 {
-    if (!clients::mayMaintainClients())
+    if (!clients::mayWriteClients())
         return;
     trapped(caption(), [this] {
         if (!selectedExistingClient().isEmpty())
@@ -421,7 +430,7 @@ void frmOBRIX610000b::proModificarCta()
 
 void frmOBRIX610000b::deleteClient()
 {
-    if (!clients::mayMaintainClients())
+    if (!clients::mayWriteClients())
         return;
     trapped(caption(), [this] {
         const QString codcli = selectedExistingClient();

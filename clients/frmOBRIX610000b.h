@@ -73,6 +73,7 @@ private:
     void buildControls();
     void buildCommandBar();
     void routeKeys();
+    void offerCommandsByRights();
     void ColoresClientes();
     void CargarClientes();
     void showClient(QTreeWidgetItem *node);

@@ -228,6 +228,16 @@ void frmOBRIX610001b::Form_Load()
 {
     listwindow::paintBackground(*this, listwindow::colourOf(gColorB1));
     clients::resetAccountList(*LV);
+    offerCommandsByRights();
+}
+
+// Without the right to write clients the dialog only shows one: no save and no account edits.
+void frmOBRIX610001b::offerCommandsByRights()
+{
+    if (clients::mayWriteClients())
+        return;
+    cmdSalvar->setEnabled(false);
+    setAccountEditing(false);
 }
 
 void frmOBRIX610001b::setAccountEditing(bool enabled)
@@ -495,7 +505,7 @@ void frmOBRIX610001b::focus(FocusTarget target)
 
 void frmOBRIX610001b::cmdSalvar_Click()
 {
-    if (!clients::mayMaintainClients())
+    if (!clients::mayWriteClients())
         return;
     ui::BusyPointer busy;
     clients::SaveOutcome outcome;

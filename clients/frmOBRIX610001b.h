@@ -83,6 +83,7 @@ private:
     void reopenSector();
     void resetAccountFields(bool afterSectorRefusal);
     void setAccountEditing(bool enabled);
+    void offerCommandsByRights();
     void focusAccountField();
     void focus(vaduru::clients::FocusTarget target);
     vaduru::clients::ClientEntry entry() const;

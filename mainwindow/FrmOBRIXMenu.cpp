@@ -174,7 +174,7 @@ bool openHelpFile(const QString &file, QWidget *owner)
     if (helpOpener())
         return helpOpener()(file);
     if (file.endsWith(QLatin1String(".html")))
-        return HelpWindow::showHelp(file, owner);
+        return HelpWindow::showHelp(file, QString(), owner);
     return QDesktopServices::openUrl(QUrl::fromLocalFile(file));
 }
 

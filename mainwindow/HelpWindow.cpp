@@ -124,7 +124,7 @@ QToolButton *HelpWindow::toolButton(const QString &name, const QString &text, co
     return button;
 }
 
-bool HelpWindow::showHelp(const QString &file, QWidget *owner)
+bool HelpWindow::showHelp(const QString &file, const QString &section, QWidget *owner)
 {
     auto *window = ui::WindowRegistry::find<HelpWindow>(QString::fromLatin1(kName));
     if (!window || window->isWindowUnloaded()) // one closed goes: a new one takes its place
@@ -132,7 +132,7 @@ bool HelpWindow::showHelp(const QString &file, QWidget *owner)
     else if (owner && window->parentWidget() != owner)
         // Beside the window it serves: a modal window blocks a help window that belongs to another.
         window->setParent(owner, window->windowFlags());
-    if (!window->open(file)) {
+    if (!window->open(file, section)) {
         window->close();
         return false;
     }
@@ -142,12 +142,14 @@ bool HelpWindow::showHelp(const QString &file, QWidget *owner)
     return true;
 }
 
-bool HelpWindow::open(const QString &file)
+bool HelpWindow::open(const QString &file, const QString &section)
 {
     const QFileInfo info(file);
     if (!info.isFile() || !info.isReadable())
         return false;
     m_home = QUrl::fromLocalFile(info.absoluteFilePath());
+    if (!section.isEmpty())
+        m_home.setFragment(section);
     browser->clearHistory();
     browser->setSource(m_home);
     return true;

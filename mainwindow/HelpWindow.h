@@ -26,10 +26,11 @@ public:
     explicit HelpWindow(QWidget *parent = nullptr);
 
     // Shows the help page in the one help window (made on first use), beside owner, which it
-    // follows from window to window; false when the file cannot be read.
-    static bool showHelp(const QString &file, QWidget *owner = nullptr);
+    // follows from window to window, at the element whose id is section (empty: the top);
+    // false when the file cannot be read.
+    static bool showHelp(const QString &file, const QString &section, QWidget *owner);
 
-    bool open(const QString &file);
+    bool open(const QString &file, const QString &section = QString());
 
     QTextBrowser *browser = nullptr;
     QListWidget *contents = nullptr;

@@ -4,6 +4,7 @@
 #include "core/messaging.h"
 #include "monitor/mdlsemaforo.h"
 #include "platform/base/programexit.h"
+#include "platform/ui/captionframe.h"
 #include "platform/ui/conversions.h"
 #include "trayicon/nuvik.h"
 
@@ -75,7 +76,7 @@ QString localAddress()
 } // namespace
 
 FrmSemaforo::FrmSemaforo(Services services, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : QWidget(parent, Qt::Window)
     , m_services(std::move(services))
     , m_guard(m_services.guardFile)
     , m_green(trafficLight(true))
@@ -84,17 +85,18 @@ FrmSemaforo::FrmSemaforo(Services services, QWidget *parent)
     setObjectName(QStringLiteral("FrmSemaforo"));
     setWindowTitle(QStringLiteral("Estado de conexion DUD2"));
     setWindowIcon(m_green);
-    setFixedSize(ui::sizeFromTwips(5115, 3390));
+    // A title only, at a fixed size: "OK" is the one way to hide the window.
+    QWidget *body = ui::frameWithCaptionOnly(*this, ui::sizeFromTwips(5115, 3390));
 
-    Picture2 = new QLabel(this);
+    Picture2 = new QLabel(body);
     Picture2->setObjectName(QStringLiteral("Picture2"));
     Picture2->setGeometry(ui::rectFromTwips(0, 0, 1815, 735));
     Picture2->setPixmap(logo());
-    Label4 = new QLabel(QStringLiteral("KAV Kavora"), this);
+    Label4 = new QLabel(QStringLiteral("KAV Kavora"), body);
     Label4->setObjectName(QStringLiteral("Label4"));
     Label4->setGeometry(ui::rectFromTwips(1920, 240, 3255, 255));
 
-    Frame1 = new QGroupBox(QStringLiteral("Conexión"), this);
+    Frame1 = new QGroupBox(QStringLiteral("Conexión"), body);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setGeometry(ui::rectFromTwips(120, 960, 4935, 1575));
     Image1 = new QLabel(Frame1);
@@ -113,7 +115,7 @@ FrmSemaforo::FrmSemaforo(Services services, QWidget *parent)
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setGeometry(ui::rectFromTwips(1800, 840, 2895, 375));
 
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdOK = new QPushButton(QStringLiteral("OK"), body);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setGeometry(ui::rectFromTwips(3720, 2640, 1215, 375));
     cmdOK->setDefault(true); // Enter presses it (keyPressEvent)

@@ -151,10 +151,16 @@ void FrmObrix270000::CargarEstilos()
                                             u"Estilo_F5"_s, u"Estilo_F5B9"_s});
 }
 
+QString FrmObrix270000::helpTopic() const
+{
+    return m_consultation ? QStringLiteral("FrmObrix270000Consulta") : CommandBarListWindow::helpTopic();
+}
+
 // The items by market, access, module and session; the read-only variant keeps "Salir" only.
 void FrmObrix270000::applyOpening()
 {
     const agreedprice::Opening opening = agreedprice::opening(offeradmin::AdminSession::current());
+    m_consultation = opening.readOnly;
     if (opening.readOnly) {
         for (agreedprice::Command command : agreedprice::kItems)
             SUIComandos->item(agreedprice::itemKey(command))->setVisible(false);

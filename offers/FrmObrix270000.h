@@ -27,6 +27,8 @@ public:
     // The items F2 to F11 as the user's rights and the window's market session allow them now;
     // the main window runs it when a trading session changes state.
     void applySessionState();
+    // The consultation, with "Salir" only, has a help page of its own.
+    QString helpTopic() const override;
 
     QWidget *Picture3 = nullptr; // the legend's colour square
     QLabel *Label2 = nullptr;    // the legend's text
@@ -51,4 +53,6 @@ private:
     void EliminarOferta();
     void EliminarTodas();
     void RechazarOferta();
+
+    bool m_consultation = false;
 };

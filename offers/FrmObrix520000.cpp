@@ -88,6 +88,11 @@ void FrmObrix520000::buildCommandBar()
 
 // ---- loading and closing -------------------------------------------------------------------
 
+QString FrmObrix520000::helpTopic() const
+{
+    return m_consultation ? QStringLiteral("FrmObrix520000Consulta") : PreviousOfferWindow::helpTopic();
+}
+
 void FrmObrix520000::Form_Load()
 {
     trapped(caption(), [this] { placeUnderMainWindow(); });
@@ -97,7 +102,8 @@ void FrmObrix520000::Form_Load()
         CargarEstilos();
     });
     connection().ConecVentana();
-    if (gModulo != QLatin1String("O")) {
+    m_consultation = gModulo != QLatin1String("O");
+    if (m_consultation) {
         for (const char *key : {"F10", "F11", "F12", "Espacio1", "Espacio2"})
             SUIComandos->item(QString::fromLatin1(key))->setVisible(false);
         setWindowTitle(u"KAV - Consulta de Ofertas Previas"_s);

@@ -23,6 +23,8 @@ public:
     explicit FrmObrix520000(QWidget *owner = nullptr);
 
     void FillGrid() override;
+    // The consultation has a help page of its own: it offers none of the transfer's commands.
+    QString helpTopic() const override;
 
     // The transfer items, public for the session events of the main window.
     void TrasladarOfertas();
@@ -55,6 +57,7 @@ private:
     vaduru::prevoffer::TransferVerdict ValidarTraslado(bool full);
     vaduru::prevoffer::TransferRow currentCells() const;
 
+    bool m_consultation = false; // opened for a user outside module "O": the list only
     bool m_validated = false; // set by the check before a mark's edit, used by the write after it
     vaduru::prevoffer::TransferLookups *m_testLookups = nullptr;
     // The offers the server accepted from this window: a later transfer does not send them again.

@@ -27,7 +27,7 @@ WindowBase<QtWindow>::WindowBase(const char *name, QWidget *parent, WindowLifeti
     ui::WindowRegistry::add(windowName, this);
     // A shortcut, not a key handler: the entry fields keep the function keys to themselves.
     m_helpKey = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    QObject::connect(m_helpKey, &QShortcut::activated, this, [this] { showWindowHelp(this->objectName(), this); });
+    QObject::connect(m_helpKey, &QShortcut::activated, this, [this] { showWindowHelp(helpTopic(), this); });
     // A dialog ended by accept or reject sees no close event: its end is its unload.
     if constexpr (std::is_base_of_v<QDialog, QtWindow>) {
         QObject::connect(this, &QDialog::finished, this, [this] {

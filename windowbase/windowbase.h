@@ -45,6 +45,10 @@ public:
     // The window's own database connection, reported under its caption at the time of first use.
     WindowConnection &connection();
 
+    // The help F1 shows (windowhelp.h): the window's page, or the page or section of the mode
+    // shown in a window that serves several.
+    virtual QString helpTopic() const { return this->objectName(); }
+
 protected:
     explicit WindowBase(const char *name, QWidget *parent = nullptr,
                         WindowLifetime lifetime = WindowLifetime::DeleteOnClose);

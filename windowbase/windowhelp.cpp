@@ -22,14 +22,19 @@ QString helpFolder()
     return QDir(config::InstallationSettings::current().programFolder).filePath(QStringLiteral("help"));
 }
 
-QString helpPageName(const QString &windowName)
+QString helpPageName(const QString &topic)
 {
-    return windowName + QStringLiteral(".html");
+    return topic.section(QLatin1Char('#'), 0, 0) + QStringLiteral(".html");
 }
 
-QString helpPageFile(const QString &windowName)
+QString helpPageFile(const QString &topic)
 {
-    return QDir(helpFolder()).filePath(helpPageName(windowName));
+    return QDir(helpFolder()).filePath(helpPageName(topic));
+}
+
+QString helpSection(const QString &topic)
+{
+    return topic.section(QLatin1Char('#'), 1);
 }
 
 void setHelpViewer(HelpViewer shown)
@@ -37,12 +42,12 @@ void setHelpViewer(HelpViewer shown)
     viewer() = std::move(shown);
 }
 
-bool showWindowHelp(const QString &windowName, QWidget *owner)
+bool showWindowHelp(const QString &topic, QWidget *owner)
 {
-    const QString file = helpPageFile(windowName);
+    const QString file = helpPageFile(topic);
     if (!viewer() || !QFileInfo(file).isFile())
         return false;
-    return viewer()(file, owner);
+    return viewer()(file, helpSection(topic), owner);
 }
 
 } // namespace vaduru

@@ -2,6 +2,7 @@
 // both hold a client 010001, the detail dialog's field rules and account list, and the save with
 // its checks, its rows, its audit and its failures.
 
+#include "clients/accountlist.h"
 #include "clients/clientsave.h"
 #include "clients/frmOBRIX610000b.h"
 #include "clients/frmOBRIX610001b.h"
@@ -107,6 +108,7 @@ private slots:
     void saveFailures_data();
     void saveFailures();
     void rightsAreTestedByTheCommands();
+    void consultationUserOnlyReads();
 
 private:
     frmOBRIX610000b *openScreen();
@@ -942,6 +944,51 @@ void TestClients::rightsAreTestedByTheCommands()
                   m_messages->answerNext(ui::Answer::Yes);
               });
     QCOMPARE(m_db->scalar("SELECT COUNT(*) FROM tqx_inform_cli WHERE tqx_codcli = '010099'").toInt(), 0);
+}
+
+// Access "R" reads every client of the house; nothing it can reach writes, a save forced through
+// the dialog (its button disabled, its key and its command run all the same) included.
+void TestClients::consultationUserOnlyReads()
+{
+    gAcceso = QStringLiteral("R");
+    const QString stored = QStringLiteral("SELECT (SELECT COUNT(*) FROM tqx_inform_cli) || '/' || "
+                                          "(SELECT COUNT(*) FROM tqx_comisi_cli) || '/' || "
+                                          "(SELECT COUNT(*) FROM tqx_cuenta_cli)");
+    const QString before = m_db->scalar(stored).toString();
+    frmOBRIX610000b *screen = openScreen();
+    QCOMPARE(screen->TV->node(QStringLiteral("Clientes"))->childCount(), 2);
+    clickNode(screen, QStringLiteral("010001"));
+    QCOMPARE(screen->TDBSector->text(), QStringLiteral("01"));
+    QCOMPARE(screen->TDBComi[5]->value().toDouble(), 0.3);
+    QCOMPARE(screen->LV->rowCount(), 2);
+    for (const char *key : {"Nuevo", "Modificar", "Eliminar"})
+        QVERIFY2(!screen->SmartUI2->item(QLatin1String(key))->isEnabled(), key);
+
+    int dialogs = 0;
+    ui::setModalDriver([&](QDialog *) { ++dialogs; });
+    screen->addClient();
+    screen->changeClient();
+    m_messages->answerNext(ui::Answer::Yes);
+    screen->deleteClient();
+    QTest::keyClick(screen->TV, Qt::Key_Return);
+    QCOMPARE(dialogs, 0);
+    QCOMPARE(m_messages->count(), 0);
+    ui::setModalDriver({});
+
+    frmOBRIX610001b *dialog = newDialog(screen);
+    QVERIFY(!dialog->cmdSalvar->isEnabled());
+    for (QPushButton *button : dialog->cmdAdd)
+        QVERIFY2(!button->isEnabled(), qPrintable(button->objectName()));
+    dialog->TDBCtaCli->setText(QStringLiteral("010099"));
+    dialog->TDBSector->setText(QStringLiteral("05"));
+    clients::appendAccount(*dialog->LV, clients::accountRow(QStringLiteral("01"), QStringLiteral("13"),
+                                                            QStringLiteral("01"), true));
+    dialog->cmdSalvar_Click();
+    QTest::keyClick(dialog->TDBComi[0], Qt::Key_F10);
+    QCOMPARE(m_messages->count(), 0);
+    QCOMPARE(m_db->scalar(stored).toString(), before);
+    QVERIFY(events().isEmpty());
+    dialog->close();
 }
 
 QTEST_MAIN(TestClients)

@@ -53,7 +53,7 @@ constexpr int kFilterItemMiddle = 85;
 // The previous-offer administration's grid: the row the new previous offer takes (the fifth of
 // the house's pending offers), in pixels from the window's top.
 constexpr int kPrevOffTickY = 96;
-constexpr int kPrevOffTickRight = 10; // the mark's box, the last column, cut at the right edge
+constexpr int kPrevOffTickRight = 10;  // the mark's box, the last column, cut at the right edge
 constexpr int kPrevOffMarkWhole = 870; // the mark's box (at its cell's left) when the window shows the whole list
 const QString kPurchase = QStringLiteral("^ KAV - MPrimario - Ingreso Compra Normal$");
 const QString kSecondaryBuy = QStringLiteral("^KAV - MSecundario - Ingreso Compra Normal$");
@@ -88,6 +88,10 @@ const QString kAgreedPurchase = QStringLiteral("^KAV - MSecundario - Ingreso Com
 const QString kSellAdministration =
     QStringLiteral("^KAV - Administraci.+n de Ofertas de Venta - Mercado Primario-Secundario$");
 const QString kPrimaryOrder = QStringLiteral("KAV - MPrimario - ");
+const QString kPreviousOfferConsultation = QStringLiteral("^KAV - Consulta de Ofertas Previas - Mercado de Reporto$");
+const QString kConsultationHelp = QStringLiteral("^KAV - Consulta de Ofertas Previas$");
+const QString kMonitor = QStringLiteral("^Estado de conexion DUD2$");
+const QString kTrayPanel = QStringLiteral("^panel$"); // trayer's notification area
 
 QString binary(const char *name)
 {
@@ -176,6 +180,9 @@ private slots:
     // Last: the book changes the demo's orders for good.
     void agreedPriceSaleConfirmedAndAnotherRejected();
     void theExchangesBookListsANewOrder();
+    void consultationOfPreviousOffersOpensItsOwnHelp();
+    void monitorWindowHasATitleAndNoButtons();
+    void consultationUserChangesNoClient();
     void cleanupTestCase();
 
 private:
@@ -906,6 +913,136 @@ void TestEndToEnd::takeOfferForAPickedClient(WindowId order)
     QVERIFY(m_desktop.keys({QStringLiteral("Return")}));
     QVERIFY(m_desktop.keys({QStringLiteral("Return")}));
     QVERIFY2(m_desktop.waitForNoWindow(kClientPicker, kWindowMs), situation("the choice left the picker").constData());
+}
+
+// ADMIN01 (module "M") opens Ofertas Previas > Consulta in the repo market: the list only, and F1
+// shows the consultation's own page, not the transfer's.
+void TestEndToEnd::consultationOfPreviousOffersOpensItsOwnHelp()
+{
+    QProcess *terminal = startTerminal();
+    QVERIFY(terminal->waitForStarted());
+    STEP(signOn(QStringLiteral("ADMIN01"), QStringLiteral("Demo2026b")));
+    const std::optional<WindowId> selection = m_desktop.waitForWindow(kMarketSelection, kWindowMs);
+    QVERIFY2(selection, situation("the market selection did not appear").constData());
+    QVERIFY(m_desktop.activate(*selection));
+    QVERIFY(m_desktop.keys({QStringLiteral("Tab"), QStringLiteral("space")}));
+    const std::optional<WindowId> mainWindow = m_desktop.waitForWindow(kRepoMainWindow, kWindowMs);
+    QVERIFY2(mainWindow, situation("the repo market's main window did not appear").constData());
+    QVERIFY(m_desktop.activate(*mainWindow));
+    // The administrator's only item of the menu.
+    QVERIFY(m_desktop.keys({QStringLiteral("alt+o"), QStringLiteral("Return")}));
+    const std::optional<WindowId> consultation = m_desktop.waitForWindow(kPreviousOfferConsultation, kWindowMs);
+    QVERIFY2(consultation, situation("Consulta opened no consultation").constData());
+    QVERIFY(m_desktop.activate(*consultation));
+    shot(QStringLiteral("consultation_01-window"), *consultation);
+    QVERIFY(m_desktop.keys({QStringLiteral("F1")}));
+    const std::optional<WindowId> help = m_desktop.waitForWindow(kConsultationHelp, kWindowMs);
+    QVERIFY2(help, situation("F1 opened no help of the consultation").constData());
+    shot(QStringLiteral("consultation_02-help"));
+    QVERIFY(m_desktop.activate(*help));
+    QVERIFY(m_desktop.keys({QStringLiteral("Escape")}));
+    QVERIFY2(m_desktop.waitForNoWindow(kConsultationHelp, kWindowMs), situation("Esc left the help open").constData());
+    QVERIFY(m_desktop.activate(*consultation));
+    QVERIFY(m_desktop.keys({QStringLiteral("Escape")}));
+    QVERIFY2(m_desktop.waitForNoWindow(kPreviousOfferConsultation, kWindowMs),
+             situation("Esc left the consultation open").constData());
+    leaveMarket(*mainWindow, kRepoMainWindow);
+    QVERIFY(m_desktop.activate(*selection));
+    QVERIFY(m_desktop.keys({QStringLiteral("Tab"), QStringLiteral("space")}));
+    QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
+}
+
+// With a notification area on the desktop (trayer), the monitor the terminal starts puts its icon
+// there; a double click on it shows the monitor's window: a title of its own and no frame of the
+// window manager's, so no minimise, maximise or close button; Enter ("OK") hides it.
+void TestEndToEnd::monitorWindowHasATitleAndNoButtons()
+{
+    QProcess tray;
+    tray.setProcessEnvironment(m_desktop.environmentFor(QProcessEnvironment::systemEnvironment()));
+    tray.setStandardOutputFile(QProcess::nullDevice());
+    tray.setStandardErrorFile(QProcess::nullDevice());
+    tray.start(QStringLiteral("trayer"),
+               {QStringLiteral("--edge"), QStringLiteral("bottom"), QStringLiteral("--align"), QStringLiteral("right"),
+                QStringLiteral("--widthtype"), QStringLiteral("request"), QStringLiteral("--height"),
+                QStringLiteral("28"), QStringLiteral("--SetDockType"), QStringLiteral("true")});
+    QVERIFY2(tray.waitForStarted(), "trayer did not start (scripts/setup installs it)");
+    const auto endTray = qScopeGuard([&tray] {
+        tray.terminate();
+        if (!tray.waitForFinished(5000))
+            tray.kill();
+    });
+    const std::optional<WindowId> panel = m_desktop.waitForWindow(kTrayPanel, kWindowMs);
+    QVERIFY2(panel, situation("trayer showed no panel").constData());
+
+    QProcess *terminal = nullptr;
+    WindowId mainWindow = 0;
+    STEP(startInTheMarket(&terminal, &mainWindow, QStringLiteral("monitor_01-main-window")));
+    // The monitor's icon is embedded in the panel.
+    const auto iconShown = [&] {
+        const std::optional<QString> tree = m_desktop.run(
+            QStringLiteral("xwininfo"), {QStringLiteral("-children"), QStringLiteral("-id"), QString::number(*panel)});
+        return tree && !tree->contains(QLatin1String("0 children"));
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(iconShown(), situation("the monitor put no icon in the tray").constData(), kWindowMs);
+    const std::optional<WindowPlace> panelPlace = m_desktop.placeOf(*panel);
+    QVERIFY(panelPlace);
+    shot(QStringLiteral("monitor_02-tray"));
+    const QPoint icon(panelPlace->client.width() - 14, panelPlace->client.height() / 2);
+    std::optional<WindowId> monitor;
+    QTRY_VERIFY2_WITH_TIMEOUT((m_desktop.click(*panel, icon, 2), monitor = m_desktop.waitForWindow(kMonitor, 2000)),
+                              situation("a double click on the icon showed no monitor window").constData(), kWindowMs);
+    const std::optional<WindowPlace> place = m_desktop.placeOf(*monitor);
+    QVERIFY(place);
+    shot(QStringLiteral("monitor_03-window"));
+    shot(QStringLiteral("monitor_04-window-alone"), *monitor);
+    QCOMPARE(place->frameExtents, QMargins());
+    const std::optional<QString> hints =
+        m_desktop.run(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(*monitor),
+                                                QStringLiteral("_MOTIF_WM_HINTS"), QStringLiteral("WM_NORMAL_HINTS")});
+    QVERIFY(hints);
+    // Decorations none (the third field); the minimum size is the maximum.
+    QVERIFY2(hints->contains(QLatin1String("0x2, 0x1, 0x0")), qPrintable(*hints));
+    QVERIFY2(hints->contains(
+                 QStringLiteral("minimum size: %1 by %2").arg(place->client.width()).arg(place->client.height())) &&
+                 hints->contains(
+                     QStringLiteral("maximum size: %1 by %2").arg(place->client.width()).arg(place->client.height())),
+             qPrintable(*hints));
+    QVERIFY(m_desktop.activate(*monitor));
+    QVERIFY(m_desktop.keys({QStringLiteral("Return")}));
+    QVERIFY2(m_desktop.waitForNoWindow(kMonitor, kWindowMs), situation("OK left the monitor window shown").constData());
+    STEP(leaveMarket(mainWindow));
+    STEP(signOff());
+    QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
+}
+
+// CONS01 (access "R") opens the client administration: the clients are there, and neither
+// "Nuevo" nor Enter on a client opens the client dialog. Were a dialog opened, it would take the
+// Esc that follows, and the screen would stay open.
+void TestEndToEnd::consultationUserChangesNoClient()
+{
+    QProcess *terminal = startTerminal();
+    QVERIFY(terminal->waitForStarted());
+    STEP(signOn(QStringLiteral("CONS01"), QStringLiteral("Demo2026f")));
+    WindowId mainWindow = 0;
+    STEP(enterPrimarySecondaryMarket(&mainWindow, QStringLiteral("clients_01-main-window-read-only")));
+    QVERIFY(m_desktop.activate(mainWindow));
+    QVERIFY(m_desktop.keys({QStringLiteral("alt+m"), QStringLiteral("Return")}));
+    const std::optional<WindowId> screen = m_desktop.waitForWindow(kClientAdministration, kWindowMs);
+    QVERIFY2(screen, situation("the client administration did not appear").constData());
+    QVERIFY(m_desktop.activate(*screen));
+    QVERIFY(m_desktop.click(*screen, QPoint(22, 14))); // "Nuevo"
+    // Into the tree, Down to the first client, Enter on it.
+    QVERIFY(m_desktop.click(*screen, QPoint(30, 200)));
+    QVERIFY(m_desktop.keys({QStringLiteral("Home"), QStringLiteral("Down"), QStringLiteral("Return")}));
+    shot(QStringLiteral("clients_02-read-only"), *screen);
+    QVERIFY(m_desktop.keys({QStringLiteral("Escape")}));
+    QVERIFY2(m_desktop.waitForNoWindow(kClientAdministration, kWindowMs),
+             situation("Esc left the client administration open").constData());
+    QVERIFY(m_desktop.windows(kNewClient).isEmpty());
+    QVERIFY(m_desktop.windows(QStringLiteral("^Modificar Cliente$")).isEmpty());
+    STEP(leaveMarket(mainWindow));
+    STEP(signOff());
+    QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
 }
 
 // A read-only user of house 01 (CONS01) double clicks the same offer: no order window, nothing sent.

@@ -15,7 +15,8 @@ namespace {
 constexpr int kPollMs = 100;
 
 const QStringList kTools = {QStringLiteral("Xvfb"),     QStringLiteral("openbox"), QStringLiteral("xdotool"),
-                            QStringLiteral("xwininfo"), QStringLiteral("xprop"),   QStringLiteral("import")};
+                            QStringLiteral("xwininfo"), QStringLiteral("xprop"),   QStringLiteral("import"),
+                            QStringLiteral("trayer")};
 
 // A child that must not outlive the test, even when the test itself is killed.
 void endsWithTheTest(QProcess &process)

@@ -3,6 +3,7 @@
 #include "monitor/frmsemaforo.h"
 #include "monitor/mdlsemaforo.h"
 #include "platform/config/installationsettings.h"
+#include "platform/ui/captionframe.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/simulator.h"
 #include "trayicon/nuvik.h"
@@ -138,6 +139,7 @@ private slots:
     void followsTheSimulatorDownAndBack();
     void guardIsOnePerUser();
     void windowShowsTheStateWholeAndAnswersEnter();
+    void windowHasATitleOnly();
 };
 
 void TestMonitor::commandLine_data()
@@ -570,6 +572,35 @@ void TestMonitor::windowShowsTheStateWholeAndAnswersEnter()
              qPrintable(QString::number(offCentre.manhattanLength())));
     QTest::keyClick(&w, Qt::Key_Return);
     QVERIFY(!w.isVisible());
+}
+
+// The window manager draws no frame, so it adds no buttons; the window's own frame shows the
+// title above the controls, at a size the user cannot change.
+void TestMonitor::windowHasATitleOnly()
+{
+    Fixture f;
+    FrmSemaforo &w = f.form();
+    QVERIFY(w.Form_Load(u"10.1.2.3,52125,5000"_s));
+    w.Nuvik1->handleTrayMouse(nuvik::WM_LBUTTONDBLCLK);
+    QVERIFY(w.isVisible());
+    const Qt::WindowFlags flags = w.windowFlags();
+    QVERIFY(flags.testFlag(Qt::FramelessWindowHint));
+    for (Qt::WindowType button : {Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint,
+                                  Qt::WindowCloseButtonHint, Qt::WindowSystemMenuHint})
+        QVERIFY2(!flags.testFlag(button), qPrintable(QString::number(button, 16)));
+    QCOMPARE(w.minimumSize(), w.maximumSize());
+
+    const QWidget *caption = ui::captionOf(w);
+    QVERIFY(caption);
+    QVERIFY(caption->isVisible());
+    QCOMPARE(w.windowTitle(), u"Estado de conexion DUD2"_s);
+    QVERIFY(caption->width() >= w.width() - 2);
+    for (const QWidget *control : {static_cast<QWidget *>(w.Picture2), static_cast<QWidget *>(w.Frame1),
+                                   static_cast<QWidget *>(w.cmdOK)}) {
+        const QRect place(control->mapTo(&w, QPoint(0, 0)), control->size());
+        QVERIFY2(place.top() >= caption->geometry().bottom() && w.rect().contains(place),
+                 qPrintable(control->objectName()));
+    }
 }
 
 QTEST_MAIN(TestMonitor)
