@@ -152,6 +152,7 @@ private slots:
     void agreedPriceSaleConfirmedAndAnotherRejected();
     void previousOfferMarkedAndTransferred();
     void primaryFinishClosesTheOrderWindowOfTheAdministration();
+    void offerAdministrationOpensWholeAtItsSize();
     // Last: the book changes the demo's orders for good.
     void theExchangesBookListsANewOrder();
     void cleanupTestCase();
@@ -200,6 +201,7 @@ private:
     QList<testing::JournalEntry> ordersSince(int journalEntries,
                                              const QString &function = QStringLiteral("enviar_orden")) const;
     std::optional<WindowPlace> placeBelow(WindowId window, const WindowPlace &mainPlace) const;
+    std::optional<WindowPlace> waitForFrame(WindowId window, const QRect &screen, const QSize &size) const;
     QString shot(const QString &name, std::optional<WindowId> window = std::nullopt);
     // What is on the screen and which terminals run, for a failure's message.
     QByteArray situation(const char *what) const;
@@ -1689,6 +1691,21 @@ std::optional<WindowPlace> TestEndToEnd::placeBelow(WindowId window, const Windo
     return place;
 }
 
+// The window's place once its frame has the size given, whole inside the screen; the last place
+// seen when it does not come to that within a few seconds (the window manager frames it, and the
+// window settles by its frame, within that time on a loaded machine).
+std::optional<WindowPlace> TestEndToEnd::waitForFrame(WindowId window, const QRect &screen, const QSize &size) const
+{
+    std::optional<WindowPlace> place;
+    const QDeadlineTimer deadline(10000);
+    do {
+        place = m_desktop.placeOf(window);
+    } while ((!place || place->frameExtents.isNull() || place->frame().size() != size ||
+              !screen.contains(place->frame())) &&
+             !deadline.hasExpired() && (QTest::qWait(100), true));
+    return place;
+}
+
 // The repo market: OPER01 double-clicks house 02's repo buy offer 2002 (BE2031A, 5.40, 30 days;
 // the board's sixth row, its buy amount), names client 010001 for the sale, whose account the client rule fills, and
 // accepts with F10: one repo order goes to the order port, a new one-sided order at the offer's yield, the server
@@ -2115,6 +2132,43 @@ void TestEndToEnd::primaryFinishClosesTheOrderWindowOfTheAdministration()
              situation("Esc left the buy administration open").constData());
     QCOMPARE(terminalLinesSince(), QStringList());
     QCOMPARE(boxesShown().mid(boxesBefore).size(), 1);
+    leaveMarket(mainWindow);
+    signOff();
+    QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
+}
+
+// ADMIN01 opens the buy and the sale administration from the board thirty times, F4 and F6 in
+// turn, and closes each with Esc: every time the window shows whole on the 1366x768 screen at its
+// fixed outer size (13050 x 7755 twips), whenever the window manager's events for it come.
+void TestEndToEnd::offerAdministrationOpensWholeAtItsSize()
+{
+    QProcess *terminal = startTerminal();
+    QVERIFY(terminal->waitForStarted());
+    STEP(signOn(QStringLiteral("ADMIN01"), QStringLiteral("Demo2026b")));
+    WindowId mainWindow = 0;
+    STEP(enterPrimarySecondaryMarket(&mainWindow, QStringLiteral("e2e38-0-main-window")));
+    WindowId board = 0;
+    STEP(openBoard(mainWindow, &board));
+    const QRect screen(0, 0, 1366, 768);
+    const QSize outerSize(870, 517);
+    for (int opening = 1; opening <= 30; ++opening) {
+        const bool buys = opening % 2 == 1;
+        const QString title = buys ? kBuyAdministration : kSellAdministration;
+        QVERIFY(m_desktop.activate(board));
+        QVERIFY(m_desktop.keys({buys ? QStringLiteral("F4") : QStringLiteral("F6")}));
+        const std::optional<WindowId> administration = m_desktop.waitForWindow(title, kWindowMs);
+        QVERIFY2(administration, situation("the board opened no offer administration").constData());
+        const std::optional<WindowPlace> place = waitForFrame(*administration, screen, outerSize);
+        if (!place || place->frame().size() != outerSize || !screen.contains(place->frame()))
+            shot(QStringLiteral("e2e38-1-administration-misplaced"));
+        QVERIFY2(place && place->frame().size() == outerSize && screen.contains(place->frame()),
+                 qPrintable(QStringLiteral("opening %1: %2")
+                                .arg(opening)
+                                .arg(place ? describe(*place) : QStringLiteral("no place"))));
+        QVERIFY(m_desktop.activate(*administration));
+        QVERIFY(m_desktop.keys({QStringLiteral("Escape")}));
+        QVERIFY2(m_desktop.waitForNoWindow(title, kWindowMs), situation("Esc left the administration open").constData());
+    }
     leaveMarket(mainWindow);
     signOff();
     QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
