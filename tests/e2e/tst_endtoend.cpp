@@ -153,6 +153,7 @@ private slots:
     void previousOfferMarkedAndTransferred();
     void primaryFinishClosesTheOrderWindowOfTheAdministration();
     void offerAdministrationOpensWholeAtItsSize();
+    void newSecondaryOrderTakesTheIssueTypedAtOnce();
     // Last: the book changes the demo's orders for good.
     void theExchangesBookListsANewOrder();
     void cleanupTestCase();
@@ -1783,9 +1784,8 @@ void TestEndToEnd::previousOfferEnteredMarkedAndDeleted()
     const std::optional<WindowId> entry = m_desktop.waitForWindow(kPreviousOfferEntry, kWindowMs);
     QVERIFY2(entry, situation("F2 opened no repo window for a previous offer").constData());
     QVERIFY(m_desktop.activate(*entry));
-    // From the side (Compra): the issue, the settlement days, the repo days, the yield and the
-    // amount; past the validity date, the client.
-    QVERIFY(m_desktop.keys({QStringLiteral("Tab")}));
+    // Typed at once, as the window opens: the issue, the settlement days, the repo days, the yield
+    // and the amount; past the validity date, the client.
     for (const QString &value : {QStringLiteral("BE2031A"), QStringLiteral("1"), QStringLiteral("7"),
                                  QStringLiteral("5.40"), QStringLiteral("100000")}) {
         QVERIFY(m_desktop.type(value));
@@ -2169,6 +2169,43 @@ void TestEndToEnd::offerAdministrationOpensWholeAtItsSize()
         QVERIFY(m_desktop.keys({QStringLiteral("Escape")}));
         QVERIFY2(m_desktop.waitForNoWindow(title, kWindowMs), situation("Esc left the administration open").constData());
     }
+    leaveMarket(mainWindow);
+    signOff();
+    QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
+}
+
+// F2 on the board opens the secondary window for a new order with the focus in "Emisión": an
+// issue code typed at once, before any other key, is the issue the window checks (an unknown one
+// is refused by the issue rule), and the known one typed after the refusal is taken.
+void TestEndToEnd::newSecondaryOrderTakesTheIssueTypedAtOnce()
+{
+    QProcess *terminal = nullptr;
+    WindowId mainWindow = 0;
+    startInTheMarket(&terminal, &mainWindow, QStringLiteral("e2e39-0-main-window"));
+    if (QTest::currentTestFailed())
+        return;
+    WindowId board = 0;
+    STEP(openBoard(mainWindow, &board));
+    const QString secondaryOrder = QStringLiteral("^KAV - MSecundario - Ingreso ");
+    QVERIFY(m_desktop.activate(board));
+    QVERIFY(m_desktop.keys({QStringLiteral("F2")}));
+    const std::optional<WindowId> order = m_desktop.waitForWindow(secondaryOrder, kWindowMs);
+    QVERIFY2(order, situation("F2 on the board opened no secondary order window").constData());
+    const qsizetype boxesBefore = boxesShown().size();
+    QVERIFY(m_desktop.activate(*order));
+    QVERIFY(m_desktop.type(QStringLiteral("ZZ9999")));
+    QVERIFY(m_desktop.keys({QStringLiteral("Return")}));
+    QTRY_VERIFY2_WITH_TIMEOUT(boxesShown().size() > boxesBefore,
+                              situation("the issue typed at once reached no issue rule").constData(), kWindowMs);
+    QVERIFY2(boxesShown().at(boxesBefore).contains(QString::fromUtf8("Emisión no encontrada. Presione F9")),
+             qPrintable(boxesShown().at(boxesBefore)));
+    QVERIFY(m_desktop.activate(*order));
+    QVERIFY(m_desktop.type(QStringLiteral("BE2031A")));
+    QVERIFY(m_desktop.keys({QStringLiteral("Return")}));
+    shot(QStringLiteral("e2e39-1-new-secondary-order-with-its-issue"), *order);
+    QVERIFY(m_desktop.keys({QStringLiteral("Escape")}));
+    QVERIFY2(m_desktop.waitForNoWindow(secondaryOrder, kWindowMs), situation("Esc left the order open").constData());
+    QCOMPARE(boxesShown().size(), boxesBefore + 1);
     leaveMarket(mainWindow);
     signOff();
     QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
