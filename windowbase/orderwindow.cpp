@@ -61,7 +61,8 @@ void OrderWindow::setEntryOrder(const QList<QWidget *> &order)
 // a side option, where typed text is lost. The focus goes where the operator starts instead.
 void OrderWindow::focusFirstEntryField()
 {
-    if (isWindowUnloaded() || ui::isShownEntryField(focusWidget(), this))
+    // The focus sink passes the focus on by itself, along the tab order.
+    if (isWindowUnloaded() || ui::isShownEntryField(focusWidget(), this) || qobject_cast<FocusSink *>(focusWidget()))
         return;
     if (QWidget *first = ui::firstShownEntryField(m_entryOrder, this))
         first->setFocus(Qt::TabFocusReason);
