@@ -210,7 +210,7 @@ void OrderWindow::runFirstActivation()
         }
         afterActivationChecks();
     }
-    // After the Tab of a focus sink that the checks may have given the focus to.
+    // Once the events the checks set off have come in (the Tab of a focus sink among them).
     if (self && !isWindowUnloaded())
         QTimer::singleShot(0, this, [this] { focusFirstEntryField(); });
 }
