@@ -127,8 +127,7 @@ FrmOBRIX120100::FrmOBRIX120100(QWidget *owner)
 {
     setWindowTitle(u"KAV - Administración de Ofertas"_s);
     buildCommandBar();
-    const ListFrameSizes sizes = frameSizes();
-    resize(ui::px(sizes.width), ui::px(sizes.minimumHeight));
+    resizeToOpeningSize();
 }
 
 ListFrameSizes FrmOBRIX120100::frameSizes() const

@@ -76,8 +76,7 @@ FrmObrix270000::FrmObrix270000(QWidget *owner)
     GEXConsulta->setNavigatorVisible(true); // "Registro: n de m"
     connect(GEXConsulta, &ui::Grid::doubleClicked, this,
             [this](int, int) { trapped(caption(), [this] { GEXConsulta_DblClick(); }); });
-    const ListFrameSizes sizes = frameSizes();
-    resize(ui::px(sizes.width), ui::px(sizes.minimumHeight));
+    resizeToOpeningSize();
 }
 
 ListFrameSizes FrmObrix270000::frameSizes() const

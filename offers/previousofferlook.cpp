@@ -148,7 +148,7 @@ PreviousOfferWindow::PreviousOfferWindow(const char *name, const QStringList &fu
     });
     connect(GEXConsulta, &ui::Grid::afterChange, this,
             [this](int column) { trapped(caption(), [&] { MarcarOferta(column); }); });
-    resize(ui::px(sizes.width), ui::px(sizes.minimumHeight));
+    resizeToOpeningSize();
 }
 
 bool PreviousOfferWindow::tickableCell(int column) const

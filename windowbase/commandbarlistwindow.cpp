@@ -4,6 +4,7 @@
 #include "platform/ui/commandbar.h"
 #include "platform/ui/conversions.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/placement.h"
 #include "windowbase/listwindow.h"
 #include "windowbase/mainwindowplacement.h"
 
@@ -62,27 +63,41 @@ void CommandBarListWindow::placeUnderMainWindow()
     vaduru::placeUnderMainWindow(*this);
 }
 
+void CommandBarListWindow::resizeToOpeningSize()
+{
+    const ListFrameSizes sizes = frameSizes();
+    const QMargins frame = ui::expectedFrameMargins(this);
+    resize(ui::px(sizes.width) - frame.left() - frame.right(), ui::px(sizes.minimumHeight) - frame.top() - frame.bottom());
+}
+
 // The sizes are the window's outer ones; the controls stand in its client area, which is the
-// outer size less the frame the window manager draws (nothing before the window is framed).
+// outer size less the frame the window manager draws. The frame is the one the window has or will
+// have (that of the windows framed already), so that the window takes its size once, before the
+// manager frames it, whatever the order in which the manager's events reach it.
 void CommandBarListWindow::DisponerGrilla()
 {
     try {
         const ListFrameSizes sizes = frameSizes();
-        const auto frameExtra = [this] { return frameGeometry().size() - size(); };
+        const QMargins frame = ui::expectedFrameMargins(this);
+        const QSize frameExtra(frame.left() + frame.right(), frame.top() + frame.bottom());
         const int outerWidth = ui::px(sizes.width);
-        if (frameGeometry().width() != outerWidth)
-            setFixedWidth(outerWidth - frameExtra().width());
+        if (width() + frameExtra.width() != outerWidth)
+            setFixedWidth(outerWidth - frameExtra.width());
         const int outerFloor = ui::px(sizes.minimumHeight);
-        if (frameGeometry().height() <= outerFloor) {
-            setMinimumHeight(outerFloor - frameExtra().height());
-            resize(width(), outerFloor - frameExtra().height());
-        } else if (minimumHeight() != outerFloor - frameExtra().height()) {
-            setMinimumHeight(outerFloor - frameExtra().height());
+        const int clientFloor = outerFloor - frameExtra.height();
+        if (height() + frameExtra.height() <= outerFloor) {
+            setMinimumHeight(clientFloor);
+            resize(width(), clientFloor);
+        } else if (minimumHeight() != clientFloor) {
+            setMinimumHeight(clientFloor);
         }
-        const int outerHeight = frameGeometry().height();
+        const int outerHeight = height() + frameExtra.height();
         // The bar reaches down to the client area's foot, whatever the frame takes of the offset.
         const int barTop = std::min(outerHeight - ui::px(sizes.barOffset), height() - SUIComandos->minimumHeight());
-        const int legendTop = outerHeight - ui::px(sizes.legendOffset);
+        // The legend's offset is taken from the outer foot; where the frame's height would put the
+        // strip below the client area, it stands at the client's foot instead, whole in sight.
+        const int legendTop = Picture4 ? std::min(outerHeight - ui::px(sizes.legendOffset), height() - Picture4->height())
+                                       : outerHeight;
         SUIComandos->setGeometry(SUIComandos->x(), barTop, width(), barFoot(barTop, legendTop) - barTop);
         GEXConsulta->setGeometry(GEXConsulta->x(), GEXConsulta->y(), width(),
                                  std::max(0, barTop - ui::px(sizes.gridMargin) - GEXConsulta->y()));

@@ -68,6 +68,8 @@ protected:
     // The named style of a row; empty: the grid's own look.
     virtual QString FormatoFila(const ui::GridRow &row) const;
 
+    // The size the window opens at: its fixed width and its least height, outer sizes both.
+    void resizeToOpeningSize();
     // Lays the window out from its size; a step the window system refuses is skipped.
     void DisponerGrilla();
     // The header style "Titulos" of the list's columns.

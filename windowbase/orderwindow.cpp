@@ -49,6 +49,25 @@ void OrderWindow::dockUnderMainWindow()
         ui::placeFrameBelow(this, menu);
 }
 
+void OrderWindow::setEntryOrder(const QList<QWidget *> &order)
+{
+    m_entryOrder = order;
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+}
+
+// Qt gives an activated window's focus to whichever control follows the window in its focus
+// chain, which setTabOrder leaves wherever it stood when the controls were made: a check box or
+// a side option, where typed text is lost. The focus goes where the operator starts instead.
+void OrderWindow::focusFirstEntryField()
+{
+    // The focus sink passes the focus on by itself, along the tab order.
+    if (isWindowUnloaded() || ui::isShownEntryField(focusWidget(), this) || qobject_cast<FocusSink *>(focusWidget()))
+        return;
+    if (QWidget *first = ui::firstShownEntryField(m_entryOrder, this))
+        first->setFocus(Qt::TabFocusReason);
+}
+
 bool OrderWindow::openOwnConnection()
 {
     if (connection().ConecVentana())
@@ -178,19 +197,22 @@ void OrderWindow::runFirstActivation()
         return;
     m_revalidating = true;
     m_firstActivationPending = false;
-    if (!beforeActivationChecks())
-        return;
     const QPointer<OrderWindow> self(this);
-    for (const ActivationCheck &check : activationChecks()) {
-        const bool passes = check.passes();
-        if (!self || isWindowUnloaded())
-            return;
-        if (!passes && check.onFailure == ActivationCheck::OnFailure::Close) {
-            closeLater();
-            return;
+    if (beforeActivationChecks()) {
+        for (const ActivationCheck &check : activationChecks()) {
+            const bool passes = check.passes();
+            if (!self || isWindowUnloaded())
+                return;
+            if (!passes && check.onFailure == ActivationCheck::OnFailure::Close) {
+                closeLater();
+                return;
+            }
         }
+        afterActivationChecks();
     }
-    afterActivationChecks();
+    // Once the events the checks set off have come in (the Tab of a focus sink among them).
+    if (self && !isWindowUnloaded())
+        QTimer::singleShot(0, this, [this] { focusFirstEntryField(); });
 }
 
 bool OrderWindow::runAsking(const std::function<void()> &step)

@@ -62,6 +62,10 @@ protected:
     OrderWindow(const char *name, entrykeys::EntryWindow keyTable, QWidget *owner);
 
     void dockUnderMainWindow();
+    // The tab order of the window's entry controls, as its design gives it. The window opens
+    // with the focus on the first field of it the operator can type into, unless the window's
+    // own opening steps put the focus on such a field themselves.
+    void setEntryOrder(const QList<QWidget *> &order);
     // Opens the window's own connection; on failure the window closes once control is back in
     // the event loop, after the error routine's message, and false is returned.
     bool openOwnConnection();
@@ -108,9 +112,11 @@ protected:
 
 private:
     void runFirstActivation();
+    void focusFirstEntryField();
     bool runWindowKey(int keyCode);
 
     entrykeys::EntryWindow m_keyTable;
+    QList<QWidget *> m_entryOrder;
     entrykeys::EntryKeyRouter *m_keys = nullptr;
     ui::FocusGuard *m_focusGuard = nullptr;
     bool m_firstActivationPending = true;

@@ -251,8 +251,7 @@ void FrmOBRIX110100::setTabOrders()
     const QList<QWidget *> order = {REMATE, CODCCP, OptCVC[0], OptCVC[1], CODMIE, Text1,  VALORX, PLAORD, PRECIO,
                                     VALNOM, CODCLI, CODSEC,    CTACLI,    CTACOD, CTATCU, COMCCB, CODCLC, CODSE1,
                                     CTACLC, CTACOC, CTATCC,    COMCCC,    BANDER, CODCCM, FECVEN};
-    for (int i = 1; i < order.size(); ++i)
-        setTabOrder(order[i - 1], order[i]);
+    setEntryOrder(order);
 }
 
 // ---- layout and colours ------------------------------------------------------------------------

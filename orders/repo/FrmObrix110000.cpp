@@ -136,8 +136,7 @@ void FrmObrix110000::buildControls()
     const QList<QWidget *> order = {OptCompra, OptVenta, OptCruzada, VALORX, Text1,  NUMTIT, PLALIQ, PLAORD,
                                     RENDIM,    VALNOM,   FECVEN,     CODCLI, CODSEC, CTACLI, CTACOD, CTATCU,
                                     COMCCB,    CODCLC,   CODSE1,     CTACLC, CTACOC, CTATCC, COMCCC, NUMORD};
-    for (int i = 1; i < order.size(); ++i)
-        setTabOrder(order[i - 1], order[i]);
+    setEntryOrder(order);
 }
 
 void FrmObrix110000::buildLabels()

@@ -94,8 +94,7 @@ void FrmOBRIX110200::buildControls()
                                     PLAORD, PRECIO,    NUMREF,    VALNOM,    FECVEN,    REMATE,    CODCLI,
                                     CODSEC, CTACLI,    CTACOD,    CTATCU,    COMCCB,    CODCLC,    CODSE1,
                                     CTACLC, CTACOC,    CTATCC,    COMCCC,    BANDER[0], BANDER[1], BANDER[2]};
-    for (int i = 1; i < order.size(); ++i)
-        setTabOrder(order[i - 1], order[i]);
+    setEntryOrder(order);
 }
 
 void FrmOBRIX110200::buildLabels()

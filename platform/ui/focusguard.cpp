@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QWindow>
 #include <QPlainTextEdit>
@@ -91,6 +92,23 @@ void sendTab(QWidget *window)
 void sendBackTab(QWidget *window)
 {
     postTab(window ? window->window() : nullptr, false);
+}
+
+bool isShownEntryField(const QWidget *widget, const QWidget *window)
+{
+    const auto *edit = qobject_cast<const QLineEdit *>(widget);
+    if (!edit || !window || edit->isReadOnly() || !edit->isEnabled() || !edit->isVisibleTo(window) ||
+        !(edit->focusPolicy() & Qt::TabFocus))
+        return false;
+    return window->rect().contains(QRect(edit->mapTo(window, QPoint(0, 0)), edit->size()));
+}
+
+QWidget *firstShownEntryField(const QList<QWidget *> &tabOrder, const QWidget *window)
+{
+    for (QWidget *widget : tabOrder)
+        if (isShownEntryField(widget, window))
+            return widget;
+    return nullptr;
 }
 
 FocusGuard::FocusGuard(QWidget *window)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 
@@ -9,6 +10,12 @@ class QWidget;
 namespace ui {
 
 class InputField;
+
+// A field the operator types into, as he sees it: a text input shown inside its window (not a
+// holder placed out of view), enabled, writable and on the tab chain.
+bool isShownEntryField(const QWidget *widget, const QWidget *window);
+// The first of the controls, in the order given, that is such a field; null when none is.
+QWidget *firstShownEntryField(const QList<QWidget *> &tabOrder, const QWidget *window);
 
 // Gives a window's fields a veto on losing the focus. Qt moves the focus without asking, so the
 // guard watches the window's key presses and mouse presses that would move it (Tab, Shift+Tab,

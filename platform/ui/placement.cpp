@@ -14,12 +14,17 @@ namespace ui {
 
 namespace {
 
+// Qt reads a window's frame from the window tree, once, and can do so while the manager's frame
+// window still has its first size (1x1): the margins then come out negative (0,0,-869,-516 around
+// an 870x517 client) until Qt reads them again. A frame smaller than its client is no frame yet.
 QMargins frameMargins(const QWidget *window)
 {
     const QRect frame = window->frameGeometry();
     const QRect client = window->geometry();
-    return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
-            frame.bottom() - client.bottom()};
+    const QMargins margins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                           frame.bottom() - client.bottom());
+    const bool whole = margins.left() >= 0 && margins.top() >= 0 && margins.right() >= 0 && margins.bottom() >= 0;
+    return whole ? margins : QMargins();
 }
 
 bool isFramed(const QWidget *window)
@@ -27,9 +32,9 @@ bool isFramed(const QWidget *window)
     return !frameMargins(window).isNull();
 }
 
-// The frame a window will get: its own once it has one, else that of a framed window already
-// on the screen.
-QMargins expectedMargins(const QWidget *window)
+} // namespace
+
+QMargins expectedFrameMargins(const QWidget *window)
 {
     if (isFramed(window) || window->windowFlags().testFlag(Qt::FramelessWindowHint))
         return frameMargins(window);
@@ -39,6 +44,8 @@ QMargins expectedMargins(const QWidget *window)
     });
     return framed == windows.cend() ? QMargins() : frameMargins(*framed);
 }
+
+namespace {
 
 // The frame at the place asked for, inside the screen's available area: a frame that reaches
 // below it first loses client height, as far as the window's minimum allows, then moves up.
@@ -63,7 +70,7 @@ QRect fittedFrame(const QWidget *window, const QRect &wanted, const QMargins &ma
 
 QRect moveFrame(QWidget *window, int left, int top)
 {
-    const QMargins margins = expectedMargins(window);
+    const QMargins margins = expectedFrameMargins(window);
     const QRect frame = fittedFrame(window, QRect(QPoint(left, top), window->size().grownBy(margins)), margins);
     const int clientHeight = frame.height() - margins.top() - margins.bottom();
     if (clientHeight != window->height())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMargins>
 #include <QRect>
 
 class QWidget;
@@ -20,5 +21,11 @@ QRect placeFrameBelow(QWidget *window, const QWidget *above);
 // by its real frame, so that its title bar never covers the window above. A window too tall for
 // the room left below gives up height (down to its minimum) before it moves up.
 QRect placeFrameAt(QWidget *window, int left, int top);
+
+// The frame the window manager puts around the window: its own once it is framed, else that of
+// a window already framed (the same manager decorates them alike); nothing while no window is.
+// A window that sizes itself by its outer size reads its frame here, never from frameGeometry()
+// alone, which Qt can report smaller than the window before the frame is built.
+QMargins expectedFrameMargins(const QWidget *window);
 
 } // namespace ui

@@ -177,6 +177,8 @@ private slots:
     void previousOfferEnteredMarkedAndDeleted();
     void previousOfferMarkedAndTransferred();
     void primaryFinishClosesTheOrderWindowOfTheAdministration();
+    void offerAdministrationOpensWholeAtItsSize();
+    void newSecondaryOrderTakesTheIssueTypedAtOnce();
     // Last: the book changes the demo's orders for good.
     void agreedPriceSaleConfirmedAndAnotherRejected();
     void theExchangesBookListsANewOrder();
@@ -231,6 +233,7 @@ private:
     QList<testing::JournalEntry> ordersSince(int journalEntries,
                                              const QString &function = QStringLiteral("enviar_orden")) const;
     std::optional<WindowPlace> placeBelow(WindowId window, const WindowPlace &mainPlace) const;
+    std::optional<WindowPlace> waitForFrame(WindowId window, const QRect &screen, const QSize &size) const;
     QString shot(const QString &name, std::optional<WindowId> window = std::nullopt);
     // What is on the screen and which terminals run, for a failure's message.
     QByteArray situation(const char *what) const;
@@ -1951,6 +1954,21 @@ std::optional<WindowPlace> TestEndToEnd::placeBelow(WindowId window, const Windo
     return place;
 }
 
+// The window's place once its frame has the size given, whole inside the screen; the last place
+// seen when it does not come to that within a few seconds (the window manager frames it, and the
+// window settles by its frame, within that time on a loaded machine).
+std::optional<WindowPlace> TestEndToEnd::waitForFrame(WindowId window, const QRect &screen, const QSize &size) const
+{
+    std::optional<WindowPlace> place;
+    const QDeadlineTimer deadline(10000);
+    do {
+        place = m_desktop.placeOf(window);
+    } while ((!place || place->frameExtents.isNull() || place->frame().size() != size ||
+              !screen.contains(place->frame())) &&
+             !deadline.hasExpired() && (QTest::qWait(100), true));
+    return place;
+}
+
 // The repo market: OPER01 double-clicks house 02's repo buy offer 2002 (BE2031A, 5.40, 30 days;
 // the board's sixth row, its buy amount), names client 010001 for the sale, whose account the client rule fills, and
 // accepts with F10: one repo order goes to the order port, a new one-sided order at the offer's yield, the server
@@ -2028,9 +2046,8 @@ void TestEndToEnd::previousOfferEnteredMarkedAndDeleted()
     const std::optional<WindowId> entry = m_desktop.waitForWindow(kPreviousOfferEntry, kWindowMs);
     QVERIFY2(entry, situation("F2 opened no repo window for a previous offer").constData());
     QVERIFY(m_desktop.activate(*entry));
-    // From the side (Compra): the issue, the settlement days, the repo days, the yield and the
-    // amount; past the validity date, the client.
-    QVERIFY(m_desktop.keys({QStringLiteral("Tab")}));
+    // Typed at once, as the window opens: the issue, the settlement days, the repo days, the yield
+    // and the amount; past the validity date, the client.
     for (const QString &value : {QStringLiteral("BE2031A"), QStringLiteral("1"), QStringLiteral("7"),
                                  QStringLiteral("5.40"), QStringLiteral("100000")}) {
         QVERIFY(m_desktop.type(value));
@@ -2377,6 +2394,80 @@ void TestEndToEnd::primaryFinishClosesTheOrderWindowOfTheAdministration()
              situation("Esc left the buy administration open").constData());
     QCOMPARE(terminalLinesSince(), QStringList());
     QCOMPARE(boxesShown().mid(boxesBefore).size(), 1);
+    leaveMarket(mainWindow);
+    signOff();
+    QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
+}
+
+// ADMIN01 opens the buy and the sale administration from the board thirty times, F4 and F6 in
+// turn, and closes each with Esc: every time the window shows whole on the 1366x768 screen at its
+// fixed outer size (13050 x 7755 twips), whenever the window manager's events for it come.
+void TestEndToEnd::offerAdministrationOpensWholeAtItsSize()
+{
+    QProcess *terminal = startTerminal();
+    QVERIFY(terminal->waitForStarted());
+    STEP(signOn(QStringLiteral("ADMIN01"), QStringLiteral("Demo2026b")));
+    WindowId mainWindow = 0;
+    STEP(enterPrimarySecondaryMarket(&mainWindow, QStringLiteral("e2e38-0-main-window")));
+    WindowId board = 0;
+    STEP(openBoard(mainWindow, &board));
+    const QRect screen(0, 0, 1366, 768);
+    const QSize outerSize(870, 517);
+    for (int opening = 1; opening <= 30; ++opening) {
+        const bool buys = opening % 2 == 1;
+        const QString title = buys ? kBuyAdministration : kSellAdministration;
+        QVERIFY(m_desktop.activate(board));
+        QVERIFY(m_desktop.keys({buys ? QStringLiteral("F4") : QStringLiteral("F6")}));
+        const std::optional<WindowId> administration = m_desktop.waitForWindow(title, kWindowMs);
+        QVERIFY2(administration, situation("the board opened no offer administration").constData());
+        const std::optional<WindowPlace> place = waitForFrame(*administration, screen, outerSize);
+        if (!place || place->frame().size() != outerSize || !screen.contains(place->frame()))
+            shot(QStringLiteral("e2e38-1-administration-misplaced"));
+        QVERIFY2(place && place->frame().size() == outerSize && screen.contains(place->frame()),
+                 qPrintable(QStringLiteral("opening %1: %2")
+                                .arg(opening)
+                                .arg(place ? describe(*place) : QStringLiteral("no place"))));
+        QVERIFY(m_desktop.activate(*administration));
+        QVERIFY(m_desktop.keys({QStringLiteral("Escape")}));
+        QVERIFY2(m_desktop.waitForNoWindow(title, kWindowMs), situation("Esc left the administration open").constData());
+    }
+    leaveMarket(mainWindow);
+    signOff();
+    QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
+}
+
+// F2 on the board opens the secondary window for a new order with the focus in "Emisión": an
+// issue code typed at once, before any other key, is the issue the window checks (an unknown one
+// is refused by the issue rule), and the known one typed after the refusal is taken.
+void TestEndToEnd::newSecondaryOrderTakesTheIssueTypedAtOnce()
+{
+    QProcess *terminal = nullptr;
+    WindowId mainWindow = 0;
+    startInTheMarket(&terminal, &mainWindow, QStringLiteral("e2e39-0-main-window"));
+    if (QTest::currentTestFailed())
+        return;
+    WindowId board = 0;
+    STEP(openBoard(mainWindow, &board));
+    const QString secondaryOrder = QStringLiteral("^KAV - MSecundario - Ingreso ");
+    QVERIFY(m_desktop.activate(board));
+    QVERIFY(m_desktop.keys({QStringLiteral("F2")}));
+    const std::optional<WindowId> order = m_desktop.waitForWindow(secondaryOrder, kWindowMs);
+    QVERIFY2(order, situation("F2 on the board opened no secondary order window").constData());
+    const qsizetype boxesBefore = boxesShown().size();
+    QVERIFY(m_desktop.activate(*order));
+    QVERIFY(m_desktop.type(QStringLiteral("ZZ9999")));
+    QVERIFY(m_desktop.keys({QStringLiteral("Return")}));
+    QTRY_VERIFY2_WITH_TIMEOUT(boxesShown().size() > boxesBefore,
+                              situation("the issue typed at once reached no issue rule").constData(), kWindowMs);
+    QVERIFY2(boxesShown().at(boxesBefore).contains(QString::fromUtf8("Emisión no encontrada. Presione F9")),
+             qPrintable(boxesShown().at(boxesBefore)));
+    QVERIFY(m_desktop.activate(*order));
+    QVERIFY(m_desktop.type(QStringLiteral("BE2031A")));
+    QVERIFY(m_desktop.keys({QStringLiteral("Return")}));
+    shot(QStringLiteral("e2e39-1-new-secondary-order-with-its-issue"), *order);
+    QVERIFY(m_desktop.keys({QStringLiteral("Escape")}));
+    QVERIFY2(m_desktop.waitForNoWindow(secondaryOrder, kWindowMs), situation("Esc left the order open").constData());
+    QCOMPARE(boxesShown().size(), boxesBefore + 1);
     leaveMarket(mainWindow);
     signOff();
     QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());

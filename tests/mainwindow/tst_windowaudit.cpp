@@ -26,6 +26,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPaintEngine>
@@ -138,9 +139,11 @@ bool isShown(const QWidget *widget)
 
 class WindowAudit {
 public:
-    WindowAudit(QWidget *window, QString label)
+    // focusOn: the control the window opens with the focus on, where its design names one.
+    WindowAudit(QWidget *window, QString label, QString focusOn = {})
         : m_window(window)
         , m_label(std::move(label))
+        , m_focusOn(std::move(focusOn))
     {
     }
 
@@ -150,6 +153,7 @@ public:
         checkPlacement(m_window);
         checkGrids();
         checkCommandItems();
+        checkFocus(); // before the keys below move anything
         checkKeyboardMovesTheHighlight();
         return m_failures;
     }
@@ -489,8 +493,30 @@ private:
         }
     }
 
+    // The operator sees where typing goes: the focus is on a control shown inside the window
+    // that takes text or a command, never on a check box, an option button or nowhere.
+    void checkFocus()
+    {
+        QWidget *focus = m_window->focusWidget();
+        if (!focus || focus == m_window) {
+            fail(QStringLiteral("no control has the focus"));
+            return;
+        }
+        if (!m_focusOn.isEmpty()) {
+            if (focus->objectName() != m_focusOn)
+                fail(QStringLiteral("the focus is on %1, not on %2").arg(nameOf(focus), m_focusOn));
+            return;
+        }
+        const QRect place(focus->mapTo(m_window, QPoint(0, 0)), focus->size());
+        if (!focus->isVisibleTo(m_window) || !m_window->rect().contains(place))
+            fail(QStringLiteral("the focus is on %1, not shown in the window").arg(nameOf(focus)));
+        else if (qobject_cast<QCheckBox *>(focus) || qobject_cast<QRadioButton *>(focus))
+            fail(QStringLiteral("the focus is on %1, a switch").arg(nameOf(focus)));
+    }
+
     QWidget *m_window;
     QString m_label;
+    QString m_focusOn;
     QStringList m_failures;
 };
 
@@ -507,6 +533,26 @@ struct Case {
     User user;
     std::function<void()> handOff; // what the opening window writes before it opens this one
 };
+
+// The control a window opens with the focus on, by window and mode, where one is given: a new
+// order starts in its issue; the auction window of a user with no entry field to fill keeps the
+// focus in its focus sink. Every other window opens on a control the operator sees.
+QString openingFocus(const QString &window, const QString &mode)
+{
+    static const QHash<QString, QString> named = {
+        {QStringLiteral("FrmOBRIX110100 buy"), QStringLiteral("VALORX")},
+        {QStringLiteral("FrmOBRIX110100 sale"), QStringLiteral("VALORX")},
+        {QStringLiteral("FrmOBRIX110200 buy"), QStringLiteral("VALORX")},
+        {QStringLiteral("FrmOBRIX110200 sale"), QStringLiteral("VALORX")},
+        {QStringLiteral("FrmOBRIX110200 cross"), QStringLiteral("VALORX")},
+        {QStringLiteral("FrmObrix110000 buy"), QStringLiteral("VALORX")},
+        {QStringLiteral("FrmObrix110000 sale"), QStringLiteral("VALORX")},
+        {QStringLiteral("FrmObrix110000 previous offer"), QStringLiteral("VALORX")},
+        {QStringLiteral("FrmObrix230000 administrator"), QStringLiteral("Text1")},
+        {QStringLiteral("FrmObrix230000 read-only"), QStringLiteral("Text1")},
+    };
+    return named.value(window + u' ' + mode);
+}
 
 void newOrder(const char *optionCode, const char *tipord, const char *codmer)
 {
@@ -740,8 +786,13 @@ void TestWindowAudit::everyWindowReadsWhole()
     bool audited_ = false;
     auto audit = [&](QWidget *shown) {
         QVERIFY(QTest::qWaitForWindowExposed(shown));
-        QCoreApplication::processEvents();
-        failures = WindowAudit(shown, label).run();
+        // Opened as the operator opens it: active, its first activation run.
+        shown->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(shown));
+        // The first activation, and the Tab a focus sink posts from it, each come as an event.
+        for (int round = 0; round < 4; ++round)
+            QCoreApplication::processEvents();
+        failures = WindowAudit(shown, label, openingFocus(window, QString::fromLatin1(audited.mode))).run();
         audited_ = true;
     };
     ui::setModalDriver([&](QDialog *dialog) {
@@ -761,8 +812,8 @@ void TestWindowAudit::everyWindowReadsWhole()
         QStringLiteral("FrmOBRIXMenu [administrator]: QLabel Transcurrido at (1121,20 247x24) leaves the window "
                        "(1366x152)"),
         // The legend strip is placed by the outer window's foot, a few pixels below the client's.
-        QStringLiteral("FrmObrix270000 [operator]: QFrame Picture4 at (0,524 803x20) leaves the window (799x542)"),
-        QStringLiteral("FrmObrix270000 [administrator]: QFrame Picture4 at (0,524 803x20) leaves the window "
+        QStringLiteral("FrmObrix270000 [operator]: QFrame Picture4 at (0,522 803x20) leaves the window (799x542)"),
+        QStringLiteral("FrmObrix270000 [administrator]: QFrame Picture4 at (0,522 803x20) leaves the window "
                        "(799x542)"),
     };
     const auto isKnown = [](const QString &failure) {

@@ -329,7 +329,11 @@ void TestOfferAdmin::frameHoldsEachWindowsSizes()
         QCOMPARE(window.GEXConsulta->height(), barTop - ui::px(sizes.gridMargin));
         QCOMPARE(window.Picture4 != nullptr, sizes.legendOffset > 0);
         if (window.Picture4) {
-            QCOMPARE(window.Picture4->y(), outer().height() - ui::px(sizes.legendOffset));
+            // At its offset above the outer foot, or at the client's foot where the frame would
+            // put it lower: the whole strip in sight.
+            QCOMPARE(window.Picture4->y(), std::min(outer().height() - ui::px(sizes.legendOffset),
+                                                    window.height() - window.Picture4->height()));
+            QVERIFY(window.Picture4->geometry().bottom() < window.height());
             // The legend under the bar leaves its items clear, however high it stands.
             for (const char *key : {"F7", "F9", "F11"}) {
                 const QWidget *item = window.SUIComandos->item(QString::fromLatin1(key))->widget();
