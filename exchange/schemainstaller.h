@@ -48,8 +48,9 @@ void storeDatabasePassword(db::Connection &owner, const QString &password, int s
 // the server's day, demo/day), then the demo users' passwords.
 void installDemoData(db::Connection &owner);
 
-// Makes the demonstration's data of the day for the server's day when that day has none yet (a
-// demo database made on an earlier day); the rows of earlier days stay as they are. Returns
+// Brings a demo database up to date: what an earlier version of the demo had otherwise (its
+// server's ports), then the demonstration's data of the day for the server's day when that day
+// has none yet (a demo database made on an earlier day); the rows of earlier days stay as they are. Returns
 // whether it made them. Throws DbError on a database without the demonstration data.
 bool bringDemoToToday(db::Connection &owner);
 

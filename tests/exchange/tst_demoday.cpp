@@ -44,6 +44,7 @@ private slots:
     void init();
     void cleanup() { m_db.reset(); }
     void anEarlierDemoGetsTheDataOfTodayOnce();
+    void anEarlierDemoMovesToTheDemoServerPorts();
     void everyOfferOfTheHouseModifiesAndWithdraws_data();
     void everyOfferOfTheHouseModifiesAndWithdraws();
 
@@ -111,6 +112,25 @@ void TestDemoDay::anEarlierDemoGetsTheDataOfTodayOnce()
     QCOMPARE(stateOf(1006, kToday), QStringLiteral("P"));
     // The sessions of today run, from the minutes they had when the day was made.
     QCOMPARE(m_db->scalar(QStringLiteral("SELECT tqx_tietra FROM vqx_sesiones WHERE tqx_parmer = 'P'")).toInt(), 45);
+}
+
+// A demo made when its server listened on 52120-52125 moves to the demo's ports; a server row of
+// its own choosing stays.
+void TestDemoDay::anEarlierDemoMovesToTheDemoServerPorts()
+{
+    const QString server = QStringLiteral("SELECT tqx_puerto, tqx_port_0, tqx_port_1, tqx_port_2 FROM tqx_ip_server");
+    const auto ports = [&] {
+        const db::Recordset row = m_db->query(server);
+        return QList<qint64>{row.integer(QStringLiteral("tqx_puerto")), row.integer(QStringLiteral("tqx_port_0")),
+                             row.integer(QStringLiteral("tqx_port_1")), row.integer(QStringLiteral("tqx_port_2"))};
+    };
+    m_db->exec(QStringLiteral("UPDATE tqx_ip_server SET tqx_puerto = 52125, tqx_port_0 = 52120, tqx_port_1 = 52121, "
+                              "tqx_port_2 = 52122"));
+    exchange::bringDemoToToday(m_db->owner());
+    QCOMPARE(ports(), (QList<qint64>{25125, 25120, 25121, 25122}));
+    m_db->exec(QStringLiteral("UPDATE tqx_ip_server SET tqx_port_0 = 7000"));
+    exchange::bringDemoToToday(m_db->owner());
+    QCOMPARE(ports(), (QList<qint64>{25125, 7000, 25121, 25122}));
 }
 
 void TestDemoDay::everyOfferOfTheHouseModifiesAndWithdraws_data()

@@ -134,7 +134,16 @@ void TestSchema::serverRowAndActiveVersion()
         server.integer(QStringLiteral("tqx_puerto")), server.integer(QStringLiteral("tqx_tiempo")),
         server.integer(QStringLiteral("tqx_port_0")), server.integer(QStringLiteral("tqx_port_1")),
         server.integer(QStringLiteral("tqx_port_2"))};
-    QCOMPARE(numbers, (QList<qint64>{52125, 1000, 52120, 52121, 52122}));
+    QCOMPARE(numbers, (QList<qint64>{25125, 1000, 25120, 25121, 25122}));
+    // Below the ephemeral ports, which any outgoing connection may take while the demo is down and
+    // keep for a minute after it closes: the simulator could not listen on them again meanwhile.
+    QFile range(QStringLiteral("/proc/sys/net/ipv4/ip_local_port_range"));
+    if (range.open(QIODevice::ReadOnly)) {
+        const QList<QByteArray> bounds = range.readAll().simplified().split(' ');
+        for (const qint64 port : {numbers[0], numbers[2], numbers[3], numbers[4]})
+            QVERIFY2(port < bounds.value(0).toLongLong() || port > bounds.value(1).toLongLong(),
+                     qPrintable(QStringLiteral("%1 is an ephemeral port").arg(port)));
+    }
 
     const db::Recordset version = account.openRecordset(
         QStringLiteral("SELECT tqx_versio FROM tqx_version WHERE tqx_aplica='OPE' AND tqx_estado='A'"));
