@@ -788,7 +788,9 @@ void TestEndToEnd::checkOrderAtTheExchange()
     QCOMPARE(order.record.mid(0, 21), QByteArray("OPER01").leftJustified(21, ' '));
     QCOMPARE(order.record.mid(21, 3), QByteArray("32 "));
     QCOMPARE(order.record.mid(24, 7), QByteArray("1002   "));
-    QCOMPARE(order.record.mid(31, 11), QByteArray("14/12/2026 "));
+    // The demo's orders are of the day it was made for: the server's.
+    const QString demoDay = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    QCOMPARE(order.record.mid(31, 11), (demoDay + u' ').toLatin1());
     QCOMPARE(order.record.mid(42, 3), QByteArray("CpN"));
     // The client the picker gave, with its own-account depository account of house 01.
     QVERIFY2(order.record.contains("010001"), order.record.constData());
@@ -801,7 +803,7 @@ void TestEndToEnd::checkOrderAtTheExchange()
     QVERIFY(rows.next());
     QVERIFY2(
         rows.value(0).toString().startsWith(QStringLiteral(
-            "Ingreso de orden de compra de primario normal para calzar con orden de venta No 1002 del 14/12/2026")),
+            "Ingreso de orden de compra de primario normal para calzar con orden de venta No 1002 del ") + demoDay),
         qPrintable(rows.value(0).toString()));
     QCOMPARE(rows.value(1).toString(), QStringLiteral("1"));
     QCOMPARE(rows.value(2).toString(), QStringLiteral(" KAV - MPrimario - Ingreso Compra Normal"));
