@@ -273,9 +273,10 @@ QList<DemoUser> demoUsers()
 void installDemoData(db::Connection &owner)
 {
     runScriptsIn(owner, QStringLiteral("demo"));
+    runScriptsIn(owner, QStringLiteral("demo/day"));
     // Each password falls due its validity in days after the demonstration is created; an
-    // expired one fell due the day before.
-    const QDate today = QDate::currentDate();
+    // expired one fell due the day before. The day is the server's, as the day's data has it.
+    const QDate today = db::Recordset::toDateTime(owner.scalar(QStringLiteral("SELECT fqx_hoy() FROM dual"))).date();
     for (const DemoUser &user : demoUsers()) {
         const int validDays =
             owner.scalar(QStringLiteral("SELECT seg_vigclv FROM seg_usuario WHERE seg_codusu = ?"), {user.code})
@@ -284,6 +285,19 @@ void installDemoData(db::Connection &owner)
         owner.execute(QStringLiteral("UPDATE seg_usuario SET seg_clvhash = ?, seg_feccam = ? WHERE seg_codusu = ?"),
                       {vaduru::PasswordHash::make(user.password), fallsDue, user.code});
     }
+}
+
+bool bringDemoToToday(db::Connection &owner)
+{
+    runScriptsIn(owner, QStringLiteral("demo/upkeep"));
+    const QVariant made =
+        owner.scalar(QStringLiteral("SELECT COUNT(*) FROM tqx_demo_dia WHERE tqx_fecha = fqx_hoy()"));
+    if (made.toInt() > 0)
+        return false;
+    db::Transaction work(owner);
+    runScriptsIn(owner, QStringLiteral("demo/day"));
+    work.commit();
+    return true;
 }
 
 QString settingsTemplate()

@@ -44,8 +44,15 @@ void grantAccounts(db::Connection &owner, const QString &databaseName, const Acc
 // Stores the database account's password as the terminal reads it back (table seg_clavedbu).
 void storeDatabasePassword(db::Connection &owner, const QString &password, int scramblerKey, const QDate &date);
 
-// The demonstration data: the demo scripts in file order, then the demo users' passwords.
+// The demonstration data: the demo scripts in file order (the reference data, then the data of
+// the server's day, demo/day), then the demo users' passwords.
 void installDemoData(db::Connection &owner);
+
+// Brings a demo database up to date: what an earlier version of the demo had otherwise (its
+// server's ports), then the demonstration's data of the day for the server's day when that day
+// has none yet (a demo database made on an earlier day); the rows of earlier days stay as they are. Returns
+// whether it made them. Throws DbError on a database without the demonstration data.
+bool bringDemoToToday(db::Connection &owner);
 
 struct DemoUser {
     QString code;

@@ -1,8 +1,13 @@
 // dud2-dbtool: writes an installation's settings file and creates the exchange database it names.
 //
 //   dud2-dbtool settings --file FILE (--sqlite PATH | --postgres HOST:PORT/DATABASE) [--program-folder DIR]
-//   dud2-dbtool create --settings FILE [--demo] [--replace] [--admin-user NAME]
+//   dud2-dbtool create --settings FILE [--demo [--day YYYY-MM-DD]] [--replace] [--admin-user NAME]
+//   dud2-dbtool today --settings FILE [--admin-user NAME]
 //   dud2-dbtool locallog --settings FILE
+//
+// today brings a demo database made on an earlier day to the server's day: it makes the
+// demonstration's data of the day (orders, sessions, auctions, operations, previous offers) for
+// that day, once; what earlier days hold stays as it is.
 //
 // On PostgreSQL, create connects as the administrative role (default "postgres"; its password
 // from the environment variable DUD2_ADMIN_PASSWORD) and makes the two accounts of the terminal,
@@ -15,6 +20,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -91,8 +97,29 @@ int writeSettings(const QCommandLineParser &args)
     return 0;
 }
 
+// The demo data made for a given day: the server's clock is pinned to that day (at the present
+// time of day) while the scripts run, and freed again.
+void installDemoDataFor(db::Connection &owner, const QDate &day)
+{
+    if (!day.isValid()) {
+        exchange::installDemoData(owner);
+        return;
+    }
+    const QTime now = QTime::currentTime();
+    owner.execute(QStringLiteral("DELETE FROM tqx_reloj"));
+    owner.execute(QStringLiteral("INSERT INTO tqx_reloj (fijo) VALUES (?)"),
+                  {QDateTime(day, QTime(now.hour(), now.minute(), now.second()))});
+    try {
+        exchange::installDemoData(owner);
+    } catch (...) {
+        owner.execute(QStringLiteral("DELETE FROM tqx_reloj"));
+        throw;
+    }
+    owner.execute(QStringLiteral("DELETE FROM tqx_reloj"));
+}
+
 void createDatabase(const config::InstallationSettings &settings, const config::DataSource &source,
-                    const QCommandLineParser &args)
+                    const QCommandLineParser &args, const QDate &demoDay)
 {
     const bool replace = args.isSet(QStringLiteral("replace"));
     config::InstallationSettings working = settings;
@@ -138,7 +165,7 @@ void createDatabase(const config::InstallationSettings &settings, const config::
     const QString accountPassword = accounts.databasePassword;
     exchange::storeDatabasePassword(owner, accountPassword, settings.scramblerKey, QDate::currentDate());
     if (args.isSet(QStringLiteral("demo")))
-        exchange::installDemoData(owner);
+        installDemoDataFor(owner, demoDay);
 }
 
 bool isValidDatabaseName(const QString &name)
@@ -169,14 +196,59 @@ int create(const QCommandLineParser &args)
         err() << "create: " << source.path << " exists already (use --replace to make it anew)\n";
         return 1;
     }
+    QDate demoDay;
+    if (args.isSet(QStringLiteral("day"))) {
+        demoDay = QDate::fromString(args.value(QStringLiteral("day")), Qt::ISODate);
+        if (!demoDay.isValid() || !args.isSet(QStringLiteral("demo"))) {
+            err() << "create: --day takes a date YYYY-MM-DD, with --demo\n";
+            return 2;
+        }
+    }
     try {
-        createDatabase(settings, source, args);
+        createDatabase(settings, source, args, demoDay);
     } catch (const db::DbError &error) {
         err() << "create: " << error.description() << " (" << error.number() << ")\n";
         return 1;
     }
     QTextStream(stdout) << "created " << (source.backend == config::Backend::Sqlite ? source.path : source.database)
                         << (args.isSet(QStringLiteral("demo")) ? " with the demo data\n" : "\n");
+    return 0;
+}
+
+int bringToToday(const QCommandLineParser &args)
+{
+    const QString path = args.value(QStringLiteral("settings"));
+    if (path.isEmpty() || !QFileInfo::exists(path)) {
+        err() << "today: --settings must name an existing settings file\n";
+        return 2;
+    }
+    const config::InstallationSettings settings = config::InstallationSettings::fromFile(path);
+    const config::DataSource source = settings.dataSource(QString::fromLatin1(kAlias));
+    if (!source.isValid()) {
+        err() << "today: the settings file has no data source " << kAlias << "\n";
+        return 2;
+    }
+    if (source.backend == config::Backend::Sqlite && !QFileInfo::exists(source.path)) {
+        err() << "today: " << source.path << " does not exist\n";
+        return 1;
+    }
+    config::InstallationSettings working = settings;
+    working.setDataSource(QString::fromLatin1(kOwnerAlias), source);
+    config::InstallationSettings::setCurrent(working);
+    try {
+        db::Connection owner;
+        owner.open(QString::fromLatin1(kOwnerAlias), optionOr(args, QStringLiteral("admin-user"), QStringLiteral("postgres")),
+                   qEnvironmentVariable("DUD2_ADMIN_PASSWORD"));
+        const bool made = exchange::bringDemoToToday(owner);
+        const QString day = db::Recordset::toDateTime(owner.scalar(QStringLiteral("SELECT fqx_hoy() FROM dual")))
+                                .date()
+                                .toString(Qt::ISODate);
+        QTextStream(stdout) << (made ? "made the demo data of " : "the demo data of ") << day
+                            << (made ? "\n" : " is there already\n");
+    } catch (const db::DbError &error) {
+        err() << "today: " << error.description() << " (" << error.number() << ")\n";
+        return 1;
+    }
     return 0;
 }
 
@@ -215,7 +287,7 @@ int main(int argc, char *argv[])
     QCommandLineParser args;
     args.setApplicationDescription(QStringLiteral("Creates the settings and the database of a DUD2 installation."));
     args.addHelpOption();
-    args.addPositionalArgument(QStringLiteral("command"), QStringLiteral("settings | create | locallog"));
+    args.addPositionalArgument(QStringLiteral("command"), QStringLiteral("settings | create | today | locallog"));
     args.addOptions({
         {QStringLiteral("file"), QStringLiteral("Settings file to write."), QStringLiteral("path")},
         {QStringLiteral("sqlite"), QStringLiteral("SQLite database file (relative to the settings file)."),
@@ -226,6 +298,8 @@ int main(int argc, char *argv[])
          QStringLiteral("path")},
         {QStringLiteral("settings"), QStringLiteral("Settings file of the installation."), QStringLiteral("path")},
         {QStringLiteral("demo"), QStringLiteral("Fill the new database with the demonstration data.")},
+        {QStringLiteral("day"), QStringLiteral("The day the demonstration data is made for (default: the server's)."),
+         QStringLiteral("YYYY-MM-DD")},
         {QStringLiteral("replace"), QStringLiteral("Replace a database that exists already.")},
         {QStringLiteral("admin-user"), QStringLiteral("PostgreSQL role that creates the database."),
          QStringLiteral("name")},
@@ -236,6 +310,8 @@ int main(int argc, char *argv[])
         return writeSettings(args);
     if (command == QLatin1String("create"))
         return create(args);
+    if (command == QLatin1String("today"))
+        return bringToToday(args);
     if (command == QLatin1String("locallog"))
         return createLocalLog(args);
     args.showHelp(2);

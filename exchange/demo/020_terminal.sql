@@ -1,7 +1,10 @@
--- The exchange's server on this machine with the default ports, and the terminal's active version.
+-- The exchange's server on this machine, and the terminal's active version. Its ports lie below the
+-- system's range of ephemeral ports (32768 and up), which any outgoing connection may take while
+-- the demo is down and hold for a minute after it closes (TIME_WAIT): a demo started again at once
+-- finds them free.
 
 INSERT INTO tqx_ip_server (tqx_numeip, tqx_puerto, tqx_tiempo, tqx_port_0, tqx_port_1, tqx_port_2) VALUES
-    ('127.0.0.1', 52125, 1000, 52120, 52121, 52122);
+    ('127.0.0.1', 25125, 1000, 25120, 25121, 25122);
 
 -- 2.0.0 is the terminal's own version (project version in CMakeLists.txt).
 INSERT INTO tqx_version (tqx_aplica, tqx_versio, tqx_estado) VALUES

@@ -1,5 +1,5 @@
 -- Parameters and colours of both market families ("O" primary and secondary, "R" repo,
--- "T" colours of both), today's sessions and the holidays of 2026 and 2027.
+-- "T" colours of both) and the holidays of 2026 and 2027.
 
 INSERT INTO tqx_parametros (tqx_parmer, tqx_tippar, tqx_parnu1, tqx_parnu2, tqx_parca1, tqx_estado) VALUES
     ('R', 'VM', NULL, NULL, 'S', 'A'),
@@ -47,14 +47,6 @@ INSERT INTO tqx_para_color (tqx_parmer, tqx_tippar, tqx_vb_rgb) VALUES
     ('O', 'F6', 'H8000'),
     ('T', 'FM', 'HC0'),
     ('T', 'FX', 'HC0');
-
--- The sessions of the day the demonstration is created.
-INSERT INTO tqx_sesion (tqx_fecses, tqx_parmer, tqx_numses, tqx_estado, tqx_parase, tqx_horini, tqx_tietra, tqx_tiedet)
-    SELECT fqx_hoy(), 'P', 1, 'A', 240, '09:30:00', 45, 0 FROM dual;
-INSERT INTO tqx_sesion (tqx_fecses, tqx_parmer, tqx_numses, tqx_estado, tqx_parase, tqx_horini, tqx_tietra, tqx_tiedet)
-    SELECT fqx_hoy(), 'S', 1, 'A', 300, '09:00:00', 75, 15 FROM dual;
-INSERT INTO tqx_sesion (tqx_fecses, tqx_parmer, tqx_numses, tqx_estado, tqx_parase, tqx_horini, tqx_tietra, tqx_tiedet)
-    SELECT fqx_hoy(), 'R', 1, 'A', 120, '10:00:00', 30, 0 FROM dual;
 
 INSERT INTO tmv_d_feriados (tmv_fecdia, tmv_fecmes, tmv_fecano, tmv_desfer) VALUES
     (1, 1, 2026, 'Año Nuevo'),

@@ -1,8 +1,8 @@
 -- The listed issues behind the board, and the cases the issue list tells apart: series that
 -- complete a title code in each market, a foreign issue, a blocked one, an issue of individual
 -- titles, shares of the categories repos may take and of one they may not, an inactive issue and
--- one without consolidated information. The primary market places its issues on the day the
--- demonstration is made.
+-- one without consolidated information. The primary market places its issues each day
+-- (day/505_placements.sql).
 
 INSERT INTO tmv_tpo_period (tmv_codtpe, tmv_destpe) VALUES
     ('0', 'Sin pago de intereses'),
@@ -36,11 +36,6 @@ INSERT INTO tqx_emisiones (tqx_codtit, tqx_cserie, tqx_tiptit, tqx_codemi, tqx_c
     ('BE2020', 'A', 'BE', 101, 'N', 'F', NULL, 'N', '01', '2015-01-15', NULL, '2020-01-15', 100.000000, 0, NULL, 'F', 1, '5', 'N', 'I'),
     ('SINCON', 'A', 'OBL', 412, 'N', 'F', NULL, 'N', '03', '2025-11-03', NULL, '2028-11-03', 100.000000, 300000, NULL, 'F', 1, '5', 'N', 'A');
 
--- The primary market places these on the day of the demonstration; the commercial paper is issued then.
-UPDATE tqx_emisiones SET tqx_f_colo = (SELECT fqx_hoy() FROM dual)
-    WHERE tqx_codtit IN ('BE2031', 'CEM', 'PAPCOM', 'BEXT');
-UPDATE tqx_emisiones SET tqx_f_emis = (SELECT fqx_hoy() FROM dual) WHERE tqx_codtit = 'PAPCOM';
-
 -- Crosses: the board's issues are listed for the normal and auction modalities only, so house 01
 -- places two share issues of its own for crosses ("C") today: ANDINAT2 is issued two business
 -- days later, inside the cross terms, and ANDINAT5 five, outside them. Issued after today, they are
@@ -49,13 +44,6 @@ INSERT INTO tqx_emisiones (tqx_codtit, tqx_cserie, tqx_tiptit, tqx_codemi, tqx_c
                            tqx_modneg, tqx_colcas, tqx_precio, tqx_no_tit, tqx_especi, tqx_estado) VALUES
     ('ANDINA', 'T2', 'ACC', 310, 'N', 'V', '005', 'C', '01', 2.500000, 400000, 'N', 'A'),
     ('ANDINA', 'T5', 'ACC', 310, 'N', 'V', '005', 'C', '01', 2.500000, 400000, 'N', 'A');
-UPDATE tqx_emisiones SET tqx_f_colo = (SELECT fqx_hoy() FROM dual),
-                         tqx_f_emis = (SELECT fqx_fecha_liquidacion(fqx_hoy(), 2) FROM dual)
-    WHERE tqx_codtit = 'ANDINA' AND tqx_cserie = 'T2';
-UPDATE tqx_emisiones SET tqx_f_colo = (SELECT fqx_hoy() FROM dual),
-                         tqx_f_emis = (SELECT fqx_fecha_liquidacion(fqx_hoy(), 5) FROM dual)
-    WHERE tqx_codtit = 'ANDINA' AND tqx_cserie = 'T5';
-
 INSERT INTO tqx_consolidado (tqx_codtit, tqx_cserie, tqx_minneg, tqx_mulneg, tqx_minkav, tqx_mulkav, tqx_minamo,
                              tqx_mulamo, tqx_prcref, tqx_tasvig, tqx_period, tqx_fecpam) VALUES
     ('BE2031', 'A', 50000, 1000, 10000, 1000, NULL, NULL, 98.250000, 7.500000, '6', '2027-06-30'),

@@ -1,7 +1,7 @@
 -- What the secondary market's field rules read: the individual titles of PAGINDT (one near its
 -- maturity, one discounted-looking without rate, one matured), the price band of each issue the
--- secondary market deals in (BELSUR29 without an upper bound), and amortisations of BEXT30A that
--- fall within the usual terms. The primary price cap of BE2031A is its cheapest primary sale on
+-- secondary market deals in (BELSUR29 without an upper bound), and a later amortisation of BEXT30A
+-- (the one within the usual terms is the day's: day/535_amortisations.sql). The primary price cap of BE2031A is its cheapest primary sale on
 -- the board (99.05).
 INSERT INTO tmv_tit_ind (tmv_codtit, tmv_cserie, tmv_numtit, tmv_fecven, tmv_tasvig, tmv_period) VALUES
     ('PAGIND', 'T', 'T001', '2030-12-31', 6.500000, '6'),
@@ -23,7 +23,5 @@ INSERT INTO tqx_banda_precios (tqx_codtit, tqx_cserie, tqx_prcini, tqx_prcfin) V
     ('BANLIT', 'ACC', 2.800000, 3.600000),
     ('TEXPAR', 'ACC', 0.600000, 1.000000);
 
-INSERT INTO tqx_amortizacion (tqx_codtit, tqx_cserie, tqx_fecpam, tqx_peramo)
-    SELECT 'BEXT', '30A', fqx_fecha_liquidacion(fqx_hoy(), 3), '6' FROM dual;
 INSERT INTO tqx_amortizacion (tqx_codtit, tqx_cserie, tqx_fecpam, tqx_peramo) VALUES
     ('BEXT', '30A', '2027-07-10', '6');

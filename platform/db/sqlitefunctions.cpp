@@ -66,6 +66,28 @@ void fqxHora(sqlite3_context *context, int, sqlite3_value **)
     resultText(context, serverNow(context).mid(11, 8));
 }
 
+// fqx_minutos_desde(instante): the whole minutes of the server's clock from the instant's minute
+// to the clock's (10:00:59 to 10:01:00 is one); Null for a Null or unreadable instant.
+void fqxMinutosDesde(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    const auto minuteOf = [](QString text) {
+        text = text.left(16);
+        if (text.size() > 10)
+            text[10] = u'T'; // an instant stored with the blank reads as ISO
+        return QDateTime::fromString(text, Qt::ISODate);
+    };
+    const QDateTime since = minuteOf(textArgument(argv[0]));
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || !since.isValid()) {
+        sqlite3_result_null(context);
+        return;
+    }
+    // Both are wall-clock texts: their difference is taken as such, without a time zone.
+    const QDateTime now = minuteOf(serverNow(context));
+    sqlite3_result_int64(context, QDateTime(since.date(), since.time(), Qt::UTC)
+                                          .secsTo(QDateTime(now.date(), now.time(), Qt::UTC)) /
+                                      60);
+}
+
 // fqx_desclave(numero, posicion, fecha, clave): one character of the database account's password.
 void fqxDesclave(sqlite3_context *context, int, sqlite3_value **argv)
 {
@@ -88,6 +110,7 @@ const FunctionEntry kFunctions[] = {
     {"fqx_ahora", 0, false, fqxAhora},      {"fqx_ajuste_total", 2, false, fqxAjusteTotal},
     {"fqx_desclave", 4, true, fqxDesclave}, {"fqx_hoy", 0, false, fqxHoy},
     {"fqx_hora", 0, false, fqxHora},        {"fqx_tipo_ope", 3, false, fqxTipoOpe},
+    {"fqx_minutos_desde", 1, false, fqxMinutosDesde},
     {"fqx_dias_real", 2, false, fqxDiasReal}, {"fqx_calculos_f", 2, false, fqxCalculosF},
     {"fqx_calculos_v", 2, false, fqxCalculosV}, {"fqx_valida_ht", 0, false, fqxValidaHt},
     {"fqx_cuenta_primario", 1, false, fqxCuentaPrimario}, {"fqx_fecha_liquidacion", 2, false, fqxFechaLiquidacion},

@@ -185,6 +185,7 @@ private slots:
     void consultationOfPreviousOffersOpensItsOwnHelp();
     void monitorWindowHasATitleAndNoButtons();
     void consultationUserChangesNoClient();
+    void demoOfAnEarlierDayModifiesAnOfferOfToday();
     void cleanupTestCase();
 
 private:
@@ -193,6 +194,8 @@ private:
     // Swaps the road's simulator for one that keeps its book on the road's database.
     std::unique_ptr<testing::Simulator> startTheBook();
     int pendingBuysOfOper01();
+    // Runs one statement on the road's database; the first value of its first row, if any.
+    QVariant onTheDatabase(const QString &sql, const QVariantList &values = {});
     QProcess *startTerminal(const QString &program = binary("DUD2"));
     void marketListsOpenFromTheMenu(WindowId mainWindow);
     void clientPickerFillsTheOrderWindow(WindowId order);
@@ -819,7 +822,9 @@ void TestEndToEnd::checkOrderAtTheExchange()
     QCOMPARE(order.record.mid(0, 21), QByteArray("OPER01").leftJustified(21, ' '));
     QCOMPARE(order.record.mid(21, 3), QByteArray("32 "));
     QCOMPARE(order.record.mid(24, 7), QByteArray("1002   "));
-    QCOMPARE(order.record.mid(31, 11), QByteArray("14/12/2026 "));
+    // The demo's orders are of the day it was made for: the server's.
+    const QString demoDay = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    QCOMPARE(order.record.mid(31, 11), (demoDay + u' ').toLatin1());
     QCOMPARE(order.record.mid(42, 3), QByteArray("CpN"));
     // The client the picker gave, with its own-account depository account of house 01.
     QVERIFY2(order.record.contains("010001"), order.record.constData());
@@ -832,7 +837,7 @@ void TestEndToEnd::checkOrderAtTheExchange()
     QVERIFY(rows.next());
     QVERIFY2(
         rows.value(0).toString().startsWith(QStringLiteral(
-            "Ingreso de orden de compra de primario normal para calzar con orden de venta No 1002 del 14/12/2026")),
+            "Ingreso de orden de compra de primario normal para calzar con orden de venta No 1002 del ") + demoDay),
         qPrintable(rows.value(0).toString()));
     QCOMPARE(rows.value(1).toString(), QStringLiteral("1"));
     QCOMPARE(rows.value(2).toString(), QStringLiteral(" KAV - MPrimario - Ingreso Compra Normal"));
@@ -2535,6 +2540,99 @@ int TestEndToEnd::pendingBuysOfOper01()
     const int count = read ? pending.value(0).toInt() : -1;
     database.close();
     return count;
+}
+
+// The demo database of the roads, made two days before the server's day: the server's clock moves
+// two days on and the demo's tool brings the database to that day, as scripts/demo does. The
+// board's F4 lists the house's buys of that day; F7 on OPER01's BE2031A buy 1005 opens the
+// secondary window on it (no "falta de información", its validity that day), and F10 with a new
+// price sends the modification, which the exchange's book enters.
+void TestEndToEnd::demoOfAnEarlierDayModifiesAnOfferOfToday()
+{
+    const QDate day = QDate::currentDate().addDays(2);
+    const auto unpin = qScopeGuard([this] { onTheDatabase(QStringLiteral("DELETE FROM tqx_reloj")); });
+    onTheDatabase(QStringLiteral("DELETE FROM tqx_reloj"));
+    onTheDatabase(QStringLiteral("INSERT INTO tqx_reloj (fijo) VALUES (?)"),
+                  {QDateTime(day, QTime::currentTime()).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
+    QString output;
+    QVERIFY2(runTool(binary("dud2-dbtool"),
+                     {QStringLiteral("today"), QStringLiteral("--settings"), m_data.filePath(QStringLiteral("dud2.ini"))},
+                     &output),
+             qPrintable(output));
+    QVERIFY2(output.startsWith(QStringLiteral("made the demo data of ")), qPrintable(output));
+    // 1005's row in the list of the house's pending buys, oldest first.
+    const int row = onTheDatabase(QStringLiteral("SELECT COUNT(*) FROM vqx_orden_ao WHERE tqx_estado = 'P' AND "
+                                                 "tqx_modneg IN ('N', 'n', 'R', 'r') AND tqx_tipord = 'C' AND "
+                                                 "tqx_codccm = '01' AND (tqx_fecord < ? OR (tqx_fecord = ? AND "
+                                                 "tqx_numord < 1005))"),
+                                  {day.toString(Qt::ISODate), day.toString(Qt::ISODate)})
+                        .toInt();
+
+    std::unique_ptr<testing::Simulator> standard = startTheBook();
+    QVERIFY(standard);
+    const auto restore = qScopeGuard([&] {
+        m_simulator = std::move(standard);
+        pointDatabaseAtTheSimulator();
+    });
+    QProcess *terminal = nullptr;
+    WindowId mainWindow = 0;
+    STEP(startInTheMarket(&terminal, &mainWindow, QStringLiteral("day_01-main-window-two-days-on")));
+    WindowId board = 0;
+    openBoard(mainWindow, &board);
+    if (QTest::currentTestFailed())
+        return;
+    const int before = int(m_simulator->journal().size());
+    QVERIFY(m_desktop.activate(board));
+    QVERIFY(m_desktop.keys({QStringLiteral("F4")}));
+    const std::optional<WindowId> administration = m_desktop.waitForWindow(kBuyAdministration, kWindowMs);
+    QVERIFY2(administration, situation("F4 opened no offer administration").constData());
+    QVERIFY(m_desktop.activate(*administration));
+    QVERIFY(m_desktop.keys(QStringList(row, QStringLiteral("Down")) << QStringLiteral("F7")));
+    const std::optional<WindowId> modification = m_desktop.waitForWindow(kSecondaryBuyModification, kWindowMs);
+    QVERIFY2(modification, situation("F7 opened no modification of 1005").constData());
+    shot(QStringLiteral("day_02-modification-of-1005"), *modification);
+    QVERIFY(m_desktop.activate(*modification));
+    QVERIFY(m_desktop.click(*modification, QPoint(150, 145))); // the price
+    QVERIFY(m_desktop.keys({QStringLiteral("ctrl+a")}));
+    QVERIFY(m_desktop.type(QStringLiteral("98.2")));
+    QVERIFY(m_desktop.keys({QStringLiteral("Tab"), QStringLiteral("F10")}));
+    QVERIFY2(m_desktop.waitForNoWindow(kSecondaryBuyModification, kWindowMs),
+             situation("F10 left the modification open").constData());
+    const QList<testing::JournalEntry> orders = ordersSince(before);
+    QCOMPARE(orders.size(), 1);
+    QCOMPARE(orders[0].action, QStringLiteral("modify"));
+    QCOMPARE(orders[0].record.mid(24, 7), QByteArray("1005   "));
+    QCOMPARE(orders[0].reply, std::optional<int>(1));
+    QCOMPARE(onTheDatabase(QStringLiteral("SELECT tqx_precio FROM tqx_ordenes WHERE tqx_numord = 1005 AND "
+                                          "tqx_fecord = ?"),
+                           {day.toString(Qt::ISODate)})
+                 .toDouble(),
+             98.2);
+    QVERIFY(m_desktop.activate(*administration));
+    QVERIFY(m_desktop.keys({QStringLiteral("Escape")}));
+    QVERIFY2(m_desktop.waitForNoWindow(kBuyAdministration, kWindowMs),
+             situation("Esc left the offer administration open").constData());
+    leaveMarket(mainWindow);
+    signOff();
+    QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
+}
+
+QVariant TestEndToEnd::onTheDatabase(const QString &sql, const QVariantList &values)
+{
+    QSqlDatabase database = QSqlDatabase::database(QStringLiteral("e2e"));
+    if (!database.open())
+        return {};
+    QVariant first;
+    {
+        QSqlQuery query(database);
+        query.prepare(sql);
+        for (const QVariant &value : values)
+            query.addBindValue(value);
+        if (query.exec() && query.next())
+            first = query.value(0);
+    }
+    database.close();
+    return first;
 }
 
 std::unique_ptr<testing::Simulator> TestEndToEnd::startTheBook()

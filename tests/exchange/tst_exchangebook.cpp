@@ -43,22 +43,23 @@ const User &userNamed(const QString &code)
 }
 
 // An agreed-price sale of house 02 to house 01, one already rejected, and two previous offers of
-// house 01 (one pending, one sent to the market already); house 02 gets a second operator.
+// house 01 (one pending, one sent to the market already), of the demo's day; house 02 gets a second
+// operator.
 const char *const kFixture[] = {
     "INSERT INTO seg_usuario (seg_codusu, seg_nomusu, seg_codgrp, seg_codcas, seg_codacb, seg_estado, seg_camclv, "
     "seg_fecreg, seg_vigclv) VALUES ('OPER07', 'Operador siete', 'OPECAS', '02', 'A201', 'A', 'N', '2025-01-01', 90)",
     "INSERT INTO tqx_ordenes (tqx_numord, tqx_fecord, tqx_hora, tqx_estado, tqx_codmer, tqx_modneg, tqx_tipord, "
     "tqx_valorx, tqx_codemi, tqx_rentax, tqx_codsec, tqx_plaord, tqx_valnom, tqx_monto, tqx_precio, tqx_codcas, "
     "tqx_codacb, tqx_tipope, tqx_codccp, tqx_codmie, tqx_codtit, tqx_cserie) VALUES "
-    "(1081, '2026-12-14', '11:00:00', 'P', 's', 'P', 'V', 'BE2031A', 101, 'F', 'PC', 0, 50000, 49500, 99, '02', "
+    "(1081, fqx_hoy(), '11:00:00', 'P', 's', 'P', 'V', 'BE2031A', 101, 'F', 'PC', 0, 50000, 49500, 99, '02', "
     "'A201', 'L', '01', 'OPER02', 'BE2031', 'A'), "
-    "(1082, '2026-12-14', '11:01:00', 'R', 's', 'P', 'V', 'BE2031A', 101, 'F', 'PC', 0, 50000, 49500, 99, '02', "
+    "(1082, fqx_hoy(), '11:01:00', 'R', 's', 'P', 'V', 'BE2031A', 101, 'F', 'PC', 0, 50000, 49500, 99, '02', "
     "'A201', 'L', '01', 'OPER02', 'BE2031', 'A')",
     "INSERT INTO tqx_ordenes_p (tqx_numord, tqx_fecord, tqx_plaord, tqx_codmer, tqx_valorx, tqx_codsec, tqx_valnom, "
     "tqx_rendim, tqx_codmie, tqx_tipord, tqx_estado, tqx_codtit, tqx_cserie, tqx_tiptra, tqx_codcas, tqx_plaliq) "
-    "VALUES (1080, '2026-12-14', 30, 'r', 'BE2031A', 'BE', 400000, 5.2, 'OPER01', 'V', 'P', 'BE2031', 'A', 'D', '01', "
+    "VALUES (1080, fqx_hoy(), 30, 'r', 'BE2031A', 'BE', 400000, 5.2, 'OPER01', 'V', 'P', 'BE2031', 'A', 'D', '01', "
     "0), "
-    "(1083, '2026-12-14', 30, 'r', 'BE2031A', 'BE', 400000, 5.2, 'OPER01', 'V', 'T', 'BE2031', 'A', 'D', '01', 0)",
+    "(1083, fqx_hoy(), 30, 'r', 'BE2031A', 'BE', 400000, 5.2, 'OPER01', 'V', 'T', 'BE2031', 'A', 'D', '01', 0)",
 };
 
 // What a case reads back: the rows that differ from the fixture's, one line each.
@@ -138,14 +139,24 @@ RegistroOrden orderRecord(const QString &code, const QStringList &fields)
     return record;
 }
 
+// "fecord=today" and "fecven=today" name the day the demo and the fixture were made for: the
+// server's day.
+QStringList onTheDay(QStringList fields)
+{
+    const QString day = QDate::currentDate().toString(u"dd/MM/yyyy"_s);
+    fields.replaceInStrings(u"fecord=today"_s, u"fecord="_s + day);
+    fields.replaceInStrings(u"fecven=today"_s, u"fecven="_s + day);
+    return fields;
+}
+
 qint16 sendOrder(const testing::Simulator &simulator, const QString &code, const QStringList &fields)
 {
-    return enviar_orden(orderRecord(code, fields), simulator.host(), simulator.port(1), 1);
+    return enviar_orden(orderRecord(code, onTheDay(fields)), simulator.host(), simulator.port(1), 1);
 }
 
 const QStringList kSecondarySell = {u"codope=2"_s,      u"tipord=V"_s,  u"codmer=s"_s,         u"modneg=N"_s,
                                     u"codtit=BE2031"_s, u"cserie=A"_s,  u"tiptit=BE"_s,        u"plaord=0"_s,
-                                    u"valnom=100000"_s, u"precio=99"_s, u"fecven=16/12/2026"_s};
+                                    u"valnom=100000"_s, u"precio=99"_s, u"fecven=today"_s};
 
 QStringList with(QStringList fields, const QStringList &more)
 {
@@ -161,7 +172,7 @@ QStringList with(QStringList fields, const QStringList &more)
 // A take of the sale 1008 of house 02 (300000 of BE2031A at 98.50 in the secondary market).
 QStringList take1008(const QString &amount)
 {
-    return {u"codope=9"_s,         u"numord=1008"_s, u"fecord=14/12/2026"_s, u"tipord=C"_s,
+    return {u"codope=9"_s,         u"numord=1008"_s, u"fecord=today"_s, u"tipord=C"_s,
             u"codmer=s"_s,         u"modneg=N"_s,    u"codtit=BE2031"_s,     u"cserie=A"_s,
             u"valnom="_s + amount, u"precio=98.5"_s, u"codclc=C010001"_s};
 }
@@ -260,39 +271,39 @@ void TestExchangeBook::recordsChangeTheBook_data()
                                                                  u"c_dclc=C010002"_s})
                                         << 1 << QStringList{u"operation s N BE2031 A - 100000 - 99 01 01 A101 A101"_s} << u"01"_s;
     QTest::newRow("modify own order") << u"OPER01"_s << none
-                                      << QStringList{u"codope=4"_s,      u"numord=1005"_s, u"fecord=14/12/2026"_s,
+                                      << QStringList{u"codope=4"_s,      u"numord=1005"_s, u"fecord=today"_s,
                                                      u"tipord=C"_s,      u"codmer=s"_s,    u"modneg=N"_s,
                                                      u"valnom=150000"_s, u"precio=98.2"_s, u"condic=C"_s}
                                       << 1
                                       << QStringList{
                                              u"order 1005 P s N C BE2031A 150000 147300 98.2 - - 01 A101 OPER01"_s} << u"01"_s;
     QTest::newRow("modify another user's order, house level")
-        << u"OPER05"_s << none << QStringList{u"codope=4"_s, u"numord=1005"_s, u"fecord=14/12/2026"_s,
+        << u"OPER05"_s << none << QStringList{u"codope=4"_s, u"numord=1005"_s, u"fecord=today"_s,
                                               u"codmer=s"_s, u"precio=98.3"_s, u"condic=C"_s}
         << 1 << QStringList{u"order 1005 P s N C BE2031A 200000 196600 98.3 - - 01 A101 OPER01"_s} << u"01"_s;
     QTest::newRow("modify another user's order, member level")
-        << u"OPER07"_s << none << QStringList{u"codope=4"_s, u"numord=1006"_s, u"fecord=14/12/2026"_s,
+        << u"OPER07"_s << none << QStringList{u"codope=4"_s, u"numord=1006"_s, u"fecord=today"_s,
                                               u"codmer=s"_s, u"precio=98.3"_s, u"condic=M"_s}
         << 10 << none << u""_s;
     QTest::newRow("modify another house's order")
         << u"OPER01"_s << none
-        << QStringList{u"codope=4"_s, u"numord=1006"_s, u"fecord=14/12/2026"_s, u"codmer=s"_s, u"precio=98.3"_s} << 10
+        << QStringList{u"codope=4"_s, u"numord=1006"_s, u"fecord=today"_s, u"codmer=s"_s, u"precio=98.3"_s} << 10
         << none << u""_s;
     QTest::newRow("modify a withdrawn order")
         << u"OPER02"_s << none
-        << QStringList{u"codope=4"_s, u"numord=2008"_s, u"fecord=14/12/2026"_s, u"codmer=r"_s, u"precio=5"_s} << 31
+        << QStringList{u"codope=4"_s, u"numord=2008"_s, u"fecord=today"_s, u"codmer=r"_s, u"precio=5"_s} << 31
         << none << u""_s;
     QTest::newRow("withdraw own order")
-        << u"OPER01"_s << none << QStringList{u"codope=3"_s, u"numord=1005"_s, u"fecord=14/12/2026"_s, u"tipord=C"_s,
+        << u"OPER01"_s << none << QStringList{u"codope=3"_s, u"numord=1005"_s, u"fecord=today"_s, u"tipord=C"_s,
                                               u"codmer=s"_s, u"modneg=N"_s,    u"condic=C"_s}
         << 1 << QStringList{u"order 1005 B s N C BE2031A 200000 196340.5 98.17 - - 01 A101 OPER01"_s} << u"01"_s;
     QTest::newRow("administrator withdraws another house's order")
-        << u"ADMIN01"_s << none << QStringList{u"codope=3"_s, u"numord=1006"_s, u"fecord=14/12/2026"_s,
+        << u"ADMIN01"_s << none << QStringList{u"codope=3"_s, u"numord=1006"_s, u"fecord=today"_s,
                                                u"codmer=s"_s, u"codcas="_s,     u"condic=A"_s}
         << 1 << QStringList{u"order 1006 B s N C BE2031A 150000 147255.3 98.17 - - 02 A201 OPER02"_s} << u"01"_s;
     QTest::newRow("operator claims the administrator's condition")
         << u"OPER01"_s << none
-        << QStringList{u"codope=3"_s, u"numord=1006"_s, u"fecord=14/12/2026"_s, u"codmer=s"_s, u"condic=A"_s} << 10
+        << QStringList{u"codope=3"_s, u"numord=1006"_s, u"fecord=today"_s, u"codmer=s"_s, u"condic=A"_s} << 10
         << none << u""_s;
     QTest::newRow("withdraw all of the house's buys")
         << u"OPER05"_s << none << QStringList{u"codope=8"_s, u"tipord=C"_s, u"codmer=s"_s, u"modneg=N"_s, u"condic=C"_s}
@@ -312,7 +323,7 @@ void TestExchangeBook::recordsChangeTheBook_data()
     QTest::newRow("withdraw all with none to withdraw")
         << u"OPER07"_s << none << QStringList{u"codope=8"_s, u"tipord=C"_s, u"codmer=s"_s, u"modneg=N"_s, u"condic=M"_s}
         << 32 << none << u""_s;
-    const QStringList agreed = {u"numord=1081"_s, u"fecord=14/12/2026"_s, u"tipord=V"_s,
+    const QStringList agreed = {u"numord=1081"_s, u"fecord=today"_s, u"tipord=V"_s,
                                 u"codmer=s"_s,    u"modneg=P"_s,          u"codcas=02"_s};
     QTest::newRow("new agreed-price sale")
         << u"OPER01"_s << none << with(kSecondarySell, {u"modneg=P"_s, u"codccp=02"_s}) << 1
@@ -347,7 +358,7 @@ void TestExchangeBook::recordsChangeTheBook_data()
         << u"OPER01"_s << none
         << with(agreed, {u"codope=33"_s, u"numord=1082"_s, u"tipord=C"_s, u"codcas=01"_s, u"valnom=50000"_s}) << 31
         << none << u""_s;
-    const QStringList transfer = {u"codope=2"_s,   u"numord=1080"_s, u"fecord=14/12/2026"_s, u"tipord=V"_s,
+    const QStringList transfer = {u"codope=2"_s,   u"numord=1080"_s, u"fecord=today"_s, u"tipord=V"_s,
                                   u"codmer=r"_s,   u"modneg=N"_s,    u"codtit=BE2031"_s,     u"cserie=A"_s,
                                   u"tiptit=BE"_s,  u"plaord=30"_s,   u"plaliq=0"_s,          u"valnom=400000"_s,
                                   u"precio=5.2"_s, u"condic=P"_s};
@@ -459,7 +470,7 @@ void TestExchangeBook::refusalsChangeNothing()
 
     const QStringList before = bookLines(*m_database);
     // The same previous offer twice: the second finds it gone.
-    const QStringList transfer = {u"codope=2"_s,  u"numord=1080"_s, u"fecord=14/12/2026"_s, u"tipord=V"_s,
+    const QStringList transfer = {u"codope=2"_s,  u"numord=1080"_s, u"fecord=today"_s, u"tipord=V"_s,
                                   u"codmer=r"_s,  u"modneg=N"_s,    u"codtit=BE2031"_s,     u"cserie=A"_s,
                                   u"tiptit=BE"_s, u"plaord=30"_s,   u"valnom=400000"_s,     u"precio=5.2"_s,
                                   u"condic=P"_s};

@@ -30,6 +30,8 @@ private slots:
     void demoHasAccountsForThePasswordChange();
     void serverRowAndActiveVersion();
     void sessionsViewFollowsTheServerDay();
+    void elapsedMinutesRunOnTheServerClock_data();
+    void elapsedMinutesRunOnTheServerClock();
     void parametersOfEachFamily_data();
     void parametersOfEachFamily();
     void coloursOfEachFamily_data();
@@ -132,7 +134,16 @@ void TestSchema::serverRowAndActiveVersion()
         server.integer(QStringLiteral("tqx_puerto")), server.integer(QStringLiteral("tqx_tiempo")),
         server.integer(QStringLiteral("tqx_port_0")), server.integer(QStringLiteral("tqx_port_1")),
         server.integer(QStringLiteral("tqx_port_2"))};
-    QCOMPARE(numbers, (QList<qint64>{52125, 1000, 52120, 52121, 52122}));
+    QCOMPARE(numbers, (QList<qint64>{25125, 1000, 25120, 25121, 25122}));
+    // Below the ephemeral ports, which any outgoing connection may take while the demo is down and
+    // keep for a minute after it closes: the simulator could not listen on them again meanwhile.
+    QFile range(QStringLiteral("/proc/sys/net/ipv4/ip_local_port_range"));
+    if (range.open(QIODevice::ReadOnly)) {
+        const QList<QByteArray> bounds = range.readAll().simplified().split(' ');
+        for (const qint64 port : {numbers[0], numbers[2], numbers[3], numbers[4]})
+            QVERIFY2(port < bounds.value(0).toLongLong() || port > bounds.value(1).toLongLong(),
+                     qPrintable(QStringLiteral("%1 is an ephemeral port").arg(port)));
+    }
 
     const db::Recordset version = account.openRecordset(
         QStringLiteral("SELECT tqx_versio FROM tqx_version WHERE tqx_aplica='OPE' AND tqx_estado='A'"));
@@ -144,6 +155,9 @@ void TestSchema::serverRowAndActiveVersion()
 // order of the session query, with the server's time of day.
 void TestSchema::sessionsViewFollowsTheServerDay()
 {
+    // The demo's sessions count their minutes from the instant they were made: seen at that instant.
+    m_db->pinServerClock(
+        m_db->query(QStringLiteral("SELECT MIN(tqx_fectra) AS made FROM tqx_sesion")).dateTime(QStringLiteral("made")));
     db::Connection &account = asDatabaseAccount();
     const QString sql =
         QStringLiteral("SELECT * FROM vqx_sesiones WHERE tqx_parmer %1 'R' ORDER BY tqx_parmer, tqx_numses");
@@ -179,6 +193,46 @@ void TestSchema::sessionsViewFollowsTheServerDay()
         account.openRecordset(QStringLiteral("SELECT fqx_hoy() AS fecha, fqx_hora() AS hora FROM dual"));
     QCOMPARE(clock.date(QStringLiteral("fecha")), day);
     QCOMPARE(clock.text(QStringLiteral("hora")), QStringLiteral("14:05:09"));
+}
+
+void TestSchema::elapsedMinutesRunOnTheServerClock_data()
+{
+    // clang-format off
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QVariant>("counted");  // tqx_tietra
+    QTest::addColumn<QVariant>("countedAt"); // tqx_fectra, on the day 2027-03-01
+    QTest::addColumn<QTime>("clock");
+    QTest::addColumn<QVariant>("elapsed");
+    QTest::newRow("in process, the same minute") << "A" << QVariant(45) << QVariant(QTime(10, 0, 30)) << QTime(10, 0, 59) << QVariant(45);
+    QTest::newRow("in process, the next whole minute") << "A" << QVariant(45) << QVariant(QTime(10, 0, 30)) << QTime(10, 1, 0) << QVariant(46);
+    QTest::newRow("in process, an hour on") << "A" << QVariant(45) << QVariant(QTime(10, 0, 30)) << QTime(11, 0, 30) << QVariant(105);
+    QTest::newRow("stopped keeps its minutes") << "D" << QVariant(45) << QVariant(QTime(10, 0, 30)) << QTime(11, 0, 30) << QVariant(45);
+    QTest::newRow("no instant: the minutes as written") << "A" << QVariant(45) << QVariant() << QTime(11, 0, 30) << QVariant(45);
+    QTest::newRow("no minutes stay none") << "A" << QVariant() << QVariant(QTime(10, 0, 30)) << QTime(11, 0, 30) << QVariant();
+    // clang-format on
+}
+
+// A session in process counts on from the minutes written at an instant, one more at each whole
+// minute of the server's clock, as the terminal's minute tick does: a reload never goes back.
+void TestSchema::elapsedMinutesRunOnTheServerClock()
+{
+    QFETCH(QString, state);
+    QFETCH(QVariant, counted);
+    QFETCH(QVariant, countedAt);
+    QFETCH(QTime, clock);
+    QFETCH(QVariant, elapsed);
+    const QDate day(2027, 3, 1);
+    m_db->pinServerClock(QDateTime(day, clock));
+    m_db->exec(QStringLiteral(
+                   "INSERT INTO tqx_sesion (tqx_fecses, tqx_parmer, tqx_numses, tqx_estado, tqx_parase, tqx_horini, "
+                   "tqx_tietra, tqx_tiedet, tqx_fectra) VALUES (?, 'P', 1, ?, 240, '09:15:00', ?, 0, ?)"),
+               {day, state, counted, countedAt.isNull() ? QVariant() : QVariant(QDateTime(day, countedAt.toTime()))});
+    const db::Recordset row =
+        asDatabaseAccount().openRecordset(QStringLiteral("SELECT tqx_tietra FROM vqx_sesiones WHERE tqx_parmer = 'P'"));
+    QCOMPARE(row.recordCount(), 1);
+    QCOMPARE(row.isNull(QStringLiteral("tqx_tietra")), elapsed.isNull());
+    if (!elapsed.isNull())
+        QCOMPARE(row.integer(QStringLiteral("tqx_tietra")), elapsed.toLongLong());
 }
 
 void TestSchema::parametersOfEachFamily_data()

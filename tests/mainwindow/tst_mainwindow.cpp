@@ -82,6 +82,7 @@ private slots:
     void clockTicksOnWholeServerMinutes();
     void clockPastMidnightMovesTheDate();
     void elapsedMinutesAdvanceOnlyForRunningSessions();
+    void reloadsOfTheSessionsKeepTheRunningCount();
     void orderlyCloseSendsExitAndHandsBack();
     void refusedExitIsShownAndHandsBack();
     void exitWithoutMessagingLibraryStillHandsBack();
@@ -374,6 +375,30 @@ void TestMainWindow::elapsedMinutesAdvanceOnlyForRunningSessions()
     QCOMPARE(int(gTranscurridoSecundario), 120);
     QCOMPARE(bar(window->SmartPrimario, "Transcurrido"), QStringLiteral("Tiempo transcurrido : 050/120 min. "));
     QCOMPARE(int(gTranscurridoPrimario), 50);
+}
+
+// A session whose minutes run on the server's clock: "Actualizar Barra Estado" a minute later
+// shows the count the tick reached, never the minutes first read.
+void TestMainWindow::reloadsOfTheSessionsKeepTheRunningCount()
+{
+    MarketSession fixture;
+    const QDateTime counted(kServerDate, QTime(10, 0, 30));
+    fixture.database->pinServerClock(counted);
+    fixture.database->exec(
+        QStringLiteral("INSERT INTO tqx_sesion (tqx_fecses, tqx_parmer, tqx_numses, tqx_estado, tqx_parase, tqx_horini, "
+                       "tqx_tietra, tqx_tiedet, tqx_fectra) VALUES (?, 'P', 1, 'A', 240, '09:15:00', 45, 0, ?)"),
+        {kServerDate, counted});
+    FrmOBRIXMenu *window = fixture.open();
+    const auto elapsed = [window] { return bar(window->SmartPrimario, "Transcurrido"); };
+    QCOMPARE(elapsed(), QStringLiteral("Tiempo transcurrido : 045/240 min. "));
+    for (const QTime &clock : {QTime(10, 1, 0), QTime(10, 2, 5)}) {
+        fixture.database->pinServerClock(QDateTime(kServerDate, clock));
+        window->Timer1_Timer();
+        const QString ticked = elapsed();
+        window->EjecutarMenu(QStringLiteral("Actualizar_Estado"));
+        QCOMPARE(elapsed(), ticked);
+    }
+    QCOMPARE(elapsed(), QStringLiteral("Tiempo transcurrido : 047/240 min. "));
 }
 
 void TestMainWindow::orderlyCloseSendsExitAndHandsBack()

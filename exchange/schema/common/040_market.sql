@@ -30,7 +30,8 @@ CREATE TABLE tqx_para_color (
 -- The trading sessions of each day: tqx_parmer "P" primary, "S" secondary, "R" repo (sessions 1, 2);
 -- tqx_estado "A" in process, "D" stopped, "C" finished, "F" closed, Null not started;
 -- tqx_parase the configured length and tqx_tiedet the minutes taken off it, tqx_tietra the elapsed
--- minutes; tqx_horini the start time as "HH:MM:SS".
+-- minutes; tqx_horini the start time as "HH:MM:SS". tqx_fectra: the server's instant at which
+-- tqx_tietra was counted; while the session is in process its minutes run on from there.
 CREATE TABLE tqx_sesion (
     tqx_fecses DATE NOT NULL,
     tqx_parmer VARCHAR(1) NOT NULL,
@@ -40,13 +41,19 @@ CREATE TABLE tqx_sesion (
     tqx_horini VARCHAR(8),
     tqx_tietra INTEGER,
     tqx_tiedet INTEGER,
+    tqx_fectra TIMESTAMP,
     PRIMARY KEY (tqx_fecses, tqx_parmer, tqx_numses)
 );
 
--- The sessions of the server's day, with the server's time of day when the query ran.
+-- The sessions of the server's day, with the server's time of day when the query ran. A session
+-- in process whose count has an instant gives its elapsed minutes on the server's clock: the
+-- minutes counted then and every whole minute of the clock passed since, as the terminal's own
+-- minute count adds them, so that a reload never sets the count back.
 CREATE VIEW vqx_sesiones (tqx_parmer, tqx_estado, tqx_numses, tqx_parase, tqx_horini, tqx_tietra,
                           horaservidor, tqx_tiedet, tqx_fecses) AS
-    SELECT tqx_parmer, tqx_estado, tqx_numses, tqx_parase, tqx_horini, tqx_tietra,
+    SELECT tqx_parmer, tqx_estado, tqx_numses, tqx_parase, tqx_horini,
+           CASE WHEN tqx_estado = 'A' AND tqx_fectra IS NOT NULL
+                THEN tqx_tietra + fqx_minutos_desde(tqx_fectra) ELSE tqx_tietra END,
            fqx_hora(), tqx_tiedet, tqx_fecses
     FROM tqx_sesion
     WHERE tqx_fecses = fqx_hoy();

@@ -1,0 +1,176 @@
+// The demonstration as a day at the exchange: a demo database made on an earlier day gets the data
+// of the server's day once, leaving what earlier days hold as it was, and every offer of house 01
+// on that day reaches the order windows for modification and goes out as a withdrawal, as the
+// offer administration hands them on.
+
+#include "offers/offeradminqueries.h"
+#include "offers/offeradminrules.h"
+#include "tests/support/testdatabase.h"
+
+#include <QtTest>
+
+using namespace vaduru;
+using testing::TestDatabase;
+
+namespace {
+
+const QDate kMadeOn(2027, 3, 1); // a Monday
+const QDate kToday = kMadeOn.addDays(2);
+
+offeradmin::AdminSession oper01(const QString &family, const QString &side)
+{
+    offeradmin::AdminSession session;
+    session.marketFamily = family;
+    session.modulo = QStringLiteral("O");
+    session.acceso = QStringLiteral("C");
+    session.primaryState = QStringLiteral("A");
+    session.secondaryState = QStringLiteral("A");
+    session.opeGar = QStringLiteral("S");
+    session.house = QStringLiteral("01");
+    session.operatorCode = QStringLiteral("A101");
+    session.user = QStringLiteral("OPER01");
+    session.parCas = QStringLiteral("S");
+    session.parSR = QStringLiteral("S");
+    session.side = side;
+    session.sessionNumber = 1;
+    return session;
+}
+
+} // namespace
+
+class TestDemoDay : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup() { m_db.reset(); }
+    void anEarlierDemoGetsTheDataOfTodayOnce();
+    void anEarlierDemoMovesToTheDemoServerPorts();
+    void everyOfferOfTheHouseModifiesAndWithdraws_data();
+    void everyOfferOfTheHouseModifiesAndWithdraws();
+
+private:
+    int rowsOf(const char *table, const char *dateColumn, const QDate &day);
+    std::unique_ptr<TestDatabase> m_db;
+};
+
+// A demo made two days before the day of the test, brought to that day.
+void TestDemoDay::init()
+{
+    m_db = std::make_unique<TestDatabase>();
+    m_db->pinServerClock(QDateTime(kMadeOn, QTime(9, 15)));
+    exchange::installDemoData(m_db->owner());
+    m_db->pinServerClock(QDateTime(kToday, QTime(10, 0)));
+}
+
+int TestDemoDay::rowsOf(const char *table, const char *dateColumn, const QDate &day)
+{
+    return m_db
+        ->scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?")
+                     .arg(QLatin1String(table), QLatin1String(dateColumn)),
+                 {day})
+        .toInt();
+}
+
+void TestDemoDay::anEarlierDemoGetsTheDataOfTodayOnce()
+{
+    // What the operator did on the day the demo was made: a withdrawal and an order of his own.
+    m_db->exec(QStringLiteral("UPDATE tqx_ordenes SET tqx_estado = 'B' WHERE tqx_numord = 1005"));
+    m_db->exec(QStringLiteral("INSERT INTO tqx_ordenes (tqx_numord, tqx_fecord, tqx_estado, tqx_codmer, tqx_modneg, "
+                              "tqx_tipord, tqx_valorx, tqx_rentax, tqx_codsec, tqx_codcas) "
+                              "VALUES (2043, ?, 'P', 's', 'N', 'V', 'BE2031A', 'F', 'PC', '01')"),
+               {kMadeOn});
+    const QStringList tables = {QStringLiteral("tqx_ordenes.tqx_fecord"), QStringLiteral("tqx_ordenes_p.tqx_fecord"),
+                                QStringLiteral("tqx_subastas.tqx_fecsub"), QStringLiteral("tqx_operaciones.tqx_fecopc"),
+                                QStringLiteral("tqx_sesion.tqx_fecses")};
+    QMap<QString, int> before;
+    for (const QString &table : tables)
+        before[table] = rowsOf(table.section(u'.', 0, 0).toLatin1(), table.section(u'.', 1).toLatin1(), kMadeOn);
+    QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM vqx_sesiones")).toInt(), 0);
+
+    QVERIFY(exchange::bringDemoToToday(m_db->owner()));
+    QVERIFY(!exchange::bringDemoToToday(m_db->owner()));
+
+    for (const QString &table : tables) {
+        const QByteArray name = table.section(u'.', 0, 0).toLatin1();
+        const QByteArray column = table.section(u'.', 1).toLatin1();
+        const int ownOrder = table.startsWith(QLatin1String("tqx_ordenes.")) ? 1 : 0;
+        QCOMPARE(rowsOf(name, column, kMadeOn), before[table]);
+        QCOMPARE(rowsOf(name, column, kToday), before[table] - ownOrder);
+    }
+    const auto stateOf = [&](int number, const QDate &day) {
+        return m_db
+            ->scalar(QStringLiteral("SELECT tqx_estado FROM tqx_ordenes WHERE tqx_numord = ? AND tqx_fecord = ?"),
+                     {number, day})
+            .toString();
+    };
+    // The earlier day keeps the withdrawal and the operator's own offer; the demo's offers still
+    // pending then have expired, today's stand in their place.
+    QCOMPARE(stateOf(1005, kMadeOn), QStringLiteral("B"));
+    QCOMPARE(stateOf(2043, kMadeOn), QStringLiteral("P"));
+    QCOMPARE(stateOf(1006, kMadeOn), QStringLiteral("V"));
+    QCOMPARE(stateOf(1005, kToday), QStringLiteral("P"));
+    QCOMPARE(stateOf(1006, kToday), QStringLiteral("P"));
+    // The sessions of today run, from the minutes they had when the day was made.
+    QCOMPARE(m_db->scalar(QStringLiteral("SELECT tqx_tietra FROM vqx_sesiones WHERE tqx_parmer = 'P'")).toInt(), 45);
+}
+
+// A demo made when its server listened on 52120-52125 moves to the demo's ports; a server row of
+// its own choosing stays.
+void TestDemoDay::anEarlierDemoMovesToTheDemoServerPorts()
+{
+    const QString server = QStringLiteral("SELECT tqx_puerto, tqx_port_0, tqx_port_1, tqx_port_2 FROM tqx_ip_server");
+    const auto ports = [&] {
+        const db::Recordset row = m_db->query(server);
+        return QList<qint64>{row.integer(QStringLiteral("tqx_puerto")), row.integer(QStringLiteral("tqx_port_0")),
+                             row.integer(QStringLiteral("tqx_port_1")), row.integer(QStringLiteral("tqx_port_2"))};
+    };
+    m_db->exec(QStringLiteral("UPDATE tqx_ip_server SET tqx_puerto = 52125, tqx_port_0 = 52120, tqx_port_1 = 52121, "
+                              "tqx_port_2 = 52122"));
+    exchange::bringDemoToToday(m_db->owner());
+    QCOMPARE(ports(), (QList<qint64>{25125, 25120, 25121, 25122}));
+    m_db->exec(QStringLiteral("UPDATE tqx_ip_server SET tqx_port_0 = 7000"));
+    exchange::bringDemoToToday(m_db->owner());
+    QCOMPARE(ports(), (QList<qint64>{25125, 7000, 25121, 25122}));
+}
+
+void TestDemoDay::everyOfferOfTheHouseModifiesAndWithdraws_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("side");
+    QTest::addColumn<int>("offers"); // house 01's pending offers of the day on that side
+    QTest::newRow("primary and secondary buys") << "O" << "C" << 4;
+    QTest::newRow("primary and secondary sales") << "O" << "V" << 9;
+    QTest::newRow("repo buys") << "R" << "C" << 3;
+    QTest::newRow("repo sales") << "R" << "V" << 3;
+}
+
+// Each offer of the day hands every value its window asks for on to the modification (no "falta
+// de información"), is valid today, and makes a withdrawal record whose values fit it.
+void TestDemoDay::everyOfferOfTheHouseModifiesAndWithdraws()
+{
+    QFETCH(QString, family);
+    QFETCH(QString, side);
+    QFETCH(int, offers);
+    QVERIFY(exchange::bringDemoToToday(m_db->owner()));
+    const offeradmin::AdminSession session = oper01(family, side);
+    const offeradmin::ListQuery list = offeradmin::offerListQuery(family, side, session.modulo, session.house, 1);
+    db::Recordset rows = m_db->query(list.sql, list.values);
+    QCOMPARE(rows.recordCount(), offers);
+    QStringList faults;
+    for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
+        const offeradmin::OfferRow row([&rows](const QString &key) { return rows.value(key); });
+        const QString number = row.wholeText("tqx_numord");
+        const offeradmin::Modification modification = offeradmin::ModificarOferta(row, session);
+        if (modification.window == offeradmin::OrderWindow::None || !modification.refusal.isEmpty())
+            faults << number + QStringLiteral(" modifies: ") + modification.refusal;
+        if (rows.date(QStringLiteral("tqx_fecord")) != kToday || rows.date(QStringLiteral("tqx_fecven")) < kToday)
+            faults << number + QStringLiteral(" is not of today");
+        const offeradmin::Withdrawal withdrawal = offeradmin::BajaOferta(row, session);
+        if (withdrawal.record.bytes().isEmpty() || !withdrawal.overlongField.isEmpty())
+            faults << number + QStringLiteral(" withdraws: ") + withdrawal.overlongField;
+    }
+    QCOMPARE(faults, QStringList());
+}
+
+QTEST_GUILESS_MAIN(TestDemoDay)
+#include "tst_demoday.moc"
