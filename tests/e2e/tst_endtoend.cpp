@@ -57,6 +57,7 @@ constexpr int kPrevOffTickRight = 10; // the mark's box, the last column, cut at
 constexpr int kPrevOffMarkWhole = 870; // the mark's box (at its cell's left) when the window shows the whole list
 const QString kPurchase = QStringLiteral("^ KAV - MPrimario - Ingreso Compra Normal$");
 const QString kSecondaryBuy = QStringLiteral("^KAV - MSecundario - Ingreso Compra Normal$");
+const QString kSecondarySale = QStringLiteral("^KAV - MSecundario - Ingreso Venta Normal$");
 const QString kPrimaryCross = QStringLiteral("^ KAV - MPrimario - Ingreso Operaci.+n Cruzada Cruce$");
 const QString kClientAdministration = QStringLiteral("^KAV - Adm.+n de Informaci.+n Auxiliar de Clientes$");
 const QString kNewClient = QStringLiteral("^Nuevo Cliente$");
@@ -154,6 +155,7 @@ private slots:
     void primaryFinishClosesTheOrderWindowOfTheAdministration();
     // Last: the book changes the demo's orders for good.
     void theExchangesBookListsANewOrder();
+    void validityTypedAsDigitsIsADate();
     void cleanupTestCase();
 
 private:
@@ -848,6 +850,66 @@ void TestEndToEnd::secondaryBuyOfABoardOffer()
     QCOMPARE(orders[0].reply, std::optional<int>(1));
     leaveMarket(mainWindow);
     signOff();
+    QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
+}
+
+// OPER01 sells against the board's best secondary buy of BE2031A. In the validity he types the
+// day as digits, and the field reads it as a date: the order goes with it. A day that does not
+// exist is refused as he leaves the field, with the field's message, and the focus stays.
+void TestEndToEnd::validityTypedAsDigitsIsADate()
+{
+    QProcess *terminal = nullptr;
+    WindowId mainWindow = 0;
+    STEP(startInTheMarket(&terminal, &mainWindow, QStringLiteral("90-main-window-for-the-validity")));
+    WindowId board = 0;
+    STEP(openBoard(mainWindow, &board));
+    QVERIFY(m_desktop.activate(board));
+    QVERIFY(m_desktop.keys({QStringLiteral("F2")}));
+    const std::optional<WindowId> order = m_desktop.waitForWindow(kSecondarySale, kWindowMs);
+    shot(QStringLiteral("90-new-order"));
+    QVERIFY2(order, situation("F2 opened no secondary order").constData());
+    const qsizetype boxesBefore = boxesShown().size();
+    const int before = int(m_simulator->journal().size());
+    // The issue, T+2, the price and the amount; Tab then reaches the validity, open once the term
+    // is accepted.
+    QVERIFY(m_desktop.activate(*order));
+    QVERIFY(m_desktop.click(*order, QPoint(150, 75))); // the issue
+    QVERIFY(m_desktop.type(QStringLiteral("BE2031A")));
+    QVERIFY(m_desktop.keys({QStringLiteral("Tab")}));
+    QVERIFY(m_desktop.type(QStringLiteral("2")));
+    QVERIFY(m_desktop.keys({QStringLiteral("Tab")}));
+    QVERIFY(m_desktop.type(QStringLiteral("98.5")));
+    QVERIFY(m_desktop.keys({QStringLiteral("Tab")}));
+    QVERIFY(m_desktop.type(QStringLiteral("300000")));
+    QVERIFY(m_desktop.keys({QStringLiteral("Tab")}));
+    QVERIFY(m_desktop.type(QStringLiteral("31022026")));
+    shot(QStringLiteral("91-validity-not-a-date"), *order);
+    QVERIFY(m_desktop.keys({QStringLiteral("Tab")}));
+    const auto refused = [&] { return boxesShown().size() > boxesBefore; };
+    QVERIFY2(QTest::qWaitFor(refused, kWindowMs), situation("the day that does not exist left the field").constData());
+    QVERIFY2(boxesShown().at(boxesBefore).startsWith(QStringLiteral("La fecha ingresada no es v")),
+             situation("another box than the field's").constData());
+    // The focus stayed, on the text selected whole: the digits typed now replace it.
+    QVERIFY(m_desktop.type(QStringLiteral("17122026")));
+    shot(QStringLiteral("92-validity-typed-as-digits"), *order);
+    QVERIFY(m_desktop.keys({QStringLiteral("Tab"), QStringLiteral("F9")}));
+    const std::optional<WindowId> picker = m_desktop.waitForWindow(kClientPicker, kWindowMs);
+    QVERIFY2(picker, situation("F9 in the client opened no client picker").constData());
+    QVERIFY(m_desktop.activate(*picker));
+    QVERIFY(m_desktop.keys({QStringLiteral("Return")}));
+    QVERIFY(m_desktop.keys({QStringLiteral("Return")}));
+    QVERIFY2(m_desktop.waitForNoWindow(kClientPicker, kWindowMs), situation("the choice left the picker").constData());
+    QVERIFY(m_desktop.activate(*order));
+    shot(QStringLiteral("93-sale-complete"), *order);
+    QVERIFY(m_desktop.keys({QStringLiteral("F10")}));
+    QVERIFY2(m_desktop.waitForNoWindow(kSecondarySale, kWindowMs), situation("the sale stayed open").constData());
+    const QList<testing::JournalEntry> sent = ordersSince(before);
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent[0].record.mid(42, 1), QByteArray("V"));                                   // tipord
+    QCOMPARE(sent[0].record.mid(119, 11), QByteArray("17/12/2026").leftJustified(11, ' ')); // fecven
+    QCOMPARE(boxesShown().size(), boxesBefore + 1); // the refusal, nothing more
+    STEP(leaveMarket(mainWindow));
+    STEP(signOff());
     QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
 }
 
