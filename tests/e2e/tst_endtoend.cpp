@@ -156,6 +156,7 @@ private slots:
     // Last: the book changes the demo's orders for good.
     void theExchangesBookListsANewOrder();
     void validityTypedAsDigitsIsADate();
+    void exportWithNoSpreadsheetProgramIsKept();
     void cleanupTestCase();
 
 private:
@@ -210,6 +211,7 @@ private:
     QTemporaryDir m_data;
     QTemporaryDir m_runtime; // the terminals' runtime folder: they meet no other terminal
     QTemporaryDir m_home;
+    QProcessEnvironment m_roadEnvironment; // what one road sets for its terminals besides
     std::unique_ptr<testing::Simulator> m_simulator;
     quint16 m_notificationPort = 0;
     e2e::X11Session m_desktop;
@@ -250,6 +252,7 @@ void TestEndToEnd::initTestCase()
 void TestEndToEnd::init()
 {
     endEverythingStarted();
+    m_roadEnvironment.clear();
 }
 
 void TestEndToEnd::cleanupTestCase()
@@ -318,6 +321,7 @@ QProcess *TestEndToEnd::startTerminal(const QString &program)
     environment.insert(QStringLiteral("DUD2_MSGBOX_ANSWERS"), m_data.filePath(QStringLiteral("answers.txt")));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
+    environment.insert(m_roadEnvironment);
     auto *terminal = new QProcess(this);
     terminal->setProcessEnvironment(m_desktop.environmentFor(environment));
     terminal->setWorkingDirectory(m_data.path());
@@ -907,7 +911,61 @@ void TestEndToEnd::validityTypedAsDigitsIsADate()
     QCOMPARE(sent.size(), 1);
     QCOMPARE(sent[0].record.mid(42, 1), QByteArray("V"));                                   // tipord
     QCOMPARE(sent[0].record.mid(119, 11), QByteArray("17/12/2026").leftJustified(11, ' ')); // fecven
-    QCOMPARE(boxesShown().size(), boxesBefore + 1); // the refusal, nothing more
+    // The refusal, and nothing more.
+    QCOMPARE(boxesShown().size(), boxesBefore + 1);
+    STEP(leaveMarket(mainWindow));
+    STEP(signOff());
+    QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
+}
+
+// Pizarras > Cerradas on a desktop where no program opens a workbook (the desktop's opener finds
+// none for .xlsx): "Excel" tells the operator so through the error routine, under the window's
+// caption, and names the workbook, kept whole in his documents folder; the list stays as it was.
+void TestEndToEnd::exportWithNoSpreadsheetProgramIsKept()
+{
+    // xdg-open itself, on a desktop that knows no program and no browser: folders of the road's own.
+    const QString desktop = m_home.filePath(QStringLiteral("no-programs"));
+    QVERIFY(QDir().mkpath(desktop + QStringLiteral("/data")) && QDir().mkpath(desktop + QStringLiteral("/config")));
+    m_roadEnvironment.insert(QStringLiteral("XDG_DATA_HOME"), desktop + QStringLiteral("/data"));
+    m_roadEnvironment.insert(QStringLiteral("XDG_DATA_DIRS"), desktop + QStringLiteral("/data"));
+    m_roadEnvironment.insert(QStringLiteral("XDG_CONFIG_DIRS"), desktop + QStringLiteral("/config"));
+    m_roadEnvironment.insert(QStringLiteral("BROWSER"), desktop + QStringLiteral("/no-browser"));
+    m_roadEnvironment.remove(QStringLiteral("XDG_CURRENT_DESKTOP"));
+    // The user's documents folder, in the test's home.
+    const QString documents = m_home.filePath(QStringLiteral("Documentos"));
+    QVERIFY(QDir().mkpath(m_home.filePath(QStringLiteral("config"))));
+    QFile userDirs(m_home.filePath(QStringLiteral("config/user-dirs.dirs")));
+    QVERIFY(userDirs.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    userDirs.write(QStringLiteral("XDG_DOCUMENTS_DIR=\"%1\"\n").arg(documents).toLocal8Bit());
+    userDirs.close();
+
+    QProcess *terminal = nullptr;
+    WindowId mainWindow = 0;
+    STEP(startInTheMarket(&terminal, &mainWindow, QStringLiteral("95-main-window-for-the-export")));
+    QVERIFY(m_desktop.activate(mainWindow));
+    QVERIFY(m_desktop.keys({QStringLiteral("alt+p"), QStringLiteral("Down"), QStringLiteral("Down"),
+                            QStringLiteral("Down"), QStringLiteral("Return")}));
+    const std::optional<WindowId> list = m_desktop.waitForWindow(kClosedOperations, kWindowMs);
+    QVERIFY2(list, situation("the closed operations did not appear").constData());
+    const qsizetype boxesBefore = boxesShown().size();
+    QVERIFY(m_desktop.activate(*list));
+    QVERIFY(m_desktop.click(*list, QPoint(25, 354))); // "Excel"
+    const auto told = [&] { return boxesShown().size() > boxesBefore; };
+    QVERIFY2(QTest::qWaitFor(told, kWindowMs), situation("the failed export said nothing").constData());
+    shot(QStringLiteral("96-export-kept"));
+    const QString box = boxesShown().at(boxesBefore);
+    QVERIFY2(box.contains(QStringLiteral("429")), qPrintable(box));
+    const qsizetype start = box.indexOf(documents + u'/');
+    const qsizetype end = box.indexOf(QStringLiteral(".xlsx"), start);
+    QVERIFY2(start >= 0 && end > start, qPrintable(box));
+    const QString workbook = box.mid(start, end + 5 - start);
+    QVERIFY2(QFileInfo(workbook).isFile() && QFileInfo(workbook).size() > 0, qPrintable(workbook));
+    QVERIFY(QFileInfo(workbook).fileName().startsWith(QStringLiteral("KAV Operaciones Cerradas")));
+    // The list is still there, and Esc closes it as ever.
+    QVERIFY(m_desktop.activate(*list));
+    QVERIFY(m_desktop.keys({QStringLiteral("Escape")}));
+    QVERIFY2(m_desktop.waitForNoWindow(kClosedOperations, kWindowMs), situation("Esc left the list open").constData());
+    QCOMPARE(boxesShown().size(), boxesBefore + 1);
     STEP(leaveMarket(mainWindow));
     STEP(signOff());
     QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
