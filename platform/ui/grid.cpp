@@ -10,6 +10,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QWindow>
 #include <QToolButton>
 #include <QTreeView>
@@ -50,7 +52,10 @@ GridColumn &GridColumn::setCaption(const QString &caption)
 
 GridColumn &GridColumn::setWidth(int twips)
 {
+    if (m_grid->m_barShare.section == m_field)
+        m_grid->m_barShare = {}; // the width given now is the column's own
     m_grid->m_view->header()->resizeSection(m_field, twipsToPixels(twips));
+    m_grid->keepColumnsClearOfScrollBar();
     m_grid->keepCurrentCellShown();
     return *this;
 }
@@ -201,6 +206,7 @@ Grid::Grid(QWidget *parent)
     // Columns keep the widths the windows give them, down to the thin dividers of the board.
     m_view->header()->setMinimumSectionSize(1);
     m_view->installEventFilter(this);
+    m_view->viewport()->installEventFilter(this); // its width changes as the scroll bar comes and goes
     setFocusProxy(m_view);
 
     auto *navigatorLayout = new QHBoxLayout(m_navigator);
@@ -294,6 +300,7 @@ Grid::Grid(QWidget *parent)
 void Grid::bind(const db::Recordset &recordset)
 {
     ++m_generation;
+    giveBackBarShare(); // the rows to come decide whether the bar shows
     m_header->cancelDrag();
     m_syncing = true;
     m_model->bind(recordset, m_groupsOnBind == GroupsOnBind::Drop);
@@ -309,6 +316,7 @@ void Grid::bind(const db::Recordset &recordset)
     else
         emit currentRowChanged(-1);
     updateNavigator();
+    keepColumnsClearOfScrollBar();
 }
 
 int Grid::columnCount() const
@@ -794,8 +802,48 @@ bool Grid::gateChange(int record, int field)
     return !cancel;
 }
 
+// Columns laid out to fill the list stay clear of its vertical scroll bar, which stands beside
+// the rows: where the shown columns would fit the list but for the bar, the widest of them gives
+// up the overlap, so that the last one shows whole. It gets the pixels back when the bar goes or
+// the list widens. Columns wider than the list even without the bar scroll sideways as laid out.
+void Grid::giveBackBarShare()
+{
+    QHeaderView *header = m_view->header();
+    if (m_barShare.section >= 0 && m_barShare.section < header->count())
+        header->resizeSection(m_barShare.section, header->sectionSize(m_barShare.section) + m_barShare.pixels);
+    m_barShare = {};
+}
+
+void Grid::keepColumnsClearOfScrollBar()
+{
+    if (m_fittingColumns)
+        return;
+    QScopedValueRollback fitting(m_fittingColumns, true);
+    giveBackBarShare();
+    QHeaderView *header = m_view->header();
+    int right = 0;
+    int widest = -1;
+    for (int section = 0; section < header->count(); ++section) {
+        if (header->isSectionHidden(section) || header->sectionSize(section) == 0)
+            continue;
+        right = std::max(right, header->sectionPosition(section) + header->sectionSize(section));
+        if (widest < 0 || header->sectionSize(section) > header->sectionSize(widest))
+            widest = section;
+    }
+    const QScrollBar *bar = m_view->verticalScrollBar();
+    const int room = m_view->viewport()->width();
+    const int overlap = right - room;
+    if (widest < 0 || overlap <= 0 || !bar->isVisible() || overlap > bar->width() ||
+        overlap >= header->sectionSize(widest) / 2)
+        return;
+    m_barShare = {widest, overlap};
+    header->resizeSection(widest, header->sectionSize(widest) - overlap);
+}
+
 bool Grid::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_view->viewport() && event->type() == QEvent::Resize)
+        keepColumnsClearOfScrollBar();
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
         return pressOutsideEditor(watched, event) || QWidget::eventFilter(watched, event);
     if (watched == m_view && event->type() == QEvent::KeyPress) {

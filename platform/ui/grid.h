@@ -231,6 +231,8 @@ private:
     void updateNavigator();
     void updateCaptionColumn();
     void restoreColumnWidths();
+    void keepColumnsClearOfScrollBar();
+    void giveBackBarShare();
     int rowOfIndex(const QModelIndex &index) const;
     bool gateChange(int record, int field);
     template <typename Change> bool changeGroups(Change change);
@@ -256,6 +258,12 @@ private:
     bool m_sortOnHeaderClick = true;
     bool m_syncing = false;
     qint64 m_generation = 0;
+    // The pixels a column gave up to the vertical scroll bar (keepColumnsClearOfScrollBar).
+    struct BarShare {
+        int section = -1;
+        int pixels = 0;
+    } m_barShare;
+    bool m_fittingColumns = false;
 };
 
 } // namespace ui
