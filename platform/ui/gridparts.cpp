@@ -185,8 +185,29 @@ void GridHeader::replayPress()
 {
     QMouseEvent press(QEvent::MouseButtonPress, m_pressPos, mapToGlobal(m_pressPos), Qt::LeftButton, Qt::LeftButton,
                       m_pressModifiers);
-    m_drag = Drag::None;
+    m_drag = Drag::Handed;
     QHeaderView::mousePressEvent(&press);
+}
+
+// Ends the column move handed to Qt with nothing moved: the pointer back where it was pressed
+// (Qt's target is then the pressed column itself), released off every column, so that no click
+// (and no sort) comes of it either.
+void GridHeader::takeBackFromQt()
+{
+    QMouseEvent back(QEvent::MouseMove, m_pressPos, mapToGlobal(m_pressPos), Qt::NoButton, Qt::LeftButton,
+                     m_pressModifiers);
+    QHeaderView::mouseMoveEvent(&back);
+    const QPoint nowhere(-1, -1);
+    QMouseEvent release(QEvent::MouseButtonRelease, nowhere, mapToGlobal(nowhere), Qt::LeftButton, Qt::NoButton,
+                        m_pressModifiers);
+    QHeaderView::mouseReleaseEvent(&release);
+}
+
+void GridHeader::startGrouping(QMouseEvent *event)
+{
+    m_drag = Drag::Grouping;
+    setCursor(Qt::DragMoveCursor);
+    emit groupDragMoved(event->globalPosition().toPoint());
 }
 
 void GridHeader::mouseMoveEvent(QMouseEvent *event)
@@ -203,9 +224,16 @@ void GridHeader::mouseMoveEvent(QMouseEvent *event)
             QHeaderView::mouseMoveEvent(event);
             return;
         }
-        m_drag = Drag::Grouping;
-        setCursor(Qt::DragMoveCursor);
-        [[fallthrough]];
+        startGrouping(event);
+        return;
+    case Drag::Handed:
+        if (pos.y() >= 0) {
+            QHeaderView::mouseMoveEvent(event);
+            return;
+        }
+        takeBackFromQt();
+        startGrouping(event);
+        return;
     case Drag::Grouping: emit groupDragMoved(event->globalPosition().toPoint()); return;
     }
 }
@@ -216,6 +244,11 @@ void GridHeader::mouseReleaseEvent(QMouseEvent *event)
     case Drag::None: QHeaderView::mouseReleaseEvent(event); return;
     case Drag::Pending:
         replayPress();
+        m_drag = Drag::None;
+        QHeaderView::mouseReleaseEvent(event);
+        return;
+    case Drag::Handed:
+        m_drag = Drag::None;
         QHeaderView::mouseReleaseEvent(event);
         return;
     case Drag::Grouping: {
