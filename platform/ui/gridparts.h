@@ -27,7 +27,16 @@ class GridView : public QTreeView {
 public:
     using QTreeView::QTreeView;
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+    // Where a group row's caption is drawn: from its cell on across the empty cells beside it
+    // (a group row has values only in its totals), so that a narrow first column does not cut it.
+    QRect groupCaptionRect(const QModelIndex &index) const;
+
+protected:
+    void drawRow(QPainter *painter, const QStyleOptionViewItem &options, const QModelIndex &index) const override;
 };
+
+// Whether the cell is a group row's caption, which the view draws across its row.
+bool isGroupCaption(const QModelIndex &index);
 
 // The grid's column headers. Over the columns of a header group it paints the group's band (its
 // caption in its header style) and the columns' own headers below it; columns outside any group

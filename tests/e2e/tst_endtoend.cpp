@@ -157,6 +157,7 @@ private slots:
     void theExchangesBookListsANewOrder();
     void validityTypedAsDigitsIsADate();
     void exportWithNoSpreadsheetProgramIsKept();
+    void closedOperationsGroupedByADiagonalDrag();
     void cleanupTestCase();
 
 private:
@@ -966,6 +967,48 @@ void TestEndToEnd::exportWithNoSpreadsheetProgramIsKept()
     QVERIFY(m_desktop.keys({QStringLiteral("Escape")}));
     QVERIFY2(m_desktop.waitForNoWindow(kClosedOperations, kWindowMs), situation("Esc left the list open").constData());
     QCOMPARE(boxesShown().size(), boxesBefore + 1);
+    STEP(leaveMarket(mainWindow));
+    STEP(signOff());
+    QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
+}
+
+// Pizarras > Cerradas: the operator drags the header "Titulo" a little along the header and then up
+// and to the right into "Coloque filtros aqui", as a hand does: the list groups by the issue (the
+// band shows its chip where the prompt was) and no column has moved.
+void TestEndToEnd::closedOperationsGroupedByADiagonalDrag()
+{
+    QProcess *terminal = nullptr;
+    WindowId mainWindow = 0;
+    STEP(startInTheMarket(&terminal, &mainWindow, QStringLiteral("97-main-window-for-the-grouping")));
+    QVERIFY(m_desktop.activate(mainWindow));
+    QVERIFY(m_desktop.keys({QStringLiteral("alt+p"), QStringLiteral("Down"), QStringLiteral("Down"),
+                            QStringLiteral("Down"), QStringLiteral("Return")}));
+    const std::optional<WindowId> list = m_desktop.waitForWindow(kClosedOperations, kWindowMs);
+    QVERIFY2(list, situation("the closed operations did not appear").constData());
+    QVERIFY(m_desktop.activate(*list));
+    const QImage before(shot(QStringLiteral("97-closed-operations-ungrouped"), *list));
+    QVERIFY(!before.isNull());
+    const QString window = QString::number(*list);
+    const auto to = [&window](int x, int y) {
+        return QStringList{QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(x),
+                           QString::number(y)};
+    };
+    // "Titulo" in the header (y 33), the band above it (y 8).
+    QStringList drag = to(205, 33);
+    drag << QStringLiteral("mousedown") << QStringLiteral("1");
+    drag << to(225, 31) << to(245, 26) << to(265, 18) << to(300, 8);
+    drag << QStringLiteral("mouseup") << QStringLiteral("1");
+    QVERIFY(m_desktop.run(QStringLiteral("xdotool"), drag));
+    // The band changes: the prompt goes and the group's chip comes.
+    const QRect band(0, 2, before.width() / 2, 14);
+    QImage after;
+    const auto grouped = [&] {
+        after = QImage(shot(QStringLiteral("98-closed-operations-grouped"), *list));
+        return !after.isNull() && after.copy(band) != before.copy(band);
+    };
+    QVERIFY2(QTest::qWaitFor(grouped, kWindowMs), situation("the drag did not group the list").constData());
+    QVERIFY(m_desktop.keys({QStringLiteral("Escape")}));
+    QVERIFY2(m_desktop.waitForNoWindow(kClosedOperations, kWindowMs), situation("Esc left the list open").constData());
     STEP(leaveMarket(mainWindow));
     STEP(signOff());
     QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());

@@ -69,6 +69,7 @@ private slots:
     void keptCellTextsFollowValuesStylesAndWidths();
     void columnsStayClearOfTheScrollBar_data();
     void columnsStayClearOfTheScrollBar();
+    void groupedRowsShowCaptionsAndValuesWhole();
 };
 
 void TestGrid::modelStaysConsistent()
@@ -636,6 +637,49 @@ void TestGrid::columnsStayClearOfTheScrollBar()
     if (fitted)
         QTRY_COMPARE(lastEnd(), view->viewport()->width());
     QVERIFY(header->sectionSize(2) >= amount - view->verticalScrollBar()->width()); // never more than the bar
+}
+
+// A list whose first column is narrow (an operation number) grouped by another: the rows' values
+// keep the width the window gave the column, indented or not, and the group rows' captions read
+// whole across the empty cells beside them, up to the first total. A reload that lays the columns
+// out again and restores the groups keeps both.
+void TestGrid::groupedRowsShowCaptionsAndValuesWhole()
+{
+    ui::Grid grid;
+    grid.resize(600, 300);
+    const auto reload = [&grid] {
+        grid.bind(fiveOffers());
+        grid.applyColumns({{QStringLiteral("TQX_NUMORD"), QStringLiteral("No"), 405},
+                           {QStringLiteral("TQX_CODMER"), QStringLiteral("Titulo"), 1400},
+                           {QStringLiteral("MARCA"), QStringLiteral("Marca"), 900},
+                           {QStringLiteral("TQX_FECORD"), QStringLiteral("Fecha"), 1200},
+                           {QStringLiteral("TQX_VALNOM"), QStringLiteral("Monto"), 1500}});
+        grid.setTotal(QStringLiteral("tqx_valnom"), ui::TotalKind::Sum, QStringLiteral("###,##0.00"));
+        QVERIFY(grid.setGroups({{QStringLiteral("tqx_codmer"), QStringLiteral("Titulo: ")}}));
+        grid.column(QStringLiteral("tqx_codmer")).setVisible(false); // as the closed operations do
+    };
+    reload();
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    auto *view = qobject_cast<ui::GridView *>(grid.view());
+    QVERIFY(view);
+    for (int pass = 0; pass < 2; ++pass) {
+        const QModelIndex group = view->model()->index(0, 0);
+        const QModelIndex record = view->model()->index(0, 0, group);
+        QVERIFY(record.isValid());
+        QVERIFY2(view->visualRect(record).width() >= ui::twipsToPixels(405),
+                 qPrintable(QString::number(view->visualRect(record).width())));
+        QVERIFY(ui::isGroupCaption(group));
+        const QString caption = group.data().toString();
+        QVERIFY(caption.startsWith(QStringLiteral("Titulo: ")));
+        const QRect room = view->groupCaptionRect(group);
+        QVERIFY2(QFontMetrics(group.data(Qt::FontRole).value<QFont>()).horizontalAdvance(caption) < room.width(),
+                 qPrintable(QStringLiteral("%1 in %2 px").arg(caption).arg(room.width())));
+        // Up to the first total: the amount's column stays the sum's.
+        const QHeaderView *header = view->header();
+        QCOMPARE(room.right() + 1, header->sectionViewportPosition(2));
+        reload();
+    }
 }
 
 QTEST_MAIN(TestGrid)
