@@ -337,8 +337,8 @@ void FrmObrix250000::SUIComandos_ItemClick(ui::CommandItem *item)
 void FrmObrix250000::ExportarHojaCalculo()
 {
     try {
-        spreadsheet::ExportarHojaCalculo(*GEXConsulta, QString::fromLatin1(kSheetName),
-                                         spreadsheet::ColumnPlacement::PackedVisible);
+        listwindow::exportGrid(*GEXConsulta, QString::fromLatin1(kSheetName),
+                               spreadsheet::ColumnPlacement::PackedVisible, caption());
     } catch (const spreadsheet::ExportFailure &failure) {
         if (failure.number() != spreadsheet::kCannotWriteFile)
             throw;

@@ -311,6 +311,6 @@ void FrmOBRIX120100::BajaGeneral()
 
 void FrmOBRIX120100::ExportarHojaCalculo()
 {
-    spreadsheet::ExportarHojaCalculo(*GEXConsulta, QString::fromUtf8(kSheetName),
-                                     spreadsheet::ColumnPlacement::DisplayPosition);
+    listwindow::exportGrid(*GEXConsulta, QString::fromUtf8(kSheetName), spreadsheet::ColumnPlacement::DisplayPosition,
+                           caption());
 }

@@ -200,8 +200,8 @@ QString FrmObrix520000::FormatoFila(const ui::GridRow &row) const
 
 void FrmObrix520000::ExportarHojaCalculo()
 {
-    spreadsheet::ExportarHojaCalculo(*GEXConsulta, QString::fromUtf8(kSheetName),
-                                     spreadsheet::ColumnPlacement::DisplayPosition);
+    listwindow::exportGrid(*GEXConsulta, QString::fromUtf8(kSheetName), spreadsheet::ColumnPlacement::DisplayPosition,
+                           caption());
 }
 
 prevoffer::TransferRow FrmObrix520000::currentCells() const

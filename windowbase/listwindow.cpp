@@ -204,4 +204,12 @@ void ManejoTeclas(int keyCode, const CommandKeys &keys)
         keys.bar->runFunctionKey(keyCode);
 }
 
+QString exportGrid(ui::Grid &grid, const QString &sheetName, spreadsheet::ColumnPlacement placement,
+                   const QString &caption)
+{
+    return spreadsheet::ExportarHojaCalculo(
+        grid, sheetName, placement,
+        [caption](const spreadsheet::ExportFailure &failure) { reportFailure(caption, failure); });
+}
+
 } // namespace vaduru::listwindow

@@ -6,6 +6,7 @@
 #include "core/connections.h"
 #include "core/trap.h"
 #include "platform/db/recordset.h"
+#include "platform/spreadsheet/spreadsheet.h"
 
 #include <QColor>
 #include <QString>
@@ -91,5 +92,11 @@ struct CommandKeys {
     std::function<void()> close;
 };
 void ManejoTeclas(int keyCode, const CommandKeys &keys);
+
+// The export of the list to a spreadsheet. A workbook no program opens reaches the error
+// routine under the window's caption, the kept workbook named in its description, whenever the
+// desktop says so; the other failures are thrown to the caller, as the export's own.
+QString exportGrid(ui::Grid &grid, const QString &sheetName, spreadsheet::ColumnPlacement placement,
+                   const QString &caption);
 
 } // namespace vaduru::listwindow

@@ -4,10 +4,11 @@
 #include "platform/ui/displayformat.h"
 #include "platform/ui/grid.h"
 
-#include <QDesktopServices>
+#include <QDateTime>
 #include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QUrl>
 
 #include <xlsxwriter.h>
 
@@ -209,7 +210,68 @@ void setOpener(Opener installed)
     opener() = std::move(installed);
 }
 
-QString ExportarHojaCalculo(ui::Grid &grid, const QString &sheetName, ColumnPlacement placement)
+void openOnDesktop(const QString &path, const OpenVerdict &verdict)
+{
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (program.isEmpty()) {
+        verdict(false);
+        return;
+    }
+    // xdg-open may run the program it found in its own foreground, for as long as the user works
+    // in it: the export does not wait for it. Its failures are its exit codes 1 to 4 (no program
+    // for the file's type among them). The process has no parent, so that the program it started
+    // outlives the terminal; it deletes itself when it ends.
+    auto *process = new QProcess;
+    QObject::connect(process, &QProcess::finished, process, [process, verdict](int code, QProcess::ExitStatus) {
+        process->deleteLater();
+        if (code >= 1 && code <= 4)
+            verdict(false);
+    });
+    QObject::connect(process, &QProcess::errorOccurred, process, [process, verdict](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return;
+        process->deleteLater();
+        verdict(false);
+    });
+    process->start(program, {path});
+}
+
+QString keptWorkbooksFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return documents.isEmpty() ? QDir::homePath() : documents;
+}
+
+namespace {
+
+// Moves the workbook out of its temporary folder into the kept workbooks' folder, under a name
+// of its own (the sheet's and the time of the export); the path it has then.
+QString keepWorkbook(const QString &path, const QString &sheetName)
+{
+    const QDir folder(keptWorkbooksFolder());
+    if (!folder.mkpath(QStringLiteral(".")))
+        return path;
+    const QString stem = sheetName + QDateTime::currentDateTime().toString(QStringLiteral(" yyyy-MM-dd HH.mm.ss"));
+    QString kept = folder.absoluteFilePath(stem + QStringLiteral(".xlsx"));
+    for (int copy = 2; QFileInfo::exists(kept); ++copy)
+        kept = folder.absoluteFilePath(QStringLiteral("%1 (%2).xlsx").arg(stem).arg(copy));
+    if (!QFile::rename(path, kept))
+        return path;
+    QDir().rmdir(QFileInfo(path).absolutePath()); // the private folder, now empty
+    return kept;
+}
+
+ExportFailure noProgramFor(const QString &path)
+{
+    return ExportFailure(kCannotOpenSpreadsheet,
+                         QStringLiteral("No hay un programa que abra la hoja de cálculo; el libro quedó guardado en %1")
+                             .arg(QDir::toNativeSeparators(path)));
+}
+
+} // namespace
+
+QString ExportarHojaCalculo(ui::Grid &grid, const QString &sheetName, ColumnPlacement placement,
+                            const OpenFailed &openFailed)
 {
     ui::BusyPointer busy; // for as long as the export runs, whichever way it ends
     const Sheet sheet = sheetFromGrid(grid, sheetName, placement);
@@ -225,9 +287,17 @@ QString ExportarHojaCalculo(ui::Grid &grid, const QString &sheetName, ColumnPlac
     folder.setAutoRemove(false);
     const QString path = folder.filePath(sheetName + QStringLiteral(".xlsx"));
     writeWorkbook(sheet, path);
-    const bool opened = opener() ? opener()(path) : QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-    if (!opened)
-        throw ExportFailure(kCannotOpenSpreadsheet, QStringLiteral("El componente ActiveX no puede crear el objeto"));
+    const OpenVerdict verdict = [path, sheetName, openFailed](bool opened) {
+        if (opened)
+            return;
+        const ExportFailure failure = noProgramFor(keepWorkbook(path, sheetName));
+        if (openFailed)
+            openFailed(failure);
+    };
+    if (opener())
+        opener()(path, verdict);
+    else
+        openOnDesktop(path, verdict);
     return path;
 }
 

@@ -3,7 +3,8 @@
 // The export of what a list window's grid shows into a spreadsheet: one sheet named by the
 // window, a bold header line with the captions of the visible columns, one line per row. The
 // workbook is an .xlsx file in a private temporary folder, opened with the desktop's default
-// program; nothing is saved anywhere else.
+// program. Where no program opens it, the workbook is kept in the user's documents folder and
+// the failure names it there, so that the export is not lost.
 
 #include "platform/base/failure.h"
 
@@ -60,14 +61,28 @@ Sheet sheetFromGrid(ui::Grid &grid, const QString &sheetName, ColumnPlacement pl
 // columns as wide as their widest text). Throws ExportFailure kCannotWriteFile.
 void writeWorkbook(const Sheet &sheet, const QString &path);
 
-// Hands the written file to the desktop; false when no program took it.
-using Opener = std::function<bool(const QString &path)>;
-void setOpener(Opener opener); // empty: the desktop's default program
+// Hands the written file to the desktop. The verdict false says no program took it, and may come
+// after the call returned (the desktop's opener says so when it ends); an opener that handed the
+// file on need never tell.
+using OpenVerdict = std::function<void(bool opened)>;
+using Opener = std::function<void(const QString &path, const OpenVerdict &verdict)>;
+void setOpener(Opener opener); // empty: the desktop's default program (xdg-open)
+// The desktop's default program: xdg-open, whose own failure (no program for the file's type,
+// or no xdg-open) is a verdict of false.
+void openOnDesktop(const QString &path, const OpenVerdict &verdict);
+
+// Where a workbook that no program opened is kept: the user's documents folder.
+QString keptWorkbooksFolder();
+
+// Told when no program opened the workbook: an ExportFailure kCannotOpenSpreadsheet whose
+// description names the workbook where it was kept. It may come after the export returned.
+using OpenFailed = std::function<void(const ExportFailure &failure)>;
 
 // The whole export: the sheet, its file in a new private folder, the opener. Shows the busy
-// pointer while it runs. Returns the file written. A failing step stops the export and throws
-// ExportFailure: kCannotWriteFile when the file cannot be written, kCannotOpenSpreadsheet when
-// no program opens it.
-QString ExportarHojaCalculo(ui::Grid &grid, const QString &sheetName, ColumnPlacement placement);
+// pointer while it runs. Returns the file written. A file that cannot be written stops the
+// export with ExportFailure kCannotWriteFile; a file no program opens is moved to the kept
+// workbooks' folder and reported to openFailed.
+QString ExportarHojaCalculo(ui::Grid &grid, const QString &sheetName, ColumnPlacement placement,
+                            const OpenFailed &openFailed);
 
 } // namespace spreadsheet

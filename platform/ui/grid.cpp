@@ -10,6 +10,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QWindow>
 #include <QToolButton>
 #include <QTreeView>
@@ -50,7 +52,12 @@ GridColumn &GridColumn::setCaption(const QString &caption)
 
 GridColumn &GridColumn::setWidth(int twips)
 {
+    // The width given now is the column's own; the fit adds to it again what it needs.
+    for (Grid::Share *share : {&m_grid->m_indentShare, &m_grid->m_barShare})
+        if (share->section == m_field)
+            *share = {};
     m_grid->m_view->header()->resizeSection(m_field, twipsToPixels(twips));
+    m_grid->fitColumns();
     m_grid->keepCurrentCellShown();
     return *this;
 }
@@ -201,6 +208,7 @@ Grid::Grid(QWidget *parent)
     // Columns keep the widths the windows give them, down to the thin dividers of the board.
     m_view->header()->setMinimumSectionSize(1);
     m_view->installEventFilter(this);
+    m_view->viewport()->installEventFilter(this); // its width changes as the scroll bar comes and goes
     setFocusProxy(m_view);
 
     auto *navigatorLayout = new QHBoxLayout(m_navigator);
@@ -294,6 +302,7 @@ Grid::Grid(QWidget *parent)
 void Grid::bind(const db::Recordset &recordset)
 {
     ++m_generation;
+    giveBackShares(); // the rows to come decide what the columns need
     m_header->cancelDrag();
     m_syncing = true;
     m_model->bind(recordset, m_groupsOnBind == GroupsOnBind::Drop);
@@ -309,6 +318,7 @@ void Grid::bind(const db::Recordset &recordset)
     else
         emit currentRowChanged(-1);
     updateNavigator();
+    fitColumns();
 }
 
 int Grid::columnCount() const
@@ -574,6 +584,7 @@ template <typename Change> bool Grid::changeGroups(Change change)
     m_syncing = true;
     const bool done = change();
     m_view->setRootIsDecorated(!m_model->groupFields().isEmpty());
+    fitColumns();
     expandGroups();
     m_syncing = false;
     if (m_model->positionOf(record) >= 0)
@@ -736,9 +747,10 @@ void Grid::updateCaptionColumn()
         const int logical = header->logicalIndex(visual);
         if (!header->isSectionHidden(logical)) {
             m_model->setCaptionColumn(logical);
-            return;
+            break;
         }
     }
+    fitColumns(); // the first shown column may be another
 }
 
 int Grid::rowOfIndex(const QModelIndex &index) const
@@ -794,8 +806,65 @@ bool Grid::gateChange(int record, int field)
     return !cancel;
 }
 
+void Grid::giveBackShares()
+{
+    QHeaderView *header = m_view->header();
+    for (Share *share : {&m_barShare, &m_indentShare}) {
+        if (share->section >= 0 && share->section < header->count())
+            header->resizeSection(share->section, header->sectionSize(share->section) - share->pixels);
+        *share = {};
+    }
+}
+
+// The widths the windows give are those of a flat list that fills the grid. Two things take room
+// from them here, and the grid gives it back:
+// - grouped rows stand indented in the first shown column (a step a level, and one for the
+//   groups' buttons): the column widens by that much, so that its values and the groups'
+//   captions are not pushed out of it;
+// - the vertical scroll bar stands beside the rows: where the shown columns would fit the list
+//   but for the bar, the widest of them gives up the overlap, so that the last one shows whole.
+//   Columns wider than the list even without the bar scroll sideways as laid out.
+// Each change is undone before the next fit, so the columns never drift from the windows' widths.
+void Grid::fitColumns()
+{
+    if (m_fittingColumns)
+        return;
+    QScopedValueRollback fitting(m_fittingColumns, true);
+    giveBackShares();
+    QHeaderView *header = m_view->header();
+    const int depth = int(m_model->groupFields().size());
+    if (depth > 0) {
+        for (int visual = 0; visual < header->count(); ++visual) {
+            const int logical = header->logicalIndex(visual);
+            if (header->isSectionHidden(logical))
+                continue;
+            m_indentShare = {logical, m_view->indentation() * (depth + 1)};
+            header->resizeSection(logical, header->sectionSize(logical) + m_indentShare.pixels);
+            break;
+        }
+    }
+    int right = 0;
+    int widest = -1;
+    for (int section = 0; section < header->count(); ++section) {
+        if (header->isSectionHidden(section) || header->sectionSize(section) == 0)
+            continue;
+        right = std::max(right, header->sectionPosition(section) + header->sectionSize(section));
+        if (widest < 0 || header->sectionSize(section) > header->sectionSize(widest))
+            widest = section;
+    }
+    const QScrollBar *bar = m_view->verticalScrollBar();
+    const int overlap = right - m_view->viewport()->width();
+    if (widest < 0 || overlap <= 0 || !bar->isVisible() || overlap > bar->width() ||
+        overlap >= header->sectionSize(widest) / 2)
+        return;
+    m_barShare = {widest, -overlap};
+    header->resizeSection(widest, header->sectionSize(widest) - overlap);
+}
+
 bool Grid::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_view->viewport() && event->type() == QEvent::Resize)
+        fitColumns();
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
         return pressOutsideEditor(watched, event) || QWidget::eventFilter(watched, event);
     if (watched == m_view && event->type() == QEvent::KeyPress) {

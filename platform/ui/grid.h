@@ -231,6 +231,8 @@ private:
     void updateNavigator();
     void updateCaptionColumn();
     void restoreColumnWidths();
+    void fitColumns();
+    void giveBackShares();
     int rowOfIndex(const QModelIndex &index) const;
     bool gateChange(int record, int field);
     template <typename Change> bool changeGroups(Change change);
@@ -256,6 +258,15 @@ private:
     bool m_sortOnHeaderClick = true;
     bool m_syncing = false;
     qint64 m_generation = 0;
+    // What fitColumns changed in a column's width: the pixels the first shown column gained for
+    // the indentation of grouped rows, and those the widest gave up to the vertical scroll bar.
+    struct Share {
+        int section = -1;
+        int pixels = 0; // added to the width the window gave
+    };
+    Share m_indentShare;
+    Share m_barShare;
+    bool m_fittingColumns = false;
 };
 
 } // namespace ui

@@ -133,6 +133,7 @@ public:
     QStringList groupFields() const;
     void setTotal(const QString &field, TotalKind kind, const QString &format = QString());
     void setCaptionColumn(int field); // where a group row shows its caption
+    int captionColumn() const { return m_captionField; }
 
     // Header groups, kept by field name across binds. Which group stands over which field (-1:
     // none) the grid finds from the shown order of the columns and sets as their membership.

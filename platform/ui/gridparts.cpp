@@ -34,6 +34,54 @@ void GridView::scrollTo(const QModelIndex &index, ScrollHint hint)
     sideways->setValue(offset);
 }
 
+bool isGroupCaption(const QModelIndex &index)
+{
+    const auto *model = qobject_cast<const GridModel *>(index.model());
+    return model && index.column() == model->captionColumn() && index.data(GridModel::RecordRole).toInt() == -1;
+}
+
+QRect GridView::groupCaptionRect(const QModelIndex &index) const
+{
+    QRect rect = visualRect(index);
+    const QHeaderView *columns = header();
+    for (int visual = columns->visualIndex(index.column()) + 1; visual < columns->count(); ++visual) {
+        const int logical = columns->logicalIndex(visual);
+        if (columns->isSectionHidden(logical) || columns->sectionSize(logical) == 0)
+            continue;
+        if (!index.siblingAtColumn(logical).data(Qt::DisplayRole).toString().isEmpty())
+            break;
+        rect.setRight(columns->sectionViewportPosition(logical) + columns->sectionSize(logical) - 1);
+    }
+    return rect;
+}
+
+void GridView::drawRow(QPainter *painter, const QStyleOptionViewItem &options, const QModelIndex &index) const
+{
+    QTreeView::drawRow(painter, options, index); // the caption cell with its background only
+    const auto *grid = qobject_cast<const GridModel *>(model());
+    if (!grid)
+        return;
+    const QModelIndex caption = index.siblingAtColumn(grid->captionColumn());
+    if (!caption.isValid() || !isGroupCaption(caption) || isColumnHidden(caption.column()))
+        return;
+    const QString text = caption.data(Qt::DisplayRole).toString();
+    const QRect rect = groupCaptionRect(caption);
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    const QRect room = rect.adjusted(margin, 0, -margin, 0);
+    const bool selected = selectionModel() && selectionModel()->isSelected(caption);
+    const QVariant font = caption.data(Qt::FontRole);
+    const QVariant ink = caption.data(Qt::ForegroundRole);
+    painter->save();
+    painter->setClipRect(rect);
+    painter->setFont(font.isValid() ? font.value<QFont>() : options.font);
+    painter->setPen(selected        ? palette().color(QPalette::HighlightedText)
+                    : ink.isValid() ? ink.value<QBrush>().color()
+                                    : palette().color(QPalette::Text));
+    painter->drawText(room, Qt::AlignLeft | Qt::AlignVCenter,
+                      painter->fontMetrics().elidedText(text, Qt::ElideRight, room.width()));
+    painter->restore();
+}
+
 GridHeader::GridHeader(GridModel *model, QWidget *parent)
     : QHeaderView(Qt::Horizontal, parent)
     , m_model(model)
@@ -185,8 +233,29 @@ void GridHeader::replayPress()
 {
     QMouseEvent press(QEvent::MouseButtonPress, m_pressPos, mapToGlobal(m_pressPos), Qt::LeftButton, Qt::LeftButton,
                       m_pressModifiers);
-    m_drag = Drag::None;
+    m_drag = Drag::Handed;
     QHeaderView::mousePressEvent(&press);
+}
+
+// Ends the column move handed to Qt with nothing moved: the pointer back where it was pressed
+// (Qt's target is then the pressed column itself), released off every column, so that no click
+// (and no sort) comes of it either.
+void GridHeader::takeBackFromQt()
+{
+    QMouseEvent back(QEvent::MouseMove, m_pressPos, mapToGlobal(m_pressPos), Qt::NoButton, Qt::LeftButton,
+                     m_pressModifiers);
+    QHeaderView::mouseMoveEvent(&back);
+    const QPoint nowhere(-1, -1);
+    QMouseEvent release(QEvent::MouseButtonRelease, nowhere, mapToGlobal(nowhere), Qt::LeftButton, Qt::NoButton,
+                        m_pressModifiers);
+    QHeaderView::mouseReleaseEvent(&release);
+}
+
+void GridHeader::startGrouping(QMouseEvent *event)
+{
+    m_drag = Drag::Grouping;
+    setCursor(Qt::DragMoveCursor);
+    emit groupDragMoved(event->globalPosition().toPoint());
 }
 
 void GridHeader::mouseMoveEvent(QMouseEvent *event)
@@ -203,9 +272,16 @@ void GridHeader::mouseMoveEvent(QMouseEvent *event)
             QHeaderView::mouseMoveEvent(event);
             return;
         }
-        m_drag = Drag::Grouping;
-        setCursor(Qt::DragMoveCursor);
-        [[fallthrough]];
+        startGrouping(event);
+        return;
+    case Drag::Handed:
+        if (pos.y() >= 0) {
+            QHeaderView::mouseMoveEvent(event);
+            return;
+        }
+        takeBackFromQt();
+        startGrouping(event);
+        return;
     case Drag::Grouping: emit groupDragMoved(event->globalPosition().toPoint()); return;
     }
 }
@@ -216,6 +292,11 @@ void GridHeader::mouseReleaseEvent(QMouseEvent *event)
     case Drag::None: QHeaderView::mouseReleaseEvent(event); return;
     case Drag::Pending:
         replayPress();
+        m_drag = Drag::None;
+        QHeaderView::mouseReleaseEvent(event);
+        return;
+    case Drag::Handed:
+        m_drag = Drag::None;
         QHeaderView::mouseReleaseEvent(event);
         return;
     case Drag::Grouping: {
@@ -381,6 +462,8 @@ void CellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
 {
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
+    if (isGroupCaption(index))
+        opt.text.clear(); // the view draws it across the row (GridView::drawRow)
     opt.textElideMode = Qt::ElideNone;
     if (!opt.text.isEmpty() && !(opt.features & QStyleOptionViewItem::WrapText)) {
         opt.font = fontToFit(opt.font, opt.text, opt.rect.width() - 2 * textMargin(opt));

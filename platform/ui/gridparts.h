@@ -27,13 +27,24 @@ class GridView : public QTreeView {
 public:
     using QTreeView::QTreeView;
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+    // Where a group row's caption is drawn: from its cell on across the empty cells beside it
+    // (a group row has values only in its totals), so that a narrow first column does not cut it.
+    QRect groupCaptionRect(const QModelIndex &index) const;
+
+protected:
+    void drawRow(QPainter *painter, const QStyleOptionViewItem &options, const QModelIndex &index) const override;
 };
+
+// Whether the cell is a group row's caption, which the view draws across its row.
+bool isGroupCaption(const QModelIndex &index);
 
 // The grid's column headers. Over the columns of a header group it paints the group's band (its
 // caption in its header style) and the columns' own headers below it; columns outside any group
-// take the whole height. A header dragged upwards out of the header, onto the group-by box, is
+// take the whole height. A header dragged out of the header upwards, onto the group-by box, is
 // a grouping drag and not one of Qt's own column moves: the press is held back until the
-// pointer shows which of the two it is, and then handed to Qt unchanged when it is Qt's.
+// pointer shows which of the two it is, and then handed to Qt unchanged when it is Qt's. A move
+// handed to Qt that then leaves the header upwards (a diagonal drag) becomes a grouping drag,
+// the columns back as they were.
 class GridHeader : public QHeaderView {
     Q_OBJECT
 public:
@@ -66,13 +77,15 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    enum class Drag { None, Pending, Grouping };
+    enum class Drag { None, Pending, Handed, Grouping };
     bool hasHeaderGroups() const;
     int bandHeight() const;
     bool onResizeHandle(int x) const;
     QList<QRect> headerGroupRuns(int group) const;
     void paintHeaderGroup(QPainter &painter, int group, const QRect &rect);
     void replayPress();
+    void takeBackFromQt();
+    void startGrouping(QMouseEvent *event);
 
     GridModel *m_model;
     Drag m_drag = Drag::None;

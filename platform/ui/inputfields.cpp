@@ -1,5 +1,6 @@
 #include "platform/ui/inputfields.h"
 
+#include "platform/base/messagebox.h"
 #include "platform/ui/conversions.h"
 #include "platform/ui/displayformat.h"
 
@@ -42,6 +43,8 @@ InputField::InputField(QWidget *parent)
 
 bool InputField::runCheck()
 {
+    if (!acceptsOwnText())
+        return false;
     if (m_accepted || !m_check)
         return true;
     try {
@@ -270,10 +273,79 @@ void NumberField::takeText()
 
 // ---- DateField ---------------------------------------------------------------------------
 
+namespace {
+
+// Takes what the date's mask takes: digits into the format's digit places ("dd/mm/yyyy": eight),
+// each separator put in as the first digit after it arrives, so the operator types "15122026"
+// and reads "15/12/2026". A separator he types himself where one stands is taken as that one.
+// Anything else is refused as it is typed. The program's own writes do not pass through here.
+class DateMaskValidator : public QValidator {
+public:
+    explicit DateMaskValidator(DateField *field)
+        : QValidator(field)
+        , m_field(field)
+    {
+    }
+
+    State validate(QString &input, int &cursor) const override
+    {
+        const QString mask = m_field->format();
+        QString digits;
+        int digitsBeforeCursor = 0;
+        for (int i = 0; i < input.size(); ++i) {
+            const QChar c = input.at(i);
+            if (c.isDigit()) {
+                digits += c;
+                if (i < cursor)
+                    ++digitsBeforeCursor;
+            } else if (c.isLetter() || !mask.contains(c)) {
+                return Invalid;
+            }
+        }
+        QString masked;
+        int place = 0; // in the mask
+        int newCursor = 0;
+        for (int taken = 0; taken < digits.size(); ++taken) {
+            while (place < mask.size() && !mask.at(place).isLetter())
+                masked += mask.at(place++);
+            if (place >= mask.size())
+                return Invalid; // more digits than the mask has places
+            masked += digits.at(taken);
+            ++place;
+            if (taken + 1 == digitsBeforeCursor)
+                newCursor = int(masked.size());
+        }
+        // A separator typed right after the digits it closes stays, so that it is not lost.
+        const bool typedSeparator = cursor == input.size() && !input.isEmpty() && !input.back().isDigit();
+        if (typedSeparator && place < mask.size() && !mask.at(place).isLetter())
+            masked += mask.at(place);
+        if (digitsBeforeCursor == digits.size())
+            newCursor = int(masked.size());
+        input = masked;
+        cursor = newCursor;
+        return Acceptable;
+    }
+
+private:
+    DateField *m_field;
+};
+
+} // namespace
+
 DateField::DateField(QWidget *parent)
     : InputField(parent)
 {
     setMaxLength(10);
+    setValidator(new DateMaskValidator(this));
+}
+
+bool DateField::acceptsOwnText()
+{
+    if (isReadOnly() || isEmpty() || date().isValid())
+        return true;
+    messageBox(m_invalidDateMessage, Buttons::Ok);
+    selectAll(); // the operator types the date again over it
+    return false;
 }
 
 QDate DateField::date() const

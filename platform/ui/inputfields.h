@@ -49,6 +49,10 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    // The field's own rule on its text, run before the window's check whatever the accepted
+    // flag: false refuses and keeps the focus. Fields whose text has a shape of its own (a date)
+    // refuse a text that is not of that shape, with their own message.
+    virtual bool acceptsOwnText() { return true; }
     // Called on every reported change of the text, before changed() goes out.
     virtual void takeText() {}
     // Replaces the shown text without reporting a change (reformatting on focus in and out).
@@ -124,7 +128,10 @@ private:
     double m_minValue = -1e15;
 };
 
-// A date that may be empty, typed as "dd/mm/yyyy", with an optional drop-down calendar: its
+// A date that may be empty, typed as "dd/mm/yyyy" through that mask: the operator types the
+// digits and the separators come by themselves as the digits reach them; a text that is not a
+// date is refused, with the field's message, when the focus is about to leave. An optional
+// drop-down calendar: its
 // button, shown per field, or Alt+Down or F4 opens a month view on the field's date; Enter or a
 // click takes the day, Esc or a click elsewhere closes it with no change, and Delete empties the
 // field where the field may be empty. A day taken counts as typed by the operator: the field's
@@ -148,6 +155,9 @@ public:
     QDate maximumDate() const { return m_maximum; }
     void setEmptyAllowed(bool allowed) { m_emptyAllowed = allowed; }
     bool isEmptyAllowed() const { return m_emptyAllowed; }
+    // What the operator is told when he leaves a text that is not a date.
+    void setInvalidDateMessage(const QString &message) { m_invalidDateMessage = message; }
+    QString invalidDateMessage() const { return m_invalidDateMessage; }
 
     // Opens the calendar on the field's date, or on today while it holds none, within the
     // range; nothing happens while the field is read-only or disabled.
@@ -158,6 +168,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool acceptsOwnText() override;
 
 private:
     void placeCalendarButton();
@@ -171,6 +182,7 @@ private:
     QDate m_minimum;
     QDate m_maximum;
     bool m_emptyAllowed = true;
+    QString m_invalidDateMessage = QStringLiteral("La fecha ingresada no es válida  ...Verifique");
 };
 
 // Text typed through an input mask (QLineEdit's mask characters). text() gives the typed text

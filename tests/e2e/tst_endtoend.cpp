@@ -57,6 +57,7 @@ constexpr int kPrevOffTickRight = 10;  // the mark's box, the last column, cut a
 constexpr int kPrevOffMarkWhole = 870; // the mark's box (at its cell's left) when the window shows the whole list
 const QString kPurchase = QStringLiteral("^ KAV - MPrimario - Ingreso Compra Normal$");
 const QString kSecondaryBuy = QStringLiteral("^KAV - MSecundario - Ingreso Compra Normal$");
+const QString kSecondarySale = QStringLiteral("^KAV - MSecundario - Ingreso Venta Normal$");
 const QString kPrimaryCross = QStringLiteral("^ KAV - MPrimario - Ingreso Operaci.+n Cruzada Cruce$");
 const QString kClientAdministration = QStringLiteral("^KAV - Adm.+n de Informaci.+n Auxiliar de Clientes$");
 const QString kNewClient = QStringLiteral("^Nuevo Cliente$");
@@ -185,6 +186,10 @@ private slots:
     void consultationOfPreviousOffersOpensItsOwnHelp();
     void monitorWindowHasATitleAndNoButtons();
     void consultationUserChangesNoClient();
+    void validityTypedAsDigitsIsADate();
+    void exportWithNoSpreadsheetProgramIsKept();
+    void closedOperationsGroupedByADiagonalDrag();
+    // After every other road: it moves the server's day on.
     void demoOfAnEarlierDayModifiesAnOfferOfToday();
     void cleanupTestCase();
 
@@ -245,6 +250,7 @@ private:
     QTemporaryDir m_data;
     QTemporaryDir m_runtime; // the terminals' runtime folder: they meet no other terminal
     QTemporaryDir m_home;
+    QProcessEnvironment m_roadEnvironment; // what one road sets for its terminals besides
     std::unique_ptr<testing::Simulator> m_simulator;
     quint16 m_notificationPort = 0;
     e2e::X11Session m_desktop;
@@ -285,6 +291,7 @@ void TestEndToEnd::initTestCase()
 void TestEndToEnd::init()
 {
     endEverythingStarted();
+    m_roadEnvironment.clear();
 }
 
 void TestEndToEnd::cleanupTestCase()
@@ -353,6 +360,7 @@ QProcess *TestEndToEnd::startTerminal(const QString &program)
     environment.insert(QStringLiteral("DUD2_MSGBOX_ANSWERS"), m_data.filePath(QStringLiteral("answers.txt")));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
+    environment.insert(m_roadEnvironment);
     auto *terminal = new QProcess(this);
     terminal->setProcessEnvironment(m_desktop.environmentFor(environment));
     terminal->setWorkingDirectory(m_data.path());
@@ -887,6 +895,162 @@ void TestEndToEnd::secondaryBuyOfABoardOffer()
     QCOMPARE(orders[0].reply, std::optional<int>(1));
     leaveMarket(mainWindow);
     signOff();
+    QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
+}
+
+// OPER01 sells against the board's best secondary buy of BE2031A. In the validity he types the
+// day as digits, and the field reads it as a date: the order goes with it. A day that does not
+// exist is refused as he leaves the field, with the field's message, and the focus stays.
+void TestEndToEnd::validityTypedAsDigitsIsADate()
+{
+    QProcess *terminal = nullptr;
+    WindowId mainWindow = 0;
+    STEP(startInTheMarket(&terminal, &mainWindow, QStringLiteral("90-main-window-for-the-validity")));
+    WindowId board = 0;
+    STEP(openBoard(mainWindow, &board));
+    QVERIFY(m_desktop.activate(board));
+    QVERIFY(m_desktop.keys({QStringLiteral("F2")}));
+    const std::optional<WindowId> order = m_desktop.waitForWindow(kSecondarySale, kWindowMs);
+    shot(QStringLiteral("90-new-order"));
+    QVERIFY2(order, situation("F2 opened no secondary order").constData());
+    const qsizetype boxesBefore = boxesShown().size();
+    const int before = int(m_simulator->journal().size());
+    // The issue, T+2, the price and the amount; Tab then reaches the validity, open once the term
+    // is accepted.
+    QVERIFY(m_desktop.activate(*order));
+    QVERIFY(m_desktop.click(*order, QPoint(150, 75))); // the issue
+    QVERIFY(m_desktop.type(QStringLiteral("BE2031A")));
+    QVERIFY(m_desktop.keys({QStringLiteral("Tab")}));
+    QVERIFY(m_desktop.type(QStringLiteral("2")));
+    QVERIFY(m_desktop.keys({QStringLiteral("Tab")}));
+    QVERIFY(m_desktop.type(QStringLiteral("98.5")));
+    QVERIFY(m_desktop.keys({QStringLiteral("Tab")}));
+    QVERIFY(m_desktop.type(QStringLiteral("300000")));
+    QVERIFY(m_desktop.keys({QStringLiteral("Tab")}));
+    QVERIFY(m_desktop.type(QStringLiteral("31022026")));
+    shot(QStringLiteral("91-validity-not-a-date"), *order);
+    QVERIFY(m_desktop.keys({QStringLiteral("Tab")}));
+    const auto refused = [&] { return boxesShown().size() > boxesBefore; };
+    QVERIFY2(QTest::qWaitFor(refused, kWindowMs), situation("the day that does not exist left the field").constData());
+    QVERIFY2(boxesShown().at(boxesBefore).startsWith(QStringLiteral("La fecha ingresada no es v")),
+             situation("another box than the field's").constData());
+    // The focus stayed, on the text selected whole: the digits typed now replace it.
+    QVERIFY(m_desktop.type(QStringLiteral("17122026")));
+    shot(QStringLiteral("92-validity-typed-as-digits"), *order);
+    QVERIFY(m_desktop.keys({QStringLiteral("Tab"), QStringLiteral("F9")}));
+    const std::optional<WindowId> picker = m_desktop.waitForWindow(kClientPicker, kWindowMs);
+    QVERIFY2(picker, situation("F9 in the client opened no client picker").constData());
+    QVERIFY(m_desktop.activate(*picker));
+    QVERIFY(m_desktop.keys({QStringLiteral("Return")}));
+    QVERIFY(m_desktop.keys({QStringLiteral("Return")}));
+    QVERIFY2(m_desktop.waitForNoWindow(kClientPicker, kWindowMs), situation("the choice left the picker").constData());
+    QVERIFY(m_desktop.activate(*order));
+    shot(QStringLiteral("93-sale-complete"), *order);
+    QVERIFY(m_desktop.keys({QStringLiteral("F10")}));
+    QVERIFY2(m_desktop.waitForNoWindow(kSecondarySale, kWindowMs), situation("the sale stayed open").constData());
+    const QList<testing::JournalEntry> sent = ordersSince(before);
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent[0].record.mid(42, 1), QByteArray("V"));                                   // tipord
+    QCOMPARE(sent[0].record.mid(119, 11), QByteArray("17/12/2026").leftJustified(11, ' ')); // fecven
+    // The refusal, and nothing more.
+    QCOMPARE(boxesShown().size(), boxesBefore + 1);
+    STEP(leaveMarket(mainWindow));
+    STEP(signOff());
+    QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
+}
+
+// Pizarras > Cerradas on a desktop where no program opens a workbook (the desktop's opener finds
+// none for .xlsx): "Excel" tells the operator so through the error routine, under the window's
+// caption, and names the workbook, kept whole in his documents folder; the list stays as it was.
+void TestEndToEnd::exportWithNoSpreadsheetProgramIsKept()
+{
+    // xdg-open itself, on a desktop that knows no program and no browser: folders of the road's own.
+    const QString desktop = m_home.filePath(QStringLiteral("no-programs"));
+    QVERIFY(QDir().mkpath(desktop + QStringLiteral("/data")) && QDir().mkpath(desktop + QStringLiteral("/config")));
+    m_roadEnvironment.insert(QStringLiteral("XDG_DATA_HOME"), desktop + QStringLiteral("/data"));
+    m_roadEnvironment.insert(QStringLiteral("XDG_DATA_DIRS"), desktop + QStringLiteral("/data"));
+    m_roadEnvironment.insert(QStringLiteral("XDG_CONFIG_DIRS"), desktop + QStringLiteral("/config"));
+    m_roadEnvironment.insert(QStringLiteral("BROWSER"), desktop + QStringLiteral("/no-browser"));
+    m_roadEnvironment.remove(QStringLiteral("XDG_CURRENT_DESKTOP"));
+    // The user's documents folder, in the test's home.
+    const QString documents = m_home.filePath(QStringLiteral("Documentos"));
+    QVERIFY(QDir().mkpath(m_home.filePath(QStringLiteral("config"))));
+    QFile userDirs(m_home.filePath(QStringLiteral("config/user-dirs.dirs")));
+    QVERIFY(userDirs.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    userDirs.write(QStringLiteral("XDG_DOCUMENTS_DIR=\"%1\"\n").arg(documents).toLocal8Bit());
+    userDirs.close();
+
+    QProcess *terminal = nullptr;
+    WindowId mainWindow = 0;
+    STEP(startInTheMarket(&terminal, &mainWindow, QStringLiteral("95-main-window-for-the-export")));
+    QVERIFY(m_desktop.activate(mainWindow));
+    QVERIFY(m_desktop.keys({QStringLiteral("alt+p"), QStringLiteral("Down"), QStringLiteral("Down"),
+                            QStringLiteral("Down"), QStringLiteral("Return")}));
+    const std::optional<WindowId> list = m_desktop.waitForWindow(kClosedOperations, kWindowMs);
+    QVERIFY2(list, situation("the closed operations did not appear").constData());
+    const qsizetype boxesBefore = boxesShown().size();
+    QVERIFY(m_desktop.activate(*list));
+    QVERIFY(m_desktop.click(*list, QPoint(25, 354))); // "Excel"
+    const auto told = [&] { return boxesShown().size() > boxesBefore; };
+    QVERIFY2(QTest::qWaitFor(told, kWindowMs), situation("the failed export said nothing").constData());
+    shot(QStringLiteral("96-export-kept"));
+    const QString box = boxesShown().at(boxesBefore);
+    QVERIFY2(box.contains(QStringLiteral("429")), qPrintable(box));
+    const qsizetype start = box.indexOf(documents + u'/');
+    const qsizetype end = box.indexOf(QStringLiteral(".xlsx"), start);
+    QVERIFY2(start >= 0 && end > start, qPrintable(box));
+    const QString workbook = box.mid(start, end + 5 - start);
+    QVERIFY2(QFileInfo(workbook).isFile() && QFileInfo(workbook).size() > 0, qPrintable(workbook));
+    QVERIFY(QFileInfo(workbook).fileName().startsWith(QStringLiteral("KAV Operaciones Cerradas")));
+    // The list is still there, and Esc closes it as ever.
+    QVERIFY(m_desktop.activate(*list));
+    QVERIFY(m_desktop.keys({QStringLiteral("Escape")}));
+    QVERIFY2(m_desktop.waitForNoWindow(kClosedOperations, kWindowMs), situation("Esc left the list open").constData());
+    QCOMPARE(boxesShown().size(), boxesBefore + 1);
+    STEP(leaveMarket(mainWindow));
+    STEP(signOff());
+    QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
+}
+
+// Pizarras > Cerradas: the operator drags the header "Titulo" a little along the header and then up
+// and to the right into "Coloque filtros aqui", as a hand does: the list groups by the issue (the
+// band shows its chip where the prompt was) and no column has moved.
+void TestEndToEnd::closedOperationsGroupedByADiagonalDrag()
+{
+    QProcess *terminal = nullptr;
+    WindowId mainWindow = 0;
+    STEP(startInTheMarket(&terminal, &mainWindow, QStringLiteral("97-main-window-for-the-grouping")));
+    QVERIFY(m_desktop.activate(mainWindow));
+    QVERIFY(m_desktop.keys({QStringLiteral("alt+p"), QStringLiteral("Down"), QStringLiteral("Down"),
+                            QStringLiteral("Down"), QStringLiteral("Return")}));
+    const std::optional<WindowId> list = m_desktop.waitForWindow(kClosedOperations, kWindowMs);
+    QVERIFY2(list, situation("the closed operations did not appear").constData());
+    QVERIFY(m_desktop.activate(*list));
+    const QImage before(shot(QStringLiteral("97-closed-operations-ungrouped"), *list));
+    QVERIFY(!before.isNull());
+    const QString window = QString::number(*list);
+    const auto to = [&window](int x, int y) {
+        return QStringList{QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(x),
+                           QString::number(y)};
+    };
+    // "Titulo" in the header (y 33), the band above it (y 8).
+    QStringList drag = to(205, 33);
+    drag << QStringLiteral("mousedown") << QStringLiteral("1");
+    drag << to(225, 31) << to(245, 26) << to(265, 18) << to(300, 8);
+    drag << QStringLiteral("mouseup") << QStringLiteral("1");
+    QVERIFY(m_desktop.run(QStringLiteral("xdotool"), drag));
+    // The band changes: the prompt goes and the group's chip comes.
+    const QRect band(0, 2, before.width() / 2, 14);
+    QImage after;
+    const auto grouped = [&] {
+        after = QImage(shot(QStringLiteral("98-closed-operations-grouped"), *list));
+        return !after.isNull() && after.copy(band) != before.copy(band);
+    };
+    QVERIFY2(QTest::qWaitFor(grouped, kWindowMs), situation("the drag did not group the list").constData());
+    QVERIFY(m_desktop.keys({QStringLiteral("Escape")}));
+    QVERIFY2(m_desktop.waitForNoWindow(kClosedOperations, kWindowMs), situation("Esc left the list open").constData());
+    STEP(leaveMarket(mainWindow));
+    STEP(signOff());
     QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
 }
 

@@ -29,6 +29,7 @@
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPushButton>
@@ -316,6 +317,7 @@ private:
                 checkHeader(grid);
                 checkCells(grid);
                 checkTickColumnsInView(grid);
+                checkColumnsInView(grid);
             }
     }
 
@@ -355,6 +357,34 @@ private:
                          .arg(right)
                          .arg(grid->view()->viewport()->width()));
         }
+    }
+
+    // Columns laid out to fit the list show whole at the opening width: only the vertical scroll
+    // bar stands between them and the list's edge, and it must not hide the last of them. A list
+    // whose columns are wider than the list even without the bar scrolls sideways by design.
+    void checkColumnsInView(ui::Grid *grid)
+    {
+        QTreeView *view = grid->view();
+        QHeaderView *header = view->header();
+        int right = 0;
+        int last = -1;
+        for (int section = 0; section < header->count(); ++section) {
+            if (header->isSectionHidden(section) || header->sectionSize(section) == 0)
+                continue;
+            const int end = header->sectionPosition(section) + header->sectionSize(section);
+            if (end > right) {
+                right = end;
+                last = section;
+            }
+        }
+        const int bar = view->verticalScrollBar()->isVisible() ? view->verticalScrollBar()->width() : 0;
+        const int room = view->viewport()->width();
+        if (last < 0 || right <= room || right > room + bar)
+            return;
+        fail(QStringLiteral("%1 column \"%2\" ends at %3 px, under the scroll bar of the list's %4 px")
+                 .arg(nameOf(grid), header->model()->headerData(last, Qt::Horizontal).toString().trimmed())
+                 .arg(right)
+                 .arg(room));
     }
 
     // Each cell painted as the view paints it: the text it draws must be the model's, whole,

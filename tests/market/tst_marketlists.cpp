@@ -159,9 +159,9 @@ void TestMarketLists::init()
     m_temporary = std::make_unique<QTemporaryDir>();
     qputenv("TMPDIR", QFile::encodeName(m_temporary->path()));
     m_opened.clear();
-    spreadsheet::setOpener([this](const QString &path) {
+    spreadsheet::setOpener([this](const QString &path, const spreadsheet::OpenVerdict &verdict) {
         m_opened << path;
-        return true;
+        verdict(true);
     });
 }
 
@@ -476,13 +476,26 @@ void TestMarketLists::closedExportFailureCancelsTheDownload()
     QCOMPARE(m_db->scalar(u"SELECT COUNT(*) FROM tqx_log_cliente"_s).toInt(), logRows);
     QVERIFY(m_opened.isEmpty());
 
-    // No program to open the file: that failure goes to the error routine.
+    // No program to open the file: that failure goes to the error routine, and its message names
+    // the workbook, kept in the user's documents.
     qputenv("TMPDIR", QFile::encodeName(m_temporary->path()));
-    spreadsheet::setOpener([](const QString &) { return false; });
+    const QByteArray home = qgetenv("HOME");
+    const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QFile::encodeName(m_temporary->filePath(u"home"_s)));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_temporary->filePath(u"home/config"_s)));
+    const auto restoreHome = qScopeGuard([&] {
+        qputenv("HOME", home);
+        config.isNull() ? qunsetenv("XDG_CONFIG_HOME") : qputenv("XDG_CONFIG_HOME", config);
+    });
+    spreadsheet::setOpener([](const QString &, const spreadsheet::OpenVerdict &verdict) { verdict(false); });
     m_messages->clear();
     window->SUIComandos->click(window->SUIComandos->item(u"Excel"_s));
     QCOMPARE(m_messages->count(), 1);
     QVERIFY(m_messages->last().text.contains(u"429"_s));
+    const QStringList kept = QDir(spreadsheet::keptWorkbooksFolder()).entryList({u"*.xlsx"_s}, QDir::Files);
+    QCOMPARE(kept.size(), 1);
+    QVERIFY2(m_messages->last().text.contains(QDir(spreadsheet::keptWorkbooksFolder()).filePath(kept[0])),
+             qPrintable(m_messages->last().text));
     QCOMPARE(m_db->scalar(u"SELECT COUNT(*) FROM tqx_log_cliente WHERE tqx_tiplog = '3'"_s).toInt(), logRows + 1);
 }
 

@@ -845,9 +845,9 @@ void TestOfferAdmin::exportByDisplayPosition()
     QTemporaryDir folder;
     qputenv("TMPDIR", QFile::encodeName(folder.path()));
     QStringList opened;
-    spreadsheet::setOpener([&opened](const QString &path) {
+    spreadsheet::setOpener([&opened](const QString &path, const spreadsheet::OpenVerdict &verdict) {
         opened << path;
-        return true;
+        verdict(true);
     });
     FrmOBRIX120100 *window = open(Session());
     window->SUIComandos->click(window->SUIComandos->item(u"Excel"_s));

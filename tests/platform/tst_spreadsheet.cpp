@@ -38,9 +38,9 @@ private slots:
         m_temporary = std::make_unique<QTemporaryDir>();
         qputenv("TMPDIR", QFile::encodeName(m_temporary->path()));
         m_opened.clear();
-        spreadsheet::setOpener([this](const QString &path) {
+        spreadsheet::setOpener([this](const QString &path, const spreadsheet::OpenVerdict &verdict) {
             m_opened << path;
-            return true;
+            verdict(true);
         });
     }
     void cleanup()
@@ -54,6 +54,7 @@ private slots:
     void valuesFontsAndDates();
     void failingWriteIsReported();
     void noProgramToOpenIsReported();
+    void desktopOpenerFailures();
 
 private:
     std::unique_ptr<QTemporaryDir> m_temporary;
@@ -78,7 +79,7 @@ void TestSpreadsheet::exportReadBack()
     ui::Grid grid;
     fill(grid);
     const QString path =
-        spreadsheet::ExportarHojaCalculo(grid, u"KAV Operaciones Cerradas"_s, ColumnPlacement(placement));
+        spreadsheet::ExportarHojaCalculo(grid, u"KAV Operaciones Cerradas"_s, ColumnPlacement(placement), {});
     QCOMPARE(m_opened, QStringList{path});
     QVERIFY(QFileInfo(path).dir().dirName().startsWith(u"dud2-export-"_s));
     QCOMPARE(QFile(QFileInfo(path).absolutePath()).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
@@ -100,7 +101,7 @@ void TestSpreadsheet::valuesFontsAndDates()
 {
     ui::Grid grid;
     fill(grid, 1);
-    const QString path = spreadsheet::ExportarHojaCalculo(grid, u"Hoja"_s, ColumnPlacement::PackedVisible);
+    const QString path = spreadsheet::ExportarHojaCalculo(grid, u"Hoja"_s, ColumnPlacement::PackedVisible, {});
     const SheetReader sheet(path);
     const testing::SheetCell title = sheet.cell(1, 1);
     QCOMPARE(title.font, u"MS Sans Serif"_s);
@@ -121,7 +122,7 @@ void TestSpreadsheet::valuesFontsAndDates()
     ui::Grid unticked;
     fill(unticked, 2);
     unticked.setCurrentRow(1);
-    const SheetReader second(spreadsheet::ExportarHojaCalculo(unticked, u"Hoja"_s, ColumnPlacement::PackedVisible));
+    const SheetReader second(spreadsheet::ExportarHojaCalculo(unticked, u"Hoja"_s, ColumnPlacement::PackedVisible, {}));
     QCOMPARE(second.text(3, 2), u"No"_s); // an empty check box
     QCOMPARE(second.rowCount(), 3);       // every row, whatever row was current
 }
@@ -137,7 +138,7 @@ void TestSpreadsheet::failingWriteIsReported()
     for (const QString &folder : {scratch.filePath(u"missing/folder"_s), plainFile.fileName()}) {
         qputenv("TMPDIR", QFile::encodeName(folder));
         try {
-            spreadsheet::ExportarHojaCalculo(grid, u"Hoja"_s, ColumnPlacement::PackedVisible);
+            spreadsheet::ExportarHojaCalculo(grid, u"Hoja"_s, ColumnPlacement::PackedVisible, {});
             QFAIL("the export reported success");
         } catch (const spreadsheet::ExportFailure &failure) {
             QCOMPARE(failure.number(), spreadsheet::kCannotWriteFile);
@@ -152,17 +153,72 @@ void TestSpreadsheet::failingWriteIsReported()
                              spreadsheet::writeWorkbook(sheet, scratch.filePath(u"no/such/libro.xlsx"_s)));
 }
 
+// No program takes the workbook: the failure names it whole, kept in the documents folder and
+// not in the temporary one, which goes.
 void TestSpreadsheet::noProgramToOpenIsReported()
 {
-    spreadsheet::setOpener([](const QString &) { return false; });
+    const QString home = m_temporary->filePath(u"home"_s);
+    qputenv("HOME", QFile::encodeName(home));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + u"/config"_s));
+    const auto restoreHome = qScopeGuard([home = qgetenv("HOME"), config = qgetenv("XDG_CONFIG_HOME")] {
+        qputenv("HOME", home);
+        config.isNull() ? qunsetenv("XDG_CONFIG_HOME") : qputenv("XDG_CONFIG_HOME", config);
+    });
+    spreadsheet::OpenVerdict pending;
+    spreadsheet::setOpener([&pending](const QString &, const spreadsheet::OpenVerdict &verdict) { pending = verdict; });
+    QList<spreadsheet::ExportFailure> failures;
     ui::Grid grid;
     fill(grid);
-    try {
-        spreadsheet::ExportarHojaCalculo(grid, u"Hoja"_s, ColumnPlacement::PackedVisible);
-        QFAIL("the export reported success");
-    } catch (const spreadsheet::ExportFailure &failure) {
-        QCOMPARE(failure.number(), spreadsheet::kCannotOpenSpreadsheet);
-    }
+    const QString written = spreadsheet::ExportarHojaCalculo(
+        grid, u"Hoja"_s, ColumnPlacement::PackedVisible,
+        [&failures](const spreadsheet::ExportFailure &failure) { failures << failure; });
+    QVERIFY(failures.isEmpty()); // no verdict yet: the export has returned
+    QVERIFY(pending);
+    pending(false);
+    QCOMPARE(failures.size(), 1);
+    QCOMPARE(failures[0].number(), spreadsheet::kCannotOpenSpreadsheet);
+    const QString kept = failures[0].description().section(u" en "_s, -1);
+    QVERIFY2(kept.startsWith(spreadsheet::keptWorkbooksFolder() + u'/'), qPrintable(failures[0].description()));
+    QVERIFY2(kept.startsWith(home), qPrintable(kept));
+    QVERIFY(kept.endsWith(u".xlsx"_s));
+    QCOMPARE(SheetReader(kept).sheetName(), u"Hoja"_s);
+    QVERIFY(!QFileInfo::exists(written));
+    QVERIFY(!QFileInfo::exists(QFileInfo(written).absolutePath()));
+
+    // A second export of the same sheet keeps a workbook of its own.
+    spreadsheet::ExportarHojaCalculo(grid, u"Hoja"_s, ColumnPlacement::PackedVisible,
+                                     [&failures](const spreadsheet::ExportFailure &failure) { failures << failure; });
+    pending(false);
+    QCOMPARE(failures.size(), 2);
+    QVERIFY(failures[1].description() != failures[0].description());
+    QCOMPARE(QDir(spreadsheet::keptWorkbooksFolder()).entryList({u"*.xlsx"_s}, QDir::Files).size(), 2);
+}
+
+// The desktop's opener: xdg-open's own failure (exit 3, no program for the type) and an xdg-open
+// that is not there say the file was not opened.
+void TestSpreadsheet::desktopOpenerFailures()
+{
+    const QByteArray path = qgetenv("PATH");
+    const auto restorePath = qScopeGuard([path] { qputenv("PATH", path); });
+    const QString bin = m_temporary->filePath(u"bin"_s);
+    QVERIFY(QDir().mkpath(bin));
+    const auto opener = [&bin](const QByteArray &exitCode) {
+        QFile script(bin + u"/xdg-open"_s);
+        QVERIFY(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        script.write("#!/bin/sh\nexit " + exitCode + "\n");
+        script.close();
+        QVERIFY(script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    };
+    qputenv("PATH", QFile::encodeName(bin));
+    QList<bool> verdicts;
+    const auto record = [&verdicts](bool opened) { verdicts << opened; };
+
+    spreadsheet::openOnDesktop(u"/nowhere/libro.xlsx"_s, record); // no xdg-open at all
+    QCOMPARE(verdicts, QList<bool>{false});
+
+    opener("3");
+    spreadsheet::openOnDesktop(u"/nowhere/libro.xlsx"_s, record);
+    QTRY_COMPARE(verdicts, (QList<bool>{false, false}));
 }
 
 QTEST_MAIN(TestSpreadsheet)

@@ -1,3 +1,4 @@
+#include "platform/ui/conversions.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/gridparts.h"
 #include "platform/ui/inputfields.h"
@@ -66,6 +67,9 @@ private slots:
     void dateTextsFollowValueFormatAndRows();
     void cellsPaintAsTheStyleDrawsThem();
     void keptCellTextsFollowValuesStylesAndWidths();
+    void columnsStayClearOfTheScrollBar_data();
+    void columnsStayClearOfTheScrollBar();
+    void groupedRowsShowCaptionsAndValuesWhole();
 };
 
 void TestGrid::modelStaysConsistent()
@@ -572,6 +576,110 @@ void TestGrid::keptCellTextsFollowValuesStylesAndWidths()
     grid.column(1).setWidth(1300);
     grid.column(3).setWidth(1800);
     paintAsTheStyle("wider columns");
+}
+
+void TestGrid::columnsStayClearOfTheScrollBar_data()
+{
+    QTest::addColumn<int>("spare"); // what the columns leave of the list's width without the bar
+    QTest::addColumn<bool>("fitted");
+    QTest::newRow("fits but for the bar") << 4 << true;
+    QTest::newRow("fills the list as if it had no bar") << 0 << true;
+    QTest::newRow("wider than the list") << -30 << false;
+}
+
+// Columns laid out to fill a list of many rows: the vertical scroll bar must not hide the last
+// one. The widest gives up the overlap, and gets it back when the bar goes; a list laid out wider
+// than itself still scrolls sideways.
+void TestGrid::columnsStayClearOfTheScrollBar()
+{
+    QFETCH(int, spare);
+    QFETCH(bool, fitted);
+    QVector<QVector<QVariant>> rows;
+    for (int number = 1; number <= 60; ++number)
+        rows.append({number, QStringLiteral("p"), 100.0 * number, 0, QDate(2026, 12, 15)});
+    ui::Grid grid;
+    grid.resize(400, 200);
+    grid.bind(offers(rows));
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QTreeView *view = grid.view();
+    QHeaderView *header = view->header();
+    QTRY_VERIFY(view->verticalScrollBar()->isVisible());
+    const int inside = view->viewport()->width() + view->verticalScrollBar()->width();
+    const auto layOut = [&] {
+        // The amount is the widest; the date is the last column.
+        const int others = inside - spare;
+        grid.column(1).setWidth(ui::pixelsToTwips(others / 5));
+        grid.column(2).setWidth(ui::pixelsToTwips(others / 5));
+        grid.column(4).setWidth(ui::pixelsToTwips(others / 5));
+        grid.column(5).setWidth(ui::pixelsToTwips(others / 5));
+        grid.column(3).setWidth(ui::pixelsToTwips(others - 4 * (others / 5)));
+    };
+    layOut();
+    const int others = inside - spare;
+    const int amount = ui::twipsToPixels(ui::pixelsToTwips(others - 4 * (others / 5))); // as laid out
+    const auto lastEnd = [&] { return header->sectionPosition(4) + header->sectionSize(4); };
+    if (fitted) {
+        QTRY_COMPARE(lastEnd(), view->viewport()->width());
+        QCOMPARE(header->sectionSize(0), ui::twipsToPixels(grid.column(1).width()));
+        QVERIFY(header->sectionSize(2) < amount);
+    } else {
+        QVERIFY(lastEnd() > view->viewport()->width());
+        QCOMPARE(header->sectionSize(2), amount);
+    }
+    // Few rows: no bar, and the widest has its own width again; many rows again: it gives way again.
+    grid.bind(offers(rows.mid(0, 2)));
+    layOut();
+    QTRY_VERIFY(!view->verticalScrollBar()->isVisible());
+    QTRY_COMPARE(header->sectionSize(2), amount);
+    grid.bind(offers(rows));
+    QTRY_VERIFY(view->verticalScrollBar()->isVisible());
+    if (fitted)
+        QTRY_COMPARE(lastEnd(), view->viewport()->width());
+    QVERIFY(header->sectionSize(2) >= amount - view->verticalScrollBar()->width()); // never more than the bar
+}
+
+// A list whose first column is narrow (an operation number) grouped by another: the rows' values
+// keep the width the window gave the column, indented or not, and the group rows' captions read
+// whole across the empty cells beside them, up to the first total. A reload that lays the columns
+// out again and restores the groups keeps both.
+void TestGrid::groupedRowsShowCaptionsAndValuesWhole()
+{
+    ui::Grid grid;
+    grid.resize(600, 300);
+    const auto reload = [&grid] {
+        grid.bind(fiveOffers());
+        grid.applyColumns({{QStringLiteral("TQX_NUMORD"), QStringLiteral("No"), 405},
+                           {QStringLiteral("TQX_CODMER"), QStringLiteral("Titulo"), 1400},
+                           {QStringLiteral("MARCA"), QStringLiteral("Marca"), 900},
+                           {QStringLiteral("TQX_FECORD"), QStringLiteral("Fecha"), 1200},
+                           {QStringLiteral("TQX_VALNOM"), QStringLiteral("Monto"), 1500}});
+        grid.setTotal(QStringLiteral("tqx_valnom"), ui::TotalKind::Sum, QStringLiteral("###,##0.00"));
+        QVERIFY(grid.setGroups({{QStringLiteral("tqx_codmer"), QStringLiteral("Titulo: ")}}));
+        grid.column(QStringLiteral("tqx_codmer")).setVisible(false); // as the closed operations do
+    };
+    reload();
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    auto *view = qobject_cast<ui::GridView *>(grid.view());
+    QVERIFY(view);
+    for (int pass = 0; pass < 2; ++pass) {
+        const QModelIndex group = view->model()->index(0, 0);
+        const QModelIndex record = view->model()->index(0, 0, group);
+        QVERIFY(record.isValid());
+        QVERIFY2(view->visualRect(record).width() >= ui::twipsToPixels(405),
+                 qPrintable(QString::number(view->visualRect(record).width())));
+        QVERIFY(ui::isGroupCaption(group));
+        const QString caption = group.data().toString();
+        QVERIFY(caption.startsWith(QStringLiteral("Titulo: ")));
+        const QRect room = view->groupCaptionRect(group);
+        QVERIFY2(QFontMetrics(group.data(Qt::FontRole).value<QFont>()).horizontalAdvance(caption) < room.width(),
+                 qPrintable(QStringLiteral("%1 in %2 px").arg(caption).arg(room.width())));
+        // Up to the first total: the amount's column stays the sum's.
+        const QHeaderView *header = view->header();
+        QCOMPARE(room.right() + 1, header->sectionViewportPosition(2));
+        reload();
+    }
 }
 
 QTEST_MAIN(TestGrid)

@@ -213,6 +213,8 @@ void TestGridActions::groupByBox_data()
     QTest::newRow("a column once only") << QStringList{market, market} << QStringList{kMarket} << 1;
     QTest::newRow("let go off the box") << QStringList{QStringLiteral("miss ") + kMarket} << QStringList{} << 0;
     QTest::newRow("along the header moves the column") << QStringList{QStringLiteral("slide ") + kMarket} << QStringList{} << 0;
+    QTest::newRow("along the header, then up into the box, groups") << QStringList{QStringLiteral("diagonal ") + kMarket} << QStringList{kMarket} << 1;
+    QTest::newRow("along the header, then up off the box, does nothing") << QStringList{QStringLiteral("diagonal-miss ") + kMarket} << QStringList{} << 0;
     QTest::newRow("chip off the box ungroups") << QStringList{market, number, QStringLiteral("off 1")} << QStringList{kNumber} << 3;
     QTest::newRow("chip back onto the header ungroups") << QStringList{market, QStringLiteral("back 1")} << QStringList{} << 2;
     QTest::newRow("chip let go inside the box stays") << QStringList{market, QStringLiteral("inside 1")} << QStringList{kMarket} << 1;
@@ -245,6 +247,18 @@ void TestGridActions::groupByBox()
             moveTo(viewport, headerPoint(grid, kDate));
             release(viewport, headerPoint(grid, kDate));
             QVERIFY(grid.column(argument).position() != 2); // Qt's own move took place
+        } else if (verb.startsWith(u"diagonal")) {
+            // Qt's move has begun along the header when the pointer leaves it upwards.
+            QWidget *viewport = headerViewport(grid);
+            const int before = grid.column(argument).position();
+            const QPoint start = headerPoint(grid, argument);
+            press(viewport, start);
+            moveTo(viewport, start + QPoint(20, -2));
+            moveTo(viewport, start + QPoint(40, -start.y() - 4));
+            const QPoint end = pointIn(viewport, verb == u"diagonal" ? grid.groupByBox() : &w.window);
+            moveTo(viewport, end);
+            release(viewport, end);
+            QCOMPARE(grid.column(argument).position(), before); // no column moved
         } else if (verb == u"off") {
             dragChip(grid, argument.toInt(), pointIn(chip(grid, argument.toInt()), grid.view()->viewport()));
         } else if (verb == u"back") {

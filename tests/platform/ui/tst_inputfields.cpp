@@ -1,3 +1,4 @@
+#include "platform/base/messagebox.h"
 #include "platform/ui/conversions.h"
 #include "platform/ui/displayformat.h"
 #include "platform/ui/focusguard.h"
@@ -11,6 +12,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -39,6 +42,9 @@ private slots:
     void programWritesRaiseOneChange();
     void typedTextIsTheOperatorsUntilWritten();
     void dateMayBeEmpty();
+    void dateTypedThroughItsMask_data();
+    void dateTypedThroughItsMask();
+    void notADateRefusedOnLeaving();
     void throwingCheckLetsFocusGo();
     void maskTextWithoutLiterals();
     void windowsColours_data();
@@ -247,6 +253,91 @@ void TestInputFields::dateMayBeEmpty()
     QVERIFY(!field.isEmpty());
     field.setDate(QDate());
     QVERIFY(field.isEmpty());
+}
+
+void TestInputFields::dateTypedThroughItsMask_data()
+{
+    // clang-format off
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("digits only") << u"15122026"_s << u"15/12/2026"_s;
+    QTest::newRow("separators typed too") << u"15/12/2026"_s << u"15/12/2026"_s;
+    QTest::newRow("separator comes with the next digit") << u"151"_s << u"15/1"_s;
+    QTest::newRow("typed separator kept") << u"15/"_s << u"15/"_s;
+    QTest::newRow("letters and blanks refused") << u"1a5 12x"_s << u"15/12"_s;
+    QTest::newRow("separator out of place refused") << u"1/5"_s << u"15"_s;
+    QTest::newRow("no ninth digit") << u"151220269"_s << u"15/12/2026"_s;
+    // clang-format on
+}
+
+void TestInputFields::dateTypedThroughItsMask()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QWidget window;
+    auto *field = new ui::DateField(&window);
+    field->setFormat(u"dd/mm/yyyy"_s);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    field->setFocus();
+    QTest::keyClicks(field, typed);
+    QCOMPARE(field->text(), shown);
+    QCOMPARE(field->cursorPosition(), int(shown.size()));
+    if (shown == u"15/12/2026") {
+        QCOMPARE(field->date(), QDate(2026, 12, 15));
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QCOMPARE(field->text(), u"15/12/"_s); // taking digits back leaves the separator before them
+    }
+}
+
+// A text that is no date does not leave the field: the field says so with its own message, before
+// the window's check is asked; an empty field and a real date go.
+void TestInputFields::notADateRefusedOnLeaving()
+{
+    QStringList shown;
+    ui::setMessageResponder([&shown](const ui::MessageRequest &request) {
+        shown << request.text;
+        return ui::Answer::Ok;
+    });
+    const auto restore = qScopeGuard([] { ui::setMessageResponder({}); });
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *validity = new ui::DateField(&window);
+    auto *next = new ui::TextField(&window);
+    layout->addWidget(validity);
+    layout->addWidget(next);
+    ui::FocusGuard guard(&window);
+    int windowChecks = 0;
+    validity->setCheck([&windowChecks] {
+        ++windowChecks;
+        return true;
+    });
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    validity->setFocus();
+    QTest::keyClicks(validity, u"31022026"_s);
+    QTest::keyClick(validity, Qt::Key_Tab);
+    QVERIFY(validity->hasFocus());
+    QCOMPARE(shown, QStringList{validity->invalidDateMessage()});
+    QCOMPARE(windowChecks, 0);
+    QCOMPARE(validity->selectedText(), u"31/02/2026"_s); // typing replaces it
+
+    QTest::keyClicks(validity, u"28022026"_s);
+    QTest::keyClick(validity, Qt::Key_Tab);
+    QVERIFY(next->hasFocus());
+    QCOMPARE(windowChecks, 1);
+    QCOMPARE(shown.size(), 1);
+
+    validity->setFocus();
+    validity->selectAll();
+    QTest::keyClick(validity, Qt::Key_Delete);
+    QTest::keyClick(validity, Qt::Key_Tab);
+    QVERIFY(next->hasFocus()); // empty: the window's check judges whether that may be
+    QCOMPARE(shown.size(), 1);
 }
 
 void TestInputFields::throwingCheckLetsFocusGo()
