@@ -16,6 +16,7 @@
 #include "windowbase/captionroom.h"
 #include "windowbase/listwindow.h"
 #include "windowbase/notificationlistener.h"
+#include "windowbase/windownames.h"
 
 #include <QEvent>
 #include <QFocusEvent>
@@ -353,12 +354,12 @@ void FrmObrix230000::Form_Unload()
 // else at the main window's left edge.
 void FrmObrix230000::placeBesideTheMarketWindows()
 {
-    const QWidget *menu = ui::WindowRegistry::window(u"FrmOBRIXMenu"_s);
+    const QWidget *menu = ui::WindowRegistry::window(QString::fromLatin1(names::mainWindow));
     if (!menu)
         return;
     int left = menu->frameGeometry().left();
-    for (const QString &name : {u"FrmOBRIX101000"_s, u"FrmObrix210000"_s}) {
-        if (const QWidget *market = ui::WindowRegistry::window(name)) {
+    for (const char *name : {names::board, names::auctionOffers}) {
+        if (const QWidget *market = ui::WindowRegistry::window(QString::fromLatin1(name))) {
             left = market->frameGeometry().left() + market->frameGeometry().width();
             break;
         }

@@ -2,6 +2,7 @@
 
 #include "auctions/auctionrules.h"
 #include "windowbase/windowbase.h"
+#include "windowbase/windownames.h"
 
 #include <QDate>
 #include <QLineEdit>
@@ -55,7 +56,7 @@ private:
 class FrmObrix230000 : public vaduru::WindowBase<QWidget> {
     Q_OBJECT
 public:
-    static constexpr const char *kName = "FrmObrix230000";
+    static constexpr const char *kName = vaduru::names::auctions;
     static constexpr const char *kCaption = "KAV - Subastas - Particiones - Pujas";
 
     explicit FrmObrix230000(QWidget *parent = nullptr);

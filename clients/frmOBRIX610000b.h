@@ -3,6 +3,7 @@
 #include "clients/clientdata.h"
 #include "clients/clientqueries.h"
 #include "windowbase/windowbase.h"
+#include "windowbase/windownames.h"
 
 #include <QList>
 #include <QWidget>
@@ -28,7 +29,7 @@ class frmOBRIX610001b;
 class frmOBRIX610000b : public vaduru::WindowBase<QWidget> {
     Q_OBJECT
 public:
-    static constexpr const char *kName = "frmOBRIX610000b";
+    static constexpr const char *kName = vaduru::names::clientAdministration;
     static constexpr const char *kCaption = "KAV - Admón de Información Auxiliar de Clientes";
 
     explicit frmOBRIX610000b(QWidget *parent = nullptr);

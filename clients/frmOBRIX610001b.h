@@ -4,6 +4,7 @@
 #include "clients/clientsave.h"
 #include "windowbase/entrykeys.h"
 #include "windowbase/windowbase.h"
+#include "windowbase/windownames.h"
 
 #include <QDialog>
 #include <QList>
@@ -25,7 +26,7 @@ class TextField;
 class frmOBRIX610001b : public vaduru::WindowBase<QDialog> {
     Q_OBJECT
 public:
-    static constexpr const char *kName = "frmOBRIX610001b";
+    static constexpr const char *kName = vaduru::names::clientDetail;
     static constexpr const char *kNewCaption = "Nuevo Cliente";
     static constexpr const char *kChangeCaption = "Modificar Cliente";
 

@@ -4,6 +4,7 @@
 #include "lookups/pickerframe.h"
 
 #include "core/clientrules.h"
+#include "windowbase/windownames.h"
 
 namespace ui {
 class TextField;
@@ -18,7 +19,7 @@ namespace vaduru {
 class FrmOBRIX620001 : public PickerFrame {
     Q_OBJECT
 public:
-    static constexpr const char *kName = "FrmOBRIX620001";
+    static constexpr const char *kName = vaduru::names::clientAccounts;
     static constexpr const char *kCaption = "KAV - Informacion Auxiliar de Clientes";
     static constexpr int kWidth = 6390; // twips
     static constexpr int kCommandOffset = 1000;

@@ -3,6 +3,7 @@
 #include "windowbase/windowbase.h"
 
 #include "lookups/issuequeries.h"
+#include "windowbase/windownames.h"
 
 #include <QDialog>
 
@@ -24,7 +25,7 @@ class FrmOBRIXEmisiones;
 class FrmOBRIXBEmisiones : public WindowBase<QDialog> {
     Q_OBJECT
 public:
-    static constexpr const char *kName = "FrmOBRIXBEmisiones";
+    static constexpr const char *kName = vaduru::names::issueSearch;
     static constexpr const char *kCaption = "KAV Parametros de Busqueda";
 
     // owner: the issue list that opened the dialog.

@@ -9,6 +9,7 @@
 #include "platform/ui/inputfields.h"
 #include "windowbase/childwindows.h"
 #include "windowbase/listwindow.h"
+#include "windowbase/windownames.h"
 
 #include <QApplication>
 
@@ -156,14 +157,14 @@ void FrmOBRIXEmisiones::showDetail()
         return;
     gModoDetalle = QString::fromLatin1(detailmode::kIssue);
     OfertaSeleccionada.valorx = issue;
-    openChildWindow(QStringLiteral("frmOBRIX120001"), this);
+    openChildWindow(QString::fromLatin1(names::issueDetail), this);
 }
 
 void FrmOBRIXEmisiones::showFilter()
 {
     if (isMinimized())
         return;
-    openChildWindow(QStringLiteral("FrmOBRIXBEmisiones"), this);
+    openChildWindow(QString::fromLatin1(names::issueSearch), this);
     hideHint();
     focusNextChild();
 }

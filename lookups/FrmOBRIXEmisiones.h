@@ -2,6 +2,7 @@
 
 #include "lookups/issuequeries.h"
 #include "lookups/pickerframe.h"
+#include "windowbase/windownames.h"
 
 namespace ui {
 class CommandItem;
@@ -21,7 +22,7 @@ void FormatoGridEmisiones(ui::Grid &grid, IssueGridLayout layout);
 class FrmOBRIXEmisiones : public PickerFrame {
     Q_OBJECT
 public:
-    static constexpr const char *kName = "FrmOBRIXEmisiones";
+    static constexpr const char *kName = vaduru::names::issueList;
     static constexpr const char *kCaption = "KAV - Emisiones inscritas en KORD";
     static constexpr int kWidth = 6000; // twips
     static constexpr int kCommandOffset = 2700;

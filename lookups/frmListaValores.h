@@ -7,6 +7,7 @@
 #include "lookups/valuelistcatalogue.h"
 #include "core/connections.h"
 #include "platform/db/recordset.h"
+#include "windowbase/windownames.h"
 
 #include <QDialog>
 
@@ -29,7 +30,7 @@ class clListaValores;
 class frmListaValores : public vaduru::WindowBase<QDialog> {
     Q_OBJECT
 public:
-    static constexpr const char *kName = "frmListaValores";
+    static constexpr const char *kName = vaduru::names::valueList;
     static constexpr int kCodeWidth = 1200; // twips
     static constexpr int kDescriptionWidth = 4755;
     static constexpr int kMinimumWidth = 6450;

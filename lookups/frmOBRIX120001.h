@@ -5,6 +5,7 @@
 #include "lookups/issuequeries.h"
 #include "lookups/periodlookup.h"
 #include "windowbase/entrykeys.h"
+#include "windowbase/windownames.h"
 
 #include <QDialog>
 #include <QList>
@@ -31,7 +32,7 @@ class TextField;
 class frmOBRIX120001 : public vaduru::WindowBase<QDialog> {
     Q_OBJECT
 public:
-    static constexpr const char *kName = "frmOBRIX120001";
+    static constexpr const char *kName = vaduru::names::issueDetail;
     static constexpr const char *kDetailCaption = "KAV - Detalle de la Emisión";
     static constexpr const char *kEntryCaption = "KAV - Ingreso de Titulos Individuales";
 

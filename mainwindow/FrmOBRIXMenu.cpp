@@ -1,6 +1,5 @@
 #include "mainwindow/FrmOBRIXMenu.h"
 
-#include "clients/frmOBRIX610000b.h"
 #include "core/connections.h"
 #include "core/logging.h"
 #include "core/marketparameters.h"
@@ -17,13 +16,11 @@
 #include "platform/base/programexit.h"
 #include "platform/ui/statusbar.h"
 #include "session/frmMercado.h"
-#include "market/FrmOBRIX101000.h"
-#include "session/FrmOBRIX632000.h"
-#include "session/frmAcerca.h"
 #include "session/sessionmessages.h"
 #include "windowbase/childwindows.h"
 #include "windowbase/notificationlistener.h"
 #include "windowbase/widgethelpers.h"
+#include "windowbase/windownames.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -131,7 +128,7 @@ void openAgreedPrices(FrmOBRIXMenu &menu, bool primary)
                        ui::Buttons::Ok, ui::Icon::Exclamation);
         return;
     }
-    const QString name = QStringLiteral("FrmObrix270000");
+    const QString name = QString::fromLatin1(names::agreedPrice);
     if (loadedWindow(name))
         return;
     gMercadoConvenido = primary ? QStringLiteral("p") : QStringLiteral("s");
@@ -214,23 +211,24 @@ const std::map<QString, FrmOBRIXMenu::Command, std::less<>> &FrmOBRIXMenu::comma
     static const std::map<QString, Command, std::less<>> table = {
         {QStringLiteral("Ofertas"),
          [](FrmOBRIXMenu &m) {
-             m.showModelessOnce(QString::fromLatin1(FrmOBRIX101000::kName),
+             m.showModelessOnce(QString::fromLatin1(names::board),
                                 QStringLiteral("Ingreso a pantalla de pizarra de ofertas"));
          }},
         {QStringLiteral("Proximas_Subasta"),
          [](FrmOBRIXMenu &m) {
-             m.showModelessOnce(QStringLiteral("FrmObrix210000"), text("Ingreso a pantalla de próximas a subasta"));
+             m.showModelessOnce(QString::fromLatin1(names::auctionOffers),
+                                text("Ingreso a pantalla de próximas a subasta"));
          }},
         {QStringLiteral("Particiones_Pujas"),
          [](FrmOBRIXMenu &m) {
-             m.showModelessOnce(QStringLiteral("FrmObrix230000"),
+             m.showModelessOnce(QString::fromLatin1(names::auctions),
                                 QStringLiteral("Ingreso a pantalla de Particiones y Pujas"));
          }},
         {QStringLiteral("Cerradas"),
          [](FrmOBRIXMenu &m) {
              // The entry is logged even when the list is open already.
              LogEventos(QStringLiteral("Ingreso a pantalla de cerradas"));
-             m.openModeless(QStringLiteral("FrmObrix250000"));
+             m.openModeless(QString::fromLatin1(names::closedOperations));
          }},
         {QStringLiteral("Abrir_Todas"), [](FrmOBRIXMenu &m) { m.openAll(); }},
         {QStringLiteral("Cerrar_Todas"), [](FrmOBRIXMenu &m) { m.closeAll(); }},
@@ -242,38 +240,38 @@ const std::map<QString, FrmOBRIXMenu::Command, std::less<>> &FrmOBRIXMenu::comma
          }},
         {QStringLiteral("Cambio_Clave"),
          [](FrmOBRIXMenu &m) {
-             m.showModalOnce(QString::fromLatin1(FrmOBRIX632000::kName), QStringLiteral("Ingreso a cambio de clave"));
+             m.showModalOnce(QString::fromLatin1(names::passwordChange), QStringLiteral("Ingreso a cambio de clave"));
          }},
         {QStringLiteral("Cruces_Primario"),
          [](FrmOBRIXMenu &m) {
              openCrossEntry(m, {gParPC, "No opera modalidad cruces en mercado primario", gEstadoPrimario,
                                 "La sesión del mercado primario no esta activa ...Verifique",
-                                optioncode::kMenuPrimaryCross, "FrmOBRIX110100"});
+                                optioncode::kMenuPrimaryCross, names::primaryOrder});
          }},
         {QStringLiteral("Ingreso"),
          [](FrmOBRIXMenu &m) {
-             m.showModalOnce(QStringLiteral("FrmObrix130000"),
+             m.showModalOnce(QString::fromLatin1(names::previousOffers),
                              QStringLiteral("Ingreso a pantalla de ingreso de ofertas"));
          }},
         {QStringLiteral("Traslado"),
          [](FrmOBRIXMenu &m) {
-             m.showModalOnce(QStringLiteral("FrmObrix520000"),
+             m.showModalOnce(QString::fromLatin1(names::previousTransfer),
                              QStringLiteral("Ingreso a pantalla de Traslado de Ofertas"));
          }},
         {QStringLiteral("Consulta"),
          [](FrmOBRIXMenu &m) {
-             m.showModalOnce(QStringLiteral("FrmObrix520000"),
+             m.showModalOnce(QString::fromLatin1(names::previousTransfer),
                              QStringLiteral("Ingreso a pantalla de consulta de ofertas previas"));
          }},
         {QStringLiteral("Informacion_Cliente"),
          [](FrmOBRIXMenu &m) {
-             m.showModelessOnce(QString::fromLatin1(frmOBRIX610000b::kName),
+             m.showModelessOnce(QString::fromLatin1(names::clientAdministration),
                                 text("Ingreso a pantalla de información auxiliar de clientes"));
          }},
         {QStringLiteral("Ayuda_Contenido"), [](FrmOBRIXMenu &m) { m.showHelp(); }},
         {QStringLiteral("Acerca_Kav"),
          [](FrmOBRIXMenu &m) {
-             m.showModalOnce(QString::fromLatin1(frmAcerca::kName), text("Ingreso a Información KAV"));
+             m.showModalOnce(QString::fromLatin1(names::about), text("Ingreso a Información KAV"));
          }},
         {QStringLiteral("Precios_Convenidos_Primario"), [](FrmOBRIXMenu &m) { openAgreedPrices(m, true); }},
         {QStringLiteral("Consulta_Precios_Convenidos_Primario"), [](FrmOBRIXMenu &m) { openAgreedPrices(m, true); }},
@@ -284,7 +282,7 @@ const std::map<QString, FrmOBRIXMenu::Command, std::less<>> &FrmOBRIXMenu::comma
          [](FrmOBRIXMenu &m) {
              openCrossEntry(m, {gParSC, "No opera modalidad cruces en mercado secundario", gEstadoSecundario,
                                 "La sesión del mercado secundario no esta activa ...Verifique",
-                                optioncode::kMenuSecondaryCross, "FrmOBRIX110200"});
+                                optioncode::kMenuSecondaryCross, names::secondaryOrder});
          }},
     };
     return table;
@@ -325,9 +323,9 @@ void FrmOBRIXMenu::showModalOnce(const QString &name, const QString &logLine)
 void FrmOBRIXMenu::openAll()
 {
     LogEventos(text("Ejecución de Abrir Todas"));
-    for (const char *name : {FrmOBRIX101000::kName, "FrmObrix210000", "FrmObrix230000"})
+    for (const char *name : {names::board, names::auctionOffers, names::auctions})
         openModeless(QString::fromLatin1(name));
-    if (QWidget *auctions = loadedWindow(QStringLiteral("FrmObrix230000"))) {
+    if (QWidget *auctions = loadedWindow(QString::fromLatin1(names::auctions))) {
         auctions->activateWindow();
         auctions->setFocus();
     }
@@ -336,7 +334,7 @@ void FrmOBRIXMenu::openAll()
 void FrmOBRIXMenu::closeAll()
 {
     LogEventos(text("Ejecución de Cerrar Todas"));
-    for (const char *name : {"FrmObrix210000", "FrmObrix230000", "FrmObrix250000", FrmOBRIX101000::kName})
+    for (const char *name : {names::auctionOffers, names::auctions, names::closedOperations, names::board})
         unloadWindow(QString::fromLatin1(name));
 }
 
@@ -347,10 +345,10 @@ void FrmOBRIXMenu::refreshAll()
         const char *name;
         ChildWindow::Refresh ChildWindow::*refresh;
     } refreshes[] = {
-        {FrmOBRIX101000::kName, &ChildWindow::FillGrid},
-        {"FrmObrix210000", &ChildWindow::FillGrid},
-        {"FrmObrix230000", &ChildWindow::ActualizarPuja},
-        {"FrmObrix250000", &ChildWindow::ActualizarGrid},
+        {names::board, &ChildWindow::FillGrid},
+        {names::auctionOffers, &ChildWindow::FillGrid},
+        {names::auctions, &ChildWindow::ActualizarPuja},
+        {names::closedOperations, &ChildWindow::ActualizarGrid},
     };
     for (const auto &refresh : refreshes)
         refreshLoaded(QString::fromLatin1(refresh.name), refresh.refresh);
@@ -386,19 +384,16 @@ void FrmOBRIXMenu::leaveMarket()
 void FrmOBRIXMenu::CerrarVentanas()
 {
     try {
-        QStringList names = {QStringLiteral("frmListaValores"),    QStringLiteral("frmAcerca"),
-                             QStringLiteral("FrmOBRIXBEmisiones"), QStringLiteral("FrmOBRIXEmisiones"),
-                             QStringLiteral("FrmOBRIX620001"),     QStringLiteral("frmOBRIX610001b"),
-                             QStringLiteral("FrmOBRIX632000"),     QStringLiteral("FrmObrix120000"),
-                             QStringLiteral("frmOBRIX120001"),     QStringLiteral("FrmOBRIX120100")};
+        QList<const char *> windows = {names::valueList,          names::about,          names::issueSearch,
+                                       names::issueList,          names::clientAccounts, names::clientDetail,
+                                       names::passwordChange,     names::offerBook,      names::issueDetail,
+                                       names::offerAdministration};
         if (gTipoMercado == QLatin1String("R"))
-            names << QStringLiteral("FrmObrix110000") << QStringLiteral("FrmObrix130000")
-                  << QStringLiteral("FrmObrix520000");
+            windows << names::repoOrder << names::previousOffers << names::previousTransfer;
         else
-            names << QStringLiteral("FrmOBRIX110100") << QStringLiteral("FrmOBRIX110200")
-                  << QStringLiteral("FrmObrix270000");
-        for (const QString &name : names)
-            unloadWindow(name);
+            windows << names::primaryOrder << names::secondaryOrder << names::agreedPrice;
+        for (const char *name : windows)
+            unloadWindow(QString::fromLatin1(name));
     } catch (const std::exception &failure) {
         reportFailure(windowTitle(), failure);
     }
@@ -515,8 +510,8 @@ void FrmOBRIXMenu::Form_Unload()
     trapped(windowTitle(), [this] {
         m_listener->close();
         Timer1->stop();
-        for (const char *name :
-             {"frmOBRIX610000b", "FrmObrix210000", "FrmObrix230000", "FrmObrix250000", FrmOBRIX101000::kName})
+        for (const char *name : {names::clientAdministration, names::auctionOffers, names::auctions,
+                                 names::closedOperations, names::board})
             unloadWindow(QString::fromLatin1(name));
     });
     if (!SalidaNormal) {

@@ -2,6 +2,7 @@
 
 #include "platform/db/recordset.h"
 #include "windowbase/windowbase.h"
+#include "windowbase/windownames.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -43,7 +44,7 @@ class FrmOBRIXMenu : public vaduru::WindowBase<QWidget> {
     Q_OBJECT
 
 public:
-    static constexpr const char *kName = "FrmOBRIXMenu";
+    static constexpr const char *kName = vaduru::names::mainWindow;
     static constexpr const char *kInitialCaption = "KAV - Kavora";
     static constexpr const char *kUserSettingsKey = "Software\\VB and VBA Program Settings\\KAV\\FrmOBRIXMenu";
 

@@ -15,6 +15,7 @@
 #include "platform/base/messagebox.h"
 #include "session/frmMercado.h"
 #include "windowbase/childwindows.h"
+#include "windowbase/windownames.h"
 
 using namespace vaduru;
 
@@ -33,10 +34,10 @@ void FrmOBRIXMenu::socket_DataArrival(const QByteArray &datagram)
     try {
         switch (notification->CodigoNotificacion) {
         case 1:
-            refreshLoaded(QStringLiteral("FrmOBRIX101000"));
-            refreshLoaded(QStringLiteral("FrmOBRIX120100"));
+            refreshLoaded(QString::fromLatin1(names::board));
+            refreshLoaded(QString::fromLatin1(names::offerAdministration));
             break;
-        case 2: refreshLoaded(QStringLiteral("FrmObrix210000")); break;
+        case 2: refreshLoaded(QString::fromLatin1(names::auctionOffers)); break;
         case 5: LoadParametros(gTipoMercado); break;
         case 7: reloadKeepingPosition(); break;
         case 8:
@@ -75,11 +76,13 @@ void moveToFirstRow(QWidget *window)
 void FrmOBRIXMenu::reloadKeepingPosition()
 {
     QString name;
-    if (gTipoMercado == QLatin1String("R"))
-        name = loadedWindow(QStringLiteral("FrmObrix130000")) ? QStringLiteral("FrmObrix130000")
-                                                              : QStringLiteral("FrmObrix520000");
-    else if (gTipoMercado == QLatin1String("O"))
-        name = QStringLiteral("FrmObrix270000");
+    if (gTipoMercado == QLatin1String("R")) {
+        name = QString::fromLatin1(names::previousOffers);
+        if (!loadedWindow(name))
+            name = QString::fromLatin1(names::previousTransfer);
+    } else if (gTipoMercado == QLatin1String("O")) {
+        name = QString::fromLatin1(names::agreedPrice);
+    }
     QWidget *window = loadedWindow(name);
     if (!window)
         return;
@@ -111,21 +114,24 @@ void FrmOBRIXMenu::administratorClose(int code)
 void FrmOBRIXMenu::dayClose()
 {
     EstadoSesion();
+    const QString previousOffers = QString::fromLatin1(names::previousOffers);
+    const QString previousTransfer = QString::fromLatin1(names::previousTransfer);
+    const QString board = QString::fromLatin1(names::board);
     if (gTipoMercado == QLatin1String("R")) {
-        if (QWidget *offers = loadedWindow(QStringLiteral("FrmObrix130000"))) {
+        if (QWidget *offers = loadedWindow(previousOffers)) {
             if (auto *bar = offers->findChild<ui::CommandBar *>(QStringLiteral("SUIComandos")))
                 for (const char *key : {"F2", "F4", "F6", "F8", "F12"})
                     if (ui::CommandItem *item = bar->item(QString::fromLatin1(key)))
                         item->setEnabled(true);
-            refreshLoaded(QStringLiteral("FrmObrix130000"));
-            moveToFirstRow(loadedWindow(QStringLiteral("FrmObrix130000")));
-        } else if (loadedWindow(QStringLiteral("FrmObrix520000"))) {
-            refreshLoaded(QStringLiteral("FrmObrix520000"));
-            moveToFirstRow(loadedWindow(QStringLiteral("FrmObrix520000")));
+            refreshLoaded(previousOffers);
+            moveToFirstRow(loadedWindow(previousOffers));
+        } else if (loadedWindow(previousTransfer)) {
+            refreshLoaded(previousTransfer);
+            moveToFirstRow(loadedWindow(previousTransfer));
         }
-    } else if (loadedWindow(QStringLiteral("FrmOBRIX101000"))) {
-        refreshLoaded(QStringLiteral("FrmOBRIX101000"));
-        moveToFirstRow(loadedWindow(QStringLiteral("FrmOBRIX101000")));
+    } else if (loadedWindow(board)) {
+        refreshLoaded(board);
+        moveToFirstRow(loadedWindow(board));
     }
     ui::messageBox(text("Se ha realizado el cierre del día"), ui::Buttons::Ok, ui::Icon::Information, text("Atención"));
 }

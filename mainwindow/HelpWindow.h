@@ -1,6 +1,7 @@
 #pragma once
 
 #include "windowbase/windowbase.h"
+#include "windowbase/windownames.h"
 
 #include <QUrl>
 #include <QWidget>
@@ -21,7 +22,7 @@ class HelpWindow : public vaduru::WindowBase<QWidget> {
     Q_OBJECT
 
 public:
-    static constexpr const char *kName = "HelpWindow";
+    static constexpr const char *kName = vaduru::names::help;
 
     explicit HelpWindow(QWidget *parent = nullptr);
 

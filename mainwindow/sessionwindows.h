@@ -4,10 +4,13 @@
 // by key, reload and position a list, close an order-entry window alone or with its pickers, and
 // the offer book's transfer panel. Every step acts only on a loaded window and never loads one.
 //
-// A window reached by name is addressed as the main window addresses the others: its command bar
-// is the child "SUIComandos", its list the grid "GEXConsulta", the offer book's transfer panel the
-// child "PctIngreso" and its market the property "CODMER". A step that finds a loaded window
-// without the control or item it addresses throws, so that the event's handling ends there.
+// A step names its window by the entries of windowbase/windownames.h. A window reached by name
+// is addressed as the main window addresses the others: its command bar is the child
+// "SUIComandos", its list the grid "GEXConsulta", the offer book's transfer panel the child
+// "PctIngreso" and its market the property "CODMER". A step that finds a loaded window without
+// the control or item it addresses throws, so that the event's handling ends there.
+
+#include "windowbase/windownames.h"
 
 #include <QString>
 
@@ -16,26 +19,6 @@
 class QWidget;
 
 namespace vaduru::sessionwindows {
-
-// The windows the session events reach, by name.
-namespace names {
-inline constexpr const char *board = "FrmOBRIX101000";
-inline constexpr const char *offerBook = "FrmObrix120000";
-inline constexpr const char *offerAdministration = "FrmOBRIX120100";
-inline constexpr const char *agreedPrice = "FrmObrix270000";
-inline constexpr const char *previousOffers = "FrmObrix130000";
-inline constexpr const char *previousTransfer = "FrmObrix520000";
-inline constexpr const char *auctionOffers = "FrmObrix210000";
-inline constexpr const char *auctions = "FrmObrix230000";
-inline constexpr const char *primaryOrder = "FrmOBRIX110100";
-inline constexpr const char *secondaryOrder = "FrmOBRIX110200";
-inline constexpr const char *repoOrder = "FrmObrix110000";
-inline constexpr const char *issueList = "FrmOBRIXEmisiones";
-inline constexpr const char *issueSearch = "FrmOBRIXBEmisiones";
-inline constexpr const char *issueDetail = "frmOBRIX120001";
-inline constexpr const char *clientAccounts = "FrmOBRIX620001";
-inline constexpr const char *valueList = "frmListaValores";
-} // namespace names
 
 using Keys = std::initializer_list<const char *>;
 

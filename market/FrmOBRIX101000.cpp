@@ -18,6 +18,7 @@
 #include "platform/ui/windowregistry.h"
 #include "windowbase/childwindows.h"
 #include "windowbase/mainwindowplacement.h"
+#include "windowbase/windownames.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -310,9 +311,9 @@ void FrmOBRIX101000::placeUnderMainWindow()
     const QRect board = vaduru::placeUnderMainWindow(*this);
     if (board.isNull())
         return;
-    if (QWidget *nextToAuction = ui::WindowRegistry::window(QStringLiteral("FrmObrix210000")))
+    if (QWidget *nextToAuction = ui::WindowRegistry::window(QString::fromLatin1(names::auctionOffers)))
         ui::placeFrameAt(nextToAuction, board.left(), board.top() + board.height());
-    if (QWidget *auctions = ui::WindowRegistry::window(QStringLiteral("FrmObrix230000")))
+    if (QWidget *auctions = ui::WindowRegistry::window(QString::fromLatin1(names::auctions)))
         ui::placeFrameAt(auctions, board.left() + board.width(), board.top());
 }
 
@@ -510,7 +511,7 @@ void FrmOBRIX101000::SUIComandos_ItemClick(ui::CommandItem *item)
             // The repo order window learns its side from the chosen offer's block.
             startNewOrderHandOff(optioncode::kBoardNewOrder);
             OfertaSeleccionada.tipord = buy ? QStringLiteral("C") : QStringLiteral("*");
-            return open("FrmObrix110000");
+            return open(names::repoOrder);
         }
         const QString &session = buy ? gEstadoSecundario : gEstadoPrimario;
         if (repo || session != QLatin1String("A") || gTipoMercado != QLatin1String("O"))
@@ -519,10 +520,10 @@ void FrmOBRIX101000::SUIComandos_ItemClick(ui::CommandItem *item)
         if (gOpeGar == QLatin1String("N") && (buy || !administrator))
             return guaranteeExpired();
         startNewOrderHandOff(optioncode::kBoardNewOrder);
-        return open(buy ? "FrmOBRIX110200" : "FrmOBRIX110100");
+        return open(buy ? names::secondaryOrder : names::primaryOrder);
     }
-    case BuyAdministration: gLado = QStringLiteral("C"); return open("FrmOBRIX120100");
-    case SellAdministration: gLado = QStringLiteral("V"); return open("FrmOBRIX120100");
+    case BuyAdministration: gLado = QStringLiteral("C"); return open(names::offerAdministration);
+    case SellAdministration: gLado = QStringLiteral("V"); return open(names::offerAdministration);
     case Close: close(); return;
     default: return;
     }

@@ -4,6 +4,7 @@
 
 #include "core/connections.h"
 #include "market/boardquery.h"
+#include "windowbase/windownames.h"
 
 #include <QWidget>
 
@@ -28,7 +29,7 @@ class NumberField;
 class FrmOBRIX101000 : public vaduru::WindowBase<QWidget> {
     Q_OBJECT
 public:
-    static constexpr const char *kName = "FrmOBRIX101000";
+    static constexpr const char *kName = vaduru::names::board;
     static constexpr const char *kCaption = "KAV - Estado de Mercado";
     static constexpr int kWidth = 11895; // twips
     static constexpr int kMinimumHeight = 5025;

@@ -10,6 +10,7 @@
 #include "platform/ui/placement.h"
 #include "platform/ui/windowregistry.h"
 #include "windowbase/listwindow.h"
+#include "windowbase/windownames.h"
 
 #include <QLabel>
 
@@ -128,13 +129,13 @@ void FrmObrix210000::Form_Load()
 // the right.
 void FrmObrix210000::placeInTheMarketWindows()
 {
-    if (QWidget *board = ui::WindowRegistry::window(u"FrmOBRIX101000"_s)) {
+    if (QWidget *board = ui::WindowRegistry::window(QString::fromLatin1(names::board))) {
         ui::placeFrameBelow(this, board);
         return;
     }
-    const QWidget *menu = ui::WindowRegistry::window(u"FrmOBRIXMenu"_s);
+    const QWidget *menu = ui::WindowRegistry::window(QString::fromLatin1(names::mainWindow));
     ui::placeFrameBelow(this, menu);
-    if (QWidget *auctions = ui::WindowRegistry::window(u"FrmObrix230000"_s)) {
+    if (QWidget *auctions = ui::WindowRegistry::window(QString::fromLatin1(names::auctions))) {
         const QRect own = frameGeometry();
         const int top = menu ? menu->frameGeometry().top() + menu->frameGeometry().height() : own.top();
         ui::placeFrameAt(auctions, own.left() + own.width(), top);

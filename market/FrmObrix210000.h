@@ -1,6 +1,7 @@
 #pragma once
 
 #include "windowbase/windowbase.h"
+#include "windowbase/windownames.h"
 
 #include <QWidget>
 
@@ -19,7 +20,7 @@ class GridRow;
 class FrmObrix210000 : public vaduru::WindowBase<QWidget> {
     Q_OBJECT
 public:
-    static constexpr const char *kName = "FrmObrix210000";
+    static constexpr const char *kName = vaduru::names::auctionOffers;
     static constexpr const char *kCaption = "KAV - Ofertas Próximas a Subasta";
     static constexpr int kWidth = 11895; // twips
     static constexpr int kMinimumHeight = 3900;

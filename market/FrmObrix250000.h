@@ -1,6 +1,7 @@
 #pragma once
 
 #include "windowbase/windowbase.h"
+#include "windowbase/windownames.h"
 
 #include <QWidget>
 
@@ -25,7 +26,7 @@ class GridRow;
 class FrmObrix250000 : public vaduru::WindowBase<QWidget> {
     Q_OBJECT
 public:
-    static constexpr const char *kName = "FrmObrix250000";
+    static constexpr const char *kName = vaduru::names::closedOperations;
     static constexpr const char *kCaption = "KAV - Operaciones Cerradas";
     static constexpr const char *kSheetName = "KAV Operaciones Cerradas";
     static constexpr int kWidth = 13030; // twips

@@ -10,6 +10,7 @@
 #include "platform/base/messagebox.h"
 #include "platform/ui/grid.h"
 #include "windowbase/childwindows.h"
+#include "windowbase/windownames.h"
 
 #include <cmath>
 #include <limits>
@@ -242,7 +243,7 @@ void FrmOBRIX101000::repoDoubleClick(int half)
         block.valnom = level.number("TQX_VALNOC");
         block.t_indv = level.int16("TQX_T_INDV");
         block.plaliq = level.int16("TQX_PLALIC");
-        return openModal("FrmObrix110000", this);
+        return openModal(names::repoOrder, this);
     }
     if (half != kSellHalf)
         return;
@@ -258,7 +259,7 @@ void FrmOBRIX101000::repoDoubleClick(int half)
     block.valnom = level.number("TQX_VALNOV");
     block.t_indv = level.int16("TQX_T_INDV");
     block.plaliq = level.int16("TQX_PLALIV");
-    openModal("FrmObrix110000", this);
+    openModal(names::repoOrder, this);
 }
 
 // The sell side of a level as an order's counterpart: complete, of a positive price and size.
@@ -319,7 +320,7 @@ void FrmOBRIX101000::primaryDoubleClick(int half)
     // The amortisation flag travels with the remainders only.
     if ((modality == QLatin1String("n") || modality == QLatin1String("r")) && !order.text(u"tqx_conamo"_s).isEmpty())
         block.conamo = order.text(u"tqx_conamo"_s);
-    openModal("FrmOBRIX110100", this);
+    openModal(names::primaryOrder, this);
 }
 
 void FrmOBRIX101000::secondaryDoubleClick(int half)
@@ -360,7 +361,7 @@ void FrmOBRIX101000::secondaryDoubleClick(int half)
             block.valorx = level.text("TQX_VALORX");
             block.precio = level.number("TQX_PRECOM");
             block.valnom = level.number(size);
-            return openModal("FrmOBRIX110200", this);
+            return openModal(names::secondaryOrder, this);
         }
         if (half != kSellHalf || !level.present("TQX_CANORV"))
             return;
@@ -373,7 +374,7 @@ void FrmOBRIX101000::secondaryDoubleClick(int half)
         block.tipord = u"C"_s;
         writeSellSide(false);
         writeIndividualSell(true);
-        return openModal("FrmOBRIX110200", this);
+        return openModal(names::secondaryOrder, this);
     }
     if (modality != QLatin1String("R") || half != kSellHalf || !level.present("TQX_CANORV"))
         return;
@@ -393,7 +394,7 @@ void FrmOBRIX101000::secondaryDoubleClick(int half)
     if (!order.text(u"tqx_op_esp"_s).isEmpty())
         block.op_esp = qint16(order.integer(u"tqx_op_esp"_s));
     writeIndividualSell(false);
-    openModal("FrmOBRIX110200", this);
+    openModal(names::secondaryOrder, this);
 }
 
 // ---- header click --------------------------------------------------------------------------
@@ -422,7 +423,7 @@ void FrmOBRIX101000::buyOffersOfLevel()
     block.tipord = u"C"_s;
     if (gTipoMercado == QLatin1String("R")) {
         if (writeRepoSide(level, kRepoBuy, true))
-            openModal("FrmObrix120000", this);
+            openModal(names::offerBook, this);
         return;
     }
     if (!level.allPresent({"TQX_VALORX", "TQX_PLAORD", "TQX_PRECOM", "TQX_MODNEG", "TQX_CODMER", "TQX_TN_ORD"}) ||
@@ -441,7 +442,7 @@ void FrmOBRIX101000::buyOffersOfLevel()
         block.numord = level.int32("TQX_NUMORC");
         block.fecord = level.dateText("TQX_FECORC");
     }
-    openModal("FrmObrix120000", this);
+    openModal(names::offerBook, this);
 }
 
 void FrmOBRIX101000::sellOffersOfLevel()
@@ -451,7 +452,7 @@ void FrmOBRIX101000::sellOffersOfLevel()
     block.tipord = u"V"_s;
     if (gTipoMercado == QLatin1String("R")) {
         if (writeRepoSide(level, kRepoSell, true))
-            openModal("FrmObrix120000", this);
+            openModal(names::offerBook, this);
         return;
     }
     if (gTipoMercado != QLatin1String("O"))
@@ -485,7 +486,7 @@ void FrmOBRIX101000::sellOffersOfLevel()
             if (modality == QLatin1String("r") && !amortisation.isEmpty())
                 block.conamo = amortisation;
         }
-        return openModal("FrmObrix120000", this);
+        return openModal(names::offerBook, this);
     }
     if (!level.allPresent({"TQX_TN_ORD", "TQX_VALORX", "TQX_PLAORD", "TQX_PREVEN"}))
         return;
@@ -496,7 +497,7 @@ void FrmOBRIX101000::sellOffersOfLevel()
     block.valorx = level.text("TQX_VALORX");
     block.tn_ord = level.int16("TQX_TN_ORD");
     writeIndividualTitle(level, block);
-    openModal("FrmObrix120000", this);
+    openModal(names::offerBook, this);
 }
 
 void FrmOBRIX101000::issueOfLevel()
@@ -520,11 +521,11 @@ void FrmOBRIX101000::issueOfLevel()
             side("C", "TQX_NUMCOM", "TQX_FECORC");
         else
             return;
-        return openModal("frmOBRIX120001", this);
+        return openModal(names::issueDetail, this);
     }
     if (repo) {
         if (writeRepoSide(level, kRepoSell, false) || writeRepoSide(level, kRepoBuy, false))
-            openModal("frmOBRIX120001", this);
+            openModal(names::issueDetail, this);
         return;
     }
     if (!level.allPresent({"TQX_MODNEG", "TQX_CODMER"}))
@@ -544,7 +545,7 @@ void FrmOBRIX101000::issueOfLevel()
         else
             return;
         level0(block.tipord.toLatin1().constData());
-        return openModal("frmOBRIX120001", this);
+        return openModal(names::issueDetail, this);
     }
     if (modality.toUpper() == QLatin1String("R") || isPrimary(market)) {
         if (!level.allPresent({"TQX_NUMORV", "TQX_FECORV"}) || !level.withOffers("TQX_CANORV"))
@@ -552,7 +553,7 @@ void FrmOBRIX101000::issueOfLevel()
         level0("V");
         block.numord = level.int32("TQX_NUMORV");
         block.fecord = level.dateText("TQX_FECORV");
-        return openModal("frmOBRIX120001", this);
+        return openModal(names::issueDetail, this);
     }
     if (level.allPresent({"TQX_TN_ORD", "TQX_VALORX", "TQX_PLAORD", "TQX_PREVEN"}) && level.withOffers("TQX_CANORV")) {
         level0("V");
@@ -569,5 +570,5 @@ void FrmOBRIX101000::issueOfLevel()
     block.plaord = level.int16("TQX_PLAORD");
     block.valorx = level.text("TQX_VALORX");
     block.tn_ord = level.int16("TQX_TN_ORD");
-    openModal("frmOBRIX120001", this);
+    openModal(names::issueDetail, this);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/db/recordset.h"
 #include "windowbase/commandbarlistwindow.h"
+#include "windowbase/windownames.h"
 
 // The offer administration: the pending offers of one side (gLado "C" buy, else sell) in the
 // session's market family, the house's own unless the user is of module "M". From the list the
@@ -12,7 +13,7 @@
 class FrmOBRIX120100 : public vaduru::CommandBarListWindow {
     Q_OBJECT
 public:
-    static constexpr const char *kName = "FrmOBRIX120100";
+    static constexpr const char *kName = vaduru::names::offerAdministration;
     static constexpr const char *kSheetName = "KAV Administración de Ofertas";
 
     explicit FrmOBRIX120100(QWidget *owner = nullptr);

@@ -14,6 +14,7 @@
 #include "platform/ui/windowregistry.h"
 #include "windowbase/entrykeys.h"
 #include "windowbase/listwindow.h"
+#include "windowbase/windownames.h"
 
 #include <QFocusEvent>
 #include <QFrame>
@@ -329,7 +330,7 @@ void FrmObrix120000::Form_Load()
 // The window keeps its left edge and goes right under the main window.
 void FrmObrix120000::placeBelowTheMainWindow()
 {
-    const QWidget *menu = ui::WindowRegistry::window(u"FrmOBRIXMenu"_s);
+    const QWidget *menu = ui::WindowRegistry::window(QString::fromLatin1(names::mainWindow));
     if (!menu)
         return;
     const QRect frame = menu->frameGeometry();

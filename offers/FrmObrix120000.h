@@ -7,6 +7,7 @@
 #include "orders/shared/sidecontrols.h"
 #include "platform/db/recordset.h"
 #include "windowbase/windowbase.h"
+#include "windowbase/windownames.h"
 
 #include <QDialog>
 #include <QList>
@@ -44,7 +45,7 @@ class FrmObrix120000 : public vaduru::WindowBase<QDialog>, public vaduru::Client
     // The market of the level, as the session events read it by name.
     Q_PROPERTY(QString CODMER READ CODMER)
 public:
-    static constexpr const char *kName = "FrmObrix120000";
+    static constexpr const char *kName = vaduru::names::offerBook;
     static constexpr const char *kDesignCaption = "KAV - Detalle de estado del mercado";
     static constexpr int kWidth = 12490;        // twips
     static constexpr int kMinimumHeight = 5685; // twips

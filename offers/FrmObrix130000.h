@@ -1,6 +1,7 @@
 #pragma once
 
 #include "offers/previousofferlook.h"
+#include "windowbase/windownames.h"
 
 // The previous-offer administration of the repo terminal: the pending previous offers of the
 // house (gParCas "S") or of the user, typed ones ("D") and those from a repo's maturity ("V").
@@ -13,7 +14,7 @@
 class FrmObrix130000 : public vaduru::prevoffer::PreviousOfferWindow {
     Q_OBJECT
 public:
-    static constexpr const char *kName = "FrmObrix130000";
+    static constexpr const char *kName = vaduru::names::previousOffers;
 
     explicit FrmObrix130000(QWidget *owner = nullptr);
 

@@ -2,6 +2,7 @@
 
 #include "platform/db/recordset.h"
 #include "windowbase/commandbarlistwindow.h"
+#include "windowbase/windownames.h"
 
 class QLabel;
 
@@ -19,7 +20,7 @@ class QLabel;
 class FrmObrix270000 : public vaduru::CommandBarListWindow {
     Q_OBJECT
 public:
-    static constexpr const char *kName = "FrmObrix270000";
+    static constexpr const char *kName = vaduru::names::agreedPrice;
 
     explicit FrmObrix270000(QWidget *owner = nullptr);
 

@@ -2,6 +2,7 @@
 
 #include "offers/previousofferlook.h"
 #include "offers/previoustransferrules.h"
+#include "windowbase/windownames.h"
 
 #include <QSet>
 
@@ -18,7 +19,7 @@
 class FrmObrix520000 : public vaduru::prevoffer::PreviousOfferWindow {
     Q_OBJECT
 public:
-    static constexpr const char *kName = "FrmObrix520000";
+    static constexpr const char *kName = vaduru::names::previousTransfer;
 
     explicit FrmObrix520000(QWidget *owner = nullptr);
 

@@ -5,6 +5,7 @@
 #include "core/ordertext.h"
 #include "core/runtimeerrors.h"
 #include "platform/db/recordset.h"
+#include "windowbase/windownames.h"
 
 #include <cmath>
 #include <limits>
@@ -214,9 +215,9 @@ void copyAccount(const OfferRow &row, SelectedOfferBlock &offer, bool always)
 const char *orderWindowName(OrderWindow window)
 {
     switch (window) {
-    case OrderWindow::Primary: return "FrmOBRIX110100";
-    case OrderWindow::Secondary: return "FrmOBRIX110200";
-    case OrderWindow::Repo: return "FrmObrix110000";
+    case OrderWindow::Primary: return names::primaryOrder;
+    case OrderWindow::Secondary: return names::secondaryOrder;
+    case OrderWindow::Repo: return names::repoOrder;
     case OrderWindow::None: return "";
     }
     return "";

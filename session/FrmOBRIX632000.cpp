@@ -14,6 +14,7 @@
 #include "platform/base/messagebox.h"
 #include "platform/ui/windowregistry.h"
 #include "session/passwordrules.h"
+#include "windowbase/windownames.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -165,7 +166,7 @@ void FrmOBRIX632000::ColoresVentana()
 // Sits at the main window's left edge, right under it, keeping its own size.
 void FrmOBRIX632000::placeUnderMainWindow()
 {
-    const QWidget *menu = ui::WindowRegistry::window(QStringLiteral("FrmOBRIXMenu"));
+    const QWidget *menu = ui::WindowRegistry::window(QString::fromLatin1(names::mainWindow));
     if (!menu)
         return;
     ui::placeFrameBelow(this, menu);

@@ -3,6 +3,7 @@
 #include "windowbase/windowbase.h"
 
 #include "platform/db/recordset.h"
+#include "windowbase/windownames.h"
 
 #include <QDialog>
 #include <QString>
@@ -22,7 +23,7 @@ class FrmOBRIX632000 : public vaduru::WindowBase<QDialog> {
     Q_OBJECT
 
 public:
-    static constexpr const char *kName = "FrmOBRIX632000";
+    static constexpr const char *kName = vaduru::names::passwordChange;
     static constexpr const char *kCaption = "KAV -Cambio de Clave de Acceso";
     static constexpr int kMaxAttempts = 3;
 

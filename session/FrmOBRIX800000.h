@@ -3,6 +3,7 @@
 #include "windowbase/windowbase.h"
 
 #include "platform/db/recordset.h"
+#include "windowbase/windownames.h"
 
 #include <QDialog>
 #include <QString>
@@ -22,7 +23,7 @@ class FrmOBRIX800000 : public vaduru::WindowBase<QDialog> {
     Q_OBJECT
 
 public:
-    static constexpr const char *kName = "FrmOBRIX800000";
+    static constexpr const char *kName = vaduru::names::forcedPasswordChange;
     static constexpr const char *kCaption = "Cambio de clave de acceso";
 
     explicit FrmOBRIX800000(QWidget *parent = nullptr);

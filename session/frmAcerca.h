@@ -1,6 +1,7 @@
 #pragma once
 
 #include "windowbase/windowbase.h"
+#include "windowbase/windownames.h"
 
 #include <QDialog>
 
@@ -15,7 +16,7 @@ class frmAcerca : public vaduru::WindowBase<QDialog> {
     Q_OBJECT
 
 public:
-    static constexpr const char *kName = "frmAcerca";
+    static constexpr const char *kName = vaduru::names::about;
     explicit frmAcerca(QWidget *parent = nullptr);
 
     // Would start the workstation's system information program; this platform has none.

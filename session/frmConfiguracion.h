@@ -1,6 +1,7 @@
 #pragma once
 
 #include "windowbase/windowbase.h"
+#include "windowbase/windownames.h"
 
 #include <QDialog>
 #include <QString>
@@ -15,7 +16,7 @@ class frmConfiguracion : public vaduru::WindowBase<QDialog> {
     Q_OBJECT
 
 public:
-    static constexpr const char *kName = "frmConfiguracion";
+    static constexpr const char *kName = vaduru::names::configuration;
     explicit frmConfiguracion(QWidget *parent = nullptr);
 
     QListWidget *Lista = nullptr;

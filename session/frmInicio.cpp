@@ -20,6 +20,7 @@
 #include "session/otherinstances.h"
 #include "windowbase/childwindows.h"
 #include "windowbase/widgethelpers.h"
+#include "windowbase/windownames.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -574,7 +575,7 @@ void frmInicio::chk05_Timer()
         return;
     lbl_05->setText(QStringLiteral("Archivo de registro de operaciones OK..."));
     lblLogin->setText(QStringLiteral("Ingresando..."));
-    if (QWidget *login = ui::WindowRegistry::window(QStringLiteral("frmLogin")))
+    if (QWidget *login = ui::WindowRegistry::window(QString::fromLatin1(vaduru::names::login)))
         login->show();
 }
 

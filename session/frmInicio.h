@@ -3,6 +3,7 @@
 #include "windowbase/windowbase.h"
 
 #include "platform/db/recordset.h"
+#include "windowbase/windownames.h"
 
 #include <QString>
 #include <QStringList>
@@ -23,7 +24,7 @@ class frmInicio : public vaduru::WindowBase<QWidget> {
     Q_OBJECT
 
 public:
-    static constexpr const char *kName = "frmInicio";
+    static constexpr const char *kName = vaduru::names::startup;
     explicit frmInicio(QWidget *parent = nullptr);
     ~frmInicio() override;
 

@@ -12,6 +12,7 @@
 #include "platform/base/programexit.h"
 #include "platform/ui/windowregistry.h"
 #include "session/frmInicio.h"
+#include "windowbase/windownames.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -212,7 +213,7 @@ void frmLogin::handOver()
 
 void frmLogin::signalStartUp(const QString &status)
 {
-    if (auto *startup = ui::WindowRegistry::find<frmInicio>(QStringLiteral("frmInicio"))) {
+    if (auto *startup = ui::WindowRegistry::find<frmInicio>(QString::fromLatin1(frmInicio::kName))) {
         startup->lblLogin->setText(status);
         startup->chkLogin->start();
     }

@@ -3,6 +3,7 @@
 #include "windowbase/windowbase.h"
 
 #include "platform/db/recordset.h"
+#include "windowbase/windownames.h"
 
 #include <QDialog>
 #include <QVariantList>
@@ -18,7 +19,7 @@ class frmLogin : public vaduru::WindowBase<QDialog> {
     Q_OBJECT
 
 public:
-    static constexpr const char *kName = "frmLogin";
+    static constexpr const char *kName = vaduru::names::login;
     explicit frmLogin(QWidget *parent = nullptr);
 
     // Checks the typed user against the database and loads the user's globals; the outcome is

@@ -6,6 +6,7 @@
 
 #include "platform/db/recordset.h"
 #include "windowbase/windowbase.h"
+#include "windowbase/windownames.h"
 
 #include <QString>
 #include <QWidget>
@@ -30,10 +31,10 @@ class frmMercado : public vaduru::WindowBase<QWidget> {
     Q_OBJECT
 
 public:
-    static constexpr const char *kName = "frmMercado";
+    static constexpr const char *kName = vaduru::names::marketSelection;
     static constexpr const char *kCaption = "Kavora";
     // The window of a market session, opened by name: it lives in a library above this one.
-    static constexpr const char *kMarketSessionWindow = "FrmOBRIXMenu";
+    static constexpr const char *kMarketSessionWindow = vaduru::names::mainWindow;
     static constexpr const char *kLogSource = "KAV - Selección de Mercado";
 
     explicit frmMercado(QWidget *parent = nullptr);

@@ -8,6 +8,7 @@
 #include "platform/ui/focusguard.h"
 #include "platform/ui/placement.h"
 #include "platform/ui/windowregistry.h"
+#include "windowbase/windownames.h"
 
 #include <QKeyEvent>
 #include <QCloseEvent>
@@ -45,7 +46,7 @@ OrderWindow::OrderWindow(const char *name, entrykeys::EntryWindow keyTable, QWid
 
 void OrderWindow::dockUnderMainWindow()
 {
-    if (const QWidget *menu = ui::WindowRegistry::window(QStringLiteral("FrmOBRIXMenu")))
+    if (const QWidget *menu = ui::WindowRegistry::window(QString::fromLatin1(names::mainWindow)))
         ui::placeFrameBelow(this, menu);
 }
 

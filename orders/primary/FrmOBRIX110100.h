@@ -8,6 +8,7 @@
 #include "orders/shared/orderlookups.h"
 #include "orders/primary/primaryorderrecord.h"
 #include "windowbase/orderwindow.h"
+#include "windowbase/windownames.h"
 
 #include <QList>
 #include <QString>
@@ -34,7 +35,7 @@ class FrmOBRIX110100 : public vaduru::OrderWindow,
                        public orderrules::SideControlsPickerCaller {
     Q_OBJECT
 public:
-    static constexpr const char *kName = "FrmOBRIX110100";
+    static constexpr const char *kName = vaduru::names::primaryOrder;
     static constexpr const char *kDesignCaption = " KAV - MPrimario -";
 
     explicit FrmOBRIX110100(QWidget *owner = nullptr);

@@ -12,6 +12,7 @@
 #include "orders/shared/sidecontrols.h"
 #include "orders/shared/siderules.h"
 #include "windowbase/orderwindow.h"
+#include "windowbase/windownames.h"
 
 #include <QDate>
 #include <QList>
@@ -41,7 +42,7 @@ class FrmObrix110000 : public vaduru::OrderWindow,
                        public orderrules::SideControlsPickerCaller {
     Q_OBJECT
 public:
-    static constexpr const char *kName = "FrmObrix110000";
+    static constexpr const char *kName = vaduru::names::repoOrder;
     static constexpr const char *kDesignCaption = "KAV - VIdadeviz - ";
 
     explicit FrmObrix110000(QWidget *owner = nullptr);

@@ -7,6 +7,7 @@
 #include "orders/secondary/secondaryrules.h"
 #include "orders/shared/sidecontrols.h"
 #include "windowbase/orderwindow.h"
+#include "windowbase/windownames.h"
 
 #include <QList>
 #include <QString>
@@ -38,7 +39,7 @@ class FrmOBRIX110200 : public vaduru::OrderWindow,
                        public orderrules::SideControlsPickerCaller {
     Q_OBJECT
 public:
-    static constexpr const char *kName = "FrmOBRIX110200";
+    static constexpr const char *kName = vaduru::names::secondaryOrder;
     static constexpr const char *kCaption = "KAV - MSecundario -";
 
     explicit FrmOBRIX110200(QWidget *owner = nullptr);

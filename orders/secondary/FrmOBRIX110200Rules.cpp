@@ -20,6 +20,7 @@
 #include "windowbase/childwindows.h"
 #include "windowbase/entrykeys.h"
 #include "windowbase/fieldcheck.h"
+#include "windowbase/windownames.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -287,7 +288,7 @@ void FrmOBRIX110200::cmdDetalle_Click()
     OfertaSeleccionada.valorx = VALORX->text();
     OfertaSeleccionada.tiptas = TIPTAS->text();
     CodErrDetalle->setText(QStringLiteral("0"));
-    openChildWindow(QStringLiteral("frmOBRIX120001"), this);
+    openChildWindow(QString::fromLatin1(names::issueDetail), this);
     if (CodErrDetalle->text() != QLatin1String("1"))
         return;
     closeTitleBlock();

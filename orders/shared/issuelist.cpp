@@ -2,6 +2,7 @@
 
 #include "platform/ui/focusguard.h"
 #include "windowbase/childwindows.h"
+#include "windowbase/windownames.h"
 
 #include <QLineEdit>
 
@@ -11,7 +12,7 @@ void showIssueList(QWidget *window, const QLineEdit *issueKey)
 {
     if (window->isMinimized())
         return;
-    vaduru::openChildWindow(QStringLiteral("FrmOBRIXEmisiones"), window);
+    vaduru::openChildWindow(QString::fromLatin1(vaduru::names::issueList), window);
     if (!issueKey->text().isEmpty())
         ui::sendTab(window);
 }

@@ -52,7 +52,7 @@ inline void writeSessions(MarketSession &fixture, const QString &states)
 // The item keys of each list window's command bar, as the real windows build them.
 inline QStringList itemKeysOf(const QString &window)
 {
-    using namespace vaduru::sessionwindows;
+    namespace names = vaduru::names;
     if (window == QLatin1String(names::board))
         return {QStringLiteral("F2"), QStringLiteral("F3"), QStringLiteral("F4"), QStringLiteral("F6")};
     if (window == QLatin1String(names::offerBook))
@@ -87,7 +87,7 @@ public:
         grid->bind(db::Recordset({QStringLiteral("n")}, {{1}, {2}, {3}}));
         grid->setCurrentRow(2);
         layout->addWidget(grid);
-        if (name == QLatin1String(vaduru::sessionwindows::names::offerBook)) {
+        if (name == QLatin1String(vaduru::names::offerBook)) {
             panel = new QFrame(this);
             panel->setObjectName(QStringLiteral("PctIngreso"));
             layout->addWidget(panel);

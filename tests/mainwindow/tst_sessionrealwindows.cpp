@@ -15,7 +15,7 @@
 
 using namespace testing;
 using namespace vaduru;
-namespace names = vaduru::sessionwindows::names;
+namespace names = vaduru::names;
 
 namespace {
 
