@@ -24,7 +24,11 @@ QMargins frameMargins(const QWidget *window)
     const QMargins margins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
                            frame.bottom() - client.bottom());
     const bool whole = margins.left() >= 0 && margins.top() >= 0 && margins.right() >= 0 && margins.bottom() >= 0;
-    return whole ? margins : QMargins();
+    // A frame grown to its size but not yet moved around the client still starts where the client
+    // does: taken for the frame, it would place the client where the frame belongs, and the
+    // client does not move (so nothing tells the placement) when the real frame arrives.
+    const bool aroundTheClient = margins.left() > 0 || margins.top() > 0 || margins.isNull();
+    return whole && aroundTheClient ? margins : QMargins();
 }
 
 bool isFramed(const QWidget *window)
