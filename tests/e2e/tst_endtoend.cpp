@@ -1882,7 +1882,8 @@ void TestEndToEnd::agreedPriceSaleConfirmedAndAnotherRejected()
              situation("Esc left the agreed-price list open").constData());
     leaveMarket(mainWindow);
     signOff();
-    QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
+    // Once, on a loaded machine, the end after a session against the book came after a minute.
+    QVERIFY2(terminal->waitForFinished(2 * kWindowMs), situation("the terminal did not end").constData());
 }
 
 QImage TestEndToEnd::waitForAChange(WindowId window, const QImage &before, const QString &screenshot)
