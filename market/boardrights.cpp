@@ -7,6 +7,8 @@ namespace vaduru::boardrights {
 
 bool commandAllowed(int command)
 {
+    if (command == Close)
+        return true; // "Salir" is every user's, the only item a consulting user has
     if (gAcceso != QLatin1String("C"))
         return false;
     const bool operatorModule = gModulo == QLatin1String("O");

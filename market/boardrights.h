@@ -11,7 +11,7 @@ enum Command { SecondaryOrRepoBuy = 1, PrimaryOrRepoCross = 2, BuyAdministration
 
 // Whether the user's rights and the sessions let a dealing command of the board run: new orders
 // (a house operator's, or on the primary market anyone's who may deal) while their market's
-// session is in process, the offer administration while any is.
+// session is in process, the offer administration while any is. "Salir" runs for every user.
 bool commandAllowed(int command);
 
 // The board's dealing items by key, in the order they are set.

@@ -407,6 +407,9 @@ void TestBoard::commandRights()
     QCOMPARE(seen, enabled);
     if (family == QLatin1String("R"))
         QCOMPARE(m_board->SUIComandos->item(QStringLiteral("F3"))->caption(), QStringLiteral("Cruzada"));
+    // "Salir" closes the board for every user, a consulting one included.
+    m_board->SUIComandos->click(m_board->SUIComandos->item(QStringLiteral("5")));
+    QTRY_VERIFY(!m_board);
 }
 
 void TestBoard::functionKeysRunOnlyEnabledItems()
