@@ -253,7 +253,7 @@ private:
     void bindKeys();
     QList<QWidget *> buyerBlock() const;
 
-    // Loading (FrmObrix110000Opening.cpp).
+    // Loading (FrmObrix110000Priming.cpp).
     void primeNewEntry(bool withSettlementTerm);
     void primeBoardOffer();
     void primeModification(bool previousOffer);

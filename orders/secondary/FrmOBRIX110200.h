@@ -279,7 +279,7 @@ private:
     void appendCaption(const char *text);
     void setCaption(const char *text);
 
-    // Switches (FrmOBRIX110200Switches.cpp).
+    // Switches (FrmOBRIX110200Sides.cpp).
     void resetBuyerBlock();
     void resetBothBlocks();
     orderrules::BlockMove blockMove(bool backIntoFirstBlock) const;
