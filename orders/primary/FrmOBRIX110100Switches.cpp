@@ -1,5 +1,5 @@
-// The modality, side and special-condition switches of the primary order window: the auction
-// box, the sale-or-cross options within the auction and the special-operation box. A change the
+// The modality and special-condition switches of the primary order window: the auction box, which
+// takes a sale into the auction modality and back, and the special-operation box. A change the
 // program makes runs the rule as a click does (the boxes report code writes too).
 
 #include "orders/primary/FrmOBRIX110100.h"
@@ -13,27 +13,12 @@
 
 using namespace vaduru;
 
-namespace {
-
 using orderrules::is;
-
-void setCaption(QWidget *window, const char *caption)
-{
-    window->setWindowTitle(QString::fromLatin1(caption));
-}
-
-} // namespace
 
 void FrmOBRIX110100::connectSwitches()
 {
     connect(REMATE, &ui::CheckBox::changed, this, [this] { REMATE_Click(); });
     connect(BANDER, &ui::CheckBox::changed, this, [this] { BANDER_Click(); });
-    for (int index = 0; index < OptCVC.size(); ++index) {
-        connect(OptCVC[index], &QRadioButton::toggled, this, [this](bool checked) {
-            if (checked)
-                OptCVC_Click();
-        });
-    }
 }
 
 // The issue, term, price and amount start again under the new modality.
@@ -45,13 +30,6 @@ void FrmOBRIX110100::emptyOrderValues()
     PLAORD->clear();
     PRECIO->clear();
     VALNOM->clear();
-}
-
-void FrmOBRIX110100::hideBuyerBlock()
-{
-    for (QWidget *field :
-         std::initializer_list<QWidget *>{CODCLC, CODSE1, CTACLC, CTACOC, CTATCC, COMCCC, LBLVinetaC, LblVinetaV})
-        field->setVisible(false);
 }
 
 void FrmOBRIX110100::REMATE_Click()
@@ -81,13 +59,13 @@ void FrmOBRIX110100::auctionOn()
         LblVinetacv->setVisible(false);
         OptCVC[0]->setVisible(true);
         OptCVC[1]->setVisible(true);
-        setCaption(this, "KAV - MPrimario - Ingreso Venta Remate");
+        setCaption("KAV - MPrimario - Ingreso Venta Remate");
         if (CODCCP->isEnabled())
             CODCCP->setFocus();
         return;
     }
     MODNEG->setText(QStringLiteral("r"));
-    setCaption(this, "KAV - MPrimario - Ingreso Venta Remate Saldo");
+    setCaption("KAV - MPrimario - Ingreso Venta Remate Saldo");
     if (CODMIE->isEnabled())
         CODMIE->setFocus();
     else if (CODCCP->isEnabled())
@@ -132,41 +110,13 @@ void FrmOBRIX110100::auctionOff()
         MODNEG->setText(QStringLiteral("N"));
         OptCVC[0]->setVisible(false);
         OptCVC[1]->setVisible(false);
-        setCaption(this, "KAV - MPrimario - Ingreso Venta Normal");
+        setCaption("KAV - MPrimario - Ingreso Venta Normal");
     } else {
         MODNEG->setText(QStringLiteral("n"));
-        setCaption(this, "KAV - MPrimario - Ingreso Venta Normal Saldo");
+        setCaption("KAV - MPrimario - Ingreso Venta Normal Saldo");
     }
     if (VALORX->isEnabled())
         VALORX->setFocus();
-}
-
-void FrmOBRIX110100::OptCVC_Click()
-{
-    if (REMATE->value() != 1)
-        return;
-    if (OptCVC[0]->isChecked()) {
-        // A remote operator's buyer account stays as it is.
-        clearSide(orderrules::Side::Buyer);
-        hideBuyerBlock();
-        LblEtiqueta[CounterpartLabel]->setVisible(true);
-        CODCCP->setVisible(true);
-        auctionSaleValidity();
-        TIPORD->setText(QStringLiteral("V"));
-        setCaption(this, "KAV - MPrimario - Ingreso Venta Remate");
-    } else if (OptCVC[1]->isChecked()) {
-        CODCLC->setAccepted(false);
-        for (QWidget *field :
-             std::initializer_list<QWidget *>{CODCLC, CODSE1, CTACLC, CTACOC, CTATCC, COMCCC, LBLVinetaC, LblVinetaV})
-            field->setVisible(true);
-        LblEtiqueta[CounterpartLabel]->setVisible(false);
-        CODCCP->setVisible(false);
-        CODCCP->setAccepted(false);
-        CODCCP->setText(QString());
-        FECVEN->setDate(gFechaServidor.date());
-        TIPORD->setText(QStringLiteral("*"));
-        setCaption(this, "KAV - MPrimario - Ingreso Operacion Cruzada Remate ");
-    }
 }
 
 void FrmOBRIX110100::BANDER_Click()

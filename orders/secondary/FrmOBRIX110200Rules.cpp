@@ -34,12 +34,6 @@ namespace {
 
 using orderrules::is;
 
-// Shown by the program, whether or not the window is on screen yet.
-bool shown(const QWidget *control)
-{
-    return !control->isHidden();
-}
-
 } // namespace
 
 void FrmOBRIX110200::connectFieldRules()
