@@ -186,45 +186,30 @@ private:
         UserHouseLabel = 15,
     };
 
+    // The window (FrmOBRIX110100.cpp): the modes and rights it is opened with, and its caption.
+    bool isOperator() const;
+    bool isAdministrator() const;
+    QString modality() const;
+    QString side() const;
+    void appendCaption(const QString &text);
+    void setCaption(const char *caption);
+
+    // Layout (FrmOBRIX110100Layout.cpp): the controls at their design places, and the layout
+    // after the priming.
     void buildControls();
     void buildRows();
     void buildSides();
     void buildDataFields();
     void buildCommandBar();
     void setTabOrders();
-    void bindKeys();
+    void layOutOrder();
+    void layoutPurchase();
+    void layoutAgreedSale();
+    void layoutSale();
+    void layoutCross();
+    void layoutModification();
 
-    // The field rules: the form they read, the look-ups on the window's connection, and what
-    // their answers write back.
-    void connectFieldRules();
-    orderrules::OrderForm orderForm() const;
-    orderrules::DatabaseOrderLookups lookups();
-    void fillIssue(const orderrules::IssueOutcome &outcome);
-    void fillNewEntry(const orderrules::IssueOutcome &outcome);
-    bool refuse(ui::InputField *field, const orderrules::Refusal &refusal);
-    void counterpartyEdited();
-    void actingUserEdited();
-    void auctionSaleValidity();
-    void connectSwitches();
-    // The client, sector and account fields of both sides.
-    orderrules::SideControls controlsOf(orderrules::Side side) const override;
-    QLineEdit *pickerBlockField() const override;
-    orderrules::SideContext sideContext(orderrules::Side side) const;
-    orderrules::SideFields sideFields(orderrules::Side side) const;
-    orderrules::DatabaseClientLookups clientLookups();
-    void connectClientRules();
-    bool validateClientOf(orderrules::Side side);
-    bool validateSectorOf(orderrules::Side side);
-    // The whole-order check: the form it reads and what it leaves.
-    orderrules::PrimaryCheckForm checkForm() const;
-    void writeCheckEffects(const orderrules::PrimaryCheckEffects &effects);
-    void writeIssueData(const orderrules::IssueData &issue);
-    void auctionOn();
-    void auctionOff();
-    void emptyOrderValues();
-    void hideBuyerBlock();
-
-    // Priming by caller code, and its shared steps.
+    // Priming by caller code, and its shared steps (FrmOBRIX110100Priming.cpp).
     void primeBoardNewSale();
     void primeOfferPurchase(bool auction);
     void primeModification();
@@ -242,27 +227,52 @@ private:
     void primeModifiedOffer();
     void primeOfferOwner();
     void primeRights();
-    void appendCaption(const QString &text);
-
-    // The layout after the priming.
-    void layOutOrder();
-    void layoutPurchase();
-    void layoutAgreedSale();
-    void layoutSale();
-    void layoutCross();
-    void layoutModification();
-
-    // Clearing, by mode and side.
-    void clearIssueBlock();
-    void clearSaleOrCross();
-    void clearSide(orderrules::Side side);
     void showShares(bool shares);
 
+    // Field rules (FrmOBRIX110100Rules.cpp): the form they read, the look-ups on the window's
+    // connection, and what their answers write back.
+    void connectFieldRules();
+    orderrules::OrderForm orderForm() const;
+    orderrules::DatabaseOrderLookups lookups();
+    void fillIssue(const orderrules::IssueOutcome &outcome);
+    void fillNewEntry(const orderrules::IssueOutcome &outcome);
+    void writeIssueData(const orderrules::IssueData &issue);
+    bool refuse(ui::InputField *field, const orderrules::Refusal &refusal);
+    void counterpartyEdited();
+    void actingUserEdited();
+    void auctionSaleValidity();
+
+    // Sides (FrmOBRIX110100Sides.cpp).
+    void connectSideOptions();
+    void hideBuyerBlock();
+
+    // Switches (FrmOBRIX110100Switches.cpp).
+    void connectSwitches();
+    void auctionOn();
+    void auctionOff();
+    void emptyOrderValues();
+
+    // Client fields of both sides (FrmOBRIX110100Clients.cpp).
+    orderrules::SideControls controlsOf(orderrules::Side side) const override;
+    QLineEdit *pickerBlockField() const override;
+    orderrules::SideContext sideContext(orderrules::Side side) const;
+    orderrules::SideFields sideFields(orderrules::Side side) const;
+    orderrules::DatabaseClientLookups clientLookups();
+    void connectClientRules();
+    bool validateClientOf(orderrules::Side side);
+    bool validateSectorOf(orderrules::Side side);
+
+    // The whole-order check (FrmOBRIX110100Check.cpp): the form it reads and what it leaves.
+    orderrules::PrimaryCheckForm checkForm() const;
+    void writeCheckEffects(const orderrules::PrimaryCheckEffects &effects);
+
+    // Accept (FrmOBRIX110100Accept.cpp).
     vaduru::PrimaryOrderFields orderFields() const;
     QWidget *fieldNamed(const QString &name) const;
 
-    bool isOperator() const;
-    bool isAdministrator() const;
-    QString modality() const;
-    QString side() const;
+    // Commands (FrmOBRIX110100Commands.cpp): the keys, and clearing by mode and side.
+    void bindKeys();
+    void clearIssueBlock();
+    void clearSaleOrCross();
+    void clearSide(orderrules::Side side);
 };

@@ -50,6 +50,7 @@ void FrmOBRIX110100::connectFieldRules()
     bindCheck(this, CODCCP, [this] { return CODCCP_Validate(); });
     bindCheck(this, CODMIE, [this] { return CODMIE_Validate(); });
     connectSwitches();
+    connectSideOptions();
     connectClientRules();
     // Whoever signs on as an operator acts for himself only.
     CODMIE->setReadOnly(isOperator());

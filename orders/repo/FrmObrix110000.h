@@ -216,19 +216,56 @@ protected:
     void afterActivationChecks() override;
 
 private:
-    // Field rules (FrmObrix110000Rules.cpp, FrmObrix110000Clients.cpp)
+    // Layout (FrmObrix110000Layout.cpp): the controls at their design places, the colours, and
+    // the layout of a modification once the window is primed.
+    void buildControls();
+    void buildLabels();
+    void buildSideOptions();
+    void buildEntryFields();
+    void buildClientBlocks();
+    void buildHolders();
+    QList<QWidget *> buyerBlock() const;
+    void layoutByMode();
+    void layoutOrderModification();
+    void layoutPreviousOfferModification();
+    void showSideLabel(const QString &side);
+    void hideSideOptions();
+
+    // Priming by caller mode (FrmObrix110000Priming.cpp).
+    void primeNewEntry(bool withSettlementTerm);
+    void primeBoardOffer();
+    void primeModification(bool previousOffer);
+    void primeIndividualTitle();
+    void primeBuyerBlock();
+
+    // Field rules (FrmObrix110000Rules.cpp).
     void connectFieldRules();
-    void connectClientRules();
     struct RuleLookups;
     orderrules::RepoForm repoForm() const;
     void fillIssueBlock(const orderrules::RepoIssue &issue, ui::NumberField *individualTitleFlag);
+
+    // Sides (FrmObrix110000Sides.cpp).
+    void selectOption(const QString &side);
+    // F7, F8 and F9: an option that is hidden or disabled is not the operator's to choose.
+    void chooseSide(QRadioButton *option);
+    void clearBothBlocks();
+    orderrules::BlockMove blockMove(bool backIntoFirstBlock) const;
+    void moveIntoBuyerBlock();
+    void moveBackFromBuyerBlock();
+    void clearBuyerBlock();
+    void showBuyerBlock(bool visible);
+    void showIndividualTitleRow(bool visible);
+    void setSideCaption();
+    bool maturityOfferModified() const;
+
+    // Client fields (FrmObrix110000Clients.cpp).
+    void connectClientRules();
     orderrules::SideControls controlsOf(orderrules::Side side) const override;
     QLineEdit *pickerBlockField() const override;
     orderrules::SideContext sideContext(orderrules::Side side) const;
     orderrules::DatabaseClientLookups clientLookups();
     bool validateClientOf(orderrules::Side side);
     bool validateSectorOf(orderrules::Side side);
-    // End of the field rules
 
     // The check of the whole entry (FrmObrix110000Check.cpp).
     orderrules::RepoCheckForm checkForm() const;
@@ -243,43 +280,8 @@ private:
     void modifyPreviousOffer();
     void prepareSignal();
 
-    // Building (FrmObrix110000.cpp).
-    void buildControls();
-    void buildLabels();
-    void buildSideOptions();
-    void buildEntryFields();
-    void buildClientBlocks();
-    void buildHolders();
+    // Commands (FrmObrix110000Commands.cpp): the keys, and clearing by mode.
     void bindKeys();
-    QList<QWidget *> buyerBlock() const;
-
-    // Loading (FrmObrix110000Opening.cpp).
-    void primeNewEntry(bool withSettlementTerm);
-    void primeBoardOffer();
-    void primeModification(bool previousOffer);
-    void primeIndividualTitle();
-    void primeBuyerBlock();
-    void selectOption(const QString &side);
-    void layoutByMode();
-    void layoutOrderModification();
-    void layoutPreviousOfferModification();
-    void showSideLabel(const QString &side);
-    void hideSideOptions();
-
-    // Sides (FrmObrix110000Sides.cpp).
-    void clearBothBlocks();
-    orderrules::BlockMove blockMove(bool backIntoFirstBlock) const;
-    void moveIntoBuyerBlock();
-    void moveBackFromBuyerBlock();
-    void clearBuyerBlock();
-    void showBuyerBlock(bool visible);
-    void showIndividualTitleRow(bool visible);
-    void setSideCaption();
-    bool maturityOfferModified() const;
-    // F7, F8 and F9: an option that is hidden or disabled is not the operator's to choose.
-    void chooseSide(QRadioButton *option);
-
-    // Clearing (FrmObrix110000Commands.cpp).
     void clearEntry();
     void clearModification();
     void clearMaturityOffer();

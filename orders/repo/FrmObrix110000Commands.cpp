@@ -1,12 +1,15 @@
-// The clear command of the repo order window: an entry starts again from an empty issue and
-// empty clients; a modification goes back to the values it was opened with.
+// The commands of the repo order window: its keys (F7, F8 and F9 choose the side, but open the
+// picker in a field that has one), the clear command (an entry starts again from an empty issue
+// and empty clients; a modification goes back to the values it was opened with) and the close.
 
 #include "orders/repo/FrmObrix110000.h"
 
 #include "core/vaduru.h"
 #include "orders/shared/orderfields.h"
+#include "platform/ui/conversions.h"
 #include "platform/ui/inputfields.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QRadioButton>
 #include <QScopeGuard>
@@ -14,7 +17,30 @@
 using namespace vaduru;
 using namespace vaduru::orderfields;
 
+using entrykeys::EntryAction;
 using orderrules::is;
+
+namespace {
+
+// The keys that open a field's picker rather than choose the cross side.
+class LookupKeys : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (ui::virtualKeyCode(key) != entrykeys::kF9)
+            return QObject::eventFilter(watched, event);
+        emit static_cast<ui::InputField *>(watched)->keyDown(entrykeys::kF9, key->modifiers());
+        return true;
+    }
+};
+
+} // namespace
 
 void FrmObrix110000::LimpiarIngreso()
 {
@@ -131,4 +157,23 @@ void FrmObrix110000::clearMaturityOffer()
         NUMTIT->setFocus();
     else
         PLAORD->setFocus();
+}
+
+void FrmObrix110000::bindKeys()
+{
+    entrykeys::EntryActions actions =
+        orderActions({[this] { CerrarVentana(); }, [this] { AceptarIngreso(); }, [this] { LimpiarIngreso(); }});
+    actions.on(EntryAction::SelectBuy, [this] { chooseSide(OptCompra); })
+        .on(EntryAction::SelectSell, [this] { chooseSide(OptVenta); })
+        .on(EntryAction::SelectCross, [this] { chooseSide(OptCruzada); });
+    routeKeys(actions);
+    // Installed after the key table, so that these fields see their F9 first.
+    auto *lookups = new LookupKeys(this);
+    for (QWidget *field : QList<QWidget *>{VALORX, CODCLI, CODCLC, CODSEC, CODSE1})
+        field->installEventFilter(lookups);
+}
+
+void FrmObrix110000::CerrarVentana()
+{
+    close();
 }

@@ -193,3 +193,14 @@ void FrmObrix110000::setSideCaption()
     else
         account->setText(OptCompra->isChecked() ? QStringLiteral("Cuenta Compra") : QStringLiteral("Cuenta Venta"));
 }
+
+// Selects the side's option: its side rule runs as for a click.
+void FrmObrix110000::selectOption(const QString &side)
+{
+    if (is(side, "C"))
+        OptCompra->setChecked(true);
+    else if (is(side, "V"))
+        OptVenta->setChecked(true);
+    else if (is(side, "*"))
+        OptCruzada->setChecked(true);
+}

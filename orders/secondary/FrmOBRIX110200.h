@@ -36,7 +36,8 @@ struct SecondaryOrderFields;
 class FrmOBRIX110200 : public vaduru::OrderWindow,
                        public vaduru::IssueReceiver,
                        public vaduru::IndividualTitleReceiver,
-                       public orderrules::SideControlsPickerCaller {
+                       public orderrules::SideControlsPickerCaller,
+                       public orderrules::SecondaryIssueReads {
     Q_OBJECT
 public:
     static constexpr const char *kName = vaduru::names::secondaryOrder;
@@ -65,12 +66,13 @@ public:
     void ListaEmisiones();
     void ListaCasas();
     void cmdDetalle_Click();
-    // The issue read again for the check of the whole order: the issue block (with T_INDV2), and
-    // the multiple and minimum for the individual-title flag given.
-    bool CargarDatosEmision(const QString &key);
-    bool BuscarMultiplo(const QString &key, const QVariant &individualTitle);
-    // The band again, into PRCMIN and PRCMAX; false when it is not found or cannot be read.
-    bool BuscarBandaPrecios(const QString &key);
+    // The issue read again by the check of the whole order (FrmOBRIX110200Check.cpp), into the
+    // issue block with T_INDV2, the band PRCMIN and PRCMAX, and the multiple MULNEG and minimum
+    // MONMIN for the individual-title flag given.
+    orderrules::Found CargarDatosEmision(const QString &key, orderrules::SecondaryIssue &issue) override;
+    orderrules::Found BuscarBandaPrecios(const QString &key, double &lower, double &upper) override;
+    orderrules::Found BuscarMultiplo(const QString &key, const QVariant &individualTitle, QVariant &multiple,
+                                     QVariant &minimum) override;
 
     void receiveIssue(const QString &issueKey) override;
     void receiveIndividualTitle(const vaduru::IndividualTitle &title) override;
@@ -199,61 +201,37 @@ protected:
     void afterActivationChecks() override;
 
 private:
-    // Field rules (FrmOBRIX110200Rules.cpp).
-    // The rules' look-ups on the window's connection, for one rule's run.
-    struct RuleLookups {
-        explicit RuleLookups(FrmOBRIX110200 &window)
-            : shared(window.connection(), window.windowTitle())
-            , lookups{window.connection(), shared, window.windowTitle()}
-        {
-        }
-        orderrules::DatabaseOrderLookups shared;
-        orderrules::SecondaryLookups lookups;
-    };
-    void connectFieldRules();
-    orderrules::SecondaryForm secondaryForm() const;
-    bool refuse(ui::InputField *field, const orderrules::Refusal &refusal);
-    void fillIssueBlock(const orderrules::SecondaryIssue &issue);
-    void setUpNewEntryIssue(const orderrules::SecondaryIssueOutcome &outcome);
-    void closeTitleBlock();
-    void termEdited();
-    void counterpartyEdited();
+    // The side options, by their index in OptCVC.
+    enum SideOption { Sale = 0, Cross = 1, Buy = 2 };
 
-    // Client fields (FrmOBRIX110200Clients.cpp).
-    orderrules::SideControls controlsOf(orderrules::Side side) const override;
-    QLineEdit *pickerBlockField() const override;
-    orderrules::SideContext sideContext(orderrules::Side side) const;
-    orderrules::DatabaseClientLookups clientLookups();
-    void connectClientRules();
+    // The window (FrmOBRIX110200.cpp): its caption.
+    void appendCaption(const char *text);
+    void setCaption(const char *text);
 
-    // The whole-order check (FrmOBRIX110200Check.cpp).
-    orderrules::SecondaryCheckForm checkForm() const;
-    void writeCheckEffects(const orderrules::SecondaryCheckEffects &effects);
-
-    // Building (FrmOBRIX110200.cpp).
+    // Layout (FrmOBRIX110200Layout.cpp): the controls at their design places, the colours, and
+    // the layout by mode once the window is primed.
     void buildControls();
+    void buildLabels();
+    void buildSwitches();
     void buildEntryFields();
     void buildClientBlocks();
-    void buildSwitches();
     void buildHolders();
-    void buildLabels();
     void buildCommandBar();
-    void bindKeys();
-
-    // Loading.
-    void CargarOpcion();
+    QList<QWidget *> buyerBlock() const;
     void ColoresOrden();
     void layoutByMode();
     void layoutModification();
     void layoutBuyAgainstOffer();
     void layoutSell();
     void layoutCross();
-    QList<QWidget *> buyerBlock() const;
     void setEntryFourEnabled(bool enabled);
     void hideSideOptions();
     void showSideLabel(const QString &caption);
+    void fixValidityDate();
+    void setValidityEditable();
 
-    // Priming blocks (FrmOBRIX110200Priming.cpp).
+    // Priming by caller code, from its building blocks (FrmOBRIX110200Priming.cpp).
+    void CargarOpcion();
     void primeSession();
     void primeHouse();
     void primeSessionWithHouse();
@@ -276,29 +254,59 @@ private:
     void primeAgreedMatch();
     void primeAgreedModification();
     void primeMenuCross();
-    void appendCaption(const char *text);
-    void setCaption(const char *text);
 
-    // Switches (FrmOBRIX110200Switches.cpp).
+    // Field rules (FrmOBRIX110200Rules.cpp).
+    // The rules' look-ups on the window's connection, for one rule's run.
+    struct RuleLookups {
+        explicit RuleLookups(FrmOBRIX110200 &window)
+            : shared(window.connection(), window.windowTitle())
+            , lookups{window.connection(), shared, window.windowTitle()}
+        {
+        }
+        orderrules::DatabaseOrderLookups shared;
+        orderrules::SecondaryLookups lookups;
+    };
+    void connectFieldRules();
+    orderrules::SecondaryForm secondaryForm() const;
+    bool refuse(ui::InputField *field, const orderrules::Refusal &refusal);
+    void fillIssueBlock(const orderrules::SecondaryIssue &issue);
+    void setUpNewEntryIssue(const orderrules::SecondaryIssueOutcome &outcome);
+    void closeTitleBlock();
+    void termEdited();
+    void counterpartyEdited();
+
+    // Sides (FrmOBRIX110200Sides.cpp).
+    int selectedSide() const;
+    void sideChangedInAuction(int selected);
+    void sideChangedInNormal(int selected);
+    void toSaleNormal();
+    void toCrossNormal();
+    void toBuyNormal();
     void resetBuyerBlock();
     void resetBothBlocks();
     orderrules::BlockMove blockMove(bool backIntoFirstBlock) const;
     void moveIntoBuyerBlock();
     void moveBackFromBuyerBlock();
     void leaveCross(bool toSale);
-    void fixValidityDate();
-    void setValidityEditable();
     void showBuyerBlock(bool visible);
-    void sideChangedInAuction(int selected);
-    void sideChangedInNormal(int selected);
-    void toSaleNormal();
-    void toCrossNormal();
-    void toBuyNormal();
+
+    // Switches (FrmOBRIX110200Switches.cpp).
     void auctionChecked();
     void auctionCleared();
-    int selectedSide() const;
 
-    // Clearing (FrmOBRIX110200Commands.cpp).
+    // Client fields (FrmOBRIX110200Clients.cpp).
+    orderrules::SideControls controlsOf(orderrules::Side side) const override;
+    QLineEdit *pickerBlockField() const override;
+    orderrules::SideContext sideContext(orderrules::Side side) const;
+    orderrules::DatabaseClientLookups clientLookups();
+    void connectClientRules();
+
+    // The whole-order check (FrmOBRIX110200Check.cpp).
+    orderrules::SecondaryCheckForm checkForm() const;
+    void writeCheckEffects(const orderrules::SecondaryCheckEffects &effects);
+
+    // Commands (FrmOBRIX110200Commands.cpp): the keys, and clearing by mode.
+    void bindKeys();
     void clearIssueBlock();
     bool clearByModality();
     void clearNormalModality();

@@ -1,4 +1,5 @@
-// The clear command of the secondary order window: back to a new order, by mode.
+// The commands of the secondary order window: its keys, the clear command (back to a new order,
+// by mode; a modification goes back to its price) and the close.
 
 #include "orders/secondary/FrmOBRIX110200.h"
 
@@ -14,6 +15,7 @@
 
 using namespace vaduru;
 using namespace vaduru::orderfields;
+using entrykeys::EntryAction;
 
 void FrmOBRIX110200::showTotalAmount()
 {
@@ -168,4 +170,21 @@ void FrmOBRIX110200::clearSellerSide()
 {
     clearClientBlock(orderrules::Side::Seller);
     Text1->setText(QString());
+}
+
+void FrmOBRIX110200::bindKeys()
+{
+    entrykeys::EntryActions actions =
+        orderActions({[this] { CerrarVentana(); }, [this] { AceptarOrden(); }, [this] { LimpiarOrden(); }});
+    actions.on(EntryAction::ClearThenIssue, [this] {
+        LimpiarOrden();
+        if (VALORX->isEnabled())
+            VALORX->setFocus();
+    });
+    routeKeys(actions);
+}
+
+void FrmOBRIX110200::CerrarVentana()
+{
+    close();
 }

@@ -52,16 +52,6 @@ void FrmOBRIX110200::CargarOpcion()
     }
 }
 
-void FrmOBRIX110200::appendCaption(const char *text)
-{
-    setWindowTitle(windowTitle() + QString::fromUtf8(text));
-}
-
-void FrmOBRIX110200::setCaption(const char *text)
-{
-    setWindowTitle(QString::fromUtf8(text));
-}
-
 // ---- building blocks ---------------------------------------------------------------------------
 
 void FrmOBRIX110200::primeSession()

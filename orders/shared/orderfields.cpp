@@ -133,6 +133,11 @@ bool isOne(const ui::NumberField *field)
     return !field->isNull() && field->value().toDouble() == 1;
 }
 
+bool shown(const QWidget *control)
+{
+    return !control->isHidden();
+}
+
 void moveNumber(ui::NumberField *from, ui::NumberField *to)
 {
     to->setValue(from->value());

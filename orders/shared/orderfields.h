@@ -107,6 +107,8 @@ std::optional<double> number(const ui::NumberField *field);
 QVariant valueOf(const ui::NumberField *field);
 // A flag field counts as set only when it holds a value equal to 1.
 bool isOne(const ui::NumberField *field);
+// Shown by the program: the control's own flag, whether or not the window is on screen yet.
+bool shown(const QWidget *control);
 // A client block's value moving to the other block: the field left holds no value.
 void moveNumber(ui::NumberField *from, ui::NumberField *to);
 // Where the field left was locked, the lock goes with its value: the receiving field locks and

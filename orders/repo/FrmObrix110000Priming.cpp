@@ -1,5 +1,5 @@
-// The opening of the repo order window: the fields primed for the caller's mode, the base date,
-// and the layout of each mode.
+// The priming of the repo order window: the fields primed for the caller's mode, and the base
+// date.
 
 #include "orders/repo/FrmObrix110000.h"
 
@@ -22,12 +22,6 @@ QDate handOffDate(const QString &text)
 }
 
 using orderrules::is;
-
-void enable(const QList<QWidget *> &controls, bool enabled)
-{
-    for (QWidget *control : controls)
-        control->setEnabled(enabled);
-}
 
 } // namespace
 
@@ -173,91 +167,4 @@ void FrmObrix110000::primeBuyerBlock()
     } else if (is(text(TIPTRA), "V")) {
         CTACLC->setText(gCasa);
     }
-}
-
-// Selects the side's option: its side rule runs as for a click.
-void FrmObrix110000::selectOption(const QString &side)
-{
-    if (is(side, "C"))
-        OptCompra->setChecked(true);
-    else if (is(side, "V"))
-        OptVenta->setChecked(true);
-    else if (is(side, "*"))
-        OptCruzada->setChecked(true);
-}
-
-// ---- layout by mode ----------------------------------------------------------------------------
-
-void FrmObrix110000::layoutByMode()
-{
-    if (AccionOrden != QLatin1String("M"))
-        return; // the entry modes keep the design, as the side's selection left it
-    if (EsOfertaPrevia)
-        layoutPreviousOfferModification();
-    else
-        layoutOrderModification();
-}
-
-void FrmObrix110000::hideSideOptions()
-{
-    for (QRadioButton *option : {OptCompra, OptVenta, OptCruzada})
-        option->setVisible(false);
-}
-
-void FrmObrix110000::showSideLabel(const QString &side)
-{
-    QString caption;
-    if (is(side, "C"))
-        caption = QStringLiteral("Compra");
-    else if (is(side, "V"))
-        caption = QStringLiteral("Venta");
-    else if (is(side, "*"))
-        caption = QStringLiteral("Cruzada");
-    LblVinetacv->setText(caption);
-    LblVinetacv->setVisible(true);
-}
-
-// A pending order: only the settlement days, the repo days and the yield can change.
-void FrmObrix110000::layoutOrderModification()
-{
-    hideSideOptions();
-    showSideLabel(is(text(TIPORD), "C") ? QStringLiteral("C") : QStringLiteral("V"));
-    enable({VALORX, Text1, NUMTIT, VALNOM, FECVEN, CODCLI, CODSEC, CTACLI, CTACOD, CTATCU, COMCCB}, false);
-    enable({PLALIQ, PLAORD, RENDIM}, true);
-    for (QWidget *buyer : buyerBlock())
-        buyer->setVisible(false);
-}
-
-// A previous offer: a typed one keeps its side and amount; one generated at maturity may become a
-// cross, and its amount and commission stay the operator's.
-void FrmObrix110000::layoutPreviousOfferModification()
-{
-    const QString side = text(TIPORD);
-    const bool typed = is(text(TIPTRA), "D");
-    // The number only names the row being modified: it shows, and cannot be typed into.
-    NUMORD->setVisible(true);
-    NUMORD->setReadOnly(true);
-    LblEtiqueta[0]->setVisible(true);
-    if (!typed) {
-        OptCompra->setEnabled(!is(side, "V"));
-        OptVenta->setEnabled(!is(side, "C"));
-        OptCruzada->setEnabled(true);
-    } else {
-        hideSideOptions();
-        showSideLabel(side);
-    }
-    TIPORD->setVisible(false);
-    enable({VALORX, Text1}, false);
-    NUMTIT->setEnabled(!typed && NUMTIT->text().isEmpty());
-    enable({PLALIQ, PLAORD, RENDIM}, true);
-    enable({VALNOM, COMCCB}, !typed);
-    enable({FECVEN, CODCLI, CODSEC, CTACLI, CTACOD, CTATCU}, false);
-    if (!is(side, "*")) {
-        CODCLC->setEnabled(!is(side, "C"));
-        for (QWidget *buyer : buyerBlock())
-            buyer->setVisible(false);
-        return;
-    }
-    enable({CODCLC, CODSE1, CTACOC, CTATCC, CTACLC}, false);
-    COMCCC->setEnabled(!typed);
 }
