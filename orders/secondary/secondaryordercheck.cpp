@@ -539,7 +539,7 @@ private:
                                  return of(tri(inStep) && (empty(m_o.opEsp) || eq(m_o.opEsp, 0)) &&
                                            tri(minimumRefusal().has_value()));
                              },
-                             [this] { return *minimumRefusal(); },
+                             [this] { return minimumRefusal()->message; },
                              {QStringLiteral("VALNOM")}};
         };
         return {
@@ -555,7 +555,7 @@ private:
         };
     }
 
-    std::optional<QString> minimumRefusal() const
+    std::optional<Refusal> minimumRefusal() const
     {
         return marketMinimumRefusal(sharedMarket(m_o.codmer), mode(), m_amount, m_minimums);
     }
