@@ -54,14 +54,14 @@ void OrderWindow::dockUnderMainWindow()
 
 void OrderWindow::bindRule(ui::InputField *field, std::function<bool()> rule)
 {
-    const QString name = field->objectName();
-    addRule(name, std::move(rule));
-    bindCheck(this, field, [this, name] { return runRule(name); });
+    bindCheck(this, field, addRule(field, std::move(rule)));
 }
 
-void OrderWindow::addRule(const QString &field, std::function<bool()> rule)
+std::function<bool()> OrderWindow::addRule(ui::InputField *field, std::function<bool()> rule)
 {
-    m_rules.insert(field, std::move(rule));
+    const QString name = field->objectName();
+    m_rules.insert(name, std::move(rule));
+    return [this, name] { return runRule(name); };
 }
 
 bool OrderWindow::runRule(const QString &field) const

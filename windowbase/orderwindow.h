@@ -68,12 +68,12 @@ protected:
     OrderWindow(const char *name, entrykeys::EntryWindow keyTable, QWidget *owner);
 
     void dockUnderMainWindow();
-    // The window's field rules, each named after its field: bound to the field (fieldcheck.h)
-    // or kept for a caller of its own (a side's events), and run again by name (the first
-    // activation, a rule run from another's end). A test may stand in for any of them, by the
-    // field's name (standins.h).
+    // The window's field rules, each named after its field: bound to the field (fieldcheck.h),
+    // or handed to a caller of its own (a side's events) as the rule the window runs, and run
+    // again by name (the first activation, a rule run from another's end). A test may stand in
+    // for any of them by the field's name (standins.h).
     void bindRule(ui::InputField *field, std::function<bool()> rule);
-    void addRule(const QString &field, std::function<bool()> rule);
+    std::function<bool()> addRule(ui::InputField *field, std::function<bool()> rule);
     // The rule of the named field, or a test's stand-in for it; a field without a rule passes.
     bool runRule(const QString &field) const;
     // The check of the whole order (kWholeOrderCheck), or a test's stand-in for it.

@@ -78,7 +78,7 @@ bool FrmOBRIX110200::orderPassesItsChecks()
     RuleLookups rule(*this);
     orderrules::DatabaseClientLookups clients = clientLookups();
     const orderrules::SecondaryCheckOutcome outcome =
-        orderrules::checkSecondaryOrder(checkForm(), rule.lookups, clients);
+        orderrules::checkSecondaryOrder(checkForm(), rule.lookups, lookupsOr<orderrules::ClientLookups>(clients));
     writeCheckEffects(outcome.effects);
     return orderrules::answerCheck(this, Text1, outcome.verdict, outcome.refusal);
 }
