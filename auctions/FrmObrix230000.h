@@ -166,6 +166,9 @@ private:
     void askBeforeSending(double move, const QString &logText, void (FrmObrix230000::*send)(),
                           const std::function<void()> &refused);
     void backTo(ui::NumberField *field);
+    // A field rule's answer: true when it passes; a refusal goes to the message line and the log,
+    // and empties the field where the rule says so.
+    bool refuseField(ui::NumberField *field, const std::optional<vaduru::Refusal> &refusal);
     vaduru::auctionrules::MarkUser enablements() const;
     vaduru::auctionrules::IssueLookup issueLookup();
 

@@ -113,6 +113,16 @@ void FrmObrix230000::backTo(ui::NumberField *field)
 
 // ---- leaving the fields ---------------------------------------------------------------------
 
+bool FrmObrix230000::refuseField(ui::NumberField *field, const std::optional<Refusal> &refusal)
+{
+    if (!refusal)
+        return true;
+    logPuja(refusal->message);
+    if (refusal->field == OnRefusal::Clear)
+        field->clear();
+    return false;
+}
+
 bool FrmObrix230000::MONPAR_Validate()
 {
     LimpiarMensaje();
@@ -120,13 +130,8 @@ bool FrmObrix230000::MONPAR_Validate()
         MONPAR->clear();
         return !auctionentry::emptyPartitionHoldsTheFocus(KAV_PUJA);
     }
-    const QString refusal =
-        auctionentry::partitionValueRefusal(isRepo(), panel, MONPAR->value().toDouble(), enablements(), issueLookup());
-    if (refusal.isEmpty())
-        return true;
-    logPuja(refusal);
-    MONPAR->clear();
-    return false;
+    return refuseField(MONPAR, auctionentry::partitionValueRefusal(isRepo(), panel, MONPAR->value().toDouble(),
+                                                                   enablements(), issueLookup()));
 }
 
 bool FrmObrix230000::POSAPE_Validate()
@@ -136,13 +141,9 @@ bool FrmObrix230000::POSAPE_Validate()
         POSAPE->clear();
         return !auctionentry::emptyPositionHoldsTheFocus(isRepo(), KAV_PUJA);
     }
-    const QString refusal = auctionentry::initialPositionRefusal(
-        isRepo(), panel, MONPAR->value(), POSAPE->value().toDouble(), enablements(), issueLookup());
-    if (refusal.isEmpty())
-        return true;
-    logPuja(refusal);
-    POSAPE->clear();
-    return false;
+    return refuseField(POSAPE,
+                       auctionentry::initialPositionRefusal(isRepo(), panel, MONPAR->value(),
+                                                            POSAPE->value().toDouble(), enablements(), issueLookup()));
 }
 
 // A bid just sent goes once: leaving its field does not send it again until it changes or the
@@ -170,14 +171,15 @@ void FrmObrix230000::enterPosture()
 {
     LimpiarMensaje();
     const bool repo = isRepo();
-    if (const std::optional<auctionentry::EntryRefusal> refusal = auctionentry::postureRefusal(
+    if (const std::optional<Refusal> refusal = auctionentry::postureRefusal(
             repo, KAV_PUJA, panel, MONPAR->value(), POSAPE->value(), enablements(), issueLookup())) {
         // The focus moves first: leaving a field empties the message line.
-        if (refusal->emptiesPartition)
-            MONPAR->clear();
+        ui::NumberField *field = refusal->focus.value(0) == MONPAR->objectName() ? MONPAR : POSAPE;
+        if (refusal->field == OnRefusal::Clear)
+            field->clear();
         else
-            backTo(refusal->backTo == auctionentry::EntryField::Partition ? MONPAR : POSAPE);
-        logPuja(refusal->text);
+            backTo(field);
+        logPuja(refusal->message);
         return;
     }
     // Outside the phases that take a partition value or a position nothing is asked: nothing
@@ -263,9 +265,8 @@ void FrmObrix230000::ValidarPuja(bool &cancel)
         POSNUE->setValue(*check.posnue);
     if (check.endsSilently)
         return;
-    if (!check.refusal.isEmpty()) {
-        logPuja(check.refusal);
-        POSPUJ->clear();
+    if (check.refusal) {
+        refuseField(POSPUJ, check.refusal);
         cancel = true;
         return;
     }

@@ -96,11 +96,10 @@ void FrmObrix230000::GEXConsulta_BeforeUpdate(int column, bool *cancel)
     // Until every check has passed, the mark stays as it was, also when a check fails.
     *cancel = true;
     const auctionrules::MarkUser user{gCasa, gOpeGar, gTitex1, gTitex2, gRepAcc, gParPR};
-    const QString refusal = auctionrules::markRefusal(
-        *mark, isRepo(), markRowOfCurrent(), user,
-        [this](const QString &codtit, const QString &cserie) { return SelectTituloEsp(codtit, cserie); });
-    if (!refusal.isEmpty()) {
-        logPuja(refusal);
+    if (const std::optional<Refusal> refusal = auctionrules::markRefusal(
+            *mark, isRepo(), markRowOfCurrent(), user,
+            [this](const QString &codtit, const QString &cserie) { return SelectTituloEsp(codtit, cserie); })) {
+        logPuja(refusal->message);
         return;
     }
     *cancel = false;

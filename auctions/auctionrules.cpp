@@ -82,7 +82,8 @@ double effectiveMinimum(double minimum, double multiple, double parPR)
     return roundedToCents((whole + 1) * multiple);
 }
 
-QString markRefusal(Mark mark, bool repo, const MarkRow &row, const MarkUser &user, const IssueLookup &lookup)
+std::optional<Refusal> markRefusal(Mark mark, bool repo, const MarkRow &row, const MarkUser &user,
+                                   const IssueLookup &lookup)
 {
     const double amount = row.amount.toDouble();
     const double minimum = row.minimum.isNull() ? 0 : row.minimum.toDouble();
@@ -178,9 +179,9 @@ QString markRefusal(Mark mark, bool repo, const MarkRow &row, const MarkUser &us
     }
     for (const Check &check : checks) {
         if (check.first())
-            return QString::fromUtf8(check.second);
+            return Refusal{QString::fromUtf8(check.second), OnRefusal::Keep};
     }
-    return QString();
+    return std::nullopt;
 }
 
 } // namespace vaduru::auctionrules

@@ -4,6 +4,8 @@
 // opens to a house, the effective minimum of a repo partition, the below-the-minimum test, and
 // the checks before a house marks an auction for partition or bid.
 
+#include "core/refusal.h"
+
 #include <QDate>
 #include <QString>
 #include <QVariant>
@@ -104,9 +106,10 @@ struct IssueOfRow {
 };
 using IssueLookup = std::function<std::optional<IssueOfRow>(const QString &codtit, const QString &cserie)>;
 
-// The first refusal of the mark, in the order of the family's and mark's table; empty when every
-// check passes. The lookup is asked only once the checks before it passed; what it throws goes
-// to the caller.
-QString markRefusal(Mark mark, bool repo, const MarkRow &row, const MarkUser &user, const IssueLookup &lookup);
+// The first refusal of the mark, which stays as it was, in the order of the family's and mark's
+// table; none when every check passes. The lookup is asked only once the checks before it passed;
+// what it throws goes to the caller.
+std::optional<Refusal> markRefusal(Mark mark, bool repo, const MarkRow &row, const MarkUser &user,
+                                   const IssueLookup &lookup);
 
 } // namespace vaduru::auctionrules

@@ -56,26 +56,38 @@ QString positionFormat(bool repo)
     return repo ? u"##0.00"_s : u"###,##0.00"_s;
 }
 
+// The field an Enter's refusal sends the operator back to.
+enum class EntryField { Partition, Position };
+
 // One check of a list: it refuses when fails() is true.
 struct Step {
     std::function<bool()> fails;
     QString text;
     EntryField backTo = EntryField::Position;
-    bool emptiesPartition = false;
+    bool emptiesPartition = false; // the value goes and the focus stays where it is
 };
 
-std::optional<EntryRefusal> firstRefusal(const QList<Step> &steps)
+// The first refusal of the Enter in the initial position: back to its field, or the partition
+// value emptied.
+std::optional<Refusal> firstRefusal(const QList<Step> &steps)
 {
     for (const Step &step : steps) {
         if (step.fails())
-            return EntryRefusal{step.text, step.backTo, step.emptiesPartition};
+            return Refusal{step.text,
+                           step.emptiesPartition ? OnRefusal::Clear : OnRefusal::Keep,
+                           {step.backTo == EntryField::Partition ? u"MONPAR"_s : u"POSAPE"_s}};
     }
     return std::nullopt;
 }
 
-QString textOf(const std::optional<EntryRefusal> &refusal)
+// The first refusal of the field being left, which empties it.
+std::optional<Refusal> fieldRefusal(const QList<Step> &steps)
 {
-    return refusal ? refusal->text : QString();
+    for (const Step &step : steps) {
+        if (step.fails())
+            return Refusal{step.text, OnRefusal::Clear};
+    }
+    return std::nullopt;
 }
 
 // ---- the texts ----------------------------------------------------------------------------
@@ -170,8 +182,8 @@ bool emptyPositionHoldsTheFocus(bool repo, int phase)
     return repo ? phase == 1 || phase == 2 : phase != 3;
 }
 
-QString partitionValueRefusal(bool repo, const AuctionInProcess &p, double monpar, const MarkUser &user,
-                              const IssueLookup &lookup)
+std::optional<Refusal> partitionValueRefusal(bool repo, const AuctionInProcess &p, double monpar, const MarkUser &user,
+                                             const IssueLookup &lookup)
 {
     std::optional<auctionrules::IssueOfRow> issue;
     const double minimum = p.MONMIN, multiple = p.MULNEG;
@@ -197,7 +209,7 @@ QString partitionValueRefusal(bool repo, const AuctionInProcess &p, double monpa
                       kPartitionPrefix + v + u") sobrepasa el monto disponible ...Verifique"_s}
               << Step{[&] { return below(p.MONNUE - monpar, minimum, repo, user); },
                       kDifferencePrefix + v + u") no cubre el mínimo de contratación y/ó partición  ...Verifique"_s};
-        return textOf(firstRefusal(steps));
+        return fieldRefusal(steps);
     }
     steps << Step{[&] { return p.CODMER.isEmpty(); }, kNoMarketCode}
           << Step{[&] { return p.MODNEG.isEmpty(); }, kNoModality}
@@ -213,11 +225,11 @@ QString partitionValueRefusal(bool repo, const AuctionInProcess &p, double monpa
                   kPartitionPrefix + v + u") sobrepasa el monto disponible ...Verifique"_s}
           << Step{[&] { return p.MONNUE - monpar < minimum; },
                   kDifferencePrefix + v + u") no cubre el mínimo de contratación  ...Verifique"_s};
-    return textOf(firstRefusal(steps));
+    return fieldRefusal(steps);
 }
 
-QString initialPositionRefusal(bool repo, const AuctionInProcess &p, const QVariant &monpar, double posape,
-                               const MarkUser &user, const IssueLookup &lookup)
+std::optional<Refusal> initialPositionRefusal(bool repo, const AuctionInProcess &p, const QVariant &monpar,
+                                              double posape, const MarkUser &user, const IssueLookup &lookup)
 {
     std::optional<auctionrules::IssueOfRow> issue;
     const double minimum = p.MONMIN, multiple = p.MULNEG;
@@ -229,7 +241,7 @@ QString initialPositionRefusal(bool repo, const AuctionInProcess &p, const QVari
               << Step{[&] { return is(issue->tipren, "V") && is(user.repAcc, "N"); }, kRepoShares}
               << Step{[&] { return posape == p.RENPRE; }, equalToTheOriginal(true, posape)}
               << Step{[&] { return !partition && !(p.MONNUE > 0); }, noAmountAvailable(u"pujada"_s)};
-        return textOf(firstRefusal(steps));
+        return fieldRefusal(steps);
     }
     steps << Step{[&] { return p.CODMER.isEmpty(); }, kNoMarketCode}
           << Step{[&] { return p.MODNEG.isEmpty(); }, kNoModality};
@@ -241,7 +253,7 @@ QString initialPositionRefusal(bool repo, const AuctionInProcess &p, const QVari
             steps << Step{[&] { return is(p.TN_SUB, "C") && posape > p.RENPRE; }, kPurchaseAllOrNothing}
                   << Step{[&] { return is(p.TN_SUB, "V") && posape < p.RENPRE; }, kSaleAllOrNothing};
         }
-        return textOf(firstRefusal(steps));
+        return fieldRefusal(steps);
     }
     const bool individualWithoutMinimum = p.NO_MUL == 1 && p.T_INDV == 1 && is(p.CODMER, "s");
     const bool individualOfS = p.T_INDV == 1 && is(p.CODMER, "s") && minimum == 0 && multiple == 0;
@@ -260,13 +272,13 @@ QString initialPositionRefusal(bool repo, const AuctionInProcess &p, const QVari
               << Step{[&] { return is(p.TN_SUB, "C") && posape > p.RENPRE && takenInPart; }, kPurchaseAllOrNothing}
               << Step{[&] { return is(p.TN_SUB, "V") && posape < p.RENPRE && takenInPart; }, kSaleAllOrNothing};
     }
-    return textOf(firstRefusal(steps));
+    return fieldRefusal(steps);
 }
 
 // ---- Enter in the initial position --------------------------------------------------------
 
-std::optional<EntryRefusal> postureRefusal(bool repo, int phase, const AuctionInProcess &p, const QVariant &monpar,
-                                           const QVariant &posape, const MarkUser &user, const IssueLookup &lookup)
+std::optional<Refusal> postureRefusal(bool repo, int phase, const AuctionInProcess &p, const QVariant &monpar,
+                                      const QVariant &posape, const MarkUser &user, const IssueLookup &lookup)
 {
     std::optional<auctionrules::IssueOfRow> issue;
     const double minimum = p.MONMIN, multiple = p.MULNEG;
@@ -474,13 +486,11 @@ BidCheck bidCheck(bool repo, int phase, const AuctionInProcess &p, const QVarian
     const QString position = positionFormat(repo);
     steps << Step{[&] { return !(*check.posnue > 0); }, u"La nueva posición es inferior o igual a cero ...Verifique"_s}
           << Step{[&] { return *check.posnue == p.POSULT; }, QString()};
-    if (const std::optional<EntryRefusal> refusal = firstRefusal(steps)) {
-        check.refusal = refusal->text;
-        if (check.refusal.isEmpty()) // equal to the last position: its text names both
-            check.refusal = u"Para la puja ("_s + ui::formatNumber(pospuj, u"#0"_s) + u") la nueva posición ("_s +
-                            ui::formatNumber(*check.posnue, position) +
-                            u") es igual a la ultima posición ...Verifique"_s;
-    }
+    check.refusal = fieldRefusal(steps);
+    if (check.refusal && check.refusal->message.isEmpty()) // equal to the last position: its text names both
+        check.refusal->message = u"Para la puja ("_s + ui::formatNumber(pospuj, u"#0"_s) + u") la nueva posición ("_s +
+                                 ui::formatNumber(*check.posnue, position) +
+                                 u") es igual a la ultima posición ...Verifique"_s;
     return check;
 }
 

@@ -6,6 +6,7 @@
 // confirmation, and the texts of the question and of its log row.
 
 #include "auctions/auctionrules.h"
+#include "core/refusal.h"
 
 #include <QString>
 #include <QVariant>
@@ -23,28 +24,21 @@ using auctionrules::MarkUser;
 bool emptyPartitionHoldsTheFocus(int phase);
 bool emptyPositionHoldsTheFocus(bool repo, int phase);
 
-// The first refusal of a partition value above 0; empty when it passes.
-QString partitionValueRefusal(bool repo, const AuctionInProcess &panel, double monpar, const MarkUser &user,
-                              const IssueLookup &lookup);
+// The first refusal of a partition value above 0, which empties the field; none when it passes.
+std::optional<Refusal> partitionValueRefusal(bool repo, const AuctionInProcess &panel, double monpar,
+                                             const MarkUser &user, const IssueLookup &lookup);
 // The first refusal of an initial position above 0 beside the partition value as typed (Null or
-// not above 0: a position without partition); empty when it passes.
-QString initialPositionRefusal(bool repo, const AuctionInProcess &panel, const QVariant &monpar, double posape,
-                               const MarkUser &user, const IssueLookup &lookup);
+// not above 0: a position without partition), which empties the field; none when it passes.
+std::optional<Refusal> initialPositionRefusal(bool repo, const AuctionInProcess &panel, const QVariant &monpar,
+                                              double posape, const MarkUser &user, const IssueLookup &lookup);
 
 // ---- Enter in the initial position ------------------------------------------------------
 
-enum class EntryField { Partition, Position };
-
-struct EntryRefusal {
-    QString text;
-    EntryField backTo = EntryField::Position;
-    bool emptiesPartition = false; // the value goes and the focus stays where it is
-};
-
 // The first refusal of the partition value and initial position about to be sent; nullopt when
-// every check passes.
-std::optional<EntryRefusal> postureRefusal(bool repo, int phase, const AuctionInProcess &panel, const QVariant &monpar,
-                                           const QVariant &posape, const MarkUser &user, const IssueLookup &lookup);
+// every check passes. The refusal sends the focus back to its field, MONPAR or POSAPE, or empties
+// the partition value where it stands.
+std::optional<Refusal> postureRefusal(bool repo, int phase, const AuctionInProcess &panel, const QVariant &monpar,
+                                      const QVariant &posape, const MarkUser &user, const IssueLookup &lookup);
 
 // ---- the move and its question ----------------------------------------------------------
 
@@ -68,8 +62,8 @@ double newPosition(double posult, const QVariant &phacia, int bid);
 std::optional<int> quickBid(double posult, const QVariant &phacia, int step);
 
 struct BidCheck {
-    QString refusal;              // empty when the bid passes (or the check ended silently)
-    bool endsSilently = false;    // repo, no bid outside the bidding phase: nothing at all
+    std::optional<Refusal> refusal; // none when the bid passes (or the check ended silently)
+    bool endsSilently = false;      // repo, no bid outside the bidding phase: nothing at all
     std::optional<double> posnue; // once the checks reached it
 };
 BidCheck bidCheck(bool repo, int phase, const AuctionInProcess &panel, const QVariant &pospuj, const MarkUser &user,

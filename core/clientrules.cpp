@@ -34,6 +34,11 @@ QString utf8(const char *text)
     return QString::fromUtf8(text);
 }
 
+std::optional<Refusal> refused(const QString &message)
+{
+    return Refusal{message};
+}
+
 } // namespace
 
 QString sectorNotFoundText()
@@ -41,69 +46,70 @@ QString sectorNotFoundText()
     return utf8("Sector Económico no encontrado ... Verifique");
 }
 
-Refusal clientCodeLength(const QString &codcli)
+std::optional<Refusal> clientCodeLength(const QString &codcli)
 {
     if (codcli.size() != 6)
-        return utf8("El Cliente casa debe tener 6 dígitos ...Verifique");
+        return refused(utf8("El Cliente casa debe tener 6 dígitos ...Verifique"));
     return std::nullopt;
 }
 
-Refusal clientOfHouse(const QString &codcli, const QString &house)
+std::optional<Refusal> clientOfHouse(const QString &codcli, const QString &house)
 {
     if (codcli.left(2) != house)
-        return QStringLiteral("El Cliente casa debe de iniciar con ") + house + QStringLiteral(" ...Verifique");
+        return refused(QStringLiteral("El Cliente casa debe de iniciar con ") + house +
+                       QStringLiteral(" ...Verifique"));
     return std::nullopt;
 }
 
-Refusal afpClient(const QString &caopaf, const QString &sector, bool buyerSide)
+std::optional<Refusal> afpClient(const QString &caopaf, const QString &sector, bool buyerSide)
 {
     if (caopaf != QLatin1String("N") || sector != QLatin1String("04"))
         return std::nullopt;
     const QString text = QStringLiteral("La Casa corredora no esta autorizada a operar con AFP's ... Verifique");
-    return buyerSide ? text + QLatin1Char(' ') : text;
+    return refused(buyerSide ? text + QLatin1Char(' ') : text);
 }
 
-Refusal sectorAccountType(const QString &sector, const QString &accountType)
+std::optional<Refusal> sectorAccountType(const QString &sector, const QString &accountType)
 {
     const bool wrong = (sector == QLatin1String("01") && accountType != QLatin1String("01")) ||
                        (sector == QLatin1String("02") && accountType != QLatin1String("02")) ||
                        (sector.startsWith(QLatin1Char('3')) && accountType != QLatin1String("03"));
     if (wrong)
-        return QStringLiteral("El Sector Economico no corresponde al tipo de cuenta declarada ...Verifique");
+        return refused(QStringLiteral("El Sector Economico no corresponde al tipo de cuenta declarada ...Verifique"));
     return std::nullopt;
 }
 
-Refusal portfolioTerm(const QString &sector, int yearBasis, int daysToMaturity)
+std::optional<Refusal> portfolioTerm(const QString &sector, int yearBasis, int daysToMaturity)
 {
     if (sector != QLatin1String("02"))
         return std::nullopt;
     const bool beyond = (yearBasis == 1 && daysToMaturity > 360) || (yearBasis == 2 && daysToMaturity > 365);
     if (!beyond)
         return std::nullopt;
-    return QStringLiteral("La Cuenta de Admon de Cartera no puede adquirir titulos mayores a ") +
-           (yearBasis == 1 ? QStringLiteral("360") : QStringLiteral("365")) + utf8(" días ...Verifique");
+    return refused(QStringLiteral("La Cuenta de Admon de Cartera no puede adquirir titulos mayores a ") +
+                   (yearBasis == 1 ? QStringLiteral("360") : QStringLiteral("365")) + utf8(" días ...Verifique"));
 }
 
-Refusal ownAgainstPortfolio(const QString &tipord, const QString &sector, const QString &otherSector)
+std::optional<Refusal> ownAgainstPortfolio(const QString &tipord, const QString &sector, const QString &otherSector)
 {
     if (tipord != QLatin1String("*"))
         return std::nullopt;
     const bool mixed = (sector == QLatin1String("01") && otherSector == QLatin1String("02")) ||
                        (sector == QLatin1String("02") && otherSector == QLatin1String("01"));
     if (mixed)
-        return QStringLiteral(
-            "La operacion no se puede realizar entre Cuenta Propia y Cuenta de Admon de Cartera ...Verifique");
+        return refused(QStringLiteral(
+            "La operacion no se puede realizar entre Cuenta Propia y Cuenta de Admon de Cartera ...Verifique"));
     return std::nullopt;
 }
 
-Refusal accountOfHouse(const QString &sector, const QString &accountClient, const QString &house)
+std::optional<Refusal> accountOfHouse(const QString &sector, const QString &accountClient, const QString &house)
 {
     static const QStringList exempt = {QStringLiteral("04"), QStringLiteral("05"), QStringLiteral("06"),
                                        QStringLiteral("07"), QStringLiteral("40"), QStringLiteral("41")};
     if (exempt.contains(sector) || accountClient == house)
         return std::nullopt;
-    return QStringLiteral("El cliente de la cuenta debe ser ") + house +
-           utf8(" para el sector económico especificado...Verifique");
+    return refused(QStringLiteral("El cliente de la cuenta debe ser ") + house +
+                   utf8(" para el sector económico especificado...Verifique"));
 }
 
 } // namespace clientrules

@@ -1,18 +1,17 @@
 #pragma once
 
 // The client rules of an order side, shared by the client-account picker and the order windows:
-// each rule is a plain function of the values it tests and answers the refusal's text, or
-// nothing when the values pass. The callers decide which rules apply to them.
+// each rule is a plain function of the values it tests and answers its refusal, or nothing
+// when the values pass. The callers decide which rules apply to them.
 
 #include "core/connections.h"
+#include "core/refusal.h"
 
 #include <QString>
 
 #include <optional>
 
 namespace vaduru {
-
-using Refusal = std::optional<QString>;
 
 // Whether a sector must also accept direct clients (tmv_clidir "S") after the first trading
 // session. The order windows of the primary and secondary markets do not ask for it.
@@ -33,20 +32,20 @@ namespace clientrules {
 // The refusal of a sector the lookup did not find.
 QString sectorNotFoundText();
 // A house client code has six characters and begins with the house.
-Refusal clientCodeLength(const QString &codcli);
-Refusal clientOfHouse(const QString &codcli, const QString &house);
+std::optional<Refusal> clientCodeLength(const QString &codcli);
+std::optional<Refusal> clientOfHouse(const QString &codcli, const QString &house);
 // A house without the AFP enablement ("N") deals for no AFP client (sector "04"). The buyer side
 // of a cross words it with a trailing blank.
-Refusal afpClient(const QString &caopaf, const QString &sector, bool buyerSide);
+std::optional<Refusal> afpClient(const QString &caopaf, const QString &sector, bool buyerSide);
 // Own account takes account type 01, portfolio management 02, the sectors 3x type 03.
-Refusal sectorAccountType(const QString &sector, const QString &accountType);
+std::optional<Refusal> sectorAccountType(const QString &sector, const QString &accountType);
 // A portfolio-management account buys no issue beyond the year of its basis: 360 days with
 // basis 1, 365 with basis 2.
-Refusal portfolioTerm(const QString &sector, int yearBasis, int daysToMaturity);
+std::optional<Refusal> portfolioTerm(const QString &sector, int yearBasis, int daysToMaturity);
 // A cross between own account and portfolio management is not allowed, either way round.
-Refusal ownAgainstPortfolio(const QString &tipord, const QString &sector, const QString &otherSector);
+std::optional<Refusal> ownAgainstPortfolio(const QString &tipord, const QString &sector, const QString &otherSector);
 // Outside the AFP, mutual and fund sectors the account must be the house's own.
-Refusal accountOfHouse(const QString &sector, const QString &accountClient, const QString &house);
+std::optional<Refusal> accountOfHouse(const QString &sector, const QString &accountClient, const QString &house);
 
 } // namespace clientrules
 

@@ -264,9 +264,9 @@ bool FrmOBRIX620001::checkRow(const ClientPickerCaller &caller, ClientBlock bloc
     const QString sector = GEXConsulta->value(Sector).toString();
     const QString type = GEXConsulta->value(AccountType).toString();
     const QString accountClient = GEXConsulta->value(AccountClient).toString();
-    const auto fails = [&refusal](const Refusal &rule) {
+    const auto fails = [&refusal](const std::optional<Refusal> &rule) {
         if (rule)
-            refusal = *rule;
+            refusal = rule->message;
         return rule.has_value();
     };
     if (fails(clientrules::clientCodeLength(codcli)) || fails(clientrules::clientOfHouse(codcli, house)))

@@ -32,16 +32,6 @@ const orderrules::SideRules &sideRules()
     return rules;
 }
 
-// The refusal at a field: its message, the field emptied when the rule says so.
-bool refuseAt(ui::InputField *field, const QString &message, bool clear)
-{
-    if (!message.isEmpty())
-        ui::messageBox(message, ui::Buttons::Ok);
-    if (clear)
-        field->setText(QString());
-    return false;
-}
-
 } // namespace
 
 void FrmObrix120000::connectPanel()
@@ -201,12 +191,7 @@ bool FrmObrix120000::VALNOM_Validate()
         amountCheck(m_level, gTipoMercado, VALNOM->value(), VALNOM->isEnabled(), markedOffer());
     if (outcome.valtra)
         VALTRA->setText(*outcome.valtra);
-    if (!outcome.refusal)
-        return true;
-    ui::messageBox(*outcome.refusal, ui::Buttons::Ok);
-    if (outcome.clearAmount)
-        VALNOM->clear();
-    return false;
+    return !outcome.refusal || orderrules::refuseField(VALNOM, *outcome.refusal);
 }
 
 bool FrmObrix120000::NUMTIT_Validate()
@@ -217,7 +202,7 @@ bool FrmObrix120000::NUMTIT_Validate()
     const TitleOutcome outcome =
         titleCheck(m_level, NUMTIT->text(), gFechaServidor.date(), lookupsOr<OfferBookLookups>(lookups));
     if (outcome.refusal)
-        return refuseAt(NUMTIT, *outcome.refusal, !outcome.keep && !outcome.refusal->isEmpty());
+        return orderrules::refuseField(NUMTIT, *outcome.refusal);
     m_level.F_VENT = outcome.maturity;
     m_level.TASVIG = outcome.rate;
     m_level.PERIOD = outcome.period;

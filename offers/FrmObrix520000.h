@@ -52,7 +52,7 @@ private:
     // The current row's mark and lock cells as the table now holds them after a change of this user.
     void followMark(bool marked) override;
 
-    vaduru::prevoffer::TransferVerdict ValidarTraslado(bool full);
+    std::optional<vaduru::Refusal> ValidarTraslado(bool full);
     vaduru::prevoffer::TransferRow currentCells() const;
 
     bool m_consultation = false; // opened for a user outside module "O": the list only

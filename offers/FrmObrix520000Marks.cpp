@@ -19,7 +19,7 @@ const QString kMark = u"tqx_bander"_s;
 
 } // namespace
 
-prevoffer::TransferVerdict FrmObrix520000::ValidarTraslado(bool full)
+std::optional<Refusal> FrmObrix520000::ValidarTraslado(bool full)
 {
     const prevoffer::TransferRow row = currentCells();
     const prevoffer::TransferSettings settings = prevoffer::TransferSettings::current();
@@ -33,10 +33,9 @@ void FrmObrix520000::GEXConsulta_BeforeColEdit(int column, bool *cancel)
     *cancel = true;
     if (!tickableCell(column) || gAcceso != QLatin1String("C") || gModulo != QLatin1String("O"))
         return;
-    const prevoffer::TransferVerdict verdict = ValidarTraslado(!prevoffer::markSet(GEXConsulta->value(column)));
-    if (!verdict.allowed) {
-        if (!verdict.text.isEmpty())
-            ui::messageBox(verdict.text, ui::Buttons::Ok);
+    if (const std::optional<Refusal> refusal = ValidarTraslado(!prevoffer::markSet(GEXConsulta->value(column)))) {
+        if (!refusal->message.isEmpty())
+            ui::messageBox(refusal->message, ui::Buttons::Ok);
         return;
     }
     m_validated = true;
@@ -74,7 +73,7 @@ void FrmObrix520000::MarcarTodas()
         if (prevoffer::markSet(GEXConsulta->value(mark)))
             continue;
         bool accepted = false;
-        trapped(caption(), [&] { accepted = ValidarTraslado(true).allowed; });
+        trapped(caption(), [&] { accepted = !ValidarTraslado(true); });
         const std::optional<prevoffer::OfferKey> key = currentKey();
         if (!accepted || !key ||
             prevoffer::markOffer(connection().connection(), prevoffer::Mark::Transfer, *key, scope) == 0)

@@ -24,13 +24,13 @@ bool isRejectedOrUnknown(const OfferRow &row)
 }
 
 // The session checks every command of a row opens with: the window's market session in process.
-Verdict sessionCheck(const AdminSession &session)
+std::optional<Refusal> sessionCheck(const AdminSession &session)
 {
     if (is(session.agreedMarket, "p") && !is(session.primaryState, "A"))
-        return Verdict::refuse(text("La sesión del mercado primario no esta activa ...Verifique"));
+        return Refusal{text("La sesión del mercado primario no esta activa ...Verifique")};
     if (is(session.agreedMarket, "s") && !is(session.secondaryState, "A"))
-        return Verdict::refuse(text("La sesión del mercado secundario no esta activa ...Verifique"));
-    return Verdict::proceed();
+        return Refusal{text("La sesión del mercado secundario no esta activa ...Verifique")};
+    return std::nullopt;
 }
 
 const QString &guaranteeExpired()
@@ -39,27 +39,24 @@ const QString &guaranteeExpired()
     return message;
 }
 
-Modification refused(const QString &message)
+Modification refused(const Refusal &refusal)
 {
-    return {OrderWindow::None, message};
+    return {OrderWindow::None, refusal};
 }
 
-Modification refused(const Verdict &verdict)
+// The first refusal of a chain of checks, or none.
+template <typename... Checks> std::optional<Refusal> firstRefusal(Checks... checks)
 {
-    return verdict.kind == Verdict::Kind::Refuse ? refused(verdict.text) : Modification{};
+    std::optional<Refusal> refusal;
+    ((refusal ? void() : void(refusal = checks())), ...);
+    return refusal;
 }
 
-// The first refusal of a chain of checks, or proceed.
-template <typename... Checks> Verdict firstRefusal(Checks... checks)
+std::optional<Refusal> when(bool refuse, const QString &message)
 {
-    Verdict verdict;
-    ((verdict.kind == Verdict::Kind::Proceed ? void(verdict = checks()) : void()), ...);
-    return verdict;
-}
-
-Verdict when(bool refuse, const QString &message)
-{
-    return refuse ? Verdict::refuse(message) : Verdict::proceed();
+    if (refuse)
+        return Refusal{message};
+    return std::nullopt;
 }
 
 } // namespace
@@ -174,7 +171,7 @@ Modification newSale(const AdminSession &session)
     if (window == OrderWindow::None)
         return {};
     if (is(session.opeGar, "N"))
-        return refused(guaranteeExpired());
+        return refused(Refusal{guaranteeExpired()});
     startNewOrderHandOff(optioncode::kAgreedSale);
     return {window, {}};
 }
@@ -225,7 +222,7 @@ void copyIndividualTitle(const OfferRow &row, SelectedOfferBlock &offer)
 
 Modification primaryModification(const OfferRow &row, const AdminSession &session, SelectedOfferBlock &offer)
 {
-    const Verdict verdict = firstRefusal(
+    const std::optional<Refusal> refusal = firstRefusal(
         [&] { return sessionCheck(session); },
         [&] {
             return when(!session.administrator(),
@@ -241,8 +238,8 @@ Modification primaryModification(const OfferRow &row, const AdminSession &sessio
                             row.number("tqx_plaord") < 0 || row.number("tqx_ctacod") < 0,
                         kMissingInformation);
         });
-    if (verdict.kind != Verdict::Kind::Proceed)
-        return refused(verdict);
+    if (refusal)
+        return refused(*refusal);
     copyOfferKey(row, offer);
     copyNumber(row, "tqx_valnop", offer.valnom);
     copySeller(row, offer, true);
@@ -252,7 +249,7 @@ Modification primaryModification(const OfferRow &row, const AdminSession &sessio
 Modification secondaryModification(const OfferRow &row, const AdminSession &session, SelectedOfferBlock &offer)
 {
     const bool individualTitle = secondaryIndividualTitle(row);
-    const Verdict verdict = firstRefusal(
+    const std::optional<Refusal> refusal = firstRefusal(
         [&] { return sessionCheck(session); }, [&] { return when(is(session.opeGar, "N"), guaranteeExpired()); },
         [&] {
             return when(foreignHouse(row, session), text("No esta autorizado a modificar esta oferta ...Verifique"));
@@ -272,8 +269,8 @@ Modification secondaryModification(const OfferRow &row, const AdminSession &sess
                             (individualTitle && row.isEmpty("tqx_titref") && row.isEmpty("tqx_f_vent")),
                         kMissingInformation);
         });
-    if (verdict.kind != Verdict::Kind::Proceed)
-        return refused(verdict);
+    if (refusal)
+        return refused(*refusal);
     copyOfferKey(row, offer);
     offer.valnom = row.number("tqx_valnop");
     copySeller(row, offer, false);
@@ -289,14 +286,14 @@ Modification secondaryModification(const OfferRow &row, const AdminSession &sess
 
 // The confirmation's amount limit, for the markets of the window: a whole number of shares passes
 // up to 999,999,999, an amount up to 999,999,999.99.
-Verdict amountLimit(const OfferRow &row, const AdminSession &session)
+std::optional<Refusal> amountLimit(const OfferRow &row, const AdminSession &session)
 {
     const QString codmer = row.text("tqx_codmer");
     const bool ownMarket = primaryWindow(session) ? isPrimaryMarket(codmer) : isSecondaryMarket(codmer);
     if (!ownMarket || row.number("tqx_valnop") <= 999999999.99)
-        return Verdict::proceed();
-    return Verdict::refuse(isShares(codmer) ? text("El Número de acciones no debe de exceder de 999,999,999")
-                                            : text("El Monto no debe de exceder de 999,999,999.99"));
+        return std::nullopt;
+    return Refusal{isShares(codmer) ? text("El Número de acciones no debe de exceder de 999,999,999")
+                                    : text("El Monto no debe de exceder de 999,999,999.99")};
 }
 
 } // namespace
@@ -315,7 +312,7 @@ Modification ConfirmarPrecioConvenido(const OfferRow &row, const AdminSession &s
 {
     startAgreedConfirmationHandOff();
     const bool secondary = is(session.agreedMarket, "s");
-    const Verdict verdict = firstRefusal(
+    const std::optional<Refusal> refusal = firstRefusal(
         [&] { return sessionCheck(session); }, [&] { return when(is(session.opeGar, "N"), guaranteeExpired()); },
         [&] {
             return when(foreignHouse(row, session, "tqx_codccp"),
@@ -337,8 +334,8 @@ Modification ConfirmarPrecioConvenido(const OfferRow &row, const AdminSession &s
                         text("Faltan características específicas del título individual"));
         },
         [&] { return amountLimit(row, session); });
-    if (verdict.kind != Verdict::Kind::Proceed)
-        return refused(verdict);
+    if (refusal)
+        return refused(*refusal);
     SelectedOfferBlock &offer = OfertaSeleccionada;
     copyOfferKey(row, offer);
     offer.valnom = row.number("tqx_valnop");
@@ -360,7 +357,7 @@ namespace {
 
 // Checks 1 to 4 of a withdrawal: the session, the guarantee and the primary market's
 // administrator, the last by the current row's market.
-Verdict withdrawalOpening(const OfferRow &row, const AdminSession &session)
+std::optional<Refusal> withdrawalOpening(const OfferRow &row, const AdminSession &session)
 {
     const bool administrator = session.administrator();
     return firstRefusal([&] { return sessionCheck(session); },
@@ -408,7 +405,7 @@ QString offerText(const char *verb, const OfferRow &row, const Withdrawal &withd
 
 } // namespace
 
-Verdict deleteOneCheck(const OfferRow &row, const AdminSession &session)
+std::optional<Refusal> deleteOneCheck(const OfferRow &row, const AdminSession &session)
 {
     const bool administrator = session.administrator();
     return firstRefusal(
@@ -427,12 +424,12 @@ Verdict deleteOneCheck(const OfferRow &row, const AdminSession &session)
         [&] { return conditionCheck(session); });
 }
 
-Verdict deleteAllCheck(const OfferRow &row, const AdminSession &session)
+std::optional<Refusal> deleteAllCheck(const OfferRow &row, const AdminSession &session)
 {
     return firstRefusal([&] { return withdrawalOpening(row, session); }, [&] { return conditionCheck(session); });
 }
 
-Verdict rejectCheck(const OfferRow &row, const AdminSession &session)
+std::optional<Refusal> rejectCheck(const OfferRow &row, const AdminSession &session)
 {
     return firstRefusal(
         [&] { return sessionCheck(session); }, [&] { return when(is(session.opeGar, "N"), guaranteeExpired()); },

@@ -14,7 +14,6 @@ namespace vaduru::agreedprice {
 using offeradmin::AdminSession;
 using offeradmin::Modification;
 using offeradmin::OfferRow;
-using offeradmin::Verdict;
 using offeradmin::Withdrawal;
 
 // The command items by tag: Ventas F2, Modificación F3, Eliminar F4, Eliminar Todas F6,
@@ -62,9 +61,9 @@ Modification ModificarPrecioConvenido(const OfferRow &row, const AdminSession &s
 Modification ConfirmarPrecioConvenido(const OfferRow &row, const AdminSession &session);
 
 // The checks of the withdrawals and of the rejection, in their order.
-Verdict deleteOneCheck(const OfferRow &row, const AdminSession &session);
-Verdict deleteAllCheck(const OfferRow &row, const AdminSession &session);
-Verdict rejectCheck(const OfferRow &row, const AdminSession &session);
+std::optional<Refusal> deleteOneCheck(const OfferRow &row, const AdminSession &session);
+std::optional<Refusal> deleteAllCheck(const OfferRow &row, const AdminSession &session);
+std::optional<Refusal> rejectCheck(const OfferRow &row, const AdminSession &session);
 // The records: "3" one offer, "8" every agreed-price sale of the market, "35" the rejection.
 Withdrawal EliminarOferta(const OfferRow &row, const AdminSession &session);
 Withdrawal EliminarTodas(const AdminSession &session);

@@ -31,46 +31,45 @@ CommandRights commandRights(const AdminSession &session)
     return {running, running};
 }
 
-Verdict modifyCheck(const OfferRow &row, const AdminSession &session)
+std::optional<Refusal> modifyCheck(const OfferRow &row, const AdminSession &session)
 {
     const bool houseOperator = is(session.acceso, "C") && is(session.modulo, "O");
-    const auto ownOffer = [&]() -> Verdict {
+    const auto ownOffer = [&]() -> std::optional<Refusal> {
         if (is(session.opeGar, "N"))
-            return Verdict::refuse(text("Garantía para operar vencida"));
+            return Refusal{text("Garantía para operar vencida")};
         if (foreignHouse(row, session))
-            return Verdict::refuse(text("La oferta no le pertenece a la casa corredora ...Verifique"));
+            return Refusal{text("La oferta no le pertenece a la casa corredora ...Verifique")};
         if (foreignOwner(row, session))
-            return Verdict::refuse(
-                text("Usuario No esta autorizado a modificar ofertas que no sean propias ...Verifique"));
-        return Verdict::proceed();
+            return Refusal{text("Usuario No esta autorizado a modificar ofertas que no sean propias ...Verifique")};
+        return std::nullopt;
     };
     const QString unauthorised = text("Usuario No esta autorizado a modificar ofertas en este mercado ...Verifique");
     if (session.repo()) {
         if (!is(session.primaryState, "A"))
-            return Verdict::refuse(text("La sesión no esta activa"));
+            return Refusal{text("La sesión no esta activa")};
         if (!houseOperator)
-            return Verdict::refuse(unauthorised);
+            return Refusal{unauthorised};
         return ownOffer();
     }
     const QString codmer = row.text("tqx_codmer");
     if (isPrimaryMarket(codmer)) {
         if (!is(session.primaryState, "A"))
-            return Verdict::refuse(text("La sesión del mercado primario no esta activa ...Verifique"));
+            return Refusal{text("La sesión del mercado primario no esta activa ...Verifique")};
         if (!session.administrator())
-            return Verdict::refuse(text("La oferta solo puede ser modificada por el administrador ...Verifique"));
-        return Verdict::proceed();
+            return Refusal{text("La oferta solo puede ser modificada por el administrador ...Verifique")};
+        return std::nullopt;
     }
     if (!isSecondaryMarket(codmer))
-        return Verdict::nothing();
+        return Refusal{};
     if (!is(session.secondaryState, "A"))
-        return Verdict::refuse(text("La sesión del mercado secundario no esta activa ...Verifique"));
+        return Refusal{text("La sesión del mercado secundario no esta activa ...Verifique")};
     if (!houseOperator)
-        return Verdict::refuse(unauthorised);
-    if (const Verdict own = ownOffer(); own.kind != Verdict::Kind::Proceed)
+        return Refusal{unauthorised};
+    if (const std::optional<Refusal> own = ownOffer())
         return own;
     if (is(session.parSR, "N") && row.text("tqx_modneg") == QLatin1String("R"))
-        return Verdict::refuse(text("No opera modalidad remate en mercado secundario ...Verifique"));
-    return Verdict::proceed();
+        return Refusal{text("No opera modalidad remate en mercado secundario ...Verifique")};
+    return std::nullopt;
 }
 
 // ---- the modification hand-off -----------------------------------------------------------------
@@ -90,7 +89,7 @@ Modification repoModification(const OfferRow &row, SelectedOfferBlock &offer)
 {
     if (anyEmpty(row, "tqx_valnom", "tqx_valorx", "tqx_codclb", "tqx_ctacli", "tqx_ctacod", "tqx_ctatcu") ||
         row.number("tqx_valnom") <= 0 || row.number("tqx_ctacod") < 0)
-        return {OrderWindow::None, kMissingInformation};
+        return {OrderWindow::None, Refusal{kMissingInformation}};
     offer.valorx = row.text("tqx_valorx");
     offer.valnom = row.number("tqx_valnom");
     offer.codsec = row.text("tqx_codclb");
@@ -117,7 +116,7 @@ Modification primaryModification(const OfferRow &row, SelectedOfferBlock &offer)
     if (anyEmpty(row, "tqx_plaord", "tqx_codccm", "tqx_valorx", "tqx_codclb", "tqx_ctacli", "tqx_ctacod",
                  "tqx_ctatcu") ||
         row.number("tqx_plaord") < 0 || row.number("tqx_ctacod") < 0)
-        return {OrderWindow::None, kMissingInformation};
+        return {OrderWindow::None, Refusal{kMissingInformation}};
     offer.valorx = row.text("tqx_valorx");
     offer.codccm = row.text("tqx_codccm");
     offer.plaord = toShort(row.number("tqx_plaord"));
@@ -142,7 +141,7 @@ Modification secondaryModification(const OfferRow &row, SelectedOfferBlock &offe
     if (anyEmpty(row, "tqx_plaord", "tqx_codccm", "tqx_valorx", "tqx_codclb", "tqx_valnop") ||
         row.number("tqx_plaord") < 0 || row.number("tqx_valnop") <= 0 ||
         (individualTitle && row.isEmpty("tqx_titref") && row.isEmpty("tqx_f_vent")))
-        return {OrderWindow::None, kMissingInformation};
+        return {OrderWindow::None, Refusal{kMissingInformation}};
     offer.valorx = row.text("tqx_valorx");
     offer.codccm = row.text("tqx_codccm");
     offer.plaord = toShort(row.number("tqx_plaord"));
@@ -219,31 +218,31 @@ QString conditionTail(const QString &condition, const QString &codcas)
 
 } // namespace
 
-Verdict withdrawOneCheck(const OfferRow &row, const AdminSession &session)
+std::optional<Refusal> withdrawOneCheck(const OfferRow &row, const AdminSession &session)
 {
     const QString codmer = row.text("tqx_codmer");
     if (session.repo() && !is(session.primaryState, "A"))
-        return Verdict::refuse(text("La sesión no esta activa"));
+        return Refusal{text("La sesión no esta activa")};
     if (isPrimaryMarket(codmer) && !is(session.primaryState, "A"))
-        return Verdict::refuse(text("La sesión del mercado primario no esta activa ...Verifique"));
+        return Refusal{text("La sesión del mercado primario no esta activa ...Verifique")};
     if (isSecondaryMarket(codmer) && !is(session.secondaryState, "A"))
-        return Verdict::refuse(text("La sesión del mercado secundario no esta activa ...Verifique"));
+        return Refusal{text("La sesión del mercado secundario no esta activa ...Verifique")};
     const bool administrator = session.administrator();
     if (isPrimaryMarket(codmer) && !administrator)
-        return Verdict::refuse(text("La oferta solo pueden ser eliminada por el administrador ...Verifique"));
+        return Refusal{text("La oferta solo pueden ser eliminada por el administrador ...Verifique")};
     if (!administrator && foreignHouse(row, session))
-        return Verdict::refuse(text("La oferta no le pertenece a la casa corredora...Verifique"));
+        return Refusal{text("La oferta no le pertenece a la casa corredora...Verifique")};
     if (!administrator && foreignOwner(row, session))
-        return Verdict::refuse(text("Usuario No esta autorizado a eliminar ofertas que no sean propias ...Verifique"));
+        return Refusal{text("Usuario No esta autorizado a eliminar ofertas que no sean propias ...Verifique")};
     return conditionCheck(session);
 }
 
-Verdict withdrawAllCheck(const AdminSession &session)
+std::optional<Refusal> withdrawAllCheck(const AdminSession &session)
 {
     if (session.repo() && !is(session.primaryState, "A"))
-        return Verdict::refuse(text("La sesión no esta activa ...Verifique"));
+        return Refusal{text("La sesión no esta activa ...Verifique")};
     if (is(session.marketFamily, "O") && !is(session.primaryState, "A") && !is(session.secondaryState, "A"))
-        return Verdict::refuse(text("No hay sesión activa ...Verifique"));
+        return Refusal{text("No hay sesión activa ...Verifique")};
     return conditionCheck(session);
 }
 

@@ -17,7 +17,7 @@ struct CommandRights {
 CommandRights commandRights(const AdminSession &session);
 
 // The window's own checks of Modificar, by the row's market.
-Verdict modifyCheck(const OfferRow &row, const AdminSession &session);
+std::optional<Refusal> modifyCheck(const OfferRow &row, const AdminSession &session);
 
 // ModificarOferta: resets the hand-off, sets mode "M" and code "1201001", checks the row and
 // copies it into OfertaSeleccionada. The offer's account goes into the hand-off's own account
@@ -25,8 +25,8 @@ Verdict modifyCheck(const OfferRow &row, const AdminSession &session);
 // Throws RuntimeFailure (overflow) for a value beyond its 16-bit hand-off field.
 Modification ModificarOferta(const OfferRow &row, const AdminSession &session);
 
-Verdict withdrawOneCheck(const OfferRow &row, const AdminSession &session);
-Verdict withdrawAllCheck(const AdminSession &session);
+std::optional<Refusal> withdrawOneCheck(const OfferRow &row, const AdminSession &session);
+std::optional<Refusal> withdrawAllCheck(const AdminSession &session);
 Withdrawal BajaOferta(const OfferRow &row, const AdminSession &session);
 Withdrawal BajaGeneral(const AdminSession &session);
 

@@ -13,11 +13,11 @@ OfferRow currentOffer(const ui::Grid &grid)
     return OfferRow([&grid](const QString &key) { return grid.hasColumn(key) ? grid.value(key) : QVariant(); });
 }
 
-bool goesOn(const Verdict &verdict)
+bool goesOn(const std::optional<Refusal> &refusal)
 {
-    if (verdict.kind == Verdict::Kind::Refuse)
-        ui::messageBox(verdict.text, ui::Buttons::Ok);
-    return verdict.kind == Verdict::Kind::Proceed;
+    if (refusal && !refusal->message.isEmpty())
+        ui::messageBox(refusal->message, ui::Buttons::Ok);
+    return !refusal;
 }
 
 void sendWithdrawal(const Withdrawal &withdrawal, const QString &origin)
@@ -37,8 +37,9 @@ void sendWithdrawal(const Withdrawal &withdrawal, const QString &origin)
 
 void openHandOff(const Modification &handOff, QWidget *owner, const std::function<void(QWidget *window)> &beforeShow)
 {
-    if (!handOff.refusal.isEmpty()) {
-        ui::messageBox(handOff.refusal, ui::Buttons::Ok);
+    if (handOff.refusal) {
+        if (!handOff.refusal->message.isEmpty())
+            ui::messageBox(handOff.refusal->message, ui::Buttons::Ok);
         return;
     }
     if (handOff.window == OrderWindow::None)

@@ -19,8 +19,9 @@ namespace vaduru::offeradmin {
 // The grid's current row, read by column key.
 OfferRow currentOffer(const ui::Grid &grid);
 
-// A refusal's text in an OK box without icon or title of its own; true when the command goes on.
-bool goesOn(const Verdict &verdict);
+// A refusal's text in an OK box without icon or title of its own (none for a refusal without a
+// text); true when nothing refused and the command goes on.
+bool goesOn(const std::optional<Refusal> &refusal);
 
 // The Yes/No question (No the default), then enviar_orden and the reply: one event row under the
 // origin, and the reply's text shown when the exchange refuses. The record is whole before the

@@ -108,12 +108,12 @@ QString conditionOf(const AdminSession &session)
     return {};
 }
 
-Verdict conditionCheck(const AdminSession &session)
+std::optional<Refusal> conditionCheck(const AdminSession &session)
 {
     if (conditionOf(session).isEmpty())
-        return Verdict::refuse(QString::fromUtf8(
-            "La casa no tiene definida la administración de ofertas por casa o por usuario ...Verifique"));
-    return Verdict::proceed();
+        return Refusal{QString::fromUtf8(
+            "La casa no tiene definida la administración de ofertas por casa o por usuario ...Verifique")};
+    return std::nullopt;
 }
 
 bool isPrimaryMarket(const QString &codmer)

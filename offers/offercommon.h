@@ -1,16 +1,18 @@
 #pragma once
 
 // What the offer administration and the agreed-price window share: the session values they read,
-// the list's current row read by column key, the verdict of a command's checks, the withdrawal
+// the list's current row read by column key, the refusal of a command's checks, the withdrawal
 // ready to send with the condition it carries, and the small tests and copies both make of a row.
 
 #include "core/messagingrecords.h"
+#include "core/refusal.h"
 #include "core/vaduru.h"
 
 #include <QString>
 #include <QVariant>
 
 #include <functional>
+#include <optional>
 
 namespace vaduru::offeradmin {
 
@@ -59,15 +61,9 @@ private:
     Reader m_read;
 };
 
-// What a command makes of the row before it acts: go on, refuse with a text, or nothing at all.
-struct Verdict {
-    enum class Kind { Proceed, Refuse, Nothing };
-    Kind kind = Kind::Proceed;
-    QString text;
-    static Verdict proceed() { return {}; }
-    static Verdict refuse(const QString &text) { return {Kind::Refuse, text}; }
-    static Verdict nothing() { return {Kind::Nothing, {}}; }
-};
+// What a command makes of the row before it acts: no refusal goes on; a refusal shows its text,
+// and one without a text ends the command without a word.
+using vaduru::Refusal;
 
 // A withdrawal ready to send: the record, the texts of the question and of the event row, the
 // reference the reply texts name, and the first field whose value does not fit the record.
@@ -98,7 +94,7 @@ private:
 // when the house's setting is neither "S" nor "N".
 QString conditionOf(const AdminSession &session);
 // A withdrawal names nobody's offers without a condition: it is refused, not sent.
-Verdict conditionCheck(const AdminSession &session);
+std::optional<Refusal> conditionCheck(const AdminSession &session);
 
 // The markets by code: "p" and "1" primary, "s" and "2" secondary, "1" and "2" shares.
 bool isPrimaryMarket(const QString &codmer);
@@ -143,7 +139,7 @@ const char *orderWindowName(OrderWindow window);
 // A hand-off made: the order window to open (none: nothing opens), or the refusal to show.
 struct Modification {
     OrderWindow window = OrderWindow::None;
-    QString refusal;   // shown when not empty
+    std::optional<Refusal> refusal;
     qint16 plaliq = 0; // repo: the settlement days Tdias is counted over
 };
 

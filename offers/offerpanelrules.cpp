@@ -71,8 +71,7 @@ AmountOutcome amountCheck(const OfferLevel &level, const QString &marketFamily, 
     }
     const double a = offer.amount, m = offer.minimum, k = offer.multiple;
     const auto refuse = [&](const char *message) {
-        outcome.refusal = utf8(message);
-        outcome.clearAmount = true;
+        outcome.refusal = Refusal{utf8(message), OnRefusal::Clear};
         return outcome;
     };
     if (is(marketFamily, "R")) {
@@ -91,11 +90,9 @@ AmountOutcome amountCheck(const OfferLevel &level, const QString &marketFamily, 
     if (!is(marketFamily, "O"))
         return outcome;
     const auto refuseAll = [&](const char *message) {
-        outcome.refusal = utf8(message);
-        if (amountEnabled) {
-            outcome.clearAmount = true;
+        outcome.refusal = Refusal{utf8(message), amountEnabled ? OnRefusal::Clear : OnRefusal::Keep};
+        if (amountEnabled)
             outcome.valtra = QStringLiteral("0");
-        }
         return outcome;
     };
     const bool partial =
@@ -129,21 +126,21 @@ std::optional<bool> termFitsTitle(OfferBookLookups &lookups, const QDate &end, c
 TitleOutcome titleCheck(const OfferLevel &level, const QString &numtit, const QDate &today, OfferBookLookups &lookups)
 {
     TitleOutcome outcome;
-    const auto refuse = [&](const char *message) {
-        outcome.refusal = utf8(message);
+    const auto refuse = [&](const char *message, OnRefusal number = OnRefusal::Clear) {
+        outcome.refusal = Refusal{utf8(message), number};
         return outcome;
     };
-    if (level.VALORX.isEmpty() || level.TIPANO == 0 || level.TIPTAS.isEmpty()) {
-        outcome.keep = true;
-        return refuse("Falta información de la emisión... Verifique");
-    }
-    if (level.PLAORD <= 0) {
-        outcome.keep = true;
-        return refuse("Falta información del plazo de la orden ... Verifique");
-    }
+    const auto failed = [&] {
+        outcome.refusal = Refusal{QString(), OnRefusal::Keep};
+        return outcome;
+    };
+    if (level.VALORX.isEmpty() || level.TIPANO == 0 || level.TIPTAS.isEmpty())
+        return refuse("Falta información de la emisión... Verifique", OnRefusal::Keep);
+    if (level.PLAORD <= 0)
+        return refuse("Falta información del plazo de la orden ... Verifique", OnRefusal::Keep);
     orderrules::IndividualTitleRow title;
     switch (lookups.individualTitle(level.VALORX, level.TIPANO, numtit, title)) {
-    case Found::Failed: outcome.refusal = QString(); return outcome;
+    case Found::Failed: return failed();
     case Found::No: return refuse("Título de referencia no encontrado ...Verifique");
     case Found::Yes: break;
     }
@@ -162,20 +159,16 @@ TitleOutcome titleCheck(const OfferLevel &level, const QString &numtit, const QD
         return refuse("El titulo de referencia no tiene período de pago de intereses  ...Verifique");
     if (!discount) {
         const std::optional<bool> known = lookups.periodExists(period);
-        if (!known) {
-            outcome.refusal = QString();
-            return outcome;
-        }
+        if (!known)
+            return failed();
         if (!*known)
             return refuse("El Período de pago de intereses del titulo de referencia es inválido  ...Verifique");
     }
     // The repurchase date of the marking: settlement days, their non-business days, repo days.
     const std::optional<Repurchase> end = repurchaseDate(lookups, today, level.PLALIQ, level.PLAORD);
     const std::optional<bool> fits = end ? termFitsTitle(lookups, end->date, title.fecven) : std::nullopt;
-    if (!fits) {
-        outcome.refusal = QString();
-        return outcome;
-    }
+    if (!fits)
+        return failed();
     if (!*fits)
         return refuse("Número de días a reportar excede la vigencia del título individual ...Verifique");
     outcome.maturity = title.fecven;

@@ -4,6 +4,7 @@
 // whether the amount field is open after a change of the marks, the amount check, and the check
 // of the individual title a repo seller names.
 
+#include "core/refusal.h"
 #include "offers/offerbooklookups.h"
 #include "offers/offerlevel.h"
 
@@ -37,19 +38,18 @@ enum class AmountField { Open, Close, Keep };
 AmountField amountFieldAfterMarking(const OfferLevel &level, const SessionStates &session, int marks,
                                     const MarkedOffer &offer);
 
-// The amount check when the focus leaves VALNOM.
+// The amount check when the focus leaves VALNOM; a refusal empties it or keeps its value.
 struct AmountOutcome {
-    std::optional<QString> refusal;
-    bool clearAmount = false;      // VALNOM emptied
+    std::optional<Refusal> refusal;
     std::optional<QString> valtra; // VALTRA's new text
 };
 AmountOutcome amountCheck(const OfferLevel &level, const QString &marketFamily, const QVariant &valnom,
                           bool amountEnabled, const MarkedOffer &offer);
 
-// The title check when the focus leaves NUMTIT; a refusal empties the number unless `keep`.
+// The title check when the focus leaves NUMTIT; a refusal empties the number or keeps it (always
+// after a failed look-up, reported already: the refusal has no message).
 struct TitleOutcome {
-    std::optional<QString> refusal; // empty message: a look-up failed, reported already
-    bool keep = false;
+    std::optional<Refusal> refusal;
     // Accepted: the title's maturity, rate, period and days to maturity.
     QDate maturity;
     double rate = 0;

@@ -8,7 +8,6 @@ namespace vaduru {
 
 using orderrules::is;
 
-using orderrules::CheckRefusal;
 using orderrules::Found;
 
 namespace {
@@ -38,12 +37,11 @@ bool nullOrNotAbove0(const QVariant &value)
     return numberOf(value) <= 0;
 }
 
-CheckRefusal refusalOf(const QString &message, QStringList focus = {})
+// The checks before the send walk keep every value; the focus goes to the first field named that
+// can take it, else to the focus sink.
+Refusal refusalOf(const QString &message, QStringList focus = {})
 {
-    CheckRefusal refusal;
-    refusal.message = message;
-    refusal.focus = std::move(focus);
-    return refusal;
+    return Refusal{message, OnRefusal::Keep, std::move(focus)};
 }
 
 // The client and account fields send the focus to the client code when they are locked.
@@ -53,7 +51,7 @@ QStringList clientFocus(const char *field)
 }
 
 // Refusals of a look-up that failed: nothing more to say, the focus to the neutral field.
-CheckRefusal failedLookup()
+Refusal failedLookup()
 {
     return refusalOf(QString());
 }
@@ -75,7 +73,7 @@ public:
     {
         FinalOutcome outcome;
         outcome.daysToMaturity = m.issue.dv;
-        std::optional<CheckRefusal> refusal;
+        std::optional<Refusal> refusal;
         if (is(c.marketFamily, "O"))
             refusal = primaryAndSecondary();
         else if (is(c.marketFamily, "R"))
@@ -85,7 +83,7 @@ public:
     }
 
 private:
-    using Step = std::optional<CheckRefusal>;
+    using Step = std::optional<Refusal>;
 
     QString side() const { return is(v.TIPORD, "V") ? QStringLiteral("Compra") : QStringLiteral("Vende"); }
     bool fundsRefused() const { return is(c.negAfp, "N") && orderrules::isFundSector(p.codsec); }
@@ -528,15 +526,16 @@ QString TransferRecord::reference(const TransferOffer &offer)
            orderDateText(offer.fecord);
 }
 
-std::optional<QString> TransferRecord::walkRefusal(const TransferOffer &offer, int daysToMaturity) const
+std::optional<Refusal> TransferRecord::walkRefusal(const TransferOffer &offer, int daysToMaturity) const
 {
     const bool ownAgainstPortfolio =
         offer.house == m_session.house &&
         ((is(m_panel.codsec, "01") && is(offer.sector, "02")) || (is(m_panel.codsec, "02") && is(offer.sector, "01")));
     if (!is(m_session.marketFamily, "R")) {
         if (ownAgainstPortfolio)
-            return utf8("La operacion con la orden ") + reference(offer) +
-                   utf8(" no se puede realizar entre Cuenta Propia y Cuenta de Admon de Cartera  ...Verifique");
+            return Refusal{
+                utf8("La operacion con la orden ") + reference(offer) +
+                utf8(" no se puede realizar entre Cuenta Propia y Cuenta de Admon de Cartera  ...Verifique")};
         return std::nullopt;
     }
     const QString number = numberText(numberOf(offer.numord));
@@ -544,16 +543,17 @@ std::optional<QString> TransferRecord::walkRefusal(const TransferOffer &offer, i
     const int basis = m_list.issueYearBasis;
     const bool over = (basis == 1 && daysToMaturity > 360) || (basis == 2 && daysToMaturity > 365);
     if (is(m_panel.codsec, "02") && is(m_level.TIPORD, "V") && offer.individual == 1 && !offer.titref.isEmpty() && over)
-        return utf8("La operacion con orden No ") + number +
-               utf8(" no se puede realizar porque la Cuenta de Admon de Cartera no puede adquirir titulos mayores a ") +
-               limit + utf8(" días ...Verifique");
+        return Refusal{
+            utf8("La operacion con orden No ") + number +
+            utf8(" no se puede realizar porque la Cuenta de Admon de Cartera no puede adquirir titulos mayores a ") +
+            limit + utf8(" días ...Verifique")};
     if (is(m_level.TIPORD, "C") && offer.individual == 1 && !m_panel.numtit.isEmpty() && is(offer.sector, "02") && over)
-        return utf8("La operacion con orden No ") + number +
-               utf8(" no se puede realizar porque el cliente comprador no puede adquirir titulos mayores a  ") + limit +
-               utf8(" días ...Verifique");
+        return Refusal{utf8("La operacion con orden No ") + number +
+                       utf8(" no se puede realizar porque el cliente comprador no puede adquirir titulos mayores a  ") +
+                       limit + utf8(" días ...Verifique")};
     if (ownAgainstPortfolio)
-        return utf8("La operacion con orden No ") + number +
-               utf8(" no se puede realizar entre Cuenta Propia y Cuenta de Admon de Cartera  ...Verifique");
+        return Refusal{utf8("La operacion con orden No ") + number +
+                       utf8(" no se puede realizar entre Cuenta Propia y Cuenta de Admon de Cartera  ...Verifique")};
     return std::nullopt;
 }
 

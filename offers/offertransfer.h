@@ -53,7 +53,7 @@ struct TransferContext {
 };
 
 struct FinalOutcome {
-    std::optional<orderrules::CheckRefusal> refusal;
+    std::optional<Refusal> refusal;
     int daysToMaturity = 0; // repo: D for the send walk
     // Repo: the operator's individual title, loaded by the checks into F_VENT, TASVIG, PERIOD, DV.
     std::optional<orderrules::IndividualTitleFields> title;
@@ -95,7 +95,7 @@ public:
                    const TransferSession &session);
 
     // The check of the walk: its refusal, or nothing when the offer may go.
-    std::optional<QString> walkRefusal(const TransferOffer &offer, int daysToMaturity) const;
+    std::optional<Refusal> walkRefusal(const TransferOffer &offer, int daysToMaturity) const;
     // Writes the offer's fields and answers the event text of the offer.
     QString putOffer(const TransferOffer &offer);
     // The offer reference: " No " + number + " del " + date.

@@ -134,9 +134,9 @@ Walk sendWalk(const TransferWindow &window, bool repo, TransferRecord &record, c
         const TransferOffer offer = row.offer();
         const std::optional<int> days =
             repo ? walkDaysToMaturity(level, offer, issueDays, yearBasis, lookups) : issueDays;
-        std::optional<QString> refusal = days ? record.walkRefusal(offer, *days) : std::nullopt;
+        const std::optional<Refusal> refusal = days ? record.walkRefusal(offer, *days) : std::nullopt;
         if (refusal)
-            ui::messageBox(*refusal, ui::Buttons::Ok);
+            ui::messageBox(refusal->message, ui::Buttons::Ok);
         if (!days || refusal) {
             passed = false;
             ++position;

@@ -51,17 +51,17 @@ public:
     {
     }
 
-    TransferVerdict run(bool full)
+    std::optional<Refusal> run(bool full)
     {
         if (std::optional<QString> refusal = ownershipAndLock())
-            return {false, *refusal};
+            return Refusal{*refusal};
         if (!full)
-            return {true, {}};
+            return std::nullopt;
         for (const auto step : {&Check::offerData, &Check::issueRules, &Check::individualTitle, &Check::terms,
                                 &Check::repurchase, &Check::sellerSide, &Check::buyerSide})
             if (std::optional<QString> refusal = (this->*step)())
-                return {false, *refusal};
-        return {true, {}};
+                return Refusal{*refusal};
+        return std::nullopt;
     }
 
 private:
@@ -322,7 +322,10 @@ Check::Step Check::buyerSide()
     if (Step refusal = accountData({cell("tqx_c_dclb"), cell("tqx_c_acli"), cell("tqx_c_acod"), cell("tqx_c_atcu")},
                                    utf8("Compra"), true))
         return refusal;
-    return clientrules::ownAgainstPortfolio(QStringLiteral("*"), text("tqx_codclb"), text("tqx_c_dclb"));
+    if (const std::optional<Refusal> cross =
+            clientrules::ownAgainstPortfolio(QStringLiteral("*"), text("tqx_codclb"), text("tqx_c_dclb")))
+        return cross->message;
+    return std::nullopt;
 }
 
 } // namespace
@@ -353,8 +356,8 @@ bool transferAllowed()
            LockScope::current().valid();
 }
 
-TransferVerdict ValidarTraslado(bool full, const TransferRow &row, const TransferSettings &settings,
-                                TransferLookups &lookups)
+std::optional<Refusal> ValidarTraslado(bool full, const TransferRow &row, const TransferSettings &settings,
+                                       TransferLookups &lookups)
 {
     return Check(row, settings, lookups).run(full);
 }

@@ -9,6 +9,7 @@
 
 #include "offers/offerbooklookups.h"
 #include "offers/previousofferlocks.h"
+#include "core/refusal.h"
 #include "orders/repo/repofieldrules.h"
 
 #include <QDate>
@@ -85,13 +86,10 @@ private:
 // session "A" and a house setting that gives a scope.
 bool transferAllowed();
 
-struct TransferVerdict {
-    bool allowed = false;
-    QString text; // the refusal; empty for a look-up that failed (reported already)
-};
-
 // ValidarTraslado: full runs every check (a mark), otherwise only those up to the lock (an unmark).
-TransferVerdict ValidarTraslado(bool full, const TransferRow &row, const TransferSettings &settings,
-                                TransferLookups &lookups);
+// The first refusal, without a message for a look-up that failed (reported already); none when
+// the offer may change its mark.
+std::optional<Refusal> ValidarTraslado(bool full, const TransferRow &row, const TransferSettings &settings,
+                                       TransferLookups &lookups);
 
 } // namespace vaduru::prevoffer

@@ -388,11 +388,11 @@ private:
     {
         if (hasValue(m_order.opEsp) && m_order.opEsp.toDouble() != 0)
             return true;
-        const std::optional<QString> below = marketMinimumRefusal(m_order.codmer, mode(), m_orderAmount, m_minimums);
+        const std::optional<Refusal> below = marketMinimumRefusal(m_order.codmer, mode(), m_orderAmount, m_minimums);
         if (!below)
             return true;
         const int check = is(mode(), "P") ? 47 : is(mode(), "C") ? 48 : 46;
-        return refuse(check, *below, {QStringLiteral("VALNOM")});
+        return refuse(check, below->message, {QStringLiteral("VALNOM")});
     }
 
     bool counterparty()

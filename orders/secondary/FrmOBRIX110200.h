@@ -36,7 +36,8 @@ struct SecondaryOrderFields;
 class FrmOBRIX110200 : public vaduru::OrderWindow,
                        public vaduru::IssueReceiver,
                        public vaduru::IndividualTitleReceiver,
-                       public orderrules::SideControlsPickerCaller {
+                       public orderrules::SideControlsPickerCaller,
+                       public orderrules::SecondaryIssueReads {
     Q_OBJECT
 public:
     static constexpr const char *kName = vaduru::names::secondaryOrder;
@@ -65,12 +66,13 @@ public:
     void ListaEmisiones();
     void ListaCasas();
     void cmdDetalle_Click();
-    // The issue read again for the check of the whole order: the issue block (with T_INDV2), and
-    // the multiple and minimum for the individual-title flag given.
-    bool CargarDatosEmision(const QString &key);
-    bool BuscarMultiplo(const QString &key, const QVariant &individualTitle);
-    // The band again, into PRCMIN and PRCMAX; false when it is not found or cannot be read.
-    bool BuscarBandaPrecios(const QString &key);
+    // The issue read again by the check of the whole order (FrmOBRIX110200Check.cpp), into the
+    // issue block with T_INDV2, the band PRCMIN and PRCMAX, and the multiple MULNEG and minimum
+    // MONMIN for the individual-title flag given.
+    orderrules::Found CargarDatosEmision(const QString &key, orderrules::SecondaryIssue &issue) override;
+    orderrules::Found BuscarBandaPrecios(const QString &key, double &lower, double &upper) override;
+    orderrules::Found BuscarMultiplo(const QString &key, const QVariant &individualTitle, QVariant &multiple,
+                                     QVariant &minimum) override;
 
     void receiveIssue(const QString &issueKey) override;
     void receiveIndividualTitle(const vaduru::IndividualTitle &title) override;

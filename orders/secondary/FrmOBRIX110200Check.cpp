@@ -1,6 +1,6 @@
 // The whole-order check of the secondary order window's accept: the window's controls copied into
-// the form the check reads, what the check reloads written back, and where a refusal sends the
-// focus.
+// the form the check reads, the window's own reads of the issue that the check calls, what else
+// the check reloads written back, and where a refusal sends the focus.
 
 #include "orders/secondary/FrmOBRIX110200.h"
 
@@ -52,18 +52,6 @@ orderrules::SecondaryCheckForm FrmOBRIX110200::checkForm() const
 
 void FrmOBRIX110200::writeCheckEffects(const orderrules::SecondaryCheckEffects &effects)
 {
-    if (effects.issue) {
-        fillIssueBlock(*effects.issue);
-        T_INDV2->setValue(effects.issue->individualTitle);
-    }
-    if (effects.band) {
-        PRCMIN->setValue(effects.band->first);
-        PRCMAX->setValue(effects.band->second);
-    }
-    if (effects.multiples) {
-        MULNEG->setValue(effects.multiples->first);
-        MONMIN->setValue(effects.multiples->second);
-    }
     if (effects.title) {
         F_VENT->setDate(effects.title->maturity);
         TASVIG->setValue(effects.title->rate);
@@ -78,7 +66,46 @@ bool FrmOBRIX110200::orderPassesItsChecks()
     RuleLookups rule(*this);
     orderrules::DatabaseClientLookups clients = clientLookups();
     const orderrules::SecondaryCheckOutcome outcome =
-        orderrules::checkSecondaryOrder(checkForm(), rule.lookups, lookupsOr<orderrules::ClientLookups>(clients));
+        orderrules::checkSecondaryOrder(checkForm(), rule.lookups, lookupsOr<orderrules::ClientLookups>(clients), *this);
     writeCheckEffects(outcome.effects);
     return orderrules::answerCheck(this, Text1, outcome.verdict, outcome.refusal);
+}
+
+// ---- the issue read again ----------------------------------------------------------------------
+
+orderrules::Found FrmOBRIX110200::CargarDatosEmision(const QString &key, orderrules::SecondaryIssue &issue)
+{
+    if (key.isEmpty())
+        return orderrules::Found::No;
+    RuleLookups rule(*this);
+    const orderrules::Found answer = orderrules::SelectDatosEmision(rule.lookups, key, issue);
+    if (answer == orderrules::Found::Yes) {
+        fillIssueBlock(issue);
+        T_INDV2->setValue(issue.individualTitle);
+    }
+    return answer;
+}
+
+orderrules::Found FrmOBRIX110200::BuscarBandaPrecios(const QString &key, double &lower, double &upper)
+{
+    const orderrules::Found answer = orderrules::BuscarBandaPrecios(connection(), windowTitle(), key, lower, upper);
+    if (answer == orderrules::Found::Yes) {
+        PRCMIN->setValue(lower);
+        PRCMAX->setValue(upper);
+    }
+    return answer;
+}
+
+orderrules::Found FrmOBRIX110200::BuscarMultiplo(const QString &key, const QVariant &individualTitle,
+                                                 QVariant &multiple, QVariant &minimum)
+{
+    // The shared rule answers false for a failed look-up too: the watch tells the two apart.
+    RuleLookups rule(*this);
+    orderrules::WatchedLookups watched(rule.shared);
+    orderrules::SecondaryLookups lookups{connection(), watched, windowTitle()};
+    if (!orderrules::BuscarMultiplo(lookups, key, individualTitle, multiple, minimum))
+        return watched.failed() ? orderrules::Found::Failed : orderrules::Found::No;
+    MULNEG->setValue(multiple);
+    MONMIN->setValue(minimum);
+    return orderrules::Found::Yes;
 }

@@ -184,44 +184,6 @@ void FrmOBRIX110200::setUpNewEntryIssue(const orderrules::SecondaryIssueOutcome 
     });
 }
 
-bool FrmOBRIX110200::CargarDatosEmision(const QString &key)
-{
-    if (key.isEmpty())
-        return false;
-    RuleLookups rule(*this);
-    orderrules::SecondaryLookups &lookups = rule.lookups;
-    orderrules::SecondaryIssue issue;
-    if (orderrules::SelectDatosEmision(lookups, key, issue) != orderrules::Found::Yes)
-        return false;
-    fillIssueBlock(issue);
-    T_INDV2->setValue(issue.individualTitle);
-    return true;
-}
-
-bool FrmOBRIX110200::BuscarMultiplo(const QString &key, const QVariant &individualTitle)
-{
-    RuleLookups rule(*this);
-    orderrules::SecondaryLookups &lookups = rule.lookups;
-    QVariant multiple;
-    QVariant minimum;
-    if (!orderrules::BuscarMultiplo(lookups, key, individualTitle, multiple, minimum))
-        return false;
-    MULNEG->setValue(multiple);
-    MONMIN->setValue(minimum);
-    return true;
-}
-
-bool FrmOBRIX110200::BuscarBandaPrecios(const QString &key)
-{
-    double lower = 0;
-    double upper = 0;
-    if (orderrules::BuscarBandaPrecios(connection(), windowTitle(), key, lower, upper) != orderrules::Found::Yes)
-        return false;
-    PRCMIN->setValue(lower);
-    PRCMAX->setValue(upper);
-    return true;
-}
-
 void FrmOBRIX110200::ListaEmisiones()
 {
     ContextoBusqueda.CODMER = text(CODMER);

@@ -30,12 +30,13 @@ const QStringList kText1{QStringLiteral("Text1")};
 class SecondaryCheck {
 public:
     SecondaryCheck(const SecondaryCheckForm &form, SecondaryLookups &lookups, ClientLookups &clients,
-                   const TermRanges &ranges, const MarketMinimums &minimums)
+                   SecondaryIssueReads &issueReads, const TermRanges &ranges, const MarketMinimums &minimums)
         : m_form(form)
         , m_o(form.order)
         , m_watched(lookups.shared)
         , m_lookups{lookups.connection, m_watched, lookups.caption}
         , m_clients(clients)
+        , m_issueReads(issueReads)
         , m_ranges(ranges)
         , m_minimums(minimums)
         , m_coloca(form.coloca)
@@ -153,7 +154,7 @@ private:
     StepTest reloadIssue()
     {
         SecondaryIssue issue;
-        const Found answer = SelectDatosEmision(m_lookups, m_o.valorx, issue);
+        const Found answer = m_issueReads.CargarDatosEmision(m_o.valorx, issue);
         if (answer == Found::Yes) {
             m_coloca = issue.data.coloca;
             m_codtva = issue.data.tipren.toString();
@@ -162,7 +163,6 @@ private:
             m_o.tiptas = issue.tiptas;
             m_o.peramo = hasValue(issue.peramo) ? QVariant(issue.peramo.toInt()) : QVariant(5);
             m_tIndv2 = issue.individualTitle;
-            m_outcome.effects.issue = issue;
         }
         return answerOf(answer, Found::No);
     }
@@ -171,11 +171,10 @@ private:
     {
         double lower = 0;
         double upper = 0;
-        const Found answer = BuscarBandaPrecios(m_lookups.connection, m_lookups.caption, m_o.valorx, lower, upper);
+        const Found answer = m_issueReads.BuscarBandaPrecios(m_o.valorx, lower, upper);
         if (answer == Found::Yes) {
             m_o.prcmin = lower;
             m_o.prcmax = upper;
-            m_outcome.effects.band = std::make_pair(lower, upper);
         }
         return answerOf(answer, Found::No);
     }
@@ -184,13 +183,12 @@ private:
     StepTest reloadMultiples()
     {
         QVariant mulneg, monmin;
-        if (BuscarMultiplo(m_lookups, m_o.valorx, m_o.tIndv, mulneg, monmin)) {
+        const Found answer = m_issueReads.BuscarMultiplo(m_o.valorx, m_o.tIndv, mulneg, monmin);
+        if (answer == Found::Yes) {
             m_o.mulneg = mulneg;
             m_o.monmin = monmin;
-            m_outcome.effects.multiples = std::make_pair(mulneg, monmin);
-            return StepTest::Passes;
         }
-        return m_watched.failed() ? StepTest::Failed : StepTest::Refuses;
+        return answerOf(answer, Found::No);
     }
 
     QList<CheckStep> issueStage()
@@ -541,7 +539,7 @@ private:
                                  return of(tri(inStep) && (empty(m_o.opEsp) || eq(m_o.opEsp, 0)) &&
                                            tri(minimumRefusal().has_value()));
                              },
-                             [this] { return *minimumRefusal(); },
+                             [this] { return minimumRefusal()->message; },
                              {QStringLiteral("VALNOM")}};
         };
         return {
@@ -557,7 +555,7 @@ private:
         };
     }
 
-    std::optional<QString> minimumRefusal() const
+    std::optional<Refusal> minimumRefusal() const
     {
         return marketMinimumRefusal(sharedMarket(m_o.codmer), mode(), m_amount, m_minimums);
     }
@@ -691,6 +689,7 @@ private:
     WatchedLookups m_watched;
     SecondaryLookups m_lookups;
     ClientLookups &m_clients;
+    SecondaryIssueReads &m_issueReads;
     const TermRanges &m_ranges;
     const MarketMinimums &m_minimums;
     QString m_coloca, m_codtva;
@@ -708,10 +707,10 @@ private:
 } // namespace
 
 SecondaryCheckOutcome checkSecondaryOrder(const SecondaryCheckForm &form, SecondaryLookups &lookups,
-                                          ClientLookups &clients, const TermRanges &ranges,
-                                          const MarketMinimums &minimums)
+                                          ClientLookups &clients, SecondaryIssueReads &issueReads,
+                                          const TermRanges &ranges, const MarketMinimums &minimums)
 {
-    return SecondaryCheck(form, lookups, clients, ranges, minimums).run();
+    return SecondaryCheck(form, lookups, clients, issueReads, ranges, minimums).run();
 }
 
 } // namespace orderrules

@@ -6,8 +6,9 @@
 // the order's own side, a cross's buyer, and the modification that changes nothing. The first
 // step that refuses ends the accept. An empty number or date takes part in a step's condition as
 // SQL's Null does: a step refuses only when its whole condition is true. What the check reloads
-// on its way (the issue block, the band, the multiple and minimum, the individual title, the cash
-// amount) stays in the window whatever the answer.
+// on its way stays in the window whatever the answer: the issue block, the band and the multiple
+// and minimum are read again by the window's own procedures, which write them as they read; the
+// individual title and the cash amount come back as the outcome's effects.
 
 #include "orders/shared/amountrules.h"
 #include "orders/shared/ordercheck.h"
@@ -41,12 +42,26 @@ struct SecondaryCheckForm {
     SideFields seller, buyer;
 };
 
-// What the check leaves in the window on its way.
+// The window's procedures that read the issue again at acceptance, before the check repeats the
+// issue's rules on what they read. Each writes what it found into the window's fields and gives
+// it back to the check; Failed when its look-up failed (and was reported where it failed).
+class SecondaryIssueReads {
+public:
+    // The issue block, and T_INDV2 its individual-title flag.
+    virtual Found CargarDatosEmision(const QString &key, SecondaryIssue &issue) = 0;
+    // PRCMIN and PRCMAX.
+    virtual Found BuscarBandaPrecios(const QString &key, double &lower, double &upper) = 0;
+    // MULNEG and MONMIN, for the order's individual-title flag.
+    virtual Found BuscarMultiplo(const QString &key, const QVariant &individualTitle, QVariant &mulneg,
+                                 QVariant &monmin) = 0;
+
+protected:
+    ~SecondaryIssueReads() = default;
+};
+
+// What else the check leaves in the window on its way.
 struct SecondaryCheckEffects {
-    std::optional<SecondaryIssue> issue;                    // the issue block, T_INDV2 its individual-title flag
-    std::optional<std::pair<double, double>> band;          // PRCMIN, PRCMAX
-    std::optional<std::pair<QVariant, QVariant>> multiples; // MULNEG, MONMIN
-    std::optional<IndividualTitleFields> title;             // F_VENT, TASVIG, PERIOD
+    std::optional<IndividualTitleFields> title; // F_VENT, TASVIG, PERIOD
     std::optional<QString> valtra;
 };
 
@@ -57,7 +72,8 @@ struct SecondaryCheckOutcome {
 };
 
 SecondaryCheckOutcome checkSecondaryOrder(const SecondaryCheckForm &form, SecondaryLookups &lookups,
-                                          ClientLookups &clients, const TermRanges &ranges = secondaryTermRanges(),
+                                          ClientLookups &clients, SecondaryIssueReads &issueReads,
+                                          const TermRanges &ranges = secondaryTermRanges(),
                                           const MarketMinimums &minimums = marketMinimums());
 
 } // namespace orderrules

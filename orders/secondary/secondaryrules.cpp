@@ -428,9 +428,9 @@ FieldOutcome validateSecondaryPrice(const SecondaryForm &form, SecondaryLookups 
     if (shares(form) && amount > 0 && !form.revalidating) {
         outcome.valtra = cashAmountText(amount * price);
         if (!specialOperation(form)) {
-            if (const std::optional<QString> minimum =
+            if (const std::optional<Refusal> minimum =
                     marketMinimumRefusal(sharedMarket(form.codmer), form.modneg, amount * price, minimums)) {
-                outcome.refusal = Refusal{*minimum, OnRefusal::Clear};
+                outcome.refusal = Refusal{minimum->message, OnRefusal::Clear};
                 outcome.valtra = text("0");
             }
         }
@@ -467,17 +467,17 @@ FieldOutcome validateSecondaryAmount(const SecondaryForm &form, const MarketMini
         return outcome;
     }
     if (is(form.codmer, "s") && !specialOperation(form)) {
-        if (const std::optional<QString> minimum =
+        if (const std::optional<Refusal> minimum =
                 marketMinimumRefusal(sharedMarket(form.codmer), form.modneg, amount, minimums))
-            return refuse(*minimum, true);
+            return refuse(minimum->message, true);
         return outcome;
     }
     if (shares(form) && price > 0) {
         outcome.valtra = cashAmountText(price * amount);
         if (!specialOperation(form)) {
-            if (const std::optional<QString> minimum =
+            if (const std::optional<Refusal> minimum =
                     marketMinimumRefusal(sharedMarket(form.codmer), form.modneg, price * amount, minimums))
-                return refuse(*minimum, false);
+                return refuse(minimum->message, false);
         }
     }
     return outcome;

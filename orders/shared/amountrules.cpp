@@ -67,7 +67,7 @@ MarketMinimums marketMinimums()
     return {gParRF, gParPF, gParCF, gParRV, gParPV, gParCV};
 }
 
-std::optional<QString> marketMinimumRefusal(const QString &codmer, const QString &modneg, double value,
+std::optional<Refusal> marketMinimumRefusal(const QString &codmer, const QString &modneg, double value,
                                             const MarketMinimums &minimums)
 {
     const bool fixed = is(codmer, "p");
@@ -89,9 +89,9 @@ std::optional<QString> marketMinimumRefusal(const QString &codmer, const QString
     }
     if (value >= minimum)
         return std::nullopt;
-    return QStringLiteral("El monto ingresado es menor al monto mínimo (") +
-           ui::formatNumber(minimum, QStringLiteral("$###,###,##0.00")) + QStringLiteral(") para ") + kind +
-           QStringLiteral(" ...Verifique");
+    return Refusal{QStringLiteral("El monto ingresado es menor al monto mínimo (") +
+                   ui::formatNumber(minimum, QStringLiteral("$###,###,##0.00")) + QStringLiteral(") para ") + kind +
+                   QStringLiteral(" ...Verifique")};
 }
 
 QString cashAmountText(double amount)
@@ -121,9 +121,9 @@ FieldOutcome validatePrice(const OrderForm &form, const MarketMinimums &minimums
     if (shares(form) && amount > 0 && !form.revalidating) {
         outcome.valtra = cashAmountText(price * amount);
         if (!specialOperation(form)) {
-            if (const std::optional<QString> minimum =
+            if (const std::optional<Refusal> minimum =
                     marketMinimumRefusal(form.codmer, form.modneg, price * amount, minimums))
-                return refuse(*minimum);
+                return refuse(minimum->message);
         }
     }
     return outcome;
@@ -165,14 +165,14 @@ FieldOutcome validateAmount(const OrderForm &form, const MarketMinimums &minimum
         return outcome;
     }
     if (is(form.codmer, "p") && !specialOperation(form)) {
-        if (const std::optional<QString> minimum = marketMinimumRefusal(form.codmer, form.modneg, amount, minimums))
-            return refuse(*minimum, onRefusal, true);
+        if (const std::optional<Refusal> minimum = marketMinimumRefusal(form.codmer, form.modneg, amount, minimums))
+            return refuse(minimum->message, onRefusal, true);
     } else if (shares(form) && price > 0) {
         outcome.valtra = cashAmountText(amount * price);
         if (!specialOperation(form)) {
-            if (const std::optional<QString> minimum =
+            if (const std::optional<Refusal> minimum =
                     marketMinimumRefusal(form.codmer, form.modneg, amount * price, minimums))
-                return refuse(*minimum, onRefusal);
+                return refuse(minimum->message, onRefusal);
         }
     }
     return outcome;

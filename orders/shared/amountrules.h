@@ -30,7 +30,7 @@ MarketMinimums marketMinimums(); // from the market parameters
 
 // The market minimum of the order's market and modality on the compared value (the nominal
 // amount for fixed income, price times shares for shares); none in the normal modalities.
-std::optional<QString> marketMinimumRefusal(const QString &codmer, const QString &modneg, double value,
+std::optional<Refusal> marketMinimumRefusal(const QString &codmer, const QString &modneg, double value,
                                             const MarketMinimums &minimums);
 
 // The cash amount of an order of shares as VALTRA shows it.

@@ -27,7 +27,7 @@ bool runCheckSteps(const QList<CheckStep> &steps, CheckRefusal &refusal)
     return true;
 }
 
-void focusAfterCheck(const QWidget *window, QWidget *sink, const CheckRefusal &refusal)
+void focusAfterCheck(const QWidget *window, QWidget *sink, const Refusal &refusal)
 {
     const auto named = [window](const QString &name) {
         return name == QLatin1String("Text1") ? nullptr : window->findChild<QWidget *>(name);
@@ -49,7 +49,7 @@ void focusAfterCheck(const QWidget *window, QWidget *sink, const CheckRefusal &r
         sink->setFocus();
 }
 
-bool answerCheck(QWidget *window, QWidget *sink, CheckVerdict verdict, const CheckRefusal &refusal)
+bool answerCheck(QWidget *window, QWidget *sink, CheckVerdict verdict, const Refusal &refusal)
 {
     switch (verdict) {
     case CheckVerdict::Send: return true;

@@ -17,16 +17,19 @@ class QWidget;
 
 namespace orderrules {
 
-// Where a refusal sends the focus: the first of the named fields that can take it, else the
-// focus sink (FirstEnabled); the one field whatever its state (Only); the field when it can take
-// it, else the focus stays (IfEnabled).
-enum class FocusRule { FirstEnabled, Only, IfEnabled };
+using vaduru::FocusRule;
 
-struct CheckRefusal {
-    int check = 0;   // the number of the check that failed; 0 the session and rights re-check
-    QString message; // empty: a look-up failed and its failure has been reported already
-    QStringList focus;
-    FocusRule rule = FocusRule::FirstEnabled;
+// A whole-order check's refusal: the value of its field stays and the focus goes as the rule says.
+// An empty message: a look-up failed and its failure has been reported already.
+struct CheckRefusal : Refusal {
+    int check = 0; // the number of the check that failed; 0 the session and rights re-check
+
+    CheckRefusal() { field = OnRefusal::Keep; }
+    CheckRefusal(int number, QString text, QStringList fields, FocusRule focusRule = FocusRule::FirstEnabled)
+        : Refusal{std::move(text), OnRefusal::Keep, std::move(fields), focusRule}
+        , check(number)
+    {
+    }
 };
 
 enum class CheckVerdict {
@@ -57,12 +60,12 @@ bool runCheckSteps(const QList<CheckStep> &steps, CheckRefusal &refusal);
 QString unchangedModificationText();
 
 // Gives the focus as the refusal says, to the window's fields by name; sink: the focus sink.
-void focusAfterCheck(const QWidget *window, QWidget *sink, const CheckRefusal &refusal);
+void focusAfterCheck(const QWidget *window, QWidget *sink, const Refusal &refusal);
 
 // The check's verdict at the window: true lets the order go; a refusal shows its message (none
 // after a failed look-up, which has been reported) and moves the focus; an unchanged modification
 // says so and closes the window.
-bool answerCheck(QWidget *window, QWidget *sink, CheckVerdict verdict, const CheckRefusal &refusal);
+bool answerCheck(QWidget *window, QWidget *sink, CheckVerdict verdict, const Refusal &refusal);
 
 // The look-ups, watched: the helpers that answer a plain Boolean fold a failed query into "no",
 // and a failed query must end the accept instead.

@@ -7,6 +7,8 @@
 // answer. The look-ups hide the database so that a rule can be run on any connection, and a
 // failed query is never mistaken for an answer.
 
+#include "core/refusal.h"
+
 #include <QDate>
 #include <QString>
 #include <QVariant>
@@ -118,18 +120,9 @@ public:
     virtual std::optional<bool> amortisationWithin(const QString &key, int term, const QDate &today) = 0;
 };
 
-// What a field does with its value when its rule refuses it.
-enum class OnRefusal {
-    Keep,  // the value stays
-    Clear, // the value is emptied
-};
-
-// A rule's refusal: the message to show and what becomes of the field. An empty message
-// refuses silently (the focus stays, nothing is shown).
-struct Refusal {
-    QString message;
-    OnRefusal field = OnRefusal::Clear;
-};
+// A field rule's refusal. An empty message refuses silently (the focus stays, nothing is shown).
+using vaduru::OnRefusal;
+using vaduru::Refusal;
 
 // "keep-or-clear": the value stays while the first activation runs the rules again.
 inline OnRefusal keepWhileRevalidating(const OrderForm &form)

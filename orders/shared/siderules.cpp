@@ -18,6 +18,12 @@ Refusal failedLookup()
     return Refusal{QString(), OnRefusal::Keep};
 }
 
+// The message of a client rule of the shared module, the steps here compose their own refusals.
+std::optional<QString> stepText(const std::optional<Refusal> &refusal)
+{
+    return refusal ? std::optional<QString>(refusal->message) : std::nullopt;
+}
+
 // The repo window re-validating names the side in its messages. firstFour: the wording of the
 // code, sector and type steps ("vende"), else that of the account steps ("venta").
 QString sideWord(const SideContext &context, Side side, bool firstFour)
@@ -49,13 +55,13 @@ std::optional<QString> maturityLimit(const SideContext &context, Side side, cons
 {
     if (!maturityLimitApplies(context, side, rules))
         return std::nullopt;
-    return vaduru::clientrules::portfolioTerm(sector, context.yearBasis, context.daysToMaturity);
+    return stepText(vaduru::clientrules::portfolioTerm(sector, context.yearBasis, context.daysToMaturity));
 }
 
 QString afpText()
 {
     // The order windows word it with a trailing blank, on either side.
-    return *vaduru::clientrules::afpClient(QStringLiteral("N"), QStringLiteral("04"), true);
+    return vaduru::clientrules::afpClient(QStringLiteral("N"), QStringLiteral("04"), true)->message;
 }
 
 QString fundsText()
@@ -65,7 +71,7 @@ QString fundsText()
 
 QString typeAgainstSectorText()
 {
-    return *vaduru::clientrules::sectorAccountType(QStringLiteral("01"), QString());
+    return vaduru::clientrules::sectorAccountType(QStringLiteral("01"), QString())->message;
 }
 
 // The client rule's steps that test the default account, in their order; the first refusal.
@@ -108,7 +114,7 @@ public:
     {
         if (!m_rules.crossRule)
             return std::nullopt;
-        return vaduru::clientrules::ownAgainstPortfolio(m_context.tipord, m_sector, m_context.otherSector);
+        return stepText(vaduru::clientrules::ownAgainstPortfolio(m_context.tipord, m_sector, m_context.otherSector));
     }
 
     std::optional<QString> houseClientPart() const
@@ -358,14 +364,14 @@ ClientOutcome validateClient(const SideContext &context, const SideFields &field
         if (sideNamed(context, rules))
             return refuse(QStringLiteral("El Cliente casa que ") + sideWord(context, side, true) +
                           text(" debe tener 6 dígitos ...Verifique"));
-        return refuse(*vaduru::clientrules::clientCodeLength(code));
+        return refuse(vaduru::clientrules::clientCodeLength(code)->message);
     }
     const QString prefixHouse = houseOf(rules.prefixHouse, context);
     if (code.left(2) != prefixHouse) {
         if (sideNamed(context, rules) && side == Side::Seller)
             return refuse(QStringLiteral("El Cliente casa que ") + sideWord(context, side, true) +
                           QStringLiteral(" debe de iniciar con ") + prefixHouse + QStringLiteral(" ...Verifique"));
-        return refuse(*vaduru::clientrules::clientOfHouse(code, prefixHouse));
+        return refuse(vaduru::clientrules::clientOfHouse(code, prefixHouse)->message);
     }
     DefaultAccount account;
     switch (lookups.defaultAccount(code, account)) {
@@ -436,9 +442,9 @@ SectorOutcome validateSector(const SideContext &context, const SideFields &field
         if (const std::optional<QString> limit = maturityLimit(context, side, rules, sector))
             return refuse(*limit);
     if (full && !context.otherSector.isEmpty())
-        if (const std::optional<QString> cross =
+        if (const std::optional<Refusal> cross =
                 vaduru::clientrules::ownAgainstPortfolio(context.tipord, sector, context.otherSector))
-            return refuse(*cross);
+            return refuse(cross->message);
     // The client part: a locked one is opened for the sectors whose account is the client's (or the
     // fund's) to name; an open one is filled with the house and locked for all but the free
     // sectors. What the operator typed into it since it was last filled stays: leaving the sector

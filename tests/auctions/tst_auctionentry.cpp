@@ -238,7 +238,8 @@ void TestAuctionEntry::leavingThePartitionValue()
     QFETCH(QString, user);
     QFETCH(QString, issue);
     QFETCH(double, monpar);
-    QTEST(partitionValueRefusal(repo, auctionWith(repo, auction), monpar, userWith(user), issueOf(issue)), "refusal");
+    QTEST(messageOf(partitionValueRefusal(repo, auctionWith(repo, auction), monpar, userWith(user), issueOf(issue))),
+          "refusal");
 }
 
 void TestAuctionEntry::leavingTheInitialPosition_data()
@@ -328,7 +329,8 @@ void TestAuctionEntry::leavingTheInitialPosition()
     QFETCH(QString, issue);
     QFETCH(QVariant, monpar);
     QFETCH(double, posape);
-    QTEST(initialPositionRefusal(repo, auctionWith(repo, auction), monpar, posape, userWith(user), issueOf(issue)),
+    QTEST(messageOf(
+              initialPositionRefusal(repo, auctionWith(repo, auction), monpar, posape, userWith(user), issueOf(issue))),
           "refusal");
 }
 
@@ -448,14 +450,12 @@ void TestAuctionEntry::enterChecksThePosture()
     QFETCH(QVariant, posape);
     QFETCH(QString, refusal);
     QFETCH(QString, backTo);
-    const std::optional<EntryRefusal> found =
+    const std::optional<Refusal> found =
         postureRefusal(repo, phase, auctionWith(repo, auction), monpar, posape, userWith(QString()), issueOf(issue));
-    QCOMPARE(found ? found->text : QString(), refusal);
+    QCOMPARE(found ? found->message : QString(), refusal);
     if (!found)
         return;
-    const QString target = found->emptiesPartition                  ? u"emptied"_s
-                           : found->backTo == EntryField::Partition ? u"MONPAR"_s
-                                                                    : u"POSAPE"_s;
+    const QString target = found->field == OnRefusal::Clear ? u"emptied"_s : found->focus.value(0);
     QCOMPARE(target, backTo);
 }
 
@@ -597,7 +597,7 @@ void TestAuctionEntry::bidChecks()
     QFETCH(QVariant, posnue);
     const BidCheck check =
         bidCheck(repo, phase, auctionWith(repo, auction), pospuj, userWith(QString()), issueOf(issue));
-    QTEST(check.refusal, "refusal");
+    QTEST(messageOf(check.refusal), "refusal");
     QTEST(check.endsSilently, "silent");
     QCOMPARE(check.posnue.has_value(), posnue.isValid());
     if (check.posnue)

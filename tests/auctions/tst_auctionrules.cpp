@@ -306,9 +306,9 @@ void TestAuctionRules::markChecks()
     QFETCH(MarkRow, row);
     QFETCH(MarkUser, user);
     QFETCH(std::optional<IssueOfRow>, issue);
-    const QString refusal = markRefusal(partition ? Mark::Partition : Mark::Bid, repo, row, user,
-                                        [&](const QString &, const QString &) { return issue; });
-    QTEST(refusal, "refusal");
+    const std::optional<vaduru::Refusal> refusal = markRefusal(partition ? Mark::Partition : Mark::Bid, repo, row, user,
+                                                               [&](const QString &, const QString &) { return issue; });
+    QTEST(messageOf(refusal), "refusal");
 }
 
 void TestAuctionRules::failedIssueLookupGoesToTheCaller()

@@ -161,8 +161,8 @@ void TestDemoDay::everyOfferOfTheHouseModifiesAndWithdraws()
         const offeradmin::OfferRow row([&rows](const QString &key) { return rows.value(key); });
         const QString number = row.wholeText("tqx_numord");
         const offeradmin::Modification modification = offeradmin::ModificarOferta(row, session);
-        if (modification.window == offeradmin::OrderWindow::None || !modification.refusal.isEmpty())
-            faults << number + QStringLiteral(" modifies: ") + modification.refusal;
+        if (modification.window == offeradmin::OrderWindow::None || modification.refusal)
+            faults << number + QStringLiteral(" modifies: ") + messageOf(modification.refusal);
         if (rows.date(QStringLiteral("tqx_fecord")) != kToday || rows.date(QStringLiteral("tqx_fecven")) < kToday)
             faults << number + QStringLiteral(" is not of today");
         const offeradmin::Withdrawal withdrawal = offeradmin::BajaOferta(row, session);

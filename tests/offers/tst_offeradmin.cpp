@@ -671,12 +671,10 @@ void TestOfferAdmin::modificationOfRowsTheListDoesNotShow()
     QFETCH(QVariantHash, row);
     QFETCH(QString, outcome);
     apply(Session());
-    const offeradmin::Verdict verdict =
+    const std::optional<Refusal> refusal =
         offeradmin::modifyCheck(offeradmin::OfferRow([&row](const QString &key) { return row.value(key); }),
                                 offeradmin::AdminSession::current());
-    const QString seen = verdict.kind == offeradmin::Verdict::Kind::Proceed   ? u"proceed"_s
-                         : verdict.kind == offeradmin::Verdict::Kind::Nothing ? u"nothing"_s
-                                                                              : verdict.text;
+    const QString seen = !refusal ? u"proceed"_s : refusal->message.isEmpty() ? u"nothing"_s : refusal->message;
     QCOMPARE(seen, outcome);
 }
 

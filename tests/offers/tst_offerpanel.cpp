@@ -164,8 +164,8 @@ void TestOfferPanel::amountCheck()
     const QStringList parts = level.split(u' ');
     const OfferLevel offers = levelOf(qPrintable(parts[0]), qPrintable(parts[1]), qPrintable(parts[2]));
     const AmountOutcome outcome = vaduru::amountCheck(offers, family, amount, true, {1000, 1000, 50000, 10.5});
-    QCOMPARE(outcome.refusal.value_or(QString()), refusal);
-    QCOMPARE(outcome.clearAmount, !refusal.isEmpty());
+    QCOMPARE(outcome.refusal ? outcome.refusal->message : QString(), refusal);
+    QCOMPARE(outcome.refusal && outcome.refusal->field == OnRefusal::Clear, !refusal.isEmpty());
     QCOMPARE(outcome.valtra.value_or(QStringLiteral("-")), valtra);
 }
 

@@ -219,11 +219,11 @@ void TestOfferTransfer::walkRefusals()
     t.offer.house = QStringLiteral("01");
     t.offer.sector = QStringLiteral("02");
     TransferRecord record(t.level, t.panel, t.list, t.session);
-    QCOMPARE(record.walkRefusal(t.offer, 0),
+    QCOMPARE(messageOf(record.walkRefusal(t.offer, 0)),
              utf8("La operacion con la orden  No 1008 del 09/03/2026 no se puede realizar entre Cuenta Propia y Cuenta "
                   "de Admon de Cartera  ...Verifique"));
     t.offer.house = QStringLiteral("02");
-    QCOMPARE(TransferRecord(t.level, t.panel, t.list, t.session).walkRefusal(t.offer, 0), std::nullopt);
+    QVERIFY(!TransferRecord(t.level, t.panel, t.list, t.session).walkRefusal(t.offer, 0));
 
     // Repo: a portfolio-management client buying a title beyond its year.
     Transfer repo = transferOf("r", "N", "V");
@@ -233,10 +233,10 @@ void TestOfferTransfer::walkRefusals()
     repo.offer.individual = 1;
     repo.offer.titref = QStringLiteral("T1");
     TransferRecord repoRecord(repo.level, repo.panel, repo.list, repo.session);
-    QCOMPARE(repoRecord.walkRefusal(repo.offer, 361),
+    QCOMPARE(messageOf(repoRecord.walkRefusal(repo.offer, 361)),
              utf8("La operacion con orden No 1008 no se puede realizar porque la Cuenta de Admon de Cartera no puede "
                   "adquirir titulos mayores a 360 días ...Verifique"));
-    QCOMPARE(repoRecord.walkRefusal(repo.offer, 360), std::nullopt);
+    QVERIFY(!repoRecord.walkRefusal(repo.offer, 360));
 }
 
 void TestOfferTransfer::overlongValue()

@@ -432,9 +432,9 @@ void TestPreviousTransfer::validation()
     QFETCH(QString, refusal);
     Case c;
     change(c);
-    const TransferVerdict verdict = ValidarTraslado(full, c.row, c.settings, c.lookups);
-    QCOMPARE(verdict.allowed, refusal.isEmpty());
-    QCOMPARE(verdict.text, refusal == u"-"_s ? QString() : refusal);
+    const std::optional<Refusal> verdict = ValidarTraslado(full, c.row, c.settings, c.lookups);
+    QCOMPARE(!verdict, refusal.isEmpty());
+    QCOMPARE(verdict ? verdict->message : QString(), refusal == u"-"_s ? QString() : refusal);
 }
 
 void TestPreviousTransfer::blockedIssueIsLoggedOncePerCheck()
@@ -442,9 +442,9 @@ void TestPreviousTransfer::blockedIssueIsLoggedOncePerCheck()
     FakeLookups lookups;
     lookups.blocked = true;
     for (int run = 0; run < 2; ++run)
-        QVERIFY(!ValidarTraslado(true, passingRow(), passingSettings(), lookups).allowed);
+        QVERIFY(ValidarTraslado(true, passingRow(), passingSettings(), lookups));
     QCOMPARE(lookups.blockedLogs, 2);
-    QVERIFY(ValidarTraslado(false, passingRow(), passingSettings(), lookups).allowed);
+    QVERIFY(!ValidarTraslado(false, passingRow(), passingSettings(), lookups));
     QCOMPARE(lookups.blockedLogs, 2);
 }
 

@@ -501,6 +501,7 @@ private slots:
     void readOnlyUsersF10SendsNothing();
     void failedLookupEndsTheAcceptWithOneReport_data();
     void failedLookupEndsTheAcceptWithOneReport();
+    void acceptReadsTheIssueAgainIntoTheWindow();
 };
 
 void TestSecondaryOrderCheck::saleThatPassesReachesTheExchange()
@@ -762,6 +763,26 @@ void TestSecondaryOrderCheck::failedLookupEndsTheAcceptWithOneReport()
              qPrintable(desk.user.messages->texts().constFirst()));
     QVERIFY(window);
     QCOMPARE(desk.ordersSent(), 0);
+}
+
+// The band and the multiple changed since the issue was accepted: the accept reads them again
+// into the window's fields, and the later steps judge the order by what was read.
+void TestSecondaryOrderCheck::acceptReadsTheIssueAgainIntoTheWindow()
+{
+    CheckDesk desk;
+    QPointer<FrmOBRIX110200> window = desk.openSale();
+    QVERIFY(window);
+    desk.sql("UPDATE tqx_banda_precios SET tqx_prcini = 95, tqx_prcfin = 105");
+    desk.sql("UPDATE tqx_consolidado SET tqx_mulkav = 3000");
+    window->AceptarOrden();
+    QCOMPARE(desk.user.messages->texts(), QStringList{QStringLiteral("El monto no es multiplo ...Verifique")});
+    QVERIFY(window);
+    QCOMPARE(desk.ordersSent(), 0);
+    QCOMPARE(testing::valueOf(window, QStringLiteral("PRCMIN")) + u' ' +
+                 testing::valueOf(window, QStringLiteral("PRCMAX")) + u' ' +
+                 testing::valueOf(window, QStringLiteral("MULNEG")) + u' ' +
+                 testing::valueOf(window, QStringLiteral("T_INDV2")),
+             QStringLiteral("95 105 3000 0"));
 }
 
 QTEST_MAIN(TestSecondaryOrderCheck)

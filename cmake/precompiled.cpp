@@ -1,0 +1,1 @@
+// The empty source that the precompiled Qt headers are built beside.

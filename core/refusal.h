@@ -1,0 +1,46 @@
+#pragma once
+
+// The one answer of a rule that refuses, for the rules of the orders, the offers and the
+// auctions alike: the message to show, the field that takes the focus and what becomes of that
+// field's value. A rule that passes answers no refusal (std::optional<Refusal> without a value).
+// The rules are plain functions without widgets, so a field is named by its control's object
+// name and each window finds it among its own.
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace vaduru {
+
+// What becomes of the refused field's value.
+enum class OnRefusal {
+    Keep,  // the value stays, and the field takes the focus
+    Clear, // the value is emptied where it stands, and the focus stays where it is
+};
+
+// Where a refusal sends the focus among its fields: the first of them that can take it, else the
+// window's focus sink (FirstEnabled); the one field whatever its state (Only); the field when it
+// can take it, else the focus stays where it is (IfEnabled).
+enum class FocusRule { FirstEnabled, Only, IfEnabled };
+
+struct Refusal {
+    // Empty: nothing more is to be said. Either an error routine has reported a failed look-up
+    // already, or the rule refuses silently; the command or the field stops all the same.
+    QString message = {};
+    // What becomes of the field's value.
+    OnRefusal field = OnRefusal::Clear;
+    // The object names of the fields that may take the focus, the first that can takes it (or,
+    // cleared, is emptied where it stands); none: the field whose rule refused, which holds the
+    // focus already.
+    QStringList focus = {};
+    FocusRule rule = FocusRule::FirstEnabled;
+};
+
+// The message of a rule's answer: empty when it passes, or refuses with nothing to say.
+inline QString messageOf(const std::optional<Refusal> &refusal)
+{
+    return refusal ? refusal->message : QString();
+}
+
+} // namespace vaduru
