@@ -5,6 +5,7 @@
 #include "core/clientrules.h"
 #include "core/connections.h"
 #include "orders/shared/siderules.h"
+#include "platform/base/testseam.h"
 #include "platform/db/dberror.h"
 
 #include <stdexcept>
@@ -16,9 +17,9 @@ namespace {
 using clientqueries::Statement;
 namespace rules = detailrules;
 
-std::function<void(int)> &writeHook()
+ui::TestSeam<std::function<void(int statement)>> &writeHook()
 {
-    static std::function<void(int)> hook;
+    static ui::TestSeam<std::function<void(int statement)>> hook;
     return hook;
 }
 
@@ -217,8 +218,8 @@ public:
 private:
     void beforeStatement()
     {
-        if (writeHook())
-            writeHook()(m_statements);
+        if (writeHook().standIn())
+            writeHook().standIn()(m_statements);
         ++m_statements;
     }
 
@@ -369,7 +370,7 @@ SaveOutcome saveClient(WindowConnection &connection, const ClientEntry &entry, c
 
 void setWriteHookForTesting(std::function<void(int statement)> hook)
 {
-    writeHook() = std::move(hook);
+    writeHook().set(std::move(hook));
 }
 
 } // namespace vaduru::clients

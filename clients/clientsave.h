@@ -59,7 +59,7 @@ struct SaveOutcome {
 SaveOutcome saveClient(WindowConnection &connection, const ClientEntry &entry, const SaveContext &context);
 
 // Tests: runs before each statement of the transaction (0-based), so that a failure can be put
-// in between two writes; empty: none.
+// in between two writes; empty: none (the tests' state reset empties it too).
 void setWriteHookForTesting(std::function<void(int statement)> hook);
 
 } // namespace vaduru::clients

@@ -6,6 +6,7 @@
 
 #include "platform/base/messagebox.h"
 #include "platform/base/programexit.h"
+#include "platform/base/testseam.h"
 #include "platform/config/installationsettings.h"
 
 #include <QAtomicInt>
@@ -133,6 +134,12 @@ void forwardRow(const db::Recordset &rows)
                   sessionNumber(rows.text(QStringLiteral("tqx_numses"))), rows.text(QLatin1String(kIdColumn))});
 }
 
+ui::TestSeam<std::function<void(qint64 localRow)>> &afterServerInsert()
+{
+    static ui::TestSeam<std::function<void(qint64 localRow)>> step;
+    return step;
+}
+
 // Forwards the file's unsent rows, each marked sent right after its own insert, by its id: a
 // failure further on leaves exactly the rows not yet forwarded unsent. Throws on that failure.
 void forwardUnsent(LocalLogFile &file)
@@ -146,8 +153,8 @@ void forwardUnsent(LocalLogFile &file)
     for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
         forwardRow(rows);
         const qint64 id = rows.integer(QStringLiteral("id"));
-        if (detail::afterServerInsert)
-            detail::afterServerInsert(id);
+        if (afterServerInsert().standIn())
+            afterServerInsert().standIn()(id);
         file.markSent(id);
     }
     gCnn.close();
@@ -527,6 +534,11 @@ bool maintainLocalLog(const std::function<void(const QString &)> &status, const 
     }
     status(QStringLiteral("Archivo de registro de operaciones OK..."));
     return true;
+}
+
+void setAfterServerInsertForTesting(std::function<void(qint64 localRow)> step)
+{
+    afterServerInsert().set(std::move(step));
 }
 
 } // namespace vaduru

@@ -102,11 +102,10 @@ bool CompactarBase(const QString &source, const QString &destination);
 // Forwards every unsent local row to the server's log and marks each one sent right after it.
 void EnvioLocLocal();
 
-namespace detail {
-// Test seam: runs after a row reached the server and before the local file marks it sent, so
-// that a test can stop the forwarding exactly there (as a crash would).
-inline std::function<void(qint64 localRow)> afterServerInsert;
-} // namespace detail
+// Tests: runs after a row reached the server and before the local file marks it sent, so that a
+// test can stop the forwarding exactly there (as a crash would); empty: nothing runs there (the
+// tests' state reset empties it too).
+void setAfterServerInsertForTesting(std::function<void(qint64 localRow)> step);
 
 // The start-up maintenance of the local log file. Each step's text goes to status; the answer
 // is false when the start must go no further (the program may also have been ended).

@@ -22,13 +22,11 @@
 #include "windowbase/widgethelpers.h"
 #include "windowbase/windownames.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QTimer>
 #include <QUdpSocket>
-#include <QUrl>
 
 #include <map>
 
@@ -159,22 +157,6 @@ void openCrossEntry(FrmOBRIXMenu &menu, const CrossCommand &command)
     openChildWindow(window, &menu);
 }
 
-FrmOBRIXMenu::HelpOpener &helpOpener()
-{
-    static FrmOBRIXMenu::HelpOpener opener;
-    return opener;
-}
-
-// HTML help shows in the terminal's own help window; a PDF goes to the desktop's reader.
-bool openHelpFile(const QString &file, QWidget *owner)
-{
-    if (helpOpener())
-        return helpOpener()(file);
-    if (file.endsWith(QLatin1String(".html")))
-        return HelpWindow::showHelp(file, QString(), owner);
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(file));
-}
-
 } // namespace
 
 FrmOBRIXMenu::FrmOBRIXMenu(frmMercado *selection, QWidget *parent)
@@ -197,11 +179,6 @@ FrmOBRIXMenu::FrmOBRIXMenu(frmMercado *selection, QWidget *parent)
 FrmOBRIXMenu::~FrmOBRIXMenu()
 {
     attachEventBox(nullptr);
-}
-
-void FrmOBRIXMenu::setHelpOpener(HelpOpener opener)
-{
-    helpOpener() = std::move(opener);
 }
 
 // ---- commands ------------------------------------------------------------------------------
@@ -361,12 +338,12 @@ void FrmOBRIXMenu::showHelp()
     const QString html = folder.filePath(QStringLiteral("help/index.html"));
     const QString pdf = folder.filePath(QStringLiteral("dud2.pdf"));
     if (QFileInfo::exists(html)) {
-        openHelpFile(html, this);
+        HelpWindow::openFile(html, this);
         return;
     }
     QString failure = QStringLiteral("Archivo de ayuda no encontrado.");
     if (QFileInfo::exists(pdf)) {
-        if (openHelpFile(pdf, this))
+        if (HelpWindow::openFile(pdf, this))
             return;
         failure = QStringLiteral("No se encontro programa para leer PDF");
     }

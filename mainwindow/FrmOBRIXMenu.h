@@ -90,11 +90,6 @@ public:
     QTimer *Timer1 = nullptr;
     QUdpSocket *socket = nullptr; // the listener's
 
-    // Tests: how the help is opened (HTML in the help window, a PDF by the desktop's reader);
-    // answers whether it opened.
-    using HelpOpener = std::function<bool(const QString &file)>;
-    static void setHelpOpener(HelpOpener opener);
-
 protected:
     void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

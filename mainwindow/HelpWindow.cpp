@@ -1,7 +1,9 @@
 #include "mainwindow/HelpWindow.h"
 
+#include "platform/base/testseam.h"
 #include "platform/ui/windowregistry.h"
 
+#include <QDesktopServices>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -140,6 +142,30 @@ bool HelpWindow::showHelp(const QString &file, const QString &section, QWidget *
     window->raise();
     window->activateWindow();
     return true;
+}
+
+namespace {
+
+ui::TestSeam<HelpWindow::Opener> &openerForTesting()
+{
+    static ui::TestSeam<HelpWindow::Opener> opener;
+    return opener;
+}
+
+} // namespace
+
+bool HelpWindow::openFile(const QString &file, QWidget *owner)
+{
+    if (openerForTesting().standIn())
+        return openerForTesting().standIn()(file);
+    if (file.endsWith(QLatin1String(".html")))
+        return showHelp(file, QString(), owner);
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+}
+
+void HelpWindow::setOpenerForTesting(Opener opener)
+{
+    openerForTesting().set(std::move(opener));
 }
 
 bool HelpWindow::open(const QString &file, const QString &section)

@@ -6,6 +6,8 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <functional>
+
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -30,6 +32,14 @@ public:
     // follows from window to window, at the element whose id is section (empty: the top);
     // false when the file cannot be read.
     static bool showHelp(const QString &file, const QString &section, QWidget *owner);
+
+    // Opens a help file of the program: an HTML page in the help window, any other file (the
+    // manual in PDF) with the desktop's program for it; false when it could not be opened.
+    static bool openFile(const QString &file, QWidget *owner);
+    // Tests: who opens the help files in place of the help window and the desktop, answering
+    // whether the file opened; empty: back to them (the tests' state reset empties it too).
+    using Opener = std::function<bool(const QString &file)>;
+    static void setOpenerForTesting(Opener opener);
 
     bool open(const QString &file, const QString &section = QString());
 

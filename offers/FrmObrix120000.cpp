@@ -165,7 +165,6 @@ FrmObrix120000::FrmObrix120000(QWidget *owner)
     auto *router = new entrykeys::EntryKeyRouter(this, EntryWindow::OfferDetail, entryActions());
     router->route({PctIngreso, NUMTIT, BANDER[0], BANDER[1], NUMREF, VALNOM, CODCLI, CODSEC, CTACLI, CTACOD, CTATCU,
                    COMCCB, Text1});
-    m_transfer = [this] { transferMarkedOffers(); };
     connectPanel();
     // The panel's fields check themselves when the focus leaves them; a refusal holds the focus.
     new ui::FocusGuard(this);

@@ -58,12 +58,11 @@ public:
     void FillGrid();
     // The clear command (F11, "Limpiar").
     void LimpiarIngreso();
-    // The transfer of the marked offers (F10, "Traslado"). A test may put an operation of its
-    // own in its place.
+    // The transfer of the marked offers (F10, "Traslado"); a test may stand in for the step
+    // "Traslado" (windowbase/standins.h).
     void TrasladarMarcadas();
     // The number of marked offers of the list; the current row stays where it was.
     int ContarMarcadas();
-    void setTransfer(std::function<void()> transfer) { m_transfer = std::move(transfer); }
 
     // SelectDatosEmision and SelectCuentaDefectoCliente on the window's connection.
     db::Recordset SelectDatosEmision(const QString &key);
@@ -156,5 +155,4 @@ private:
 
     vaduru::OfferLevel m_level;
     vaduru::OfferBookMode m_mode;
-    std::function<void()> m_transfer;
 };

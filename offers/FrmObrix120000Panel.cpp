@@ -54,13 +54,13 @@ void FrmObrix120000::connectPanel()
     orderrules::SideEvents events;
     events.client = [this] {
         orderrules::DatabaseClientLookups lookups = clientLookups();
-        return orderrules::validateClientAt(clientControls(), clientContext(), orderrules::Side::Seller, lookups,
-                                            sideRules());
+        return orderrules::validateClientAt(clientControls(), clientContext(), orderrules::Side::Seller,
+                                            lookupsOr<orderrules::ClientLookups>(lookups), sideRules());
     };
     events.sector = [this] {
         orderrules::DatabaseClientLookups lookups = clientLookups();
-        return orderrules::validateSectorAt(clientControls(), clientContext(), orderrules::Side::Seller, lookups,
-                                            sideRules());
+        return orderrules::validateSectorAt(clientControls(), clientContext(), orderrules::Side::Seller,
+                                            lookupsOr<orderrules::ClientLookups>(lookups), sideRules());
     };
     events.accountType = [this] {
         if (orderrules::isFreeSector(CODSEC->text()))
@@ -85,7 +85,8 @@ void FrmObrix120000::ValidarMarca(int column, bool *cancel)
     MarcaAceptada = false;
     const OfferCells row([this](int number) { return GEXConsulta->value(number); });
     DatabaseOfferBookLookups lookups(connection(), caption());
-    const MarkingOutcome outcome = markingCheck(column, row, markingContext(m_level.CODMER, caption()), lookups);
+    const MarkingOutcome outcome =
+        markingCheck(column, row, markingContext(m_level.CODMER, caption()), lookupsOr<OfferBookLookups>(lookups));
     if (outcome.nonBusinessDays)
         Tdias = qint16(*outcome.nonBusinessDays);
     switch (outcome.kind) {
@@ -198,7 +199,8 @@ bool FrmObrix120000::NUMTIT_Validate()
     if (NUMTIT->text().isEmpty() || NUMTIT->isAccepted())
         return true;
     DatabaseOfferBookLookups lookups(connection(), caption());
-    const TitleOutcome outcome = titleCheck(m_level, NUMTIT->text(), gFechaServidor.date(), lookups);
+    const TitleOutcome outcome =
+        titleCheck(m_level, NUMTIT->text(), gFechaServidor.date(), lookupsOr<OfferBookLookups>(lookups));
     if (outcome.refusal)
         return orderrules::refuseField(NUMTIT, *outcome.refusal);
     m_level.F_VENT = outcome.maturity;

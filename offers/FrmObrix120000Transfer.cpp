@@ -16,7 +16,10 @@ using namespace vaduru;
 
 void FrmObrix120000::TrasladarMarcadas()
 {
-    m_transfer();
+    runStep(QStringLiteral("Traslado"), [this] {
+        transferMarkedOffers();
+        return true;
+    });
 }
 
 void FrmObrix120000::transferMarkedOffers()
@@ -42,7 +45,8 @@ void FrmObrix120000::transferMarkedOffers()
                             }};
     DatabaseOfferBookLookups lookups(connection(), caption());
     orderrules::DatabaseClientLookups clients = clientLookups();
-    if (vaduru::transferMarkedOffers(window, m_level, context, lookups, clients))
+    if (vaduru::transferMarkedOffers(window, m_level, context, lookupsOr<OfferBookLookups>(lookups),
+                                     lookupsOr<orderrules::ClientLookups>(clients)))
         close();
 }
 

@@ -32,9 +32,6 @@ public:
     void MarcarTodas();
     void DesmarcarTodas();
 
-    // The look-ups of the check; tests put fakes in (null: the window's connection).
-    void setLookupsForTesting(vaduru::prevoffer::TransferLookups *lookups) { m_testLookups = lookups; }
-
 protected:
     void Form_Load() override;
     void Form_Unload() override;
@@ -59,8 +56,7 @@ private:
     vaduru::prevoffer::TransferRow currentCells() const;
 
     bool m_consultation = false; // opened for a user outside module "O": the list only
-    bool m_validated = false; // set by the check before a mark's edit, used by the write after it
-    vaduru::prevoffer::TransferLookups *m_testLookups = nullptr;
+    bool m_validated = false;    // set by the check before a mark's edit, used by the write after it
     // The offers the server accepted from this window: a later transfer does not send them again.
     QSet<QString> m_sent;
 };

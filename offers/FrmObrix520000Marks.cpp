@@ -23,10 +23,8 @@ std::optional<Refusal> FrmObrix520000::ValidarTraslado(bool full)
 {
     const prevoffer::TransferRow row = currentCells();
     const prevoffer::TransferSettings settings = prevoffer::TransferSettings::current();
-    if (m_testLookups)
-        return prevoffer::ValidarTraslado(full, row, settings, *m_testLookups);
-    prevoffer::DatabaseTransferLookups lookups(connection(), caption());
-    return prevoffer::ValidarTraslado(full, row, settings, lookups);
+    prevoffer::DatabaseTransferLookups database(connection(), caption());
+    return prevoffer::ValidarTraslado(full, row, settings, lookupsOr<prevoffer::TransferLookups>(database));
 }
 
 void FrmObrix520000::GEXConsulta_BeforeColEdit(int column, bool *cancel)

@@ -2,6 +2,7 @@
 
 #include "windowbase/windowbase.h"
 
+#include "platform/base/testseam.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/windowregistry.h"
 
@@ -18,15 +19,15 @@ QList<ChildWindow> &installedWindows()
     return windows;
 }
 
-QList<ChildWindow> &testWindows()
+ui::TestSeam<QList<ChildWindow>> &testWindows()
 {
-    static QList<ChildWindow> windows;
+    static ui::TestSeam<QList<ChildWindow>> windows;
     return windows;
 }
 
 const QList<ChildWindow> &windows()
 {
-    return testWindows().isEmpty() ? installedWindows() : testWindows();
+    return testWindows().standIn().isEmpty() ? installedWindows() : testWindows().standIn();
 }
 
 } // namespace
@@ -38,7 +39,7 @@ void installChildWindows(const QList<ChildWindow> &table)
 
 void setChildWindowsForTesting(const QList<ChildWindow> &windowsForTesting)
 {
-    testWindows() = windowsForTesting;
+    testWindows().set(windowsForTesting);
 }
 
 const ChildWindow *findChildWindow(const QString &name)

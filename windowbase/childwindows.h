@@ -61,7 +61,8 @@ template <class Window> ChildWindow childWindow(ChildWindow::Create create = {})
 // The program's table of windows, installed once at start.
 void installChildWindows(const QList<ChildWindow> &windows);
 
-// Tests: entries of their own in place of the installed table, and back (empty list).
+// Tests: entries of their own in place of the installed table, and back (empty list); the tests'
+// state reset puts the installed table back too (platform/base/testseam.h).
 void setChildWindowsForTesting(const QList<ChildWindow> &windows);
 
 // The entry of that name (without regard to case); null when the program has no such window.

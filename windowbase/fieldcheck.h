@@ -18,14 +18,4 @@ namespace vaduru {
 
 void bindCheck(const QWidget *window, ui::InputField *field, std::function<bool()> rule);
 
-// The rule that stands in a window's table of rules when it runs (a window that changes its
-// rules with the order's mode); an empty entry passes.
-template <class Rules> std::function<bool()> tableRule(const Rules &table, std::function<bool()> Rules::*rule)
-{
-    return [&table, rule] {
-        const std::function<bool()> &run = table.*rule;
-        return !run || run();
-    };
-}
-
 } // namespace vaduru

@@ -6,8 +6,10 @@
 #include "platform/ui/commandbar.h"
 #include "platform/ui/conversions.h"
 #include "platform/ui/focusguard.h"
+#include "platform/ui/inputfields.h"
 #include "platform/ui/placement.h"
 #include "platform/ui/windowregistry.h"
+#include "windowbase/fieldcheck.h"
 #include "windowbase/windownames.h"
 
 #include <QKeyEvent>
@@ -48,6 +50,29 @@ void OrderWindow::dockUnderMainWindow()
 {
     if (const QWidget *menu = ui::WindowRegistry::window(QString::fromLatin1(names::mainWindow)))
         ui::placeFrameBelow(this, menu);
+}
+
+void OrderWindow::bindRule(ui::InputField *field, std::function<bool()> rule)
+{
+    bindCheck(this, field, addRule(field, std::move(rule)));
+}
+
+std::function<bool()> OrderWindow::addRule(ui::InputField *field, std::function<bool()> rule)
+{
+    const QString name = field->objectName();
+    m_rules.insert(name, std::move(rule));
+    return [this, name] { return runRule(name); };
+}
+
+bool OrderWindow::runRule(const QString &field) const
+{
+    const std::function<bool()> rule = m_rules.value(field);
+    return runStep(field, [&rule] { return !rule || rule(); });
+}
+
+bool OrderWindow::runWholeOrderCheck(const std::function<bool()> &check) const
+{
+    return runStep(QString::fromLatin1(kWholeOrderCheck), check);
 }
 
 void OrderWindow::setEntryOrder(const QList<QWidget *> &order)

@@ -4,6 +4,7 @@
 #include "windowbase/windowbase.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QLineEdit>
 #include <QList>
 #include <QRect>
@@ -14,9 +15,14 @@
 namespace ui {
 class CommandBar;
 class FocusGuard;
+class InputField;
 } // namespace ui
 
 namespace vaduru {
+
+// The step of an order window's check of the whole order before the record is built. A test may
+// stand in for it, as for a field's rule, the step named after its field (standins.h).
+inline constexpr const char *kWholeOrderCheck = "wholeOrder";
 
 // One field rule that the first activation runs again on the primed value.
 struct ActivationCheck {
@@ -62,6 +68,16 @@ protected:
     OrderWindow(const char *name, entrykeys::EntryWindow keyTable, QWidget *owner);
 
     void dockUnderMainWindow();
+    // The window's field rules, each named after its field: bound to the field (fieldcheck.h),
+    // or handed to a caller of its own (a side's events) as the rule the window runs, and run
+    // again by name (the first activation, a rule run from another's end). A test may stand in
+    // for any of them by the field's name (standins.h).
+    void bindRule(ui::InputField *field, std::function<bool()> rule);
+    std::function<bool()> addRule(ui::InputField *field, std::function<bool()> rule);
+    // The rule of the named field, or a test's stand-in for it; a field without a rule passes.
+    bool runRule(const QString &field) const;
+    // The check of the whole order (kWholeOrderCheck), or a test's stand-in for it.
+    bool runWholeOrderCheck(const std::function<bool()> &check) const;
     // The tab order of the window's entry controls, as its design gives it. The window opens
     // with the focus on the first field of it the operator can type into, unless the window's
     // own opening steps put the focus on such a field themselves.
@@ -116,6 +132,7 @@ private:
     bool runWindowKey(int keyCode);
 
     entrykeys::EntryWindow m_keyTable;
+    QHash<QString, std::function<bool()>> m_rules;
     QList<QWidget *> m_entryOrder;
     entrykeys::EntryKeyRouter *m_keys = nullptr;
     ui::FocusGuard *m_focusGuard = nullptr;

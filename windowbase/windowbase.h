@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/connections.h"
+#include "windowbase/standins.h"
 
 #include <QDialog>
 #include <QString>
@@ -49,6 +50,11 @@ public:
     // shown in a window that serves several.
     virtual QString helpTopic() const { return this->objectName(); }
 
+    // Tests: stand-ins for some of the window's look-ups and own steps (standins.h), in force from
+    // then on; what is not given stays the window's own.
+    void setStandIns(StandIns standIns) { m_standIns = std::move(standIns); }
+    const StandIns &standIns() const { return m_standIns; }
+
 protected:
     explicit WindowBase(const char *name, QWidget *parent = nullptr,
                         WindowLifetime lifetime = WindowLifetime::DeleteOnClose);
@@ -66,6 +72,18 @@ protected:
     }
     // For a window whose own command owns F1 (the main window's "Ayuda y Contenido").
     void leaveHelpKeyToWindow();
+    // The look-ups of that interface a test gave the window, or else the window's own.
+    template <class Interface> Interface &lookupsOr(Interface &own) const
+    {
+        Interface *given = m_standIns.lookupsOf<Interface>();
+        return given ? *given : own;
+    }
+    // The window's named step, or the answer a test gave in its place.
+    bool runStep(const QString &name, const std::function<bool()> &own) const
+    {
+        const std::optional<bool> answer = m_standIns.step(name);
+        return answer ? *answer : own();
+    }
     // A failed open of the connection does not mark the running chain as failed (gError).
     void setConnectionFailureSetsError(bool setsError) { m_connectionSetsError = setsError; }
 
@@ -77,6 +95,7 @@ private:
     void runUnload();
 
     std::unique_ptr<WindowConnection> m_connection;
+    StandIns m_standIns;
     QShortcut *m_helpKey = nullptr;
     bool m_connectionSetsError = true;
     bool m_loaded = false;

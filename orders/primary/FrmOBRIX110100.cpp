@@ -72,7 +72,7 @@ void FrmOBRIX110100::setCaption(const char *caption)
 bool FrmOBRIX110100::beforeActivationChecks()
 {
     if (isAdministrator()) {
-        if (is(AccionOrden, "M") && !BuscarCasa(CODCCM->text())) {
+        if (is(AccionOrden, "M") && !runRule(QStringLiteral("CODCCM"))) {
             ui::messageBox(text("La Casa corredora a la que le pertenece la oferta es inválida ...Verifique"),
                            ui::Buttons::Ok);
             setFirstActivationPending(true);
@@ -80,7 +80,7 @@ bool FrmOBRIX110100::beforeActivationChecks()
             return false;
         }
         if (!CODMIE->text().isEmpty())
-            CODMIE_Validate();
+            runRule(QStringLiteral("CODMIE"));
         setFirstActivationPending(false);
     }
     return !VALORX->text().isEmpty();
@@ -92,15 +92,15 @@ QList<ActivationCheck> FrmOBRIX110100::activationChecks()
     const bool modification = is(AccionOrden, "M");
     const Failure priceOrAmount = modification ? Failure::GoOn : Failure::Close;
     QList<ActivationCheck> checks = {
-        {QStringLiteral("VALORX"), [this] { return VALORX_Validate(); }, Failure::Close},
-        {QStringLiteral("PLAORD"), [this] { return PLAORD_Validate(); }, Failure::Close},
-        {QStringLiteral("PRECIO"), [this] { return PRECIO_Validate(); }, priceOrAmount},
+        {QStringLiteral("VALORX"), [this] { return runRule(QStringLiteral("VALORX")); }, Failure::Close},
+        {QStringLiteral("PLAORD"), [this] { return runRule(QStringLiteral("PLAORD")); }, Failure::Close},
+        {QStringLiteral("PRECIO"), [this] { return runRule(QStringLiteral("PRECIO")); }, priceOrAmount},
     };
     const QString mode = modality();
     if (is(mode.toUpper(), "R") || is(mode, "P") || modification) {
         checks.append({QStringLiteral("VALNOM"),
                        [this, modification] {
-                           const bool passes = VALNOM_Validate();
+                           const bool passes = runRule(QStringLiteral("VALNOM"));
                            if (modification && CODMIE->isEnabled())
                                CODMIE->setFocus();
                            return passes;

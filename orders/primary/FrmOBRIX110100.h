@@ -122,15 +122,15 @@ public:
     ui::TextField *T_CERO2 = nullptr;
     ui::TextField *TVCERO = nullptr;
 
-    // The field rules that the first activation runs again and the accept's whole-order check;
-    // until each rule is in place it lets the primed or typed value stand.
-    virtual bool CODMIE_Validate();
-    virtual bool VALORX_Validate();
-    virtual bool PLAORD_Validate();
-    virtual bool PRECIO_Validate();
-    virtual bool VALNOM_Validate();
+    // The field rules that the first activation runs again; each is bound to its field by name
+    // (OrderWindow::bindRule), the house's as "CODCCM".
+    bool CODMIE_Validate();
+    bool VALORX_Validate();
+    bool PLAORD_Validate();
+    bool PRECIO_Validate();
+    bool VALNOM_Validate();
     // A broker house in force.
-    virtual bool BuscarCasa(const QString &house);
+    bool BuscarCasa(const QString &house);
     bool CODCCP_Validate();
     // F9 in the issue field: the list of listed issues, in the window's market and modality.
     void ListaEmisiones();
@@ -143,7 +143,7 @@ public:
     void BANDER_Click();
     // The whole-order check before the record is built; true lets the order go. A refusal has
     // shown its message and moved the focus; an unchanged modification has closed the window.
-    virtual bool orderPassesItsChecks();
+    bool orderPassesItsChecks();
 
     // The client, sector and account rules of the two sides.
     bool CODCLI_Validate();

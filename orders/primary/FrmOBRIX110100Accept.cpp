@@ -52,7 +52,7 @@ QWidget *FrmOBRIX110100::fieldNamed(const QString &name) const
 void FrmOBRIX110100::AceptarOrden()
 {
     mTextoEvento.clear();
-    if (!orderPassesItsChecks() || isWindowUnloaded())
+    if (!runWholeOrderCheck([this] { return orderPassesItsChecks(); }) || isWindowUnloaded())
         return;
     const PrimaryOrder order = buildPrimaryOrder(orderFields());
     if (!order.overlongField.isEmpty()) {

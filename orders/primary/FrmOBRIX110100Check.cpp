@@ -80,7 +80,8 @@ bool FrmOBRIX110100::orderPassesItsChecks()
     orderrules::DatabaseOrderLookups orderLookups = lookups();
     orderrules::DatabaseClientLookups clients = clientLookups();
     const orderrules::PrimaryCheckOutcome outcome =
-        orderrules::checkPrimaryOrder(checkForm(), connection(), orderLookups, clients);
+        orderrules::checkPrimaryOrder(checkForm(), connection(), lookupsOr<orderrules::OrderLookups>(orderLookups),
+                                      lookupsOr<orderrules::ClientLookups>(clients));
     writeCheckEffects(outcome.effects);
     return orderrules::answerCheck(this, Text1, outcome.verdict, outcome.refusal);
 }

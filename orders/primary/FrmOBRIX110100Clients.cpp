@@ -44,7 +44,8 @@ void FrmOBRIX110100::connectClientRules()
 bool FrmOBRIX110100::validateClientOf(Side side)
 {
     orderrules::DatabaseClientLookups databaseLookups = clientLookups();
-    return orderrules::validateClientAt(controlsOf(side), sideContext(side), side, databaseLookups,
+    return orderrules::validateClientAt(controlsOf(side), sideContext(side), side,
+                                        lookupsOr<orderrules::ClientLookups>(databaseLookups),
                                         orderrules::primarySideRules());
 }
 
@@ -61,7 +62,8 @@ bool FrmOBRIX110100::CODCLC_Validate()
 bool FrmOBRIX110100::validateSectorOf(Side side)
 {
     orderrules::DatabaseClientLookups databaseLookups = clientLookups();
-    return orderrules::validateSectorAt(controlsOf(side), sideContext(side), side, databaseLookups,
+    return orderrules::validateSectorAt(controlsOf(side), sideContext(side), side,
+                                        lookupsOr<orderrules::ClientLookups>(databaseLookups),
                                         orderrules::primarySideRules());
 }
 
@@ -120,13 +122,16 @@ void FrmOBRIX110100::ListaSectores()
 
 bool FrmOBRIX110100::BuscarClienteCasa(const QString &client)
 {
-    return clientLookups().clientOfHouse(client) == orderrules::Found::Yes;
+    orderrules::DatabaseClientLookups databaseLookups = clientLookups();
+    return lookupsOr<orderrules::ClientLookups>(databaseLookups).clientOfHouse(client) == orderrules::Found::Yes;
 }
 
 bool FrmOBRIX110100::BuscarCuentaCliente(const QString &client, const QString &sector, const QString &accountClient,
                                          const QVariant &correlative, const QString &accountType)
 {
-    return clientLookups().account({client, sector, accountClient, correlative, accountType}) == orderrules::Found::Yes;
+    orderrules::DatabaseClientLookups databaseLookups = clientLookups();
+    return lookupsOr<orderrules::ClientLookups>(databaseLookups)
+               .account({client, sector, accountClient, correlative, accountType}) == orderrules::Found::Yes;
 }
 
 // ---- the client-account picker's side of the hand-off ----------------------------------------

@@ -17,7 +17,6 @@
 #include "platform/ui/focusguard.h"
 #include "platform/ui/inputfields.h"
 #include "windowbase/entrykeys.h"
-#include "windowbase/fieldcheck.h"
 
 #include <QLabel>
 
@@ -43,12 +42,14 @@ using orderrules::is;
 
 void FrmOBRIX110100::connectFieldRules()
 {
-    bindCheck(this, VALORX, [this] { return VALORX_Validate(); });
-    bindCheck(this, PLAORD, [this] { return PLAORD_Validate(); });
-    bindCheck(this, PRECIO, [this] { return PRECIO_Validate(); });
-    bindCheck(this, VALNOM, [this] { return VALNOM_Validate(); });
-    bindCheck(this, CODCCP, [this] { return CODCCP_Validate(); });
-    bindCheck(this, CODMIE, [this] { return CODMIE_Validate(); });
+    bindRule(VALORX, [this] { return VALORX_Validate(); });
+    bindRule(PLAORD, [this] { return PLAORD_Validate(); });
+    bindRule(PRECIO, [this] { return PRECIO_Validate(); });
+    bindRule(VALNOM, [this] { return VALNOM_Validate(); });
+    bindRule(CODCCP, [this] { return CODCCP_Validate(); });
+    bindRule(CODMIE, [this] { return CODMIE_Validate(); });
+    // The house of a modified offer, checked by the first activation of an administrator.
+    addRule(CODCCM, [this] { return BuscarCasa(CODCCM->text()); });
     connectSwitches();
     connectSideOptions();
     connectClientRules();
@@ -167,7 +168,8 @@ void FrmOBRIX110100::fillNewEntry(const orderrules::IssueOutcome &outcome)
 bool FrmOBRIX110100::VALORX_Validate()
 {
     orderrules::DatabaseOrderLookups databaseLookups = lookups();
-    const orderrules::IssueOutcome outcome = orderrules::validateIssue(orderForm(), databaseLookups, windowTitle());
+    const orderrules::IssueOutcome outcome =
+        orderrules::validateIssue(orderForm(), lookupsOr<orderrules::OrderLookups>(databaseLookups), windowTitle());
     if (VALORX->text() != outcome.valorx)
         VALORX->setText(outcome.valorx);
     if (outcome.refusal)
@@ -200,7 +202,8 @@ void FrmOBRIX110100::receiveIssue(const QString &issueKey)
 bool FrmOBRIX110100::PLAORD_Validate()
 {
     orderrules::DatabaseOrderLookups databaseLookups = lookups();
-    if (const std::optional<orderrules::Refusal> refusal = orderrules::validateTerm(orderForm(), databaseLookups))
+    if (const std::optional<orderrules::Refusal> refusal =
+            orderrules::validateTerm(orderForm(), lookupsOr<orderrules::OrderLookups>(databaseLookups)))
         return refuse(PLAORD, *refusal);
     return true;
 }
@@ -271,7 +274,7 @@ void FrmOBRIX110100::ListaUsuarios()
         showValueListNotFound();
     } else if (!gListaValores->CodIte.isEmpty()) {
         CODMIE->setText(gListaValores->CodIte);
-        CODMIE_Validate();
+        runRule(QStringLiteral("CODMIE"));
     }
     gListaValores.reset();
 }

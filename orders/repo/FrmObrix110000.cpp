@@ -43,14 +43,13 @@ QList<ActivationCheck> FrmObrix110000::activationChecks()
 {
     if (VALORX->text().isEmpty())
         return {};
-    const auto run = [](const std::function<bool()> &rule) { return !rule || rule(); };
-    QList<ActivationCheck> checks{{QStringLiteral("VALORX"), [this, run] { return run(m_rules.issue); }}};
+    QList<ActivationCheck> checks{{QStringLiteral("VALORX"), [this] { return runRule(QStringLiteral("VALORX")); }}};
     // The sell side of a modification names its title: it must still hold. The issue's check may
     // have read the flag again, so the condition is taken once it has run.
-    checks << ActivationCheck{QStringLiteral("NUMTIT"), [this, run] {
+    checks << ActivationCheck{QStringLiteral("NUMTIT"), [this] {
                                   const bool titleNamed = AccionOrden == QLatin1String("M") && isOne(T_INDV) &&
                                                           text(TIPORD) != QLatin1String("C");
-                                  return !titleNamed || run(m_rules.individualTitle);
+                                  return !titleNamed || runRule(QStringLiteral("NUMTIT"));
                               }};
     return checks;
 }

@@ -73,25 +73,6 @@ public:
     // previous offer): the rules word their refusals for that case and keep the refused value.
     bool Revalidando() const;
 
-    // The rules the fields, the first activation and the clear command run, by field: the
-    // window's own, which a test may replace (an empty one lets every value pass).
-    struct FieldRules {
-        std::function<bool()> issue;             // VALORX
-        std::function<bool()> individualTitle;   // NUMTIT
-        std::function<bool()> settlementTerm;    // PLALIQ
-        std::function<bool()> repoTerm;          // PLAORD
-        std::function<bool()> sellerClient;      // CODCLI
-        std::function<bool()> buyerClient;       // CODCLC
-        std::function<bool()> sellerSector;      // CODSEC
-        std::function<bool()> buyerSector;       // CODSE1
-        std::function<bool()> sellerAccount;     // CTACLI
-        std::function<bool()> buyerAccount;      // CTACLC
-        std::function<bool()> sellerAccountType; // CTATCU
-        std::function<bool()> buyerAccountType;  // CTATCC
-        std::function<bool()> wholeOrder;        // the check of the whole entry before it goes
-    };
-    FieldRules &fieldRules() { return m_rules; }
-
     // Field rules (FrmObrix110000Rules.cpp, FrmObrix110000Clients.cpp)
     // Each Validate returns false when it refuses the value (its message shown).
     bool VALORX_Validate();
@@ -294,7 +275,6 @@ private:
     qint32 m_modifiedNumber = 0;
     QDate m_modifiedDate;
     bool m_clearRevalidating = false;
-    FieldRules m_rules;
 };
 
 // The rules' look-ups on the window's connection, for one rule's run.

@@ -30,7 +30,7 @@ void FrmObrix110000::AceptarIngreso()
 {
     runAsking([this] {
         TextoEvento.clear();
-        if (m_rules.wholeOrder && !m_rules.wholeOrder())
+        if (!runWholeOrderCheck([this] { return orderPassesItsChecks(); }))
             return;
         // A close from outside (the session's end) while the check asked: nothing goes.
         if (closeAskedMeanwhile())

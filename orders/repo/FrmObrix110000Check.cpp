@@ -55,7 +55,8 @@ bool FrmObrix110000::orderPassesItsChecks()
 {
     RuleLookups rule(*this);
     orderrules::DatabaseClientLookups clients = clientLookups();
-    const orderrules::RepoCheckOutcome outcome = orderrules::checkRepoOrder(checkForm(), rule.lookups, clients);
+    const orderrules::RepoCheckOutcome outcome =
+        orderrules::checkRepoOrder(checkForm(), rule.lookups, lookupsOr<orderrules::ClientLookups>(clients));
     writeCheckEffects(outcome.effects);
     return orderrules::answerCheck(this, Text1, outcome.verdict, outcome.refusal);
 }

@@ -12,7 +12,6 @@
 #include "platform/ui/focusguard.h"
 #include "platform/ui/inputfields.h"
 #include "windowbase/entrykeys.h"
-#include "windowbase/fieldcheck.h"
 
 using namespace vaduru;
 using orderrules::Side;
@@ -27,17 +26,20 @@ const orderrules::SideRules &rules()
 
 } // namespace
 
-// The sides' fields run whichever rule stands in the table of rules when the focus leaves them.
+// The sides' fields run their rules, by field name, when the focus leaves them.
 void FrmObrix110000::connectClientRules()
 {
     for (Side side : {Side::Seller, Side::Buyer}) {
         const bool seller = side == Side::Seller;
         orderrules::SideEvents events;
-        events.client = tableRule(m_rules, seller ? &FieldRules::sellerClient : &FieldRules::buyerClient);
-        events.sector = tableRule(m_rules, seller ? &FieldRules::sellerSector : &FieldRules::buyerSector);
-        events.accountClient = tableRule(m_rules, seller ? &FieldRules::sellerAccount : &FieldRules::buyerAccount);
-        events.accountType =
-            tableRule(m_rules, seller ? &FieldRules::sellerAccountType : &FieldRules::buyerAccountType);
+        events.client = seller ? addRule(CODCLI, [this] { return CODCLI_Validate(); })
+                               : addRule(CODCLC, [this] { return CODCLC_Validate(); });
+        events.sector = seller ? addRule(CODSEC, [this] { return CODSEC_Validate(); })
+                               : addRule(CODSE1, [this] { return CODSE1_Validate(); });
+        events.accountClient = seller ? addRule(CTACLI, [this] { return CTACLI_Validate(); })
+                                      : addRule(CTACLC, [this] { return CTACLC_Validate(); });
+        events.accountType = seller ? addRule(CTATCU, [this] { return CTATCU_Validate(); })
+                                    : addRule(CTATCC, [this] { return CTATCC_Validate(); });
         events.clientPicker = [this, side] { ListaClientes(side); };
         events.clientEdited = [this, side] { LimpiarCuentaCliente(side); };
         events.sectorList = [this, seller] {
@@ -78,8 +80,8 @@ bool FrmObrix110000::validateClientOf(Side side)
     const orderrules::SideControls block = controlsOf(side);
     orderrules::DatabaseClientLookups databaseLookups = clientLookups();
     return orderrules::applyClientOutcome(
-        block,
-        orderrules::validateClient(sideContext(side), orderrules::sideFieldsOf(block), side, databaseLookups, rules()));
+        block, orderrules::validateClient(sideContext(side), orderrules::sideFieldsOf(block), side,
+                                          lookupsOr<orderrules::ClientLookups>(databaseLookups), rules()));
 }
 
 bool FrmObrix110000::CODCLI_Validate()
@@ -114,13 +116,16 @@ void FrmObrix110000::ListaClientes(Side side)
 
 bool FrmObrix110000::BuscarClienteCasa(const QString &client)
 {
-    return clientLookups().clientOfHouse(client) == orderrules::Found::Yes;
+    orderrules::DatabaseClientLookups databaseLookups = clientLookups();
+    return lookupsOr<orderrules::ClientLookups>(databaseLookups).clientOfHouse(client) == orderrules::Found::Yes;
 }
 
 bool FrmObrix110000::BuscarCuentaCliente(const QString &client, const QString &sector, const QString &accountClient,
                                          qint32 accountCode, const QString &accountType)
 {
-    return clientLookups().account({client, sector, accountClient, accountCode, accountType}) == orderrules::Found::Yes;
+    orderrules::DatabaseClientLookups databaseLookups = clientLookups();
+    return lookupsOr<orderrules::ClientLookups>(databaseLookups)
+               .account({client, sector, accountClient, accountCode, accountType}) == orderrules::Found::Yes;
 }
 
 // ---- sectors and accounts ----------------------------------------------------------------------
@@ -130,8 +135,8 @@ bool FrmObrix110000::validateSectorOf(Side side)
     const orderrules::SideControls block = controlsOf(side);
     orderrules::DatabaseClientLookups databaseLookups = clientLookups();
     return orderrules::applySectorOutcome(
-        block,
-        orderrules::validateSector(sideContext(side), orderrules::sideFieldsOf(block), side, databaseLookups, rules()));
+        block, orderrules::validateSector(sideContext(side), orderrules::sideFieldsOf(block), side,
+                                          lookupsOr<orderrules::ClientLookups>(databaseLookups), rules()));
 }
 
 bool FrmObrix110000::CODSEC_Validate()

@@ -143,8 +143,7 @@ void FrmObrix110000::clearMaturityOffer()
             // number stays for the operator to correct.
             m_clearRevalidating = true;
             const auto revalidated = qScopeGuard([this] { m_clearRevalidating = false; });
-            if (m_rules.individualTitle)
-                m_rules.individualTitle();
+            runRule(QStringLiteral("NUMTIT"));
         } else {
             NUMTIT->setText(QString());
             F_VENT->setDate(QDate());

@@ -15,7 +15,6 @@
 #include "platform/ui/focusguard.h"
 #include "platform/ui/inputfields.h"
 #include "windowbase/entrykeys.h"
-#include "windowbase/fieldcheck.h"
 
 #include <QLabel>
 
@@ -33,34 +32,18 @@ int wholeValue(const ui::NumberField *field)
 
 FrmObrix110000::RuleLookups::RuleLookups(FrmObrix110000 &window)
     : shared(window.connection(), window.windowTitle())
-    , lookups{window.connection(), shared, window.windowTitle(), gCnnGeneral}
+    , lookups{window.connection(), window.lookupsOr<orderrules::OrderLookups>(shared), window.windowTitle(),
+              gCnnGeneral}
 {
 }
 
 void FrmObrix110000::connectFieldRules()
 {
-    m_rules.issue = [this] { return VALORX_Validate(); };
-    m_rules.individualTitle = [this] { return NUMTIT_Validate(); };
-    m_rules.settlementTerm = [this] { return PLALIQ_Validate(); };
-    m_rules.repoTerm = [this] { return PLAORD_Validate(); };
-    m_rules.sellerClient = [this] { return CODCLI_Validate(); };
-    m_rules.buyerClient = [this] { return CODCLC_Validate(); };
-    m_rules.sellerSector = [this] { return CODSEC_Validate(); };
-    m_rules.buyerSector = [this] { return CODSE1_Validate(); };
-    m_rules.sellerAccount = [this] { return CTACLI_Validate(); };
-    m_rules.buyerAccount = [this] { return CTACLC_Validate(); };
-    m_rules.sellerAccountType = [this] { return CTATCU_Validate(); };
-    m_rules.buyerAccountType = [this] { return CTATCC_Validate(); };
-    m_rules.wholeOrder = [this] { return orderPassesItsChecks(); };
-    // The fields run whichever rule stands in the table when the focus leaves them; the sides'
-    // fields are bound with the sides (connectClientRules).
-    const auto check = [this](ui::InputField *field, std::function<bool()> FieldRules::*rule) {
-        bindCheck(this, field, tableRule(m_rules, rule));
-    };
-    check(VALORX, &FieldRules::issue);
-    check(NUMTIT, &FieldRules::individualTitle);
-    check(PLALIQ, &FieldRules::settlementTerm);
-    check(PLAORD, &FieldRules::repoTerm);
+    // The sides' fields are bound with the sides (connectClientRules).
+    bindRule(VALORX, [this] { return VALORX_Validate(); });
+    bindRule(NUMTIT, [this] { return NUMTIT_Validate(); });
+    bindRule(PLALIQ, [this] { return PLALIQ_Validate(); });
+    bindRule(PLAORD, [this] { return PLAORD_Validate(); });
     connect(VALORX, &ui::InputField::keyDown, this, [this](int keyCode, Qt::KeyboardModifiers) {
         if (keyCode == entrykeys::kF9)
             trapped(windowTitle(), [this] { ListaEmisiones(); });

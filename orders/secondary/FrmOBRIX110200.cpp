@@ -54,10 +54,10 @@ QList<ActivationCheck> FrmOBRIX110200::activationChecks()
     const bool fixedTitleAmount =
         AccionOrden == QLatin1String("C") && isOne(T_INDV) && isOne(NO_MUL); // an individual title taken whole
     // A primed value the operator may correct keeps the window open, with the focus to correct it.
-    const auto check = [this](const char *field, const std::function<bool()> &rule, bool correctable) {
+    const auto check = [this](const char *field, bool correctable) {
         ActivationCheck made{QString::fromLatin1(field), {}, ActivationCheck::OnFailure::Close};
-        made.passes = [this, rule, correctable] {
-            const bool passes = !rule || rule();
+        made.passes = [this, name = made.field, correctable] {
+            const bool passes = runRule(name);
             if (!passes && correctable)
                 m_refocus = true;
             return passes;
@@ -66,12 +66,11 @@ QList<ActivationCheck> FrmOBRIX110200::activationChecks()
             made.onFailure = ActivationCheck::OnFailure::GoOn;
         return made;
     };
-    QList<ActivationCheck> checks{check("VALORX", m_rules.issue, false)};
+    QList<ActivationCheck> checks{check("VALORX", false)};
     if (isOne(T_INDV) && text(TIPORD) == QLatin1String("V") && !NUMTIT->text().isEmpty() && modification)
-        checks << check("NUMTIT", m_rules.individualTitle, false);
-    checks << check("PLAORD", m_rules.term, normal && !modification)
-           << check("PRECIO", m_rules.price, normal || modification)
-           << check("VALNOM", m_rules.amount, normal && !modification && !fixedTitleAmount);
+        checks << check("NUMTIT", false);
+    checks << check("PLAORD", normal && !modification) << check("PRECIO", normal || modification)
+           << check("VALNOM", normal && !modification && !fixedTitleAmount);
     return checks;
 }
 

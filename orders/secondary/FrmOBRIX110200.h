@@ -101,20 +101,6 @@ public:
     // by its owner has closed the window.
     bool orderPassesItsChecks();
 
-    // The rules the fields and the first activation run, by field: the window's own, which a
-    // test may replace (an empty one lets every value pass).
-    struct FieldRules {
-        std::function<bool()> issue;           // VALORX
-        std::function<bool()> individualTitle; // NUMTIT
-        std::function<bool()> term;            // PLAORD
-        std::function<bool()> price;           // PRECIO
-        std::function<bool()> amount;          // VALNOM
-        std::function<bool()> validity;        // FECVEN
-        std::function<bool()> counterparty;    // CODCCP
-        std::function<bool()> wholeOrder;      // the check of the whole order before it is sent
-    };
-    FieldRules &fieldRules() { return m_rules; }
-
     // Whether the first activation is re-running the rules on the primed values (ValidandoActivacion).
     bool ValidandoActivacion() const { return revalidating(); }
 
@@ -260,7 +246,7 @@ private:
     struct RuleLookups {
         explicit RuleLookups(FrmOBRIX110200 &window)
             : shared(window.connection(), window.windowTitle())
-            , lookups{window.connection(), shared, window.windowTitle()}
+            , lookups{window.connection(), window.lookupsOr<orderrules::OrderLookups>(shared), window.windowTitle()}
         {
         }
         orderrules::DatabaseOrderLookups shared;
@@ -317,6 +303,5 @@ private:
     void focusIssueOrSink();
     void setFixedIncomeLayout();
 
-    FieldRules m_rules;
     bool m_refocus = false;
 };

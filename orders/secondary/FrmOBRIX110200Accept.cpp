@@ -65,7 +65,7 @@ void FrmOBRIX110200::AceptarOrden()
 {
     runAsking([this] {
         TextoEvento.clear();
-        if (m_rules.wholeOrder && !m_rules.wholeOrder())
+        if (!runWholeOrderCheck([this] { return orderPassesItsChecks(); }))
             return;
         // A close from outside (the session's end) while the check asked: nothing goes.
         if (closeAskedMeanwhile())

@@ -43,28 +43,32 @@ void FrmOBRIX110200::connectClientRules()
 bool FrmOBRIX110200::CODCLI_Validate()
 {
     orderrules::DatabaseClientLookups lookups = clientLookups();
-    return orderrules::validateClientAt(controlsOf(Side::Seller), sideContext(Side::Seller), Side::Seller, lookups,
+    return orderrules::validateClientAt(controlsOf(Side::Seller), sideContext(Side::Seller), Side::Seller,
+                                        lookupsOr<orderrules::ClientLookups>(lookups),
                                         orderrules::secondarySideRules());
 }
 
 bool FrmOBRIX110200::CODCLC_Validate()
 {
     orderrules::DatabaseClientLookups lookups = clientLookups();
-    return orderrules::validateClientAt(controlsOf(Side::Buyer), sideContext(Side::Buyer), Side::Buyer, lookups,
+    return orderrules::validateClientAt(controlsOf(Side::Buyer), sideContext(Side::Buyer), Side::Buyer,
+                                        lookupsOr<orderrules::ClientLookups>(lookups),
                                         orderrules::secondarySideRules());
 }
 
 bool FrmOBRIX110200::CODSEC_Validate()
 {
     orderrules::DatabaseClientLookups lookups = clientLookups();
-    return orderrules::validateSectorAt(controlsOf(Side::Seller), sideContext(Side::Seller), Side::Seller, lookups,
+    return orderrules::validateSectorAt(controlsOf(Side::Seller), sideContext(Side::Seller), Side::Seller,
+                                        lookupsOr<orderrules::ClientLookups>(lookups),
                                         orderrules::secondarySideRules());
 }
 
 bool FrmOBRIX110200::CODSE1_Validate()
 {
     orderrules::DatabaseClientLookups lookups = clientLookups();
-    return orderrules::validateSectorAt(controlsOf(Side::Buyer), sideContext(Side::Buyer), Side::Buyer, lookups,
+    return orderrules::validateSectorAt(controlsOf(Side::Buyer), sideContext(Side::Buyer), Side::Buyer,
+                                        lookupsOr<orderrules::ClientLookups>(lookups),
                                         orderrules::secondarySideRules());
 }
 

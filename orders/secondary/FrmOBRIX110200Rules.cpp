@@ -19,7 +19,6 @@
 #include "platform/ui/inputfields.h"
 #include "windowbase/childwindows.h"
 #include "windowbase/entrykeys.h"
-#include "windowbase/fieldcheck.h"
 #include "windowbase/windownames.h"
 
 #include <QLabel>
@@ -38,25 +37,13 @@ using orderrules::is;
 
 void FrmOBRIX110200::connectFieldRules()
 {
-    m_rules.issue = [this] { return VALORX_Validate(); };
-    m_rules.individualTitle = [this] { return NUMTIT_Validate(); };
-    m_rules.term = [this] { return PLAORD_Validate(); };
-    m_rules.price = [this] { return PRECIO_Validate(); };
-    m_rules.amount = [this] { return VALNOM_Validate(); };
-    m_rules.validity = [this] { return FECVEN_Validate(); };
-    m_rules.counterparty = [this] { return CODCCP_Validate(); };
-    m_rules.wholeOrder = [this] { return orderPassesItsChecks(); };
-    // The fields run whichever rule stands in the table when the focus leaves them.
-    const auto check = [this](ui::InputField *field, std::function<bool()> FieldRules::*rule) {
-        bindCheck(this, field, tableRule(m_rules, rule));
-    };
-    check(VALORX, &FieldRules::issue);
-    check(NUMTIT, &FieldRules::individualTitle);
-    check(PLAORD, &FieldRules::term);
-    check(PRECIO, &FieldRules::price);
-    check(VALNOM, &FieldRules::amount);
-    check(FECVEN, &FieldRules::validity);
-    check(CODCCP, &FieldRules::counterparty);
+    bindRule(VALORX, [this] { return VALORX_Validate(); });
+    bindRule(NUMTIT, [this] { return NUMTIT_Validate(); });
+    bindRule(PLAORD, [this] { return PLAORD_Validate(); });
+    bindRule(PRECIO, [this] { return PRECIO_Validate(); });
+    bindRule(VALNOM, [this] { return VALNOM_Validate(); });
+    bindRule(FECVEN, [this] { return FECVEN_Validate(); });
+    bindRule(CODCCP, [this] { return CODCCP_Validate(); });
     connect(VALORX, &ui::InputField::keyDown, this, [this](int keyCode, Qt::KeyboardModifiers) {
         if (keyCode == entrykeys::kF9)
             trapped(windowTitle(), [this] { ListaEmisiones(); });

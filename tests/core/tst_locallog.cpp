@@ -66,7 +66,7 @@ private slots:
     }
     void cleanup()
     {
-        detail::afterServerInsert = nullptr;
+        setAfterServerInsertForTesting({});
         m_messages.reset();
         m_file.close();
         gCnn.close();
@@ -351,14 +351,14 @@ void TestLocalLog::forwardingCutBeforeTheMarkSendsNoSecondCopy()
     m_file.close();
 
     int inserted = 0;
-    detail::afterServerInsert = [&inserted](qint64) {
+    setAfterServerInsertForTesting([&inserted](qint64) {
         if (++inserted == 2)
             throw Crash{};
-    };
+    });
     QVERIFY_THROWS_EXCEPTION(Crash, EnvioLocLocal());
     gCnn.close();
     gCnnLocal.close();
-    detail::afterServerInsert = nullptr;
+    setAfterServerInsertForTesting({});
     QCOMPARE(count(QStringLiteral("SELECT * FROM tqx_log_cliente WHERE tqx_logenv = 0")), 2);
 
     EnvioLocLocal(); // the next start sends the second row again: the server keeps one copy
@@ -385,10 +385,10 @@ void TestLocalLog::outageRowsArriveOnceEachThroughRepeatedCrashes()
     m_db->makeReachable();
     m_messages->clear();
     int insertsThisStart = 0;
-    detail::afterServerInsert = [&insertsThisStart](qint64) {
+    setAfterServerInsertForTesting([&insertsThisStart](qint64) {
         if (++insertsThisStart == 10)
             throw Crash{};
-    };
+    });
     for (int start = 0; start < 10 && count(QStringLiteral("SELECT * FROM tqx_log_cliente WHERE tqx_logenv = 0"));
          ++start) {
         m_file.close();

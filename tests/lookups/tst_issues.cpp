@@ -94,7 +94,6 @@ private:
 // One demonstration database for the whole run: the tests read it, and put back what they change.
 void TestIssues::initTestCase()
 {
-    setChildWindowsForTesting({childWindow<frmOBRIX120001>(), childWindow<FrmOBRIXBEmisiones>()});
     m_db = std::make_unique<TestDatabase>(true);
 }
 
@@ -110,6 +109,8 @@ void TestIssues::init()
     gDbUsuario = m_db->accounts().databaseAccount;
     gDbClave = m_db->accounts().databasePassword;
     m_messages = std::make_unique<testing::MessageRecorder>();
+    // Each test's, since the reset after it empties the seams.
+    setChildWindowsForTesting({childWindow<frmOBRIX120001>(), childWindow<FrmOBRIXBEmisiones>()});
     for (QString *colour : {&gColorB1, &gColorB2, &gColorR1, &gColorR2, &gColorFB, &gColorHB})
         *colour = QStringLiteral("16777215");
     // The demonstration placed its primary issues on the server's day.

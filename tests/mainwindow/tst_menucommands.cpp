@@ -4,6 +4,7 @@
 
 #include "core/marketparameters.h"
 #include "core/windowsloaded.h"
+#include "mainwindow/HelpWindow.h"
 #include "mainwindow/terminalwindows.h"
 #include "platform/config/installationsettings.h"
 #include "platform/ui/modal.h"
@@ -164,13 +165,13 @@ void TestMenuCommands::help()
     for (const QString &file : files)
         touch(folder.filePath(file));
     QStringList asked;
-    FrmOBRIXMenu::setHelpOpener([&](const QString &file) {
+    HelpWindow::setOpenerForTesting([&](const QString &file) {
         asked << file;
         return opens;
     });
     FrmOBRIXMenu *menu = fixture.open();
     menu->EjecutarMenu(QStringLiteral("Ayuda_Contenido"));
-    FrmOBRIXMenu::setHelpOpener({});
+    HelpWindow::setOpenerForTesting({});
     QCOMPARE(lines(menu, QStringLiteral("Llamado a ayuda de KAV")), 1);
     QCOMPARE(asked, opened.isEmpty() ? QStringList{} : QStringList{folder.filePath(opened)});
     if (message.isEmpty()) {

@@ -202,13 +202,23 @@ private:
     void press(FrmObrix270000 *window, Qt::Key key);
     QList<testing::JournalEntry> orders() const;
 
+    void startSession(const QStringList &simulatorArguments = {});
+
     std::unique_ptr<SignedOnUser> m_user;
     QList<Opened> m_opened;
 };
 
 void TestAgreedPrice::init()
 {
-    m_user = std::make_unique<SignedOnUser>();
+    startSession();
+}
+
+// The signed-on user, whose simulator takes the arguments given, and the session's state the
+// tests share; the user's start resets every global and seam, so a test that starts another
+// user starts it here.
+void TestAgreedPrice::startSession(const QStringList &simulatorArguments)
+{
+    m_user = std::make_unique<SignedOnUser>(simulatorArguments);
     insertBook(*m_user->database);
     gPuerto1 = m_user->simulator->port(1);
     gFechaServidor = QDateTime(kToday, QTime(10, 30));
@@ -596,9 +606,7 @@ void TestAgreedPrice::answeredNoSendsNothing()
 void TestAgreedPrice::refusedByTheExchange()
 {
     m_user.reset();
-    m_user = std::make_unique<SignedOnUser>(QStringList{u"--reply-for"_s, u"enviar_orden:35=34"_s});
-    insertBook(*m_user->database);
-    gPuerto1 = m_user->simulator->port(1);
+    startSession({u"--reply-for"_s, u"enviar_orden:35=34"_s});
     FrmObrix270000 *window = open(Session());
     select(window, 202);
     m_user->messages->answerNext(ui::Answer::Yes);

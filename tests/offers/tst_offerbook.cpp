@@ -686,9 +686,16 @@ void TestOfferBook::rowStyleFamilies()
 void TestOfferBook::keysAndCommands()
 {
     int transfers = 0;
+    // The transfer counted in place of running it.
+    const vaduru::StandIns countedTransfer = vaduru::StandIns().steps([&](const QString &step) -> std::optional<bool> {
+        if (step != u"Traslado"_s)
+            return std::nullopt;
+        ++transfers;
+        return true;
+    });
     // Read-only on plain buy offers: F5 reloads.
     FrmObrix120000 *window = open(Level());
-    window->setTransfer([&] { ++transfers; });
+    window->setStandIns(countedTransfer);
     QVERIFY(!window->PctIngreso->isVisible());
     insertOffer(*m_db, {19, kToday, "P", "s", "N", "C", "BONO1A", 0, 0, 98.17, "02"});
     QTest::keyClick(window->GEXConsulta->view(), Qt::Key_F5);
@@ -703,7 +710,7 @@ void TestOfferBook::keysAndCommands()
     shares.codmer = u"2"_s;
     shares.tnOrd = 1;
     window = open(shares);
-    window->setTransfer([&] { ++transfers; });
+    window->setStandIns(countedTransfer);
     QVERIFY(window->PctIngreso->isVisible());
     insertOffer(*m_db, {60, kToday, "P", "2", "N", "C", "BONO1A", 0, 1, 98.17, "02"});
     QTest::keyClick(window->CODCLI, Qt::Key_F5);

@@ -527,7 +527,7 @@ void TestPreviousTransfer::cleanup()
 FrmObrix520000 *TestPreviousTransfer::open()
 {
     auto *window = new FrmObrix520000;
-    window->setLookupsForTesting(&m_lookups);
+    window->setStandIns(vaduru::StandIns().lookups<vaduru::prevoffer::TransferLookups>(m_lookups));
     window->show();
     if (!QTest::qWaitForWindowExposed(window))
         qWarning("the window was not exposed");

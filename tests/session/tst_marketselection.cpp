@@ -18,21 +18,7 @@ class TestMarketSelection : public QObject {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        // Stands in for the main window: records that the market session was opened.
-        m_sessionsOpened = 0;
-        ChildWindow mainWindow;
-        mainWindow.name = QString::fromLatin1(frmMercado::kMarketSessionWindow);
-        mainWindow.create = [this](QWidget *) -> QWidget * {
-            ++m_sessionsOpened;
-            auto *standIn = new QWidget;
-            standIn->setAttribute(Qt::WA_DeleteOnClose);
-            ui::WindowRegistry::add(QString::fromLatin1(frmMercado::kMarketSessionWindow), standIn);
-            return standIn;
-        };
-        setChildWindowsForTesting({mainWindow});
-    }
+    void init() { m_sessionsOpened = 0; }
     void cleanup()
     {
         setChildWindowsForTesting({});
@@ -61,9 +47,21 @@ private slots:
     void aboutBoxHasNoSystemInformation();
 
 private:
+    // The signed-on user (whose start resets the seams), then the stand-in for the main window:
+    // it records that the market session was opened.
     void start(const QStringList &simulatorArguments = {})
     {
         m_user = std::make_unique<SignedOnUser>(simulatorArguments);
+        ChildWindow mainWindow;
+        mainWindow.name = QString::fromLatin1(frmMercado::kMarketSessionWindow);
+        mainWindow.create = [this](QWidget *) -> QWidget * {
+            ++m_sessionsOpened;
+            auto *standIn = new QWidget;
+            standIn->setAttribute(Qt::WA_DeleteOnClose);
+            ui::WindowRegistry::add(QString::fromLatin1(frmMercado::kMarketSessionWindow), standIn);
+            return standIn;
+        };
+        setChildWindowsForTesting({mainWindow});
     }
 
     QPointer<frmMercado> openSelection()

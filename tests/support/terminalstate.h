@@ -4,14 +4,19 @@
 // between tests, and the loaded windows asked the way the terminal asks.
 
 #include <QString>
+#include <QStringList>
 
 #include <initializer_list>
 
 namespace testing {
 
-// Puts every global of the shared module back to its declared default, as in a program that
-// has just started, and closes every connection the module holds.
+// Puts every global of the terminal's headers back to its declared default, as in a program that
+// has just started, closes every connection the module holds, and empties every service's seam
+// a test has set (platform/base/testseam.h).
 void resetSession();
+
+// The globals resetSession puts back, by name.
+QStringList resetGlobalNames();
 
 // Gives each of the colour parameters a colour of its own, in the order given (0x040302,
 // 0x070503, ...), so that a test can tell which parameter painted what.

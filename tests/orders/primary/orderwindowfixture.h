@@ -42,19 +42,20 @@ inline bool shownState(const QWidget *control)
     return !control->isHidden();
 }
 
-// The window with its field rules letting the primed and typed values stand, for the tests of its
-// priming, layout, keys and sending; the rules themselves are tested on their own fixture.
-class PrimedValuesStand : public FrmOBRIX110100 {
-public:
-    bool CODMIE_Validate() override { return true; }
-    bool VALORX_Validate() override { return true; }
-    bool PLAORD_Validate() override { return true; }
-    bool PRECIO_Validate() override { return true; }
-    bool VALNOM_Validate() override { return true; }
-    bool BuscarCasa(const QString &house) override { return !house.isEmpty(); }
-    // The whole-order check has tests of its own; these test the sending that follows it.
-    bool orderPassesItsChecks() override { return true; }
-};
+// The window's field rules letting the primed and typed values stand, for the tests of its
+// priming, layout, keys and sending; the rules themselves are tested on their own fixture. The
+// whole-order check has tests of its own; these test the sending that follows it.
+inline vaduru::StandIns primedValuesStand(const FrmOBRIX110100 *window)
+{
+    const vaduru::StandIns::Steps house = [window](const QString &step) -> std::optional<bool> {
+        if (step != u"CODCCM")
+            return std::nullopt;
+        return !window->CODCCM->text().isEmpty();
+    };
+    return vaduru::StandIns().steps(house).stepsFirst(
+        passing({QStringLiteral("CODMIE"), QStringLiteral("VALORX"), QStringLiteral("PLAORD"), QStringLiteral("PRECIO"),
+                 QStringLiteral("VALNOM"), QString::fromLatin1(vaduru::kWholeOrderCheck)}));
+}
 
 class PrimaryOrderFixture : public SignedOnUser {
 public:
@@ -65,10 +66,13 @@ public:
         vaduru::gTitex1 = vaduru::gTitex2 = vaduru::gNegAfp = vaduru::gOpeGar = QStringLiteral("S");
     }
 
-    // The window as its caller shows it, once its first activation has run.
-    template <class Window> QPointer<Window> open()
+    // The window as its caller shows it, once its first activation has run, with the stand-ins
+    // standIns gives it for some of its rules.
+    using RuleStandIns = std::function<vaduru::StandIns(const FrmOBRIX110100 *window)>;
+    QPointer<FrmOBRIX110100> open(const RuleStandIns &standIns)
     {
-        QPointer<Window> window = new Window;
+        QPointer<FrmOBRIX110100> window = new FrmOBRIX110100;
+        window->setStandIns(standIns(window));
         window->show();
         waitForFirstActivation(window);
         QCoreApplication::processEvents();
@@ -77,8 +81,14 @@ public:
         return window;
     }
 
+    // The window with every rule its own.
+    QPointer<FrmOBRIX110100> openWithItsRules()
+    {
+        return open([](const FrmOBRIX110100 *) { return vaduru::StandIns(); });
+    }
+
     // The window whose field rules let the primed values stand.
-    QPointer<FrmOBRIX110100> open() { return QPointer<FrmOBRIX110100>(open<PrimedValuesStand>().data()); }
+    QPointer<FrmOBRIX110100> open() { return open(&primedValuesStand); }
 
     // A board double click on house 02's normal sale 1002 of BE2031A.
     static void chosenSale(const char *codmer = "p", const char *modneg = "N")

@@ -55,7 +55,7 @@ void TestPrimaryFieldRules::typedIssueFillsTheNewSale()
 {
     PrimaryOrderFixture fixture;
     newSale(fixture);
-    QPointer<FrmOBRIX110100> window = fixture.open<FrmOBRIX110100>();
+    QPointer<FrmOBRIX110100> window = fixture.openWithItsRules();
     QVERIFY(window);
     window->VALORX->setFocus();
     QTest::keyClicks(window->VALORX, QStringLiteral("be2031a"));
@@ -90,7 +90,7 @@ void TestPrimaryFieldRules::issueListHandsTheChoiceOnAndValidatesIt()
     PrimaryOrderFixture fixture;
     newSale(fixture);
     setChildWindowsForTesting({childWindow<ChoosingIssueList>(QStringLiteral("FrmOBRIXEmisiones"))});
-    QPointer<FrmOBRIX110100> window = fixture.open<FrmOBRIX110100>();
+    QPointer<FrmOBRIX110100> window = fixture.openWithItsRules();
     QVERIFY(window);
     window->VALORX->setFocus();
     QTest::keyClick(window->VALORX, Qt::Key_F9);
@@ -105,7 +105,7 @@ void TestPrimaryFieldRules::refusedIssueKeepsTheFocus()
     PrimaryOrderFixture fixture;
     newSale(fixture);
     fixture.database->exec(QStringLiteral("UPDATE tqx_emisiones SET tqx_f_emis = ?"), {QDate(2026, 3, 16)});
-    QPointer<FrmOBRIX110100> window = fixture.open<FrmOBRIX110100>();
+    QPointer<FrmOBRIX110100> window = fixture.openWithItsRules();
     QVERIFY(window);
     window->VALORX->setFocus();
     QTest::keyClicks(window->VALORX, QStringLiteral("BE2031A"));
@@ -118,10 +118,14 @@ void TestPrimaryFieldRules::refusedIssueKeepsTheFocus()
 }
 
 // The issue rule fails on the way (a look-up's row short of a column, say).
-class FailingIssueRule : public testing::PrimedValuesStand {
-public:
-    bool VALORX_Validate() override { throw ui::Failure(3265, QStringLiteral("Item cannot be found")); }
-};
+static vaduru::StandIns failingIssueRule(const FrmOBRIX110100 *window)
+{
+    return testing::primedValuesStand(window).stepsFirst([](const QString &step) -> std::optional<bool> {
+        if (step == u"VALORX")
+            throw ui::Failure(3265, QStringLiteral("Item cannot be found"));
+        return std::nullopt;
+    });
+}
 
 // An error inside a field rule goes to the error routine under the window's caption, like an
 // error in any other handler of the window; the rule has refused nothing, so the focus goes on,
@@ -130,7 +134,7 @@ void TestPrimaryFieldRules::failingRuleIsReportedUnderTheCaption()
 {
     PrimaryOrderFixture fixture;
     newSale(fixture);
-    QPointer<FrmOBRIX110100> window = fixture.open<FailingIssueRule>().data();
+    QPointer<FrmOBRIX110100> window = fixture.open(&failingIssueRule);
     QVERIFY(window);
     window->VALORX->setFocus();
     QTest::keyClicks(window->VALORX, QStringLiteral("BE2031A"));
@@ -152,7 +156,7 @@ void TestPrimaryFieldRules::auctionSaleCrossAndBack()
 {
     PrimaryOrderFixture fixture;
     newSale(fixture);
-    QPointer<FrmOBRIX110100> window = fixture.open<FrmOBRIX110100>();
+    QPointer<FrmOBRIX110100> window = fixture.openWithItsRules();
     QVERIFY(window);
     window->VALORX->setText(QStringLiteral("BE2031A"));
     window->FECVIG->setText(QStringLiteral("25/06/2031"));
@@ -196,7 +200,7 @@ void TestPrimaryFieldRules::administratorsAuctionIsARemainder()
     PrimaryOrderFixture fixture;
     newSale(fixture);
     gModulo = QStringLiteral("M");
-    QPointer<FrmOBRIX110100> window = fixture.open<FrmOBRIX110100>();
+    QPointer<FrmOBRIX110100> window = fixture.openWithItsRules();
     QVERIFY(window);
     window->REMATE->setEnabled(true);
     window->REMATE->setValue(1);
@@ -212,7 +216,7 @@ void TestPrimaryFieldRules::specialOperationOnlyOutsideTheNormalModality()
 {
     PrimaryOrderFixture fixture;
     newSale(fixture);
-    QPointer<FrmOBRIX110100> window = fixture.open<FrmOBRIX110100>();
+    QPointer<FrmOBRIX110100> window = fixture.openWithItsRules();
     QVERIFY(window);
     window->BANDER->setEnabled(true);
     window->BANDER->setValue(1);
@@ -255,7 +259,7 @@ void TestPrimaryFieldRules::operatorCannotChangeTheActingUser()
     OfertaSeleccionada.codmie = QStringLiteral("OPER1");
     OfertaSeleccionada.codccm = QStringLiteral("01");
     gTitex1 = QStringLiteral("N");
-    QPointer<FrmOBRIX110100> window = fixture.open<FrmOBRIX110100>();
+    QPointer<FrmOBRIX110100> window = fixture.openWithItsRules();
     QVERIFY(window);
     QVERIFY(window->CODMIE->isReadOnly());
     window->CODMIE->setText(QStringLiteral("OTRO"));

@@ -74,7 +74,7 @@ public:
     {
         AccionOrden = QStringLiteral("I");
         CodigoOpcion = QStringLiteral("1010002");
-        QPointer<FrmOBRIX110100> window = open<FrmOBRIX110100>();
+        QPointer<FrmOBRIX110100> window = openWithItsRules();
         if (!window)
             return window;
         window->VALORX->setText(QStringLiteral("BE2031A"));
@@ -611,7 +611,7 @@ void TestPrimaryOrderCheck::unchangedModificationClosesUnsent()
     offer.ctacli = QStringLiteral("01");
     offer.ctacod = 1;
     offer.ctatcu = QStringLiteral("01");
-    QPointer<FrmOBRIX110100> window = desk.open<FrmOBRIX110100>();
+    QPointer<FrmOBRIX110100> window = desk.openWithItsRules();
     QVERIFY(window);
     QCOMPARE(desk.messages->texts(), QStringList());
     window->AceptarOrden();
@@ -620,7 +620,7 @@ void TestPrimaryOrderCheck::unchangedModificationClosesUnsent()
     QCOMPARE(desk.ordersSent(), 0);
 
     // The same modification with another amount goes out.
-    QPointer<FrmOBRIX110100> changed = desk.open<FrmOBRIX110100>();
+    QPointer<FrmOBRIX110100> changed = desk.openWithItsRules();
     QVERIFY(changed);
     changed->VALNOM->setValue(200000);
     changed->AceptarOrden();
@@ -705,7 +705,7 @@ void TestPrimaryOrderCheck::clientPickerFillsTheSide()
     AccionOrden = QStringLiteral("I");
     CodigoOpcion = QStringLiteral("1010002");
     setChildWindowsForTesting({childWindow<ChoosingClientPicker>(QStringLiteral("FrmOBRIX620001"))});
-    QPointer<FrmOBRIX110100> window = desk.open<FrmOBRIX110100>();
+    QPointer<FrmOBRIX110100> window = desk.openWithItsRules();
     QVERIFY(window);
     window->CODCLI->setFocus();
     QTest::keyClick(window->CODCLI, Qt::Key_F9);

@@ -35,29 +35,28 @@ void modifiedOffer()
     offer.codccp = QStringLiteral("03");
 }
 
-// A window whose field rules answer as the test says, and tell when they ran.
-class ScriptedRules : public FrmOBRIX110100 {
-public:
+// Field rules that answer as the test says, and tell when they ran.
+struct ScriptedRules {
     static inline QStringList failing;
     static inline QStringList ran;
     static inline bool houseFound = true;
 
-protected:
-    bool rule(const char *name)
+    static std::optional<bool> rule(const QString &step)
     {
-        const QString field = QString::fromLatin1(name);
-        ran << field;
-        return !failing.contains(field);
+        if (step == u"CODCCM") {
+            ran << QStringLiteral("house");
+            return houseFound;
+        }
+        if (!QStringList{"CODMIE", "VALORX", "PLAORD", "PRECIO", "VALNOM"}.contains(step))
+            return std::nullopt;
+        ran << step;
+        return !failing.contains(step);
     }
-    bool CODMIE_Validate() override { return rule("CODMIE"); }
-    bool VALORX_Validate() override { return rule("VALORX"); }
-    bool PLAORD_Validate() override { return rule("PLAORD"); }
-    bool PRECIO_Validate() override { return rule("PRECIO"); }
-    bool VALNOM_Validate() override { return rule("VALNOM"); }
-    bool BuscarCasa(const QString &) override
+    static vaduru::StandIns standIns(const FrmOBRIX110100 *)
     {
-        ran << QStringLiteral("house");
-        return houseFound;
+        vaduru::StandIns scripted;
+        scripted.steps(&rule);
+        return scripted;
     }
 };
 
@@ -268,7 +267,7 @@ void TestPrimaryOrderWindow::firstActivation()
     ScriptedRules::ran.clear();
     ScriptedRules::houseFound = houseFound;
 
-    QPointer<ScriptedRules> window = fixture.open<ScriptedRules>();
+    QPointer<FrmOBRIX110100> window = fixture.open(&ScriptedRules::standIns);
     if (stays) {
         QVERIFY(window);
         QCOMPARE(ScriptedRules::ran, ran);
@@ -295,7 +294,8 @@ void TestPrimaryOrderWindow::failedConnectionClosesTheWindow()
     PrimaryOrderFixture::chosenSale();
     fixture.database->makeUnreachable();
     ScriptedRules::ran.clear();
-    QPointer<ScriptedRules> window = new ScriptedRules;
+    QPointer<FrmOBRIX110100> window = new FrmOBRIX110100;
+    window->setStandIns(ScriptedRules::standIns(window));
     window->show();
     QTRY_VERIFY(!window);
     QCOMPARE(fixture.messages->count(), 1);

@@ -79,17 +79,31 @@ public:
         CodigoOpcion = QString::fromLatin1(code);
         AccionOrden = QString::fromLatin1(accion);
         QPointer<FrmObrix110000> window = new FrmObrix110000();
-        FrmObrix110000::FieldRules &rules = window->fieldRules();
-        rules = {};
-        rules.issue = [this] { return ran("VALORX", issuePasses); };
-        rules.individualTitle = [this] { return ran("NUMTIT", titlePasses); };
-        rules.wholeOrder = [this] { return ran("whole", true); };
+        window->setStandIns(vaduru::StandIns().steps(recordedRules()));
         window->loadWindow();
         if (show) {
             window->show();
             waitForFirstActivation(window);
         }
         return window;
+    }
+
+    // The issue and title rules and the whole-order check record their runs and answer as told;
+    // the terms and the sides' rules let every value stand.
+    vaduru::StandIns::Steps recordedRules()
+    {
+        const vaduru::StandIns::Steps standing =
+            passing({u"PLALIQ"_s, u"PLAORD"_s, u"CODCLI"_s, u"CODCLC"_s, u"CODSEC"_s, u"CODSE1"_s, u"CTACLI"_s,
+                     u"CTACLC"_s, u"CTATCU"_s, u"CTATCC"_s});
+        return [this, standing](const QString &step) -> std::optional<bool> {
+            if (step == u"VALORX")
+                return ran("VALORX", issuePasses);
+            if (step == u"NUMTIT")
+                return ran("NUMTIT", titlePasses);
+            if (step == QLatin1String(vaduru::kWholeOrderCheck))
+                return ran("whole", true);
+            return standing(step);
+        };
     }
 
     bool ran(const char *rule, bool passes)
@@ -633,10 +647,10 @@ void TestRepoWindow::clearByMode()
     OfertaSeleccionada.t_indv = qint16(title);
     QPointer<FrmObrix110000> window = desk.open(code.toLatin1().constData(), accion.toLatin1().constData(), true);
     QVERIFY(QTest::qWaitForWindowActive(window));
-    window->fieldRules().individualTitle = [&] {
+    window->setStandIns(vaduru::StandIns().steps(desk.recordedRules()).stepsFirst(standingIn(u"NUMTIT"_s, [&] {
         desk.rulesRun << (window->Revalidando() ? u"NUMTIT revalidating"_s : u"NUMTIT"_s);
         return false; // its refusal is the operator's to mend; the clear goes on
-    };
+    })));
     pressSides(window, keys);
     // What the operator has changed meanwhile: in an entry, the issue and the client checked too.
     if (accion != u"M"_s) {

@@ -580,11 +580,11 @@ void TestSecondaryOrderWindow::firstActivationKeepsOrClosesOnARefusal()
             return refused != QLatin1String(name);
         };
     };
-    FrmOBRIX110200::FieldRules &rules = window->fieldRules();
-    rules.issue = rule("issue");
-    rules.term = rule("term");
-    rules.price = rule("price");
-    rules.amount = rule("amount");
+    window->setStandIns(vaduru::StandIns()
+                            .steps(standingIn(u"VALORX"_s, rule("issue")))
+                            .stepsFirst(standingIn(u"PLAORD"_s, rule("term")))
+                            .stepsFirst(standingIn(u"PRECIO"_s, rule("price")))
+                            .stepsFirst(standingIn(u"VALNOM"_s, rule("amount"))));
     window->show();
     if (stays) {
         QTRY_VERIFY(!window->firstActivationPending());
@@ -608,7 +608,8 @@ void TestSecondaryOrderWindow::closeFromOutsideWaitsForTheBoxAndSendsNothing()
     OrderDesk::acceptIssue(window);
     bool waited = false;
     // The check asks; the session ends while the box is open.
-    window->fieldRules().wholeOrder = [&] {
+    vaduru::StandIns standIns = window->standIns();
+    standIns.stepsFirst(standingIn(QString::fromLatin1(vaduru::kWholeOrderCheck), [&] {
         QTimer::singleShot(0, [&] {
             unloadWindow(QString::fromLatin1(FrmOBRIX110200::kName));
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -616,7 +617,8 @@ void TestSecondaryOrderWindow::closeFromOutsideWaitsForTheBoxAndSendsNothing()
             ui::closeOpenMessageBox(ui::Answer::Yes);
         });
         return ui::messageBox(u"¿Confirma?"_s, ui::Buttons::YesNo) == ui::Answer::Yes;
-    };
+    }));
+    window->setStandIns(standIns);
     desk.user.messages->leaveOpenNext();
     window->AceptarOrden();
     QVERIFY(waited);

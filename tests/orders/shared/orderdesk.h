@@ -64,7 +64,7 @@ public:
         vaduru::AccionOrden = QString::fromLatin1(accion);
         auto *window = new FrmOBRIX110200();
         if (!withRules)
-            window->fieldRules() = {};
+            window->setStandIns(vaduru::StandIns().steps(primedValuesStand()));
         window->loadWindow();
         if (show) {
             window->show();
@@ -74,6 +74,15 @@ public:
             waitForFirstActivation(QPointer<FrmOBRIX110200>(window));
         }
         return window;
+    }
+
+    // The field rules and the whole-order check letting the primed and typed values stand; the
+    // client rules stay the window's own.
+    static vaduru::StandIns::Steps primedValuesStand()
+    {
+        return passing({QStringLiteral("VALORX"), QStringLiteral("NUMTIT"), QStringLiteral("PLAORD"),
+                        QStringLiteral("PRECIO"), QStringLiteral("VALNOM"), QStringLiteral("FECVEN"),
+                        QStringLiteral("CODCCP"), QString::fromLatin1(vaduru::kWholeOrderCheck)});
     }
 
     // The issue the issue rule would have filled.

@@ -8,6 +8,7 @@
 #include "platform/ui/containers.h"
 #include "platform/ui/inputfields.h"
 #include "tests/session/signedonuser.h"
+#include "windowbase/orderwindow.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -44,6 +45,28 @@ private:
         vaduru::CodigoOpcion.clear();
     }
 };
+
+// Stand-ins for an order window's own rules, by the step's name (a field's name, or
+// vaduru::kWholeOrderCheck): the rules named let every value stand without running; the others
+// are the window's own.
+inline vaduru::StandIns::Steps passing(const QStringList &rules)
+{
+    return [rules](const QString &step) -> std::optional<bool> {
+        if (rules.contains(step))
+            return true;
+        return std::nullopt;
+    };
+}
+
+// One rule's stand-in: the step named runs the test's own in place of the window's.
+inline vaduru::StandIns::Steps standingIn(const QString &rule, std::function<bool()> standIn)
+{
+    return [rule, standIn = std::move(standIn)](const QString &step) -> std::optional<bool> {
+        if (step == rule)
+            return standIn();
+        return std::nullopt;
+    };
+}
 
 // Waits until a shown order window has run its first activation, or that activation closed it.
 template <class Window> void waitForFirstActivation(const QPointer<Window> &window)
