@@ -151,15 +151,16 @@ QDate dayOf(const QVariant &stored)
     return QDate::fromString(stored.toString().left(10), Qt::ISODate);
 }
 
-// The days from the demo's day on which its offers fall due and that the product checks are
-// business days: each settlement day up to the longest settlement, and the repurchase day of
-// every repo offer and previous offer (settlement plus term); besides, the earlier day's road
-// moves the server two days on, and the previous-offer road types a settlement of 1 and a term
-// of 7. Empty when the demo's rows cannot be read.
+// The days from the demo's day on which the offers the roads take fall due, and that the product
+// checks are business days: each settlement day up to the longest settlement, and the repurchase
+// day (settlement plus term) of the previous offers and of the repo offer 2002 the repo roads
+// take; besides, the earlier day's road moves the server two days on, and the previous-offer
+// road types a settlement of 1 and a term of 7. (No one day serves every repo offer of the
+// board: their terms reach each day of the week.) Empty when the demo's rows cannot be read.
 QList<int> demoDayOffsets(const QSqlDatabase &database)
 {
     QSqlQuery rows(database);
-    if (!rows.exec(QStringLiteral("SELECT tqx_plaliq, tqx_plaliq + tqx_plarep FROM tqx_ordenes WHERE tqx_plarep > 0 "
+    if (!rows.exec(QStringLiteral("SELECT tqx_plaliq, tqx_plaliq + tqx_plarep FROM tqx_ordenes WHERE tqx_numord = 2002 "
                                   "UNION SELECT tqx_plaliq, tqx_plaliq + tqx_plaord FROM tqx_ordenes_p")))
         return {};
     QList<int> offsets{2, 1 + 7};
@@ -381,7 +382,9 @@ void TestEndToEnd::createDemoForABusinessDay(const QString &settings)
     const QList<int> offsets = demoDayOffsets(database);
     m_demoDay = testing::BusinessCalendar::of(database).firstDayServing(madeFor, offsets);
     database.close();
-    QVERIFY2(!offsets.isEmpty() && m_demoDay.isValid(), "the demo's offers or calendar cannot be read");
+    QVERIFY2(!offsets.isEmpty() && m_demoDay.isValid(),
+             qPrintable(QStringLiteral("the demo of %1: its offers or calendar cannot be read")
+                            .arg(madeFor.toString(Qt::ISODate))));
     if (m_demoDay != madeFor) {
         QVERIFY2(runTool(binary("dud2-dbtool"),
                          create + QStringList{QStringLiteral("--replace"), QStringLiteral("--day"),
