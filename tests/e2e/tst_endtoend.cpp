@@ -3,6 +3,7 @@
 
 #include "platform/processes/processes.h"
 #include "tests/e2e/x11session.h"
+#include "tests/support/businessdays.h"
 #include "tests/support/simulator.h"
 
 #include <QDir>
@@ -144,6 +145,35 @@ std::optional<std::pair<int, int>> highlightedBand(const QString &screenshot, in
     return std::nullopt;
 }
 
+// A date as the test's plain SQLite connection reads it back: ISO text, perhaps with a time.
+QDate dayOf(const QVariant &stored)
+{
+    return QDate::fromString(stored.toString().left(10), Qt::ISODate);
+}
+
+// The days from the demo's day on which the offers the roads take fall due, and that the product
+// checks are business days: each settlement day up to the longest settlement, and the repurchase
+// day (settlement plus term) of the previous offers and of the repo offer 2002 the repo roads
+// take; besides, the earlier day's road moves the server two days on, and the previous-offer
+// road types a settlement of 1 and a term of 7. (No one day serves every repo offer of the
+// board: their terms reach each day of the week.) Empty when the demo's rows cannot be read.
+QList<int> demoDayOffsets(const QSqlDatabase &database)
+{
+    QSqlQuery rows(database);
+    if (!rows.exec(QStringLiteral("SELECT tqx_plaliq, tqx_plaliq + tqx_plarep FROM tqx_ordenes WHERE tqx_numord = 2002 "
+                                  "UNION SELECT tqx_plaliq, tqx_plaliq + tqx_plaord FROM tqx_ordenes_p")))
+        return {};
+    QList<int> offsets{2, 1 + 7};
+    int longestSettlement = 0;
+    while (rows.next()) {
+        longestSettlement = std::max(longestSettlement, rows.value(0).toInt());
+        offsets << rows.value(1).toInt();
+    }
+    for (int day = 1; day <= longestSettlement; ++day)
+        offsets << day;
+    return offsets;
+}
+
 // A UDP port number that nobody holds now.
 bool udpPortIsFree(quint16 port)
 {
@@ -195,7 +225,10 @@ private slots:
 
 private:
     void prepareDataFolder();
+    void createDemoForABusinessDay(const QString &settings);
     void pointDatabaseAtTheSimulator();
+    // The server's clock stands on that day, at the present time of day.
+    void pinServerClock(const QDate &day);
     // Swaps the road's simulator for one that keeps its book on the road's database.
     std::unique_ptr<testing::Simulator> startTheBook();
     int pendingBuysOfOper01();
@@ -256,6 +289,7 @@ private:
     e2e::X11Session m_desktop;
     QList<QProcess *> m_terminals;
     QString m_screenshots;
+    QDate m_demoDay; // the server's day, pinned for the whole run
 };
 
 void TestEndToEnd::initTestCase()
@@ -311,10 +345,9 @@ void TestEndToEnd::prepareDataFolder()
                       QStringLiteral("demo.db"), QStringLiteral("--program-folder"), QStringLiteral(".")},
                      &output),
              qPrintable(output));
-    QVERIFY2(runTool(binary("dud2-dbtool"),
-                     {QStringLiteral("create"), QStringLiteral("--settings"), settings, QStringLiteral("--demo")},
-                     &output),
-             qPrintable(output));
+    createDemoForABusinessDay(settings);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY2(
         runTool(binary("dud2-dbtool"), {QStringLiteral("locallog"), QStringLiteral("--settings"), settings}, &output),
         qPrintable(output));
@@ -331,6 +364,43 @@ void TestEndToEnd::prepareDataFolder()
         "REGEDIT4\n\n[HKEY_CURRENT_USER\\Control Panel\\International]\n\"sDecimal\"=\".\"\n\"sThousand\"=\",\"\n"
         "\"sShortDate\"=\"dd/MM/yyyy\"\n");
     pointDatabaseAtTheSimulator();
+}
+
+// The demo is made for the first day from today on which the dates its offers give (settlement,
+// repurchase, validity) are business days of its own calendar, and the server's clock stays on
+// that day, so that no road meets a weekend or a holiday whatever day the suite runs.
+void TestEndToEnd::createDemoForABusinessDay(const QString &settings)
+{
+    const QStringList create{QStringLiteral("create"), QStringLiteral("--settings"), settings, QStringLiteral("--demo")};
+    QString output;
+    QVERIFY2(runTool(binary("dud2-dbtool"), create, &output), qPrintable(output));
+    QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("e2e"));
+    database.setDatabaseName(m_data.filePath(QStringLiteral("demo.db")));
+    QVERIFY(database.open());
+    const QDate madeFor = dayOf(onTheDatabase(QStringLiteral("SELECT MAX(tqx_fecha) FROM tqx_demo_dia")));
+    QVERIFY(database.open());
+    const QList<int> offsets = demoDayOffsets(database);
+    m_demoDay = testing::BusinessCalendar::of(database).firstDayServing(madeFor, offsets);
+    database.close();
+    QVERIFY2(!offsets.isEmpty() && m_demoDay.isValid(),
+             qPrintable(QStringLiteral("the demo of %1: its offers or calendar cannot be read")
+                            .arg(madeFor.toString(Qt::ISODate))));
+    if (m_demoDay != madeFor) {
+        QVERIFY2(runTool(binary("dud2-dbtool"),
+                         create + QStringList{QStringLiteral("--replace"), QStringLiteral("--day"),
+                                              m_demoDay.toString(Qt::ISODate)},
+                         &output),
+                 qPrintable(output));
+    }
+    pinServerClock(m_demoDay);
+}
+
+void TestEndToEnd::pinServerClock(const QDate &day)
+{
+    onTheDatabase(QStringLiteral("DELETE FROM tqx_reloj"));
+    onTheDatabase(QStringLiteral("INSERT INTO tqx_reloj (fijo) VALUES (?)"),
+                  {QDateTime(day, QTime::currentTime()).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
+    QCOMPARE(dayOf(onTheDatabase(QStringLiteral("SELECT fijo FROM tqx_reloj"))), day);
 }
 
 void TestEndToEnd::pointDatabaseAtTheSimulator()
@@ -831,7 +901,7 @@ void TestEndToEnd::checkOrderAtTheExchange()
     QCOMPARE(order.record.mid(21, 3), QByteArray("32 "));
     QCOMPARE(order.record.mid(24, 7), QByteArray("1002   "));
     // The demo's orders are of the day it was made for: the server's.
-    const QString demoDay = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    const QString demoDay = m_demoDay.toString(QStringLiteral("dd/MM/yyyy"));
     QCOMPARE(order.record.mid(31, 11), (demoDay + u' ').toLatin1());
     QCOMPARE(order.record.mid(42, 3), QByteArray("CpN"));
     // The client the picker gave, with its own-account depository account of house 01.
@@ -934,8 +1004,9 @@ void TestEndToEnd::validityTypedAsDigitsIsADate()
     QVERIFY2(QTest::qWaitFor(refused, kWindowMs), situation("the day that does not exist left the field").constData());
     QVERIFY2(boxesShown().at(boxesBefore).startsWith(QStringLiteral("La fecha ingresada no es v")),
              situation("another box than the field's").constData());
-    // The focus stayed, on the text selected whole: the digits typed now replace it.
-    QVERIFY(m_desktop.type(QStringLiteral("17122026")));
+    // The focus stayed, on the text selected whole: the digits typed now replace it. The order is
+    // valid for the server's day.
+    QVERIFY(m_desktop.type(m_demoDay.toString(QStringLiteral("ddMMyyyy"))));
     shot(QStringLiteral("92-validity-typed-as-digits"), *order);
     QVERIFY(m_desktop.keys({QStringLiteral("Tab"), QStringLiteral("F9")}));
     const std::optional<WindowId> picker = m_desktop.waitForWindow(kClientPicker, kWindowMs);
@@ -951,7 +1022,7 @@ void TestEndToEnd::validityTypedAsDigitsIsADate()
     const QList<testing::JournalEntry> sent = ordersSince(before);
     QCOMPARE(sent.size(), 1);
     QCOMPARE(sent[0].record.mid(42, 1), QByteArray("V"));                                   // tipord
-    QCOMPARE(sent[0].record.mid(119, 11), QByteArray("17/12/2026").leftJustified(11, ' ')); // fecven
+    QCOMPARE(sent[0].record.mid(119, 11), m_demoDay.toString(QStringLiteral("dd/MM/yyyy")).toLatin1().leftJustified(11, ' ')); // fecven
     // The refusal, and nothing more.
     QCOMPARE(boxesShown().size(), boxesBefore + 1);
     STEP(leaveMarket(mainWindow));
@@ -1406,17 +1477,11 @@ std::optional<bool> TestEndToEnd::crossIssuesArePlacedOnABusinessDay()
     QSqlQuery rows(database);
     rows.exec(QStringLiteral("SELECT tqx_f_colo FROM tqx_emisiones WHERE tqx_codtit = 'ANDINA' AND tqx_cserie = 'T2'"));
     const QDate placed = rows.next() ? QDate::fromString(rows.value(0).toString().left(10), Qt::ISODate) : QDate();
-    rows.prepare(QStringLiteral("SELECT COUNT(*) FROM tmv_d_feriados WHERE tmv_fecdia = ? AND tmv_fecmes = ? "
-                                "AND tmv_fecano = ?"));
-    rows.addBindValue(placed.day());
-    rows.addBindValue(placed.month());
-    rows.addBindValue(placed.year());
-    const bool read = placed.isValid() && rows.exec() && rows.next();
-    const bool holiday = read && rows.value(0).toInt() != 0;
+    const bool businessDay = testing::BusinessCalendar::of(database).isBusinessDay(placed);
     database.close();
-    if (!read)
+    if (!placed.isValid())
         return std::nullopt;
-    return placed.dayOfWeek() <= 5 && !holiday;
+    return businessDay;
 }
 
 QList<testing::JournalEntry> TestEndToEnd::ordersSince(int journalEntries, const QString &function) const
@@ -2714,11 +2779,9 @@ int TestEndToEnd::pendingBuysOfOper01()
 // price sends the modification, which the exchange's book enters.
 void TestEndToEnd::demoOfAnEarlierDayModifiesAnOfferOfToday()
 {
-    const QDate day = QDate::currentDate().addDays(2);
-    const auto unpin = qScopeGuard([this] { onTheDatabase(QStringLiteral("DELETE FROM tqx_reloj")); });
-    onTheDatabase(QStringLiteral("DELETE FROM tqx_reloj"));
-    onTheDatabase(QStringLiteral("INSERT INTO tqx_reloj (fijo) VALUES (?)"),
-                  {QDateTime(day, QTime::currentTime()).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
+    const QDate day = m_demoDay.addDays(2);
+    const auto backToTheDemoDay = qScopeGuard([this] { pinServerClock(m_demoDay); });
+    STEP(pinServerClock(day));
     QString output;
     QVERIFY2(runTool(binary("dud2-dbtool"),
                      {QStringLiteral("today"), QStringLiteral("--settings"), m_data.filePath(QStringLiteral("dud2.ini"))},

@@ -439,7 +439,7 @@ void TestIssues::detailPerMode()
     OfertaSeleccionada.modneg = modneg;
     OfertaSeleccionada.tipord = tipord;
     OfertaSeleccionada.numord = numord;
-    OfertaSeleccionada.fecord = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")); // the demo's day
+    OfertaSeleccionada.fecord = m_today.toString(QStringLiteral("dd/MM/yyyy")); // the demo's day
     OfertaSeleccionada.valorx = valorx;
     OfertaSeleccionada.precio = precio;
     OfertaSeleccionada.rendim = precio;
