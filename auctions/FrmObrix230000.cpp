@@ -29,8 +29,6 @@
 #include <utility>
 
 using namespace vaduru;
-using namespace Qt::Literals::StringLiterals;
-
 namespace {
 
 using ui::kCentre, ui::kLeft, ui::kRight;
@@ -77,17 +75,17 @@ QList<ui::ColumnLayout> partAgentsTermsAndMarks(const SharedWidths &w)
 {
     using auctionrows::showsAgents, auctionrows::showsHousePart;
     return {
-        {u"PROPIE"_s, u"P"_s, w.part, QString(), kCentre, QString(), showsHousePart()},
-        {u"tqx_codacc"_s, u"AC"_s, w.agent, QString(), kCentre, QString(), showsAgents()},
-        {u"tqx_codacv"_s, u"AV"_s, w.agent, QString(), kCentre, QString(), showsAgents()},
-        {u"tqx_codacm"_s, u"AM"_s, w.agent, QString(), kCentre, QString(), gModulo == QLatin1String("M")},
-        {u"tqx_tasvig"_s, u"Tasa"_s, w.rate, u"##0.000000"_s, kRight},
-        {u"tqx_period"_s, u"Pago"_s, w.period, u"##0"_s, kCentre},
-        {u"tqx_f_vent"_s, u"F.Vto."_s, w.maturity, u"dd/mm/yy"_s, kCentre},
-        {u"tqx_minneg"_s, u"Minimo"_s, w.minimum, u"###,##0.00"_s, kRight},
-        {u"tqx_mulneg"_s, u"Multiplo"_s, w.multiple, u"###,##0.000000"_s, kRight},
-        mark(u"tqx_bander"_s, u"Partir"_s, w.mark),
-        mark(u"tqx_bande2"_s, u"Pujar"_s, w.mark),
+        {QStringLiteral("PROPIE"), QStringLiteral("P"), w.part, QString(), kCentre, QString(), showsHousePart()},
+        {QStringLiteral("tqx_codacc"), QStringLiteral("AC"), w.agent, QString(), kCentre, QString(), showsAgents()},
+        {QStringLiteral("tqx_codacv"), QStringLiteral("AV"), w.agent, QString(), kCentre, QString(), showsAgents()},
+        {QStringLiteral("tqx_codacm"), QStringLiteral("AM"), w.agent, QString(), kCentre, QString(), gModulo == QLatin1String("M")},
+        {QStringLiteral("tqx_tasvig"), QStringLiteral("Tasa"), w.rate, QStringLiteral("##0.000000"), kRight},
+        {QStringLiteral("tqx_period"), QStringLiteral("Pago"), w.period, QStringLiteral("##0"), kCentre},
+        {QStringLiteral("tqx_f_vent"), QStringLiteral("F.Vto."), w.maturity, QStringLiteral("dd/mm/yy"), kCentre},
+        {QStringLiteral("tqx_minneg"), QStringLiteral("Minimo"), w.minimum, QStringLiteral("###,##0.00"), kRight},
+        {QStringLiteral("tqx_mulneg"), QStringLiteral("Multiplo"), w.multiple, QStringLiteral("###,##0.000000"), kRight},
+        mark(QStringLiteral("tqx_bander"), QStringLiteral("Partir"), w.mark),
+        mark(QStringLiteral("tqx_bande2"), QStringLiteral("Pujar"), w.mark),
     };
 }
 
@@ -95,39 +93,39 @@ QList<ui::ColumnLayout> partAgentsTermsAndMarks(const SharedWidths &w)
 QList<ui::ColumnLayout> hiddenInBoth()
 {
     return {
-        hidden(u"tqx_codmer"_s, u"M"_s),
-        hidden(u"tqx_codccc"_s, u"CC"_s),
-        hidden(u"tqx_codccv"_s, u"CV"_s),
-        hidden(u"tqx_modneg"_s, u"No"_s),
-        hidden(u"tqx_fecsub"_s, u"Fecha"_s, u"dd/mm/yyyy"_s),
-        hidden(u"tqx_codtit"_s, u"titulo"_s),
-        hidden(u"tqx_cserie"_s, u"Serie"_s),
-        hidden(u"tqx_numorc"_s, u"No.Of.Compra"_s),
-        hidden(u"tqx_fecorc"_s, u"F.Of.Compra"_s, u"dd/mm/yyyy"_s),
-        hidden(u"tqx_numorv"_s, u"No.Of.Vta"_s),
-        hidden(u"tqx_fecorv"_s, u"F.Of.Vta"_s, u"dd/mm/yyyy"_s),
-        hidden(u"tqx_t_indv"_s, u"Op.Int"_s),
-        hidden(u"tqx_estado"_s, u"Estado"_s),
-        hidden(u"tqx_ctapro"_s, u"ctapro"_s),
+        hidden(QStringLiteral("tqx_codmer"), QStringLiteral("M")),
+        hidden(QStringLiteral("tqx_codccc"), QStringLiteral("CC")),
+        hidden(QStringLiteral("tqx_codccv"), QStringLiteral("CV")),
+        hidden(QStringLiteral("tqx_modneg"), QStringLiteral("No")),
+        hidden(QStringLiteral("tqx_fecsub"), QStringLiteral("Fecha"), QStringLiteral("dd/mm/yyyy")),
+        hidden(QStringLiteral("tqx_codtit"), QStringLiteral("titulo")),
+        hidden(QStringLiteral("tqx_cserie"), QStringLiteral("Serie")),
+        hidden(QStringLiteral("tqx_numorc"), QStringLiteral("No.Of.Compra")),
+        hidden(QStringLiteral("tqx_fecorc"), QStringLiteral("F.Of.Compra"), QStringLiteral("dd/mm/yyyy")),
+        hidden(QStringLiteral("tqx_numorv"), QStringLiteral("No.Of.Vta")),
+        hidden(QStringLiteral("tqx_fecorv"), QStringLiteral("F.Of.Vta"), QStringLiteral("dd/mm/yyyy")),
+        hidden(QStringLiteral("tqx_t_indv"), QStringLiteral("Op.Int")),
+        hidden(QStringLiteral("tqx_estado"), QStringLiteral("Estado")),
+        hidden(QStringLiteral("tqx_ctapro"), QStringLiteral("ctapro")),
     };
 }
 
 QList<ui::ColumnLayout> primaryAndSecondaryLayout()
 {
     QList<ui::ColumnLayout> layout = {
-        {u"tqx_numsub"_s, u"No"_s, 315, QString(), kRight},
-        {u"tqx_merkav"_s, u"M"_s, 200, QString(), kCentre},
-        {u"tqx_plaord"_s, u"T +"_s, 315, QString(), kCentre},
-        {u"tqx_tn_sub"_s, u"ToN"_s, 315, QString(), kCentre},
-        {u"tqx_valorx"_s, u"Emision"_s, 1260, QString(), kLeft},
-        {u"tqx_valnox"_s, u"#Acc"_s, 840, u"###,###,###"_s, kRight},
-        {u"tqx_valnoy"_s, u"Monto"_s, 1155, u"###,###,##0.00"_s, kRight},
-        {u"tqx_precio"_s, u"Precio"_s, 1000, u"###,##0.000000"_s, kRight},
+        {QStringLiteral("tqx_numsub"), QStringLiteral("No"), 315, QString(), kRight},
+        {QStringLiteral("tqx_merkav"), QStringLiteral("M"), 200, QString(), kCentre},
+        {QStringLiteral("tqx_plaord"), QStringLiteral("T +"), 315, QString(), kCentre},
+        {QStringLiteral("tqx_tn_sub"), QStringLiteral("ToN"), 315, QString(), kCentre},
+        {QStringLiteral("tqx_valorx"), QStringLiteral("Emision"), 1260, QString(), kLeft},
+        {QStringLiteral("tqx_valnox"), QStringLiteral("#Acc"), 840, QStringLiteral("###,###,###"), kRight},
+        {QStringLiteral("tqx_valnoy"), QStringLiteral("Monto"), 1155, QStringLiteral("###,###,##0.00"), kRight},
+        {QStringLiteral("tqx_precio"), QStringLiteral("Precio"), 1000, QStringLiteral("###,##0.000000"), kRight},
     };
     layout << partAgentsTermsAndMarks({200, 315, 725, 375, 615, 765, 1065, 390}) << hiddenInBoth();
-    layout << hidden(u"tqx_conamo"_s, u"Amortiza"_s) << hidden(u"tqx_no_mul"_s, u"no_mul"_s)
-           << hidden(u"tqx_valnom"_s, u"Monto"_s, u"##,###,##0.00"_s) << hidden(u"tqx_tipopc"_s, u"Ope.Compra"_s)
-           << hidden(u"tqx_tipopv"_s, u"OPe.Venta"_s);
+    layout << hidden(QStringLiteral("tqx_conamo"), QStringLiteral("Amortiza")) << hidden(QStringLiteral("tqx_no_mul"), QStringLiteral("no_mul"))
+           << hidden(QStringLiteral("tqx_valnom"), QStringLiteral("Monto"), QStringLiteral("##,###,##0.00")) << hidden(QStringLiteral("tqx_tipopc"), QStringLiteral("Ope.Compra"))
+           << hidden(QStringLiteral("tqx_tipopv"), QStringLiteral("OPe.Venta"));
     return layout;
 }
 
@@ -135,12 +133,12 @@ QList<ui::ColumnLayout> primaryAndSecondaryLayout()
 QList<ui::ColumnLayout> repoLayout()
 {
     QList<ui::ColumnLayout> layout = {
-        {u"tqx_numsub"_s, u"No"_s, 330, QString(), kRight},
-        {u"tqx_plaliq"_s, u"T +"_s, 315, QString(), kCentre},
-        {u"tqx_valorx"_s, u"Emision"_s, 1530, QString(), kLeft},
-        {u"tqx_valnom"_s, u"Monto"_s, 1260, u"##,###,##0.00"_s, kRight},
-        {u"tqx_rendim"_s, u"Rdto."_s, 600, u"##0.00"_s, kRight},
-        {u"tqx_plaord"_s, u"Plazo"_s, 570, QString(), kCentre},
+        {QStringLiteral("tqx_numsub"), QStringLiteral("No"), 330, QString(), kRight},
+        {QStringLiteral("tqx_plaliq"), QStringLiteral("T +"), 315, QString(), kCentre},
+        {QStringLiteral("tqx_valorx"), QStringLiteral("Emision"), 1530, QString(), kLeft},
+        {QStringLiteral("tqx_valnom"), QStringLiteral("Monto"), 1260, QStringLiteral("##,###,##0.00"), kRight},
+        {QStringLiteral("tqx_rendim"), QStringLiteral("Rdto."), 600, QStringLiteral("##0.00"), kRight},
+        {QStringLiteral("tqx_plaord"), QStringLiteral("Plazo"), 570, QString(), kCentre},
     };
     layout << partAgentsTermsAndMarks({270, 330, 780, 500, 750, 840, 1000, 400}) << hiddenInBoth();
     return layout;
@@ -227,7 +225,7 @@ QLabel *FrmObrix230000::addLabel(QWidget *parent, const char *name, int left, in
 void FrmObrix230000::buildPanel()
 {
     PctParticion = new QWidget(this);
-    PctParticion->setObjectName(u"PctParticion"_s);
+    PctParticion->setObjectName(QStringLiteral("PctParticion"));
     PctParticion->setFocusPolicy(Qt::StrongFocus);
     PctParticion->setAutoFillBackground(true);
     auto frame = [this](const char *name, const QString &title, int left, int top, int width, int height) {
@@ -240,9 +238,9 @@ void FrmObrix230000::buildPanel()
         heading->setGeometry(px(60), px(20), px(width - 120), px(240));
         return box;
     };
-    FrameSubasta = frame("FrameSubasta", u"Subasta en Proceso"_s, 100, 120, 5640, 3225);
-    FramePosturas = frame("FramePosturas", u"Area de Posturas"_s, 5865, 120, 5100, 1575);
-    FrameMensaje = frame("FrameMensaje", u"Area de Mensajes"_s, 5865, 1780, 5100, 1560);
+    FrameSubasta = frame("FrameSubasta", QStringLiteral("Subasta en Proceso"), 100, 120, 5640, 3225);
+    FramePosturas = frame("FramePosturas", QStringLiteral("Area de Posturas"), 5865, 120, 5100, 1575);
+    FrameMensaje = frame("FrameMensaje", QStringLiteral("Area de Mensajes"), 5865, 1780, 5100, 1560);
 
     // "Subasta en Proceso": captions in the left half, their values beside them.
     struct Place {
@@ -257,7 +255,7 @@ void FrmObrix230000::buildPanel()
                               {15, 3400, 300}, {16, 100, 1000}};
     for (int index = 0; index < int(std::size(kLabelCaptions)); ++index) {
         auto *label = new QLabel(QString::fromUtf8(kLabelCaptions[index]));
-        label->setObjectName(u"LblEtiqueta_%1"_s.arg(index));
+        label->setObjectName(QStringLiteral("LblEtiqueta_%1").arg(index));
         LblEtiqueta << label;
     }
     for (const Place &place : captions) {
@@ -282,7 +280,7 @@ void FrmObrix230000::buildPanel()
     MONMI2 = addLabel(FrameSubasta, "MONMI2", 3800, 1420, 1700);
     TN_SU2 = addLabel(FrameSubasta, "TN_SU2", 1100, 1700, 1700);
     CONAM2 = addLabel(FrameSubasta, "CONAM2", 2900, 1700, 2600);
-    CONAM2->setText(u"Amortización aplicada"_s);
+    CONAM2->setText(QStringLiteral("Amortización aplicada"));
     MONPA2 = addLabel(FrameSubasta, "MONPA2", 1900, 1980, 1700);
     // The initial and the last position side by side, and under each the user who entered it:
     // the one caption "Usuario" heads both users.
@@ -305,24 +303,24 @@ void FrmObrix230000::buildPanel()
         field->setEnabled(false);
     // The new position a bid gives, shown beside the bid.
     POSNUE = new ui::NumberField(FramePosturas);
-    POSNUE->setObjectName(u"POSNUE"_s);
+    POSNUE->setObjectName(QStringLiteral("POSNUE"));
     POSNUE->setGeometry(px(3400), px(960), px(1500), px(315));
     POSNUE->setReadOnly(true);
     POSNUE->setFocusPolicy(Qt::NoFocus);
 
     TDBMensaje = new QPlainTextEdit(FrameMensaje);
-    TDBMensaje->setObjectName(u"TDBMensaje"_s);
+    TDBMensaje->setObjectName(QStringLiteral("TDBMensaje"));
     TDBMensaje->setReadOnly(true);
     TDBMensaje->setGeometry(px(60), px(300), px(4980), px(1200));
 
     Text1 = new AuctionFocusSink(this, [this] { return openEntryField(); });
-    Text1->setObjectName(u"Text1"_s);
+    Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setGeometry(-px(2000), 0, px(100), px(100)); // outside the visible area
 }
 
 void FrmObrix230000::Form_Load()
 {
-    setWindowTitle(gNomMercado + u" - "_s + QString::fromUtf8(kCaption));
+    setWindowTitle(gNomMercado + QStringLiteral(" - ") + QString::fromUtf8(kCaption));
     trapped(caption(), [this] { placeBesideTheMarketWindows(); });
     MarcaAceptada = false;
     gSubastaActiva = false;
@@ -341,7 +339,7 @@ void FrmObrix230000::Form_Load()
     // Without the auction notices the list and the panel still load; the line says what is missing.
     ActualizarPuja();
     if (!bound)
-        logPuja(u"No se reciben los avisos de subastas del servidor: el puerto %1 está en uso"_s.arg(port));
+        logPuja(QStringLiteral("No se reciben los avisos de subastas del servidor: el puerto %1 está en uso").arg(port));
 }
 
 void FrmObrix230000::Form_Unload()
@@ -370,12 +368,12 @@ void FrmObrix230000::placeBesideTheMarketWindows()
 void FrmObrix230000::presentByMarketAndUser()
 {
     const bool repo = isRepo();
-    POSAPE->setEditFormat(repo ? u"##0.00"_s : u"###,##0.00"_s);
-    POSAPE->setDisplayFormat(repo ? u"##0.00;;0"_s : u"###,##0.00;;0"_s);
-    POSNUE->setDisplayFormat(repo ? u"##0.00"_s : u"###,##0.00"_s);
-    LblEtiqueta[2]->setText(repo ? u"Plazo"_s : u"T + "_s);
+    POSAPE->setEditFormat(repo ? QStringLiteral("##0.00") : QStringLiteral("###,##0.00"));
+    POSAPE->setDisplayFormat(repo ? QStringLiteral("##0.00;;0") : QStringLiteral("###,##0.00;;0"));
+    POSNUE->setDisplayFormat(repo ? QStringLiteral("##0.00") : QStringLiteral("###,##0.00"));
+    LblEtiqueta[2]->setText(repo ? QStringLiteral("Plazo") : QStringLiteral("T + "));
     LblEtiqueta[2]->setAlignment(repo ? Qt::AlignLeft : Qt::AlignRight);
-    LblEtiqueta[5]->setText(repo ? u"Rendimiento"_s : u"Precio"_s);
+    LblEtiqueta[5]->setText(repo ? QStringLiteral("Rendimiento") : QStringLiteral("Precio"));
     LblEtiqueta[21]->setVisible(repo);
     PLALIQ->setVisible(repo);
     PROPIE->setVisible(gModulo == QLatin1String("O"));
@@ -408,7 +406,7 @@ void FrmObrix230000::FillGrid()
     listwindow::refreshGrid(
         *GEXConsulta, [this](db::Recordset &rows) { return SelectSubastas(rows); },
         [this] {
-            const QVariant state = GEXConsulta->eof() ? QVariant() : GEXConsulta->value(u"tqx_estado"_s);
+            const QVariant state = GEXConsulta->eof() ? QVariant() : GEXConsulta->value(QStringLiteral("tqx_estado"));
             EstadoFilaActual = state.isNull() ? QString() : state.toString();
             FormatoGrid();
         },
@@ -423,7 +421,7 @@ void FrmObrix230000::FormatoGrid()
         return;
     GEXConsulta->applyColumns(isRepo() ? repoLayout() : primaryAndSecondaryLayout());
     const bool marksOpen = gAcceso == QLatin1String("C") && gModulo == QLatin1String("O");
-    for (const QString &field : {u"tqx_bander"_s, u"tqx_bande2"_s})
+    for (const QString &field : {QStringLiteral("tqx_bander"), QStringLiteral("tqx_bande2")})
         GEXConsulta->column(field).setCheckBox(true).setEditable(marksOpen);
 }
 
@@ -434,13 +432,13 @@ void FrmObrix230000::logPuja(const QString &text)
     if (!connection().gOpenRSVentana(clock, query.sql, query.values))
         return;
     QString stamp;
-    if (!clock.eof() && !clock.isNull(u"ahora"_s)) {
-        const QDateTime now = db::Recordset::toDateTime(clock.value(u"ahora"_s));
-        stamp = now.toString(u"dd/MM/yyyy HH:mm:ss"_s);
+    if (!clock.eof() && !clock.isNull(QStringLiteral("ahora"))) {
+        const QDateTime now = db::Recordset::toDateTime(clock.value(QStringLiteral("ahora")));
+        stamp = now.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
     } else {
-        stamp = gFechaServidor.date().toString(u"dd/MM/yyyy"_s) + u' ' + QTime::currentTime().toString(u"HH:mm:ss"_s);
+        stamp = gFechaServidor.date().toString(QStringLiteral("dd/MM/yyyy")) + u' ' + QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
     }
-    TDBMensaje->setPlainText(stamp + u" : "_s + text + u"\r\n"_s);
+    TDBMensaje->setPlainText(stamp + QStringLiteral(" : ") + text + QStringLiteral("\r\n"));
 }
 
 void FrmObrix230000::LimpiarMensaje()

@@ -23,8 +23,6 @@
 #include <QPointer>
 
 using namespace vaduru;
-using namespace Qt::Literals::StringLiterals;
-
 namespace {
 
 constexpr int kEnter = 13;
@@ -54,14 +52,14 @@ void FrmObrix230000::connectEntryFields()
     m_focusGuard = new ui::FocusGuard(this);
     MONPAR->setMinValue(0);
     MONPAR->setMaxValue(999999999.99);
-    MONPAR->setEditFormat(u"##0.00"_s);
-    MONPAR->setDisplayFormat(u"###,###,##0.00"_s);
+    MONPAR->setEditFormat(QStringLiteral("##0.00"));
+    MONPAR->setDisplayFormat(QStringLiteral("###,###,##0.00"));
     POSAPE->setMinValue(0);
     POSAPE->setMaxValue(999999.99);
     POSPUJ->setMinValue(0);
     POSPUJ->setMaxValue(99);
-    POSPUJ->setEditFormat(u"#0"_s);
-    POSPUJ->setDisplayFormat(u"#0"_s);
+    POSPUJ->setEditFormat(QStringLiteral("#0"));
+    POSPUJ->setDisplayFormat(QStringLiteral("#0"));
     // A refusal keeps the focus in its field; an error inside a check lets it go, reported.
     bindCheck(this, MONPAR, [this] { return MONPAR_Validate(); });
     bindCheck(this, POSAPE, [this] { return POSAPE_Validate(); });
@@ -213,10 +211,10 @@ void FrmObrix230000::askBeforeSending(double move, const QString &logText, void 
     gConfirmacionPendiente = false;
     if (answer == ui::Answer::Yes) {
         (this->*send)();
-        WriteLogEvento(0, caption(), u"Aceptó "_s + logText, u"1"_s);
+        WriteLogEvento(0, caption(), QStringLiteral("Aceptó ") + logText, QStringLiteral("1"));
     } else {
         refused();
-        WriteLogEvento(0, caption(), u"Rechazó "_s + logText, u"1"_s);
+        WriteLogEvento(0, caption(), QStringLiteral("Rechazó ") + logText, QStringLiteral("1"));
     }
 }
 
@@ -239,13 +237,13 @@ void FrmObrix230000::POSPUJ_KeyDown(int keyCode)
 void FrmObrix230000::quickBid()
 {
     if (!(panel.POSULT > 0)) {
-        logPuja(u"Falta información sobre la última posición ...Verifique"_s);
+        logPuja(QStringLiteral("Falta información sobre la última posición ...Verifique"));
         backTo(POSPUJ);
         return;
     }
     const std::optional<int> bid = auctionentry::quickBid(panel.POSULT, panel.PHACIA, gParIP);
     if (!bid) {
-        logPuja(u"Puja fuera del rángo válido de valores"_s);
+        logPuja(QStringLiteral("Puja fuera del rángo válido de valores"));
         backTo(POSPUJ);
         return;
     }

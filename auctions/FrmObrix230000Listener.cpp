@@ -10,8 +10,6 @@
 #include <algorithm>
 
 using namespace vaduru;
-using namespace Qt::Literals::StringLiterals;
-
 namespace {
 
 constexpr int kReset = 27;
@@ -51,9 +49,9 @@ void FrmObrix230000::showDiscarded(int code, const QByteArray &datagram)
     const qint64 number = datagram.mid(2).trimmed().toLongLong(&numeric);
     const QString auction = numeric ? QString::number(number) : QString();
     const QString message =
-        (code == kPartitionDiscarded ? u"Particion - Posicion de la subasta No "_s : u"Puja de la subasta No "_s) +
-        auction + u" descartada por el servidor"_s;
-    WriteLogEvento(1450, caption(), message, u"2"_s);
+        (code == kPartitionDiscarded ? QStringLiteral("Particion - Posicion de la subasta No ") : QStringLiteral("Puja de la subasta No ")) +
+        auction + QStringLiteral(" descartada por el servidor");
+    WriteLogEvento(1450, caption(), message, QStringLiteral("2"));
     logPuja(message);
 }
 

@@ -13,8 +13,6 @@
 #include "platform/ui/grid.h"
 
 using namespace vaduru;
-using namespace Qt::Literals::StringLiterals;
-
 namespace {
 
 bool isRepo()
@@ -28,8 +26,8 @@ bool ticked(const QVariant &value)
     return !value.isNull() && value.toDouble() != 0;
 }
 
-const QString kPartitionMark = u"tqx_bander"_s;
-const QString kBidMark = u"tqx_bande2"_s;
+const QString kPartitionMark = QStringLiteral("tqx_bander");
+const QString kBidMark = QStringLiteral("tqx_bande2");
 
 } // namespace
 
@@ -49,21 +47,21 @@ auctionrules::MarkRow FrmObrix230000::markRowOfCurrent() const
 {
     const ui::Grid &grid = *GEXConsulta;
     auctionrules::MarkRow row;
-    row.buyer = grid.value(u"tqx_codccc"_s).toString().trimmed();
-    row.seller = grid.value(u"tqx_codccv"_s).toString().trimmed();
-    row.codtit = grid.value(u"tqx_codtit"_s).toString().trimmed();
-    row.cserie = grid.value(u"tqx_cserie"_s).toString().trimmed();
-    row.amount = grid.value(u"tqx_valnom"_s);
-    row.minimum = grid.value(u"tqx_minneg"_s);
-    row.multiple = grid.value(u"tqx_mulneg"_s);
+    row.buyer = grid.value(QStringLiteral("tqx_codccc")).toString().trimmed();
+    row.seller = grid.value(QStringLiteral("tqx_codccv")).toString().trimmed();
+    row.codtit = grid.value(QStringLiteral("tqx_codtit")).toString().trimmed();
+    row.cserie = grid.value(QStringLiteral("tqx_cserie")).toString().trimmed();
+    row.amount = grid.value(QStringLiteral("tqx_valnom"));
+    row.minimum = grid.value(QStringLiteral("tqx_minneg"));
+    row.multiple = grid.value(QStringLiteral("tqx_mulneg"));
     row.partitionTicked = ticked(grid.value(kPartitionMark));
     row.bidTicked = ticked(grid.value(kBidMark));
     if (!isRepo()) {
-        row.tnSub = grid.value(u"tqx_tn_sub"_s).toString().trimmed();
-        row.codmer = grid.value(u"tqx_codmer"_s).toString().trimmed();
-        row.modneg = grid.value(u"tqx_modneg"_s).toString().trimmed();
-        row.tIndv = grid.value(u"tqx_t_indv"_s).toInt();
-        row.noMul = grid.value(u"tqx_no_mul"_s).toInt();
+        row.tnSub = grid.value(QStringLiteral("tqx_tn_sub")).toString().trimmed();
+        row.codmer = grid.value(QStringLiteral("tqx_codmer")).toString().trimmed();
+        row.modneg = grid.value(QStringLiteral("tqx_modneg")).toString().trimmed();
+        row.tIndv = grid.value(QStringLiteral("tqx_t_indv")).toInt();
+        row.noMul = grid.value(QStringLiteral("tqx_no_mul")).toInt();
     }
     return row;
 }
@@ -77,8 +75,8 @@ std::optional<auctionrules::IssueOfRow> FrmObrix230000::SelectTituloEsp(const QS
         throw std::runtime_error("the issue of the auction could not be read");
     if (issue.eof())
         return std::nullopt;
-    return auctionrules::IssueOfRow{issue.text(u"tqx_coloca"_s).trimmed(), issue.text(u"tqx_tipren"_s).trimmed(),
-                                    issue.text(u"tqx_especi"_s).trimmed()};
+    return auctionrules::IssueOfRow{issue.text(QStringLiteral("tqx_coloca")).trimmed(), issue.text(QStringLiteral("tqx_tipren")).trimmed(),
+                                    issue.text(QStringLiteral("tqx_especi")).trimmed()};
 }
 
 // Only the two mark columns change, only for a house operator who may deal, and only on an
@@ -88,7 +86,7 @@ void FrmObrix230000::GEXConsulta_BeforeUpdate(int column, bool *cancel)
     MarcaAceptada = false;
     const std::optional<auctionrules::Mark> mark = markOfColumn(column);
     if (!mayDeal() || !mark || !GEXConsulta->column(column).isEditable() || !GEXConsulta->column(column).isCheckBox() ||
-        GEXConsulta->value(u"tqx_estado"_s).toString() != QLatin1String("R")) {
+        GEXConsulta->value(QStringLiteral("tqx_estado")).toString() != QLatin1String("R")) {
         *cancel = true;
         return;
     }
@@ -125,18 +123,18 @@ void FrmObrix230000::sendSelection(auctionrules::Mark mark)
     const ui::Grid &grid = *GEXConsulta;
     const bool repo = isRepo();
     auctionselection::SelectedAuction auction;
-    auction.numsub = grid.value(u"tqx_numsub"_s).toLongLong();
-    auction.fecsub = db::Recordset::toDateTime(grid.value(u"tqx_fecsub"_s)).date();
-    auction.valorx = grid.value(u"tqx_valorx"_s).toString();
-    auction.plaord = grid.value(u"tqx_plaord"_s);
-    auction.valnom = grid.value(u"tqx_valnom"_s);
+    auction.numsub = grid.value(QStringLiteral("tqx_numsub")).toLongLong();
+    auction.fecsub = db::Recordset::toDateTime(grid.value(QStringLiteral("tqx_fecsub"))).date();
+    auction.valorx = grid.value(QStringLiteral("tqx_valorx")).toString();
+    auction.plaord = grid.value(QStringLiteral("tqx_plaord"));
+    auction.valnom = grid.value(QStringLiteral("tqx_valnom"));
     if (repo) {
-        auction.rendim = grid.value(u"tqx_rendim"_s);
-        auction.plaliq = grid.value(u"tqx_plaliq"_s);
+        auction.rendim = grid.value(QStringLiteral("tqx_rendim"));
+        auction.plaliq = grid.value(QStringLiteral("tqx_plaliq"));
     } else {
-        auction.codmer = grid.value(u"tqx_codmer"_s).toString();
-        auction.modneg = grid.value(u"tqx_modneg"_s).toString();
-        auction.precio = grid.value(u"tqx_precio"_s);
+        auction.codmer = grid.value(QStringLiteral("tqx_codmer")).toString();
+        auction.modneg = grid.value(QStringLiteral("tqx_modneg")).toString();
+        auction.precio = grid.value(QStringLiteral("tqx_precio"));
     }
     const auctionselection::Selection selection = auctionselection::selectionOf(auction, mark, sender());
     const QString field = mark == auctionrules::Mark::Partition ? kPartitionMark : kBidMark;

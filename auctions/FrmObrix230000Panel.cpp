@@ -18,8 +18,6 @@
 #include <cmath>
 
 using namespace vaduru;
-using namespace Qt::Literals::StringLiterals;
-
 namespace {
 
 bool isRepo()
@@ -45,15 +43,15 @@ QString textOrEmpty(const db::Recordset &row, const QString &field)
 // A row that names its auction, partition and bid, none of them negative.
 bool isValidAuction(const db::Recordset &row, bool repo)
 {
-    QStringList required = {u"tqx_numsub"_s, u"tqx_fecsub"_s, u"tqx_numpar"_s, u"tqx_numpuj"_s,
-                            u"tqx_partio"_s, u"tqx_codtit"_s, u"tqx_cserie"_s, u"tqx_partir"_s};
+    QStringList required = {QStringLiteral("tqx_numsub"), QStringLiteral("tqx_fecsub"), QStringLiteral("tqx_numpar"), QStringLiteral("tqx_numpuj"),
+                            QStringLiteral("tqx_partio"), QStringLiteral("tqx_codtit"), QStringLiteral("tqx_cserie"), QStringLiteral("tqx_partir")};
     if (!repo)
-        required << u"tqx_codmer"_s << u"tqx_modneg"_s;
+        required << QStringLiteral("tqx_codmer") << QStringLiteral("tqx_modneg");
     for (const QString &field : required) {
         if (row.isNull(field))
             return false;
     }
-    for (const QString &field : {u"tqx_numsub"_s, u"tqx_numpar"_s, u"tqx_numpuj"_s}) {
+    for (const QString &field : {QStringLiteral("tqx_numsub"), QStringLiteral("tqx_numpar"), QStringLiteral("tqx_numpuj")}) {
         if (row.integer(field) < 0)
             return false;
     }
@@ -99,88 +97,88 @@ void FrmObrix230000::fillPanel(const db::Recordset &row)
 {
     const bool repo = isRepo();
     AuctionInProcess &p = panel;
-    p.NUMSUB = row.value(u"tqx_numsub"_s);
-    p.FECSUB = row.date(u"tqx_fecsub"_s);
-    p.NUMPAR = row.value(u"tqx_numpar"_s);
-    p.NUMPUJ = row.value(u"tqx_numpuj"_s);
-    p.PARTIO = row.value(u"tqx_partio"_s);
-    p.PARTIR = row.value(u"tqx_partir"_s);
-    p.ESTADO = int(row.integer(u"tqx_estado"_s));
-    p.CODTIT = row.text(u"tqx_codtit"_s);
-    p.CSERIE = row.text(u"tqx_cserie"_s);
-    p.CODMER = textOrEmpty(row, u"tqx_codmer"_s);
-    p.MODNEG = textOrEmpty(row, u"tqx_modneg"_s);
-    p.CODCCC = textOrEmpty(row, u"tqx_codccc"_s);
-    p.CODCCV = textOrEmpty(row, u"tqx_codccv"_s);
-    p.CODCCM = textOrEmpty(row, u"tqx_codccm"_s);
-    p.CODMIM = textOrEmpty(row, u"tqx_codmim"_s);
-    p.CODCCA = textOrEmpty(row, u"tqx_codcca"_s);
-    p.CODCCP = textOrEmpty(row, u"tqx_codccp"_s);
-    p.T_INDV = int(row.integer(u"tqx_t_indv"_s));
-    p.NO_MUL = repo ? 0 : int(row.integer(u"tqx_no_mul"_s));
-    p.CONAMO = repo ? 0 : int(row.integer(u"tqx_conamo"_s));
+    p.NUMSUB = row.value(QStringLiteral("tqx_numsub"));
+    p.FECSUB = row.date(QStringLiteral("tqx_fecsub"));
+    p.NUMPAR = row.value(QStringLiteral("tqx_numpar"));
+    p.NUMPUJ = row.value(QStringLiteral("tqx_numpuj"));
+    p.PARTIO = row.value(QStringLiteral("tqx_partio"));
+    p.PARTIR = row.value(QStringLiteral("tqx_partir"));
+    p.ESTADO = int(row.integer(QStringLiteral("tqx_estado")));
+    p.CODTIT = row.text(QStringLiteral("tqx_codtit"));
+    p.CSERIE = row.text(QStringLiteral("tqx_cserie"));
+    p.CODMER = textOrEmpty(row, QStringLiteral("tqx_codmer"));
+    p.MODNEG = textOrEmpty(row, QStringLiteral("tqx_modneg"));
+    p.CODCCC = textOrEmpty(row, QStringLiteral("tqx_codccc"));
+    p.CODCCV = textOrEmpty(row, QStringLiteral("tqx_codccv"));
+    p.CODCCM = textOrEmpty(row, QStringLiteral("tqx_codccm"));
+    p.CODMIM = textOrEmpty(row, QStringLiteral("tqx_codmim"));
+    p.CODCCA = textOrEmpty(row, QStringLiteral("tqx_codcca"));
+    p.CODCCP = textOrEmpty(row, QStringLiteral("tqx_codccp"));
+    p.T_INDV = int(row.integer(QStringLiteral("tqx_t_indv")));
+    p.NO_MUL = repo ? 0 : int(row.integer(QStringLiteral("tqx_no_mul")));
+    p.CONAMO = repo ? 0 : int(row.integer(QStringLiteral("tqx_conamo")));
     const bool secondary = p.CODMER == QLatin1String("2") || p.CODMER == QLatin1String("s");
-    p.TN_SUB = !repo && secondary && p.MODNEG == QLatin1String("N") ? textOrEmpty(row, u"tqx_tn_sub"_s) : QString();
-    p.VALNOM = positiveOrZero(row.value(u"tqx_valnom"_s));
-    p.RENPRE = positiveOrZero(row.value(repo ? u"tqx_rendim"_s : u"tqx_precio"_s));
-    p.MONMIN = positiveOrZero(row.value(u"tqx_minneg"_s));
-    p.MULNEG = positiveOrZero(row.value(u"tqx_mulneg"_s));
-    p.MONACU = positiveOrZero(row.value(u"tqx_monacu"_s));
-    p.MONNUE = positiveOrZero(row.value(u"tqx_monnue"_s));
-    p.POSULT = positiveOrZero(row.value(u"tqx_posult"_s));
+    p.TN_SUB = !repo && secondary && p.MODNEG == QLatin1String("N") ? textOrEmpty(row, QStringLiteral("tqx_tn_sub")) : QString();
+    p.VALNOM = positiveOrZero(row.value(QStringLiteral("tqx_valnom")));
+    p.RENPRE = positiveOrZero(row.value(repo ? QStringLiteral("tqx_rendim") : QStringLiteral("tqx_precio")));
+    p.MONMIN = positiveOrZero(row.value(QStringLiteral("tqx_minneg")));
+    p.MULNEG = positiveOrZero(row.value(QStringLiteral("tqx_mulneg")));
+    p.MONACU = positiveOrZero(row.value(QStringLiteral("tqx_monacu")));
+    p.MONNUE = positiveOrZero(row.value(QStringLiteral("tqx_monnue")));
+    p.POSULT = positiveOrZero(row.value(QStringLiteral("tqx_posult")));
     if (!repo) {
         p.MONNUE = roundedToCents(p.MONNUE);
         p.POSULT = roundedToCents(p.POSULT);
     }
-    p.PHACIA = row.value(u"tqx_phacia"_s);
+    p.PHACIA = row.value(QStringLiteral("tqx_phacia"));
 
     const bool shares = !repo && (p.CODMER == QLatin1String("1") || p.CODMER == QLatin1String("2"));
-    const QString amount = shares ? u"###,###,##0"_s : u"###,###,##0.00"_s;
-    const QString position = repo ? u"##0.00"_s : u"###,##0.00"_s;
+    const QString amount = shares ? QStringLiteral("###,###,##0") : QStringLiteral("###,###,##0.00");
+    const QString position = repo ? QStringLiteral("##0.00") : QStringLiteral("###,##0.00");
     if (repo) {
-        CODME2->setText(u"Reporto"_s);
-        MODNE2->setText(u"Normal"_s);
-        PLALIQ->setText(row.isNull(u"tqx_plaliq"_s) ? u"0"_s : row.text(u"tqx_plaliq"_s));
+        CODME2->setText(QStringLiteral("Reporto"));
+        MODNE2->setText(QStringLiteral("Normal"));
+        PLALIQ->setText(row.isNull(QStringLiteral("tqx_plaliq")) ? QStringLiteral("0") : row.text(QStringLiteral("tqx_plaliq")));
         p.MONMI3 = auctionrules::effectiveMinimum(p.MONMIN, p.MULNEG, gParPR);
-        MONMI2->setText(ui::formatNumber(p.MONMI3, u"###,###,##0.00"_s));
+        MONMI2->setText(ui::formatNumber(p.MONMI3, QStringLiteral("###,###,##0.00")));
     } else {
         const bool primary = p.CODMER == QLatin1String("1") || p.CODMER == QLatin1String("p");
-        CODME2->setText(primary ? u"Primario"_s : u"Secundario"_s);
-        MODNE2->setText(p.MODNEG == QLatin1String("R") ? u"Remate"_s : u"Normal"_s);
+        CODME2->setText(primary ? QStringLiteral("Primario") : QStringLiteral("Secundario"));
+        MODNE2->setText(p.MODNEG == QLatin1String("R") ? QStringLiteral("Remate") : QStringLiteral("Normal"));
         const bool allOrNothing = secondary && p.MODNEG == QLatin1String("N");
         LblEtiqueta[10]->setVisible(allOrNothing);
         TN_SU2->setVisible(allOrNothing);
-        TN_SU2->setText(p.TN_SUB == QLatin1String("C")   ? u"Compra"_s
-                        : p.TN_SUB == QLatin1String("V") ? u"Venta"_s
-                        : p.TN_SUB == QLatin1String("*") ? u"Cruzada"_s
+        TN_SU2->setText(p.TN_SUB == QLatin1String("C")   ? QStringLiteral("Compra")
+                        : p.TN_SUB == QLatin1String("V") ? QStringLiteral("Venta")
+                        : p.TN_SUB == QLatin1String("*") ? QStringLiteral("Cruzada")
                                                          : QString());
         CONAM2->setVisible(p.CONAMO == 1 && (p.CODMER == QLatin1String("p") || p.CODMER == QLatin1String("1")));
         MONMI2->setText(ui::formatNumber(p.MONMIN, amount));
     }
-    NUMSU2->setText(ui::formatNumber(p.NUMSUB, u"###"_s));
-    p.VALORX = textOrEmpty(row, u"tqx_valorx"_s);
-    p.PLAORD = row.isNull(u"tqx_plaord"_s) ? QString() : ui::formatNumber(row.value(u"tqx_plaord"_s), u"##0"_s);
+    NUMSU2->setText(ui::formatNumber(p.NUMSUB, QStringLiteral("###")));
+    p.VALORX = textOrEmpty(row, QStringLiteral("tqx_valorx"));
+    p.PLAORD = row.isNull(QStringLiteral("tqx_plaord")) ? QString() : ui::formatNumber(row.value(QStringLiteral("tqx_plaord")), QStringLiteral("##0"));
     VALORX->setText(p.VALORX);
     PLAORD->setText(p.PLAORD);
-    PROPIE->setText(textOrEmpty(row, u"PROPIE"_s));
+    PROPIE->setText(textOrEmpty(row, QStringLiteral("PROPIE")));
     VALNO2->setText(ui::formatNumber(p.VALNOM, amount));
-    RENPR2->setText(ui::formatNumber(p.RENPRE, repo ? u"##0.00"_s : u"###,##0.00"_s));
+    RENPR2->setText(ui::formatNumber(p.RENPRE, repo ? QStringLiteral("##0.00") : QStringLiteral("###,##0.00")));
     MONAC2->setText(ui::formatNumber(p.MONACU, amount));
-    MULNE2->setText(ui::formatNumber(p.MULNEG, shares ? u"###,###,##0"_s : u"###,###,##0.000000"_s));
+    MULNE2->setText(ui::formatNumber(p.MULNEG, shares ? QStringLiteral("###,###,##0") : QStringLiteral("###,###,##0.000000")));
     MONNU2->setText(ui::formatNumber(p.MONNUE, amount));
-    const double monpar = positiveOrZero(row.value(u"tqx_monpar"_s));
-    MONPA2->setText(monpar > 0 ? ui::formatNumber(monpar, amount) : u"0"_s);
-    const double posini = positiveOrZero(row.value(u"tqx_posini"_s));
-    POSAP2->setText(posini > 0 ? ui::formatNumber(posini, position) : (repo ? u"0.00"_s : u"0"_s));
+    const double monpar = positiveOrZero(row.value(QStringLiteral("tqx_monpar")));
+    MONPA2->setText(monpar > 0 ? ui::formatNumber(monpar, amount) : QStringLiteral("0"));
+    const double posini = positiveOrZero(row.value(QStringLiteral("tqx_posini")));
+    POSAP2->setText(posini > 0 ? ui::formatNumber(posini, position) : (repo ? QStringLiteral("0.00") : QStringLiteral("0")));
     POSPU2->setText(ui::formatNumber(p.POSULT, position));
     const bool monitor = gModulo == QLatin1String("M");
     auto userOf = [&](const QString &field, const QString &house) {
         return (monitor || house == gCasa) && !row.isNull(field) ? row.text(field) : QString();
     };
-    CODMIA->setText(userOf(u"tqx_codmia"_s, p.CODCCA));
-    CODMIP->setText(userOf(u"tqx_codmip"_s, p.CODCCP));
+    CODMIA->setText(userOf(QStringLiteral("tqx_codmia"), p.CODCCA));
+    CODMIP->setText(userOf(QStringLiteral("tqx_codmip"), p.CODCCP));
     const bool showsDirection = (p.ESTADO == 2 || p.ESTADO == 6) && !p.PHACIA.isNull();
-    PHACI2->setText(!showsDirection ? QString() : p.PHACIA.toInt() == 1 ? u"ARRIBA"_s : u"ABAJO"_s);
+    PHACI2->setText(!showsDirection ? QString() : p.PHACIA.toInt() == 1 ? QStringLiteral("ARRIBA") : QStringLiteral("ABAJO"));
 }
 
 void FrmObrix230000::applyOpening(const auctionrules::Opening &opening)
@@ -195,7 +193,7 @@ void FrmObrix230000::applyOpening(const auctionrules::Opening &opening)
     setEntryField(POSAPE, opening.posape);
     setEntryField(POSPUJ, opening.pospuj);
     if (opening.belowMinimum)
-        logPuja(u"Partición no permitida por estar en valores mínimos"_s);
+        logPuja(QStringLiteral("Partición no permitida por estar en valores mínimos"));
     if (gSubastaActiva)
         Text1->setFocus();
 }
@@ -225,9 +223,9 @@ void FrmObrix230000::LimpiarSubasta()
     for (QLabel *label : {NUMSU2, CODME2, MODNE2, TN_SU2, VALORX, PLAORD, PLALIQ, PROPIE, CODMIA, CODMIP, PHACI2})
         label->clear();
     for (QLabel *label : {MONMI2, VALNO2, MULNE2, MONAC2, MONNU2, MONPA2})
-        label->setText(u"0"_s);
+        label->setText(QStringLiteral("0"));
     for (QLabel *label : {RENPR2, POSAP2, POSPU2})
-        label->setText(u"0.00"_s);
+        label->setText(QStringLiteral("0.00"));
     for (ui::NumberField *field : {POSPUJ, POSAPE, MONPAR}) {
         field->clear();
         trapped(caption(), [&] { setEntryField(field, false); });
@@ -255,7 +253,7 @@ bool FrmObrix230000::HayParticion(qint64 numsub, const QDate &fecsub, const QStr
     const BoardQuery query = auctionqueries::SelectPartir(gTipoMercado, numsub, fecsub, house);
     if (!connection().gOpenRSVentana(count, query.sql, query.values) || count.eof())
         return false;
-    return count.number(u"Numero"_s) > 0;
+    return count.number(QStringLiteral("Numero")) > 0;
 }
 
 bool FrmObrix230000::MenorMinimo(double value, double minimum) const

@@ -13,8 +13,6 @@ namespace vaduru::auctionentry {
 
 namespace {
 
-using namespace Qt::Literals::StringLiterals;
-
 bool is(const QString &text, const char *code)
 {
     return text == QLatin1String(code);
@@ -48,12 +46,12 @@ bool above0(const QVariant &value)
 // The partition value as the messages show it.
 QString amountFormat(bool repo, const AuctionInProcess &p)
 {
-    return !repo && (is(p.CODMER, "1") || is(p.CODMER, "2")) ? u"###,###,##0"_s : u"###,###,##0.00"_s;
+    return !repo && (is(p.CODMER, "1") || is(p.CODMER, "2")) ? QStringLiteral("###,###,##0") : QStringLiteral("###,###,##0.00");
 }
 
 QString positionFormat(bool repo)
 {
-    return repo ? u"##0.00"_s : u"###,##0.00"_s;
+    return repo ? QStringLiteral("##0.00") : QStringLiteral("###,##0.00");
 }
 
 // The field an Enter's refusal sends the operator back to.
@@ -75,7 +73,7 @@ std::optional<Refusal> firstRefusal(const QList<Step> &steps)
         if (step.fails())
             return Refusal{step.text,
                            step.emptiesPartition ? OnRefusal::Clear : OnRefusal::Keep,
-                           {step.backTo == EntryField::Partition ? u"MONPAR"_s : u"POSAPE"_s}};
+                           {step.backTo == EntryField::Partition ? QStringLiteral("MONPAR") : QStringLiteral("POSAPE")}};
     }
     return std::nullopt;
 }
@@ -92,58 +90,58 @@ std::optional<Refusal> fieldRefusal(const QList<Step> &steps)
 
 // ---- the texts ----------------------------------------------------------------------------
 
-const QString kGuarantee = u"Garantía para operar vencida"_s;
-const QString kNoIssue = u"Falta información de la emisión  ...Verifique"_s;
-const QString kIssueNotFound = u"Emisión no encontrada ...Verifique"_s;
+const QString kGuarantee = QStringLiteral("Garantía para operar vencida");
+const QString kNoIssue = QStringLiteral("Falta información de la emisión  ...Verifique");
+const QString kIssueNotFound = QStringLiteral("Emisión no encontrada ...Verifique");
 const QString kAgentForeign =
-    u"El Agente Corredor no esta autorizado a operar con emisiones extranjeras ...Verifique"_s;
-const QString kHouseForeign = u"La Casa Corredora no esta autorizada a operar con emisiones extranjeras ...Verifique"_s;
-const QString kNoValueType = u"Falta información de la emisión sobre el tipo de valor ...Verifique"_s;
-const QString kRepoShares = u"La Casa corredora no esta autorizada a operar en reportos con acciones ... Verifique"_s;
-const QString kPhysicalShares = u"Las emisiones accionarias físicas no se pueden partir ... Verifique"_s;
-const QString kNoMarketCode = u"A la operación le falta el código del mercado a negociar ...Verifique"_s;
-const QString kNoModality = u"A la operación le falta la modalidad de negociación ...Verifique"_s;
-const QString kAuctionModality = u"La operación no puede ser partida por ser de modalidad Remate ...Verifique"_s;
-const QString kCrossedAllOrNothing = u"La operación no puede ser partida por tener establecida la condición todo o "
-                                     u"nada para la compra y la venta ...Verifique"_s;
-const QString kNoTransactionType = u"Falta información sobre el tipo de transaccion (partir o pujar) ...Verifique"_s;
-const QString kNoOriginalAmount = u"Falta información sobre el monto original de la operación ...Verifique"_s;
+    QStringLiteral("El Agente Corredor no esta autorizado a operar con emisiones extranjeras ...Verifique");
+const QString kHouseForeign = QStringLiteral("La Casa Corredora no esta autorizada a operar con emisiones extranjeras ...Verifique");
+const QString kNoValueType = QStringLiteral("Falta información de la emisión sobre el tipo de valor ...Verifique");
+const QString kRepoShares = QStringLiteral("La Casa corredora no esta autorizada a operar en reportos con acciones ... Verifique");
+const QString kPhysicalShares = QStringLiteral("Las emisiones accionarias físicas no se pueden partir ... Verifique");
+const QString kNoMarketCode = QStringLiteral("A la operación le falta el código del mercado a negociar ...Verifique");
+const QString kNoModality = QStringLiteral("A la operación le falta la modalidad de negociación ...Verifique");
+const QString kAuctionModality = QStringLiteral("La operación no puede ser partida por ser de modalidad Remate ...Verifique");
+const QString kCrossedAllOrNothing = QStringLiteral("La operación no puede ser partida por tener establecida la condición todo o "
+                                     "nada para la compra y la venta ...Verifique");
+const QString kNoTransactionType = QStringLiteral("Falta información sobre el tipo de transaccion (partir o pujar) ...Verifique");
+const QString kNoOriginalAmount = QStringLiteral("Falta información sobre el monto original de la operación ...Verifique");
 const QString kPurchaseAllOrNothing =
-    u"La compra no se puede partir por tener establecida la condición todo o nada ...Verifique"_s;
+    QStringLiteral("La compra no se puede partir por tener establecida la condición todo o nada ...Verifique");
 const QString kSaleAllOrNothing =
-    u"La venta no se puede partir por tener establecida la condición todo o nada ...Verifique"_s;
-const QString kPrimarySalePartition = u"La venta no puede ser partida para el mercado primario ...Verifique"_s;
-const QString kPrimarySalePosition = u"La venta no puede ser pujada para el mercado primario ...Verifique"_s;
-const QString kPartitionPrefix = u"La operación no puede ser partida porque el valor de partición ("_s;
+    QStringLiteral("La venta no se puede partir por tener establecida la condición todo o nada ...Verifique");
+const QString kPrimarySalePartition = QStringLiteral("La venta no puede ser partida para el mercado primario ...Verifique");
+const QString kPrimarySalePosition = QStringLiteral("La venta no puede ser pujada para el mercado primario ...Verifique");
+const QString kPartitionPrefix = QStringLiteral("La operación no puede ser partida porque el valor de partición (");
 const QString kDifferencePrefix =
-    u"La operación no puede ser partida porque la diferencia entre el monto disponible y el valor de partición ("_s;
+    QStringLiteral("La operación no puede ser partida porque la diferencia entre el monto disponible y el valor de partición (");
 
 // "partida", "pujada" or "realizada".
 QString noMultipleOrMinimum(const QString &done)
 {
-    return u"La operación no puede ser "_s + done +
-           u" porque la emisión no tiene definido el múltiplo y/o mínimo de contratación ...Verifique"_s;
+    return QStringLiteral("La operación no puede ser ") + done +
+           QStringLiteral(" porque la emisión no tiene definido el múltiplo y/o mínimo de contratación ...Verifique");
 }
 
 QString noAmountAvailable(const QString &done)
 {
-    return u"La operación no puede ser "_s + done + u" porque no hay monto disponible ...Verifique"_s;
+    return QStringLiteral("La operación no puede ser ") + done + QStringLiteral(" porque no hay monto disponible ...Verifique");
 }
 
 QString equalToTheOriginal(bool repo, double posape)
 {
-    return u"La puja inicial ("_s + ui::formatNumber(posape, positionFormat(repo)) +
-           (repo ? u") es igual al rendimiento original ...Verifique"_s
-                 : u") es igual al precio original ...Verifique"_s);
+    return QStringLiteral("La puja inicial (") + ui::formatNumber(posape, positionFormat(repo)) +
+           (repo ? QStringLiteral(") es igual al rendimiento original ...Verifique")
+                 : QStringLiteral(") es igual al precio original ...Verifique"));
 }
 
 // The lower and upper multiples around the value, formatted like it; the ending differs by list.
 QString notAMultiple(double monpar, double multiple, const QString &format, const QString &ending)
 {
     const double whole = std::trunc(monpar / multiple);
-    return kPartitionPrefix + ui::formatNumber(monpar, format) + u") no es múltiplo. Los valores próximos son ["_s +
-           ui::formatNumber(whole * multiple, format) + u" - "_s + ui::formatNumber((whole + 1) * multiple, format) +
-           u"]"_s + ending;
+    return kPartitionPrefix + ui::formatNumber(monpar, format) + QStringLiteral(") no es múltiplo. Los valores próximos son [") +
+           ui::formatNumber(whole * multiple, format) + QStringLiteral(" - ") + ui::formatNumber((whole + 1) * multiple, format) +
+           QStringLiteral("]") + ending;
 }
 
 // The checks of the issue both lists open with: present, found, and foreign only with rights.
@@ -200,15 +198,15 @@ std::optional<Refusal> partitionValueRefusal(bool repo, const AuctionInProcess &
               << Step{[&] { return is(issue->tipren, "V") && is(user.repAcc, "N"); }, kRepoShares + u' '}
               << Step{[&] { return is(issue->tipren, "V") && !issue->especi.isEmpty() && !is(issue->especi, "2"); },
                       kPhysicalShares}
-              << Step{[&] { return !(multiple > 0 && minimum > 0); }, noMultipleOrMinimum(u"partida"_s)}
+              << Step{[&] { return !(multiple > 0 && minimum > 0); }, noMultipleOrMinimum(QStringLiteral("partida"))}
               << Step{[&] { return below(monpar, minimum, repo, user); },
-                      kPartitionPrefix + v + u") es menor el mínimo de contratación y/ó partición ...Verifique"_s}
-              << Step{[&] { return !Es_multiplo(monpar, multiple); }, neighbours(u" ...Verifique"_s)}
-              << Step{[&] { return !(p.MONNUE > 0); }, noAmountAvailable(u"partida"_s)}
+                      kPartitionPrefix + v + QStringLiteral(") es menor el mínimo de contratación y/ó partición ...Verifique")}
+              << Step{[&] { return !Es_multiplo(monpar, multiple); }, neighbours(QStringLiteral(" ...Verifique"))}
+              << Step{[&] { return !(p.MONNUE > 0); }, noAmountAvailable(QStringLiteral("partida"))}
               << Step{[&] { return monpar > p.MONNUE; },
-                      kPartitionPrefix + v + u") sobrepasa el monto disponible ...Verifique"_s}
+                      kPartitionPrefix + v + QStringLiteral(") sobrepasa el monto disponible ...Verifique")}
               << Step{[&] { return below(p.MONNUE - monpar, minimum, repo, user); },
-                      kDifferencePrefix + v + u") no cubre el mínimo de contratación y/ó partición  ...Verifique"_s};
+                      kDifferencePrefix + v + QStringLiteral(") no cubre el mínimo de contratación y/ó partición  ...Verifique")};
         return fieldRefusal(steps);
     }
     steps << Step{[&] { return p.CODMER.isEmpty(); }, kNoMarketCode}
@@ -216,15 +214,15 @@ std::optional<Refusal> partitionValueRefusal(bool repo, const AuctionInProcess &
           << Step{[&] { return is(p.MODNEG, "R"); }, kAuctionModality}
           << Step{[&] { return is(p.TN_SUB, "*") && is(p.MODNEG, "N") && secondaryMarket(p); }, kCrossedAllOrNothing};
     steps << issueSteps(p, user, lookup, issue);
-    steps << Step{[&] { return !(multiple > 0 && minimum > 0); }, noMultipleOrMinimum(u"partida"_s)}
+    steps << Step{[&] { return !(multiple > 0 && minimum > 0); }, noMultipleOrMinimum(QStringLiteral("partida"))}
           << Step{[&] { return monpar < minimum; },
-                  kPartitionPrefix + v + u") es menor al mínimo de contratación ...Verifique"_s}
-          << Step{[&] { return !Es_multiplo(monpar, multiple); }, neighbours(u"  ...Verifique"_s)}
-          << Step{[&] { return !(p.MONNUE > 0); }, noAmountAvailable(u"partida"_s)}
+                  kPartitionPrefix + v + QStringLiteral(") es menor al mínimo de contratación ...Verifique")}
+          << Step{[&] { return !Es_multiplo(monpar, multiple); }, neighbours(QStringLiteral("  ...Verifique"))}
+          << Step{[&] { return !(p.MONNUE > 0); }, noAmountAvailable(QStringLiteral("partida"))}
           << Step{[&] { return monpar > p.MONNUE; },
-                  kPartitionPrefix + v + u") sobrepasa el monto disponible ...Verifique"_s}
+                  kPartitionPrefix + v + QStringLiteral(") sobrepasa el monto disponible ...Verifique")}
           << Step{[&] { return p.MONNUE - monpar < minimum; },
-                  kDifferencePrefix + v + u") no cubre el mínimo de contratación  ...Verifique"_s};
+                  kDifferencePrefix + v + QStringLiteral(") no cubre el mínimo de contratación  ...Verifique")};
     return fieldRefusal(steps);
 }
 
@@ -240,7 +238,7 @@ std::optional<Refusal> initialPositionRefusal(bool repo, const AuctionInProcess 
         steps << Step{[&] { return issue->tipren.isEmpty(); }, kNoValueType}
               << Step{[&] { return is(issue->tipren, "V") && is(user.repAcc, "N"); }, kRepoShares}
               << Step{[&] { return posape == p.RENPRE; }, equalToTheOriginal(true, posape)}
-              << Step{[&] { return !partition && !(p.MONNUE > 0); }, noAmountAvailable(u"pujada"_s)};
+              << Step{[&] { return !partition && !(p.MONNUE > 0); }, noAmountAvailable(QStringLiteral("pujada"))};
         return fieldRefusal(steps);
     }
     steps << Step{[&] { return p.CODMER.isEmpty(); }, kNoMarketCode}
@@ -258,14 +256,14 @@ std::optional<Refusal> initialPositionRefusal(bool repo, const AuctionInProcess 
     const bool individualWithoutMinimum = p.NO_MUL == 1 && p.T_INDV == 1 && is(p.CODMER, "s");
     const bool individualOfS = p.T_INDV == 1 && is(p.CODMER, "s") && minimum == 0 && multiple == 0;
     const bool takenInPart = partitions(p) && p.VALNOM > p.MONNUE;
-    steps << Step{[&] { return !(p.MONNUE > 0); }, noAmountAvailable(u"pujada"_s)}
+    steps << Step{[&] { return !(p.MONNUE > 0); }, noAmountAvailable(QStringLiteral("pujada"))}
           << Step{[&] { return primaryMarket(p) && posape < p.RENPRE; }, kPrimarySalePosition}
-          << Step{[&] { return !(multiple > 0 && minimum > 0) && !individualOfS; }, noMultipleOrMinimum(u"pujada"_s)}
+          << Step{[&] { return !(multiple > 0 && minimum > 0) && !individualOfS; }, noMultipleOrMinimum(QStringLiteral("pujada"))}
           << Step{[&] { return p.MONNUE < minimum && !individualWithoutMinimum; },
-                  u"La operación no puede ser pujada porque el monto disponible es menor al mínimo de contratación "
-                  u"...Verifique"_s}
+                  QStringLiteral("La operación no puede ser pujada porque el monto disponible es menor al mínimo de contratación "
+                  "...Verifique")}
           << Step{[&] { return !Es_multiplo(p.MONNUE, multiple) && !individualWithoutMinimum; },
-                  u"La operación no puede ser pujada porque el monto disponible no es múltiplo ...Verifique"_s};
+                  QStringLiteral("La operación no puede ser pujada porque el monto disponible no es múltiplo ...Verifique")};
     if (secondaryNormal(p)) {
         steps << Step{[&] { return p.PARTIR.isNull(); }, kNoTransactionType}
               << Step{[&] { return !(p.VALNOM > 0); }, kNoOriginalAmount}
@@ -291,45 +289,45 @@ std::optional<Refusal> postureRefusal(bool repo, int phase, const AuctionInProce
 
     QList<Step> steps = {
         {[&] { return is(user.opeGar, "N"); }, kGuarantee},
-        {[&] { return phase == 1 && !partition; }, u"Debe ingresar el valor de partición ...Verifique"_s, toPartition},
-        {[&] { return !above0(posape); }, u"Debe ingresar la puja inicial ...Verifique"_s},
+        {[&] { return phase == 1 && !partition; }, QStringLiteral("Debe ingresar el valor de partición ...Verifique"), toPartition},
+        {[&] { return !above0(posape); }, QStringLiteral("Debe ingresar la puja inicial ...Verifique")},
         {[&] { return p.NUMSUB.isNull() || !p.FECSUB.isValid(); },
-         u"Falta información de "_s + (p.NUMSUB.isNull() ? u"el número"_s : u"la fecha"_s) +
-             u" de la operación  ...Verifique"_s},
+         QStringLiteral("Falta información de ") + (p.NUMSUB.isNull() ? QStringLiteral("el número") : QStringLiteral("la fecha")) +
+             QStringLiteral(" de la operación  ...Verifique")},
         {[&] { return p.PARTIR.isNull(); }, kNoTransactionType},
     };
     if (repo) {
         steps << issueSteps(p, user, lookup, issue);
         steps << Step{[&] { return issue->tipren.isEmpty(); }, kNoValueType}
               << Step{[&] { return is(issue->tipren, "V") && is(user.repAcc, "N"); }, kRepoShares}
-              << Step{[&] { return !(p.MONNUE > 0); }, noAmountAvailable(u"realizada"_s)}
+              << Step{[&] { return !(p.MONNUE > 0); }, noAmountAvailable(QStringLiteral("realizada"))}
               << Step{[&] { return position == p.RENPRE; }, equalToTheOriginal(true, position)};
         if (partition) {
             steps << Step{[&] { return is(issue->tipren, "V") && !issue->especi.isEmpty() && !is(issue->especi, "2"); },
                           kPhysicalShares, toPartition}
-                  << Step{[&] { return !(multiple > 0 && minimum > 0); }, noMultipleOrMinimum(u"partida"_s),
+                  << Step{[&] { return !(multiple > 0 && minimum > 0); }, noMultipleOrMinimum(QStringLiteral("partida")),
                           toPartition}
                   << Step{[&] { return below(value, minimum, repo, user); },
-                          kPartitionPrefix + v + u") es menor el mínimo de contratación y/ó partición ...Verifique"_s,
+                          kPartitionPrefix + v + QStringLiteral(") es menor el mínimo de contratación y/ó partición ...Verifique"),
                           toPartition}
                   << Step{[&] { return !Es_multiplo(value, multiple); },
-                          multiple > 0 ? notAMultiple(value, multiple, format, u" ...Verifique"_s) : QString(),
+                          multiple > 0 ? notAMultiple(value, multiple, format, QStringLiteral(" ...Verifique")) : QString(),
                           toPartition}
                   << Step{[&] { return value > p.MONNUE; },
-                          kPartitionPrefix + v + u") sobrepasa el monto disponible ...Verifique"_s, toPartition}
+                          kPartitionPrefix + v + QStringLiteral(") sobrepasa el monto disponible ...Verifique"), toPartition}
                   << Step{[&] { return below(p.MONNUE - value, minimum, repo, user); },
-                          kDifferencePrefix + v + u") no cubre el mínimo de contratación y/ó partición  ...Verifique"_s,
+                          kDifferencePrefix + v + QStringLiteral(") no cubre el mínimo de contratación y/ó partición  ...Verifique"),
                           toPartition};
         }
         return firstRefusal(steps);
     }
     const bool individualOfS = p.T_INDV == 1 && is(p.CODMER, "s") && minimum == 0 && multiple == 0;
-    steps << Step{[&] { return p.CODMER.isEmpty(); }, u"Falta el código del mercado a negociar ...Verifique"_s}
-          << Step{[&] { return p.MODNEG.isEmpty(); }, u"Falta la modalidad de negociación ...Verifique"_s};
+    steps << Step{[&] { return p.CODMER.isEmpty(); }, QStringLiteral("Falta el código del mercado a negociar ...Verifique")}
+          << Step{[&] { return p.MODNEG.isEmpty(); }, QStringLiteral("Falta la modalidad de negociación ...Verifique")};
     steps << issueSteps(p, user, lookup, issue);
     steps << Step{[&] { return position == p.RENPRE; }, equalToTheOriginal(false, position)}
-          << Step{[&] { return !(multiple > 0 && minimum > 0) && !individualOfS; }, noMultipleOrMinimum(u"realizada"_s)}
-          << Step{[&] { return !(p.MONNUE > 0); }, noAmountAvailable(u"realizada"_s)};
+          << Step{[&] { return !(multiple > 0 && minimum > 0) && !individualOfS; }, noMultipleOrMinimum(QStringLiteral("realizada"))}
+          << Step{[&] { return !(p.MONNUE > 0); }, noAmountAvailable(QStringLiteral("realizada"))};
     const auto allOrNothingSides = [&](bool applies) {
         return QList<Step>{
             {[&, applies] { return applies && is(p.TN_SUB, "C") && position > p.RENPRE; }, kPurchaseAllOrNothing},
@@ -340,28 +338,28 @@ std::optional<Refusal> postureRefusal(bool repo, int phase, const AuctionInProce
         steps << Step{[&] { return is(p.MODNEG, "R"); }, kAuctionModality, toPartition}
               << Step{[&] { return secondaryMarket(p) && is(p.TN_SUB, "*"); }, kCrossedAllOrNothing, toPartition}
               << Step{[&] { return value < minimum; },
-                      kPartitionPrefix + v + u") es menor al mínimo de contratación ...Verifique"_s, toPartition};
+                      kPartitionPrefix + v + QStringLiteral(") es menor al mínimo de contratación ...Verifique"), toPartition};
         // The individual title without minimum or multiple comes here with a multiple of 0: no
         // value is a multiple of it, and there are no neighbours to name.
         if (multiple > 0)
             steps << Step{[&] { return !Es_multiplo(value, multiple); },
-                          notAMultiple(value, multiple, format, u"  ...Verifique"_s), toPartition, true};
+                          notAMultiple(value, multiple, format, QStringLiteral("  ...Verifique")), toPartition, true};
         else
-            steps << Step{[] { return true; }, noMultipleOrMinimum(u"realizada"_s)};
+            steps << Step{[] { return true; }, noMultipleOrMinimum(QStringLiteral("realizada"))};
         steps << Step{[&] { return value > p.MONNUE; },
-                      kPartitionPrefix + v + u") sobrepasa el monto disponible ...Verifique"_s, toPartition}
+                      kPartitionPrefix + v + QStringLiteral(") sobrepasa el monto disponible ...Verifique"), toPartition}
               << Step{[&] { return p.MONNUE - value < minimum; },
-                      kDifferencePrefix + v + u") no cubre el mínimo de contratación  ...Verifique"_s, toPartition}
+                      kDifferencePrefix + v + QStringLiteral(") no cubre el mínimo de contratación  ...Verifique"), toPartition}
               << Step{[&] { return primaryMarket(p) && position < p.RENPRE; }, kPrimarySalePartition};
         steps << allOrNothingSides(secondaryNormal(p));
         return firstRefusal(steps);
     }
     const bool individualWithoutMinimum = p.NO_MUL == 1 && p.T_INDV == 1 && is(p.CODMER, "s");
     steps << Step{[&] { return p.MONNUE < minimum && !individualWithoutMinimum; },
-                  u"La operación no puede ser pujada porque el monto disponible es menor al mínimo de contratación "
-                  u"...Verifique"_s}
+                  QStringLiteral("La operación no puede ser pujada porque el monto disponible es menor al mínimo de contratación "
+                  "...Verifique")}
           << Step{[&] { return !Es_multiplo(p.MONNUE, multiple) && !individualWithoutMinimum; },
-                  u"La operación no puede ser pujada porque el monto disponible no es múltiplo ...Verifique"_s}
+                  QStringLiteral("La operación no puede ser pujada porque el monto disponible no es múltiplo ...Verifique")}
           << Step{[&] { return primaryMarket(p) && position < p.RENPRE; }, kPrimarySalePosition}
           << Step{[&] { return secondaryNormal(p) && !(p.VALNOM > 0); }, kNoOriginalAmount};
     steps << allOrNothingSides(secondaryNormal(p) && partitions(p) && p.VALNOM > p.MONNUE);
@@ -382,24 +380,24 @@ bool moveAsks(double move, int parMP)
 
 QString confirmationTitle(double move)
 {
-    return u"KAV - PUJA HACIA "_s + (move >= 0 ? u"ARRIBA"_s : u"ABAJO"_s);
+    return QStringLiteral("KAV - PUJA HACIA ") + (move >= 0 ? QStringLiteral("ARRIBA") : QStringLiteral("ABAJO"));
 }
 
 QString confirmationPrompt(bool repo, double move)
 {
-    return (repo ? u"El Rendimiento "_s : u"El precio "_s) + (move >= 0 ? u"aumentará"_s : u"disminuirá"_s) +
-           u" en una unidad o más.\r\n¿Desea ingresar su postura?"_s;
+    return (repo ? QStringLiteral("El Rendimiento ") : QStringLiteral("El precio ")) + (move >= 0 ? QStringLiteral("aumentará") : QStringLiteral("disminuirá")) +
+           QStringLiteral(" en una unidad o más.\r\n¿Desea ingresar su postura?");
 }
 
 QString postureLogText(bool repo, const AuctionInProcess &p, double move, double posape)
 {
     const QString position = positionFormat(repo);
-    return (move >= 0 ? u"aumentar "_s : u"disminuir "_s) + ui::formatNumber(std::fabs(move), position) +
-           (repo ? u" puntos el rendimiento para la"_s : u" puntos el precio para la"_s) +
-           partitionOrPosition(p.PARTIR) + plainNumber(p.NUMPAR.toLongLong() + 1) + u" de la subasta No "_s +
-           plainNumber(p.NUMSUB) + (repo ? u" de reporto"_s : marketAndModality(p.CODMER, p.MODNEG)) + u" Emision:"_s +
-           p.VALORX + u" Plazo:"_s + p.PLAORD + (repo ? u" Rendimiento Original:"_s : u" Precio Original:"_s) +
-           ui::formatNumber(p.RENPRE, position) + u" Posicion digitada:"_s + ui::formatNumber(posape, position);
+    return (move >= 0 ? QStringLiteral("aumentar ") : QStringLiteral("disminuir ")) + ui::formatNumber(std::fabs(move), position) +
+           (repo ? QStringLiteral(" puntos el rendimiento para la") : QStringLiteral(" puntos el precio para la")) +
+           partitionOrPosition(p.PARTIR) + plainNumber(p.NUMPAR.toLongLong() + 1) + QStringLiteral(" de la subasta No ") +
+           plainNumber(p.NUMSUB) + (repo ? QStringLiteral(" de reporto") : marketAndModality(p.CODMER, p.MODNEG)) + QStringLiteral(" Emision:") +
+           p.VALORX + QStringLiteral(" Plazo:") + p.PLAORD + (repo ? QStringLiteral(" Rendimiento Original:") : QStringLiteral(" Precio Original:")) +
+           ui::formatNumber(p.RENPRE, position) + QStringLiteral(" Posicion digitada:") + ui::formatNumber(posape, position);
 }
 
 // ---- bids ---------------------------------------------------------------------------------
@@ -455,12 +453,12 @@ BidCheck bidCheck(bool repo, int phase, const AuctionInProcess &p, const QVarian
         check.endsSilently = true;
         return check;
     }
-    const QString noNumberOrDate = u"Falta información de "_s + (p.NUMSUB.isNull() ? u"el número"_s : u"la fecha"_s) +
-                                   u" de la operación  ...Verifique"_s;
-    const QString noLastPosition = u"Falta información sobre la última posición ...Verifique"_s;
+    const QString noNumberOrDate = QStringLiteral("Falta información de ") + (p.NUMSUB.isNull() ? QStringLiteral("el número") : QStringLiteral("la fecha")) +
+                                   QStringLiteral(" de la operación  ...Verifique");
+    const QString noLastPosition = QStringLiteral("Falta información sobre la última posición ...Verifique");
     QList<Step> steps = {
         {[&] { return is(user.opeGar, "N"); }, kGuarantee},
-        {[&] { return noBid; }, u"Debe ingresar la puja"_s},
+        {[&] { return noBid; }, QStringLiteral("Debe ingresar la puja")},
     };
     const auto numberOrDate = Step{[&] { return p.NUMSUB.isNull() || !p.FECSUB.isValid(); }, noNumberOrDate};
     const auto lastPosition = Step{[&] { return !(p.POSULT > 0); }, noLastPosition};
@@ -484,13 +482,13 @@ BidCheck bidCheck(bool repo, int phase, const AuctionInProcess &p, const QVarian
               << Step{[&] { return is(issue->tipren, "V") && is(user.repAcc, "N"); }, kRepoShares};
     }
     const QString position = positionFormat(repo);
-    steps << Step{[&] { return !(*check.posnue > 0); }, u"La nueva posición es inferior o igual a cero ...Verifique"_s}
+    steps << Step{[&] { return !(*check.posnue > 0); }, QStringLiteral("La nueva posición es inferior o igual a cero ...Verifique")}
           << Step{[&] { return *check.posnue == p.POSULT; }, QString()};
     check.refusal = fieldRefusal(steps);
     if (check.refusal && check.refusal->message.isEmpty()) // equal to the last position: its text names both
-        check.refusal->message = u"Para la puja ("_s + ui::formatNumber(pospuj, u"#0"_s) + u") la nueva posición ("_s +
+        check.refusal->message = QStringLiteral("Para la puja (") + ui::formatNumber(pospuj, QStringLiteral("#0")) + QStringLiteral(") la nueva posición (") +
                                  ui::formatNumber(*check.posnue, position) +
-                                 u") es igual a la ultima posición ...Verifique"_s;
+                                 QStringLiteral(") es igual a la ultima posición ...Verifique");
     return check;
 }
 
@@ -498,11 +496,11 @@ QString bidLogText(bool repo, const AuctionInProcess &p, double move, double pos
 {
     const QString position = positionFormat(repo);
     const bool down = !p.PHACIA.isNull() && p.PHACIA.isValid() && p.PHACIA.toInt() == 0;
-    return (down ? u"disminuir "_s : u"aumentar "_s) + ui::formatNumber(std::fabs(move), u"##0.00"_s) +
-           (repo ? u" puntos el rendimiento para la puja No "_s : u" puntos el precio para la puja No "_s) +
+    return (down ? QStringLiteral("disminuir ") : QStringLiteral("aumentar ")) + ui::formatNumber(std::fabs(move), QStringLiteral("##0.00")) +
+           (repo ? QStringLiteral(" puntos el rendimiento para la puja No ") : QStringLiteral(" puntos el precio para la puja No ")) +
            plainNumber(p.NUMPUJ.toLongLong() + 1) + partitionOrPosition(p.PARTIR) + plainNumber(p.NUMPAR) +
-           u" de la subasta No "_s + plainNumber(p.NUMSUB) + u" Emision:"_s + p.VALORX + u" Plazo:"_s + p.PLAORD +
-           u" Ultima Posición:"_s + ui::formatNumber(p.POSULT, position) + u" Nueva Posición:"_s +
+           QStringLiteral(" de la subasta No ") + plainNumber(p.NUMSUB) + QStringLiteral(" Emision:") + p.VALORX + QStringLiteral(" Plazo:") + p.PLAORD +
+           QStringLiteral(" Ultima Posición:") + ui::formatNumber(p.POSULT, position) + QStringLiteral(" Nueva Posición:") +
            ui::formatNumber(posnue, position);
 }
 
@@ -510,26 +508,26 @@ QString bidLogText(bool repo, const AuctionInProcess &p, double move, double pos
 
 QString plainNumber(const QVariant &value)
 {
-    return value.isNull() || !value.isValid() ? u"0"_s : numberText(value.toDouble(), 15);
+    return value.isNull() || !value.isValid() ? QStringLiteral("0") : numberText(value.toDouble(), 15);
 }
 
 QString marketAndModality(const QString &codmer, const QString &modneg)
 {
-    const QString market = is(codmer, "1")   ? u"accionario primario"_s
-                           : is(codmer, "p") ? u"primario"_s
-                           : is(codmer, "2") ? u"accionario secundario"_s
-                                             : u"secundario"_s;
-    const QString modality = is(modneg, "R")   ? u" remate"_s
-                             : is(modneg, "r") ? u" remate saldo"_s
-                             : is(modneg, "N") ? u" normal"_s
-                                               : u" saldo"_s;
-    return u" de "_s + market + modality;
+    const QString market = is(codmer, "1")   ? QStringLiteral("accionario primario")
+                           : is(codmer, "p") ? QStringLiteral("primario")
+                           : is(codmer, "2") ? QStringLiteral("accionario secundario")
+                                             : QStringLiteral("secundario");
+    const QString modality = is(modneg, "R")   ? QStringLiteral(" remate")
+                             : is(modneg, "r") ? QStringLiteral(" remate saldo")
+                             : is(modneg, "N") ? QStringLiteral(" normal")
+                                               : QStringLiteral(" saldo");
+    return QStringLiteral(" de ") + market + modality;
 }
 
 QString partitionOrPosition(const QVariant &partitionFlag)
 {
-    return !partitionFlag.isNull() && partitionFlag.isValid() && partitionFlag.toInt() == 1 ? u" partición No "_s
-                                                                                            : u" posición No "_s;
+    return !partitionFlag.isNull() && partitionFlag.isValid() && partitionFlag.toInt() == 1 ? QStringLiteral(" partición No ")
+                                                                                            : QStringLiteral(" posición No ");
 }
 
 } // namespace vaduru::auctionentry

@@ -23,11 +23,6 @@ ui::TestSeam<std::function<void(int statement)>> &writeHook()
     return hook;
 }
 
-QString text(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
 // The checks' reads: nullopt when the query failed (reported under the connection's caption).
 std::optional<db::Recordset> read(WindowConnection &connection, const Statement &statement)
 {
@@ -73,7 +68,7 @@ std::optional<QString> accountRowRefusal(const AccountRow &row, const ClientEntr
     const QString &sector = entry.sector;
     const QString prefix = QStringLiteral("La cuenta ") + row.text;
     if (row.ctatcu.isEmpty() || row.ctacod.isEmpty() || row.ctacli.isEmpty())
-        return prefix + text(" está incompleta ...Verifique");
+        return prefix + QStringLiteral(" está incompleta ...Verifique");
     // The client part the sector demands, by the order windows' rule; the save names the account.
     if (orderrules::validateAccountClient(sector, row.ctacli, context.house))
         return prefix + QStringLiteral(" debe de iniciar con ") + context.house +
@@ -128,11 +123,11 @@ std::optional<SaveOutcome> checkNewClient(WindowConnection &connection, const Cl
                                           const SaveContext &context)
 {
     if (entry.codcli.isEmpty())
-        return refused(text("No ha definido el código del cliente ...Verifique"), FocusTarget::ClientCode);
+        return refused(QStringLiteral("No ha definido el código del cliente ...Verifique"), FocusTarget::ClientCode);
     if (entry.sector.isEmpty())
-        return refused(text("No ha definido el sector del cliente ...Verifique"), FocusTarget::Sector);
+        return refused(QStringLiteral("No ha definido el sector del cliente ...Verifique"), FocusTarget::Sector);
     if (entry.accounts.isEmpty())
-        return refused(text("El cliente no tiene cuenta asociada ...Verifique"), FocusTarget::AccountField);
+        return refused(QStringLiteral("El cliente no tiene cuenta asociada ...Verifique"), FocusTarget::AccountField);
     if (const auto refusal = rules::clientCodeLength(entry.codcli))
         return refused(*refusal, FocusTarget::ClientCode);
     if (const auto refusal = rules::clientCodePrefix(entry.codcli, context.house))
@@ -145,7 +140,7 @@ std::optional<SaveOutcome> checkNewClient(WindowConnection &connection, const Cl
     switch (BuscarSector(connection, entry.sector, SectorRule::Any)) {
     case SectorLookup::Failed: return checkFailed();
     case SectorLookup::NotFound:
-        return refused(text("Sector Económico no encontrado ...Verifique"), FocusTarget::Sector);
+        return refused(QStringLiteral("Sector Económico no encontrado ...Verifique"), FocusTarget::Sector);
     case SectorLookup::Found: break;
     }
     const bool withoutEnablement = context.negAfp == QLatin1String("N");
@@ -301,8 +296,8 @@ SaveOutcome transactionFailed(db::Connection &connection, const ClientEntry &ent
 
 QString newClientAudit(const ClientEntry &entry, const QString &accountsText)
 {
-    return text("Ingreso de un nuevo cliente :: Generales del cliente :: Código de Cliente:") + entry.codcli +
-           text(" Sector Económico:") + entry.sector + commissionsAuditText(entry.commissions) +
+    return QStringLiteral("Ingreso de un nuevo cliente :: Generales del cliente :: Código de Cliente:") + entry.codcli +
+           QStringLiteral(" Sector Económico:") + entry.sector + commissionsAuditText(entry.commissions) +
            QStringLiteral(" :: Cuentas :: ") + accountsText;
 }
 
@@ -311,7 +306,7 @@ QString changedClientAudit(const ClientEntry &entry, const StoredClient &stored,
     const QString oldAccounts = accountsAuditText(stored.accounts);
     const QString accountsPart =
         accountsText == oldAccounts ? accountsText : accountsText + QStringLiteral("( ") + oldAccounts + QLatin1Char(')');
-    return text("Modificación del cliente ") + entry.codcli + text(" con Sector Económico ") + entry.sector +
+    return QStringLiteral("Modificación del cliente ") + entry.codcli + QStringLiteral(" con Sector Económico ") + entry.sector +
            commissionsAuditText(entry.commissions, &stored.commissions) + QStringLiteral(" :: Cuentas :: ") +
            accountsPart;
 }
@@ -329,9 +324,9 @@ SaveOutcome saveClient(WindowConnection &connection, const ClientEntry &entry, c
         if (!present)
             return checkFailed();
         if (!*present)
-            return refused(text("El cliente no está disponible ...Verifique"), FocusTarget::FirstCommission);
+            return refused(QStringLiteral("El cliente no está disponible ...Verifique"), FocusTarget::FirstCommission);
         if (entry.accounts.isEmpty())
-            return refused(text("El cliente no tiene cuenta asociada ...Verifique"), FocusTarget::AccountField);
+            return refused(QStringLiteral("El cliente no tiene cuenta asociada ...Verifique"), FocusTarget::AccountField);
         // The audit's old values and the changed commissions are those stored, not those a
         // screen happened to show.
         stored = readStoredClient(connection, context.house, entry.codcli);
@@ -355,7 +350,7 @@ SaveOutcome saveClient(WindowConnection &connection, const ClientEntry &entry, c
         SaveOutcome outcome;
         outcome.result = SaveResult::ClientGone;
         outcome.errorNumber = db::ErrorNumber::CommandFailed;
-        outcome.errorText = text("El cliente no está en la base de datos");
+        outcome.errorText = QStringLiteral("El cliente no está en la base de datos");
         return outcome;
     } catch (const db::DbError &error) {
         return transactionFailed(database, entry, context.house, error);

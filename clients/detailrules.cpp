@@ -7,11 +7,6 @@ namespace vaduru::clients::detailrules {
 
 namespace {
 
-QString text(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
 bool isOneOf(const QString &value, std::initializer_list<const char *> codes)
 {
     for (const char *code : codes)
@@ -30,30 +25,30 @@ QString endsWith(const QString &type)
 Refusal clientCodeLength(const QString &codcli)
 {
     if (codcli.size() != 6)
-        return text("El código de cliente debe ser de 6 caracteres ...Verifique");
+        return QStringLiteral("El código de cliente debe ser de 6 caracteres ...Verifique");
     return std::nullopt;
 }
 
 Refusal clientCodePrefix(const QString &codcli, const QString &house)
 {
     if (codcli.left(2) != house)
-        return text("El código de cliente debe de iniciar con ") + house + QStringLiteral(" ...Verifique");
+        return QStringLiteral("El código de cliente debe de iniciar con ") + house + QStringLiteral(" ...Verifique");
     return std::nullopt;
 }
 
 QString clientCodeTakenText()
 {
-    return text("El código de cliente ya existe en el sistema ...Verifique");
+    return QStringLiteral("El código de cliente ya existe en el sistema ...Verifique");
 }
 
 QString afpText()
 {
-    return text("La Casa corredora no esta autorizada a operar con AFP's ...Verifique");
+    return QStringLiteral("La Casa corredora no esta autorizada a operar con AFP's ...Verifique");
 }
 
 QString fundText()
 {
-    return text("La Casa corredora no esta autorizada a operar con Fondos de Inversión ...Verifique");
+    return QStringLiteral("La Casa corredora no esta autorizada a operar con Fondos de Inversión ...Verifique");
 }
 
 bool isAfpSector(const QString &sector)
@@ -66,7 +61,7 @@ SectorOutcome sectorRule(const QString &sector, bool found, const QString &opera
     const bool local = operatorType == QLatin1String("L");
     const bool withoutEnablement = negAfp == QLatin1String("N");
     if (!found)
-        return {text("Sector Económico no encontrado. Presione F9 para Lista de Valores."), {}};
+        return {QStringLiteral("Sector Económico no encontrado. Presione F9 para Lista de Valores."), {}};
     if (isAfpSector(sector) && local && withoutEnablement)
         return {afpText(), {}};
     if (orderrules::isFundSector(sector) && withoutEnablement)

@@ -38,13 +38,8 @@ using ui::px;
 
 namespace {
 
-QString text(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
 const QString kRootKey = QStringLiteral("Clientes");
-const QString kEmptyNode = text("<< Vacío >>");
+const QString kEmptyNode = QStringLiteral("<< Vacío >>");
 
 // The images of the tree's nodes, by their place in the image list.
 enum NodeImage { Root = 10, RootSelected = 11, Empty = 17, Client = 19 };
@@ -61,7 +56,7 @@ void warn(const QString &message)
 
 QString clientGoneText()
 {
-    return text("El cliente no está disponible ...Verifique");
+    return QStringLiteral("El cliente no está disponible ...Verifique");
 }
 
 } // namespace
@@ -69,7 +64,7 @@ QString clientGoneText()
 frmOBRIX610000b::frmOBRIX610000b(QWidget *parent)
     : WindowBase(kName, parent)
 {
-    setWindowTitle(text(kCaption));
+    setWindowTitle(QString::fromUtf8(kCaption));
     buildControls();
     buildCommandBar();
     routeKeys();
@@ -81,19 +76,19 @@ void frmOBRIX610000b::buildControls()
 {
     resize(px(9000), px(6900));
     setFixedSize(size());
-    ui::namedLabel(this, "lblClientes", text("Listado de Clientes:"))->setGeometry(px(120), px(660), px(2600), px(285));
+    ui::namedLabel(this, "lblClientes", QStringLiteral("Listado de Clientes:"))->setGeometry(px(120), px(660), px(2600), px(285));
     TV = new ui::TreeView(this);
     TV->setObjectName(QStringLiteral("TV"));
     TV->setGeometry(px(120), px(960), px(2700), px(5280));
 
-    ui::namedLabel(this, "lblGenerales", text("Generales del cliente:"))
+    ui::namedLabel(this, "lblGenerales", QStringLiteral("Generales del cliente:"))
         ->setGeometry(px(kDetailLeft), px(660), px(3000), px(285));
-    ui::namedLabel(this, "lblCodigo", text("Codigo de Cliente"))
+    ui::namedLabel(this, "lblCodigo", QStringLiteral("Codigo de Cliente"))
         ->setGeometry(px(kDetailLeft), px(1000), px(1800), px(kFieldHeight));
     TDBCtaCli = new ui::TextField(this);
     TDBCtaCli->setObjectName(QStringLiteral("TDBCtaCli"));
     TDBCtaCli->setGeometry(px(kDetailLeft + 1900), px(1000), px(1100), px(kFieldHeight));
-    ui::namedLabel(this, "lblSector", text("Sector Económico"))
+    ui::namedLabel(this, "lblSector", QStringLiteral("Sector Económico"))
         ->setGeometry(px(kDetailLeft), px(1380), px(1800), px(kFieldHeight));
     TDBSector = new ui::TextField(this);
     TDBSector->setObjectName(QStringLiteral("TDBSector"));
@@ -107,7 +102,7 @@ void frmOBRIX610000b::buildControls()
     TDBComi = clients::createCommissionFields(this, kDetailLeft, kCommissionTop, false);
 
     const int accountsTop = kCommissionTop + 300 + 5 * kRowHeight + 120;
-    ui::namedLabel(this, "lblCuentas", text("Cuentas:"))
+    ui::namedLabel(this, "lblCuentas", QStringLiteral("Cuentas:"))
         ->setGeometry(px(kDetailLeft), px(accountsTop), px(1800), px(285));
     LV = new ui::ReportList(this);
     LV->setObjectName(QStringLiteral("LV"));
@@ -437,8 +432,8 @@ void frmOBRIX610000b::deleteClient()
         if (codcli.isEmpty())
             return;
         const ui::Answer answer =
-            ui::messageBox(text("¿ Seguro que desea borrar el cliente ") + codcli + QStringLiteral(" ?"),
-                           ui::Buttons::YesNo, ui::Icon::Exclamation, text("Confirmación"), 2);
+            ui::messageBox(QStringLiteral("¿ Seguro que desea borrar el cliente ") + codcli + QStringLiteral(" ?"),
+                           ui::Buttons::YesNo, ui::Icon::Exclamation, QStringLiteral("Confirmación"), 2);
         if (answer != ui::Answer::Yes)
             return;
         deleteClient(codcli);
@@ -447,7 +442,7 @@ void frmOBRIX610000b::deleteClient()
 
 QString frmOBRIX610000b::deletionEventText() const
 {
-    return text("Eliminación del cliente ") + TDBCtaCli->text() + text(" con Sector Económico ") + TDBSector->text() +
+    return QStringLiteral("Eliminación del cliente ") + TDBCtaCli->text() + QStringLiteral(" con Sector Económico ") + TDBSector->text() +
            clients::commissionsAuditText(commissions()) + QStringLiteral(" :: Cuentas :: ") +
            clients::accountsAuditText(accounts());
 }
@@ -480,5 +475,5 @@ void frmOBRIX610000b::deleteClient(const QString &codcli)
     if (QTreeWidgetItem *node = TV->selectedNode())
         TV->removeNode(node);
     ui::messageBox(QStringLiteral("Cliente borrado satisfactoriamente"), ui::Buttons::Ok, ui::Icon::Information,
-                   text("Atención"));
+                   QStringLiteral("Atención"));
 }

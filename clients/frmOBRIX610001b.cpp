@@ -41,11 +41,6 @@ namespace rules = clients::detailrules;
 
 namespace {
 
-QString text(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
 constexpr int kFieldHeight = 315;
 constexpr int kLeft = 120;
 constexpr int kFieldLeft = 2000;
@@ -72,7 +67,7 @@ void paintLocked(QWidget *field)
 
 void warn(const QString &message)
 {
-    ui::messageBox(message, ui::Buttons::Ok, ui::Icon::Exclamation, text("Atención"));
+    ui::messageBox(message, ui::Buttons::Ok, ui::Icon::Exclamation, QStringLiteral("Atención"));
 }
 
 } // namespace
@@ -81,14 +76,14 @@ frmOBRIX610001b::frmOBRIX610001b(frmOBRIX610000b &screen)
     : WindowBase(kName, &screen, vaduru::WindowLifetime::Kept)
     , m_screen(screen)
 {
-    setWindowTitle(text(kNewCaption));
+    setWindowTitle(QString::fromUtf8(kNewCaption));
     buildControls();
     routeKeys();
 }
 
 bool frmOBRIX610001b::isNewClient() const
 {
-    return windowTitle() == text(kNewCaption);
+    return windowTitle() == QString::fromUtf8(kNewCaption);
 }
 
 // ---- controls ----------------------------------------------------------------------------------
@@ -96,15 +91,15 @@ bool frmOBRIX610001b::isNewClient() const
 void frmOBRIX610001b::buildControls()
 {
     resize(px(6300), px(7300));
-    ui::namedLabel(this, "lblGenerales", text("Generales del cliente:"))
+    ui::namedLabel(this, "lblGenerales", QStringLiteral("Generales del cliente:"))
         ->setGeometry(px(kLeft), px(120), px(3000), px(285));
-    ui::namedLabel(this, "lblCodigo", text("Codigo de Cliente"))
+    ui::namedLabel(this, "lblCodigo", QStringLiteral("Codigo de Cliente"))
         ->setGeometry(px(kLeft), px(480), px(1800), px(kFieldHeight));
     TDBCtaCli = new ui::TextField(this);
     TDBCtaCli->setObjectName(QStringLiteral("TDBCtaCli"));
     TDBCtaCli->setGeometry(px(kFieldLeft), px(480), px(1100), px(kFieldHeight));
     TDBCtaCli->setMaxLength(6);
-    ui::namedLabel(this, "lblSector", text("Sector Económico"))
+    ui::namedLabel(this, "lblSector", QStringLiteral("Sector Económico"))
         ->setGeometry(px(kLeft), px(860), px(1800), px(kFieldHeight));
     TDBSector = new ui::TextField(this);
     TDBSector->setObjectName(QStringLiteral("TDBSector"));
@@ -156,8 +151,8 @@ void frmOBRIX610001b::buildControls()
 
 void frmOBRIX610001b::buildAccountControls(int top)
 {
-    ui::namedLabel(this, "lblCuentas", text("Cuentas:"))->setGeometry(px(kLeft), px(top), px(1500), px(285));
-    ui::namedLabel(this, "lblCuenta", text("Cuenta"))->setGeometry(px(kLeft), px(top + 330), px(800), px(285));
+    ui::namedLabel(this, "lblCuentas", QStringLiteral("Cuentas:"))->setGeometry(px(kLeft), px(top), px(1500), px(285));
+    ui::namedLabel(this, "lblCuenta", QStringLiteral("Cuenta"))->setGeometry(px(kLeft), px(top + 330), px(800), px(285));
     TDBCta_Cli = new ui::TextField(this);
     TDBCta_Cli->setObjectName(QStringLiteral("TDBCta_Cli"));
     TDBCta_Cli->setGeometry(px(1000), px(top + 330), px(700), px(kFieldHeight));
@@ -277,8 +272,8 @@ bool frmOBRIX610001b::Form_QueryUnload()
     if (!isNewClient() || TDBSector->text().isEmpty() || TDBCtaCli->text().isEmpty() || LV->rowCount() == 0)
         return true;
     const ui::Answer answer =
-        ui::messageBox(text("¿Seguro que desea cancelar este proceso, perderá la información digitada?"),
-                       ui::Buttons::YesNo, ui::Icon::Exclamation, text("Confirmación"), 2);
+        ui::messageBox(QStringLiteral("¿Seguro que desea cancelar este proceso, perderá la información digitada?"),
+                       ui::Buttons::YesNo, ui::Icon::Exclamation, QStringLiteral("Confirmación"), 2);
     return answer == ui::Answer::Yes;
 }
 
@@ -385,7 +380,7 @@ void frmOBRIX610001b::ListaSectores()
 {
     gListaValores = std::make_unique<clListaValores>();
     const bool withoutAfp = gNegAfp == QLatin1String("N");
-    if (!gListaValores->CargarLista(valuelists::clientSectors(withoutAfp), text("Código"), QStringLiteral("Nombre"),
+    if (!gListaValores->CargarLista(valuelists::clientSectors(withoutAfp), QStringLiteral("Código"), QStringLiteral("Nombre"),
                                     QStringLiteral("Lista de Valores de Sectores de Mercado"))) {
         gListaValores.reset();
         warn(QStringLiteral("Lista de valores no encontrada"));
@@ -432,7 +427,7 @@ void frmOBRIX610001b::addAccount()
     if (ctatcu.isEmpty() || ctacod.isEmpty() || ctacli.isEmpty()) {
         refusal = QStringLiteral("No ha definido la cuenta ...Verifique");
     } else if (TDBSector->text().isEmpty()) {
-        refusal = text("Para ingresar cuentas debe de definir el Sector Económico ...Verifique");
+        refusal = QStringLiteral("Para ingresar cuentas debe de definir el Sector Económico ...Verifique");
         sectorMissing = true;
     } else {
         for (const AccountRow &row : clients::accountsOf(*LV))
@@ -463,7 +458,7 @@ void frmOBRIX610001b::removeAccount()
         return;
     if (LV->subItem(row, 1) == QLatin1String("S")) {
         ui::messageBox(QStringLiteral("La cuenta por defecto no puede ser eliminada "), ui::Buttons::Ok,
-                       ui::Icon::Exclamation, text("Atención"));
+                       ui::Icon::Exclamation, QStringLiteral("Atención"));
         return;
     }
     LV->removeRow(row);
@@ -523,8 +518,8 @@ void frmOBRIX610001b::cmdSalvar_Click()
     case SaveResult::CheckFailed: break;
     case SaveResult::Duplicate:
     case SaveResult::ClientGone:
-        warn(outcome.result == SaveResult::Duplicate ? text("Ya existe información en el sistema ...Verifique")
-                                                     : text("El cliente no está disponible ...Verifique"));
+        warn(outcome.result == SaveResult::Duplicate ? QStringLiteral("Ya existe información en el sistema ...Verifique")
+                                                     : QStringLiteral("El cliente no está disponible ...Verifique"));
         WriteLogError(outcome.errorNumber, outcome.errorText, caption(), false);
         break;
     case SaveResult::Failed: WriteLogError(outcome.errorNumber, outcome.errorText, caption(), true); break;
@@ -538,14 +533,14 @@ void frmOBRIX610001b::saved(const clients::SaveOutcome &outcome)
     if (isNewClient()) {
         trapped(caption(), [this] { m_screen.addClientNode(TDBCtaCli->text()); });
         ui::messageBox(QStringLiteral("Cliente creado satisfactoriamente"), ui::Buttons::Ok, ui::Icon::Information,
-                       text("Atención"));
+                       QStringLiteral("Atención"));
         clearForNextClient();
         return;
     }
     const clients::ClientEntry client = entry();
     trapped(caption(), [&] { m_screen.showSaved(client.commissions, client.accounts); });
     ui::messageBox(QStringLiteral("Cliente modificado satisfactoriamente"), ui::Buttons::Ok, ui::Icon::Information,
-                   text("Atención"));
+                   QStringLiteral("Atención"));
     close();
 }
 

@@ -29,11 +29,6 @@ namespace clientrules {
 
 namespace {
 
-QString utf8(const char *text)
-{
-    return QString::fromUtf8(text);
-}
-
 std::optional<Refusal> refused(const QString &message)
 {
     return Refusal{message};
@@ -43,13 +38,13 @@ std::optional<Refusal> refused(const QString &message)
 
 QString sectorNotFoundText()
 {
-    return utf8("Sector Económico no encontrado ... Verifique");
+    return QStringLiteral("Sector Económico no encontrado ... Verifique");
 }
 
 std::optional<Refusal> clientCodeLength(const QString &codcli)
 {
     if (codcli.size() != 6)
-        return refused(utf8("El Cliente casa debe tener 6 dígitos ...Verifique"));
+        return refused(QStringLiteral("El Cliente casa debe tener 6 dígitos ...Verifique"));
     return std::nullopt;
 }
 
@@ -87,7 +82,7 @@ std::optional<Refusal> portfolioTerm(const QString &sector, int yearBasis, int d
     if (!beyond)
         return std::nullopt;
     return refused(QStringLiteral("La Cuenta de Admon de Cartera no puede adquirir titulos mayores a ") +
-                   (yearBasis == 1 ? QStringLiteral("360") : QStringLiteral("365")) + utf8(" días ...Verifique"));
+                   (yearBasis == 1 ? QStringLiteral("360") : QStringLiteral("365")) + QStringLiteral(" días ...Verifique"));
 }
 
 std::optional<Refusal> ownAgainstPortfolio(const QString &tipord, const QString &sector, const QString &otherSector)
@@ -109,7 +104,7 @@ std::optional<Refusal> accountOfHouse(const QString &sector, const QString &acco
     if (exempt.contains(sector) || accountClient == house)
         return std::nullopt;
     return refused(QStringLiteral("El cliente de la cuenta debe ser ") + house +
-                   utf8(" para el sector económico especificado...Verifique"));
+                   QStringLiteral(" para el sector económico especificado...Verifique"));
 }
 
 } // namespace clientrules

@@ -13,11 +13,6 @@ namespace vaduru {
 
 namespace {
 
-QString utf8(const char *text)
-{
-    return QString::fromUtf8(text);
-}
-
 // Positions of the chosen row's parts in the query.
 enum Column { Code = 1, Commission = 5, AccountClient = 6, AccountCode = 7, AccountType = 8, Sector = 9 };
 
@@ -82,7 +77,7 @@ ClientBlock otherBlock(ClientBlock block)
 } // namespace
 
 FrmOBRIX620001::FrmOBRIX620001(QWidget *owner)
-    : PickerFrame(kName, utf8(kCaption), QStringLiteral("Texto de busqueda ó <ENTER> Lista completa "),
+    : PickerFrame(kName, QString::fromUtf8(kCaption), QStringLiteral("Texto de busqueda ó <ENTER> Lista completa "),
                   QStringLiteral("Presione <ENTER> en buscar para ver Lista de Clientes"), {kWidth, kCommandOffset},
                   owner)
 {
@@ -186,13 +181,13 @@ void FrmOBRIX620001::FormatoGridClientes()
 {
     using ui::kCentre, ui::kLeft, ui::kRight;
     GEXConsulta->applyColumns({
-        {QStringLiteral("tqx_codcli"), utf8("Código"), 700, QString(), kRight},
+        {QStringLiteral("tqx_codcli"), QStringLiteral("Código"), 700, QString(), kRight},
         {QStringLiteral("tqx_cuenta"), QStringLiteral("Cuenta"), 1200, QString(), kRight},
         {QStringLiteral("tqx_ctadef"), QStringLiteral("Def."), 400, QString(), kCentre},
-        {QStringLiteral("tqx_cliente"), utf8("Sector Económico"), 2000, QString(), kLeft},
-        {QStringLiteral("tqx_comccb"), utf8("Comisión"), 800, QString(), kRight},
+        {QStringLiteral("tqx_cliente"), QStringLiteral("Sector Económico"), 2000, QString(), kLeft},
+        {QStringLiteral("tqx_comccb"), QStringLiteral("Comisión"), 800, QString(), kRight},
         {QStringLiteral("tqx_ctacli"), QStringLiteral("Cta.Cte"), 100, QString(), kCentre, QString(), false},
-        {QStringLiteral("tqx_ctacod"), utf8("Cta.Código"), 100, QString(), kRight, QString(), false},
+        {QStringLiteral("tqx_ctacod"), QStringLiteral("Cta.Código"), 100, QString(), kRight, QString(), false},
         {QStringLiteral("tqx_ctatcu"), QStringLiteral("Cta.Tipo"), 100, QString(), kRight, QString(), false},
         {QStringLiteral("tqx_codclb"), QStringLiteral("Cta.Tcta"), 100, QString(), kRight, QString(), false},
     });
@@ -221,7 +216,7 @@ void FrmOBRIX620001::SeleccionarCliente()
     trapped(caption(), [this] {
         if (GEXConsulta->rowCount() == 0 || GEXConsulta->eof() || GEXConsulta->value(Code).toString().isEmpty()) {
             if (!hintShown())
-                ui::messageBox(utf8("Lista de valores se encuentra vacía"), ui::Buttons::Ok, ui::Icon::Exclamation,
+                ui::messageBox(QStringLiteral("Lista de valores se encuentra vacía"), ui::Buttons::Ok, ui::Icon::Exclamation,
                                QStringLiteral("Atención   "));
             return;
         }
@@ -230,7 +225,7 @@ void FrmOBRIX620001::SeleccionarCliente()
             GEXConsulta->value(AccountType).isNull() || GEXConsulta->value(AccountClient).isNull() ||
             GEXConsulta->value(AccountCode).isNull() || GEXConsulta->value(AccountCode).toInt() <= 0;
         if (incomplete) {
-            ui::messageBox(utf8("La información del cliente está incompleta ... Verifique "));
+            ui::messageBox(QStringLiteral("La información del cliente está incompleta ... Verifique "));
             return;
         }
         const CallerRules *rules = rulesOf(PIZARA->text());

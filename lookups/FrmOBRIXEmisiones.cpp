@@ -17,11 +17,6 @@ namespace vaduru {
 
 namespace {
 
-QString utf8(const char *text)
-{
-    return QString::fromUtf8(text);
-}
-
 const QStringList kColumns = {QStringLiteral("emision"), QStringLiteral("tqx_f_vent"), QStringLiteral("tqx_mulkav"),
                               QStringLiteral("tqx_minkav")};
 
@@ -36,12 +31,12 @@ void FormatoGridEmisiones(ui::Grid &grid, IssueGridLayout layout)
         {kColumns[1], QStringLiteral("F.Vto."), 1100, QStringLiteral("dd/mm/yyyy"), Qt::AlignCenter},
         {kColumns[2], QStringLiteral("Multiplo"), search ? 1200 : 1400,
          search ? QStringLiteral("###,###,##0.00") : QStringLiteral("###,###,##0.000000"), right},
-        {kColumns[3], utf8("Mínimo"), 1200, QStringLiteral("###,###,##0.00"), right},
+        {kColumns[3], QStringLiteral("Mínimo"), 1200, QStringLiteral("###,###,##0.00"), right},
     });
 }
 
 FrmOBRIXEmisiones::FrmOBRIXEmisiones(QWidget *owner)
-    : PickerFrame(kName, QString::fromLatin1(kCaption), utf8("Texto de busqueda  ó <ENTER> Lista completa "),
+    : PickerFrame(kName, QString::fromLatin1(kCaption), QStringLiteral("Texto de busqueda  ó <ENTER> Lista completa "),
                   QStringLiteral("Presione <ENTER> en buscar para ver Lista de Emisiones"), {kWidth, kCommandOffset},
                   owner)
 {

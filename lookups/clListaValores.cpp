@@ -13,19 +13,14 @@ namespace vaduru {
 
 namespace {
 
-QString text(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
 } // namespace
 
 bool clListaValores::CargarLista(const ValueListQuery &lookup, const QString &capItmCod, const QString &capItmDes,
                                  const QString &cTitulo)
 {
     if (lookup.codeColumn.isEmpty() || lookup.descriptionColumn.isEmpty() || lookup.table.isEmpty()) {
-        ui::messageBox(text("Error en parámetros de lista de valores"), ui::Buttons::Ok, ui::Icon::Exclamation,
-                       text("Atención"));
+        ui::messageBox(QStringLiteral("Error en parámetros de lista de valores"), ui::Buttons::Ok, ui::Icon::Exclamation,
+                       QStringLiteral("Atención"));
         return false;
     }
     frmListaValores *dialog = nullptr;
@@ -77,7 +72,7 @@ void clListaValores::Remove(int position)
 
 void showValueListNotFound()
 {
-    ui::messageBox(text("Lista de valores no encontrada"), ui::Buttons::Ok, ui::Icon::Exclamation, text("Atención"));
+    ui::messageBox(QStringLiteral("Lista de valores no encontrada"), ui::Buttons::Ok, ui::Icon::Exclamation, QStringLiteral("Atención"));
 }
 
 } // namespace vaduru

@@ -25,11 +25,6 @@ using entrykeys::EntryAction;
 
 namespace {
 
-QString text(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
 using ui::px;
 
 // The rows and columns of the frame, in twips.
@@ -73,7 +68,7 @@ QDate serverDate()
 frmOBRIX120001::frmOBRIX120001(QWidget *owner)
     : WindowBase(kName, owner)
 {
-    setWindowTitle(text(kDetailCaption));
+    setWindowTitle(QString::fromUtf8(kDetailCaption));
     buildControls();
     buildCommandBar();
     routeKeys();
@@ -86,21 +81,21 @@ void frmOBRIX120001::buildControls()
     TDBContainer3D1->setObjectName(QStringLiteral("TDBContainer3D1"));
     TDBContainer3D1->setGeometry(px(60), px(60), px(8280), px(2900));
 
-    Label2 = new QLabel(text("Datos Generales de la Emision:"), TDBContainer3D1);
+    Label2 = new QLabel(QStringLiteral("Datos Generales de la Emision:"), TDBContainer3D1);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setGeometry(px(kLabelLeft), px(150), px(8000), px(285));
 
     const QList<QPair<QString, QPoint>> labels = {
-        {text("Emisión:"), {kLabelLeft, 600}},
-        {text("Precio de Referencia:"), {kLabelLeft, kPriceRow}},
-        {text("Amortización aplicada por adelantado"), {kRightLabelLeft, kAmortisationRow}},
-        {text("Mínimo de Contratación:"), {kLabelLeft, 1050}},
-        {text("Tasa Vigente:"), {kRightLabelLeft, 1050}},
-        {text("Múltiplo de Contratación:"), {kLabelLeft, 1500}},
-        {text(" Próxima Amortización:"), {kLabelLeft, kAmortisationRow}},
-        {text("Fecha Vencimiento:"), {kRightLabelLeft, 600}},
+        {QStringLiteral("Emisión:"), {kLabelLeft, 600}},
+        {QStringLiteral("Precio de Referencia:"), {kLabelLeft, kPriceRow}},
+        {QStringLiteral("Amortización aplicada por adelantado"), {kRightLabelLeft, kAmortisationRow}},
+        {QStringLiteral("Mínimo de Contratación:"), {kLabelLeft, 1050}},
+        {QStringLiteral("Tasa Vigente:"), {kRightLabelLeft, 1050}},
+        {QStringLiteral("Múltiplo de Contratación:"), {kLabelLeft, 1500}},
+        {QStringLiteral(" Próxima Amortización:"), {kLabelLeft, kAmortisationRow}},
+        {QStringLiteral("Fecha Vencimiento:"), {kRightLabelLeft, 600}},
         {QString(), {kRightLabelLeft, 1950}},
-        {text("Pago de Intereses:"), {kRightLabelLeft, 1500}},
+        {QStringLiteral("Pago de Intereses:"), {kRightLabelLeft, 1500}},
         {QString(), {kRightFieldLeft + 600, 1500}},
     };
     for (int index = 0; index < labels.size(); ++index) {
@@ -400,7 +395,7 @@ void frmOBRIX120001::fillRepo(const db::Recordset &row)
 void frmOBRIX120001::fillPrimary(const db::Recordset &row)
 {
     showPrice(row, QStringLiteral("tqx_prcbas"));
-    Label1[PriceLabel]->setText(text("Precio Base:"));
+    Label1[PriceLabel]->setText(QStringLiteral("Precio Base:"));
     if (variableIncome(m_hidden.RENTAX))
         return;
     fillAmortisation(row, m_hidden.keys.mode != QLatin1String(detailmode::kIssue), kAmortisationRow);
@@ -431,7 +426,7 @@ void frmOBRIX120001::fillEntry(const db::Recordset &row)
     showPrice(row, QStringLiteral("tqx_prcref"));
     m_hidden.TIPTAS = row.text(QStringLiteral("tqx_tiptas"));
     fillAmortisation(row, false, kAmortisationRow);
-    setWindowTitle(text(kEntryCaption) + QStringLiteral(" - ") + gNomMercado);
+    setWindowTitle(QString::fromUtf8(kEntryCaption) + QStringLiteral(" - ") + gNomMercado);
     appendHeaderSuffix();
     F_VENT->resize(m_dateWidth + px(kDateWithCalendarWidth - kDateWidth), F_VENT->height());
     F_VENT->setCalendarButtonVisible(true);
@@ -496,7 +491,7 @@ void frmOBRIX120001::showCharacteristics()
 
 void frmOBRIX120001::appendHeaderSuffix()
 {
-    Label2->setText(Label2->text() + text("                       Características Específicas:"));
+    Label2->setText(Label2->text() + QStringLiteral("                       Características Específicas:"));
 }
 
 // ---- activation, accept and clear -------------------------------------------------------------
@@ -510,12 +505,12 @@ void frmOBRIX120001::firstActivation()
         return;
     // Without the issue's row there is no rate type to compare: the missing data is the reason.
     if (!m_issueFound) {
-        ui::messageBox(text("Falta información de la emisión... Verifique"));
+        ui::messageBox(QStringLiteral("Falta información de la emisión... Verifique"));
         close();
         return;
     }
     if (m_hidden.TIPTASA != m_hidden.TIPTAS) {
-        ui::messageBox(text("El tipo de tasa de la emisión no coincide con el definido en la orden ...Verifique"));
+        ui::messageBox(QStringLiteral("El tipo de tasa de la emisión no coincide con el definido en la orden ...Verifique"));
         close();
         return;
     }
@@ -534,32 +529,32 @@ bool frmOBRIX120001::refuse(const QString &message, QWidget *focus)
 bool frmOBRIX120001::titleComplete()
 {
     if (m_hidden.TIPTAS.isEmpty()) {
-        refuse(text("Falta información de la emisión... Verifique"), nullptr);
+        refuse(QStringLiteral("Falta información de la emisión... Verifique"), nullptr);
         return false;
     }
     const QDate maturity = F_VENT->date();
     if (!maturity.isValid()) {
-        refuse(text("Falta ingresar la fecha de vencimiento del título individual  ...Verifique"), F_VENT);
+        refuse(QStringLiteral("Falta ingresar la fecha de vencimiento del título individual  ...Verifique"), F_VENT);
         return false;
     }
     if (maturity <= serverDate()) {
-        refuse(text("La fecha de vencimiento debe ser mayor a la fecha del sistema  ...Verifique"), F_VENT);
+        refuse(QStringLiteral("La fecha de vencimiento debe ser mayor a la fecha del sistema  ...Verifique"), F_VENT);
         return false;
     }
     if (!discounted()) {
         if (TASVIG->isNull() || TASVIG->value().toDouble() <= 0) {
-            refuse(text("Falta ingresar la tasa vigente del título individual  ...Verifique"), TASVIG);
+            refuse(QStringLiteral("Falta ingresar la tasa vigente del título individual  ...Verifique"), TASVIG);
             return false;
         }
         if (PERIOD->text().isEmpty() || PERIOD->text() == QLatin1String("0")) {
-            refuse(text("Falta ingresar el período de pago de intereses del título individual  ...Verifique"), PERIOD);
+            refuse(QStringLiteral("Falta ingresar el período de pago de intereses del título individual  ...Verifique"), PERIOD);
             return false;
         }
         const LookupAnswer period = BuscarPeriodo(connection(), PERIOD->text());
         if (period == LookupAnswer::Failed)
             return false; // the failed lookup was reported; nothing is accepted on it
         if (period == LookupAnswer::NotFound) {
-            refuse(text("Período de pago de intereses inválido  ...Verifique"), PERIOD);
+            refuse(QStringLiteral("Período de pago de intereses inválido  ...Verifique"), PERIOD);
             return false;
         }
     }
@@ -580,11 +575,11 @@ void frmOBRIX120001::AceptarTitulo()
     const QString dated = QStringLiteral(" F.Vto:") + maturity.toString(QStringLiteral("dd/MM/yyyy"));
     QString event;
     if (discounted()) {
-        event = text("Ingreso de característica específica para la emisión ") + VALORX->text().trimmed() + dated;
+        event = QStringLiteral("Ingreso de característica específica para la emisión ") + VALORX->text().trimmed() + dated;
     } else {
         title.period = PERIOD->text();
         title.rate = TASVIG->value().toDouble();
-        event = text("Ingreso de características específicas para la emisión ") + VALORX->text().trimmed() + dated +
+        event = QStringLiteral("Ingreso de características específicas para la emisión ") + VALORX->text().trimmed() + dated +
                 QStringLiteral(" Tasa:") + QString::number(title.rate, 'f', 6) + QStringLiteral(" Pagos:") +
                 PERIOD->text().trimmed();
     }
@@ -610,8 +605,8 @@ void frmOBRIX120001::ListaPeriodos()
     if (PERIOD->isReadOnly())
         return;
     gListaValores = std::make_unique<clListaValores>();
-    if (!gListaValores->CargarLista(valuelists::interestPeriods(), text("Código"), text("Descripción"),
-                                    text("Lista de Valores de Períodos"))) {
+    if (!gListaValores->CargarLista(valuelists::interestPeriods(), QStringLiteral("Código"), QStringLiteral("Descripción"),
+                                    QStringLiteral("Lista de Valores de Períodos"))) {
         showValueListNotFound();
     } else if (!gListaValores->CodIte.isEmpty()) {
         PERIOD->setText(gListaValores->CodIte);
@@ -638,7 +633,7 @@ bool frmOBRIX120001::leavePeriod()
     if (!SelectPeriodo(connection(), PERIOD->text(), rows))
         return false;
     if (rows.eof()) {
-        ui::messageBox(text("Período de pago de intereses inválido. Presione F9 para Lista de Valores"));
+        ui::messageBox(QStringLiteral("Período de pago de intereses inválido. Presione F9 para Lista de Valores"));
         PERIOD->clear();
         return false;
     }
@@ -653,7 +648,7 @@ bool frmOBRIX120001::leaveMaturity()
         return true;
     if (F_VENT->date() > serverDate())
         return true;
-    ui::messageBox(text("La fecha de vencimiento debe ser mayor a la fecha del sistema  ...Verifique"));
+    ui::messageBox(QStringLiteral("La fecha de vencimiento debe ser mayor a la fecha del sistema  ...Verifique"));
     F_VENT->setDate(QDate());
     return false;
 }
@@ -664,7 +659,7 @@ bool frmOBRIX120001::leaveRate()
         return true;
     if (TASVIG->value().toDouble() > 0)
         return true;
-    ui::messageBox(text("La tasa vigente debe ser mayor que cero"));
+    ui::messageBox(QStringLiteral("La tasa vigente debe ser mayor que cero"));
     TASVIG->clear();
     return false;
 }

@@ -34,11 +34,6 @@ using namespace vaduru;
 
 namespace {
 
-QString text(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
 // The event box as LogEventos sees it.
 class BlogBox : public EventBox {
 public:
@@ -121,7 +116,7 @@ void openAgreedPrices(FrmOBRIXMenu &menu, bool primary)
 {
     const QString &allowed = primary ? gParPP : gParSP;
     if (allowed == QLatin1String("N")) {
-        ui::messageBox(text(primary ? "No opera modalidad precios convenidos en mercado primario"
+        ui::messageBox(QString::fromUtf8(primary ? "No opera modalidad precios convenidos en mercado primario"
                                     : "No opera modalidad precios convenidos en mercado secundario"),
                        ui::Buttons::Ok, ui::Icon::Exclamation);
         return;
@@ -139,15 +134,15 @@ void openCrossEntry(FrmOBRIXMenu &menu, const CrossCommand &command)
     if (!ruleC())
         return; // the item's own rule: a key can reach a hidden item
     if (command.allowed == QLatin1String("N")) {
-        ui::messageBox(text(command.notAllowed), ui::Buttons::Ok, ui::Icon::Exclamation);
+        ui::messageBox(QString::fromUtf8(command.notAllowed), ui::Buttons::Ok, ui::Icon::Exclamation);
         return;
     }
     if (command.session != QLatin1String("A")) {
-        ui::messageBox(text(command.sessionClosed), ui::Buttons::Ok);
+        ui::messageBox(QString::fromUtf8(command.sessionClosed), ui::Buttons::Ok);
         return;
     }
     if (gOpeGar == QLatin1String("N")) {
-        ui::messageBox(text("Garantía para operar vencida"), ui::Buttons::Ok);
+        ui::messageBox(QStringLiteral("Garantía para operar vencida"), ui::Buttons::Ok);
         return;
     }
     const QString window = QString::fromLatin1(command.window);
@@ -163,7 +158,7 @@ FrmOBRIXMenu::FrmOBRIXMenu(frmMercado *selection, QWidget *parent)
     : WindowBase(kName, parent)
     , m_selection(selection)
 {
-    setWindowTitle(text(kInitialCaption));
+    setWindowTitle(QString::fromUtf8(kInitialCaption));
     leaveHelpKeyToWindow(); // F1 is the key of "Ayuda y Contenido": the help's contents
     buildControls();
     Timer1 = new QTimer(this);
@@ -194,7 +189,7 @@ const std::map<QString, FrmOBRIXMenu::Command, std::less<>> &FrmOBRIXMenu::comma
         {QStringLiteral("Proximas_Subasta"),
          [](FrmOBRIXMenu &m) {
              m.showModelessOnce(QString::fromLatin1(names::auctionOffers),
-                                text("Ingreso a pantalla de próximas a subasta"));
+                                QStringLiteral("Ingreso a pantalla de próximas a subasta"));
          }},
         {QStringLiteral("Particiones_Pujas"),
          [](FrmOBRIXMenu &m) {
@@ -212,7 +207,7 @@ const std::map<QString, FrmOBRIXMenu::Command, std::less<>> &FrmOBRIXMenu::comma
         {QStringLiteral("Actualizar_Todas"), [](FrmOBRIXMenu &m) { m.refreshAll(); }},
         {QStringLiteral("Actualizar_Estado"),
          [](FrmOBRIXMenu &m) {
-             LogEventos(text("Ejecución de Actualizar Estado"));
+             LogEventos(QStringLiteral("Ejecución de Actualizar Estado"));
              m.EstadoSesion();
          }},
         {QStringLiteral("Cambio_Clave"),
@@ -243,12 +238,12 @@ const std::map<QString, FrmOBRIXMenu::Command, std::less<>> &FrmOBRIXMenu::comma
         {QStringLiteral("Informacion_Cliente"),
          [](FrmOBRIXMenu &m) {
              m.showModelessOnce(QString::fromLatin1(names::clientAdministration),
-                                text("Ingreso a pantalla de información auxiliar de clientes"));
+                                QStringLiteral("Ingreso a pantalla de información auxiliar de clientes"));
          }},
         {QStringLiteral("Ayuda_Contenido"), [](FrmOBRIXMenu &m) { m.showHelp(); }},
         {QStringLiteral("Acerca_Kav"),
          [](FrmOBRIXMenu &m) {
-             m.showModalOnce(QString::fromLatin1(names::about), text("Ingreso a Información KAV"));
+             m.showModalOnce(QString::fromLatin1(names::about), QStringLiteral("Ingreso a Información KAV"));
          }},
         {QStringLiteral("Precios_Convenidos_Primario"), [](FrmOBRIXMenu &m) { openAgreedPrices(m, true); }},
         {QStringLiteral("Consulta_Precios_Convenidos_Primario"), [](FrmOBRIXMenu &m) { openAgreedPrices(m, true); }},
@@ -299,7 +294,7 @@ void FrmOBRIXMenu::showModalOnce(const QString &name, const QString &logLine)
 
 void FrmOBRIXMenu::openAll()
 {
-    LogEventos(text("Ejecución de Abrir Todas"));
+    LogEventos(QStringLiteral("Ejecución de Abrir Todas"));
     for (const char *name : {names::board, names::auctionOffers, names::auctions})
         openModeless(QString::fromLatin1(name));
     if (QWidget *auctions = loadedWindow(QString::fromLatin1(names::auctions))) {
@@ -310,14 +305,14 @@ void FrmOBRIXMenu::openAll()
 
 void FrmOBRIXMenu::closeAll()
 {
-    LogEventos(text("Ejecución de Cerrar Todas"));
+    LogEventos(QStringLiteral("Ejecución de Cerrar Todas"));
     for (const char *name : {names::auctionOffers, names::auctions, names::closedOperations, names::board})
         unloadWindow(QString::fromLatin1(name));
 }
 
 void FrmOBRIXMenu::refreshAll()
 {
-    LogEventos(text("Ejecución de Actualizar Todas"));
+    LogEventos(QStringLiteral("Ejecución de Actualizar Todas"));
     const struct {
         const char *name;
         ChildWindow::Refresh ChildWindow::*refresh;
@@ -348,7 +343,7 @@ void FrmOBRIXMenu::showHelp()
         failure = QStringLiteral("No se encontro programa para leer PDF");
     }
     LogEventos(failure);
-    ui::messageBox(failure, ui::Buttons::Ok, ui::Icon::Exclamation, text("Atención"));
+    ui::messageBox(failure, ui::Buttons::Ok, ui::Icon::Exclamation, QStringLiteral("Atención"));
 }
 
 void FrmOBRIXMenu::leaveMarket()
@@ -397,7 +392,7 @@ void FrmOBRIXMenu::ConfigurarMenu()
         SmartStatusBar->setText(QStringLiteral("Usuario"),
                                 QStringLiteral(" Usuario: ") + gUsuario + QStringLiteral("  "));
         SmartStatusBar->setText(QStringLiteral("Version"),
-                                text(" KAV Versión: ") + VersionNumber() + QStringLiteral("  "));
+                                QStringLiteral(" KAV Versión: ") + VersionNumber() + QStringLiteral("  "));
         SmartStatusBar->setText(QStringLiteral("Casa"), QStringLiteral(" Casa: (") + gCasa + QStringLiteral(") ") +
                                                             gNomCortoCasa.trimmed() + QStringLiteral("  "));
         const auto show = [this](const char *key, bool visible) {
@@ -421,7 +416,7 @@ void FrmOBRIXMenu::ConfigurarMenu()
             show("Consulta", ruleD());
         }
     } catch (const std::exception &failure) {
-        reportFailure(text("Configuración de Menú"), failure);
+        reportFailure(QStringLiteral("Configuración de Menú"), failure);
     }
 }
 

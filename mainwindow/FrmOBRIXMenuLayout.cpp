@@ -28,11 +28,6 @@ constexpr int kLogTop = 690;
 constexpr int kMinimumWidth = 12404;
 constexpr int kMinimumHeight = 2340;
 
-QString text(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
 } // namespace
 
 void FrmOBRIXMenu::buildControls()
@@ -100,7 +95,7 @@ void FrmOBRIXMenu::buildMenu()
     };
     for (const auto &menu : menus) {
         const QString key = QString::fromLatin1(menu.key);
-        SmartMenuBar->addMenu(key, text(menu.caption));
+        SmartMenuBar->addMenu(key, QString::fromUtf8(menu.caption));
         SmartMenuBar->setItemVisible(key, menu.shown);
     }
     for (const Item &item : items) {
@@ -109,7 +104,7 @@ void FrmOBRIXMenu::buildMenu()
         if (!item.caption)
             SmartMenuBar->addSeparator(menu, key);
         else
-            SmartMenuBar->addItem(menu, key, text(item.caption),
+            SmartMenuBar->addItem(menu, key, QString::fromUtf8(item.caption),
                                   key == QLatin1String("Ayuda_Contenido") ? QKeySequence(Qt::Key_F1) : QKeySequence());
         SmartMenuBar->setItemVisible(key, item.shown);
     }

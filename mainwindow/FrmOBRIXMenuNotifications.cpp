@@ -20,10 +20,6 @@
 using namespace vaduru;
 
 namespace {
-QString text(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 } // namespace
 
 void FrmOBRIXMenu::socket_DataArrival(const QByteArray &datagram)
@@ -133,7 +129,7 @@ void FrmOBRIXMenu::dayClose()
         refreshLoaded(board);
         moveToFirstRow(loadedWindow(board));
     }
-    ui::messageBox(text("Se ha realizado el cierre del día"), ui::Buttons::Ok, ui::Icon::Information, text("Atención"));
+    ui::messageBox(QStringLiteral("Se ha realizado el cierre del día"), ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("Atención"));
 }
 
 // The rules every session event shares: another market's event refreshes the clock, the own
@@ -157,5 +153,5 @@ void FrmOBRIXMenu::sessionEvent(int code, int digit)
             sessionevents::updateWindows(code, digit);
         }
     }
-    ui::messageBox(sessionevents::message(code, digit), ui::Buttons::Ok, ui::Icon::Information, text("Atención"));
+    ui::messageBox(sessionevents::message(code, digit), ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("Atención"));
 }

@@ -22,11 +22,6 @@ namespace {
 
 constexpr int kMinuteMs = 60000;
 
-QString text(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
 // At least three digits with leading zeros, as the bars write minutes.
 QString minutes3(int value)
 {
@@ -91,9 +86,9 @@ void fitSessionPanels(ui::StatusBar *bar)
 {
     QStringList states;
     for (const char *state : {"A", "D", "C", "F", "I"})
-        states << text(lookOf(QString::fromLatin1(state)).caption);
+        states << QString::fromUtf8(lookOf(QString::fromLatin1(state)).caption);
     bar->fitPanelTo(QStringLiteral("Estado"), states);
-    bar->fitPanelTo(QStringLiteral("Duracion"), {text("Duración : ") + minutes3(-888) + QStringLiteral(" min.")});
+    bar->fitPanelTo(QStringLiteral("Duracion"), {QStringLiteral("Duración : ") + minutes3(-888) + QStringLiteral(" min.")});
     bar->fitPanelTo(QStringLiteral("Inicio"), {QStringLiteral("Hora Inicio : 88:88:88")});
     bar->fitPanelTo(QStringLiteral("Transcurrido"), {elapsedText(888, -888)});
 }
@@ -101,13 +96,13 @@ void fitSessionPanels(ui::StatusBar *bar)
 void paintBar(ui::StatusBar *bar, const Session &session)
 {
     const StateLook look = lookOf(session.state);
-    bar->setText(QStringLiteral("Estado"), text(look.caption));
+    bar->setText(QStringLiteral("Estado"), QString::fromUtf8(look.caption));
     if (QLabel *panel = bar->panel(QStringLiteral("Estado")))
         panel->setProperty("picture", QString::fromLatin1(look.picture));
     bar->setPanelColors(QStringLiteral("Estado"), look.colour);
     const bool running = session.state == QLatin1String("A") || session.state == QLatin1String("D");
     bar->setText(QStringLiteral("Duracion"),
-                 running ? text("Duración : ") + minutes3(session.duration) + QStringLiteral(" min.") : QString());
+                 running ? QStringLiteral("Duración : ") + minutes3(session.duration) + QStringLiteral(" min.") : QString());
     bar->setText(QStringLiteral("Inicio"), running ? QStringLiteral("Hora Inicio : ") + session.start : QString());
     bar->setText(QStringLiteral("Transcurrido"), running ? elapsedText(session.elapsed, session.duration) : QString());
 }
@@ -122,10 +117,10 @@ void FrmOBRIXMenu::buildSessionBars()
         if (QByteArray(name) == "SmartSecundario")
             bar->addPanel(QStringLiteral("Espacio"), QString(), 150);
         if (QByteArray(name) == "SmartReportos")
-            bar->addPanel(QStringLiteral("Titulo"), text("E S T A D O S   D E   S E S I Ó N"), 3000);
+            bar->addPanel(QStringLiteral("Titulo"), QStringLiteral("E S T A D O S   D E   S E S I Ó N"), 3000);
         bar->addPanel(QStringLiteral("Sesion"), QString::fromLatin1(title), 1500);
-        bar->addPanel(QStringLiteral("Estado"), text("Estado de Sesión:"), 2600);
-        bar->addPanel(QStringLiteral("Duracion"), text("Duración:"), 2100);
+        bar->addPanel(QStringLiteral("Estado"), QStringLiteral("Estado de Sesión:"), 2600);
+        bar->addPanel(QStringLiteral("Duracion"), QStringLiteral("Duración:"), 2100);
         bar->addPanel(QStringLiteral("Inicio"), QStringLiteral("Hora inicio :"), 1800);
         bar->addPanel(QStringLiteral("Transcurrido"), QStringLiteral("Tiempo transcurrido :"), 3700);
         for (const char *fixed : {"Titulo", "Sesion"})
@@ -149,7 +144,7 @@ void FrmOBRIXMenu::buildStatusBar()
     SmartStatusBar->addPanel(QStringLiteral("Mercado"), QStringLiteral("Mercado:"), 3000);
     SmartStatusBar->setPanelVisible(QStringLiteral("Mercado"), false);
     SmartStatusBar->addPanel(QStringLiteral("Separador1"), QString(), 0);
-    SmartStatusBar->addPanel(QStringLiteral("Version"), text(" KAV Versión:"), 2200);
+    SmartStatusBar->addPanel(QStringLiteral("Version"), QStringLiteral(" KAV Versión:"), 2200);
     SmartStatusBar->addPanel(QStringLiteral("Fecha"), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")),
                              1300);
     SmartStatusBar->addPanel(QStringLiteral("Servidor"), QStringLiteral(" Hora Servidor: "), 2000);

@@ -31,14 +31,8 @@
 
 using namespace vaduru;
 using namespace vaduru::boardrights;
-using namespace Qt::Literals::StringLiterals;
-
 namespace {
 
-QString text(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 using ui::kCentre, ui::kLeft, ui::kRight;
 using ui::px;
 
@@ -46,42 +40,42 @@ QList<ui::ColumnLayout> primaryAndSecondaryLayout(bool administrator)
 {
     const ui::ColumnLayout buyCount =
         administrator
-            ? ui::ColumnLayout{u"TQX_CODACC"_s, u"Agte"_s, 500, u"0##"_s, kCentre, u"Titulos-Compras"_s, true}
-            : ui::ColumnLayout{u"TQX_CANORC"_s, u"#Ofs"_s, 500, u"##0"_s, kCentre, u"Titulos-Compras1"_s, true};
+            ? ui::ColumnLayout{QStringLiteral("TQX_CODACC"), QStringLiteral("Agte"), 500, QStringLiteral("0##"), kCentre, QStringLiteral("Titulos-Compras"), true}
+            : ui::ColumnLayout{QStringLiteral("TQX_CANORC"), QStringLiteral("#Ofs"), 500, QStringLiteral("##0"), kCentre, QStringLiteral("Titulos-Compras1"), true};
     const ui::ColumnLayout sellCount =
         administrator
-            ? ui::ColumnLayout{u"TQX_CODACV"_s, u"Agte"_s, 500, u"0##"_s, kCentre, u"Titulos-Ventas"_s, true}
-            : ui::ColumnLayout{u"TQX_CANORV"_s, u"#Ofs "_s, 500, u"##0"_s, kCentre, u"Titulos-Ventas1"_s, true};
+            ? ui::ColumnLayout{QStringLiteral("TQX_CODACV"), QStringLiteral("Agte"), 500, QStringLiteral("0##"), kCentre, QStringLiteral("Titulos-Ventas"), true}
+            : ui::ColumnLayout{QStringLiteral("TQX_CANORV"), QStringLiteral("#Ofs "), 500, QStringLiteral("##0"), kCentre, QStringLiteral("Titulos-Ventas1"), true};
     return {
-        {u"TQX_MERKAV"_s, u"M"_s, 225, QString(), kCentre, u"Titulos"_s, true},
-        {u"TQX_PLAORD"_s, u"T +"_s, 435, u"##0"_s, kCentre, u"Titulos"_s, true},
-        {u"TQX_VALORX"_s, u"Emision"_s, 1455, QString(), kLeft, u"Titulos1"_s, true},
-        {u"L1"_s, QString(), 25, QString(), kCentre, u"Division"_s, true, u"Nuevo7"_s},
+        {QStringLiteral("TQX_MERKAV"), QStringLiteral("M"), 225, QString(), kCentre, QStringLiteral("Titulos"), true},
+        {QStringLiteral("TQX_PLAORD"), QStringLiteral("T +"), 435, QStringLiteral("##0"), kCentre, QStringLiteral("Titulos"), true},
+        {QStringLiteral("TQX_VALORX"), QStringLiteral("Emision"), 1455, QString(), kLeft, QStringLiteral("Titulos1"), true},
+        {QStringLiteral("L1"), QString(), 25, QString(), kCentre, QStringLiteral("Division"), true, QStringLiteral("Nuevo7")},
         buyCount,
-        {u"TQX_TIPOPC"_s, u"Ope."_s, 500, QString(), kCentre, u"Titulos-Compras"_s, true},
-        {u"TQX_VALNOC"_s, u"#Acc"_s, 1020, u"###,###,###"_s, kRight, u"Titulos-Compras"_s, true},
-        {u"TQX_MONTOC"_s, u"Monto"_s, 1545, u"###,###,##0.00"_s, kRight, u"Titulos-Compras"_s, true},
-        {u"TQX_PRECOM"_s, u"Precio"_s, 1245, u"###,##0.000000"_s, kRight, u"Titulos-Compras"_s, true},
-        {u"L2"_s, QString(), 25, QString(), kCentre, u"Division"_s, true, u"Nuevo7"_s},
-        {u"TQX_PREVEN"_s, u"Precio"_s, 1245, u"###,##0.000000"_s, kRight, u"Titulos-Ventas"_s, true},
-        {u"TQX_MONTOV"_s, u"Monto"_s, 1545, u"###,###,##0.00"_s, kRight, u"Titulos-Ventas"_s, true},
-        {u"TQX_VALNOV"_s, u"#Acc"_s, 1020, u"###,###,###"_s, kRight, u"Titulos-Ventas"_s, true},
-        {u"TQX_TIPOPV"_s, u"OPe."_s, 500, QString(), kCentre, u"Titulos-Ventas"_s, true},
+        {QStringLiteral("TQX_TIPOPC"), QStringLiteral("Ope."), 500, QString(), kCentre, QStringLiteral("Titulos-Compras"), true},
+        {QStringLiteral("TQX_VALNOC"), QStringLiteral("#Acc"), 1020, QStringLiteral("###,###,###"), kRight, QStringLiteral("Titulos-Compras"), true},
+        {QStringLiteral("TQX_MONTOC"), QStringLiteral("Monto"), 1545, QStringLiteral("###,###,##0.00"), kRight, QStringLiteral("Titulos-Compras"), true},
+        {QStringLiteral("TQX_PRECOM"), QStringLiteral("Precio"), 1245, QStringLiteral("###,##0.000000"), kRight, QStringLiteral("Titulos-Compras"), true},
+        {QStringLiteral("L2"), QString(), 25, QString(), kCentre, QStringLiteral("Division"), true, QStringLiteral("Nuevo7")},
+        {QStringLiteral("TQX_PREVEN"), QStringLiteral("Precio"), 1245, QStringLiteral("###,##0.000000"), kRight, QStringLiteral("Titulos-Ventas"), true},
+        {QStringLiteral("TQX_MONTOV"), QStringLiteral("Monto"), 1545, QStringLiteral("###,###,##0.00"), kRight, QStringLiteral("Titulos-Ventas"), true},
+        {QStringLiteral("TQX_VALNOV"), QStringLiteral("#Acc"), 1020, QStringLiteral("###,###,###"), kRight, QStringLiteral("Titulos-Ventas"), true},
+        {QStringLiteral("TQX_TIPOPV"), QStringLiteral("OPe."), 500, QString(), kCentre, QStringLiteral("Titulos-Ventas"), true},
         sellCount,
-        {u"TQX_CODMER"_s, u"M"_s, 250, QString(), kCentre, u"Titulos"_s, false},
-        {u"TQX_MODNEG"_s, u"M.Negocia"_s, 1000, QString(), kRight, u"Titulos-Compras"_s, false},
-        {u"TQX_TN_ORD"_s, u"tn_orv"_s, 800, QString(), kRight, u"Titulos-Ventas"_s, false},
-        {u"TQX_T_INDV"_s, u"t_indv"_s, 800, QString(), kRight, u"Titulos-Ventas"_s, false},
-        {u"TQX_NUMORC"_s, u"No.Orden"_s, 800, QString(), kRight, u"Titulos-Compras"_s, false},
-        {u"TQX_FECORC"_s, u"F.Orden"_s, 900, u"dd/mm/yyyy"_s, kCentre, u"Titulos-Compras"_s, false},
-        {u"TQX_NUMORV"_s, u"No.Orden"_s, 800, QString(), kRight, u"Titulos-Ventas"_s, false},
-        {u"TQX_FECORV"_s, u"F.Orden"_s, 900, u"dd/mm/yyyy"_s, kCentre, u"Titulos-Ventas"_s, false},
-        {u"TQX_F_VENT"_s, u"F_VENT"_s, 900, u"dd/mm/yyyy"_s, kCentre, u"Titulos-Ventas"_s, false},
-        {u"TQX_TASVIG"_s, u"Tasvig"_s, 800, u"##0.000000"_s, kRight, QString(), false},
-        {u"TQX_PERIOD"_s, u"Pago"_s, 650, u"##0"_s, kRight, QString(), false},
-        {u"TQX_NO_MUL"_s, u"no_mul"_s, 800, QString(), kRight, u"Titulos-Ventas"_s, false},
-        {u"TQX_CTAPRC"_s, u"ctaprc"_s, 800, QString(), kRight, u"Titulos-Ventas"_s, false},
-        {u"TQX_CTAPRV"_s, u"ctaprv"_s, 800, QString(), kRight, u"Titulos-Ventas"_s, false},
+        {QStringLiteral("TQX_CODMER"), QStringLiteral("M"), 250, QString(), kCentre, QStringLiteral("Titulos"), false},
+        {QStringLiteral("TQX_MODNEG"), QStringLiteral("M.Negocia"), 1000, QString(), kRight, QStringLiteral("Titulos-Compras"), false},
+        {QStringLiteral("TQX_TN_ORD"), QStringLiteral("tn_orv"), 800, QString(), kRight, QStringLiteral("Titulos-Ventas"), false},
+        {QStringLiteral("TQX_T_INDV"), QStringLiteral("t_indv"), 800, QString(), kRight, QStringLiteral("Titulos-Ventas"), false},
+        {QStringLiteral("TQX_NUMORC"), QStringLiteral("No.Orden"), 800, QString(), kRight, QStringLiteral("Titulos-Compras"), false},
+        {QStringLiteral("TQX_FECORC"), QStringLiteral("F.Orden"), 900, QStringLiteral("dd/mm/yyyy"), kCentre, QStringLiteral("Titulos-Compras"), false},
+        {QStringLiteral("TQX_NUMORV"), QStringLiteral("No.Orden"), 800, QString(), kRight, QStringLiteral("Titulos-Ventas"), false},
+        {QStringLiteral("TQX_FECORV"), QStringLiteral("F.Orden"), 900, QStringLiteral("dd/mm/yyyy"), kCentre, QStringLiteral("Titulos-Ventas"), false},
+        {QStringLiteral("TQX_F_VENT"), QStringLiteral("F_VENT"), 900, QStringLiteral("dd/mm/yyyy"), kCentre, QStringLiteral("Titulos-Ventas"), false},
+        {QStringLiteral("TQX_TASVIG"), QStringLiteral("Tasvig"), 800, QStringLiteral("##0.000000"), kRight, QString(), false},
+        {QStringLiteral("TQX_PERIOD"), QStringLiteral("Pago"), 650, QStringLiteral("##0"), kRight, QString(), false},
+        {QStringLiteral("TQX_NO_MUL"), QStringLiteral("no_mul"), 800, QString(), kRight, QStringLiteral("Titulos-Ventas"), false},
+        {QStringLiteral("TQX_CTAPRC"), QStringLiteral("ctaprc"), 800, QString(), kRight, QStringLiteral("Titulos-Ventas"), false},
+        {QStringLiteral("TQX_CTAPRV"), QStringLiteral("ctaprv"), 800, QString(), kRight, QStringLiteral("Titulos-Ventas"), false},
     };
 }
 
@@ -89,40 +83,40 @@ QList<ui::ColumnLayout> repoLayout(bool administrator)
 {
     const ui::ColumnLayout buyCount =
         administrator
-            ? ui::ColumnLayout{u"tqx_codacc"_s, u"Agte"_s, 685, u"0##"_s, kCentre, u"Titulos-Compras"_s, true}
-            : ui::ColumnLayout{u"tqx_canorc"_s, u"#Ofs"_s, 685, u"##0"_s, kCentre, u"Titulos-Compras1"_s, true};
+            ? ui::ColumnLayout{QStringLiteral("tqx_codacc"), QStringLiteral("Agte"), 685, QStringLiteral("0##"), kCentre, QStringLiteral("Titulos-Compras"), true}
+            : ui::ColumnLayout{QStringLiteral("tqx_canorc"), QStringLiteral("#Ofs"), 685, QStringLiteral("##0"), kCentre, QStringLiteral("Titulos-Compras1"), true};
     const ui::ColumnLayout sellCount =
         administrator
-            ? ui::ColumnLayout{u"tqx_codacv"_s, u"Agte"_s, 685, u"0##"_s, kCentre, u"Titulos-Ventas"_s, true}
-            : ui::ColumnLayout{u"tqx_canorv"_s, u"#Ofs "_s, 685, u"##0"_s, kCentre, u"Titulos-Ventas1"_s, true};
+            ? ui::ColumnLayout{QStringLiteral("tqx_codacv"), QStringLiteral("Agte"), 685, QStringLiteral("0##"), kCentre, QStringLiteral("Titulos-Ventas"), true}
+            : ui::ColumnLayout{QStringLiteral("tqx_canorv"), QStringLiteral("#Ofs "), 685, QStringLiteral("##0"), kCentre, QStringLiteral("Titulos-Ventas1"), true};
     QList<ui::ColumnLayout> layout = {
-        {u"tqx_valorx"_s, u"Emision"_s, 1455, QString(), kLeft, u"Titulos1"_s, true},
-        {u"L1"_s, QString(), 25, QString(), kCentre, u"Division"_s, true, u"Nuevo7"_s},
-        {u"TQX_PLALIC"_s, u"T +"_s, 350, u"##0"_s, kCentre, u"Titulos-Compras"_s, true},
+        {QStringLiteral("tqx_valorx"), QStringLiteral("Emision"), 1455, QString(), kLeft, QStringLiteral("Titulos1"), true},
+        {QStringLiteral("L1"), QString(), 25, QString(), kCentre, QStringLiteral("Division"), true, QStringLiteral("Nuevo7")},
+        {QStringLiteral("TQX_PLALIC"), QStringLiteral("T +"), 350, QStringLiteral("##0"), kCentre, QStringLiteral("Titulos-Compras"), true},
         buyCount,
-        {u"tqx_valnoc"_s, u"Monto"_s, 1300, u"###,###,##0.00"_s, kRight, u"Titulos-Compras"_s, true},
-        {u"TQX_RENCOM"_s, u"Rdto."_s, 700, u"##0.00"_s, kRight, u"Titulos-Compras"_s, true},
-        {u"TQX_PLACOM"_s, u"Plazo"_s, 600, u"##0"_s, kCentre, u"Titulos-Compras"_s, true},
-        {u"L2"_s, QString(), 25, QString(), kCentre, u"Division"_s, true, u"Nuevo7"_s},
-        {u"TQX_PLAVEN"_s, u"Plazo"_s, 600, u"##0"_s, kCentre, u"Titulos-Ventas"_s, true},
-        {u"TQX_RENVEN"_s, u"Rdto."_s, 700, u"##0.00"_s, kRight, u"Titulos-Ventas"_s, true},
-        {u"tqx_valnov"_s, u"Monto"_s, 1300, u"###,###,##0.00"_s, kRight, u"Titulos-Ventas"_s, true},
+        {QStringLiteral("tqx_valnoc"), QStringLiteral("Monto"), 1300, QStringLiteral("###,###,##0.00"), kRight, QStringLiteral("Titulos-Compras"), true},
+        {QStringLiteral("TQX_RENCOM"), QStringLiteral("Rdto."), 700, QStringLiteral("##0.00"), kRight, QStringLiteral("Titulos-Compras"), true},
+        {QStringLiteral("TQX_PLACOM"), QStringLiteral("Plazo"), 600, QStringLiteral("##0"), kCentre, QStringLiteral("Titulos-Compras"), true},
+        {QStringLiteral("L2"), QString(), 25, QString(), kCentre, QStringLiteral("Division"), true, QStringLiteral("Nuevo7")},
+        {QStringLiteral("TQX_PLAVEN"), QStringLiteral("Plazo"), 600, QStringLiteral("##0"), kCentre, QStringLiteral("Titulos-Ventas"), true},
+        {QStringLiteral("TQX_RENVEN"), QStringLiteral("Rdto."), 700, QStringLiteral("##0.00"), kRight, QStringLiteral("Titulos-Ventas"), true},
+        {QStringLiteral("tqx_valnov"), QStringLiteral("Monto"), 1300, QStringLiteral("###,###,##0.00"), kRight, QStringLiteral("Titulos-Ventas"), true},
         sellCount,
-        {u"TQX_PLALIV"_s, u"T +"_s, 350, u"##0"_s, kCentre, u"Titulos-Ventas"_s, true},
-        {u"tqx_codmer"_s, u"M"_s, 250, QString(), kCentre, u"Titulos"_s, false},
-        {u"tqx_modneg"_s, u"M.Negocia"_s, 1000, QString(), kRight, u"Titulos-Compras"_s, false},
-        {u"TQX_T_INDV"_s, u"t_indv"_s, 800, QString(), kRight, u"Titulos-Ventas"_s, false},
-        {u"tqx_rentax"_s, u"R"_s, 250, QString(), kCentre, u"Titulos"_s, false},
-        {u"TQX_CTAPRC"_s, u"ctaprc"_s, 800, QString(), kRight, u"Titulos-Ventas"_s, false},
-        {u"TQX_CTAPRV"_s, u"ctaprv"_s, 800, QString(), kRight, u"Titulos-Ventas"_s, false},
+        {QStringLiteral("TQX_PLALIV"), QStringLiteral("T +"), 350, QStringLiteral("##0"), kCentre, QStringLiteral("Titulos-Ventas"), true},
+        {QStringLiteral("tqx_codmer"), QStringLiteral("M"), 250, QString(), kCentre, QStringLiteral("Titulos"), false},
+        {QStringLiteral("tqx_modneg"), QStringLiteral("M.Negocia"), 1000, QString(), kRight, QStringLiteral("Titulos-Compras"), false},
+        {QStringLiteral("TQX_T_INDV"), QStringLiteral("t_indv"), 800, QString(), kRight, QStringLiteral("Titulos-Ventas"), false},
+        {QStringLiteral("tqx_rentax"), QStringLiteral("R"), 250, QString(), kCentre, QStringLiteral("Titulos"), false},
+        {QStringLiteral("TQX_CTAPRC"), QStringLiteral("ctaprc"), 800, QString(), kRight, QStringLiteral("Titulos-Ventas"), false},
+        {QStringLiteral("TQX_CTAPRV"), QStringLiteral("ctaprv"), 800, QString(), kRight, QStringLiteral("Titulos-Ventas"), false},
     };
     if (administrator) {
-        layout << ui::ColumnLayout{u"TQX_NUMCOM"_s, u"No.Orden"_s, 800, QString(), kRight, u"Titulos-Compras"_s, false}
-               << ui::ColumnLayout{u"tqx_fecorc"_s, u"F.Orden"_s,         900,  u"dd/mm/yyyy"_s,
-                                   kCentre,         u"Titulos-Compras"_s, false}
-               << ui::ColumnLayout{u"TQX_NUMVEN"_s, u"No.Orden"_s, 800, QString(), kRight, u"Titulos-Ventas"_s, false}
-               << ui::ColumnLayout{u"tqx_fecorv"_s, u"F.Orden"_s,        900,  u"dd/mm/yyyy"_s,
-                                   kCentre,         u"Titulos-Ventas"_s, false};
+        layout << ui::ColumnLayout{QStringLiteral("TQX_NUMCOM"), QStringLiteral("No.Orden"), 800, QString(), kRight, QStringLiteral("Titulos-Compras"), false}
+               << ui::ColumnLayout{QStringLiteral("tqx_fecorc"), QStringLiteral("F.Orden"),         900,  QStringLiteral("dd/mm/yyyy"),
+                                   kCentre,         QStringLiteral("Titulos-Compras"), false}
+               << ui::ColumnLayout{QStringLiteral("TQX_NUMVEN"), QStringLiteral("No.Orden"), 800, QString(), kRight, QStringLiteral("Titulos-Ventas"), false}
+               << ui::ColumnLayout{QStringLiteral("tqx_fecorv"), QStringLiteral("F.Orden"),        900,  QStringLiteral("dd/mm/yyyy"),
+                                   kCentre,         QStringLiteral("Titulos-Ventas"), false};
     }
     return layout;
 }
@@ -234,9 +228,9 @@ void FrmOBRIX101000::buildCommandBar()
     SUIComandos->addSeparator();
     SUIComandos->addItem(QStringLiteral("F3"), QStringLiteral(" Venta Primario"), PrimaryOrRepoCross);
     SUIComandos->addSeparator();
-    SUIComandos->addItem(QStringLiteral("F4"), text("Admón Compras"), BuyAdministration);
+    SUIComandos->addItem(QStringLiteral("F4"), QStringLiteral("Admón Compras"), BuyAdministration);
     SUIComandos->addSeparator();
-    SUIComandos->addItem(QStringLiteral("F6"), text(" Admón Ventas"), SellAdministration);
+    SUIComandos->addItem(QStringLiteral("F6"), QStringLiteral(" Admón Ventas"), SellAdministration);
     SUIComandos->addSpacer();
     SUIComandos->addItem(QStringLiteral("5"), QStringLiteral("Salir  "), Close, QStringLiteral("Salir"));
     for (const QString &key : kFunctionKeys)
@@ -385,11 +379,11 @@ void FrmOBRIX101000::FormatoGrid()
     GEXConsulta->applyColumns(repo ? repoLayout(administrator) : primaryAndSecondaryLayout(administrator));
     // Each side's columns, from the divider on, under a header group in its side's colour; the
     // band above the grid names the sides.
-    const QString buyFirst = repo ? u"TQX_PLALIC"_s : (administrator ? u"TQX_CODACC"_s : u"TQX_CANORC"_s);
-    const QString sellLast = repo ? u"TQX_PLALIV"_s : (administrator ? u"TQX_CODACV"_s : u"TQX_CANORV"_s);
+    const QString buyFirst = repo ? QStringLiteral("TQX_PLALIC") : (administrator ? QStringLiteral("TQX_CODACC") : QStringLiteral("TQX_CANORC"));
+    const QString sellLast = repo ? QStringLiteral("TQX_PLALIV") : (administrator ? QStringLiteral("TQX_CODACV") : QStringLiteral("TQX_CANORV"));
     GEXConsulta->setHeaderGroups(
-        {{QString(), u"Titulos-Compras"_s, buyFirst, repo ? u"TQX_PLACOM"_s : u"TQX_PRECOM"_s},
-         {QString(), u"Titulos-Ventas"_s, repo ? u"TQX_PLAVEN"_s : u"TQX_PREVEN"_s, sellLast}});
+        {{QString(), QStringLiteral("Titulos-Compras"), buyFirst, repo ? QStringLiteral("TQX_PLACOM") : QStringLiteral("TQX_PRECOM")},
+         {QString(), QStringLiteral("Titulos-Ventas"), repo ? QStringLiteral("TQX_PLAVEN") : QStringLiteral("TQX_PREVEN"), sellLast}});
     alignSideTitles();
 }
 
@@ -478,7 +472,7 @@ void FrmOBRIX101000::TITULO_Click()
 void FrmOBRIX101000::ListaEmisores()
 {
     gListaValores = std::make_unique<clListaValores>();
-    if (!gListaValores->CargarLista(valuelists::activeIssuers(), text("Código"), QStringLiteral("Nombre"),
+    if (!gListaValores->CargarLista(valuelists::activeIssuers(), QStringLiteral("Código"), QStringLiteral("Nombre"),
                                     QStringLiteral("Lista de Valores de Emisores"))) {
         gListaValores.reset();
         showValueListNotFound();
@@ -493,7 +487,7 @@ void FrmOBRIX101000::SUIComandos_ItemClick(ui::CommandItem *item)
 {
     const bool repo = gTipoMercado == QLatin1String("R");
     const bool repoActive = repo && gEstadoPrimario == QLatin1String("A");
-    const auto guaranteeExpired = [] { ui::messageBox(text("Garantía para operar vencida"), ui::Buttons::Ok); };
+    const auto guaranteeExpired = [] { ui::messageBox(QStringLiteral("Garantía para operar vencida"), ui::Buttons::Ok); };
     // The order and administration windows are modal and owned by the board.
     const auto open = [this](const char *window) { openChildWindow(QString::fromLatin1(window), this); };
     // A key reaches an item that a session event has not switched yet: the rights and the

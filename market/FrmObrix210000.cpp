@@ -15,8 +15,6 @@
 #include <QLabel>
 
 using namespace vaduru;
-using namespace Qt::Literals::StringLiterals;
-
 namespace {
 
 using ui::kCentre, ui::kLeft, ui::kRight;
@@ -40,29 +38,29 @@ constexpr auctionrows::Ordinals kOrdinals = [] {
 QList<ui::ColumnLayout> primaryAndSecondaryLayout()
 {
     return {
-        {u"tqx_numsub"_s, u"No"_s, 345, QString(), kRight},
-        {u"tqx_merkav"_s, u"M"_s, 215, QString(), kCentre},
-        {u"tqx_plaord"_s, u"T +"_s, 350, QString(), kCentre},
-        {u"tqx_tn_sub"_s, u"ToN"_s, 350, QString(), kCentre},
-        {u"tqx_valorx"_s, u"Emision"_s, 1395, QString(), kLeft},
-        {u"tqx_valnox"_s, u"#Acc"_s, 975, u"###,###,###"_s, kRight},
-        {u"tqx_valnoy"_s, u"Monto"_s, 1200, u"###,###,##0.00"_s, kRight},
-        {u"tqx_precio"_s, u"Precio"_s, 1245, u"###,##0.000000"_s, kRight},
-        {u"PROPIE"_s, u"P"_s, 215, QString(), kCentre, QString(), showsHousePart()},
-        {u"tqx_codacc"_s, u"AC"_s, 350, QString(), kCentre, QString(), showsAgents()},
-        {u"tqx_codacv"_s, u"AV"_s, 350, QString(), kCentre, QString(), showsAgents()},
-        {u"tqx_codccc"_s, u"CC"_s, 435, QString(), kCentre, QString(), false},
-        {u"tqx_codccv"_s, u"CV"_s, 435, QString(), kCentre, QString(), false},
-        {u"tqx_tasvig"_s, u"Tasa"_s, 840, u"##0.000000"_s, kRight},
-        {u"tqx_period"_s, u"Pago"_s, 450, u"##0"_s, kCentre},
-        {u"tqx_f_vent"_s, u"F.Vto."_s, 705, u"dd/mm/yy"_s, kCentre},
-        {u"tqx_minneg"_s, u"Minimo"_s, 885, u"###,##0.00"_s, kRight},
-        {u"tqx_mulneg"_s, u"Multiplo"_s, 1200, u"###,##0.000000"_s, kRight},
-        {u"tqx_codmer"_s, u"M"_s, 300, QString(), kCentre, QString(), false},
-        {u"tqx_modneg"_s, u"Mo"_s, 300, QString(), kCentre, QString(), false},
-        {u"tqx_ctapro"_s, u"ctapro"_s, 300, QString(), kCentre, QString(), false},
-        {u"tqx_tipopc"_s, u"tqx_tipopc"_s, 300, QString(), kCentre, QString(), false},
-        {u"tqx_tipopv"_s, u"tqx_tipopv"_s, 300, QString(), kCentre, QString(), false},
+        {QStringLiteral("tqx_numsub"), QStringLiteral("No"), 345, QString(), kRight},
+        {QStringLiteral("tqx_merkav"), QStringLiteral("M"), 215, QString(), kCentre},
+        {QStringLiteral("tqx_plaord"), QStringLiteral("T +"), 350, QString(), kCentre},
+        {QStringLiteral("tqx_tn_sub"), QStringLiteral("ToN"), 350, QString(), kCentre},
+        {QStringLiteral("tqx_valorx"), QStringLiteral("Emision"), 1395, QString(), kLeft},
+        {QStringLiteral("tqx_valnox"), QStringLiteral("#Acc"), 975, QStringLiteral("###,###,###"), kRight},
+        {QStringLiteral("tqx_valnoy"), QStringLiteral("Monto"), 1200, QStringLiteral("###,###,##0.00"), kRight},
+        {QStringLiteral("tqx_precio"), QStringLiteral("Precio"), 1245, QStringLiteral("###,##0.000000"), kRight},
+        {QStringLiteral("PROPIE"), QStringLiteral("P"), 215, QString(), kCentre, QString(), showsHousePart()},
+        {QStringLiteral("tqx_codacc"), QStringLiteral("AC"), 350, QString(), kCentre, QString(), showsAgents()},
+        {QStringLiteral("tqx_codacv"), QStringLiteral("AV"), 350, QString(), kCentre, QString(), showsAgents()},
+        {QStringLiteral("tqx_codccc"), QStringLiteral("CC"), 435, QString(), kCentre, QString(), false},
+        {QStringLiteral("tqx_codccv"), QStringLiteral("CV"), 435, QString(), kCentre, QString(), false},
+        {QStringLiteral("tqx_tasvig"), QStringLiteral("Tasa"), 840, QStringLiteral("##0.000000"), kRight},
+        {QStringLiteral("tqx_period"), QStringLiteral("Pago"), 450, QStringLiteral("##0"), kCentre},
+        {QStringLiteral("tqx_f_vent"), QStringLiteral("F.Vto."), 705, QStringLiteral("dd/mm/yy"), kCentre},
+        {QStringLiteral("tqx_minneg"), QStringLiteral("Minimo"), 885, QStringLiteral("###,##0.00"), kRight},
+        {QStringLiteral("tqx_mulneg"), QStringLiteral("Multiplo"), 1200, QStringLiteral("###,##0.000000"), kRight},
+        {QStringLiteral("tqx_codmer"), QStringLiteral("M"), 300, QString(), kCentre, QString(), false},
+        {QStringLiteral("tqx_modneg"), QStringLiteral("Mo"), 300, QString(), kCentre, QString(), false},
+        {QStringLiteral("tqx_ctapro"), QStringLiteral("ctapro"), 300, QString(), kCentre, QString(), false},
+        {QStringLiteral("tqx_tipopc"), QStringLiteral("tqx_tipopc"), 300, QString(), kCentre, QString(), false},
+        {QStringLiteral("tqx_tipopv"), QStringLiteral("tqx_tipopv"), 300, QString(), kCentre, QString(), false},
     };
 }
 
@@ -70,25 +68,25 @@ QList<ui::ColumnLayout> primaryAndSecondaryLayout()
 QList<ui::ColumnLayout> repoLayout()
 {
     return {
-        {u"tqx_numsub"_s, u"No"_s, 500, QString(), kRight},
-        {u"tqx_plaliq"_s, u"T +"_s, 350, QString(), kCentre},
-        {u"tqx_valorx"_s, u"Emision"_s, 1600, QString(), kLeft},
-        {u"tqx_valnom"_s, u"Monto"_s, 1300, u"##,###,##0.00"_s, kRight},
-        {u"tqx_rendim"_s, u"Rdto."_s, 600, u"##0.00"_s, kRight},
-        {u"tqx_plaord"_s, u"Plazo"_s, 600, QString(), kCentre},
-        {u"PROPIE"_s, u"P"_s, 300, QString(), kCentre, QString(), showsHousePart()},
-        {u"tqx_codacc"_s, u"AC"_s, 500, QString(), kCentre, QString(), showsAgents()},
-        {u"tqx_codacv"_s, u"AV"_s, 500, QString(), kCentre, QString(), showsAgents()},
-        {u"tqx_tasvig"_s, u"Tasa"_s, 1000, u"##0.000000"_s, kRight},
-        {u"tqx_period"_s, u"Pago"_s, 600, u"##0"_s, kCentre},
-        {u"tqx_f_vent"_s, u"F.Vto."_s, 1000, u"dd/mm/yy"_s, kCentre},
-        {u"tqx_minneg"_s, u"Minimo"_s, 1000, u"###,##0.00"_s, kRight},
-        {u"tqx_mulneg"_s, u"Multiplo"_s, 1300, u"###,##0.000000"_s, kRight},
-        {u"tqx_codmer"_s, u"M"_s, 300, QString(), kCentre, QString(), false},
-        {u"tqx_codccc"_s, u"CC"_s, 300, QString(), kCentre, QString(), false},
-        {u"tqx_codccv"_s, u"CV"_s, 300, QString(), kCentre, QString(), false},
-        {u"tqx_modneg"_s, u"Mo"_s, 300, QString(), kCentre, QString(), false},
-        {u"tqx_ctapro"_s, u"ctapro"_s, 300, QString(), kCentre, QString(), false},
+        {QStringLiteral("tqx_numsub"), QStringLiteral("No"), 500, QString(), kRight},
+        {QStringLiteral("tqx_plaliq"), QStringLiteral("T +"), 350, QString(), kCentre},
+        {QStringLiteral("tqx_valorx"), QStringLiteral("Emision"), 1600, QString(), kLeft},
+        {QStringLiteral("tqx_valnom"), QStringLiteral("Monto"), 1300, QStringLiteral("##,###,##0.00"), kRight},
+        {QStringLiteral("tqx_rendim"), QStringLiteral("Rdto."), 600, QStringLiteral("##0.00"), kRight},
+        {QStringLiteral("tqx_plaord"), QStringLiteral("Plazo"), 600, QString(), kCentre},
+        {QStringLiteral("PROPIE"), QStringLiteral("P"), 300, QString(), kCentre, QString(), showsHousePart()},
+        {QStringLiteral("tqx_codacc"), QStringLiteral("AC"), 500, QString(), kCentre, QString(), showsAgents()},
+        {QStringLiteral("tqx_codacv"), QStringLiteral("AV"), 500, QString(), kCentre, QString(), showsAgents()},
+        {QStringLiteral("tqx_tasvig"), QStringLiteral("Tasa"), 1000, QStringLiteral("##0.000000"), kRight},
+        {QStringLiteral("tqx_period"), QStringLiteral("Pago"), 600, QStringLiteral("##0"), kCentre},
+        {QStringLiteral("tqx_f_vent"), QStringLiteral("F.Vto."), 1000, QStringLiteral("dd/mm/yy"), kCentre},
+        {QStringLiteral("tqx_minneg"), QStringLiteral("Minimo"), 1000, QStringLiteral("###,##0.00"), kRight},
+        {QStringLiteral("tqx_mulneg"), QStringLiteral("Multiplo"), 1300, QStringLiteral("###,##0.000000"), kRight},
+        {QStringLiteral("tqx_codmer"), QStringLiteral("M"), 300, QString(), kCentre, QString(), false},
+        {QStringLiteral("tqx_codccc"), QStringLiteral("CC"), 300, QString(), kCentre, QString(), false},
+        {QStringLiteral("tqx_codccv"), QStringLiteral("CV"), 300, QString(), kCentre, QString(), false},
+        {QStringLiteral("tqx_modneg"), QStringLiteral("Mo"), 300, QString(), kCentre, QString(), false},
+        {QStringLiteral("tqx_ctapro"), QStringLiteral("ctapro"), 300, QString(), kCentre, QString(), false},
     };
 }
 
@@ -104,19 +102,19 @@ FrmObrix210000::FrmObrix210000(QWidget *parent)
         [this](const ui::GridRow &row, int column) { return cellStyle(row, column); },
         [this](int keyCode) { ManejoTeclas(keyCode, {}); });
 
-    Label1 = new QLabel(u"K O R D"_s, this);
-    Label1->setObjectName(u"Label1"_s);
+    Label1 = new QLabel(QStringLiteral("K O R D"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
 
     SUIComandos = new ui::CommandBar(this);
-    SUIComandos->setObjectName(u"SUIComandos"_s);
-    SUIComandos->addItem(u"Salir"_s, u"Salir"_s, kClose, u"Salir"_s);
+    SUIComandos->setObjectName(QStringLiteral("SUIComandos"));
+    SUIComandos->addItem(QStringLiteral("Salir"), QStringLiteral("Salir"), kClose, QStringLiteral("Salir"));
     connect(SUIComandos, &ui::CommandBar::itemClicked, this,
             [this](ui::CommandItem *item) { trapped(caption(), [&] { SUIComandos_ItemClick(item); }); });
 }
 
 void FrmObrix210000::Form_Load()
 {
-    setWindowTitle(QString::fromUtf8(kCaption) + u" - "_s + gNomMercado);
+    setWindowTitle(QString::fromUtf8(kCaption) + QStringLiteral(" - ") + gNomMercado);
     trapped(caption(), [this] { placeInTheMarketWindows(); });
     trapped(caption(), [this] { CargarEstilos(); });
     trapped(caption(), [this] {

@@ -15,8 +15,6 @@
 #include <QRadioButton>
 
 using namespace vaduru;
-using namespace Qt::Literals::StringLiterals;
-
 namespace {
 
 using ui::kCentre, ui::kLeft, ui::kRight;
@@ -49,37 +47,37 @@ QList<ui::ColumnLayout> closedLayout()
 {
     const bool monitor = gModulo == QLatin1String("M");
     return {
-        {u"tqx_numopc"_s, u"No"_s, 405, QString(), kRight},
-        {u"tqx_merkav"_s, u"M"_s, 330, QString(), kCentre},
-        {u"tqx_modkav"_s, u"Mo"_s, 435, QString(), kCentre},
-        {u"tqx_plaope"_s, u"T +"_s, 525, QString(), kCentre},
-        {u"tqx_diaope"_s, u"Plazo"_s, 660, QString(), kCentre},
-        {u"tqx_codmer"_s, u"M"_s, 300, QString(), kCentre, QString(), false},
-        {u"tqx_codtit"_s, u"Titulo"_s, 1395, QString(), kLeft},
-        {u"tqx_cserie"_s, u"Serie"_s, 615, QString(), kLeft},
-        {u"tqx_valnox"_s, u"#Acc"_s, 1185, u"###,###,###"_s, kRight},
-        {u"tqx_valnoy"_s, u"Nominal"_s, 1455, u"###,###,###,##0.00"_s, kRight},
-        {u"tqx_renbto"_s, u"R.Bto"_s, 690, u"##0.00"_s, kRight},
-        {u"tqx_precio"_s, u"Precio"_s, 1500, u"###,##0.000000"_s, kRight},
-        {u"tqx_codtcc"_s, u"Cte.Com"_s, 870, QString(), kCentre},
-        {u"tqx_codtcv"_s, u"Cte.Vta"_s, 870, QString(), kCentre},
-        {u"tqx_codmic"_s, u"AC"_s, 630, QString(), kCentre},
-        {u"tqx_codmiv"_s, u"AV"_s, 630, QString(), kCentre},
-        {u"tqx_codccc"_s, u"CC"_s, 435, QString(), kCentre, QString(), monitor},
-        {u"tqx_codccv"_s, u"CV"_s, 435, QString(), kCentre, QString(), monitor},
-        {u"tqx_subccc"_s, u"C.Compra"_s, 1000, QString(), kLeft, QString(), false},
-        {u"tqx_subccv"_s, u"C.Vende"_s, 1000, QString(), kLeft, QString(), false},
-        {u"tqx_subacc"_s, u"tqx_submic"_s, 1000, QString(), kLeft, QString(), false},
-        {u"tqx_subacv"_s, u"tqx_submiv"_s, 1000, QString(), kLeft, QString(), false},
-        {u"tqx_ganper"_s, u"G/P"_s, 435, QString(), kCentre, QString(), gModulo == QLatin1String("O")},
-        {u"tqx_tipopc"_s, u"tqx_tipopc"_s, 800, QString(), kCentre, QString(), false},
-        {u"tqx_tipopv"_s, u"tqx_tipopv"_s, 800, QString(), kCentre, QString(), false},
+        {QStringLiteral("tqx_numopc"), QStringLiteral("No"), 405, QString(), kRight},
+        {QStringLiteral("tqx_merkav"), QStringLiteral("M"), 330, QString(), kCentre},
+        {QStringLiteral("tqx_modkav"), QStringLiteral("Mo"), 435, QString(), kCentre},
+        {QStringLiteral("tqx_plaope"), QStringLiteral("T +"), 525, QString(), kCentre},
+        {QStringLiteral("tqx_diaope"), QStringLiteral("Plazo"), 660, QString(), kCentre},
+        {QStringLiteral("tqx_codmer"), QStringLiteral("M"), 300, QString(), kCentre, QString(), false},
+        {QStringLiteral("tqx_codtit"), QStringLiteral("Titulo"), 1395, QString(), kLeft},
+        {QStringLiteral("tqx_cserie"), QStringLiteral("Serie"), 615, QString(), kLeft},
+        {QStringLiteral("tqx_valnox"), QStringLiteral("#Acc"), 1185, QStringLiteral("###,###,###"), kRight},
+        {QStringLiteral("tqx_valnoy"), QStringLiteral("Nominal"), 1455, QStringLiteral("###,###,###,##0.00"), kRight},
+        {QStringLiteral("tqx_renbto"), QStringLiteral("R.Bto"), 690, QStringLiteral("##0.00"), kRight},
+        {QStringLiteral("tqx_precio"), QStringLiteral("Precio"), 1500, QStringLiteral("###,##0.000000"), kRight},
+        {QStringLiteral("tqx_codtcc"), QStringLiteral("Cte.Com"), 870, QString(), kCentre},
+        {QStringLiteral("tqx_codtcv"), QStringLiteral("Cte.Vta"), 870, QString(), kCentre},
+        {QStringLiteral("tqx_codmic"), QStringLiteral("AC"), 630, QString(), kCentre},
+        {QStringLiteral("tqx_codmiv"), QStringLiteral("AV"), 630, QString(), kCentre},
+        {QStringLiteral("tqx_codccc"), QStringLiteral("CC"), 435, QString(), kCentre, QString(), monitor},
+        {QStringLiteral("tqx_codccv"), QStringLiteral("CV"), 435, QString(), kCentre, QString(), monitor},
+        {QStringLiteral("tqx_subccc"), QStringLiteral("C.Compra"), 1000, QString(), kLeft, QString(), false},
+        {QStringLiteral("tqx_subccv"), QStringLiteral("C.Vende"), 1000, QString(), kLeft, QString(), false},
+        {QStringLiteral("tqx_subacc"), QStringLiteral("tqx_submic"), 1000, QString(), kLeft, QString(), false},
+        {QStringLiteral("tqx_subacv"), QStringLiteral("tqx_submiv"), 1000, QString(), kLeft, QString(), false},
+        {QStringLiteral("tqx_ganper"), QStringLiteral("G/P"), 435, QString(), kCentre, QString(), gModulo == QLatin1String("O")},
+        {QStringLiteral("tqx_tipopc"), QStringLiteral("tqx_tipopc"), 800, QString(), kCentre, QString(), false},
+        {QStringLiteral("tqx_tipopv"), QStringLiteral("tqx_tipopv"), 800, QString(), kCentre, QString(), false},
     };
 }
 
 QString groupPrefix(const QString &caption)
 {
-    return caption.toUpper() + u": "_s;
+    return caption.toUpper() + QStringLiteral(": ");
 }
 
 // The own house took the operation from another house on one side: it is the side's house, and
@@ -120,7 +118,7 @@ FrmObrix250000::FrmObrix250000(QWidget *parent)
 void FrmObrix250000::buildBottomPanel()
 {
     Picture3 = new QFrame(this);
-    Picture3->setObjectName(u"Picture3"_s);
+    Picture3->setObjectName(QStringLiteral("Picture3"));
     const auto frame = [this](const char *name, int left, int width) {
         auto *box = new QGroupBox(Picture3);
         box->setObjectName(QString::fromLatin1(name));
@@ -144,16 +142,16 @@ void FrmObrix250000::buildBottomPanel()
     for (int index = 0; index < 3; ++index) {
         const int left = 120 + places[index] * 1350;
         Picture2[index] = new QFrame(Frame1);
-        Picture2[index]->setObjectName(u"Picture2_%1"_s.arg(index));
+        Picture2[index]->setObjectName(QStringLiteral("Picture2_%1").arg(index));
         Picture2[index]->setGeometry(px(left), px(330), px(255), px(255));
         Label1[index] = new QLabel(QString::fromLatin1(legends[index]), Frame1);
-        Label1[index]->setObjectName(u"Label1_%1"_s.arg(index));
+        Label1[index]->setObjectName(QStringLiteral("Label1_%1").arg(index));
         Label1[index]->setGeometry(px(left + 330), px(330), px(1000), px(255));
     }
 
     Frame3 = frame("Frame3", 5720, 5400);
     Picture1 = new QFrame(Frame3);
-    Picture1->setObjectName(u"Picture1"_s);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
     Picture1->setGeometry(px(60), px(150), px(5280), px(600));
     OptTodos = option(Picture1, "OptTodos", "Todos", 60, 150);
     OptReportos = option(Picture1, "OptReportos", "Reportos", 1300, 150);
@@ -169,21 +167,21 @@ void FrmObrix250000::buildBottomPanel()
     };
     onClick(OptPropias, [this] { FiltroCasa = 1; });
     onClick(OptGeneral, [this] { FiltroCasa = 2; });
-    onClick(OptTodos, [this] { FiltroMercado = u"t"_s; });
-    onClick(OptReportos, [this] { FiltroMercado = u"r"_s; });
-    onClick(OptPrimario, [this] { FiltroMercado = u"p"_s; });
-    onClick(OptSecundario, [this] { FiltroMercado = u"s"_s; });
+    onClick(OptTodos, [this] { FiltroMercado = QStringLiteral("t"); });
+    onClick(OptReportos, [this] { FiltroMercado = QStringLiteral("r"); });
+    onClick(OptPrimario, [this] { FiltroMercado = QStringLiteral("p"); });
+    onClick(OptSecundario, [this] { FiltroMercado = QStringLiteral("s"); });
 }
 
 void FrmObrix250000::buildCommandBar()
 {
     SUIComandos = new ui::CommandBar(this);
-    SUIComandos->setObjectName(u"SUIComandos"_s);
-    SUIComandos->addItem(u"Excel"_s, u"Excel"_s, Excel);
+    SUIComandos->setObjectName(QStringLiteral("SUIComandos"));
+    SUIComandos->addItem(QStringLiteral("Excel"), QStringLiteral("Excel"), Excel);
     SUIComandos->addSeparator();
-    SUIComandos->addItem(u"Consultar"_s, u"Consultar"_s, Reload);
+    SUIComandos->addItem(QStringLiteral("Consultar"), QStringLiteral("Consultar"), Reload);
     SUIComandos->addSeparator();
-    SUIComandos->addItem(u"Salir"_s, u"Salir"_s, Leave, u"Salir"_s);
+    SUIComandos->addItem(QStringLiteral("Salir"), QStringLiteral("Salir"), Leave, QStringLiteral("Salir"));
     connect(SUIComandos, &ui::CommandBar::itemClicked, this,
             [this](ui::CommandItem *item) { trapped(caption(), [&] { SUIComandos_ItemClick(item); }); });
 }
@@ -194,7 +192,7 @@ void FrmObrix250000::Form_Load()
 {
     trapped(caption(), [this] { CargarEstilos(); });
     trapped(caption(), [this] {
-        FiltroMercado = u"t"_s;
+        FiltroMercado = QStringLiteral("t");
         if (mayChooseHouseScope(gModulo, gAcceso)) {
             FiltroCasa = 2;
         } else {
@@ -209,7 +207,7 @@ void FrmObrix250000::Form_Load()
             Frame2->hide();
         }
         FillGrid();
-        setWindowTitle(gNomMercado + u" - "_s + QString::fromUtf8(kCaption));
+        setWindowTitle(gNomMercado + QStringLiteral(" - ") + QString::fromUtf8(kCaption));
     });
 }
 
@@ -232,7 +230,7 @@ void FrmObrix250000::CargarEstilos()
     listwindow::colourCommandBar(*SUIComandos, {});
     listwindow::colourGrid(*GEXConsulta);
     listwindow::useListFont(*GEXConsulta);
-    listwindow::defineStyles(*GEXConsulta, {u"Estilo_FC"_s, u"Estilo_FG"_s, u"Estilo_FP"_s, u"EsOperadorRemoto"_s});
+    listwindow::defineStyles(*GEXConsulta, {QStringLiteral("Estilo_FC"), QStringLiteral("Estilo_FG"), QStringLiteral("Estilo_FP"), QStringLiteral("EsOperadorRemoto")});
 }
 
 // ---- the list ------------------------------------------------------------------------------
@@ -284,9 +282,9 @@ void FrmObrix250000::GEXConsulta_GroupChange()
         return;
     for (int number = 1; number <= GEXConsulta->columnCount(); ++number)
         GEXConsulta->column(number).setGroupCaptionPrefix(groupPrefix(GEXConsulta->column(number).caption()));
-    GEXConsulta->setTotal(GEXConsulta->column(kNumber).key(), ui::TotalKind::Count, u"###,###"_s);
-    GEXConsulta->setTotal(GEXConsulta->column(kShares).key(), ui::TotalKind::Sum, u"##,###,###,###"_s);
-    GEXConsulta->setTotal(GEXConsulta->column(kNominal).key(), ui::TotalKind::Sum, u"##,###,###,##0.00"_s);
+    GEXConsulta->setTotal(GEXConsulta->column(kNumber).key(), ui::TotalKind::Count, QStringLiteral("###,###"));
+    GEXConsulta->setTotal(GEXConsulta->column(kShares).key(), ui::TotalKind::Sum, QStringLiteral("##,###,###,###"));
+    GEXConsulta->setTotal(GEXConsulta->column(kNominal).key(), ui::TotalKind::Sum, QStringLiteral("##,###,###,##0.00"));
     for (int group = 0; group < fields.size(); ++group) {
         ui::GridColumn column = GEXConsulta->column(fields[group]);
         GruposGuardados[group] = qint16(column.number());
@@ -296,23 +294,23 @@ void FrmObrix250000::GEXConsulta_GroupChange()
 
 QString FrmObrix250000::FormatoFila(const ui::GridRow &row) const
 {
-    return won(row) ? u"Estilo_FG"_s : u"Estilo_FC"_s;
+    return won(row) ? QStringLiteral("Estilo_FG") : QStringLiteral("Estilo_FC");
 }
 
 // A lost side's client, user and won/lost cells; the users of remote operators.
 QString FrmObrix250000::cellStyle(const ui::GridRow &row, int column) const
 {
     if (column == kBuyUser && row.text(kBuyOperatorType) == QLatin1String("R"))
-        return u"EsOperadorRemoto"_s;
+        return QStringLiteral("EsOperadorRemoto");
     if (column == kSellUser && row.text(kSellOperatorType) == QLatin1String("R"))
-        return u"EsOperadorRemoto"_s;
+        return QStringLiteral("EsOperadorRemoto");
     if (won(row))
         return QString();
     const QString &h = gCasa;
     if (row.text(kBuySubHouse) == h && row.text(kBuyHouse) != h)
-        return column == kBuyClient || column == kBuyUser || column == kWonLost ? u"Estilo_FP"_s : QString();
+        return column == kBuyClient || column == kBuyUser || column == kWonLost ? QStringLiteral("Estilo_FP") : QString();
     if (row.text(kSellSubHouse) == h && row.text(kSellHouse) != h)
-        return column == kSellClient || column == kSellUser || column == kWonLost ? u"Estilo_FP"_s : QString();
+        return column == kSellClient || column == kSellUser || column == kWonLost ? QStringLiteral("Estilo_FP") : QString();
     return QString();
 }
 
@@ -342,7 +340,7 @@ void FrmObrix250000::ExportarHojaCalculo()
     } catch (const spreadsheet::ExportFailure &failure) {
         if (failure.number() != spreadsheet::kCannotWriteFile)
             throw;
-        ui::messageBox(u"Descarga cancelada"_s, ui::Buttons::Ok);
+        ui::messageBox(QStringLiteral("Descarga cancelada"), ui::Buttons::Ok);
     }
 }
 

@@ -16,8 +16,6 @@
 #include <limits>
 
 using namespace vaduru;
-using namespace Qt::Literals::StringLiterals;
-
 namespace {
 
 constexpr double kAmountLimit = 999999999.99;
@@ -81,7 +79,7 @@ public:
     QDate date(const char *field) const { return db::Recordset::toDateTime(value(field)).date(); }
     QString dateText(const char *field) const
     {
-        return present(field) ? date(field).toString(u"dd/MM/yyyy"_s) : QString();
+        return present(field) ? date(field).toString(QStringLiteral("dd/MM/yyyy")) : QString();
     }
 
 private:
@@ -174,7 +172,7 @@ bool FrmOBRIX101000::pendingSellOrder(db::Recordset &order, bool checkCounterpar
         return false;
     }
     order.moveFirst();
-    const QString counterpart = order.text(u"tqx_codccp"_s);
+    const QString counterpart = order.text(QStringLiteral("tqx_codccp"));
     if (checkCounterpart && !counterpart.isEmpty() && counterpart != gCasa) {
         refuse(kOtherHouse);
         return false;
@@ -188,10 +186,10 @@ int FrmOBRIX101000::clickedHalf(int column) const
         return 0;
     if (gTipoMercado == QLatin1String("R")) {
         const QString name = GEXConsulta->column(column).key().toUpper();
-        if (QStringList{u"TQX_PLALIC"_s, u"TQX_CANORC"_s, u"TQX_VALNOC"_s, u"TQX_RENCOM"_s, u"TQX_PLACOM"_s}.contains(
+        if (QStringList{QStringLiteral("TQX_PLALIC"), QStringLiteral("TQX_CANORC"), QStringLiteral("TQX_VALNOC"), QStringLiteral("TQX_RENCOM"), QStringLiteral("TQX_PLACOM")}.contains(
                 name))
             return kBuyHalf;
-        if (QStringList{u"TQX_PLAVEN"_s, u"TQX_RENVEN"_s, u"TQX_VALNOV"_s, u"TQX_CANORV"_s, u"TQX_PLALIV"_s}.contains(
+        if (QStringList{QStringLiteral("TQX_PLAVEN"), QStringLiteral("TQX_RENVEN"), QStringLiteral("TQX_VALNOV"), QStringLiteral("TQX_CANORV"), QStringLiteral("TQX_PLALIV")}.contains(
                 name))
             return kSellHalf;
         return 0;
@@ -236,7 +234,7 @@ void FrmOBRIX101000::repoDoubleClick(int half)
             return refuse(kIncomplete);
         if (level.number("TQX_VALNOC") > kAmountLimit)
             return refuse(kAmountTooLarge);
-        block.tipord = u"V"_s;
+        block.tipord = QStringLiteral("V");
         block.valorx = level.text("TQX_VALORX");
         block.plaord = level.int16("TQX_PLACOM");
         block.rendim = level.number("TQX_RENCOM");
@@ -251,7 +249,7 @@ void FrmOBRIX101000::repoDoubleClick(int half)
         return refuse(kIncomplete);
     if (level.number("TQX_VALNOV") > kAmountLimit)
         return refuse(kAmountTooLarge);
-    block.tipord = u"C"_s;
+    block.tipord = QStringLiteral("C");
     block.valorx = level.text("TQX_VALORX");
     block.plaord = level.int16("TQX_PLAVEN");
     // The sell yield goes over as the window shows it, to two decimals.
@@ -315,11 +313,11 @@ void FrmOBRIX101000::primaryDoubleClick(int half)
     CodigoOpcion = QString::fromLatin1(auction ? optioncode::kBoardAuctionOffer : optioncode::kBoardOffer);
     writeSellSide(true);
     SelectedOfferBlock &block = OfertaSeleccionada;
-    if (auction && !order.text(u"tqx_op_esp"_s).isEmpty())
-        block.op_esp = qint16(order.integer(u"tqx_op_esp"_s));
+    if (auction && !order.text(QStringLiteral("tqx_op_esp")).isEmpty())
+        block.op_esp = qint16(order.integer(QStringLiteral("tqx_op_esp")));
     // The amortisation flag travels with the remainders only.
-    if ((modality == QLatin1String("n") || modality == QLatin1String("r")) && !order.text(u"tqx_conamo"_s).isEmpty())
-        block.conamo = order.text(u"tqx_conamo"_s);
+    if ((modality == QLatin1String("n") || modality == QLatin1String("r")) && !order.text(QStringLiteral("tqx_conamo")).isEmpty())
+        block.conamo = order.text(QStringLiteral("tqx_conamo"));
     openModal(names::primaryOrder, this);
 }
 
@@ -356,7 +354,7 @@ void FrmOBRIX101000::secondaryDoubleClick(int half)
                 return refuse(kReferenceOnly);
             if (!withinSizeLimit(market, level.number("TQX_VALNOC"), level.number("TQX_MONTOC")))
                 return;
-            block.tipord = u"V"_s;
+            block.tipord = QStringLiteral("V");
             block.plaord = level.int16("TQX_PLAORD");
             block.valorx = level.text("TQX_VALORX");
             block.precio = level.number("TQX_PRECOM");
@@ -371,7 +369,7 @@ void FrmOBRIX101000::secondaryDoubleClick(int half)
             return refuse(kIndividualTitleIncomplete);
         if (!withinSizeLimit(market, level.number("TQX_VALNOV"), level.number("TQX_MONTOV")))
             return;
-        block.tipord = u"C"_s;
+        block.tipord = QStringLiteral("C");
         writeSellSide(false);
         writeIndividualSell(true);
         return openModal(names::secondaryOrder, this);
@@ -391,8 +389,8 @@ void FrmOBRIX101000::secondaryDoubleClick(int half)
         return;
     CodigoOpcion = QString::fromLatin1(optioncode::kBoardAuctionOffer);
     writeSellSide(true);
-    if (!order.text(u"tqx_op_esp"_s).isEmpty())
-        block.op_esp = qint16(order.integer(u"tqx_op_esp"_s));
+    if (!order.text(QStringLiteral("tqx_op_esp")).isEmpty())
+        block.op_esp = qint16(order.integer(QStringLiteral("tqx_op_esp")));
     writeIndividualSell(false);
     openModal(names::secondaryOrder, this);
 }
@@ -420,7 +418,7 @@ void FrmOBRIX101000::buyOffersOfLevel()
 {
     const Level level(*GEXConsulta);
     SelectedOfferBlock &block = OfertaSeleccionada;
-    block.tipord = u"C"_s;
+    block.tipord = QStringLiteral("C");
     if (gTipoMercado == QLatin1String("R")) {
         if (writeRepoSide(level, kRepoBuy, true))
             openModal(names::offerBook, this);
@@ -449,7 +447,7 @@ void FrmOBRIX101000::sellOffersOfLevel()
 {
     const Level level(*GEXConsulta);
     SelectedOfferBlock &block = OfertaSeleccionada;
-    block.tipord = u"V"_s;
+    block.tipord = QStringLiteral("V");
     if (gTipoMercado == QLatin1String("R")) {
         if (writeRepoSide(level, kRepoSell, true))
             openModal(names::offerBook, this);
@@ -473,14 +471,14 @@ void FrmOBRIX101000::sellOffersOfLevel()
         block.fecord = level.dateText("TQX_FECORV");
         block.numord = level.int32("TQX_NUMORV");
         writeIndividualTitle(level, block);
-        const QString specialOperation = order.text(u"tqx_op_esp"_s);
-        const QString amortisation = order.text(u"tqx_conamo"_s);
-        const QString counterpart = order.text(u"tqx_codccp"_s);
+        const QString specialOperation = order.text(QStringLiteral("tqx_op_esp"));
+        const QString amortisation = order.text(QStringLiteral("tqx_conamo"));
+        const QString counterpart = order.text(QStringLiteral("tqx_codccp"));
         if (modality == QLatin1String("n") && !amortisation.isEmpty())
             block.conamo = amortisation;
         if (modality == QLatin1String("r") || modality == QLatin1String("R")) {
             if (!specialOperation.isEmpty())
-                block.op_esp = qint16(order.integer(u"tqx_op_esp"_s));
+                block.op_esp = qint16(order.integer(QStringLiteral("tqx_op_esp")));
             if (!counterpart.isEmpty())
                 block.codccp = counterpart;
             if (modality == QLatin1String("r") && !amortisation.isEmpty())

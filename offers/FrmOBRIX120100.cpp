@@ -16,7 +16,6 @@
 #include <QTreeView>
 
 using namespace vaduru;
-using namespace Qt::Literals::StringLiterals;
 using offeradmin::AdminSession;
 using offeradmin::OfferRow;
 using ui::kCentre, ui::kLeft, ui::kRight;
@@ -25,7 +24,7 @@ namespace {
 
 enum Command { modifyCommand = 1, withdrawCommand = 2, withdrawAllCommand = 3, excelCommand = 4, closeCommand = 9 };
 
-const QStringList kFunctionKeys = {u"F7"_s, u"F9"_s, u"F12"_s};
+const QStringList kFunctionKeys = {QStringLiteral("F7"), QStringLiteral("F9"), QStringLiteral("F12")};
 
 using offeradmin::kHidden;
 using offeradmin::LayoutColumn;
@@ -125,7 +124,7 @@ bool isOne(const QVariant &value)
 FrmOBRIX120100::FrmOBRIX120100(QWidget *owner)
     : CommandBarListWindow(kName, kFunctionKeys, false, owner)
 {
-    setWindowTitle(u"KAV - Administración de Ofertas"_s);
+    setWindowTitle(QStringLiteral("KAV - Administración de Ofertas"));
     buildCommandBar();
     resizeToOpeningSize();
 }
@@ -137,15 +136,15 @@ ListFrameSizes FrmOBRIX120100::frameSizes() const
 
 void FrmOBRIX120100::buildCommandBar()
 {
-    SUIComandos->addItem(u"F7"_s, u"Modificar      "_s, modifyCommand)->setEnabled(false);
+    SUIComandos->addItem(QStringLiteral("F7"), QStringLiteral("Modificar      "), modifyCommand)->setEnabled(false);
     SUIComandos->addSeparator();
-    SUIComandos->addItem(u"F9"_s, u"Baja           "_s, withdrawCommand)->setEnabled(false);
+    SUIComandos->addItem(QStringLiteral("F9"), QStringLiteral("Baja           "), withdrawCommand)->setEnabled(false);
     SUIComandos->addSeparator();
-    SUIComandos->addItem(u"F12"_s, u"Baja General"_s, withdrawAllCommand)->setEnabled(false);
+    SUIComandos->addItem(QStringLiteral("F12"), QStringLiteral("Baja General"), withdrawAllCommand)->setEnabled(false);
     SUIComandos->addSeparator();
-    SUIComandos->addItem(u"Excel"_s, u"Excel"_s, excelCommand, u"Exportar a Excel"_s);
+    SUIComandos->addItem(QStringLiteral("Excel"), QStringLiteral("Excel"), excelCommand, QStringLiteral("Exportar a Excel"));
     SUIComandos->addSeparator();
-    SUIComandos->addItem(QString(), u"Salir  "_s, closeCommand, u"Salir"_s);
+    SUIComandos->addItem(QString(), QStringLiteral("Salir  "), closeCommand, QStringLiteral("Salir"));
 }
 
 // ---- loading -------------------------------------------------------------------------------
@@ -153,9 +152,9 @@ void FrmOBRIX120100::buildCommandBar()
 void FrmOBRIX120100::Form_Load()
 {
     trapped(caption(), [this] { placeUnderMainWindow(); });
-    const QString side = gLado == QLatin1String("C") ? u"KAV - Administración de Ofertas de Compra"_s
-                                                     : u"KAV - Administración de Ofertas de Venta"_s;
-    setWindowTitle(side + u" - "_s + gNomMercado);
+    const QString side = gLado == QLatin1String("C") ? QStringLiteral("KAV - Administración de Ofertas de Compra")
+                                                     : QStringLiteral("KAV - Administración de Ofertas de Venta");
+    setWindowTitle(side + QStringLiteral(" - ") + gNomMercado);
     trapped(caption(), [this] {
         EstiloTitulos();
         CargarEstilos();
@@ -170,23 +169,23 @@ void FrmOBRIX120100::Form_Load()
 void FrmOBRIX120100::CargarEstilos()
 {
     listwindow::colourWindow(*this);
-    listwindow::colourCommandBar(*SUIComandos, {u"F7"_s, u"F9"_s, u"F12"_s, u"Excel"_s});
+    listwindow::colourCommandBar(*SUIComandos, {QStringLiteral("F7"), QStringLiteral("F9"), QStringLiteral("F12"), QStringLiteral("Excel")});
     listwindow::colourGrid(*GEXConsulta);
     listwindow::useListFont(*GEXConsulta);
     QStringList styles;
     const QList<const char *> families =
         gTipoMercado == QLatin1String("R") ? QList<const char *>{"1"} : QList<const char *>{"1", "2", "3", "4", "6"};
     for (const char *family : families)
-        styles << u"Estilo_F%1"_s.arg(QLatin1String(family)) << u"Estilo_F%1B9"_s.arg(QLatin1String(family));
+        styles << QStringLiteral("Estilo_F%1").arg(QLatin1String(family)) << QStringLiteral("Estilo_F%1B9").arg(QLatin1String(family));
     listwindow::defineStyles(*GEXConsulta, styles);
 }
 
 void FrmOBRIX120100::applyCommandRule()
 {
     const offeradmin::CommandRights rights = offeradmin::commandRights(AdminSession::current());
-    SUIComandos->item(u"F7"_s)->setEnabled(rights.modify);
-    SUIComandos->item(u"F9"_s)->setEnabled(rights.withdraw);
-    SUIComandos->item(u"F12"_s)->setEnabled(rights.withdraw);
+    SUIComandos->item(QStringLiteral("F7"))->setEnabled(rights.modify);
+    SUIComandos->item(QStringLiteral("F9"))->setEnabled(rights.withdraw);
+    SUIComandos->item(QStringLiteral("F12"))->setEnabled(rights.withdraw);
 }
 
 // ---- the list ------------------------------------------------------------------------------
@@ -207,7 +206,7 @@ void FrmOBRIX120100::FillGrid()
 void FrmOBRIX120100::FormatoGrid()
 {
     for (int number = 1; number <= GEXConsulta->columnCount(); ++number)
-        GEXConsulta->column(number).setHeaderAlignment(kCentre).setHeaderStyle(u"Titulos"_s);
+        GEXConsulta->column(number).setHeaderAlignment(kCentre).setHeaderStyle(QStringLiteral("Titulos"));
     const bool repo = gTipoMercado == QLatin1String("R");
     const bool buys = gLado == QLatin1String("C");
     const bool administrator = gModulo == QLatin1String("M");
@@ -225,23 +224,23 @@ void FrmOBRIX120100::FormatoGrid()
 QString FrmOBRIX120100::FormatoFila(const ui::GridRow &row) const
 {
     if (gTipoMercado == QLatin1String("R"))
-        return isOne(row.value(33)) ? u"Estilo_F1B9"_s : u"Estilo_F1"_s;
+        return isOne(row.value(33)) ? QStringLiteral("Estilo_F1B9") : QStringLiteral("Estilo_F1");
     const QString codmer = row.text(1);
     const QString modneg = row.text(26);
     const bool primary = codmer == QLatin1String("p") || codmer == QLatin1String("1");
     const bool secondary = codmer == QLatin1String("s") || codmer == QLatin1String("2");
     QString style;
     if (primary && modneg.toUpper() == QLatin1String("N"))
-        style = u"Estilo_F1"_s;
+        style = QStringLiteral("Estilo_F1");
     else if (primary && modneg.toUpper() == QLatin1String("R"))
-        style = u"Estilo_F3"_s;
+        style = QStringLiteral("Estilo_F3");
     else if (secondary && modneg == QLatin1String("R"))
-        style = u"Estilo_F4"_s;
+        style = QStringLiteral("Estilo_F4");
     else if (secondary && modneg == QLatin1String("N"))
-        style = isOne(row.value(31)) ? u"Estilo_F6"_s : u"Estilo_F2"_s;
+        style = isOne(row.value(31)) ? QStringLiteral("Estilo_F6") : QStringLiteral("Estilo_F2");
     if (style.isEmpty())
         return style;
-    return isOne(row.value(43)) ? style + u"B9"_s : style;
+    return isOne(row.value(43)) ? style + QStringLiteral("B9") : style;
 }
 
 // ---- commands ------------------------------------------------------------------------------

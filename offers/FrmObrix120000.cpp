@@ -23,7 +23,6 @@
 #include <QTimer>
 
 using namespace vaduru;
-using namespace Qt::Literals::StringLiterals;
 using entrykeys::EntryAction;
 using entrykeys::EntryWindow;
 using ui::kCentre, ui::kLeft, ui::kRight;
@@ -40,7 +39,7 @@ constexpr int kAmountLabel = 0, kOptionLabel = 3, kAccountLabel = 4, kMoneyLabel
 
 QDate handOffDate(const QString &text)
 {
-    return QDate::fromString(text, u"dd/MM/yyyy"_s);
+    return QDate::fromString(text, QStringLiteral("dd/MM/yyyy"));
 }
 
 ui::ColumnLayout column(const char *field, const char *caption, int width, const char *format, Qt::Alignment align,
@@ -51,7 +50,7 @@ ui::ColumnLayout column(const char *field, const char *caption, int width, const
             width,
             QString::fromLatin1(format),
             align,
-            u"Titulos"_s,
+            QStringLiteral("Titulos"),
             shown};
 }
 
@@ -92,7 +91,7 @@ QList<ui::ColumnLayout> primarySecondaryLayout(const QString &agentCaption, bool
         column("tqx_valnox", "#Acc", 975, "###,###,###", kRight, true),
         column("tqx_valnoy", "Monto", 1470, "##,###,##0.00", kRight, true),
         column("tqx_precio", "Precio", 1245, "###,##0.000000", kRight, true),
-        {u"tqx_codacb"_s, agentCaption, 345, QString(), kCentre, u"Titulos"_s, agentShown},
+        {QStringLiteral("tqx_codacb"), agentCaption, 345, QString(), kCentre, QStringLiteral("Titulos"), agentShown},
         column("tqx_tasvig", "Tasa", 840, "##0.000000", kRight, true),
         column("tqx_period", "Pago", 480, "##0", kCentre, true),
         column("tqx_f_vent", "F. Vent.", 705, "dd/mm/yy", kCentre, true),
@@ -122,7 +121,7 @@ QList<ui::ColumnLayout> repoLayout(const QString &agentCaption, bool agentShown)
         column("tqx_rendim", "Rdto.", 600, "##0.00", kRight, true),
         column("tqx_plaliq", "T +", 355, "", kCentre, true),
         column("tqx_plaord", "Plazo", 600, "", kCentre, true),
-        {u"tqx_codacb"_s, agentCaption, 500, QString(), kCentre, u"Titulos"_s, agentShown},
+        {QStringLiteral("tqx_codacb"), agentCaption, 500, QString(), kCentre, QStringLiteral("Titulos"), agentShown},
         column("tqx_tasvig", "Tasa", 900, "##0.000000", kRight, true),
         column("tqx_period", "Pago", 600, "##0", kCentre, true),
         column("tqx_f_vent", "F.Vto.", 1000, "dd/mm/yy", kCentre, true),
@@ -182,37 +181,37 @@ void FrmObrix120000::buildPanel()
                                     "Comisión Casa ", "Monto $",       "Título Referencia", "Op. Int"};
     for (int index = 0; index < 9; ++index) {
         auto *label = new QLabel(QString::fromUtf8(captions[index]), PctIngreso);
-        label->setObjectName(u"LblEtiqueta_%1"_s.arg(index));
+        label->setObjectName(QStringLiteral("LblEtiqueta_%1").arg(index));
         LblEtiqueta << label;
     }
     NUMTIT = field<ui::TextField>(PctIngreso, "NUMTIT");
     for (int index = 0; index < 2; ++index) {
         auto *box = new ui::CheckBox(QString(), PctIngreso);
-        box->setObjectName(u"BANDER_%1"_s.arg(index));
+        box->setObjectName(QStringLiteral("BANDER_%1").arg(index));
         BANDER << box;
     }
     NUMREF = field<ui::NumberField>(PctIngreso, "NUMREF");
-    NUMREF->setDisplayFormat(u"#########0;;0"_s);
-    NUMREF->setEditFormat(u"#########0"_s);
+    NUMREF->setDisplayFormat(QStringLiteral("#########0;;0"));
+    NUMREF->setEditFormat(QStringLiteral("#########0"));
     NUMREF->setMaxValue(9999999999.0);
     Text1 = field<QLineEdit>(this, "Text1");
     Text1->setGeometry(-px(2000), -px(2000), px(100), px(100));
     Text1->installEventFilter(this);
     VALNOM = field<ui::NumberField>(PctIngreso, "VALNOM");
-    VALNOM->setDisplayFormat(u"###,###,##0.00;;0"_s);
-    VALNOM->setEditFormat(u"###,###,##0.##"_s);
+    VALNOM->setDisplayFormat(QStringLiteral("###,###,##0.00;;0"));
+    VALNOM->setEditFormat(QStringLiteral("###,###,##0.##"));
     VALNOM->setMaxValue(999999999.99);
     VALTRA = field<QLabel>(PctIngreso, "VALTRA");
     CODCLI = field<ui::TextField>(PctIngreso, "CODCLI");
     CODSEC = field<ui::TextField>(PctIngreso, "CODSEC");
     CTACLI = field<ui::TextField>(PctIngreso, "CTACLI");
     CTACOD = field<ui::NumberField>(PctIngreso, "CTACOD");
-    CTACOD->setDisplayFormat(u"####0;;0"_s);
-    CTACOD->setEditFormat(u"####0"_s);
+    CTACOD->setDisplayFormat(QStringLiteral("####0;;0"));
+    CTACOD->setEditFormat(QStringLiteral("####0"));
     CTATCU = field<ui::TextField>(PctIngreso, "CTATCU");
     COMCCB = field<ui::NumberField>(PctIngreso, "COMCCB");
-    COMCCB->setDisplayFormat(u"#,##0.000000;;0"_s);
-    COMCCB->setEditFormat(u"#,##0.######"_s);
+    COMCCB->setDisplayFormat(QStringLiteral("#,##0.000000;;0"));
+    COMCCB->setEditFormat(QStringLiteral("#,##0.######"));
     for (QWidget *hidden :
          {static_cast<QWidget *>(NUMTIT), static_cast<QWidget *>(BANDER[0]), static_cast<QWidget *>(BANDER[1]),
           static_cast<QWidget *>(NUMREF), static_cast<QWidget *>(VALTRA)})
@@ -255,11 +254,11 @@ void FrmObrix120000::buildPanel()
 void FrmObrix120000::buildCommandBar()
 {
     SUIComandos = field<ui::CommandBar>(this, "SUIComandos");
-    SUIComandos->addItem(u"Traslado"_s, u"Traslado"_s, kTransfer)->setEnabled(false);
-    SUIComandos->addSeparator(u"Separador"_s);
-    SUIComandos->addItem(u"Limpiar"_s, u"Limpiar  "_s, kClear)->setEnabled(false);
-    SUIComandos->addSpacer(u"Espacio1"_s);
-    SUIComandos->addItem(QString(), u"Salir    "_s, kClose, u"Salir"_s);
+    SUIComandos->addItem(QStringLiteral("Traslado"), QStringLiteral("Traslado"), kTransfer)->setEnabled(false);
+    SUIComandos->addSeparator(QStringLiteral("Separador"));
+    SUIComandos->addItem(QStringLiteral("Limpiar"), QStringLiteral("Limpiar  "), kClear)->setEnabled(false);
+    SUIComandos->addSpacer(QStringLiteral("Espacio1"));
+    SUIComandos->addItem(QString(), QStringLiteral("Salir    "), kClose, QStringLiteral("Salir"));
     connect(SUIComandos, &ui::CommandBar::itemClicked, this,
             [this](ui::CommandItem *item) { trapped(caption(), [&] { SUIComandos_ItemClick(item); }); });
 }
@@ -323,7 +322,7 @@ void FrmObrix120000::Form_Load()
     connection().ConecVentana();
     FillGrid();
     trapped(caption(), [this] { applyMode(); });
-    setWindowTitle(windowTitle() + u" - "_s + gNomMercado);
+    setWindowTitle(windowTitle() + QStringLiteral(" - ") + gNomMercado);
 }
 
 // The window keeps its left edge and goes right under the main window.
@@ -348,7 +347,7 @@ void FrmObrix120000::CargarCabecera()
         level.VALORX = offer.valorx;
         level.TIPORD = offer.tipord;
         level.CODMER = repoMarketCode(gSesion);
-        level.MODNEG = u"N"_s;
+        level.MODNEG = QStringLiteral("N");
         level.T_INDV = offer.t_indv;
         CTACLI->setText(gCasa);
         TIPORD->setText(level.TIPORD);
@@ -402,7 +401,7 @@ void FrmObrix120000::CargarEstilos()
 {
     listwindow::colourWindow(*this);
     listwindow::paintBackground(*PctIngreso, listwindow::colourOf(gColorB1));
-    listwindow::colourCommandBar(*SUIComandos, {u"Traslado"_s, u"Limpiar"_s});
+    listwindow::colourCommandBar(*SUIComandos, {QStringLiteral("Traslado"), QStringLiteral("Limpiar")});
     listwindow::colourGrid(*GEXConsulta);
     listwindow::useListFont(*GEXConsulta);
     for (ui::CheckBox *box : BANDER)
@@ -411,11 +410,11 @@ void FrmObrix120000::CargarEstilos()
     colourLabels();
     QStringList styles;
     if (gTipoMercado == QLatin1String("R")) {
-        styles = {u"Estilo_F1"_s, u"Estilo_F1B4"_s, u"Estilo_F1B9"_s};
+        styles = {QStringLiteral("Estilo_F1"), QStringLiteral("Estilo_F1B4"), QStringLiteral("Estilo_F1B9")};
     } else {
         for (const char *family : {"1", "2", "3", "4", "6"})
             for (const char *variant : {"", "B4", "B9"})
-                styles << u"Estilo_F%1%2"_s.arg(QLatin1String(family), QLatin1String(variant));
+                styles << QStringLiteral("Estilo_F%1%2").arg(QLatin1String(family), QLatin1String(variant));
     }
     listwindow::defineStyles(*GEXConsulta, styles);
 }
@@ -452,7 +451,7 @@ void FrmObrix120000::applyMode()
     case OfferBookMode::Kind::ReadOnly:
         for (const char *key : {"Traslado", "Limpiar", "Espacio1"})
             SUIComandos->item(QString::fromLatin1(key))->setVisible(false);
-        SUIComandos->item(u"Separador"_s)->setVisible(true);
+        SUIComandos->item(QStringLiteral("Separador"))->setVisible(true);
         return;
     case OfferBookMode::Kind::ListAsIs: return;
     case OfferBookMode::Kind::Transfer: break;
@@ -486,11 +485,11 @@ void FrmObrix120000::applyMode()
 
 void FrmObrix120000::useSharesLayout()
 {
-    LblEtiqueta[kAmountLabel]->setText(u"No. Acciones"_s);
+    LblEtiqueta[kAmountLabel]->setText(QStringLiteral("No. Acciones"));
     LblEtiqueta[kMoneyLabel]->show();
     VALTRA->show();
-    VALNOM->setDisplayFormat(u"###,###,##0;;0"_s);
-    VALNOM->setEditFormat(u"###,###,##0"_s);
+    VALNOM->setDisplayFormat(QStringLiteral("###,###,##0;;0"));
+    VALNOM->setEditFormat(QStringLiteral("###,###,##0"));
 }
 
 // Decided once at load; the main window's session events set the same three controls later.
@@ -498,8 +497,8 @@ void FrmObrix120000::applySessionRule()
 {
     const bool runs = sessionRuns(m_level, OfferBookSession::current());
     PctIngreso->setEnabled(runs);
-    SUIComandos->item(u"Traslado"_s)->setEnabled(runs);
-    SUIComandos->item(u"Limpiar"_s)->setEnabled(runs);
+    SUIComandos->item(QStringLiteral("Traslado"))->setEnabled(runs);
+    SUIComandos->item(QStringLiteral("Limpiar"))->setEnabled(runs);
 }
 
 void FrmObrix120000::showEvent(QShowEvent *event)
@@ -522,9 +521,9 @@ void FrmObrix120000::Form_Activate()
     if (!issue.isOpen() || issue.isEmpty())
         return;
     issue.moveFirst();
-    m_level.TIPANO = issue.value(u"tqx_tipano"_s).toInt();
-    m_level.TIPTAS = issue.text(u"tqx_tiptas"_s);
-    m_level.DV = issue.value(u"DV"_s).toInt();
+    m_level.TIPANO = issue.value(QStringLiteral("tqx_tipano")).toInt();
+    m_level.TIPTAS = issue.text(QStringLiteral("tqx_tiptas"));
+    m_level.DV = issue.value(QStringLiteral("DV")).toInt();
 }
 
 db::Recordset FrmObrix120000::SelectDatosEmision(const QString &key)
@@ -538,7 +537,7 @@ db::Recordset FrmObrix120000::SelectDatosEmision(const QString &key)
 // The commission is the side's that the transfer takes, by the offer the list stands on.
 db::Recordset FrmObrix120000::SelectCuentaDefectoCliente(const QString &codcli)
 {
-    const QString offerSide = GEXConsulta->eof() ? QString() : GEXConsulta->value(u"tqx_tipord"_s).toString();
+    const QString offerSide = GEXConsulta->eof() ? QString() : GEXConsulta->value(QStringLiteral("tqx_tipord")).toString();
     db::Recordset rows;
     const OfferQuery query = defaultAccountQuery({m_level.CODMER, gCasa, codcli, gSesion, gNegAfp, offerSide});
     connection().gOpenRSVentana(rows, query.sql, query.values);
@@ -565,21 +564,21 @@ void FrmObrix120000::FormatoGrid()
     const bool agentShown = agentColumnShown(session);
     const bool repo = gTipoMercado == QLatin1String("R");
     GEXConsulta->applyColumns(repo ? repoLayout(agent, agentShown) : primarySecondaryLayout(agent, agentShown));
-    const QString counterpart = repo || GEXConsulta->eof() ? QString() : GEXConsulta->value(u"tqx_codccp"_s).toString();
+    const QString counterpart = repo || GEXConsulta->eof() ? QString() : GEXConsulta->value(QStringLiteral("tqx_codccp")).toString();
     const MarkColumn mark = markColumn(m_level, session, counterpart);
-    GEXConsulta->column(u"tqx_bander"_s).setCheckBox(true).setEditable(mark.editable).setVisible(mark.shown);
+    GEXConsulta->column(QStringLiteral("tqx_bander")).setCheckBox(true).setEditable(mark.editable).setVisible(mark.shown);
 }
 
 QString FrmObrix120000::FormatoFila(const ui::GridRow &row) const
 {
     const bool repo = gTipoMercado == QLatin1String("R");
     OfferRow offer;
-    offer.codccm = row.text(u"tqx_codccm"_s);
-    offer.ctapro = row.value(u"tqx_ctapro"_s).toInt();
+    offer.codccm = row.text(QStringLiteral("tqx_codccm"));
+    offer.ctapro = row.value(QStringLiteral("tqx_ctapro")).toInt();
     if (!repo) {
-        offer.codmer = row.text(u"tqx_codmer"_s);
-        offer.tnSub = row.text(u"tqx_tn_sub"_s);
-        offer.modneg = row.text(u"tqx_modneg"_s);
+        offer.codmer = row.text(QStringLiteral("tqx_codmer"));
+        offer.tnSub = row.text(QStringLiteral("tqx_tn_sub"));
+        offer.modneg = row.text(QStringLiteral("tqx_modneg"));
     }
     return offerRowStyle(offer, gTipoMercado, gCasa);
 }
@@ -601,7 +600,7 @@ void FrmObrix120000::LimpiarIngreso()
     COMCCB->clear();
     Text1->clear();
     VALNOM->clear();
-    VALTRA->setText(u"0"_s);
+    VALTRA->setText(QStringLiteral("0"));
     if (BANDER[0]->isEnabled())
         BANDER[0]->setValue(0);
     if (BANDER[1]->isVisibleTo(this))
@@ -609,7 +608,7 @@ void FrmObrix120000::LimpiarIngreso()
     if (m_level.TIPORD == QLatin1String("C") && OfferLevel::isOne(m_level.T_INDV)) {
         NUMTIT->setText(QString());
         m_level.TASVIG = 0;
-        m_level.PERIOD = u"0"_s;
+        m_level.PERIOD = QStringLiteral("0");
         m_level.F_VENT = QDate();
         NUMTIT->setAccepted(false);
     }

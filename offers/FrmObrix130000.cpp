@@ -17,7 +17,6 @@
 #include <algorithm>
 
 using namespace vaduru;
-using namespace Qt::Literals::StringLiterals;
 using ui::kCentre, ui::kLeft, ui::kRight;
 
 namespace {
@@ -32,7 +31,7 @@ enum Command {
     closeCommand = 9
 };
 
-const QStringList kFunctionKeys = {u"F2"_s, u"F4"_s, u"F6"_s, u"F8"_s, u"F12"_s};
+const QStringList kFunctionKeys = {QStringLiteral("F2"), QStringLiteral("F4"), QStringLiteral("F6"), QStringLiteral("F8"), QStringLiteral("F12")};
 
 // One column of the layout: its place on screen among the shown columns, or kHidden.
 constexpr int kHidden = -1;
@@ -96,7 +95,7 @@ const LayoutColumn kLayout[] = {
     {"tqx_plaliq", "T +", 315, "", kCentre, 3},
 };
 
-const QString kMark = u"tqx_bande2"_s;
+const QString kMark = QStringLiteral("tqx_bande2");
 
 // The commands and the mark cell act only for an operator who may deal (access "C", module "O")
 // in a house whose setting gives a scope; the right is asked again at each use.
@@ -110,24 +109,24 @@ bool mayAct()
 FrmObrix130000::FrmObrix130000(QWidget *owner)
     : PreviousOfferWindow(kName, kFunctionKeys, listframe::kPreviousOffers, prevoffer::Mark::Deletion, owner)
 {
-    setWindowTitle(u"KAV - Administración de Ofertas Previas"_s);
+    setWindowTitle(QStringLiteral("KAV - Administración de Ofertas Previas"));
     buildCommandBar();
 }
 
 void FrmObrix130000::buildCommandBar()
 {
-    SUIComandos->addItem(u"F2"_s, u"Compras"_s, buyCommand, u"Ingreso de Ofertas de Compra"_s);
+    SUIComandos->addItem(QStringLiteral("F2"), QStringLiteral("Compras"), buyCommand, QStringLiteral("Ingreso de Ofertas de Compra"));
     SUIComandos->addSeparator();
-    SUIComandos->addItem(u"F4"_s, u"Ventas"_s, sellCommand, u"Ingreso de Ofertas de Venta"_s);
+    SUIComandos->addItem(QStringLiteral("F4"), QStringLiteral("Ventas"), sellCommand, QStringLiteral("Ingreso de Ofertas de Venta"));
     SUIComandos->addSeparator();
-    SUIComandos->addItem(u"F6"_s, u"Modificar"_s, modifyCommand, u"Actualización de Ofertas"_s);
+    SUIComandos->addItem(QStringLiteral("F6"), QStringLiteral("Modificar"), modifyCommand, QStringLiteral("Actualización de Ofertas"));
     SUIComandos->addSeparator();
-    SUIComandos->addItem(u"F8"_s, u"Eliminar Marcadas"_s, deleteMarkedCommand, u"Eliminación de Ofertas"_s);
+    SUIComandos->addItem(QStringLiteral("F8"), QStringLiteral("Eliminar Marcadas"), deleteMarkedCommand, QStringLiteral("Eliminación de Ofertas"));
     SUIComandos->addSeparator();
-    SUIComandos->addItem(u"F12"_s, u"Eliminar Todas"_s, deleteAllCommand);
-    SUIComandos->addItem(u"Excel"_s, u"Excel"_s, excelCommand, u"Exportar a Excel"_s)->setVisible(false);
+    SUIComandos->addItem(QStringLiteral("F12"), QStringLiteral("Eliminar Todas"), deleteAllCommand);
+    SUIComandos->addItem(QStringLiteral("Excel"), QStringLiteral("Excel"), excelCommand, QStringLiteral("Exportar a Excel"))->setVisible(false);
     SUIComandos->addSeparator();
-    SUIComandos->addItem(QString(), u"Salir"_s, closeCommand, u"Salir"_s);
+    SUIComandos->addItem(QString(), QStringLiteral("Salir"), closeCommand, QStringLiteral("Salir"));
 }
 
 // ---- loading and closing -------------------------------------------------------------------
@@ -145,7 +144,7 @@ void FrmObrix130000::Form_Load()
         for (const QString &key : kFunctionKeys)
             SUIComandos->item(key)->setEnabled(false);
     trapped(caption(), [this] { releaseOnOpening(); });
-    setWindowTitle(caption() + u" - "_s + gNomMercado);
+    setWindowTitle(caption() + QStringLiteral(" - ") + gNomMercado);
     // The list is filled at once, also after a release: the refresh notification the release's
     // signal asks for may never come.
     FillGrid();
@@ -155,7 +154,7 @@ void FrmObrix130000::Form_Load()
 void FrmObrix130000::CargarEstilos()
 {
     listwindow::colourWindow(*this);
-    listwindow::colourCommandBar(*SUIComandos, {u"F2"_s, u"F4"_s, u"F6"_s, u"F8"_s, u"F12"_s, u"Excel"_s});
+    listwindow::colourCommandBar(*SUIComandos, {QStringLiteral("F2"), QStringLiteral("F4"), QStringLiteral("F6"), QStringLiteral("F8"), QStringLiteral("F12"), QStringLiteral("Excel")});
     listwindow::colourGrid(*GEXConsulta);
     listwindow::useListFont(*GEXConsulta);
     colourLegendAndStyles();
@@ -198,7 +197,7 @@ void FrmObrix130000::FillGrid()
 void FrmObrix130000::FormatoGrid()
 {
     for (int number = 1; number <= GEXConsulta->columnCount(); ++number)
-        GEXConsulta->column(number).setHeaderAlignment(kCentre).setHeaderStyle(u"Titulos"_s);
+        GEXConsulta->column(number).setHeaderAlignment(kCentre).setHeaderStyle(QStringLiteral("Titulos"));
     QList<const LayoutColumn *> shown;
     for (const LayoutColumn &settings : kLayout) {
         ui::GridColumn column = GEXConsulta->column(QString::fromLatin1(settings.field));
@@ -230,9 +229,9 @@ QString FrmObrix130000::FormatoFila(const ui::GridRow &row) const
 int FrmObrix130000::ContarMarcadas() const
 {
     const int mark = GEXConsulta->column(kMark).number();
-    const int tipblo = GEXConsulta->column(u"tqx_tipblo"_s).number();
-    const int codmib = GEXConsulta->column(u"tqx_codmib"_s).number();
-    const int codmie = GEXConsulta->column(u"tqx_codmie"_s).number();
+    const int tipblo = GEXConsulta->column(QStringLiteral("tqx_tipblo")).number();
+    const int codmib = GEXConsulta->column(QStringLiteral("tqx_codmib")).number();
+    const int codmie = GEXConsulta->column(QStringLiteral("tqx_codmie")).number();
     const bool house = gParCas == QLatin1String("S");
     for (int row = 0; row < GEXConsulta->rowCount(); ++row) {
         if (prevoffer::markSet(GEXConsulta->value(row, mark)) &&
@@ -252,10 +251,10 @@ void FrmObrix130000::GEXConsulta_BeforeColEdit(int column, bool *cancel)
     *cancel = true;
     if (!tickableCell(column) || !mayAct())
         return;
-    const QVariant number = GEXConsulta->value(u"tqx_numord"_s);
-    if (number.isNull() || GEXConsulta->value(u"tqx_fecord"_s).isNull()) {
-        ui::messageBox(u"A la oferta le falta "_s + (number.isNull() ? u"el número"_s : u"la fecha"_s) +
-                           u" de la orden ...Verifique"_s,
+    const QVariant number = GEXConsulta->value(QStringLiteral("tqx_numord"));
+    if (number.isNull() || GEXConsulta->value(QStringLiteral("tqx_fecord")).isNull()) {
+        ui::messageBox(QStringLiteral("A la oferta le falta ") + (number.isNull() ? QStringLiteral("el número") : QStringLiteral("la fecha")) +
+                           QStringLiteral(" de la orden ...Verifique"),
                        ui::Buttons::Ok);
         return;
     }
@@ -302,8 +301,8 @@ void FrmObrix130000::SUIComandos_ItemClick(ui::CommandItem *item)
     if (command < buyCommand || command > deleteAllCommand || !mayAct() || gEstadoPrimario == QLatin1String("C"))
         return;
     switch (command) {
-    case buyCommand: newPreviousOffer(u"C"_s); return;
-    case sellCommand: newPreviousOffer(u"V"_s); return;
+    case buyCommand: newPreviousOffer(QStringLiteral("C")); return;
+    case sellCommand: newPreviousOffer(QStringLiteral("V")); return;
     default: break;
     }
     if (!hasCurrentRow())

@@ -13,11 +13,9 @@
 #include "windowbase/childwindows.h"
 
 using namespace vaduru;
-using namespace Qt::Literals::StringLiterals;
-
 namespace {
 
-const QString kDeletionTitle = u"KAV - Eliminación de Ofertas Previas"_s;
+const QString kDeletionTitle = QStringLiteral("KAV - Eliminación de Ofertas Previas");
 
 QString dateText(const QVariant &value)
 {
@@ -65,17 +63,17 @@ void FrmObrix130000::modifyOffer()
         showLostRace(*key);
         return;
     }
-    const QString reference = u" No "_s + QString::number(key->numord) + u" del "_s + orderDateText(key->fecord);
-    signal(u"Bloqueo para modificar oferta previa"_s + reference);
+    const QString reference = QStringLiteral(" No ") + QString::number(key->numord) + QStringLiteral(" del ") + orderDateText(key->fecord);
+    signal(QStringLiteral("Bloqueo para modificar oferta previa") + reference);
     trapped(caption(), [this] { ModificarOfertaPrevia(); });
     if (prevoffer::releaseModification(connection().connection(), *key, scope) > 0)
-        signal(u"Desbloqueo de oferta previa"_s + reference);
+        signal(QStringLiteral("Desbloqueo de oferta previa") + reference);
 }
 
 void FrmObrix130000::ModificarOfertaPrevia()
 {
     clearChosenOffer();
-    AccionOrden = u"M"_s;
+    AccionOrden = QStringLiteral("M");
     CodigoOpcion = QString::fromLatin1(optioncode::kPreviousOfferModification);
     const auto value = [this](const char *field) { return GEXConsulta->value(QString::fromLatin1(field)); };
     const auto text = [&](const char *field) { return value(field).toString(); };
@@ -139,12 +137,12 @@ bool FrmObrix130000::confirmDeletion(const QString &question)
 void FrmObrix130000::EliminarMarcadas()
 {
     if (ContarMarcadas() == 0) {
-        ui::messageBox(u"No hay oferta marcadas por el usuario para eliminar o la pantalla no se está actualizando "
-                       "...Verifique"_s,
+        ui::messageBox(QStringLiteral("No hay oferta marcadas por el usuario para eliminar o la pantalla no se está actualizando "
+                       "...Verifique"),
                        ui::Buttons::Ok);
         return;
     }
-    if (!confirmDeletion(u"Esta seguro que desea eliminar las ofertas previas marcadas?"_s))
+    if (!confirmDeletion(QStringLiteral("Esta seguro que desea eliminar las ofertas previas marcadas?")))
         return;
     const prevoffer::LockScope scope = prevoffer::LockScope::current();
     const int deleted = prevoffer::deleteMarked(connection().connection(), scope, gAgente);
@@ -158,7 +156,7 @@ void FrmObrix130000::EliminarMarcadas()
 
 void FrmObrix130000::EliminarOfertasPrevias()
 {
-    if (!confirmDeletion(u"Esta seguro que desea eliminar todas las ofertas previas?"_s))
+    if (!confirmDeletion(QStringLiteral("Esta seguro que desea eliminar todas las ofertas previas?")))
         return;
     const prevoffer::LockScope scope = prevoffer::LockScope::current();
     const int deleted = prevoffer::deleteAll(connection().connection(), scope, gAgente);

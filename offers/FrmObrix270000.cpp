@@ -15,7 +15,6 @@
 #include <QTreeView>
 
 using namespace vaduru;
-using namespace Qt::Literals::StringLiterals;
 using offeradmin::kHidden;
 using offeradmin::kShown;
 using offeradmin::LayoutColumn;
@@ -23,7 +22,7 @@ using ui::kCentre, ui::kLeft, ui::kRight;
 
 namespace {
 
-const QStringList kFunctionKeys = {u"F2"_s, u"F3"_s, u"F4"_s, u"F6"_s, u"F8"_s, u"F11"_s};
+const QStringList kFunctionKeys = {QStringLiteral("F2"), QStringLiteral("F3"), QStringLiteral("F4"), QStringLiteral("F6"), QStringLiteral("F8"), QStringLiteral("F11")};
 const char *const kSpacers[] = {"Espacio1", "Espacio2", "Espacio4"};
 
 // The layout sets every field of the query in the order of its select list; only "CC" and "M"
@@ -70,7 +69,7 @@ const LayoutColumn kColumns[] = {
 FrmObrix270000::FrmObrix270000(QWidget *owner)
     : CommandBarListWindow(kName, kFunctionKeys, true, owner)
 {
-    setWindowTitle(u"KAV - Administración de Precios Convenidos"_s);
+    setWindowTitle(QStringLiteral("KAV - Administración de Precios Convenidos"));
     buildCommandBar();
     buildLegend();
     GEXConsulta->setNavigatorVisible(true); // "Registro: n de m"
@@ -91,17 +90,17 @@ void FrmObrix270000::buildCommandBar()
     const auto add = [this](Command command, const QString &caption) {
         SUIComandos->addItem(itemKey(command).toLower(), caption, command)->setEnabled(false);
     };
-    add(NewSale, u"Ventas"_s);
-    add(Modify, u"Modificación"_s);
-    SUIComandos->addSpacer(u"Espacio1"_s);
-    add(DeleteOne, u"Eliminar"_s);
-    add(DeleteAll, u"Eliminar Todas"_s);
-    SUIComandos->addSpacer(u"Espacio2"_s);
-    add(Confirm, u"Confirmar"_s);
-    add(Reject, u"Rechazar"_s);
-    SUIComandos->addSpacer(u"Espacio4"_s);
-    SUIComandos->addSeparator(u"Separador"_s)->setVisible(false);
-    SUIComandos->addItem(QString(), u"Salir"_s, Close);
+    add(NewSale, QStringLiteral("Ventas"));
+    add(Modify, QStringLiteral("Modificación"));
+    SUIComandos->addSpacer(QStringLiteral("Espacio1"));
+    add(DeleteOne, QStringLiteral("Eliminar"));
+    add(DeleteAll, QStringLiteral("Eliminar Todas"));
+    SUIComandos->addSpacer(QStringLiteral("Espacio2"));
+    add(Confirm, QStringLiteral("Confirmar"));
+    add(Reject, QStringLiteral("Rechazar"));
+    SUIComandos->addSpacer(QStringLiteral("Espacio4"));
+    SUIComandos->addSeparator(QStringLiteral("Separador"))->setVisible(false);
+    SUIComandos->addItem(QString(), QStringLiteral("Salir"), Close);
     SUIComandos->addSeparator();
 }
 
@@ -110,11 +109,11 @@ void FrmObrix270000::buildLegend()
 {
     Picture4->resize(ui::px(listframe::kAgreedPrice.width), ui::px(300));
     Picture3 = new QWidget(Picture4);
-    Picture3->setObjectName(u"Picture3"_s);
+    Picture3->setObjectName(QStringLiteral("Picture3"));
     Picture3->setGeometry(ui::px(120), ui::px(75), ui::px(180), ui::px(150));
-    Label2 = new QLabel(u"Rechazada por comprador"_s, Picture4);
-    Label2->setObjectName(u"Label2"_s);
-    Label2->setFont(QFont(u"Tahoma"_s));
+    Label2 = new QLabel(QStringLiteral("Rechazada por comprador"), Picture4);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setFont(QFont(QStringLiteral("Tahoma")));
     Label2->move(ui::px(360), ui::px(30));
     Label2->adjustSize();
     Picture4->raise();
@@ -129,7 +128,7 @@ void FrmObrix270000::Form_Load()
     applyOpening();
     connection().ConecVentana();
     FillGrid();
-    setWindowTitle(windowTitle() + u" - "_s + gNomMercado);
+    setWindowTitle(windowTitle() + QStringLiteral(" - ") + gNomMercado);
     // The list has the focus, so that the arrow keys choose the offer the commands act on.
     GEXConsulta->view()->setFocus();
 }
@@ -146,8 +145,8 @@ void FrmObrix270000::CargarEstilos()
     listwindow::paintBackground(*Label2, listwindow::colourOf(gColorB1));
     listwindow::paintBackground(*Picture4, listwindow::colourOf(gColorR2));
     listwindow::paintBackground(*Picture3, listwindow::colourOf(gColorF5));
-    listwindow::defineStyles(*GEXConsulta, {u"Estilo_F1"_s, u"Estilo_F1B9"_s, u"Estilo_F2"_s, u"Estilo_F2B9"_s,
-                                            u"Estilo_F5"_s, u"Estilo_F5B9"_s});
+    listwindow::defineStyles(*GEXConsulta, {QStringLiteral("Estilo_F1"), QStringLiteral("Estilo_F1B9"), QStringLiteral("Estilo_F2"), QStringLiteral("Estilo_F2B9"),
+                                            QStringLiteral("Estilo_F5"), QStringLiteral("Estilo_F5B9")});
 }
 
 QString FrmObrix270000::helpTopic() const
@@ -165,7 +164,7 @@ void FrmObrix270000::applyOpening()
             SUIComandos->item(agreedprice::itemKey(command))->setVisible(false);
         for (const char *spacer : kSpacers)
             SUIComandos->item(QString::fromLatin1(spacer))->setVisible(false);
-        SUIComandos->item(u"Separador"_s)->setVisible(true);
+        SUIComandos->item(QStringLiteral("Separador"))->setVisible(true);
         setWindowTitle(opening.caption);
         return;
     }

@@ -15,14 +15,13 @@
 #include <algorithm>
 
 using namespace vaduru;
-using namespace Qt::Literals::StringLiterals;
 using ui::kCentre, ui::kLeft, ui::kRight;
 
 namespace {
 
 enum Command { transferCommand = 1, markAllCommand = 2, unmarkAllCommand = 3, excelCommand = 4, closeCommand = 5 };
 
-const QStringList kFunctionKeys = {u"F10"_s, u"F11"_s, u"F12"_s};
+const QStringList kFunctionKeys = {QStringLiteral("F10"), QStringLiteral("F11"), QStringLiteral("F12")};
 const char *const kSheetName = "KAV Adm. de Ofertas Previas";
 
 // One shown column: its caption, width, format, alignment and place among the shown columns.
@@ -67,23 +66,23 @@ bool administrator()
 FrmObrix520000::FrmObrix520000(QWidget *owner)
     : PreviousOfferWindow(kName, kFunctionKeys, listframe::kPreviousOfferTransfer, prevoffer::Mark::Transfer, owner)
 {
-    setWindowTitle(u"KAV - Traslado de Ofertas Previas"_s);
+    setWindowTitle(QStringLiteral("KAV - Traslado de Ofertas Previas"));
     buildCommandBar();
     GEXConsulta->setNavigatorVisible(true); // "Registro: n de m"
 }
 
 void FrmObrix520000::buildCommandBar()
 {
-    SUIComandos->addItem(u"F10"_s, u"Trasladar      "_s, transferCommand)->setEnabled(false);
-    SUIComandos->addSpacer(u"Espacio1"_s);
-    SUIComandos->addItem(u"F11"_s, u"Marcar Todas       "_s, markAllCommand)->setEnabled(false);
-    SUIComandos->addSpacer(u"Espacio2"_s);
-    SUIComandos->addItem(u"F12"_s, u"Desmarcar Todas "_s, unmarkAllCommand)->setEnabled(false);
-    SUIComandos->addSeparator(u"Separador"_s);
+    SUIComandos->addItem(QStringLiteral("F10"), QStringLiteral("Trasladar      "), transferCommand)->setEnabled(false);
+    SUIComandos->addSpacer(QStringLiteral("Espacio1"));
+    SUIComandos->addItem(QStringLiteral("F11"), QStringLiteral("Marcar Todas       "), markAllCommand)->setEnabled(false);
+    SUIComandos->addSpacer(QStringLiteral("Espacio2"));
+    SUIComandos->addItem(QStringLiteral("F12"), QStringLiteral("Desmarcar Todas "), unmarkAllCommand)->setEnabled(false);
+    SUIComandos->addSeparator(QStringLiteral("Separador"));
     SUIComandos->addSpacer();
-    SUIComandos->addItem(u"Excel"_s, u"Excel"_s, excelCommand, u"Excel"_s);
+    SUIComandos->addItem(QStringLiteral("Excel"), QStringLiteral("Excel"), excelCommand, QStringLiteral("Excel"));
     SUIComandos->addSpacer();
-    SUIComandos->addItem(QString(), u"Salir  "_s, closeCommand, u"Salir"_s);
+    SUIComandos->addItem(QString(), QStringLiteral("Salir  "), closeCommand, QStringLiteral("Salir"));
 }
 
 // ---- loading and closing -------------------------------------------------------------------
@@ -106,7 +105,7 @@ void FrmObrix520000::Form_Load()
     if (m_consultation) {
         for (const char *key : {"F10", "F11", "F12", "Espacio1", "Espacio2"})
             SUIComandos->item(QString::fromLatin1(key))->setVisible(false);
-        setWindowTitle(u"KAV - Consulta de Ofertas Previas"_s);
+        setWindowTitle(QStringLiteral("KAV - Consulta de Ofertas Previas"));
     } else if (gEstadoPrimario == QLatin1String("A") && gAcceso == QLatin1String("C")) {
         for (const QString &key : kFunctionKeys)
             SUIComandos->item(key)->setEnabled(true);
@@ -115,14 +114,14 @@ void FrmObrix520000::Form_Load()
     // The list is filled in every mode, also after a release: the notification its signal asks
     // for may never come.
     FillGrid();
-    setWindowTitle(caption() + u" - "_s + gNomMercado);
+    setWindowTitle(caption() + QStringLiteral(" - ") + gNomMercado);
     GEXConsulta->view()->setFocus();
 }
 
 void FrmObrix520000::CargarEstilos()
 {
     listwindow::colourWindow(*this);
-    listwindow::colourCommandBar(*SUIComandos, {u"F10"_s, u"F11"_s, u"F12"_s, u"Excel"_s});
+    listwindow::colourCommandBar(*SUIComandos, {QStringLiteral("F10"), QStringLiteral("F11"), QStringLiteral("F12"), QStringLiteral("Excel")});
     listwindow::colourGrid(*GEXConsulta);
     listwindow::useListFont(*GEXConsulta);
     colourLegendAndStyles();
@@ -167,7 +166,7 @@ void FrmObrix520000::FillGrid()
 void FrmObrix520000::FormatoGrid()
 {
     for (int number = 1; number <= GEXConsulta->columnCount(); ++number) {
-        GEXConsulta->column(number).setHeaderAlignment(kCentre).setHeaderStyle(u"Titulos"_s);
+        GEXConsulta->column(number).setHeaderAlignment(kCentre).setHeaderStyle(QStringLiteral("Titulos"));
         GEXConsulta->column(number).setVisible(false).setEditable(false);
     }
     const bool mayMark = gAcceso == QLatin1String("C") && gModulo == QLatin1String("O");

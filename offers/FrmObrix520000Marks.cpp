@@ -11,11 +11,9 @@
 #include "platform/ui/grid.h"
 
 using namespace vaduru;
-using namespace Qt::Literals::StringLiterals;
-
 namespace {
 
-const QString kMark = u"tqx_bander"_s;
+const QString kMark = QStringLiteral("tqx_bander");
 
 } // namespace
 
@@ -100,8 +98,8 @@ void FrmObrix520000::DesmarcarTodas()
     const int current = GEXConsulta->currentRow();
     for (int row = 0; row < GEXConsulta->rowCount(); ++row) {
         GEXConsulta->setCurrentRow(row);
-        if (GEXConsulta->value(u"tqx_tipblo"_s).toString() == QLatin1String("T") &&
-            GEXConsulta->value(u"tqx_codmib"_s).toString() == gOperador)
+        if (GEXConsulta->value(QStringLiteral("tqx_tipblo")).toString() == QLatin1String("T") &&
+            GEXConsulta->value(QStringLiteral("tqx_codmib")).toString() == gOperador)
             followMark(false);
     }
     GEXConsulta->setCurrentRow(current);

@@ -13,8 +13,6 @@
 #include "platform/ui/grid.h"
 
 using namespace vaduru;
-using namespace Qt::Literals::StringLiterals;
-
 namespace {
 
 QString sentKey(const prevoffer::OfferKey &key)
@@ -29,7 +27,7 @@ void FrmObrix520000::TrasladarOfertas()
     if (!prevoffer::transferAllowed())
         return;
     if (gOpeGar == QLatin1String("N")) {
-        ui::messageBox(u"Garantía para operar vencida"_s, ui::Buttons::Ok);
+        ui::messageBox(QStringLiteral("Garantía para operar vencida"), ui::Buttons::Ok);
         return;
     }
     QList<prevoffer::TransferRow> marked;
@@ -42,16 +40,16 @@ void FrmObrix520000::TrasladarOfertas()
             marked << cells;
     }
     if (marked.isEmpty()) {
-        ui::messageBox(u"No hay oferta marcadas para trasladar por el usuario o la pantalla no se está actualizando "
-                       "...Verifique"_s,
+        ui::messageBox(QStringLiteral("No hay oferta marcadas para trasladar por el usuario o la pantalla no se está actualizando "
+                       "...Verifique"),
                        ui::Buttons::Ok);
         return;
     }
     const prevoffer::LockScope scope = prevoffer::LockScope::current();
     const prevoffer::TransferSession session = prevoffer::TransferSession::current();
     for (const prevoffer::TransferRow &cells : marked) {
-        const prevoffer::OfferKey key{qint32(cells.value(u"tqx_numord"_s).toLongLong()),
-                                      cells.value(u"tqx_fecord"_s).toDate()};
+        const prevoffer::OfferKey key{qint32(cells.value(QStringLiteral("tqx_numord")).toLongLong()),
+                                      cells.value(QStringLiteral("tqx_fecord")).toDate()};
         // Unmarked, taken or sent by another terminal since the list was loaded: not sent.
         if (!prevoffer::heldForTransfer(connection().connection(), key, scope))
             continue;

@@ -8,11 +8,6 @@ using namespace offeradmin;
 
 namespace {
 
-QString text(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
 bool is(const QString &value, const char *code)
 {
     return value == QLatin1String(code);
@@ -27,15 +22,15 @@ bool isRejectedOrUnknown(const OfferRow &row)
 std::optional<Refusal> sessionCheck(const AdminSession &session)
 {
     if (is(session.agreedMarket, "p") && !is(session.primaryState, "A"))
-        return Refusal{text("La sesión del mercado primario no esta activa ...Verifique")};
+        return Refusal{QStringLiteral("La sesión del mercado primario no esta activa ...Verifique")};
     if (is(session.agreedMarket, "s") && !is(session.secondaryState, "A"))
-        return Refusal{text("La sesión del mercado secundario no esta activa ...Verifique")};
+        return Refusal{QStringLiteral("La sesión del mercado secundario no esta activa ...Verifique")};
     return std::nullopt;
 }
 
 const QString &guaranteeExpired()
 {
-    static const QString message = text("Garantía para operar vencida");
+    static const QString message = QStringLiteral("Garantía para operar vencida");
     return message;
 }
 
@@ -178,7 +173,7 @@ Modification newSale(const AdminSession &session)
 
 namespace {
 
-const QString kMissingInformation = text("La oferta no pueden ser presentada por falta de información ...Verifique");
+const QString kMissingInformation = QStringLiteral("La oferta no pueden ser presentada por falta de información ...Verifique");
 
 // The key of the offer every agreed-price hand-off copies.
 void copyOfferKey(const OfferRow &row, SelectedOfferBlock &offer)
@@ -226,11 +221,11 @@ Modification primaryModification(const OfferRow &row, const AdminSession &sessio
         [&] { return sessionCheck(session); },
         [&] {
             return when(!session.administrator(),
-                        text("Ofertas solo pueden ser modificadas por el administrador ...Verifique"));
+                        QStringLiteral("Ofertas solo pueden ser modificadas por el administrador ...Verifique"));
         },
         [&] {
             return when(isRejectedOrUnknown(row),
-                        text("Las ofertas rechazadas no pueden ser modificadas ...Verifique"));
+                        QStringLiteral("Las ofertas rechazadas no pueden ser modificadas ...Verifique"));
         },
         [&] {
             return when(anyEmpty(row, "tqx_valorx", "tqx_fecord", "tqx_numord", "tqx_codmer", "tqx_plaord",
@@ -252,15 +247,15 @@ Modification secondaryModification(const OfferRow &row, const AdminSession &sess
     const std::optional<Refusal> refusal = firstRefusal(
         [&] { return sessionCheck(session); }, [&] { return when(is(session.opeGar, "N"), guaranteeExpired()); },
         [&] {
-            return when(foreignHouse(row, session), text("No esta autorizado a modificar esta oferta ...Verifique"));
+            return when(foreignHouse(row, session), QStringLiteral("No esta autorizado a modificar esta oferta ...Verifique"));
         },
         [&] {
             return when(foreignOwner(row, session),
-                        text("Usuario No esta autorizado a modificar ofertas que no sean propias ...Verifique"));
+                        QStringLiteral("Usuario No esta autorizado a modificar ofertas que no sean propias ...Verifique"));
         },
         [&] {
             return when(isRejectedOrUnknown(row),
-                        text("Las ofertas rechazadas no pueden ser modificadas ...Verifique"));
+                        QStringLiteral("Las ofertas rechazadas no pueden ser modificadas ...Verifique"));
         },
         [&] {
             return when(anyEmpty(row, "tqx_valorx", "tqx_fecord", "tqx_numord", "tqx_codmer", "tqx_plaord",
@@ -292,8 +287,8 @@ std::optional<Refusal> amountLimit(const OfferRow &row, const AdminSession &sess
     const bool ownMarket = primaryWindow(session) ? isPrimaryMarket(codmer) : isSecondaryMarket(codmer);
     if (!ownMarket || row.number("tqx_valnop") <= 999999999.99)
         return std::nullopt;
-    return Refusal{isShares(codmer) ? text("El Número de acciones no debe de exceder de 999,999,999")
-                                    : text("El Monto no debe de exceder de 999,999,999.99")};
+    return Refusal{isShares(codmer) ? QStringLiteral("El Número de acciones no debe de exceder de 999,999,999")
+                                    : QStringLiteral("El Monto no debe de exceder de 999,999,999.99")};
 }
 
 } // namespace
@@ -316,22 +311,22 @@ Modification ConfirmarPrecioConvenido(const OfferRow &row, const AdminSession &s
         [&] { return sessionCheck(session); }, [&] { return when(is(session.opeGar, "N"), guaranteeExpired()); },
         [&] {
             return when(foreignHouse(row, session, "tqx_codccp"),
-                        text("La oferta no puede ser confirmada por la casa ...Verifique"));
+                        QStringLiteral("La oferta no puede ser confirmada por la casa ...Verifique"));
         },
         [&] {
             return when(isRejectedOrUnknown(row),
-                        text("Las ofertas rechazadas no pueden ser confirmadas ...Verifique"));
+                        QStringLiteral("Las ofertas rechazadas no pueden ser confirmadas ...Verifique"));
         },
         [&] {
             return when(anyEmpty(row, "tqx_fecord", "tqx_numord", "tqx_plaord", "tqx_codmer", "tqx_valorx",
                                  "tqx_valnop", "tqx_precio") ||
                             row.number("tqx_plaord") < 0 || row.number("tqx_valnop") <= 0 ||
                             row.number("tqx_precio") <= 0,
-                        text("La oferta no pueden ser confirmada por falta de información ...Verifique"));
+                        QStringLiteral("La oferta no pueden ser confirmada por falta de información ...Verifique"));
         },
         [&] {
             return when(secondary && secondaryIndividualTitle(row) && row.isEmpty("tqx_f_vent"),
-                        text("Faltan características específicas del título individual"));
+                        QStringLiteral("Faltan características específicas del título individual"));
         },
         [&] { return amountLimit(row, session); });
     if (refusal)
@@ -364,7 +359,7 @@ std::optional<Refusal> withdrawalOpening(const OfferRow &row, const AdminSession
                         [&] { return when(!administrator && is(session.opeGar, "N"), guaranteeExpired()); },
                         [&] {
                             return when(isPrimaryMarket(row.text("tqx_codmer")) && !administrator,
-                                        text("Ofertas solo pueden ser eliminada por el administrador ...Verifique"));
+                                        QStringLiteral("Ofertas solo pueden ser eliminada por el administrador ...Verifique"));
                         });
 }
 
@@ -412,14 +407,14 @@ std::optional<Refusal> deleteOneCheck(const OfferRow &row, const AdminSession &s
         [&] { return withdrawalOpening(row, session); },
         [&] {
             return when(!administrator && foreignHouse(row, session),
-                        text("No esta autorizado a eliminar esta oferta ...Verifique"));
+                        QStringLiteral("No esta autorizado a eliminar esta oferta ...Verifique"));
         },
         [&] {
             return when(!administrator && foreignOwner(row, session),
-                        text("Usuario No esta autorizado a eliminar ofertas que no sean propias ...Verifique"));
+                        QStringLiteral("Usuario No esta autorizado a eliminar ofertas que no sean propias ...Verifique"));
         },
         [&] {
-            return when(isRejectedOrUnknown(row), text("Las ofertas rechazadas no pueden ser eliminadas ...Verifique"));
+            return when(isRejectedOrUnknown(row), QStringLiteral("Las ofertas rechazadas no pueden ser eliminadas ...Verifique"));
         },
         [&] { return conditionCheck(session); });
 }
@@ -435,9 +430,9 @@ std::optional<Refusal> rejectCheck(const OfferRow &row, const AdminSession &sess
         [&] { return sessionCheck(session); }, [&] { return when(is(session.opeGar, "N"), guaranteeExpired()); },
         [&] {
             return when(foreignHouse(row, session, "tqx_codccp"),
-                        text("No esta autorizado a rechazar esta oferta ...Verifique"));
+                        QStringLiteral("No esta autorizado a rechazar esta oferta ...Verifique"));
         },
-        [&] { return when(isRejectedOrUnknown(row), text("La oferta ya se encuentra rechazada ...Verifique")); });
+        [&] { return when(isRejectedOrUnknown(row), QStringLiteral("La oferta ya se encuentra rechazada ...Verifique")); });
 }
 
 Withdrawal EliminarOferta(const OfferRow &row, const AdminSession &session)
@@ -456,7 +451,7 @@ Withdrawal EliminarOferta(const OfferRow &row, const AdminSession &session)
     withdrawal.question = QStringLiteral("Esta seguro que desea Eliminar la oferta No ") + row.wholeText("tqx_numord") +
                           QStringLiteral(" ?");
     withdrawal.action = offerText("Baja", row, withdrawal) + QStringLiteral(" Contraparte:") + codccp +
-                        QStringLiteral(" Casa:") + codcas + text(" Condición:") + conditionName(condition);
+                        QStringLiteral(" Casa:") + codcas + QStringLiteral(" Condición:") + conditionName(condition);
     return withdrawal;
 }
 

@@ -6,17 +6,12 @@ namespace vaduru::offeradmin {
 
 namespace {
 
-QString text(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
 bool is(const QString &value, const char *code)
 {
     return value == QLatin1String(code);
 }
 
-const QString kMissingInformation = text("La oferta no pueden ser presentada por falta de información ...Verifique");
+const QString kMissingInformation = QStringLiteral("La oferta no pueden ser presentada por falta de información ...Verifique");
 
 } // namespace
 
@@ -36,17 +31,17 @@ std::optional<Refusal> modifyCheck(const OfferRow &row, const AdminSession &sess
     const bool houseOperator = is(session.acceso, "C") && is(session.modulo, "O");
     const auto ownOffer = [&]() -> std::optional<Refusal> {
         if (is(session.opeGar, "N"))
-            return Refusal{text("Garantía para operar vencida")};
+            return Refusal{QStringLiteral("Garantía para operar vencida")};
         if (foreignHouse(row, session))
-            return Refusal{text("La oferta no le pertenece a la casa corredora ...Verifique")};
+            return Refusal{QStringLiteral("La oferta no le pertenece a la casa corredora ...Verifique")};
         if (foreignOwner(row, session))
-            return Refusal{text("Usuario No esta autorizado a modificar ofertas que no sean propias ...Verifique")};
+            return Refusal{QStringLiteral("Usuario No esta autorizado a modificar ofertas que no sean propias ...Verifique")};
         return std::nullopt;
     };
-    const QString unauthorised = text("Usuario No esta autorizado a modificar ofertas en este mercado ...Verifique");
+    const QString unauthorised = QStringLiteral("Usuario No esta autorizado a modificar ofertas en este mercado ...Verifique");
     if (session.repo()) {
         if (!is(session.primaryState, "A"))
-            return Refusal{text("La sesión no esta activa")};
+            return Refusal{QStringLiteral("La sesión no esta activa")};
         if (!houseOperator)
             return Refusal{unauthorised};
         return ownOffer();
@@ -54,21 +49,21 @@ std::optional<Refusal> modifyCheck(const OfferRow &row, const AdminSession &sess
     const QString codmer = row.text("tqx_codmer");
     if (isPrimaryMarket(codmer)) {
         if (!is(session.primaryState, "A"))
-            return Refusal{text("La sesión del mercado primario no esta activa ...Verifique")};
+            return Refusal{QStringLiteral("La sesión del mercado primario no esta activa ...Verifique")};
         if (!session.administrator())
-            return Refusal{text("La oferta solo puede ser modificada por el administrador ...Verifique")};
+            return Refusal{QStringLiteral("La oferta solo puede ser modificada por el administrador ...Verifique")};
         return std::nullopt;
     }
     if (!isSecondaryMarket(codmer))
         return Refusal{};
     if (!is(session.secondaryState, "A"))
-        return Refusal{text("La sesión del mercado secundario no esta activa ...Verifique")};
+        return Refusal{QStringLiteral("La sesión del mercado secundario no esta activa ...Verifique")};
     if (!houseOperator)
         return Refusal{unauthorised};
     if (const std::optional<Refusal> own = ownOffer())
         return own;
     if (is(session.parSR, "N") && row.text("tqx_modneg") == QLatin1String("R"))
-        return Refusal{text("No opera modalidad remate en mercado secundario ...Verifique")};
+        return Refusal{QStringLiteral("No opera modalidad remate en mercado secundario ...Verifique")};
     return std::nullopt;
 }
 
@@ -211,8 +206,8 @@ QString modalityName(const QString &modneg)
 QString conditionTail(const QString &condition, const QString &codcas)
 {
     if (condition == CondicionOrden::Administrator)
-        return text(" Condición:Administrador");
-    return QStringLiteral(" Casa:") + codcas + text(" Condición:") +
+        return QStringLiteral(" Condición:Administrador");
+    return QStringLiteral(" Casa:") + codcas + QStringLiteral(" Condición:") +
            (condition == CondicionOrden::HouseLevel ? QStringLiteral("Casa") : QStringLiteral("Miembro"));
 }
 
@@ -222,27 +217,27 @@ std::optional<Refusal> withdrawOneCheck(const OfferRow &row, const AdminSession 
 {
     const QString codmer = row.text("tqx_codmer");
     if (session.repo() && !is(session.primaryState, "A"))
-        return Refusal{text("La sesión no esta activa")};
+        return Refusal{QStringLiteral("La sesión no esta activa")};
     if (isPrimaryMarket(codmer) && !is(session.primaryState, "A"))
-        return Refusal{text("La sesión del mercado primario no esta activa ...Verifique")};
+        return Refusal{QStringLiteral("La sesión del mercado primario no esta activa ...Verifique")};
     if (isSecondaryMarket(codmer) && !is(session.secondaryState, "A"))
-        return Refusal{text("La sesión del mercado secundario no esta activa ...Verifique")};
+        return Refusal{QStringLiteral("La sesión del mercado secundario no esta activa ...Verifique")};
     const bool administrator = session.administrator();
     if (isPrimaryMarket(codmer) && !administrator)
-        return Refusal{text("La oferta solo pueden ser eliminada por el administrador ...Verifique")};
+        return Refusal{QStringLiteral("La oferta solo pueden ser eliminada por el administrador ...Verifique")};
     if (!administrator && foreignHouse(row, session))
-        return Refusal{text("La oferta no le pertenece a la casa corredora...Verifique")};
+        return Refusal{QStringLiteral("La oferta no le pertenece a la casa corredora...Verifique")};
     if (!administrator && foreignOwner(row, session))
-        return Refusal{text("Usuario No esta autorizado a eliminar ofertas que no sean propias ...Verifique")};
+        return Refusal{QStringLiteral("Usuario No esta autorizado a eliminar ofertas que no sean propias ...Verifique")};
     return conditionCheck(session);
 }
 
 std::optional<Refusal> withdrawAllCheck(const AdminSession &session)
 {
     if (session.repo() && !is(session.primaryState, "A"))
-        return Refusal{text("La sesión no esta activa ...Verifique")};
+        return Refusal{QStringLiteral("La sesión no esta activa ...Verifique")};
     if (is(session.marketFamily, "O") && !is(session.primaryState, "A") && !is(session.secondaryState, "A"))
-        return Refusal{text("No hay sesión activa ...Verifique")};
+        return Refusal{QStringLiteral("No hay sesión activa ...Verifique")};
     return conditionCheck(session);
 }
 

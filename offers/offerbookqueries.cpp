@@ -6,11 +6,6 @@ namespace vaduru {
 
 namespace {
 
-QString text(const char *sql)
-{
-    return QString::fromLatin1(sql);
-}
-
 // A decimal at the column's scale, read by the database as a number of that scale: the level's
 // double (98.17 is 98.1699999...) matches the stored 98.170000 exactly on both backends.
 QString atScale(double value, int scale)
@@ -46,23 +41,23 @@ QVariant dateOrNull(const QDate &date)
 
 OfferQuery repoList(const OfferLevel &level, int sessionNumber)
 {
-    OfferQuery query{text(kRepoColumns), {}};
-    query.sql += text("AND tqx_codmer = ? AND tqx_tipord = ? AND tqx_plaord = ? AND tqx_plaliq = ? "
+    OfferQuery query{QString::fromLatin1(kRepoColumns), {}};
+    query.sql += QStringLiteral("AND tqx_codmer = ? AND tqx_tipord = ? AND tqx_plaord = ? AND tqx_plaliq = ? "
                       "AND tqx_valorx = ? AND tqx_rendim = CAST(? AS DECIMAL(10, 4)) ");
     query.values << repoMarketCode(sessionNumber) << level.TIPORD << level.PLAORD << level.PLALIQ << level.VALORX
                  << atScale(level.RENPRE, 4);
-    query.sql += text(kOrder);
+    query.sql += QString::fromLatin1(kOrder);
     return query;
 }
 
 OfferQuery primarySecondaryList(const OfferLevel &level)
 {
-    OfferQuery query{text(kPrimarySecondaryColumns), {}};
+    OfferQuery query{QString::fromLatin1(kPrimarySecondaryColumns), {}};
     if (level.isAuction() || level.isPrimary()) {
-        query.sql += text("AND tqx_numord = ? AND tqx_fecord = ? ");
+        query.sql += QStringLiteral("AND tqx_numord = ? AND tqx_fecord = ? ");
         query.values << level.NUMORD << dateOrNull(level.FECORD);
     } else {
-        query.sql += text("AND tqx_codmer = ? AND tqx_modneg = ? AND tqx_tipord = ? AND tqx_plaord = ? "
+        query.sql += QStringLiteral("AND tqx_codmer = ? AND tqx_modneg = ? AND tqx_tipord = ? AND tqx_plaord = ? "
                           "AND tqx_precio = CAST(? AS DECIMAL(18, 6)) AND tqx_valorx = ? "
                           "AND (tqx_tn_ord = ? OR tqx_tn_ord IS NULL) ");
         query.values << level.CODMER << level.MODNEG << level.TIPORD << level.PLAORD << atScale(level.RENPRE, 6)
@@ -71,13 +66,13 @@ OfferQuery primarySecondaryList(const OfferLevel &level)
         // of its rate and period unless the title is of a discount rate.
         if (level.CODMER == QLatin1String("s") && OfferLevel::isOne(level.T_INDV) &&
             level.TIPORD == QLatin1String("V")) {
-            query.sql += text("AND tqx_t_indv = ? AND tqx_f_vent = ? AND (tqx_tiptas = 'D' OR "
+            query.sql += QStringLiteral("AND tqx_t_indv = ? AND tqx_f_vent = ? AND (tqx_tiptas = 'D' OR "
                               "(tqx_tasvig = CAST(? AS DECIMAL(10, 6)) AND tqx_period = ?)) ");
             query.values << level.T_INDV.toInt() << dateOrNull(level.F_VENT) << atScale(level.TASVIG, 6)
                          << level.PERIOD;
         }
     }
-    query.sql += text(kOrder);
+    query.sql += QString::fromLatin1(kOrder);
     return query;
 }
 
@@ -91,14 +86,14 @@ OfferQuery offerListQuery(const OfferLevel &level, const QString &marketFamily, 
 OfferQuery issueDataQuery(const QString &key, const QString &marketFamily)
 {
     OfferQuery query{
-        text("SELECT tqx_codtit, tqx_cserie, tqx_tiptit, tqx_peramo, "
+        QStringLiteral("SELECT tqx_codtit, tqx_cserie, tqx_tiptit, tqx_peramo, "
              "CASE WHEN tqx_tipren = 'V' THEN 0 ELSE dif_fecha(fqx_hoy(), tqx_f_vent, 0, tqx_tipano) END AS DV, "
              "tqx_coloca, tqx_tipren, tqx_f_vent, tqx_modneg, tqx_codemi, tqx_tipren AS RENTAX, "
              "CASE WHEN tqx_tipren = 'V' THEN 0 WHEN tqx_f_vent IS NULL THEN 1 ELSE 0 END AS T_INDV, "
              "tqx_tipano, tqx_tiptas FROM vqx_tit_esp WHERE tqx_codtit || tqx_cserie = ? AND tqx_estado = 'A' "),
         {key}};
     if (marketFamily == QLatin1String("R"))
-        query.sql += text("AND (tqx_tipren <> 'V' OR (tqx_tipren = 'V' AND tqx_codcat IN ('012', '013', '014') "
+        query.sql += QStringLiteral("AND (tqx_tipren <> 'V' OR (tqx_tipren = 'V' AND tqx_codcat IN ('012', '013', '014') "
                           "AND tqx_codcat IS NOT NULL))");
     return query;
 }
@@ -107,17 +102,17 @@ OfferQuery defaultAccountQuery(const DefaultAccountRequest &request)
 {
     const bool offerBuys = request.offerSide == QLatin1String("C");
     OfferQuery query{
-        text("SELECT TQX_CODCAS, TQX_CODCLI, TQX_CODCLB, TQX_CTACLI, TQX_CTACOD, TQX_CTATCU, TQX_CTADEF, ") +
-            text(offerBuys ? "tqx_comccv" : "tqx_comccc") +
-            text(" AS TQX_COMCCB, TQX_CODMER FROM vqx_inform_cli WHERE tqx_codmer = ? AND tqx_codcas = ? "
+        QStringLiteral("SELECT TQX_CODCAS, TQX_CODCLI, TQX_CODCLB, TQX_CTACLI, TQX_CTACOD, TQX_CTATCU, TQX_CTADEF, ") +
+            QString::fromLatin1(offerBuys ? "tqx_comccv" : "tqx_comccc") +
+            QStringLiteral(" AS TQX_COMCCB, TQX_CODMER FROM vqx_inform_cli WHERE tqx_codmer = ? AND tqx_codcas = ? "
                  "AND tqx_codcli = ? AND tqx_ctadef = 'S' "),
         {}};
     query.values << (request.codmer == QLatin1String("R") ? QStringLiteral("r") : request.codmer) << request.house
                  << request.codcli;
     if (request.sessionNumber > 1)
-        query.sql += text("AND tqx_codclb IN (SELECT tmv_codcli FROM tmv_clientes WHERE tmv_clidir = 'S') ");
+        query.sql += QStringLiteral("AND tqx_codclb IN (SELECT tmv_codcli FROM tmv_clientes WHERE tmv_clidir = 'S') ");
     if (request.negAfp == QLatin1String("N"))
-        query.sql += text("AND tqx_codclb <> '04' ");
+        query.sql += QStringLiteral("AND tqx_codclb <> '04' ");
     return query;
 }
 

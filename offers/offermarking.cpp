@@ -83,11 +83,6 @@ std::optional<Repurchase> repurchaseDate(OfferBookLookups &lookups, const QDate 
 
 namespace {
 
-QString utf8(const char *text)
-{
-    return QString::fromUtf8(text);
-}
-
 bool outside(double value, const TermRange &range)
 {
     return value < range.lower || value > range.upper;
@@ -126,7 +121,7 @@ private:
 
     // A look-up failed: refuse without a message (the failure has been reported).
     static Step silently() { return QString(); }
-    static Step refuse(const char *message) { return utf8(message); }
+    static Step refuse(const char *message) { return QString::fromUtf8(message); }
 
     bool variableIncome() const { return is(m_issue.tipren.toString(), "V"); }
     bool discountRate() const { return is(m_issue.tiptas, "D"); }
@@ -154,7 +149,7 @@ MarkingOutcome Marking::run(int column)
     if (!is(c.acceso, "C") || !is(c.modulo, "O") || column != 31 || !markCell)
         return outcome; // silently
     if (is(c.opeGar, "N")) {
-        outcome.message = utf8("Garantía para operar vencida");
+        outcome.message = QStringLiteral("Garantía para operar vencida");
         return outcome;
     }
     if (isMarked(mark)) {
@@ -179,18 +174,18 @@ Marking::Step Marking::common()
 {
     const bool repoMarket = is(c.marketFamily, "R");
     if (r.empty(1) || r.empty(14))
-        return utf8("A la oferta le falta ") + (r.empty(1) ? utf8("el número") : utf8("la fecha")) +
-               utf8(" de la orden ...Verifique");
+        return QStringLiteral("A la oferta le falta ") + (r.empty(1) ? QStringLiteral("el número") : QStringLiteral("la fecha")) +
+               QStringLiteral(" de la orden ...Verifique");
     if (r.empty(27) || r.empty(26) || r.empty(5))
         return refuse("A la oferta le falta información de la emisión a negociar ...Verifique");
     if (r.empty(28) || r.number(28) <= 0)
         return refuse("A la oferta le falta el monto ...Verifique");
     if (r.empty(12) || r.number(12) <= 0)
-        return utf8("A la oferta le falta el ") + (repoMarket ? utf8("rendimiento") : utf8("precio")) +
-               utf8(" ...Verifique");
+        return QStringLiteral("A la oferta le falta el ") + (repoMarket ? QStringLiteral("rendimiento") : QStringLiteral("precio")) +
+               QStringLiteral(" ...Verifique");
     if (r.empty(3) || (repoMarket && r.number(3) <= 0))
-        return utf8("A la oferta le falta el plazo ") + (repoMarket ? QString() : utf8("de liquidación")) +
-               utf8(" ...Verifique");
+        return QStringLiteral("A la oferta le falta el plazo ") + (repoMarket ? QString() : QStringLiteral("de liquidación")) +
+               QStringLiteral(" ...Verifique");
     m_key = r.text(5);
     switch (l.issue(m_key, m_issue)) {
     case Found::Failed: return silently();
@@ -202,8 +197,8 @@ Marking::Step Marking::common()
         return silently();
     if (*blocked) {
         if (c.logWarning)
-            c.logWarning(c.origin, utf8("Se intento marcar la emisión ") + m_key +
-                                       utf8(" y se encuentra bloqueada por el administrador"));
+            c.logWarning(c.origin, QStringLiteral("Se intento marcar la emisión ") + m_key +
+                                       QStringLiteral(" y se encuentra bloqueada por el administrador"));
         return refuse("La emisión seleccionda se encuentra bloqueada por el administrador");
     }
     if (is(m_issue.coloca, "I") && is(c.titex2, "N"))
@@ -223,10 +218,10 @@ Marking::Step Marking::individualTitleFlag(int column) const
         return refuse("Falta información de la emisión para identificar a un título individual ...Verifique");
     if (variableIncome() || int(r.number(column)) == m_issue.tIndv)
         return std::nullopt;
-    return utf8("La emisión ") +
-           (r.number(column) == 1 ? utf8("no es un título individual y esta")
-                                  : utf8("es un título individual y no esta")) +
-           utf8(" identificada de esa forma ...Verifique");
+    return QStringLiteral("La emisión ") +
+           (r.number(column) == 1 ? QStringLiteral("no es un título individual y esta")
+                                  : QStringLiteral("es un título individual y no esta")) +
+           QStringLiteral(" identificada de esa forma ...Verifique");
 }
 
 // ---- the repo rules ------------------------------------------------------------------------
@@ -250,10 +245,10 @@ Marking::Step Marking::repo()
     const int plaord = int(r.number(3));
     const int plaliq = int(r.number(37));
     if (outside(plaord, c.repoDays))
-        return utf8("Número de días a reportar debe estar en el rango de [") + QString::number(c.repoDays.lower) +
+        return QStringLiteral("Número de días a reportar debe estar en el rango de [") + QString::number(c.repoDays.lower) +
                QStringLiteral(" - ") + QString::number(c.repoDays.upper) + QStringLiteral("] ... Verifique");
     if (outside(plaliq, c.repoSettlement))
-        return utf8("El plazo de liquidación debe estar en el rango de [") + QString::number(c.repoSettlement.lower) +
+        return QStringLiteral("El plazo de liquidación debe estar en el rango de [") + QString::number(c.repoSettlement.lower) +
                QStringLiteral(" - ") + QString::number(c.repoSettlement.upper) + QStringLiteral("] ...Verifique");
     const std::optional<Repurchase> repurchase = repurchaseDate(l, c.today, plaliq, plaord);
     if (!repurchase)
@@ -349,7 +344,7 @@ Marking::Step Marking::individualTitleOfRepo()
 
 Marking::Step Marking::termRange(const TermRange &range) const
 {
-    return utf8("El plazo debe estar en el rango de [") + QString::number(range.lower) + QStringLiteral(" - ") +
+    return QStringLiteral("El plazo debe estar en el rango de [") + QString::number(range.lower) + QStringLiteral(" - ") +
            QString::number(range.upper) + QStringLiteral("] ...Verifique");
 }
 
@@ -362,9 +357,9 @@ Marking::Step Marking::primaryAndSecondary()
     if (r.empty(2))
         return refuse("A la oferta le falta código del mercado a negociar ...Verifique");
     if ((!variableIncome() && shares) || (variableIncome() && (is(market, "p") || is(market, "s"))))
-        return utf8("La emisión ") +
-               (shares ? utf8("no es de Renta Variable y esta") : utf8("no es de Renta Fija y esta")) +
-               utf8(" identificada de esa forma ...Verifique");
+        return QStringLiteral("La emisión ") +
+               (shares ? QStringLiteral("no es de Renta Variable y esta") : QStringLiteral("no es de Renta Fija y esta")) +
+               QStringLiteral(" identificada de esa forma ...Verifique");
     if (r.empty(33))
         return refuse("A la oferta le falta la modalidad de negociación ...Verifique");
     if (secondaryMarket && is(modality, "R") && is(c.parSR, "N"))
@@ -422,14 +417,14 @@ Marking::Step Marking::primary()
         if (!answer)
             return silently();
         if (amortised != *answer)
-            return (amortised ? utf8("No se") : utf8("Se")) +
-                   utf8(" debe aplicar la amortización a la emisión para el plazo de liquidación especificado..."
+            return (amortised ? QStringLiteral("No se") : QStringLiteral("Se")) +
+                   QStringLiteral(" debe aplicar la amortización a la emisión para el plazo de liquidación especificado..."
                         "Verifique");
     }
     if (multiple <= 0 || minimum <= 0)
-        return utf8("La emisión seleccionada no tiene definido el Múltiplo y/o Minimo ") +
-               (amortised ? utf8("despues de aplicar amortización") : utf8("para la negociación")) +
-               utf8(" ...Verifique");
+        return QStringLiteral("La emisión seleccionada no tiene definido el Múltiplo y/o Minimo ") +
+               (amortised ? QStringLiteral("despues de aplicar amortización") : QStringLiteral("para la negociación")) +
+               QStringLiteral(" ...Verifique");
     if (!Es_multiplo(amount, multiple))
         return refuse("El monto no es multiplo ...Verifique");
     if (amount < minimum)
@@ -437,8 +432,8 @@ Marking::Step Marking::primary()
     const bool special = !r.empty(35) && r.number(35) != 0;
     if (is(upper, "R") && !special &&
         ((is(market, "p") && amount < c.parRF) || (is(market, "1") && r.number(12) * amount < c.parRV)))
-        return utf8("El monto ingresado es menor al monto mínimo (") + auctionMinimum(is(c.codmer, "p")) +
-               utf8(") para remate ...Verifique");
+        return QStringLiteral("El monto ingresado es menor al monto mínimo (") + auctionMinimum(is(c.codmer, "p")) +
+               QStringLiteral(") para remate ...Verifique");
     return std::nullopt;
 }
 
@@ -464,10 +459,10 @@ Marking::Step Marking::secondary()
         return refuse("La emisión no tiene definido un Múltiplo y/o Mínimo válido para la negociación ...Verifique");
     const bool neither = multiple == 0 && minimum == 0;
     if (!variableIncome() && m_issue.tIndv == 1 && ((noMinimum == 1 && !neither) || (noMinimum == 0 && neither)))
-        return utf8("La emisión ") +
-               (noMinimum == 1 ? utf8("no es un título individual sin minimo ni multiplo y esta ")
-                               : utf8("es un título individual sin minimo ni multiplo y no esta")) +
-               utf8(" identificada de esa forma ...Verifique");
+        return QStringLiteral("La emisión ") +
+               (noMinimum == 1 ? QStringLiteral("no es un título individual sin minimo ni multiplo y esta ")
+                               : QStringLiteral("es un título individual sin minimo ni multiplo y no esta")) +
+               QStringLiteral(" identificada de esa forma ...Verifique");
     if (Step refusal = individualTitleFlag(40))
         return refusal;
     const bool individual = r.number(40) == 1;
@@ -495,8 +490,8 @@ Marking::Step Marking::secondary()
         if (!days)
             return refuse("No se puede obtener la fecha de liquidación ...Verifique");
         if (!m_maturity.isValid() || m_maturity <= c.today.addDays(*days))
-            return utf8("El plazo de liquidación excede la vigencia ") +
-                   (individual ? utf8("del título individual") : utf8("de la emisión")) + utf8(" ...Verifique");
+            return QStringLiteral("El plazo de liquidación excede la vigencia ") +
+                   (individual ? QStringLiteral("del título individual") : QStringLiteral("de la emisión")) + QStringLiteral(" ...Verifique");
         const bool amortises =
             !m_issue.peramo.isNull() && !m_issue.peramo.toString().isEmpty() && m_issue.peramo.toInt() != 5;
         if (amortises) {
@@ -518,15 +513,15 @@ Marking::Step Marking::secondary()
     const bool special = !r.empty(35) && r.number(35) != 0;
     constexpr double kEpsilon = 1e-9;
     if ((is(modality, "N") || !special) && (price < lower - kEpsilon || price > upper + kEpsilon))
-        return utf8("Precio fuera de la banda de precios [") + orderrules::priceText(lower, market) +
-               QStringLiteral(" - ") + orderrules::priceText(upper, market) + utf8("] ...Verifique");
+        return QStringLiteral("Precio fuera de la banda de precios [") + orderrules::priceText(lower, market) +
+               QStringLiteral(" - ") + orderrules::priceText(upper, market) + QStringLiteral("] ...Verifique");
     double primaryPrice = 0;
     switch (l.primaryPrice(m_key, primaryPrice)) {
     case Found::Failed: return silently();
     case Found::Yes:
         if (price > primaryPrice + kEpsilon)
-            return utf8("No puede exceder el precio [") + orderrules::priceText(primaryPrice, market) +
-                   utf8("] disponible en mercado primario ...Verifique");
+            return QStringLiteral("No puede exceder el precio [") + orderrules::priceText(primaryPrice, market) +
+                   QStringLiteral("] disponible en mercado primario ...Verifique");
         break;
     case Found::No: break;
     }
@@ -538,8 +533,8 @@ Marking::Step Marking::secondary()
     }
     if (is(modality, "R") && !special &&
         ((is(market, "s") && amount < c.parRF) || (is(market, "2") && price * amount < c.parRV)))
-        return utf8("El monto es menor al monto mínimo (") + auctionMinimum(is(c.codmer, "s")) +
-               utf8(") para remate ...Verifique");
+        return QStringLiteral("El monto es menor al monto mínimo (") + auctionMinimum(is(c.codmer, "s")) +
+               QStringLiteral(") para remate ...Verifique");
     return std::nullopt;
 }
 

@@ -12,11 +12,6 @@ using orderrules::Found;
 
 namespace {
 
-QString utf8(const char *text)
-{
-    return QString::fromUtf8(text);
-}
-
 bool one(const QVariant &flag)
 {
     return OfferLevel::isOne(flag);
@@ -71,7 +66,7 @@ AmountOutcome amountCheck(const OfferLevel &level, const QString &marketFamily, 
     }
     const double a = offer.amount, m = offer.minimum, k = offer.multiple;
     const auto refuse = [&](const char *message) {
-        outcome.refusal = Refusal{utf8(message), OnRefusal::Clear};
+        outcome.refusal = Refusal{QString::fromUtf8(message), OnRefusal::Clear};
         return outcome;
     };
     if (is(marketFamily, "R")) {
@@ -90,7 +85,7 @@ AmountOutcome amountCheck(const OfferLevel &level, const QString &marketFamily, 
     if (!is(marketFamily, "O"))
         return outcome;
     const auto refuseAll = [&](const char *message) {
-        outcome.refusal = Refusal{utf8(message), amountEnabled ? OnRefusal::Clear : OnRefusal::Keep};
+        outcome.refusal = Refusal{QString::fromUtf8(message), amountEnabled ? OnRefusal::Clear : OnRefusal::Keep};
         if (amountEnabled)
             outcome.valtra = QStringLiteral("0");
         return outcome;
@@ -127,7 +122,7 @@ TitleOutcome titleCheck(const OfferLevel &level, const QString &numtit, const QD
 {
     TitleOutcome outcome;
     const auto refuse = [&](const char *message, OnRefusal number = OnRefusal::Clear) {
-        outcome.refusal = Refusal{utf8(message), number};
+        outcome.refusal = Refusal{QString::fromUtf8(message), number};
         return outcome;
     };
     const auto failed = [&] {

@@ -12,11 +12,6 @@ using orderrules::Found;
 
 namespace {
 
-QString utf8(const char *text)
-{
-    return QString::fromUtf8(text);
-}
-
 bool hasNumber(const QVariant &value)
 {
     return value.isValid() && !value.isNull();
@@ -123,14 +118,14 @@ FinalChecks::Step FinalChecks::amountRules(bool withAccent) const
     const double amount = numberOf(p.valnom);
     const QStringList focus{QStringLiteral("VALNOM")};
     if (!Es_multiplo(amount, m.first.multiple))
-        return refusalOf(utf8("El monto no es multiplo ...Verifique"), focus);
+        return refusalOf(QStringLiteral("El monto no es multiplo ...Verifique"), focus);
     if (amount < m.first.minimum)
-        return refusalOf(utf8("El monto es menor al monto mínimo ...Verifique"), focus);
+        return refusalOf(QStringLiteral("El monto es menor al monto mínimo ...Verifique"), focus);
     if (amount > m.first.amount)
-        return refusalOf(utf8("No existe suficiente disponibilidad ...Verifique"), focus);
+        return refusalOf(QStringLiteral("No existe suficiente disponibilidad ...Verifique"), focus);
     if (amount != m.first.amount && m.first.amount - amount < m.first.minimum)
         return refusalOf(
-            withAccent ? utf8("El saldo es menor al monto mínimo") : utf8("El saldo es menor al monto minimo"), focus);
+            withAccent ? QStringLiteral("El saldo es menor al monto mínimo") : QStringLiteral("El saldo es menor al monto minimo"), focus);
     return std::nullopt;
 }
 
@@ -142,15 +137,15 @@ FinalChecks::Step FinalChecks::primaryAndSecondary()
     if (groupA) {
         if (v.TN_ORD == 1 && v.isSecondary() &&
             (is(v.MODNEG, "R") || (OfferLevel::isOne(v.NO_MUL) && OfferLevel::isOne(v.T_INDV))))
-            return refusalOf(utf8("La condición todo o nada solo aplica a la modalidad normal y no se permite para los "
+            return refusalOf(QStringLiteral("La condición todo o nada solo aplica a la modalidad normal y no se permite para los "
                                   "titulos individuales sin minimo ni multiplo...Verifique"));
         if (v.isSecondary() && is(v.MODNEG, "N")) {
             if (is(c.parTN, "N") && v.TN_ORD == 1)
                 return refusalOf(
-                    utf8("La condición todo o nada ha sido deshabilitada por el administrador ...Verifique"));
+                    QStringLiteral("La condición todo o nada ha sido deshabilitada por el administrador ...Verifique"));
             if (is(v.TIPORD, "C") && v.OP_INT == 1 && nullOrNotAbove0(p.numref))
                 return refusalOf(
-                    utf8("Debe ingresar el número de referencia de la operación internacional ...Verifique"),
+                    QStringLiteral("Debe ingresar el número de referencia de la operación internacional ...Verifique"),
                     {QStringLiteral("NUMREF")});
             if (is(v.CODMER, "s") && m.marks == 1 && OfferLevel::isOne(v.T_INDV) &&
                 OfferLevel::isZeroOrEmpty(v.NO_MUL) && !nullOrZero(p.valnom) && OfferLevel::isZeroOrEmpty(v.TN_IND))
@@ -160,9 +155,9 @@ FinalChecks::Step FinalChecks::primaryAndSecondary()
     } else if (nullOrZero(p.valnom)) {
         const QString text =
             is(v.CODMER, "1")
-                ? utf8("No ha especificado el No. Acciones. ¿Desea negociar todas las acciones disponibles [") +
+                ? QStringLiteral("No ha especificado el No. Acciones. ¿Desea negociar todas las acciones disponibles [") +
                       ui::formatNumber(m.first.amount, QStringLiteral("###,###,##0")) + QStringLiteral("] ?")
-                : utf8("No ha especificado el Monto. ¿Desea negociar todo el monto disponible [") +
+                : QStringLiteral("No ha especificado el Monto. ¿Desea negociar todo el monto disponible [") +
                       ui::formatNumber(m.first.amount, QStringLiteral("###,###,##0.00")) + QStringLiteral("] ?");
         if (!c.askWholeAmount || !c.askWholeAmount(text))
             return refusalOf(QString(), {QStringLiteral("VALNOM")});
@@ -175,10 +170,10 @@ FinalChecks::Step FinalChecks::primaryAndSecondary()
 FinalChecks::Step FinalChecks::enablements() const
 {
     if (is(p.codsec, "04") && is(c.negAfp, "N"))
-        return refusalOf(utf8("La Casa corredora no esta autorizada a operar con AFP's ... Verifique "),
+        return refusalOf(QStringLiteral("La Casa corredora no esta autorizada a operar con AFP's ... Verifique "),
                          clientFocus("CODSEC"));
     if (fundsRefused())
-        return refusalOf(utf8("La Casa corredora no esta autorizada a operar con Fondos de Inversión ... Verifique "),
+        return refusalOf(QStringLiteral("La Casa corredora no esta autorizada a operar con Fondos de Inversión ... Verifique "),
                          clientFocus("CODSEC"));
     return std::nullopt;
 }
@@ -188,10 +183,10 @@ FinalChecks::Step FinalChecks::clientCode() const
 {
     const QStringList code{QStringLiteral("CODCLI")};
     if (!p.codcli.isEmpty() && p.codcli.size() != 6)
-        return refusalOf(utf8("El Cliente casa que ") + side() + utf8(" debe tener 6 dígitos ...Verifique"), code);
+        return refusalOf(QStringLiteral("El Cliente casa que ") + side() + QStringLiteral(" debe tener 6 dígitos ...Verifique"), code);
     if (!p.codcli.isEmpty() && p.codcli.left(2) != c.house)
-        return refusalOf(utf8("El Cliente casa que ") + side() + utf8(" debe de iniciar con ") + c.house +
-                             utf8(" ...Verifique"),
+        return refusalOf(QStringLiteral("El Cliente casa que ") + side() + QStringLiteral(" debe de iniciar con ") + c.house +
+                             QStringLiteral(" ...Verifique"),
                          code);
     return std::nullopt;
 }
@@ -206,8 +201,8 @@ FinalChecks::Step FinalChecks::registeredAccount() const
     switch (k.account({p.codcli, p.codsec, p.ctacli, p.ctacod, p.ctatcu})) {
     case Found::Failed: return failedLookup();
     case Found::No:
-        return refusalOf(utf8("La información del cliente ") + p.codcli +
-                             utf8(" no corresponde con la registrada ...Verifique"),
+        return refusalOf(QStringLiteral("La información del cliente ") + p.codcli +
+                             QStringLiteral(" no corresponde con la registrada ...Verifique"),
                          {QStringLiteral("CODCLI")});
     case Found::Yes: break;
     }
@@ -223,11 +218,11 @@ FinalChecks::Step FinalChecks::accountOwner(const char *tail) const
     if (orderrules::isFundSector(p.codsec)) {
         if (orderrules::kFundClientParts.contains(p.ctacli))
             return std::nullopt;
-        return refusalOf(utf8("El cliente de la cuenta debe ser ") + c.house +
-                             utf8(", 1304, 1305 o 1306 para el sector económico especificado...Verifique"),
+        return refusalOf(QStringLiteral("El cliente de la cuenta debe ser ") + c.house +
+                             QStringLiteral(", 1304, 1305 o 1306 para el sector económico especificado...Verifique"),
                          clientFocus("CTACLI"));
     }
-    return refusalOf(utf8("El cliente de la cuenta debe ser ") + c.house + utf8(tail), clientFocus("CTACLI"));
+    return refusalOf(QStringLiteral("El cliente de la cuenta debe ser ") + c.house + QString::fromUtf8(tail), clientFocus("CTACLI"));
 }
 
 FinalChecks::Step FinalChecks::accountType() const
@@ -238,7 +233,7 @@ FinalChecks::Step FinalChecks::accountType() const
                        (is(p.codsec, "02") && !is(p.ctatcu, "02")) || (is(p.codsec, "01") && !is(p.ctatcu, "01")) ||
                        !orderrules::fundTypeFits(p.codsec, p.ctacli, c.house, p.ctatcu);
     if (wrong)
-        return refusalOf(utf8("El tipo de cuenta no corresponde con el Sector Economico especificado ...Verifique"),
+        return refusalOf(QStringLiteral("El tipo de cuenta no corresponde con el Sector Economico especificado ...Verifique"),
                          clientFocus("CTATCU"));
     return std::nullopt;
 }
@@ -246,12 +241,12 @@ FinalChecks::Step FinalChecks::accountType() const
 FinalChecks::Step FinalChecks::clientRulesOfOffers() const
 {
     if (p.codsec.isEmpty())
-        return refusalOf(utf8("A la oferta le falta ingresar el sector económico del Cliente que Compra ...Verifique"),
+        return refusalOf(QStringLiteral("A la oferta le falta ingresar el sector económico del Cliente que Compra ...Verifique"),
                          clientFocus("CODSEC"));
     switch (k.sector(p.codsec)) {
     case Found::Failed: return failedLookup();
     case Found::No:
-        return refusalOf(utf8("El Sector Económico del Cliente que Compra No Existe ...Verifique"),
+        return refusalOf(QStringLiteral("El Sector Económico del Cliente que Compra No Existe ...Verifique"),
                          clientFocus("CODSEC"));
     case Found::Yes: break;
     }
@@ -267,15 +262,15 @@ FinalChecks::Step FinalChecks::clientRulesOfOffers() const
             return std::nullopt;
     }
     if (p.ctacli.isEmpty())
-        return refusalOf(utf8("A la oferta le falta ingresar el cliente de la cuenta del Cliente que Compra "
+        return refusalOf(QStringLiteral("A la oferta le falta ingresar el cliente de la cuenta del Cliente que Compra "
                               "...Verifique"),
                          clientFocus("CTACLI"));
     if (nullOrNotAbove0(p.ctacod))
-        return refusalOf(utf8("A la oferta le falta ingresar el correlativo de cuenta del Cliente que Compra "
+        return refusalOf(QStringLiteral("A la oferta le falta ingresar el correlativo de cuenta del Cliente que Compra "
                               "...Verifique"),
                          clientFocus("CTACOD"));
     if (p.ctatcu.isEmpty())
-        return refusalOf(utf8("A la oferta le falta ingresar el tipo de la cuenta del Cliente que Compra ...Verifique"),
+        return refusalOf(QStringLiteral("A la oferta le falta ingresar el tipo de la cuenta del Cliente que Compra ...Verifique"),
                          clientFocus("CTATCU"));
     if (Step refusal = registeredAccount())
         return refusal;
@@ -290,21 +285,21 @@ FinalChecks::Step FinalChecks::repo(FinalOutcome &outcome)
 {
     const bool variable = is(m.issue.tipren.toString(), "V");
     if (m.issue.tipren.isNull())
-        return refusalOf(utf8("Falta información de la emisión sobre el tipo de valor ...Verifique"));
+        return refusalOf(QStringLiteral("Falta información de la emisión sobre el tipo de valor ...Verifique"));
     if (!variable && nullOrZero(m.issue.tipano))
-        return refusalOf(utf8("Falta información de la emisión sobre el tipo de año  ...Verifique"));
+        return refusalOf(QStringLiteral("Falta información de la emisión sobre el tipo de año  ...Verifique"));
     if (m.marks == 1 && !nullOrZero(p.valnom)) {
         const double amount = numberOf(p.valnom);
         const QStringList focus{QStringLiteral("VALNOM")};
         if (amount >= m.first.amount)
-            return refusalOf(utf8("El nuevo monto es mayor o igual al monto negociable"), focus);
+            return refusalOf(QStringLiteral("El nuevo monto es mayor o igual al monto negociable"), focus);
         if (is(v.TIPORD, "V")) {
             if (!Es_multiplo(amount, m.first.multiple))
-                return refusalOf(utf8("Monto no es multiplo"), focus);
+                return refusalOf(QStringLiteral("Monto no es multiplo"), focus);
             if (amount < m.first.minimum)
-                return refusalOf(utf8("El nuevo monto es menor al minimo de negociación"), focus);
+                return refusalOf(QStringLiteral("El nuevo monto es menor al minimo de negociación"), focus);
             if (m.first.amount - amount < m.first.minimum)
-                return refusalOf(utf8("El remanente es menor al minimo de negociación"), focus);
+                return refusalOf(QStringLiteral("El remanente es menor al minimo de negociación"), focus);
         }
     }
     if (is(v.TIPORD, "C") && m.individualTitle == 1 && !p.numtit.isEmpty()) {
@@ -317,12 +312,12 @@ FinalChecks::Step FinalChecks::repo(FinalOutcome &outcome)
 FinalChecks::Step FinalChecks::repoTitle(FinalOutcome &outcome)
 {
     if (m.issue.tiptas.isEmpty())
-        return refusalOf(utf8("Falta información de la emisión sobre el tipo de tasa ... Verifique"));
+        return refusalOf(QStringLiteral("Falta información de la emisión sobre el tipo de tasa ... Verifique"));
     const QStringList focus{QStringLiteral("NUMTIT")};
     orderrules::IndividualTitleRow row;
     switch (l.individualTitle(v.VALORX, m.issue.tipano.toInt(), p.numtit, row)) {
     case Found::Failed: return failedLookup();
-    case Found::No: return refusalOf(utf8("Título de referencia no encontrado ...Verifique"), focus);
+    case Found::No: return refusalOf(QStringLiteral("Título de referencia no encontrado ...Verifique"), focus);
     case Found::Yes: break;
     }
     const bool discount = is(m.issue.tiptas, "D");
@@ -334,21 +329,21 @@ FinalChecks::Step FinalChecks::repoTitle(FinalOutcome &outcome)
     title.dv = hasNumber(row.days) ? row.days.toInt() : 0;
     outcome.title = title;
     if (!title.maturity.isValid())
-        return refusalOf(utf8("El titulo de referencia no tiene fecha de vencimiento  ...Verifique"), focus);
+        return refusalOf(QStringLiteral("El titulo de referencia no tiene fecha de vencimiento  ...Verifique"), focus);
     if (title.maturity <= c.today)
-        return refusalOf(utf8("La fecha de vencimiento del titulo de referencia debe ser mayor a la fecha del "
+        return refusalOf(QStringLiteral("La fecha de vencimiento del titulo de referencia debe ser mayor a la fecha del "
                               "sistema  ...Verifique"),
                          focus);
     if (!discount && title.rate <= 0)
-        return refusalOf(utf8("El titulo de referencia no tiene tasa vigente ...Verifique"), focus);
+        return refusalOf(QStringLiteral("El titulo de referencia no tiene tasa vigente ...Verifique"), focus);
     if (!discount && is(title.period, "0"))
-        return refusalOf(utf8("El titulo de referencia no tiene período de pago de intereses  ...Verifique"), focus);
+        return refusalOf(QStringLiteral("El titulo de referencia no tiene período de pago de intereses  ...Verifique"), focus);
     if (!discount) {
         const std::optional<bool> known = l.periodExists(title.period);
         if (!known)
             return failedLookup();
         if (!*known)
-            return refusalOf(utf8("El Período de pago de intereses del titulo de referencia es inválido  "
+            return refusalOf(QStringLiteral("El Período de pago de intereses del titulo de referencia es inválido  "
                                   "...Verifique"),
                              focus);
     }
@@ -357,7 +352,7 @@ FinalChecks::Step FinalChecks::repoTitle(FinalOutcome &outcome)
     if (!fits)
         return failedLookup();
     if (!*fits)
-        return refusalOf(utf8("Número de días a reportar excede la vigencia del título individual ...Verifique"),
+        return refusalOf(QStringLiteral("Número de días a reportar excede la vigencia del título individual ...Verifique"),
                          focus);
     outcome.daysToMaturity = *title.dv;
     return std::nullopt;
@@ -368,8 +363,8 @@ FinalChecks::Step FinalChecks::repoClientRules(int daysToMaturity) const
     if (Step refusal = clientCode())
         return refusal;
     const auto missing = [this](const char *part, const char *field) {
-        return refusalOf(utf8("A la oferta le falta ingresar el ") + utf8(part) + utf8(" del cliente que ") + side() +
-                             utf8(" ...Verifique"),
+        return refusalOf(QStringLiteral("A la oferta le falta ingresar el ") + QString::fromUtf8(part) + QStringLiteral(" del cliente que ") + side() +
+                             QStringLiteral(" ...Verifique"),
                          clientFocus(field));
     };
     if (p.codsec.isEmpty())
@@ -385,7 +380,7 @@ FinalChecks::Step FinalChecks::repoClientRules(int daysToMaturity) const
     switch (k.sector(p.codsec)) {
     case Found::Failed: return failedLookup();
     case Found::No:
-        return refusalOf(utf8("El Sector Económico del Cliente que ") + side() + utf8(" No es válido ...Verifique"),
+        return refusalOf(QStringLiteral("El Sector Económico del Cliente que ") + side() + QStringLiteral(" No es válido ...Verifique"),
                          clientFocus("CODSEC"));
     case Found::Yes: break;
     }
@@ -393,10 +388,10 @@ FinalChecks::Step FinalChecks::repoClientRules(int daysToMaturity) const
         return refusal;
     if (is(p.codsec, "02") && is(v.TIPORD, "V") &&
         ((daysToMaturity > 360 && v.TIPANO == 1) || (daysToMaturity > 365 && v.TIPANO == 2)))
-        return refusalOf(utf8("La operacion  no se puede realizar porque la Cuenta de Admon de Cartera no puede "
+        return refusalOf(QStringLiteral("La operacion  no se puede realizar porque la Cuenta de Admon de Cartera no puede "
                               "adquirir titulos mayores a ") +
                              (v.TIPANO == 1 ? QStringLiteral("360") : QStringLiteral("365")) +
-                             utf8(" días ...Verifique"),
+                             QStringLiteral(" días ...Verifique"),
                          clientFocus("CODSEC"));
     if (Step refusal = accountOwner(" para el sector económico especificado...Verifique"))
         return refusal;
@@ -503,21 +498,21 @@ void TransferRecord::buildLogTexts()
     const double ctacod = numberOf(p.ctacod);
     const QString account =
         trimmed("ctacli") + QLatin1Char(' ') + eventNumberText(ctacod, 0) + QLatin1Char(' ') + trimmed("ctatcu");
-    const QString commission = utf8(" Comision:") + eventNumberText(numberOf(p.comccb), 6);
+    const QString commission = QStringLiteral(" Comision:") + eventNumberText(numberOf(p.comccb), 6);
     if (is(m_session.marketFamily, "R")) {
         const bool titleSold = trimmed("tipord") == QLatin1String("V") && trimmed("t_indv") == QLatin1String("1");
-        m_listText = utf8(" :: Emision:") + trimmed("codtit") + trimmed("cserie") +
-                     (titleSold ? utf8(" Título Referencia:") + p.numtit : QString()) + utf8(" Plazo:") +
-                     trimmed("plaord") + utf8(" Rendimiento:") + eventNumberText(numberOf(m_list.precio), 2);
-        m_clientText = utf8(" Cliente:") + trimmed("codclc") + utf8(" Sector:") + trimmed("codclb") + utf8(" Cuenta:") +
+        m_listText = QStringLiteral(" :: Emision:") + trimmed("codtit") + trimmed("cserie") +
+                     (titleSold ? QStringLiteral(" Título Referencia:") + p.numtit : QString()) + QStringLiteral(" Plazo:") +
+                     trimmed("plaord") + QStringLiteral(" Rendimiento:") + eventNumberText(numberOf(m_list.precio), 2);
+        m_clientText = QStringLiteral(" Cliente:") + trimmed("codclc") + QStringLiteral(" Sector:") + trimmed("codclb") + QStringLiteral(" Cuenta:") +
                        account + commission;
         return;
     }
-    m_listText = utf8(" :: Emision:") + trimmed("codtit") + trimmed("cserie") + utf8(" T+:") + trimmed("plaord") +
-                 utf8(" Precio:") + eventNumberText(numberOf(m_list.precio), 6);
+    m_listText = QStringLiteral(" :: Emision:") + trimmed("codtit") + trimmed("cserie") + QStringLiteral(" T+:") + trimmed("plaord") +
+                 QStringLiteral(" Precio:") + eventNumberText(numberOf(m_list.precio), 6);
     const bool withoutAccount = p.ctatcu.isEmpty() && ctacod == 0;
-    m_clientText = utf8(" Vigencia:") + trimmed("fecven") + utf8(" Cliente:") + trimmed("codclc") + utf8(" Sector:") +
-                   trimmed("codclb") + utf8(" Cuenta:") + (withoutAccount ? QString() : account) + commission;
+    m_clientText = QStringLiteral(" Vigencia:") + trimmed("fecven") + QStringLiteral(" Cliente:") + trimmed("codclc") + QStringLiteral(" Sector:") +
+                   trimmed("codclb") + QStringLiteral(" Cuenta:") + (withoutAccount ? QString() : account) + commission;
 }
 
 QString TransferRecord::reference(const TransferOffer &offer)
@@ -534,8 +529,8 @@ std::optional<Refusal> TransferRecord::walkRefusal(const TransferOffer &offer, i
     if (!is(m_session.marketFamily, "R")) {
         if (ownAgainstPortfolio)
             return Refusal{
-                utf8("La operacion con la orden ") + reference(offer) +
-                utf8(" no se puede realizar entre Cuenta Propia y Cuenta de Admon de Cartera  ...Verifique")};
+                QStringLiteral("La operacion con la orden ") + reference(offer) +
+                QStringLiteral(" no se puede realizar entre Cuenta Propia y Cuenta de Admon de Cartera  ...Verifique")};
         return std::nullopt;
     }
     const QString number = numberText(numberOf(offer.numord));
@@ -544,16 +539,16 @@ std::optional<Refusal> TransferRecord::walkRefusal(const TransferOffer &offer, i
     const bool over = (basis == 1 && daysToMaturity > 360) || (basis == 2 && daysToMaturity > 365);
     if (is(m_panel.codsec, "02") && is(m_level.TIPORD, "V") && offer.individual == 1 && !offer.titref.isEmpty() && over)
         return Refusal{
-            utf8("La operacion con orden No ") + number +
-            utf8(" no se puede realizar porque la Cuenta de Admon de Cartera no puede adquirir titulos mayores a ") +
-            limit + utf8(" días ...Verifique")};
+            QStringLiteral("La operacion con orden No ") + number +
+            QStringLiteral(" no se puede realizar porque la Cuenta de Admon de Cartera no puede adquirir titulos mayores a ") +
+            limit + QStringLiteral(" días ...Verifique")};
     if (is(m_level.TIPORD, "C") && offer.individual == 1 && !m_panel.numtit.isEmpty() && is(offer.sector, "02") && over)
-        return Refusal{utf8("La operacion con orden No ") + number +
-                       utf8(" no se puede realizar porque el cliente comprador no puede adquirir titulos mayores a  ") +
-                       limit + utf8(" días ...Verifique")};
+        return Refusal{QStringLiteral("La operacion con orden No ") + number +
+                       QStringLiteral(" no se puede realizar porque el cliente comprador no puede adquirir titulos mayores a  ") +
+                       limit + QStringLiteral(" días ...Verifique")};
     if (ownAgainstPortfolio)
-        return Refusal{utf8("La operacion con orden No ") + number +
-                       utf8(" no se puede realizar entre Cuenta Propia y Cuenta de Admon de Cartera  ...Verifique")};
+        return Refusal{QStringLiteral("La operacion con orden No ") + number +
+                       QStringLiteral(" no se puede realizar entre Cuenta Propia y Cuenta de Admon de Cartera  ...Verifique")};
     return std::nullopt;
 }
 
@@ -572,8 +567,8 @@ QString TransferRecord::repoOffer(const TransferOffer &offer)
     const QString side = trimmed("tipord");
     const bool buys = side == QLatin1String("C");
     const bool sells = side == QLatin1String("V");
-    return utf8("Traslado de orden acordada con orden de ") + (buys ? utf8("venta") : utf8("compra")) +
-           reference(offer) + utf8(" Tipo:") + (sells ? utf8("Venta") : utf8("Compra")) + m_listText + utf8(" Monto:") +
+    return QStringLiteral("Traslado de orden acordada con orden de ") + (buys ? QStringLiteral("venta") : QStringLiteral("compra")) +
+           reference(offer) + QStringLiteral(" Tipo:") + (sells ? QStringLiteral("Venta") : QStringLiteral("Compra")) + m_listText + QStringLiteral(" Monto:") +
            eventNumberText(trimmed("valnom").toDouble(), 2) + m_clientText;
 }
 
@@ -587,41 +582,41 @@ QString TransferRecord::primaryOrSecondaryOffer(const TransferOffer &offer)
     const bool operatorSells = trimmed("tipord") == QLatin1String("V");
     const QString whole = numberText(offer.amount);
     const QString typed = nullOrNotAbove0(m_panel.valnom) ? whole : numberText(numberOf(m_panel.valnom));
-    const QString ms = is(codmer, "2") ? utf8(" accionario secundario") : utf8(" secundario");
-    const QString mp = is(codmer, "1") ? utf8(" accionario primario") : utf8(" primario");
+    const QString ms = is(codmer, "2") ? QStringLiteral(" accionario secundario") : QStringLiteral(" secundario");
+    const QString mp = is(codmer, "1") ? QStringLiteral(" accionario primario") : QStringLiteral(" primario");
     const QString ref = reference(offer);
     const auto amountText = [&] {
         const double amount = trimmed("valnom").toDouble();
-        return is(codmer, "2") || is(codmer, "1") ? utf8(" Acciones:") + eventNumberText(amount, 0)
-                                                  : utf8(" Monto:") + eventNumberText(amount, 2);
+        return is(codmer, "2") || is(codmer, "1") ? QStringLiteral(" Acciones:") + eventNumberText(amount, 0)
+                                                  : QStringLiteral(" Monto:") + eventNumberText(amount, 2);
     };
     const auto specialOperation = [&] {
         put("op_esp", numberText(v.OP_ESP));
-        return utf8(" Op.Especial:") + yesNo(trimmed("op_esp") == QLatin1String("1"));
+        return QStringLiteral(" Op.Especial:") + yesNo(trimmed("op_esp") == QLatin1String("1"));
     };
     const auto amortisation = [&] {
         put("conamo", is(v.CODMER, "p") ? numberText(v.CONAMO) : QStringLiteral("0"));
-        return is(v.CODMER, "p") && v.CONAMO == 1 ? utf8(" :: Con amortización aplicada") : QString();
+        return is(v.CODMER, "p") && v.CONAMO == 1 ? QStringLiteral(" :: Con amortización aplicada") : QString();
     };
     const auto allOrNone = [&](const char *orderLetter, const char *levelLetter) {
         put("tn_ord", v.TN_ORD == 1 ? QString::fromLatin1(orderLetter) : QString());
         put("tn_ind", OfferLevel::isOne(v.TN_IND) ? QString::fromLatin1(levelLetter) : QString());
-        return utf8(" Todo/nada:") + yesNo(!trimmed("tn_ord").isEmpty());
+        return QStringLiteral(" Todo/nada:") + yesNo(!trimmed("tn_ord").isEmpty());
     };
     if (auction) {
         put("codope", QStringLiteral("33"));
         put("valnom", whole);
-        const QString head = utf8("Traslado de orden de compra de");
+        const QString head = QStringLiteral("Traslado de orden de compra de");
         if (secondary) {
             const QString special = specialOperation();
-            return head + ms + utf8(" remate para calzar con orden de venta") + ref + m_listText + amountText() +
+            return head + ms + QStringLiteral(" remate para calzar con orden de venta") + ref + m_listText + amountText() +
                    m_clientText + special;
         }
         const bool remainder = is(modneg, "r");
         const QString special = specialOperation();
         const QString amortised = remainder ? amortisation() : QString();
-        return head + mp + (remainder ? utf8(" remate saldo") : utf8(" remate")) +
-               utf8(" para calzar con orden de venta") + ref + m_listText + amountText() + m_clientText + special +
+        return head + mp + (remainder ? QStringLiteral(" remate saldo") : QStringLiteral(" remate")) +
+               QStringLiteral(" para calzar con orden de venta") + ref + m_listText + amountText() + m_clientText + special +
                amortised;
     }
     if (secondary) {
@@ -632,13 +627,13 @@ QString TransferRecord::primaryOrSecondaryOffer(const TransferOffer &offer)
             put("op_int", numberText(v.OP_INT));
             if (v.OP_INT == 1)
                 put("numref", numberOrZero(m_panel.numref));
-            const QString international = v.OP_INT == 1 ? utf8("Si No.Ope.Reg:") + trimmed("numref") : utf8("No");
-            return utf8("Traslado de orden de venta de") + ms + utf8(" normal acordada con orden de venta") + ref +
-                   m_listText + amountText() + m_clientText + condition + utf8(" Op.Int:") + international;
+            const QString international = v.OP_INT == 1 ? QStringLiteral("Si No.Ope.Reg:") + trimmed("numref") : QStringLiteral("No");
+            return QStringLiteral("Traslado de orden de venta de") + ms + QStringLiteral(" normal acordada con orden de venta") + ref +
+                   m_listText + amountText() + m_clientText + condition + QStringLiteral(" Op.Int:") + international;
         }
         const bool individual = OfferLevel::isOne(v.T_INDV);
         const bool noMinimum = OfferLevel::isOne(v.NO_MUL);
-        const QString head = utf8("Traslado de orden de compra de") + ms + utf8(" normal acordada con orden de venta");
+        const QString head = QStringLiteral("Traslado de orden de compra de") + ms + QStringLiteral(" normal acordada con orden de venta");
         if (individual && noMinimum) {
             put("valnom", whole);
             return head + ref + m_listText + amountText() + m_clientText;
@@ -652,9 +647,9 @@ QString TransferRecord::primaryOrSecondaryOffer(const TransferOffer &offer)
     put("valnom", typed);
     const bool remainder = is(modneg, "n");
     const QString amortised = remainder ? amortisation() : QString();
-    return utf8("Traslado de orden de compra de") + mp +
-           (remainder ? utf8(" normal saldo para calzar con orden de venta")
-                      : utf8(" normal para calzar con orden de venta")) +
+    return QStringLiteral("Traslado de orden de compra de") + mp +
+           (remainder ? QStringLiteral(" normal saldo para calzar con orden de venta")
+                      : QStringLiteral(" normal para calzar con orden de venta")) +
            ref + m_listText + amountText() + m_clientText + amortised;
 }
 

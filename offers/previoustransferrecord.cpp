@@ -9,11 +9,6 @@ namespace vaduru::prevoffer {
 
 namespace {
 
-QString utf8(const char *text)
-{
-    return QString::fromUtf8(text);
-}
-
 class Fill {
 public:
     Fill(const TransferRow &row, TransferredOffer &out)
@@ -53,9 +48,9 @@ QString formatted(const QString &value, const char *format)
 QString clientText(const Fill &f, const char *label, const char *codclc, const char *codclb, const char *ctacli,
                    const char *ctacod, const char *ctatcu, const char *comccb)
 {
-    return utf8(label) + f.trimmed(codclc) + utf8(" Sector:") + f.trimmed(codclb) + utf8(" Cuenta:") +
-           f.trimmed(ctacli) + utf8(" ") + formatted(f.trimmed(ctacod), "####0") + utf8(" ") + f.trimmed(ctatcu) +
-           utf8(" Comision:") + formatted(f.trimmed(comccb), "##0.000000");
+    return QString::fromUtf8(label) + f.trimmed(codclc) + QStringLiteral(" Sector:") + f.trimmed(codclb) + QStringLiteral(" Cuenta:") +
+           f.trimmed(ctacli) + QStringLiteral(" ") + formatted(f.trimmed(ctacod), "####0") + QStringLiteral(" ") + f.trimmed(ctatcu) +
+           QStringLiteral(" Comision:") + formatted(f.trimmed(comccb), "##0.000000");
 }
 
 } // namespace
@@ -82,12 +77,12 @@ TransferredOffer transferRecord(const TransferRow &row, const TransferSession &s
     const bool title = side != QLatin1String("C") && f.number("tqx_t_indv", "0") == QLatin1String("1");
     const bool reference = title && !f.empty("tqx_titref");
     f.put("codusu", session.user);
-    f.put("codope", cross ? utf8("6") : utf8("2"));
+    f.put("codope", cross ? QStringLiteral("6") : QStringLiteral("2"));
     f.put("numord", f.number("tqx_numord"));
     f.put("fecord", f.date("tqx_fecord"));
     f.put("tipord", side);
-    f.put("codmer", session.sessionNumber > 1 ? utf8("R") : utf8("r"));
-    f.put("modneg", utf8("N"));
+    f.put("codmer", session.sessionNumber > 1 ? QStringLiteral("R") : QStringLiteral("r"));
+    f.put("modneg", QStringLiteral("N"));
     f.put("codtit", f.text("tqx_codtit"));
     f.put("cserie", f.text("tqx_cserie"));
     f.put("codemi", f.number("tqx_codemi", "0"));
@@ -114,7 +109,7 @@ TransferredOffer transferRecord(const TransferRow &row, const TransferSession &s
         f.put("c_mccb", f.number("tqx_c_mccb", "0"));
         f.put("c_dclc", f.text("tqx_c_dclc"));
     }
-    f.put("condic", utf8("P"));
+    f.put("condic", QStringLiteral("P"));
     if (reference)
         f.put("f_vent", f.date("tqx_f_vent"));
     f.put("t_indv", f.number("tqx_t_indv", "0"));
@@ -127,17 +122,17 @@ TransferredOffer transferRecord(const TransferRow &row, const TransferSession &s
     f.put("rentax", f.text("tqx_rentax"));
     out.overlong = f.overlong();
 
-    out.reference = utf8(" No ") + f.trimmed("numord") + utf8(" del ") + f.trimmed("fecord");
+    out.reference = QStringLiteral(" No ") + f.trimmed("numord") + QStringLiteral(" del ") + f.trimmed("fecord");
     QString &t = out.text;
-    t = utf8("Traslado de ") +
-        (f.text("tqx_tiptra") == QLatin1String("V") ? utf8("vencimiento") : utf8("oferta previa"));
+    t = QStringLiteral("Traslado de ") +
+        (f.text("tqx_tiptra") == QLatin1String("V") ? QStringLiteral("vencimiento") : QStringLiteral("oferta previa"));
     t += out.reference;
-    t += utf8(" Tipo:") + (cross ? utf8("Cruzada") : side == QLatin1String("V") ? utf8("Venta") : utf8("Compra"));
-    t += utf8(" Emision:") + f.trimmed("codtit") + f.trimmed("cserie");
+    t += QStringLiteral(" Tipo:") + (cross ? QStringLiteral("Cruzada") : side == QLatin1String("V") ? QStringLiteral("Venta") : QStringLiteral("Compra"));
+    t += QStringLiteral(" Emision:") + f.trimmed("codtit") + f.trimmed("cserie");
     if (title)
-        t += utf8(" Título Referencia:") + f.trimmed("titref");
-    t += utf8(" Plazo:") + f.trimmed("plaord") + utf8(" Rendimiento:") + formatted(f.trimmed("precio"), "##0.00") +
-         utf8(" Monto:") + formatted(f.trimmed("valnom"), "###########0.00");
+        t += QStringLiteral(" Título Referencia:") + f.trimmed("titref");
+    t += QStringLiteral(" Plazo:") + f.trimmed("plaord") + QStringLiteral(" Rendimiento:") + formatted(f.trimmed("precio"), "##0.00") +
+         QStringLiteral(" Monto:") + formatted(f.trimmed("valnom"), "###########0.00");
     t += clientText(f, cross ? " Cliente Venta:" : " Cliente:", "codclc", "codclb", "ctacli", "ctacod", "ctatcu",
                     "comccb");
     if (cross)

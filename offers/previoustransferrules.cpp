@@ -16,11 +16,6 @@ using orderrules::Found;
 
 namespace {
 
-QString utf8(const char *text)
-{
-    return QString::fromUtf8(text);
-}
-
 // A cell as stored: Null, or an empty text (which the database keeps as Null), is empty.
 bool empty(const QVariant &value)
 {
@@ -71,7 +66,7 @@ private:
     QString text(const char *name) const { return empty(cell(name)) ? QString() : cell(name).toString().trimmed(); }
     bool is(const char *name, const char *value) const { return text(name) == QLatin1String(value); }
     bool individual() const { return number(cell("tqx_t_indv")) == 1; }
-    QString sideWord() const { return is("tqx_tipord", "C") ? utf8("Compra") : utf8("Vende"); }
+    QString sideWord() const { return is("tqx_tipord", "C") ? QStringLiteral("Compra") : QStringLiteral("Vende"); }
 
     Step ownershipAndLock();
     Step offerData();
@@ -98,13 +93,13 @@ private:
 Check::Step Check::ownershipAndLock()
 {
     if (s.opeGar == QLatin1String("N"))
-        return utf8("Garantía para operar vencida");
+        return QStringLiteral("Garantía para operar vencida");
     if (!empty(cell("tqx_codmie")) && text("tqx_codmie") != s.operatorCode && s.parCas != QLatin1String("S"))
-        return utf8("Usuario No esta autorizado a trasladar ofertas que no sean propias ...Verifique");
+        return QStringLiteral("Usuario No esta autorizado a trasladar ofertas que no sean propias ...Verifique");
     const bool noNumber = empty(cell("tqx_numord"));
     if (noNumber || empty(cell("tqx_fecord")))
-        return utf8("A la oferta le falta ") + (noNumber ? utf8("el número") : utf8("la fecha")) +
-               utf8(" de la orden ...Verifique");
+        return QStringLiteral("A la oferta le falta ") + (noNumber ? QStringLiteral("el número") : QStringLiteral("la fecha")) +
+               QStringLiteral(" de la orden ...Verifique");
     // The number is 32-bit: an offer beyond 32767 is looked up like any other.
     const OfferKey key{qint32(cell("tqx_numord").toLongLong()), cell("tqx_fecord").toDate()};
     LockState state;
@@ -121,12 +116,12 @@ Check::Step Check::ownershipAndLock()
 Check::Step Check::offerData()
 {
     if (empty(cell("tqx_tipord")))
-        return utf8("A la oferta le falta el tipo de orden ...Verifique");
+        return QStringLiteral("A la oferta le falta el tipo de orden ...Verifique");
     if (empty(cell("tqx_fecven")))
-        return utf8("A la oferta le falta la fecha de vigencia  ...Verifique");
+        return QStringLiteral("A la oferta le falta la fecha de vigencia  ...Verifique");
     for (const char *name : {"tqx_valorx", "tqx_codtit", "tqx_cserie", "tqx_t_indv"})
         if (empty(cell(name)))
-            return utf8("A la oferta le falta información de la emisión a negociar ...Verifique");
+            return QStringLiteral("A la oferta le falta información de la emisión a negociar ...Verifique");
     return std::nullopt;
 }
 
@@ -135,7 +130,7 @@ Check::Step Check::issueRules()
     const QString key = text("tqx_valorx");
     switch (l.issue(key, m_issue)) {
     case Found::Failed: return failed();
-    case Found::No: return utf8("Emisión no existe o ha vencido ...Verifique");
+    case Found::No: return QStringLiteral("Emisión no existe o ha vencido ...Verifique");
     case Found::Yes: break;
     }
     m_dv = m_issue.daysToMaturity;
@@ -144,7 +139,7 @@ Check::Step Check::issueRules()
         return failed();
     if (*blocked) {
         l.logBlockedIssue(key);
-        return utf8("La emisión seleccionda se encuentra bloqueada por el administrador");
+        return QStringLiteral("La emisión seleccionda se encuentra bloqueada por el administrador");
     }
     orderrules::Rights rights;
     rights.titex1 = s.titex1;
@@ -154,9 +149,9 @@ Check::Step Check::issueRules()
         return foreign->message;
     const QVariant tipren = m_issue.data.tipren;
     if (!empty(tipren) && tipren.toString() == QLatin1String("V") && s.repAcc == QLatin1String("N"))
-        return utf8("La Casa corredora no esta autorizada a operar en reportos con acciones ... Verifique ");
+        return QStringLiteral("La Casa corredora no esta autorizada a operar en reportos con acciones ... Verifique ");
     if (!empty(tipren) && tipren.toString() != QLatin1String("V") && m_issue.yearBasis == 0)
-        return utf8("Falta información de la emisión sobre el tipo de año  ...Verifique");
+        return QStringLiteral("Falta información de la emisión sobre el tipo de año  ...Verifique");
     return std::nullopt;
 }
 
@@ -167,40 +162,40 @@ Check::Step Check::individualTitle()
     orderrules::IndividualTitleRow title;
     switch (l.individualTitle(text("tqx_valorx"), m_issue.yearBasis, text("tqx_titref"), title)) {
     case Found::Failed: return failed();
-    case Found::No: return utf8("Título de referencia no encontrado ...Verifique");
+    case Found::No: return QStringLiteral("Título de referencia no encontrado ...Verifique");
     case Found::Yes: break;
     }
     const QString tiptas = m_issue.tiptas.trimmed();
     const bool discounted = tiptas == QLatin1String("D");
     if (tiptas.isEmpty())
-        return utf8("Falta información de la emisión sobre el tipo de tasa ... Verifique");
+        return QStringLiteral("Falta información de la emisión sobre el tipo de tasa ... Verifique");
     const QDate maturity = cell("tqx_f_vent").toDate();
     if (empty(cell("tqx_f_vent")))
-        return utf8("El titulo de referencia no tiene fecha de vencimiento  ...Verifique");
+        return QStringLiteral("El titulo de referencia no tiene fecha de vencimiento  ...Verifique");
     if (title.fecven != maturity)
-        return utf8("La fecha de vencimiento del titulo individual no coincide con la definida en el sistema "
+        return QStringLiteral("La fecha de vencimiento del titulo individual no coincide con la definida en el sistema "
                     "...Verifique");
     if (maturity <= s.today)
-        return utf8("La fecha de vencimiento del titulo de referencia debe ser mayor a la fecha del sistema  "
+        return QStringLiteral("La fecha de vencimiento del titulo de referencia debe ser mayor a la fecha del sistema  "
                     "...Verifique");
     const double rate = number(cell("tqx_tasvig"));
     if (!sameRate(number(title.tasvig), rate))
-        return utf8("La tasa vigente del titulo individual no coincide con la definida en el sistema ...Verifique");
+        return QStringLiteral("La tasa vigente del titulo individual no coincide con la definida en el sistema ...Verifique");
     if (!discounted && rate <= 0)
-        return utf8("El titulo de referencia no tiene tasa vigente ...Verifique");
-    const QString period = empty(cell("tqx_period")) ? utf8("0") : text("tqx_period");
-    const QString titlePeriod = empty(title.period) ? utf8("0") : title.period.toString().trimmed();
+        return QStringLiteral("El titulo de referencia no tiene tasa vigente ...Verifique");
+    const QString period = empty(cell("tqx_period")) ? QStringLiteral("0") : text("tqx_period");
+    const QString titlePeriod = empty(title.period) ? QStringLiteral("0") : title.period.toString().trimmed();
     if (titlePeriod != period)
-        return utf8("El período de pago de interes de titulo individual no coincide con el definido en el sistema "
+        return QStringLiteral("El período de pago de interes de titulo individual no coincide con el definido en el sistema "
                     "...Verifique");
     if (!discounted && period == QLatin1String("0"))
-        return utf8("El titulo de referencia no tiene período de pago de intereses  ...Verifique");
+        return QStringLiteral("El titulo de referencia no tiene período de pago de intereses  ...Verifique");
     if (!discounted) {
         const std::optional<bool> exists = l.periodExists(period);
         if (!exists)
             return failed();
         if (!*exists)
-            return utf8("El Período de pago de intereses del titulo de referencia es inválido  ...Verifique");
+            return QStringLiteral("El Período de pago de intereses del titulo de referencia es inválido  ...Verifique");
     }
     m_dv = empty(title.days) ? 0 : title.days.toInt();
     return std::nullopt;
@@ -209,19 +204,19 @@ Check::Step Check::individualTitle()
 Check::Step Check::terms()
 {
     if (number(cell("tqx_valnom")) <= 0)
-        return utf8("A la oferta le falta el monto ...Verifique");
+        return QStringLiteral("A la oferta le falta el monto ...Verifique");
     if (number(cell("tqx_rendim")) <= 0)
-        return utf8("A la oferta le falta el rendimiento ...Verifique");
+        return QStringLiteral("A la oferta le falta el rendimiento ...Verifique");
     if (number(cell("tqx_plaord")) <= 0)
-        return utf8("A la oferta le falta el plazo ...Verifique");
+        return QStringLiteral("A la oferta le falta el plazo ...Verifique");
     const int plaord = int(number(cell("tqx_plaord")));
     if (plaord < s.parRA1 || plaord > s.parRA2)
-        return utf8("Número de días a reportar debe estar en el rango de [") + QString::number(s.parRA1) + utf8(" - ") +
-               QString::number(s.parRA2) + utf8("] ... Verifique");
+        return QStringLiteral("Número de días a reportar debe estar en el rango de [") + QString::number(s.parRA1) + QStringLiteral(" - ") +
+               QString::number(s.parRA2) + QStringLiteral("] ... Verifique");
     const int plaliq = int(number(cell("tqx_plaliq")));
     if (!empty(cell("tqx_plaliq")) && (plaliq < s.parT31 || plaliq > s.parT32))
-        return utf8("Plazo de liquidación debe estar en el rango de [") + QString::number(s.parT31) + utf8(" - ") +
-               QString::number(s.parT32) + utf8("] ... Verifique");
+        return QStringLiteral("Plazo de liquidación debe estar en el rango de [") + QString::number(s.parT31) + QStringLiteral(" - ") +
+               QString::number(s.parT32) + QStringLiteral("] ... Verifique");
     const std::optional<int> spanned = l.nonBusinessDays(s.today, plaliq);
     if (!spanned)
         return failed();
@@ -235,12 +230,12 @@ Check::Step Check::repurchase()
     if (!holiday)
         return failed();
     if (*holiday)
-        return utf8("La fecha de recompra de la oferta es día feriado ...Verifique");
+        return QStringLiteral("La fecha de recompra de la oferta es día feriado ...Verifique");
     // The weekend by the day's number, whatever language the workstation names days in.
     if (m_repurchase.dayOfWeek() == Qt::Saturday)
-        return utf8("La fecha de recompra de la oferta es Sábado ...Verifique");
+        return QStringLiteral("La fecha de recompra de la oferta es Sábado ...Verifique");
     if (m_repurchase.dayOfWeek() == Qt::Sunday)
-        return utf8("La fecha de recompra de la oferta es Domingo ...Verifique");
+        return QStringLiteral("La fecha de recompra de la oferta es Domingo ...Verifique");
     orderrules::AmortisationWindow window;
     window.key = text("tqx_valorx");
     window.start = s.today;
@@ -251,7 +246,7 @@ Check::Step Check::repurchase()
     if (!amortises)
         return failed();
     if (*amortises)
-        return utf8("Número de días a reportar excede la fecha de la próxima amortización de la emisión ...Verifique");
+        return QStringLiteral("Número de días a reportar excede la fecha de la próxima amortización de la emisión ...Verifique");
     const QDate maturity = individual() ? cell("tqx_f_vent").toDate() : m_issue.data.maturityDate;
     if (m_dv == 0 || !maturity.isValid() || m_repurchase <= maturity)
         return std::nullopt;
@@ -259,43 +254,43 @@ Check::Step Check::repurchase()
     if (!toBusinessDay)
         return failed();
     if (m_repurchase != maturity.addDays(*toBusinessDay))
-        return utf8("Número de días a reportar excede la vigencia ") +
-               (individual() ? utf8(" del título individual") : utf8(" de la emisión")) +
-               utf8(" de la emisión ...Verifique");
+        return QStringLiteral("Número de días a reportar excede la vigencia ") +
+               (individual() ? QStringLiteral(" del título individual") : QStringLiteral(" de la emisión")) +
+               QStringLiteral(" de la emisión ...Verifique");
     return std::nullopt;
 }
 
 // The sector, the AFP enablement, the portfolio bound, the house's account and the account type.
 Check::Step Check::accountData(const SideCells &side, const QString &word, bool buyer) const
 {
-    const QString who = utf8(" del Cliente que ") + word + utf8(" ...Verifique");
+    const QString who = QStringLiteral(" del Cliente que ") + word + QStringLiteral(" ...Verifique");
     if (empty(side.sector))
-        return utf8("A la oferta le falta el Sector Económico") + who;
+        return QStringLiteral("A la oferta le falta el Sector Económico") + who;
     if (empty(side.ctacli))
-        return utf8("A la oferta le falta el cliente de la cuenta") + who;
+        return QStringLiteral("A la oferta le falta el cliente de la cuenta") + who;
     if (number(side.ctacod) <= 0)
-        return utf8("A la oferta le falta el correlativo de cuenta") + who;
+        return QStringLiteral("A la oferta le falta el correlativo de cuenta") + who;
     if (empty(side.ctatcu))
-        return utf8("A la oferta le falta el tipo de la cuenta") + who;
+        return QStringLiteral("A la oferta le falta el tipo de la cuenta") + who;
     const QString sector = side.sector.toString().trimmed();
     const std::optional<bool> exists = l.sectorExists(sector);
     if (!exists)
         return failed();
     if (!*exists)
-        return buyer ? utf8("El Sector Económico del Cliente que Compra No Existe ...Verifique")
-                     : utf8("El Sector Económico del Cliente que ") + word + utf8(" No es válido ...Verifique");
+        return buyer ? QStringLiteral("El Sector Económico del Cliente que Compra No Existe ...Verifique")
+                     : QStringLiteral("El Sector Económico del Cliente que ") + word + QStringLiteral(" No es válido ...Verifique");
     if (sector == QLatin1String("04") && s.negAfp == QLatin1String("N"))
-        return utf8("La Casa corredora no esta autorizada a operar con AFP's ... Verifique ");
+        return QStringLiteral("La Casa corredora no esta autorizada a operar con AFP's ... Verifique ");
     if (buyer || is("tqx_tipord", "C"))
         if (Step limit = portfolioLimit(sector, buyer))
             return limit;
     if (orderrules::isFreeSector(sector))
         return std::nullopt;
     if (side.ctacli.toString().trimmed() != s.house)
-        return utf8("El cliente de la cuenta de ") + word + utf8(" debe ser ") + s.house +
-               utf8(" para el sector económico especificado...Verifique");
+        return QStringLiteral("El cliente de la cuenta de ") + word + QStringLiteral(" debe ser ") + s.house +
+               QStringLiteral(" para el sector económico especificado...Verifique");
     if (clientrules::sectorAccountType(sector, side.ctatcu.toString().trimmed()))
-        return utf8("El tipo de cuenta no corresponde con el Sector Economico especificado ...Verifique");
+        return QStringLiteral("El tipo de cuenta no corresponde con el Sector Economico especificado ...Verifique");
     return std::nullopt;
 }
 
@@ -303,10 +298,10 @@ Check::Step Check::portfolioLimit(const QString &sector, bool buyer) const
 {
     if (!clientrules::portfolioTerm(sector, m_issue.yearBasis, m_dv))
         return std::nullopt;
-    return utf8("La operacion  no se puede realizar porque la Cuenta de Admon de Cartera no puede adquirir titulos "
+    return QStringLiteral("La operacion  no se puede realizar porque la Cuenta de Admon de Cartera no puede adquirir titulos "
                 "mayores a ") +
-           (m_issue.yearBasis == 1 ? utf8("360") : utf8("365")) + (buyer ? utf8("  días") : utf8(" días")) +
-           utf8(" ...Verifique");
+           (m_issue.yearBasis == 1 ? QStringLiteral("360") : QStringLiteral("365")) + (buyer ? QStringLiteral("  días") : QStringLiteral(" días")) +
+           QStringLiteral(" ...Verifique");
 }
 
 Check::Step Check::sellerSide()
@@ -320,7 +315,7 @@ Check::Step Check::buyerSide()
     if (!is("tqx_tipord", "*"))
         return std::nullopt;
     if (Step refusal = accountData({cell("tqx_c_dclb"), cell("tqx_c_acli"), cell("tqx_c_acod"), cell("tqx_c_atcu")},
-                                   utf8("Compra"), true))
+                                   QStringLiteral("Compra"), true))
         return refusal;
     if (const std::optional<Refusal> cross =
             clientrules::ownAgainstPortfolio(QStringLiteral("*"), text("tqx_codclb"), text("tqx_c_dclb")))
@@ -395,7 +390,7 @@ std::optional<bool> DatabaseTransferLookups::issueBlocked(const QString &key)
 void DatabaseTransferLookups::logBlockedIssue(const QString &key)
 {
     WriteLogEvento(0, m_caption,
-                   utf8("Se intento marcar la emisión ") + key + utf8(" y se encuentra bloqueada por el administrador"),
+                   QStringLiteral("Se intento marcar la emisión ") + key + QStringLiteral(" y se encuentra bloqueada por el administrador"),
                    QStringLiteral("2"));
 }
 

@@ -17,7 +17,7 @@ using orderrules::is;
 FrmOBRIX110100::FrmOBRIX110100(QWidget *owner)
     : OrderWindow(kName, entrykeys::EntryWindow::PrimaryOrder, owner)
 {
-    setWindowTitle(text(kDesignCaption));
+    setWindowTitle(QString::fromUtf8(kDesignCaption));
     buildControls();
     buildCommandBar();
     setTabOrders();
@@ -73,7 +73,7 @@ bool FrmOBRIX110100::beforeActivationChecks()
 {
     if (isAdministrator()) {
         if (is(AccionOrden, "M") && !runRule(QStringLiteral("CODCCM"))) {
-            ui::messageBox(text("La Casa corredora a la que le pertenece la oferta es inválida ...Verifique"),
+            ui::messageBox(QStringLiteral("La Casa corredora a la que le pertenece la oferta es inválida ...Verifique"),
                            ui::Buttons::Ok);
             setFirstActivationPending(true);
             closeLater();

@@ -70,7 +70,7 @@ void FrmOBRIX110100::buildControls()
     setFont(designFont);
     for (int index = 0; index < int(std::size(kLabels)); ++index) {
         const LabelDesign &design = kLabels[index];
-        auto *label = new QLabel(text(design.caption), this);
+        auto *label = new QLabel(QString::fromUtf8(design.caption), this);
         label->setObjectName(QStringLiteral("LblEtiqueta_%1").arg(index));
         label->setGeometry(px(design.left), px(design.top), px(design.width), px(kCaptionHeight));
         label->setVisible(design.visible);

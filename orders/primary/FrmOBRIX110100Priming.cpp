@@ -308,7 +308,7 @@ void FrmOBRIX110100::primeCross()
     OP_ESP->setValue(0);
     CONAMO->setValue(0);
     MONTO->setValue(0);
-    appendCaption(text(" Ingreso Operación Cruzada Cruce"));
+    appendCaption(QStringLiteral(" Ingreso Operación Cruzada Cruce"));
 }
 
 // An administrator's rights come with the acting user he names.

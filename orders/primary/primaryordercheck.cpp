@@ -11,11 +11,6 @@ namespace orderrules {
 
 namespace {
 
-QString text(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
 bool empty(const QVariant &value)
 {
     return !hasValue(value);
@@ -65,7 +60,7 @@ private:
     }
     bool refuse(int check, const char *message, QStringList focus, FocusRule rule = FocusRule::FirstEnabled)
     {
-        return refuse(check, text(message), std::move(focus), rule);
+        return refuse(check, QString::fromUtf8(message), std::move(focus), rule);
     }
     // A failed look-up has been reported: the accept ends with no second message.
     bool lookupFailed(int check) { return refuse(check, QString(), {}, FocusRule::IfEnabled); }
@@ -171,7 +166,7 @@ private:
             return refuse(
                 12,
                 QStringLiteral("A la oferta le falta ") +
-                    (numberMissing ? text("el número") : QStringLiteral("la fecha")) + QStringLiteral(" de la orden") +
+                    (numberMissing ? QStringLiteral("el número") : QStringLiteral("la fecha")) + QStringLiteral(" de la orden") +
                     (is(side(), "C") ? QStringLiteral(" de venta") : QString()) + QStringLiteral("  ...Verifique"),
                 {QStringLiteral("Text1")}, FocusRule::Only);
         return true;
@@ -307,7 +302,7 @@ private:
         const QDate settlement = m_order.today.addDays(*days);
         const QDate maturity = m_issue.maturityDate;
         if (!maturity.isValid() || maturity <= settlement)
-            return refuse(34, text("El plazo de liquidación excede la vigencia de la emisión ...Verifique"), focus);
+            return refuse(34, QStringLiteral("El plazo de liquidación excede la vigencia de la emisión ...Verifique"), focus);
         return true;
     }
 
@@ -318,7 +313,7 @@ private:
         const bool remainder = is(mode(), "r") || is(mode(), "n");
         if (amortised && (!remainder || is(m_order.codmer, "1")))
             return refuse(35,
-                          text("La amortización solo se aplica a las emisiones de renta fija en las modalidades de "
+                          QStringLiteral("La amortización solo se aplica a las emisiones de renta fija en las modalidades de "
                                "normal saldo y remate saldo ...Verifique"),
                           focus);
         if (remainder && is(m_order.codmer, "p")) {
@@ -329,18 +324,18 @@ private:
             if (*within != amortised)
                 return refuse(36,
                               (amortised ? QStringLiteral("No se") : QStringLiteral("Se")) +
-                                  text(" debe aplicar la amortización a la emisión para el plazo de liquidación "
+                                  QStringLiteral(" debe aplicar la amortización a la emisión para el plazo de liquidación "
                                        "especificado...Verifique"),
                               focus);
         }
-        const QString purpose = amortised ? text("despues de aplicar amortización") : text("para la negociación");
+        const QString purpose = amortised ? QStringLiteral("despues de aplicar amortización") : QStringLiteral("para la negociación");
         WatchedLookups watched(m_lookups);
         QVariant mulneg, monmin;
         if (!BuscarMultiplo(watched, key(), amortised ? 1 : 0, mulneg, monmin)) {
             if (watched.failed())
                 return lookupFailed(37);
             return refuse(37,
-                          text("La emisión seleccionda no tiene definido el Múltiplo y Mínimo ") + purpose +
+                          QStringLiteral("La emisión seleccionda no tiene definido el Múltiplo y Mínimo ") + purpose +
                               QStringLiteral(" ...Verifique"),
                           focus);
         }
@@ -349,7 +344,7 @@ private:
         m_outcome.effects.multiples = std::make_pair(mulneg, monmin);
         if (missing(mulneg) || missing(monmin))
             return refuse(38,
-                          text("La emisión seleccionda no tiene definido el Múltiplo y/o Mínimo ") + purpose +
+                          QStringLiteral("La emisión seleccionda no tiene definido el Múltiplo y/o Mínimo ") + purpose +
                               QStringLiteral(" ...Verifique"),
                           focus);
         return true;
@@ -370,12 +365,12 @@ private:
             return refuse(
                 42,
                 QStringLiteral("El monto no es multiplo ") +
-                    (amortised && is(m_order.modulo, "M") ? text("despues de aplicar amortización") : QString()) +
+                    (amortised && is(m_order.modulo, "M") ? QStringLiteral("despues de aplicar amortización") : QString()) +
                     QStringLiteral(" ...Verifique"),
                 amountField);
         const double amount = m_order.valnom.toDouble();
         if (amount < m_monmin.toDouble())
-            return refuse(43, text("El monto es menor al monto mínimo ...Verifique"), amountField);
+            return refuse(43, QStringLiteral("El monto es menor al monto mínimo ...Verifique"), amountField);
         if (!is(side(), "C") && (empty(m_issue.dispob) || amount > m_issue.dispob.toDouble()))
             return refuse(44, "No existe suficiente disponibilidad en bolsa para la emisión...Verifique", amountField);
         if (is(mode().toUpper(), "N") && is(side(), "C") &&
@@ -412,7 +407,7 @@ private:
             if (house == Found::Failed)
                 return lookupFailed(51);
             if (house == Found::No)
-                return refuse(51, text("Código de casa corredora de la contraparte no encontrado ...Verifique"), focus,
+                return refuse(51, QStringLiteral("Código de casa corredora de la contraparte no encontrado ...Verifique"), focus,
                               FocusRule::IfEnabled);
         }
         if (is(m_order.codmer, "p") && !m_form.fecven.isValid())

@@ -10,14 +10,9 @@ namespace orderrules {
 
 namespace {
 
-QString text(const char *value)
-{
-    return QString::fromUtf8(value);
-}
-
 std::optional<Refusal> refusal(const char *message, OnRefusal field)
 {
-    return Refusal{text(message), field};
+    return Refusal{QString::fromUtf8(message), field};
 }
 
 // A look-up that failed has been reported; the rule refuses without a message of its own and
@@ -36,7 +31,7 @@ OnRefusal keepOrClear(const RepoForm &form)
 // The bounds as plain whole numbers between the message's two parts.
 QString rangeText(const char *before, const TermRange &range, const char *after)
 {
-    return text(before) + QString::number(range.lower) + text(" - ") + QString::number(range.upper) + text(after);
+    return QString::fromUtf8(before) + QString::number(range.lower) + QStringLiteral(" - ") + QString::number(range.upper) + QString::fromUtf8(after);
 }
 
 bool outside(int value, const TermRange &range)
@@ -143,8 +138,8 @@ std::optional<Refusal> repurchaseRefusal(const RepoForm &form, RepoLookups &look
     if (!within)
         return failedLookup();
     if (!*within)
-        return Refusal{text("Número de días a reportar excede la vigencia ") +
-                           (individual ? text("del título individual") : text("de la emisión")) + text(" ...Verifique"),
+        return Refusal{QStringLiteral("Número de días a reportar excede la vigencia ") +
+                           (individual ? QStringLiteral("del título individual") : QStringLiteral("de la emisión")) + QStringLiteral(" ...Verifique"),
                        clear};
     return std::nullopt;
 }
@@ -163,22 +158,22 @@ Found SelectEmision(RepoLookups &lookups, const QString &key, RepoIssue &issue)
     const vaduru::OpenerRules rules{lookups.caption, vaduru::LostDatabaseRule::ThroughErrorRoutine, false, {}};
     if (!vaduru::openRecordset(
             lookups.connection.connection(), rows,
-            text("SELECT tqx_codtit, tqx_cserie, tqx_tiptit, "
+            QStringLiteral("SELECT tqx_codtit, tqx_cserie, tqx_tiptit, "
                  "CASE WHEN tqx_tipren = 'V' THEN 0 ELSE dif_fecha(fqx_hoy(), tqx_f_vent, 0, tqx_tipano) END AS dv, "
                  "tqx_coloca, tqx_tipren, tqx_f_vent, tqx_codemi, tqx_tipren AS rentax, "
                  "CASE WHEN tqx_tipren = 'V' THEN 0 WHEN tqx_f_vent IS NULL THEN 1 ELSE 0 END AS t_indv, "
                  "tqx_tipano, tqx_tiptas FROM vqx_tit_esp WHERE tqx_codtit || tqx_cserie = ? AND tqx_estado = ? "
                  "AND (tqx_tipren <> ? OR (tqx_tipren = ? AND tqx_codcat IN (?, ?, ?)))"),
-            {key, text("A"), text("V"), text("V"), text("012"), text("013"), text("014")}, rules))
+            {key, QStringLiteral("A"), QStringLiteral("V"), QStringLiteral("V"), QStringLiteral("012"), QStringLiteral("013"), QStringLiteral("014")}, rules))
         return Found::Failed;
     if (rows.isEmpty())
         return Found::No;
     rows.moveFirst();
     readIssueRow(rows, issue.data);
-    issue.daysToMaturity = rows.isNull(text("dv")) ? 0 : int(rows.integer(text("dv")));
-    issue.yearBasis = rows.isNull(text("tqx_tipano")) ? 0 : int(rows.integer(text("tqx_tipano")));
-    issue.tiptas = rows.text(text("tqx_tiptas"));
-    issue.individualTitle = int(rows.integer(text("t_indv")));
+    issue.daysToMaturity = rows.isNull(QStringLiteral("dv")) ? 0 : int(rows.integer(QStringLiteral("dv")));
+    issue.yearBasis = rows.isNull(QStringLiteral("tqx_tipano")) ? 0 : int(rows.integer(QStringLiteral("tqx_tipano")));
+    issue.tiptas = rows.text(QStringLiteral("tqx_tiptas"));
+    issue.individualTitle = int(rows.integer(QStringLiteral("t_indv")));
     return Found::Yes;
 }
 
@@ -253,7 +248,7 @@ RepoTitleOutcome validateRepoTitle(const RepoForm &form, RepoLookups &lookups)
     IndividualTitleFields fields;
     fields.maturity = title.fecven;
     fields.rate = !discounted && hasValue(title.tasvig) ? title.tasvig.toDouble() : 0;
-    fields.period = !discounted && !period.isEmpty() ? period : text("0");
+    fields.period = !discounted && !period.isEmpty() ? period : QStringLiteral("0");
     fields.dv = dv;
     outcome.fill = fields;
     return outcome;

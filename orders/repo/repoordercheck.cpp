@@ -9,11 +9,6 @@ namespace orderrules {
 
 namespace {
 
-QString text(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
 StepTest answered(const std::optional<bool> &refuses)
 {
     return !refuses ? StepTest::Failed : refusesWhen(*refuses);
@@ -21,7 +16,7 @@ StepTest answered(const std::optional<bool> &refuses)
 
 std::function<QString()> fixed(const char *message)
 {
-    return fixedText(text(message));
+    return fixedText(QString::fromUtf8(message));
 }
 
 // Empty, or not above 0.
@@ -43,7 +38,7 @@ bool outside(const QVariant &value, const TermRange &range)
 
 QString rangeText(const char *before, const TermRange &range, const char *after)
 {
-    return text(before) + QString::number(range.lower) + text(" - ") + QString::number(range.upper) + text(after);
+    return QString::fromUtf8(before) + QString::number(range.lower) + QStringLiteral(" - ") + QString::number(range.upper) + QString::fromUtf8(after);
 }
 
 int whole(const QVariant &value)
@@ -114,8 +109,8 @@ private:
                  return refusesWhen(is(m_o.orderAction, "M") && (numberMissing || !m_form.fecord.isValid()));
              },
              [numberMissing] {
-                 return text("A la oferta le falta ") + (numberMissing ? text("el número") : text("la fecha")) +
-                        text(" de la orden  ...Verifique");
+                 return QStringLiteral("A la oferta le falta ") + (numberMissing ? QStringLiteral("el número") : QStringLiteral("la fecha")) +
+                        QStringLiteral(" de la orden  ...Verifique");
              },
              focus},
             {a + 3, [this] { return refusesWhen(side().isEmpty()); },
@@ -145,10 +140,10 @@ private:
                                     numberOf(m_form.tIndv) != numberOf(m_tIndv2));
              },
              [this] {
-                 return text("La emisión ") +
-                        (individual() ? text("no es un título individual y esta")
-                                      : text("es un título individual y no esta")) +
-                        text(" identificada de esa forma ...Verifique");
+                 return QStringLiteral("La emisión ") +
+                        (individual() ? QStringLiteral("no es un título individual y esta")
+                                      : QStringLiteral("es un título individual y no esta")) +
+                        QStringLiteral(" identificada de esa forma ...Verifique");
              },
              focus},
             {a + 14, [this, fixedIncome] { return refusesWhen(fixedIncome() && m_o.yearBasis == 0); },
@@ -291,8 +286,8 @@ private:
              repoDays},
             {c + 9, [this] { return maturity(); },
              [this] {
-                 return text("Número de días a reportar excede la vigencia ") +
-                        (individual() ? text("del título individual") : text("de la emisión")) + text(" ...Verifique");
+                 return QStringLiteral("Número de días a reportar excede la vigencia ") +
+                        (individual() ? QStringLiteral("del título individual") : QStringLiteral("de la emisión")) + QStringLiteral(" ...Verifique");
              },
              repoDays},
             {c + 10,
@@ -317,9 +312,9 @@ private:
 
     QString portfolioYearText() const
     {
-        return text("La operacion  no se puede realizar porque la Cuenta de Admon de Cartera no puede adquirir "
+        return QStringLiteral("La operacion  no se puede realizar porque la Cuenta de Admon de Cartera no puede adquirir "
                     "titulos mayores a ") +
-               (m_o.yearBasis == 1 ? text("360") : text("365")) + text(" días ...Verifique");
+               (m_o.yearBasis == 1 ? QStringLiteral("360") : QStringLiteral("365")) + QStringLiteral(" días ...Verifique");
     }
 
     QString sideWord() const { return is(side(), "C") ? QStringLiteral("Compra") : QStringLiteral("Vende"); }

@@ -15,14 +15,9 @@ namespace {
 
 using namespace threevalued;
 
-QString text(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
 std::function<QString()> fixed(const char *message)
 {
-    return [message = text(message)] { return message; };
+    return [message = QString::fromUtf8(message)] { return message; };
 }
 
 const QStringList kText1{QStringLiteral("Text1")};
@@ -111,7 +106,7 @@ private:
     {
         const QStringList issueField{QStringLiteral("VALORX")};
         const auto modalityWord = [this] {
-            return is(mode(), "R") ? text("remate ") : is(mode(), "C") ? text("cruces ") : text("precios convenidos ");
+            return is(mode(), "R") ? QStringLiteral("remate ") : is(mode(), "C") ? QStringLiteral("cruces ") : QStringLiteral("precios convenidos ");
         };
         const bool numberMissing = !hasValue(m_form.numord);
         return {
@@ -141,7 +136,7 @@ private:
              },
              [this, numberMissing] {
                  return QStringLiteral("A la oferta le falta ") +
-                        (numberMissing ? text("el número") : QStringLiteral("la fecha")) +
+                        (numberMissing ? QStringLiteral("el número") : QStringLiteral("la fecha")) +
                         QStringLiteral(" de la orden") + (is(side(), "C") ? QStringLiteral(" de venta") : QString()) +
                         QStringLiteral("  ...Verifique");
              },
@@ -236,10 +231,10 @@ private:
                            ((eq(m_o.noMul, 1) && !noMultiples()) || (eq(m_o.noMul, 0) && noMultiples())));
              },
              [this] {
-                 return text("La emisión ") +
-                        (isOne(m_o.noMul) ? text("no es un título individual sin minimo ni multiplo y esta ")
-                                          : text("es un título individual sin minimo ni multiplo y no esta")) +
-                        text(" identificada de esa forma ...Verifique");
+                 return QStringLiteral("La emisión ") +
+                        (isOne(m_o.noMul) ? QStringLiteral("no es un título individual sin minimo ni multiplo y esta ")
+                                          : QStringLiteral("es un título individual sin minimo ni multiplo y no esta")) +
+                        QStringLiteral(" identificada de esa forma ...Verifique");
              },
              focus},
             {19, [this, newFixedIncome] { return of(newFixedIncome() && tri(!m_fEmis.isValid())); },
@@ -253,17 +248,17 @@ private:
                  return of((textIs(m_o.codmer, "s") && variable()) || (textIs(m_o.codmer, "2") && !variable()));
              },
              [this] {
-                 return text("La emisión ") +
-                        (shares() ? text("no es de Renta Variable y esta") : text("no es de Renta Fija y esta")) +
-                        text(" identificada de esa forma ...Verifique");
+                 return QStringLiteral("La emisión ") +
+                        (shares() ? QStringLiteral("no es de Renta Variable y esta") : QStringLiteral("no es de Renta Fija y esta")) +
+                        QStringLiteral(" identificada de esa forma ...Verifique");
              },
              focus},
             {22, [this, variable] { return of(!variable() && neValue(m_o.tIndv, m_tIndv2)); },
              [this] {
-                 return text("La emisión ") +
-                        (isOne(m_o.tIndv) ? text("no es un título individual y esta")
-                                          : text("es un título individual y no esta")) +
-                        text(" identificada de esa forma ...Verifique");
+                 return QStringLiteral("La emisión ") +
+                        (isOne(m_o.tIndv) ? QStringLiteral("no es un título individual y esta")
+                                          : QStringLiteral("es un título individual y no esta")) +
+                        QStringLiteral(" identificada de esa forma ...Verifique");
              },
              focus},
             {23, [this] { return of(textIs(m_o.codmer, "s") && eq(m_o.tIndv, 1) && empty(m_o.tiptas)); },
@@ -344,7 +339,7 @@ private:
         return true;
     }
 
-    QString maturityOwner() const { return isOne(m_o.tIndv) ? text("del título individual") : text("de la emisión"); }
+    QString maturityOwner() const { return isOne(m_o.tIndv) ? QStringLiteral("del título individual") : QStringLiteral("de la emisión"); }
 
     StepTest amortisation(const QDate &start)
     {
@@ -398,8 +393,8 @@ private:
                 {36,
                  [this] { return of(tri(m_maturityKnown) && tri(m_maturity.isValid() && m_maturity <= m_settlement)); },
                  [this] {
-                     return text("El plazo de liquidación excede la vigencia ") + maturityOwner() +
-                            text(" ...Verifique");
+                     return QStringLiteral("El plazo de liquidación excede la vigencia ") + maturityOwner() +
+                            QStringLiteral(" ...Verifique");
                  },
                  focus},
                 {37, [this] { return amortisation(m_o.today); },
@@ -465,8 +460,8 @@ private:
              focus},
             {46, [this, fecven] { return of(tri(m_maturityKnown) && dateAfter(fecven, m_maximumValidity)); },
              [this] {
-                 return text("La vigencia de la orden más el plazo de liquidación exceden la vigencia ") +
-                        maturityOwner() + text(" ...Verifique");
+                 return QStringLiteral("La vigencia de la orden más el plazo de liquidación exceden la vigencia ") +
+                        maturityOwner() + QStringLiteral(" ...Verifique");
              },
              focus},
             {47, [this, fecven] { return amortisation(fecven); },
@@ -505,8 +500,8 @@ private:
                            (ltValue(m_o.precio, m_o.prcmin) || gtValue(m_o.precio, m_o.prcmax)));
              },
              [this] {
-                 return text("Precio fuera de la banda de precios [") + priceText(numberOf(m_o.prcmin), m_o.codmer) +
-                        text(" - ") + priceText(numberOf(m_o.prcmax), m_o.codmer) + text("] ...Verifique");
+                 return QStringLiteral("Precio fuera de la banda de precios [") + priceText(numberOf(m_o.prcmin), m_o.codmer) +
+                        QStringLiteral(" - ") + priceText(numberOf(m_o.prcmax), m_o.codmer) + QStringLiteral("] ...Verifique");
              },
              focus},
             {50,
@@ -517,8 +512,8 @@ private:
                  return of(tri(capped == Found::Yes) && gtValue(m_o.precio, m_primaryPrice));
              },
              [this] {
-                 return text("No puede exceder el precio [") + priceText(m_primaryPrice, m_o.codmer) +
-                        text("] disponible en mercado primario ...Verifique");
+                 return QStringLiteral("No puede exceder el precio [") + priceText(m_primaryPrice, m_o.codmer) +
+                        QStringLiteral("] disponible en mercado primario ...Verifique");
              },
              focus},
         };

@@ -26,11 +26,6 @@ Refusal failedLookup()
     return Refusal{QString(), OnRefusal::Keep};
 }
 
-QString text(const char *value)
-{
-    return QString::fromUtf8(value);
-}
-
 // The form as the shared issue checks read it.
 OrderForm sharedForm(const SecondaryForm &form)
 {
@@ -57,7 +52,7 @@ bool specialOperation(const SecondaryForm &form)
 
 QString maturityOwner(const SecondaryForm &form)
 {
-    return isOne(form.tIndv) ? text("del título individual") : text("de la emisión");
+    return isOne(form.tIndv) ? QStringLiteral("del título individual") : QStringLiteral("de la emisión");
 }
 
 // The maturity the term and the validity measure against: the title's for an individual title,
@@ -115,25 +110,25 @@ std::optional<Refusal> agreesWithThePriming(const SecondaryForm &form, const Sec
 {
     const bool variable = outcome.issue.data.tipren.toString() == QLatin1String("V");
     const auto disagree = [](const QString &middle) {
-        return Refusal{text("La emisión ") + middle + text(" identificada de esa forma ...Verifique"), OnRefusal::Keep};
+        return Refusal{QStringLiteral("La emisión ") + middle + QStringLiteral(" identificada de esa forma ...Verifique"), OnRefusal::Keep};
     };
     if (is(form.codmer, "2") && !variable)
-        return disagree(text("no es de Renta Variable y esta"));
+        return disagree(QStringLiteral("no es de Renta Variable y esta"));
     if (is(form.codmer, "s") && variable)
-        return disagree(text("no es de Renta Fija y esta"));
+        return disagree(QStringLiteral("no es de Renta Fija y esta"));
     if (variable)
         return std::nullopt;
     const bool primedIndividual = isOne(form.tIndv);
     if (outcome.issue.individualTitle != int(numberOf(form.tIndv)))
-        return disagree(primedIndividual ? text("no es un título individual y esta")
-                                         : text("es un título individual y no esta"));
+        return disagree(primedIndividual ? QStringLiteral("no es un título individual y esta")
+                                         : QStringLiteral("es un título individual y no esta"));
     if (!primedIndividual)
         return std::nullopt;
     const bool withoutBoth = outcome.mulneg == 0 && outcome.monmin == 0;
     if (isOne(form.noMul) && !withoutBoth)
-        return disagree(text("no es un título individual sin minimo ni multiplo y esta "));
+        return disagree(QStringLiteral("no es un título individual sin minimo ni multiplo y esta "));
     if (!isOne(form.noMul) && withoutBoth)
-        return disagree(text("es un título individual sin minimo ni multiplo y no esta"));
+        return disagree(QStringLiteral("es un título individual sin minimo ni multiplo y no esta"));
     return std::nullopt;
 }
 
@@ -172,7 +167,7 @@ std::optional<Refusal> amortisationRefusal(const SecondaryForm &form, SecondaryL
 
 QString sharedMarket(const QString &codmer)
 {
-    return is(codmer, "2") ? text("1") : text("p");
+    return is(codmer, "2") ? QStringLiteral("1") : QStringLiteral("p");
 }
 
 Found SelectDatosEmision(SecondaryLookups &lookups, const QString &key, SecondaryIssue &issue)
@@ -181,19 +176,19 @@ Found SelectDatosEmision(SecondaryLookups &lookups, const QString &key, Secondar
     const vaduru::OpenerRules rules{lookups.caption, vaduru::LostDatabaseRule::ThroughErrorRoutine, false, {}};
     if (!vaduru::openRecordset(
             lookups.connection.connection(), rows,
-            text("SELECT tqx_codtit, tqx_cserie, tqx_tiptit, tqx_peramo, tqx_coloca, tqx_tipren, tqx_f_emis, "
+            QStringLiteral("SELECT tqx_codtit, tqx_cserie, tqx_tiptit, tqx_peramo, tqx_coloca, tqx_tipren, tqx_f_emis, "
                  "tqx_f_vent, tqx_codemi, tqx_tiptas, CASE WHEN tqx_tipren = 'V' THEN 0 WHEN tqx_f_vent IS NULL "
                  "THEN 1 ELSE 0 END AS t_indv FROM vqx_tit_esp WHERE tqx_codtit || tqx_cserie = ? AND tqx_estado = ?"),
-            {key, text("A")}, rules))
+            {key, QStringLiteral("A")}, rules))
         return Found::Failed;
     if (rows.isEmpty())
         return Found::No;
     rows.moveFirst();
     readIssueRow(rows, issue.data);
-    issue.data.issueDate = rows.date(text("tqx_f_emis"));
-    issue.tiptas = rows.text(text("tqx_tiptas"));
-    issue.peramo = rows.value(text("tqx_peramo"));
-    issue.individualTitle = int(rows.integer(text("T_INDV")));
+    issue.data.issueDate = rows.date(QStringLiteral("tqx_f_emis"));
+    issue.tiptas = rows.text(QStringLiteral("tqx_tiptas"));
+    issue.peramo = rows.value(QStringLiteral("tqx_peramo"));
+    issue.individualTitle = int(rows.integer(QStringLiteral("T_INDV")));
     return Found::Yes;
 }
 
@@ -240,7 +235,7 @@ SecondaryIssueOutcome validateSecondaryIssue(const SecondaryForm &form, Secondar
         return outcome;
     outcome.newEntry = true;
     outcome.noMul = outcome.issue.individualTitle == 1 && outcome.mulneg == 0 && outcome.monmin == 0 ? 1 : 0;
-    outcome.codmer = outcome.issue.data.tipren.toString() == QLatin1String("V") ? text("2") : text("s");
+    outcome.codmer = outcome.issue.data.tipren.toString() == QLatin1String("V") ? QStringLiteral("2") : QStringLiteral("s");
     return outcome;
 }
 
@@ -271,7 +266,7 @@ TitleOutcome validateIndividualTitle(const SecondaryForm &form, SecondaryLookups
         IndividualTitleFields fields;
         fields.maturity = title.fecven;
         fields.rate = !discounted && hasValue(title.tasvig) ? title.tasvig.toDouble() : 0;
-        fields.period = !discounted && !period.isEmpty() ? period : text("0");
+        fields.period = !discounted && !period.isEmpty() ? period : QStringLiteral("0");
         outcome.fill = fields;
         return outcome;
     }
@@ -317,11 +312,11 @@ TermOutcome validateSecondaryTerm(const SecondaryForm &form, SecondaryLookups &l
         const QDate maturity = maturityOf(form);
         int days = 0;
         if (!BuscarDiasReales(lookups.shared, term, days))
-            return refuse(text("No se puede obtener la fecha de liquidación ...Verifique"));
+            return refuse(QStringLiteral("No se puede obtener la fecha de liquidación ...Verifique"));
         const QDate settlement = form.today.addDays(days);
         if (maturity.isValid() && maturity <= settlement)
-            return refuse(text("El plazo de liquidación excede la vigencia ") + maturityOwner(form) +
-                          text(" ...Verifique"));
+            return refuse(QStringLiteral("El plazo de liquidación excede la vigencia ") + maturityOwner(form) +
+                          QStringLiteral(" ...Verifique"));
         if (amortises(form)) {
             outcome.refusal = amortisationRefusal(
                 form, lookups, term, form.today,
@@ -373,8 +368,8 @@ std::optional<Refusal> validateValidity(const SecondaryForm &form, SecondaryLook
                            "...Verifique",
                            reset);
         if (date > maximum.toDate())
-            return Refusal{text("La vigencia de la orden más el plazo de liquidación exceden la vigencia ") +
-                               maturityOwner(form) + text(" ...Verifique"),
+            return Refusal{QStringLiteral("La vigencia de la orden más el plazo de liquidación exceden la vigencia ") +
+                               maturityOwner(form) + QStringLiteral(" ...Verifique"),
                            reset};
     }
     if (amortises(form))
@@ -387,8 +382,8 @@ std::optional<Refusal> validateValidity(const SecondaryForm &form, SecondaryLook
 QString priceText(double price, const QString &codmer)
 {
     if (is(codmer, "2"))
-        return ui::formatNumber(price, text("$##0.000000"));
-    return ui::formatNumber(price, text("##0.000000")) + QLatin1Char('%');
+        return ui::formatNumber(price, QStringLiteral("$##0.000000"));
+    return ui::formatNumber(price, QStringLiteral("##0.000000")) + QLatin1Char('%');
 }
 
 FieldOutcome validateSecondaryPrice(const SecondaryForm &form, SecondaryLookups &lookups,
@@ -398,14 +393,14 @@ FieldOutcome validateSecondaryPrice(const SecondaryForm &form, SecondaryLookups 
     const double price = numberOf(form.precio);
     if (!hasValue(form.precio) || price <= 0) {
         if (shares(form))
-            outcome.valtra = text("0");
+            outcome.valtra = QStringLiteral("0");
         return outcome;
     }
     const OnRefusal clear = keepWhileRevalidating(sharedForm(form));
     const auto refuse = [&](const QString &message) {
         outcome.refusal = Refusal{message, clear};
         if (clear == OnRefusal::Clear)
-            outcome.valtra = text("0");
+            outcome.valtra = QStringLiteral("0");
         return outcome;
     };
     // A bound still empty (no issue accepted yet) does not refuse.
@@ -413,8 +408,8 @@ FieldOutcome validateSecondaryPrice(const SecondaryForm &form, SecondaryLookups 
     const bool below = hasValue(form.prcmin) && price < numberOf(form.prcmin);
     const bool above = hasValue(form.prcmax) && price > numberOf(form.prcmax);
     if (bandApplies && (below || above))
-        return refuse(text("Precio fuera de la banda de precios [") + priceText(numberOf(form.prcmin), form.codmer) +
-                      text(" - ") + priceText(numberOf(form.prcmax), form.codmer) + text("] ...Verifique"));
+        return refuse(QStringLiteral("Precio fuera de la banda de precios [") + priceText(numberOf(form.prcmin), form.codmer) +
+                      QStringLiteral(" - ") + priceText(numberOf(form.prcmax), form.codmer) + QStringLiteral("] ...Verifique"));
     double cap = 0;
     const Found capped = ObtenerPrecioPrimario(lookups.connection, form.valorx, cap);
     if (capped == Found::Failed) {
@@ -422,8 +417,8 @@ FieldOutcome validateSecondaryPrice(const SecondaryForm &form, SecondaryLookups 
         return outcome;
     }
     if (capped == Found::Yes && price > cap)
-        return refuse(text("No puede exceder el precio [") + priceText(cap, form.codmer) +
-                      text("] disponible en mercado primario ...Verifique"));
+        return refuse(QStringLiteral("No puede exceder el precio [") + priceText(cap, form.codmer) +
+                      QStringLiteral("] disponible en mercado primario ...Verifique"));
     const double amount = numberOf(form.valnom);
     if (shares(form) && amount > 0 && !form.revalidating) {
         outcome.valtra = cashAmountText(amount * price);
@@ -431,7 +426,7 @@ FieldOutcome validateSecondaryPrice(const SecondaryForm &form, SecondaryLookups 
             if (const std::optional<Refusal> minimum =
                     marketMinimumRefusal(sharedMarket(form.codmer), form.modneg, amount * price, minimums)) {
                 outcome.refusal = Refusal{minimum->message, OnRefusal::Clear};
-                outcome.valtra = text("0");
+                outcome.valtra = QStringLiteral("0");
             }
         }
     }
@@ -444,22 +439,22 @@ FieldOutcome validateSecondaryAmount(const SecondaryForm &form, const MarketMini
     const double amount = numberOf(form.valnom);
     if (!hasValue(form.valnom) || amount <= 0) {
         if (shares(form) && hasValue(form.valnom) && amount == 0)
-            outcome.valtra = text("0");
+            outcome.valtra = QStringLiteral("0");
         return outcome;
     }
     const OnRefusal clear = keepWhileRevalidating(sharedForm(form));
     const auto refuse = [&](const QString &message, bool keepsCash) {
         outcome.refusal = Refusal{message, clear};
         if (clear == OnRefusal::Clear && !keepsCash)
-            outcome.valtra = text("0");
+            outcome.valtra = QStringLiteral("0");
         return outcome;
     };
     const bool exempt = is(form.codmer, "s") && isOne(form.tIndv) && isOne(form.noMul);
     // An empty multiple (no issue accepted yet) is not a multiple of anything: the step refuses.
     if (!exempt && !vaduru::Es_multiplo(form.valnom, form.mulneg))
-        return refuse(text("El monto no es multiplo ...Verifique"), false);
+        return refuse(QStringLiteral("El monto no es multiplo ...Verifique"), false);
     if (!exempt && hasValue(form.monmin) && amount < numberOf(form.monmin))
-        return refuse(text("El monto es menor al monto mínimo ...Verifique"), false);
+        return refuse(QStringLiteral("El monto es menor al monto mínimo ...Verifique"), false);
     const double price = numberOf(form.precio);
     if (is(form.modneg, "N")) {
         if (shares(form) && price > 0)

@@ -4,11 +4,6 @@ namespace orderrules {
 
 namespace {
 
-QString text(const char *value)
-{
-    return QString::fromUtf8(value);
-}
-
 bool openUnder(vaduru::WindowConnection &connection, db::Recordset &rows, const QString &sql,
                const QVariantList &params, const QString &origin)
 {
@@ -19,7 +14,7 @@ bool openUnder(vaduru::WindowConnection &connection, db::Recordset &rows, const 
 
 Refusal refusal(const char *message)
 {
-    return Refusal{text(message), OnRefusal::Clear};
+    return Refusal{QString::fromUtf8(message), OnRefusal::Clear};
 }
 
 Refusal failedLookup()
@@ -31,7 +26,7 @@ Refusal failedLookup()
 
 QString grantOf(const QVariant &value)
 {
-    return value.toString() == QLatin1String("S") ? text("S") : text("N");
+    return value.toString() == QLatin1String("S") ? QStringLiteral("S") : QStringLiteral("N");
 }
 
 bool BuscarCasa(vaduru::WindowConnection &connection, const QString &house)
@@ -40,9 +35,9 @@ bool BuscarCasa(vaduru::WindowConnection &connection, const QString &house)
         return false;
     db::Recordset rows;
     return connection.gOpenRSVentana(rows,
-                                     text("SELECT tmv_nomcor FROM tmv_casas WHERE tmv_codcas = ? AND tmv_codtin = ? "
+                                     QStringLiteral("SELECT tmv_nomcor FROM tmv_casas WHERE tmv_codcas = ? AND tmv_codtin = ? "
                                           "AND tmv_estado = ?"),
-                                     {house, text("C"), text("S")}) &&
+                                     {house, QStringLiteral("C"), QStringLiteral("S")}) &&
            rows.recordCount() > 0;
 }
 
@@ -52,9 +47,9 @@ Found SelectCasa(vaduru::WindowConnection &connection, const QString &house)
         return Found::No;
     db::Recordset rows;
     if (!connection.gOpenRSVentana(rows,
-                                   text("SELECT tmv_nomcor FROM tmv_casas WHERE tmv_codcas = ? AND tmv_codtin = ? "
+                                   QStringLiteral("SELECT tmv_nomcor FROM tmv_casas WHERE tmv_codcas = ? AND tmv_codtin = ? "
                                         "AND tmv_estado = ?"),
-                                   {house, text("C"), text("S")}))
+                                   {house, QStringLiteral("C"), QStringLiteral("S")}))
         return Found::Failed;
     return rows.isEmpty() ? Found::No : Found::Yes;
 }
@@ -62,21 +57,21 @@ Found SelectCasa(vaduru::WindowConnection &connection, const QString &house)
 Found SelectAgente(vaduru::WindowConnection &connection, const QString &user, const QString &house, bool modification,
                    Agent &agent)
 {
-    QString sql = text("SELECT seg_codcas AS Casa, seg_codacb AS Agente FROM seg_usuario WHERE seg_estado = ? "
+    QString sql = QStringLiteral("SELECT seg_codcas AS Casa, seg_codacb AS Agente FROM seg_usuario WHERE seg_estado = ? "
                        "AND seg_codgrp IN (SELECT tqx_codgrp FROM tqx_grupo_rol WHERE tqx_modulo = ? "
                        "AND tqx_acceso = ?) AND seg_codusu = ?");
-    QVariantList params{text("A"), text("O"), text("C"), user};
+    QVariantList params{QStringLiteral("A"), QStringLiteral("O"), QStringLiteral("C"), user};
     if (modification) {
-        sql += text(" AND seg_codcas = ?");
+        sql += QStringLiteral(" AND seg_codcas = ?");
         params << house;
     }
     db::Recordset rows;
-    if (!openUnder(connection, rows, sql, params, text("SelectAgente")))
+    if (!openUnder(connection, rows, sql, params, QStringLiteral("SelectAgente")))
         return Found::Failed;
     if (rows.isEmpty())
         return Found::No;
     rows.moveFirst();
-    agent = {rows.text(text("Casa")), rows.text(text("Agente"))};
+    agent = {rows.text(QStringLiteral("Casa")), rows.text(QStringLiteral("Agente"))};
     return Found::Yes;
 }
 
@@ -98,15 +93,15 @@ Found SelectHabilita(vaduru::WindowConnection &connection, const QString &house,
 {
     db::Recordset rows;
     if (!openUnder(connection, rows,
-                   text("SELECT tqx_titex1, tqx_titex2, tqx_repacc, tqx_negafp, tqx_opegar FROM tqx_habil_tiex "
+                   QStringLiteral("SELECT tqx_titex1, tqx_titex2, tqx_repacc, tqx_negafp, tqx_opegar FROM tqx_habil_tiex "
                         "WHERE tqx_codcas = ? AND tqx_codusu = ?"),
-                   {house, user}, text("SelectHabilita")))
+                   {house, user}, QStringLiteral("SelectHabilita")))
         return Found::Failed;
     if (rows.isEmpty())
         return Found::No;
     rows.moveFirst();
-    rights = {grantOf(rows.value(text("TQX_TITEX1"))), grantOf(rows.value(text("TQX_TITEX2"))),
-              grantOf(rows.value(text("TQX_NEGAFP"))), grantOf(rows.value(text("TQX_OPEGAR")))};
+    rights = {grantOf(rows.value(QStringLiteral("TQX_TITEX1"))), grantOf(rows.value(QStringLiteral("TQX_TITEX2"))),
+              grantOf(rows.value(QStringLiteral("TQX_NEGAFP"))), grantOf(rows.value(QStringLiteral("TQX_OPEGAR")))};
     return Found::Yes;
 }
 

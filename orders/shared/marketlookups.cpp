@@ -8,11 +8,6 @@ namespace orderrules {
 
 namespace {
 
-QString text(const char *value)
-{
-    return QString::fromLatin1(value);
-}
-
 bool openUnder(vaduru::WindowConnection &connection, db::Recordset &rows, const QString &sql,
                const QVariantList &params, const QString &origin)
 {
@@ -28,23 +23,23 @@ const QString kAmortisationOrigin = QStringLiteral("Hay_Amortizacion");
 std::optional<bool> secondaryAmortisation(vaduru::WindowConnection &connection, const AmortisationWindow &window)
 {
     db::Recordset days;
-    if (!openUnder(connection, days, text("SELECT fqx_dias_real(?, ?) AS diax FROM dual"), {window.start, window.term},
+    if (!openUnder(connection, days, QStringLiteral("SELECT fqx_dias_real(?, ?) AS diax FROM dual"), {window.start, window.term},
                    kAmortisationOrigin) ||
         days.isEmpty())
         return std::nullopt;
     days.moveFirst();
-    if (days.isNull(text("diax")))
+    if (days.isNull(QStringLiteral("diax")))
         return std::nullopt;
-    const QDate last = window.start.addDays(days.integer(text("diax")));
+    const QDate last = window.start.addDays(days.integer(QStringLiteral("diax")));
     db::Recordset rows;
     if (!openUnder(connection, rows,
-                   text("SELECT DISTINCT tqx_fecpam FROM vqx_multiplo2 WHERE tqx_codtit || tqx_cserie = ? "
+                   QStringLiteral("SELECT DISTINCT tqx_fecpam FROM vqx_multiplo2 WHERE tqx_codtit || tqx_cserie = ? "
                         "AND tqx_peramo IS NOT NULL AND tqx_peramo <> ? AND tqx_fecpam BETWEEN ? AND ? "
                         "ORDER BY tqx_fecpam"),
-                   {window.key, text("5"), window.today.addDays(1), last}, kAmortisationOrigin))
+                   {window.key, QStringLiteral("5"), window.today.addDays(1), last}, kAmortisationOrigin))
         return std::nullopt;
     for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
-        if (!rows.isNull(text("tqx_fecpam")))
+        if (!rows.isNull(QStringLiteral("tqx_fecpam")))
             return true;
     }
     return false;
@@ -58,13 +53,13 @@ std::optional<bool> repoAmortisation(vaduru::WindowConnection &connection, const
         return false;
     db::Recordset rows;
     if (!openUnder(connection, rows,
-                   text("SELECT DISTINCT tqx_fecpam FROM vqx_amortiza WHERE tqx_codtit || tqx_cserie = ? "
+                   QStringLiteral("SELECT DISTINCT tqx_fecpam FROM vqx_amortiza WHERE tqx_codtit || tqx_cserie = ? "
                         "AND tqx_peramo IS NOT NULL AND tqx_peramo <> ? AND tqx_fecpam > ? AND tqx_fecpam < ? "
                         "ORDER BY tqx_fecpam"),
-                   {window.key, text("5"), window.start, window.end}, kAmortisationOrigin))
+                   {window.key, QStringLiteral("5"), window.start, window.end}, kAmortisationOrigin))
         return std::nullopt;
     for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
-        const QDate payment = rows.date(text("tqx_fecpam"));
+        const QDate payment = rows.date(QStringLiteral("tqx_fecpam"));
         if (!payment.isValid())
             continue;
         bool failed = false;
@@ -85,13 +80,13 @@ Found SelectBandaPrecios(vaduru::WindowConnection &connection, const QString &or
 {
     db::Recordset rows;
     if (!openUnder(connection, rows,
-                   text("SELECT tqx_prcini, tqx_prcfin FROM vqx_precios WHERE tqx_codtit || tqx_cserie = ?"), {key},
+                   QStringLiteral("SELECT tqx_prcini, tqx_prcfin FROM vqx_precios WHERE tqx_codtit || tqx_cserie = ?"), {key},
                    origin))
         return Found::Failed;
     if (rows.isEmpty())
         return Found::No;
     rows.moveFirst();
-    band = {rows.value(text("tqx_prcini")), rows.value(text("tqx_prcfin"))};
+    band = {rows.value(QStringLiteral("tqx_prcini")), rows.value(QStringLiteral("tqx_prcfin"))};
     return Found::Yes;
 }
 
@@ -112,13 +107,13 @@ Found BuscarBandaPrecios(vaduru::WindowConnection &connection, const QString &or
 Found ObtenerPrecioPrimario(vaduru::WindowConnection &connection, const QString &key, double &price)
 {
     db::Recordset rows;
-    if (!openUnder(connection, rows, text("SELECT fqx_precio_primario(?) AS prcpri FROM dual"), {key},
-                   text("SelectPrecioPrimario")))
+    if (!openUnder(connection, rows, QStringLiteral("SELECT fqx_precio_primario(?) AS prcpri FROM dual"), {key},
+                   QStringLiteral("SelectPrecioPrimario")))
         return Found::Failed;
     if (rows.isEmpty())
         return Found::No;
     rows.moveFirst();
-    const QVariant value = rows.value(text("prcpri"));
+    const QVariant value = rows.value(QStringLiteral("prcpri"));
     if (!hasValue(value) || numberOf(value) <= 0)
         return Found::No;
     price = numberOf(value);
@@ -128,13 +123,13 @@ Found ObtenerPrecioPrimario(vaduru::WindowConnection &connection, const QString 
 Found SelectTituloIndividual(vaduru::WindowConnection &connection, const QString &origin, const QString &key,
                              const QString &numtit, std::optional<int> yearBasis, IndividualTitleRow &title)
 {
-    QString sql = text("SELECT tmv_tasvig AS tasvig, tmv_fecven AS fecven, tmv_period AS period");
+    QString sql = QStringLiteral("SELECT tmv_tasvig AS tasvig, tmv_fecven AS fecven, tmv_period AS period");
     QVariantList params;
     if (yearBasis) {
-        sql += text(", dif_fecha(fqx_hoy(), tmv_fecven, 0, ?) AS dv");
+        sql += QStringLiteral(", dif_fecha(fqx_hoy(), tmv_fecven, 0, ?) AS dv");
         params << *yearBasis;
     }
-    sql += text(" FROM tmv_tit_ind WHERE tmv_codtit || tmv_cserie = ? AND tmv_numtit = ?");
+    sql += QStringLiteral(" FROM tmv_tit_ind WHERE tmv_codtit || tmv_cserie = ? AND tmv_numtit = ?");
     params << key << numtit;
     db::Recordset rows;
     if (!openUnder(connection, rows, sql, params, origin))
@@ -142,8 +137,8 @@ Found SelectTituloIndividual(vaduru::WindowConnection &connection, const QString
     if (rows.isEmpty())
         return Found::No;
     rows.moveFirst();
-    title = {rows.value(text("tasvig")), rows.date(text("fecven")), rows.value(text("period")),
-             yearBasis ? rows.value(text("dv")) : QVariant()};
+    title = {rows.value(QStringLiteral("tasvig")), rows.date(QStringLiteral("fecven")), rows.value(QStringLiteral("period")),
+             yearBasis ? rows.value(QStringLiteral("dv")) : QVariant()};
     return Found::Yes;
 }
 
@@ -194,7 +189,7 @@ Found CargarTituloIndividual(vaduru::WindowConnection &connection, const QString
     fields.rate = !discounted && hasValue(title.tasvig) ? title.tasvig.toDouble() : 0;
     fields.period = !discounted && hasValue(title.period) && !title.period.toString().isEmpty()
                         ? title.period.toString()
-                        : text("0");
+                        : QStringLiteral("0");
     return Found::Yes;
 }
 

@@ -69,24 +69,18 @@ bool answerCheck(QWidget *window, QWidget *sink, CheckVerdict verdict, const Ref
 std::optional<std::pair<int, QString>> fundAccountType(const QString &sector, const QString &ctacli,
                                                        const QString &house, const QString &ctatcu)
 {
-    const auto text = [](const char *utf8) { return QString::fromUtf8(utf8); };
     if (is(sector, "07") && ctacli != house && !is(ctatcu, "01"))
         return std::make_pair(0,
-                              text("El tipo de cuenta debe de ser 01 para el Sector Economico declarado...Verifique"));
+                              QStringLiteral("El tipo de cuenta debe de ser 01 para el Sector Economico declarado...Verifique"));
     if (is(sector, "07") && ctacli == house && !is(ctatcu, "03"))
         return std::make_pair(1,
-                              text("El tipo de cuenta debe de ser 03 para el Sector Economico declarado...Verifique"));
+                              QStringLiteral("El tipo de cuenta debe de ser 03 para el Sector Economico declarado...Verifique"));
     if ((is(sector, "40") || is(sector, "41")) && !fundTypeFits(sector, ctacli, house, ctatcu))
-        return std::make_pair(2, text("El Sector Economico no corresponde al tipo de cuenta declarada ...Verifique"));
+        return std::make_pair(2, QStringLiteral("El Sector Economico no corresponde al tipo de cuenta declarada ...Verifique"));
     return std::nullopt;
 }
 
 namespace {
-
-QString text(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 std::function<QString()> fixed(const QString &message)
 {
@@ -96,19 +90,19 @@ std::function<QString()> fixed(const QString &message)
 // The side's message: the seller's wording with its word in place of %1, or the cross buyer's.
 std::function<QString()> worded(const SideWord &word, const char *seller, const char *crossBuyer)
 {
-    return fixed(word.crossBuyer ? text(crossBuyer) : text(seller).arg(word.word));
+    return fixed(word.crossBuyer ? QString::fromUtf8(crossBuyer) : QString::fromUtf8(seller).arg(word.word));
 }
 
 // The side's message where the seller's wording names no side.
 std::function<QString()> wordedAlike(const SideWord &word, const char *seller, const char *crossBuyer)
 {
-    return fixed(text(word.crossBuyer ? crossBuyer : seller));
+    return fixed(QString::fromUtf8(word.crossBuyer ? crossBuyer : seller));
 }
 
 QString houseRightText(HouseTitle title, const char *what)
 {
-    return (title == HouseTitle::Capitalised ? text("La Casa Corredora") : text("La Casa corredora")) +
-           text(" no esta autorizada a operar con ") + text(what) + text(" ... Verifique ");
+    return (title == HouseTitle::Capitalised ? QStringLiteral("La Casa Corredora") : QStringLiteral("La Casa corredora")) +
+           QStringLiteral(" no esta autorizada a operar con ") + QString::fromUtf8(what) + QStringLiteral(" ... Verifique ");
 }
 
 } // namespace
@@ -133,8 +127,8 @@ std::function<QString()> fixedText(const QString &message)
 CheckStep sectorMissing(int number, const SideFields &side, const QString &word, QStringList focus)
 {
     return {number, [side] { return refusesWhen(side.codsec.isEmpty()); },
-            fixed(text("A la oferta le falta ingresar el sector económico del cliente que ") + word +
-                  text(" ...Verifique")),
+            fixed(QStringLiteral("A la oferta le falta ingresar el sector económico del cliente que ") + word +
+                  QStringLiteral(" ...Verifique")),
             std::move(focus)};
 }
 
@@ -169,10 +163,10 @@ CheckStep sixDigits(int number, const SideFields &side, const SideWord &word, QS
 
 CheckStep housePrefix(int number, const SideFields &side, const QString &house, const SideWord &word, QStringList focus)
 {
-    const QString opening = word.crossBuyer ? text("El Cliente casa debe de iniciar con ")
-                                            : text("El Cliente casa que %1 debe de iniciar con ").arg(word.word);
+    const QString opening = word.crossBuyer ? QStringLiteral("El Cliente casa debe de iniciar con ")
+                                            : QStringLiteral("El Cliente casa que %1 debe de iniciar con ").arg(word.word);
     return {number, [side, house] { return refusesWhen(!side.codcli.isEmpty() && side.codcli.left(2) != house); },
-            fixed(opening + house + text(" ...Verifique")), std::move(focus)};
+            fixed(opening + house + QStringLiteral(" ...Verifique")), std::move(focus)};
 }
 
 QList<CheckStep> accountPartSteps(int first, const SideFields &side, const SideWord &word, Side fieldsOf,
@@ -187,8 +181,8 @@ QList<CheckStep> accountPartSteps(int first, const SideFields &side, const SideW
     };
     return {
         {first, [side] { return refusesWhen(side.ctacli.isEmpty()); },
-         fixed(text("A la oferta le falta ingresar el cliente de la cuenta del cliente que ") + word.word +
-               text(" ...Verifique")),
+         fixed(QStringLiteral("A la oferta le falta ingresar el cliente de la cuenta del cliente que ") + word.word +
+               QStringLiteral(" ...Verifique")),
          focus("CTACLI", "CTACLC")},
         {first + 1, [side] { return refusesWhen(!hasValue(side.ctacod) || numberOf(side.ctacod) <= 0); },
          worded(word, "A la oferta le falta ingresar el correlativo de cuenta del cliente que %1 ...Verifique",
@@ -214,9 +208,9 @@ CheckStep registeredAccount(int number, ClientLookups &clients, const SideFields
             return refusesWhen(unknown == UnknownClient::Refused);
         return answerOf(clients.account({side.codcli, side.codsec, side.ctacli, side.ctacod, side.ctatcu}), Found::No);
     };
-    const QString message = word.crossBuyer ? text("La información del cliente casa no corresponde ...Verifique")
-                                            : text("La información del cliente ") + side.codcli +
-                                                  text(" no corresponde con la registrada ...Verifique");
+    const QString message = word.crossBuyer ? QStringLiteral("La información del cliente casa no corresponde ...Verifique")
+                                            : QStringLiteral("La información del cliente ") + side.codcli +
+                                                  QStringLiteral(" no corresponde con la registrada ...Verifique");
     return {number, test, fixed(message), std::move(focus)};
 }
 
@@ -226,8 +220,8 @@ CheckStep housePart(int number, const SideFields &side, const QString &house, bo
             [side, house, applies] {
                 return refusesWhen(applies && !freeOrFundSector(side.codsec) && side.ctacli != house);
             },
-            fixed(text("El cliente de la cuenta debe ser ") + house +
-                  text(" para el sector económico especificado...Verifique")),
+            fixed(QStringLiteral("El cliente de la cuenta debe ser ") + house +
+                  QStringLiteral(" para el sector económico especificado...Verifique")),
             std::move(focus)};
 }
 
@@ -238,8 +232,8 @@ CheckStep fundClientPart(int number, const SideFields &side, const QString &hous
                 return refusesWhen(applies && isFundSector(side.codsec) && side.ctacli != house &&
                                    !kFundClientParts.contains(side.ctacli));
             },
-            fixed(text("El cliente de la cuenta debe ser ") + house +
-                  text(", 1304, 1305 y 1306 para el sector económico especificado...Verifique")),
+            fixed(QStringLiteral("El cliente de la cuenta debe ser ") + house +
+                  QStringLiteral(", 1304, 1305 y 1306 para el sector económico especificado...Verifique")),
             std::move(focus)};
 }
 
@@ -321,7 +315,7 @@ CheckStep ownAccountAgainstPortfolio(int number, const SideFields &seller, const
                 return refusesWhen((is(buyer.codsec, "01") && is(seller.codsec, "02")) ||
                                    (is(buyer.codsec, "02") && is(seller.codsec, "01")));
             },
-            fixed(text("La operacion no se puede realizar entre Cuenta Propia y Cuenta de Admon de Cartera "
+            fixed(QStringLiteral("La operacion no se puede realizar entre Cuenta Propia y Cuenta de Admon de Cartera "
                        "...Verifique")),
             std::move(focus)};
 }

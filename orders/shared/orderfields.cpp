@@ -106,11 +106,6 @@ ui::DateField *HolderRow::date(const char *name)
     return held(dateField(m_parent, name, {}));
 }
 
-QString text(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
 QString text(const QLineEdit *field)
 {
     return field->text();

@@ -100,7 +100,6 @@ private:
     int m_left = 0;
 };
 
-QString text(const char *utf8);
 QString text(const QLineEdit *field);
 std::optional<double> number(const ui::NumberField *field);
 // The value as the rules read it: Null when the field is empty.

@@ -9,11 +9,6 @@ namespace orderrules {
 
 namespace {
 
-QString text(const char *value)
-{
-    return QString::fromLatin1(value);
-}
-
 } // namespace
 
 DatabaseOrderLookups::DatabaseOrderLookups(vaduru::WindowConnection &connection, QString caption)
@@ -32,32 +27,32 @@ bool DatabaseOrderLookups::open(db::Recordset &rows, const QString &sql, const Q
 
 void readIssueRow(const db::Recordset &rows, IssueData &data)
 {
-    data.codtit = rows.text(text("tqx_codtit"));
-    data.cserie = rows.text(text("tqx_cserie"));
-    data.tiptit = rows.text(text("tqx_tiptit"));
-    data.coloca = rows.text(text("tqx_coloca"));
-    data.tipren = rows.value(text("tqx_tipren"));
-    data.codemi = rows.value(text("tqx_codemi"));
-    data.maturityDate = rows.date(text("tqx_f_vent"));
+    data.codtit = rows.text(QStringLiteral("tqx_codtit"));
+    data.cserie = rows.text(QStringLiteral("tqx_cserie"));
+    data.tiptit = rows.text(QStringLiteral("tqx_tiptit"));
+    data.coloca = rows.text(QStringLiteral("tqx_coloca"));
+    data.tipren = rows.value(QStringLiteral("tqx_tipren"));
+    data.codemi = rows.value(QStringLiteral("tqx_codemi"));
+    data.maturityDate = rows.date(QStringLiteral("tqx_f_vent"));
 }
 
 // SelectSeries: the series are ordered so that the answer does not hang on the database's
 // choice of a first row.
 std::optional<QStringList> DatabaseOrderLookups::completingSeries(const QString &codtit, const QString &modality)
 {
-    QString sql = text("SELECT tqx_cserie FROM vqx_tit_esp WHERE tqx_codtit = ? AND tqx_cserie IN (?, ?, ?) "
+    QString sql = QStringLiteral("SELECT tqx_cserie FROM vqx_tit_esp WHERE tqx_codtit = ? AND tqx_cserie IN (?, ?, ?) "
                        "AND tqx_estado = ?");
-    QVariantList params{codtit, text("---"), text("UN"), text("PUT"), text("A")};
+    QVariantList params{codtit, QStringLiteral("---"), QStringLiteral("UN"), QStringLiteral("PUT"), QStringLiteral("A")};
     if (!modality.isEmpty()) {
-        sql += text(" AND tqx_modneg = ?");
+        sql += QStringLiteral(" AND tqx_modneg = ?");
         params << modality.toUpper();
     }
     db::Recordset rows;
-    if (!open(rows, sql + text(" ORDER BY tqx_cserie"), params))
+    if (!open(rows, sql + QStringLiteral(" ORDER BY tqx_cserie"), params))
         return std::nullopt;
     QStringList series;
     for (rows.moveFirst(); !rows.eof(); rows.moveNext())
-        series << rows.text(text("tqx_cserie"));
+        series << rows.text(QStringLiteral("tqx_cserie"));
     return series;
 }
 
@@ -66,21 +61,21 @@ Found DatabaseOrderLookups::issue(const QString &key, const QString &modality, I
 {
     db::Recordset rows;
     const QString sql =
-        text("SELECT tqx_codtit, tqx_cserie, tqx_tiptit, tqx_coloca, tqx_tipren, "
+        QStringLiteral("SELECT tqx_codtit, tqx_cserie, tqx_tiptit, tqx_coloca, tqx_tipren, "
              "CASE WHEN tqx_tipren = 'V' THEN tqx_no_tit ELSE tqx_dispob END AS tqx_dispob, tqx_f_emis, tqx_f_colo, "
              "tqx_precio, tqx_colcas, tqx_f_vent, tqx_codemi FROM vqx_tit_esp "
              "WHERE tqx_codtit || tqx_cserie = ? AND tqx_estado = ? AND tqx_modneg = ?");
-    if (!open(rows, sql, {key, text("A"), modality.toUpper()}))
+    if (!open(rows, sql, {key, QStringLiteral("A"), modality.toUpper()}))
         return Found::Failed;
     if (rows.isEmpty())
         return Found::No;
     rows.moveFirst();
     readIssueRow(rows, data);
-    data.dispob = rows.value(text("tqx_dispob"));
-    data.precio = rows.value(text("tqx_precio"));
-    data.issueDate = rows.date(text("tqx_f_emis"));
-    data.placementDate = rows.date(text("tqx_f_colo"));
-    data.colcas = rows.value(text("tqx_colcas"));
+    data.dispob = rows.value(QStringLiteral("tqx_dispob"));
+    data.precio = rows.value(QStringLiteral("tqx_precio"));
+    data.issueDate = rows.date(QStringLiteral("tqx_f_emis"));
+    data.placementDate = rows.date(QStringLiteral("tqx_f_colo"));
+    data.colcas = rows.value(QStringLiteral("tqx_colcas"));
     return Found::Yes;
 }
 
@@ -88,7 +83,7 @@ Found DatabaseOrderLookups::issue(const QString &key, const QString &modality, I
 std::optional<bool> DatabaseOrderLookups::issueBlocked(const QString &key)
 {
     db::Recordset rows;
-    if (!open(rows, text("SELECT tqx_codtit FROM tqx_emision_blq WHERE tqx_codtit || tqx_cserie = ?"), {key}))
+    if (!open(rows, QStringLiteral("SELECT tqx_codtit FROM tqx_emision_blq WHERE tqx_codtit || tqx_cserie = ?"), {key}))
         return std::nullopt;
     return rows.recordCount() > 0;
 }
@@ -97,10 +92,10 @@ std::optional<bool> DatabaseOrderLookups::issueBlocked(const QString &key)
 std::optional<int> DatabaseOrderLookups::primarySales(const QString &key)
 {
     db::Recordset rows;
-    if (!open(rows, text("SELECT fqx_cuenta_primario(?) AS Numero FROM dual"), {key}) || rows.isEmpty())
+    if (!open(rows, QStringLiteral("SELECT fqx_cuenta_primario(?) AS Numero FROM dual"), {key}) || rows.isEmpty())
         return std::nullopt;
     rows.moveFirst();
-    return int(rows.integer(text("Numero")));
+    return int(rows.integer(QStringLiteral("Numero")));
 }
 
 // SelectFeriado: the core's holiday statement, on the window's connection.
@@ -118,13 +113,13 @@ std::optional<bool> DatabaseOrderLookups::holiday(const QDate &day)
 Found DatabaseOrderLookups::settlementTerm(const QDate &negotiation, const QDate &issueDate, QVariant &term)
 {
     db::Recordset rows;
-    if (!open(rows, text("SELECT fqx_calculos_f(?, ?) AS plazo FROM dual"), {negotiation, issueDate},
-              text("SelectPlazoOrd")))
+    if (!open(rows, QStringLiteral("SELECT fqx_calculos_f(?, ?) AS plazo FROM dual"), {negotiation, issueDate},
+              QStringLiteral("SelectPlazoOrd")))
         return Found::Failed;
     if (rows.isEmpty())
         return Found::No;
     rows.moveFirst();
-    term = rows.value(text("PLAZO"));
+    term = rows.value(QStringLiteral("PLAZO"));
     return Found::Yes;
 }
 
@@ -132,13 +127,13 @@ Found DatabaseOrderLookups::settlementTerm(const QDate &negotiation, const QDate
 Found DatabaseOrderLookups::maximumValidity(const QDate &maturity, int term, QVariant &validity)
 {
     db::Recordset rows;
-    if (!open(rows, text("SELECT fqx_calculos_v(?, ?) AS fecvig FROM dual"), {maturity, term},
-              text("SelectVigenciaOrd")))
+    if (!open(rows, QStringLiteral("SELECT fqx_calculos_v(?, ?) AS fecvig FROM dual"), {maturity, term},
+              QStringLiteral("SelectVigenciaOrd")))
         return Found::Failed;
     if (rows.isEmpty())
         return Found::No;
     rows.moveFirst();
-    const QDate date = rows.date(text("FECVIG"));
+    const QDate date = rows.date(QStringLiteral("FECVIG"));
     validity = date.isValid() ? QVariant(date) : QVariant();
     return Found::Yes;
 }
@@ -147,27 +142,27 @@ Found DatabaseOrderLookups::maximumValidity(const QDate &maturity, int term, QVa
 std::optional<int> DatabaseOrderLookups::calendarDays(int businessDays)
 {
     db::Recordset rows;
-    if (!open(rows, text("SELECT fqx_dias_real(?, ?) AS diax FROM dual"), {vaduru::gFechaServidor.date(), businessDays},
-              text("SelectDiasReales")))
+    if (!open(rows, QStringLiteral("SELECT fqx_dias_real(?, ?) AS diax FROM dual"), {vaduru::gFechaServidor.date(), businessDays},
+              QStringLiteral("SelectDiasReales")))
         return std::nullopt;
     if (rows.isEmpty())
         return std::nullopt;
     rows.moveFirst();
-    if (rows.isNull(text("diax")))
+    if (rows.isNull(QStringLiteral("diax")))
         return std::nullopt;
-    return int(rows.integer(text("diax")));
+    return int(rows.integer(QStringLiteral("diax")));
 }
 
 // SelectValidaHorario
 std::optional<bool> DatabaseOrderLookups::withinT0Hours()
 {
     db::Recordset rows;
-    if (!open(rows, text("SELECT fqx_valida_ht() AS Valor FROM dual"), {}, text("SelectFecha")))
+    if (!open(rows, QStringLiteral("SELECT fqx_valida_ht() AS Valor FROM dual"), {}, QStringLiteral("SelectFecha")))
         return std::nullopt;
     if (rows.isEmpty())
         return false;
     rows.moveFirst();
-    return !rows.isNull(text("Valor")) && rows.integer(text("Valor")) == 1;
+    return !rows.isNull(QStringLiteral("Valor")) && rows.integer(QStringLiteral("Valor")) == 1;
 }
 
 // SelectMultiplo
@@ -175,17 +170,17 @@ Found DatabaseOrderLookups::multiples(const QString &key, Multiples &multiples)
 {
     db::Recordset rows;
     if (!open(rows,
-              text("SELECT tqx_mulkav, tqx_minkav, tqx_mulamo, tqx_minamo FROM vqx_multiplo2 "
+              QStringLiteral("SELECT tqx_mulkav, tqx_minkav, tqx_mulamo, tqx_minamo FROM vqx_multiplo2 "
                    "WHERE tqx_codtit || tqx_cserie = ?"),
               {key}))
         return Found::Failed;
     if (rows.isEmpty())
         return Found::No;
     rows.moveFirst();
-    multiples.mulkav = rows.value(text("tqx_mulkav"));
-    multiples.minkav = rows.value(text("tqx_minkav"));
-    multiples.mulamo = rows.value(text("tqx_mulamo"));
-    multiples.minamo = rows.value(text("tqx_minamo"));
+    multiples.mulkav = rows.value(QStringLiteral("tqx_mulkav"));
+    multiples.minkav = rows.value(QStringLiteral("tqx_minkav"));
+    multiples.mulamo = rows.value(QStringLiteral("tqx_mulamo"));
+    multiples.minamo = rows.value(QStringLiteral("tqx_minamo"));
     return Found::Yes;
 }
 
@@ -194,17 +189,17 @@ Found DatabaseOrderLookups::multiples(const QString &key, Multiples &multiples)
 std::optional<bool> DatabaseOrderLookups::amortisationWithin(const QString &key, int term, const QDate &today)
 {
     db::Recordset days;
-    if (!open(days, text("SELECT fqx_dias_real(?, ?) AS diax FROM dual"), {today, term}) || days.isEmpty())
+    if (!open(days, QStringLiteral("SELECT fqx_dias_real(?, ?) AS diax FROM dual"), {today, term}) || days.isEmpty())
         return std::nullopt;
     days.moveFirst();
-    if (days.isNull(text("diax")))
+    if (days.isNull(QStringLiteral("diax")))
         return std::nullopt;
-    const QDate settlement = today.addDays(days.integer(text("diax")));
+    const QDate settlement = today.addDays(days.integer(QStringLiteral("diax")));
     db::Recordset rows;
     if (!open(rows,
-              text("SELECT tqx_mulamo, tqx_minamo FROM vqx_multiplo2 WHERE tqx_codtit || tqx_cserie = ? "
+              QStringLiteral("SELECT tqx_mulamo, tqx_minamo FROM vqx_multiplo2 WHERE tqx_codtit || tqx_cserie = ? "
                    "AND tqx_peramo IS NOT NULL AND tqx_peramo <> ? AND tqx_fecpam BETWEEN ? AND ?"),
-              {key, text("5"), today.addDays(1), settlement}))
+              {key, QStringLiteral("5"), today.addDays(1), settlement}))
         return std::nullopt;
     return rows.recordCount() > 0;
 }

@@ -6,11 +6,6 @@ namespace orderrules {
 
 namespace {
 
-QString text(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
 // A failed look-up has been reported where it failed: the rule stops, says nothing more and
 // keeps the value, so that nothing passes on an answer that never came.
 Refusal failedLookup()
@@ -66,7 +61,7 @@ QString afpText()
 
 QString fundsText()
 {
-    return text("La Casa corredora no esta autorizada a operar con Fondos de Inversión ... Verifique ");
+    return QStringLiteral("La Casa corredora no esta autorizada a operar con Fondos de Inversión ... Verifique ");
 }
 
 QString typeAgainstSectorText()
@@ -124,7 +119,7 @@ public:
         const QString house = houseOf(m_rules.accountHouse, m_context);
         if (m_rules.accountClientFreeSectors.contains(m_sector) || m_ctacli == house)
             return std::nullopt;
-        return accountOwner() + house + text(" para el sector económico especificado...Verifique");
+        return accountOwner() + house + QStringLiteral(" para el sector económico especificado...Verifique");
     }
 
     std::optional<QString> fundClientPart() const
@@ -134,7 +129,7 @@ public:
             return std::nullopt;
         const QString joint = m_rules.fundClientsOr ? QStringLiteral("o") : QStringLiteral("y");
         return accountOwner() + m_context.house + QStringLiteral(", 1304, 1305 ") + joint +
-               text(" 1306 para el sector económico especificado...Verifique");
+               QStringLiteral(" 1306 para el sector económico especificado...Verifique");
     }
 
 private:
@@ -363,7 +358,7 @@ ClientOutcome validateClient(const SideContext &context, const SideFields &field
     if (code.size() != 6) {
         if (sideNamed(context, rules))
             return refuse(QStringLiteral("El Cliente casa que ") + sideWord(context, side, true) +
-                          text(" debe tener 6 dígitos ...Verifique"));
+                          QStringLiteral(" debe tener 6 dígitos ...Verifique"));
         return refuse(vaduru::clientrules::clientCodeLength(code)->message);
     }
     const QString prefixHouse = houseOf(rules.prefixHouse, context);
@@ -386,7 +381,7 @@ ClientOutcome validateClient(const SideContext &context, const SideFields &field
     case Found::Failed: outcome.refusal = failedLookup(); return outcome;
     case Found::No:
         if (sideNamed(context, rules))
-            return refuse(text("Sector Económico del cliente que ") + sideWord(context, side, true) +
+            return refuse(QStringLiteral("Sector Económico del cliente que ") + sideWord(context, side, true) +
                           QStringLiteral(" no encontrado ... Verifique"));
         return refuse(vaduru::clientrules::sectorNotFoundText());
     case Found::Yes: break;
@@ -421,7 +416,7 @@ SectorOutcome validateSector(const SideContext &context, const SideFields &field
     };
     switch (lookups.sector(sector)) {
     case Found::Failed: outcome.refusal = failedLookup(); return outcome;
-    case Found::No: return refuse(text("Sector Económico no encontrado. Presione F9 para Lista de Valores."));
+    case Found::No: return refuse(QStringLiteral("Sector Económico no encontrado. Presione F9 para Lista de Valores."));
     case Found::Yes: break;
     }
     if (is(context.negAfp, "N") && is(sector, "04"))
@@ -483,7 +478,7 @@ AccountTypeOutcome validateAccountType(const QString &sector, const QString &cta
         outcome.ctatcu = QLatin1Char('0') + ctatcu;
     const QString &type = outcome.ctatcu;
     const auto refuse = [&](const char *message) {
-        outcome.refusal = Refusal{text(message)};
+        outcome.refusal = Refusal{QString::fromUtf8(message)};
         return outcome;
     };
     if (!sector.isEmpty() && vaduru::clientrules::sectorAccountType(sector, type))
