@@ -78,12 +78,14 @@ QList<ui::ColumnLayout> partAgentsTermsAndMarks(const SharedWidths &w)
         {QStringLiteral("PROPIE"), QStringLiteral("P"), w.part, QString(), kCentre, QString(), showsHousePart()},
         {QStringLiteral("tqx_codacc"), QStringLiteral("AC"), w.agent, QString(), kCentre, QString(), showsAgents()},
         {QStringLiteral("tqx_codacv"), QStringLiteral("AV"), w.agent, QString(), kCentre, QString(), showsAgents()},
-        {QStringLiteral("tqx_codacm"), QStringLiteral("AM"), w.agent, QString(), kCentre, QString(), gModulo == QLatin1String("M")},
+        {QStringLiteral("tqx_codacm"), QStringLiteral("AM"), w.agent, QString(), kCentre, QString(),
+         gModulo == QLatin1String("M")},
         {QStringLiteral("tqx_tasvig"), QStringLiteral("Tasa"), w.rate, QStringLiteral("##0.000000"), kRight},
         {QStringLiteral("tqx_period"), QStringLiteral("Pago"), w.period, QStringLiteral("##0"), kCentre},
         {QStringLiteral("tqx_f_vent"), QStringLiteral("F.Vto."), w.maturity, QStringLiteral("dd/mm/yy"), kCentre},
         {QStringLiteral("tqx_minneg"), QStringLiteral("Minimo"), w.minimum, QStringLiteral("###,##0.00"), kRight},
-        {QStringLiteral("tqx_mulneg"), QStringLiteral("Multiplo"), w.multiple, QStringLiteral("###,##0.000000"), kRight},
+        {QStringLiteral("tqx_mulneg"), QStringLiteral("Multiplo"), w.multiple, QStringLiteral("###,##0.000000"),
+         kRight},
         mark(QStringLiteral("tqx_bander"), QStringLiteral("Partir"), w.mark),
         mark(QStringLiteral("tqx_bande2"), QStringLiteral("Pujar"), w.mark),
     };
@@ -123,8 +125,10 @@ QList<ui::ColumnLayout> primaryAndSecondaryLayout()
         {QStringLiteral("tqx_precio"), QStringLiteral("Precio"), 1000, QStringLiteral("###,##0.000000"), kRight},
     };
     layout << partAgentsTermsAndMarks({200, 315, 725, 375, 615, 765, 1065, 390}) << hiddenInBoth();
-    layout << hidden(QStringLiteral("tqx_conamo"), QStringLiteral("Amortiza")) << hidden(QStringLiteral("tqx_no_mul"), QStringLiteral("no_mul"))
-           << hidden(QStringLiteral("tqx_valnom"), QStringLiteral("Monto"), QStringLiteral("##,###,##0.00")) << hidden(QStringLiteral("tqx_tipopc"), QStringLiteral("Ope.Compra"))
+    layout << hidden(QStringLiteral("tqx_conamo"), QStringLiteral("Amortiza"))
+           << hidden(QStringLiteral("tqx_no_mul"), QStringLiteral("no_mul"))
+           << hidden(QStringLiteral("tqx_valnom"), QStringLiteral("Monto"), QStringLiteral("##,###,##0.00"))
+           << hidden(QStringLiteral("tqx_tipopc"), QStringLiteral("Ope.Compra"))
            << hidden(QStringLiteral("tqx_tipopv"), QStringLiteral("OPe.Venta"));
     return layout;
 }
@@ -248,10 +252,10 @@ void FrmObrix230000::buildPanel()
         int left;
         int top;
     };
-    const Place captions[] = {{18, 100, 300},  {19, 2900, 300}, {0, 100, 580},    {1, 1300, 580},  {2, 3700, 580},
-                              {21, 4600, 580}, {3, 100, 860},   {4, 1300, 860},   {5, 3700, 860},  {6, 100, 1140},
-                              {7, 2900, 1140}, {8, 100, 1420},  {20, 2900, 1420}, {10, 100, 1700}, {11, 100, 1980},
-                              {12, 100, 2260}, {17, 2900, 2260}, {9, 100, 2540},  {13, 100, 300},  {14, 1750, 300},
+    const Place captions[] = {{18, 100, 300},  {19, 2900, 300},  {0, 100, 580},    {1, 1300, 580},  {2, 3700, 580},
+                              {21, 4600, 580}, {3, 100, 860},    {4, 1300, 860},   {5, 3700, 860},  {6, 100, 1140},
+                              {7, 2900, 1140}, {8, 100, 1420},   {20, 2900, 1420}, {10, 100, 1700}, {11, 100, 1980},
+                              {12, 100, 2260}, {17, 2900, 2260}, {9, 100, 2540},   {13, 100, 300},  {14, 1750, 300},
                               {15, 3400, 300}, {16, 100, 1000}};
     for (int index = 0; index < int(std::size(kLabelCaptions)); ++index) {
         auto *label = new QLabel(QString::fromUtf8(kLabelCaptions[index]));
@@ -339,7 +343,8 @@ void FrmObrix230000::Form_Load()
     // Without the auction notices the list and the panel still load; the line says what is missing.
     ActualizarPuja();
     if (!bound)
-        logPuja(QStringLiteral("No se reciben los avisos de subastas del servidor: el puerto %1 está en uso").arg(port));
+        logPuja(
+            QStringLiteral("No se reciben los avisos de subastas del servidor: el puerto %1 está en uso").arg(port));
 }
 
 void FrmObrix230000::Form_Unload()
@@ -436,7 +441,8 @@ void FrmObrix230000::logPuja(const QString &text)
         const QDateTime now = db::Recordset::toDateTime(clock.value(QStringLiteral("ahora")));
         stamp = now.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
     } else {
-        stamp = gFechaServidor.date().toString(QStringLiteral("dd/MM/yyyy")) + u' ' + QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+        stamp = gFechaServidor.date().toString(QStringLiteral("dd/MM/yyyy")) + u' ' +
+                QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
     }
     TDBMensaje->setPlainText(stamp + QStringLiteral(" : ") + text + QStringLiteral("\r\n"));
 }

@@ -48,9 +48,9 @@ void FrmObrix230000::showDiscarded(int code, const QByteArray &datagram)
     bool numeric = false;
     const qint64 number = datagram.mid(2).trimmed().toLongLong(&numeric);
     const QString auction = numeric ? QString::number(number) : QString();
-    const QString message =
-        (code == kPartitionDiscarded ? QStringLiteral("Particion - Posicion de la subasta No ") : QStringLiteral("Puja de la subasta No ")) +
-        auction + QStringLiteral(" descartada por el servidor");
+    const QString message = (code == kPartitionDiscarded ? QStringLiteral("Particion - Posicion de la subasta No ")
+                                                         : QStringLiteral("Puja de la subasta No ")) +
+                            auction + QStringLiteral(" descartada por el servidor");
     WriteLogEvento(1450, caption(), message, QStringLiteral("2"));
     logPuja(message);
 }

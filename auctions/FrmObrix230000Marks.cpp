@@ -75,7 +75,8 @@ std::optional<auctionrules::IssueOfRow> FrmObrix230000::SelectTituloEsp(const QS
         throw std::runtime_error("the issue of the auction could not be read");
     if (issue.eof())
         return std::nullopt;
-    return auctionrules::IssueOfRow{issue.text(QStringLiteral("tqx_coloca")).trimmed(), issue.text(QStringLiteral("tqx_tipren")).trimmed(),
+    return auctionrules::IssueOfRow{issue.text(QStringLiteral("tqx_coloca")).trimmed(),
+                                    issue.text(QStringLiteral("tqx_tipren")).trimmed(),
                                     issue.text(QStringLiteral("tqx_especi")).trimmed()};
 }
 

@@ -43,15 +43,17 @@ QString textOrEmpty(const db::Recordset &row, const QString &field)
 // A row that names its auction, partition and bid, none of them negative.
 bool isValidAuction(const db::Recordset &row, bool repo)
 {
-    QStringList required = {QStringLiteral("tqx_numsub"), QStringLiteral("tqx_fecsub"), QStringLiteral("tqx_numpar"), QStringLiteral("tqx_numpuj"),
-                            QStringLiteral("tqx_partio"), QStringLiteral("tqx_codtit"), QStringLiteral("tqx_cserie"), QStringLiteral("tqx_partir")};
+    QStringList required = {QStringLiteral("tqx_numsub"), QStringLiteral("tqx_fecsub"), QStringLiteral("tqx_numpar"),
+                            QStringLiteral("tqx_numpuj"), QStringLiteral("tqx_partio"), QStringLiteral("tqx_codtit"),
+                            QStringLiteral("tqx_cserie"), QStringLiteral("tqx_partir")};
     if (!repo)
         required << QStringLiteral("tqx_codmer") << QStringLiteral("tqx_modneg");
     for (const QString &field : required) {
         if (row.isNull(field))
             return false;
     }
-    for (const QString &field : {QStringLiteral("tqx_numsub"), QStringLiteral("tqx_numpar"), QStringLiteral("tqx_numpuj")}) {
+    for (const QString &field :
+         {QStringLiteral("tqx_numsub"), QStringLiteral("tqx_numpar"), QStringLiteral("tqx_numpuj")}) {
         if (row.integer(field) < 0)
             return false;
     }
@@ -118,7 +120,8 @@ void FrmObrix230000::fillPanel(const db::Recordset &row)
     p.NO_MUL = repo ? 0 : int(row.integer(QStringLiteral("tqx_no_mul")));
     p.CONAMO = repo ? 0 : int(row.integer(QStringLiteral("tqx_conamo")));
     const bool secondary = p.CODMER == QLatin1String("2") || p.CODMER == QLatin1String("s");
-    p.TN_SUB = !repo && secondary && p.MODNEG == QLatin1String("N") ? textOrEmpty(row, QStringLiteral("tqx_tn_sub")) : QString();
+    p.TN_SUB = !repo && secondary && p.MODNEG == QLatin1String("N") ? textOrEmpty(row, QStringLiteral("tqx_tn_sub"))
+                                                                    : QString();
     p.VALNOM = positiveOrZero(row.value(QStringLiteral("tqx_valnom")));
     p.RENPRE = positiveOrZero(row.value(repo ? QStringLiteral("tqx_rendim") : QStringLiteral("tqx_precio")));
     p.MONMIN = positiveOrZero(row.value(QStringLiteral("tqx_minneg")));
@@ -138,7 +141,8 @@ void FrmObrix230000::fillPanel(const db::Recordset &row)
     if (repo) {
         CODME2->setText(QStringLiteral("Reporto"));
         MODNE2->setText(QStringLiteral("Normal"));
-        PLALIQ->setText(row.isNull(QStringLiteral("tqx_plaliq")) ? QStringLiteral("0") : row.text(QStringLiteral("tqx_plaliq")));
+        PLALIQ->setText(row.isNull(QStringLiteral("tqx_plaliq")) ? QStringLiteral("0")
+                                                                 : row.text(QStringLiteral("tqx_plaliq")));
         p.MONMI3 = auctionrules::effectiveMinimum(p.MONMIN, p.MULNEG, gParPR);
         MONMI2->setText(ui::formatNumber(p.MONMI3, QStringLiteral("###,###,##0.00")));
     } else {
@@ -157,19 +161,23 @@ void FrmObrix230000::fillPanel(const db::Recordset &row)
     }
     NUMSU2->setText(ui::formatNumber(p.NUMSUB, QStringLiteral("###")));
     p.VALORX = textOrEmpty(row, QStringLiteral("tqx_valorx"));
-    p.PLAORD = row.isNull(QStringLiteral("tqx_plaord")) ? QString() : ui::formatNumber(row.value(QStringLiteral("tqx_plaord")), QStringLiteral("##0"));
+    p.PLAORD = row.isNull(QStringLiteral("tqx_plaord"))
+                   ? QString()
+                   : ui::formatNumber(row.value(QStringLiteral("tqx_plaord")), QStringLiteral("##0"));
     VALORX->setText(p.VALORX);
     PLAORD->setText(p.PLAORD);
     PROPIE->setText(textOrEmpty(row, QStringLiteral("PROPIE")));
     VALNO2->setText(ui::formatNumber(p.VALNOM, amount));
     RENPR2->setText(ui::formatNumber(p.RENPRE, repo ? QStringLiteral("##0.00") : QStringLiteral("###,##0.00")));
     MONAC2->setText(ui::formatNumber(p.MONACU, amount));
-    MULNE2->setText(ui::formatNumber(p.MULNEG, shares ? QStringLiteral("###,###,##0") : QStringLiteral("###,###,##0.000000")));
+    MULNE2->setText(
+        ui::formatNumber(p.MULNEG, shares ? QStringLiteral("###,###,##0") : QStringLiteral("###,###,##0.000000")));
     MONNU2->setText(ui::formatNumber(p.MONNUE, amount));
     const double monpar = positiveOrZero(row.value(QStringLiteral("tqx_monpar")));
     MONPA2->setText(monpar > 0 ? ui::formatNumber(monpar, amount) : QStringLiteral("0"));
     const double posini = positiveOrZero(row.value(QStringLiteral("tqx_posini")));
-    POSAP2->setText(posini > 0 ? ui::formatNumber(posini, position) : (repo ? QStringLiteral("0.00") : QStringLiteral("0")));
+    POSAP2->setText(posini > 0 ? ui::formatNumber(posini, position)
+                               : (repo ? QStringLiteral("0.00") : QStringLiteral("0")));
     POSPU2->setText(ui::formatNumber(p.POSULT, position));
     const bool monitor = gModulo == QLatin1String("M");
     auto userOf = [&](const QString &field, const QString &house) {
@@ -178,7 +186,9 @@ void FrmObrix230000::fillPanel(const db::Recordset &row)
     CODMIA->setText(userOf(QStringLiteral("tqx_codmia"), p.CODCCA));
     CODMIP->setText(userOf(QStringLiteral("tqx_codmip"), p.CODCCP));
     const bool showsDirection = (p.ESTADO == 2 || p.ESTADO == 6) && !p.PHACIA.isNull();
-    PHACI2->setText(!showsDirection ? QString() : p.PHACIA.toInt() == 1 ? QStringLiteral("ARRIBA") : QStringLiteral("ABAJO"));
+    PHACI2->setText(!showsDirection         ? QString()
+                    : p.PHACIA.toInt() == 1 ? QStringLiteral("ARRIBA")
+                                            : QStringLiteral("ABAJO"));
 }
 
 void FrmObrix230000::applyOpening(const auctionrules::Opening &opening)

@@ -46,7 +46,8 @@ bool above0(const QVariant &value)
 // The partition value as the messages show it.
 QString amountFormat(bool repo, const AuctionInProcess &p)
 {
-    return !repo && (is(p.CODMER, "1") || is(p.CODMER, "2")) ? QStringLiteral("###,###,##0") : QStringLiteral("###,###,##0.00");
+    return !repo && (is(p.CODMER, "1") || is(p.CODMER, "2")) ? QStringLiteral("###,###,##0")
+                                                             : QStringLiteral("###,###,##0.00");
 }
 
 QString positionFormat(bool repo)
@@ -71,9 +72,10 @@ std::optional<Refusal> firstRefusal(const QList<Step> &steps)
 {
     for (const Step &step : steps) {
         if (step.fails())
-            return Refusal{step.text,
-                           step.emptiesPartition ? OnRefusal::Clear : OnRefusal::Keep,
-                           {step.backTo == EntryField::Partition ? QStringLiteral("MONPAR") : QStringLiteral("POSAPE")}};
+            return Refusal{
+                step.text,
+                step.emptiesPartition ? OnRefusal::Clear : OnRefusal::Keep,
+                {step.backTo == EntryField::Partition ? QStringLiteral("MONPAR") : QStringLiteral("POSAPE")}};
     }
     return std::nullopt;
 }
@@ -95,26 +97,34 @@ const QString kNoIssue = QStringLiteral("Falta información de la emisión  ...V
 const QString kIssueNotFound = QStringLiteral("Emisión no encontrada ...Verifique");
 const QString kAgentForeign =
     QStringLiteral("El Agente Corredor no esta autorizado a operar con emisiones extranjeras ...Verifique");
-const QString kHouseForeign = QStringLiteral("La Casa Corredora no esta autorizada a operar con emisiones extranjeras ...Verifique");
+const QString kHouseForeign =
+    QStringLiteral("La Casa Corredora no esta autorizada a operar con emisiones extranjeras ...Verifique");
 const QString kNoValueType = QStringLiteral("Falta información de la emisión sobre el tipo de valor ...Verifique");
-const QString kRepoShares = QStringLiteral("La Casa corredora no esta autorizada a operar en reportos con acciones ... Verifique");
+const QString kRepoShares =
+    QStringLiteral("La Casa corredora no esta autorizada a operar en reportos con acciones ... Verifique");
 const QString kPhysicalShares = QStringLiteral("Las emisiones accionarias físicas no se pueden partir ... Verifique");
 const QString kNoMarketCode = QStringLiteral("A la operación le falta el código del mercado a negociar ...Verifique");
 const QString kNoModality = QStringLiteral("A la operación le falta la modalidad de negociación ...Verifique");
-const QString kAuctionModality = QStringLiteral("La operación no puede ser partida por ser de modalidad Remate ...Verifique");
-const QString kCrossedAllOrNothing = QStringLiteral("La operación no puede ser partida por tener establecida la condición todo o "
-                                     "nada para la compra y la venta ...Verifique");
-const QString kNoTransactionType = QStringLiteral("Falta información sobre el tipo de transaccion (partir o pujar) ...Verifique");
-const QString kNoOriginalAmount = QStringLiteral("Falta información sobre el monto original de la operación ...Verifique");
+const QString kAuctionModality =
+    QStringLiteral("La operación no puede ser partida por ser de modalidad Remate ...Verifique");
+const QString kCrossedAllOrNothing =
+    QStringLiteral("La operación no puede ser partida por tener establecida la condición todo o "
+                   "nada para la compra y la venta ...Verifique");
+const QString kNoTransactionType =
+    QStringLiteral("Falta información sobre el tipo de transaccion (partir o pujar) ...Verifique");
+const QString kNoOriginalAmount =
+    QStringLiteral("Falta información sobre el monto original de la operación ...Verifique");
 const QString kPurchaseAllOrNothing =
     QStringLiteral("La compra no se puede partir por tener establecida la condición todo o nada ...Verifique");
 const QString kSaleAllOrNothing =
     QStringLiteral("La venta no se puede partir por tener establecida la condición todo o nada ...Verifique");
-const QString kPrimarySalePartition = QStringLiteral("La venta no puede ser partida para el mercado primario ...Verifique");
-const QString kPrimarySalePosition = QStringLiteral("La venta no puede ser pujada para el mercado primario ...Verifique");
+const QString kPrimarySalePartition =
+    QStringLiteral("La venta no puede ser partida para el mercado primario ...Verifique");
+const QString kPrimarySalePosition =
+    QStringLiteral("La venta no puede ser pujada para el mercado primario ...Verifique");
 const QString kPartitionPrefix = QStringLiteral("La operación no puede ser partida porque el valor de partición (");
-const QString kDifferencePrefix =
-    QStringLiteral("La operación no puede ser partida porque la diferencia entre el monto disponible y el valor de partición (");
+const QString kDifferencePrefix = QStringLiteral(
+    "La operación no puede ser partida porque la diferencia entre el monto disponible y el valor de partición (");
 
 // "partida", "pujada" or "realizada".
 QString noMultipleOrMinimum(const QString &done)
@@ -125,7 +135,8 @@ QString noMultipleOrMinimum(const QString &done)
 
 QString noAmountAvailable(const QString &done)
 {
-    return QStringLiteral("La operación no puede ser ") + done + QStringLiteral(" porque no hay monto disponible ...Verifique");
+    return QStringLiteral("La operación no puede ser ") + done +
+           QStringLiteral(" porque no hay monto disponible ...Verifique");
 }
 
 QString equalToTheOriginal(bool repo, double posape)
@@ -139,9 +150,9 @@ QString equalToTheOriginal(bool repo, double posape)
 QString notAMultiple(double monpar, double multiple, const QString &format, const QString &ending)
 {
     const double whole = std::trunc(monpar / multiple);
-    return kPartitionPrefix + ui::formatNumber(monpar, format) + QStringLiteral(") no es múltiplo. Los valores próximos son [") +
-           ui::formatNumber(whole * multiple, format) + QStringLiteral(" - ") + ui::formatNumber((whole + 1) * multiple, format) +
-           QStringLiteral("]") + ending;
+    return kPartitionPrefix + ui::formatNumber(monpar, format) +
+           QStringLiteral(") no es múltiplo. Los valores próximos son [") + ui::formatNumber(whole * multiple, format) +
+           QStringLiteral(" - ") + ui::formatNumber((whole + 1) * multiple, format) + QStringLiteral("]") + ending;
 }
 
 // The checks of the issue both lists open with: present, found, and foreign only with rights.
@@ -200,13 +211,15 @@ std::optional<Refusal> partitionValueRefusal(bool repo, const AuctionInProcess &
                       kPhysicalShares}
               << Step{[&] { return !(multiple > 0 && minimum > 0); }, noMultipleOrMinimum(QStringLiteral("partida"))}
               << Step{[&] { return below(monpar, minimum, repo, user); },
-                      kPartitionPrefix + v + QStringLiteral(") es menor el mínimo de contratación y/ó partición ...Verifique")}
+                      kPartitionPrefix + v +
+                          QStringLiteral(") es menor el mínimo de contratación y/ó partición ...Verifique")}
               << Step{[&] { return !Es_multiplo(monpar, multiple); }, neighbours(QStringLiteral(" ...Verifique"))}
               << Step{[&] { return !(p.MONNUE > 0); }, noAmountAvailable(QStringLiteral("partida"))}
               << Step{[&] { return monpar > p.MONNUE; },
                       kPartitionPrefix + v + QStringLiteral(") sobrepasa el monto disponible ...Verifique")}
               << Step{[&] { return below(p.MONNUE - monpar, minimum, repo, user); },
-                      kDifferencePrefix + v + QStringLiteral(") no cubre el mínimo de contratación y/ó partición  ...Verifique")};
+                      kDifferencePrefix + v +
+                          QStringLiteral(") no cubre el mínimo de contratación y/ó partición  ...Verifique")};
         return fieldRefusal(steps);
     }
     steps << Step{[&] { return p.CODMER.isEmpty(); }, kNoMarketCode}
@@ -258,12 +271,15 @@ std::optional<Refusal> initialPositionRefusal(bool repo, const AuctionInProcess 
     const bool takenInPart = partitions(p) && p.VALNOM > p.MONNUE;
     steps << Step{[&] { return !(p.MONNUE > 0); }, noAmountAvailable(QStringLiteral("pujada"))}
           << Step{[&] { return primaryMarket(p) && posape < p.RENPRE; }, kPrimarySalePosition}
-          << Step{[&] { return !(multiple > 0 && minimum > 0) && !individualOfS; }, noMultipleOrMinimum(QStringLiteral("pujada"))}
+          << Step{[&] { return !(multiple > 0 && minimum > 0) && !individualOfS; },
+                  noMultipleOrMinimum(QStringLiteral("pujada"))}
           << Step{[&] { return p.MONNUE < minimum && !individualWithoutMinimum; },
-                  QStringLiteral("La operación no puede ser pujada porque el monto disponible es menor al mínimo de contratación "
-                  "...Verifique")}
+                  QStringLiteral(
+                      "La operación no puede ser pujada porque el monto disponible es menor al mínimo de contratación "
+                      "...Verifique")}
           << Step{[&] { return !Es_multiplo(p.MONNUE, multiple) && !individualWithoutMinimum; },
-                  QStringLiteral("La operación no puede ser pujada porque el monto disponible no es múltiplo ...Verifique")};
+                  QStringLiteral(
+                      "La operación no puede ser pujada porque el monto disponible no es múltiplo ...Verifique")};
     if (secondaryNormal(p)) {
         steps << Step{[&] { return p.PARTIR.isNull(); }, kNoTransactionType}
               << Step{[&] { return !(p.VALNOM > 0); }, kNoOriginalAmount}
@@ -289,10 +305,12 @@ std::optional<Refusal> postureRefusal(bool repo, int phase, const AuctionInProce
 
     QList<Step> steps = {
         {[&] { return is(user.opeGar, "N"); }, kGuarantee},
-        {[&] { return phase == 1 && !partition; }, QStringLiteral("Debe ingresar el valor de partición ...Verifique"), toPartition},
+        {[&] { return phase == 1 && !partition; }, QStringLiteral("Debe ingresar el valor de partición ...Verifique"),
+         toPartition},
         {[&] { return !above0(posape); }, QStringLiteral("Debe ingresar la puja inicial ...Verifique")},
         {[&] { return p.NUMSUB.isNull() || !p.FECSUB.isValid(); },
-         QStringLiteral("Falta información de ") + (p.NUMSUB.isNull() ? QStringLiteral("el número") : QStringLiteral("la fecha")) +
+         QStringLiteral("Falta información de ") +
+             (p.NUMSUB.isNull() ? QStringLiteral("el número") : QStringLiteral("la fecha")) +
              QStringLiteral(" de la operación  ...Verifique")},
         {[&] { return p.PARTIR.isNull(); }, kNoTransactionType},
     };
@@ -305,28 +323,34 @@ std::optional<Refusal> postureRefusal(bool repo, int phase, const AuctionInProce
         if (partition) {
             steps << Step{[&] { return is(issue->tipren, "V") && !issue->especi.isEmpty() && !is(issue->especi, "2"); },
                           kPhysicalShares, toPartition}
-                  << Step{[&] { return !(multiple > 0 && minimum > 0); }, noMultipleOrMinimum(QStringLiteral("partida")),
-                          toPartition}
+                  << Step{[&] { return !(multiple > 0 && minimum > 0); },
+                          noMultipleOrMinimum(QStringLiteral("partida")), toPartition}
                   << Step{[&] { return below(value, minimum, repo, user); },
-                          kPartitionPrefix + v + QStringLiteral(") es menor el mínimo de contratación y/ó partición ...Verifique"),
+                          kPartitionPrefix + v +
+                              QStringLiteral(") es menor el mínimo de contratación y/ó partición ...Verifique"),
                           toPartition}
                   << Step{[&] { return !Es_multiplo(value, multiple); },
-                          multiple > 0 ? notAMultiple(value, multiple, format, QStringLiteral(" ...Verifique")) : QString(),
+                          multiple > 0 ? notAMultiple(value, multiple, format, QStringLiteral(" ...Verifique"))
+                                       : QString(),
                           toPartition}
                   << Step{[&] { return value > p.MONNUE; },
-                          kPartitionPrefix + v + QStringLiteral(") sobrepasa el monto disponible ...Verifique"), toPartition}
+                          kPartitionPrefix + v + QStringLiteral(") sobrepasa el monto disponible ...Verifique"),
+                          toPartition}
                   << Step{[&] { return below(p.MONNUE - value, minimum, repo, user); },
-                          kDifferencePrefix + v + QStringLiteral(") no cubre el mínimo de contratación y/ó partición  ...Verifique"),
+                          kDifferencePrefix + v +
+                              QStringLiteral(") no cubre el mínimo de contratación y/ó partición  ...Verifique"),
                           toPartition};
         }
         return firstRefusal(steps);
     }
     const bool individualOfS = p.T_INDV == 1 && is(p.CODMER, "s") && minimum == 0 && multiple == 0;
-    steps << Step{[&] { return p.CODMER.isEmpty(); }, QStringLiteral("Falta el código del mercado a negociar ...Verifique")}
+    steps << Step{[&] { return p.CODMER.isEmpty(); },
+                  QStringLiteral("Falta el código del mercado a negociar ...Verifique")}
           << Step{[&] { return p.MODNEG.isEmpty(); }, QStringLiteral("Falta la modalidad de negociación ...Verifique")};
     steps << issueSteps(p, user, lookup, issue);
     steps << Step{[&] { return position == p.RENPRE; }, equalToTheOriginal(false, position)}
-          << Step{[&] { return !(multiple > 0 && minimum > 0) && !individualOfS; }, noMultipleOrMinimum(QStringLiteral("realizada"))}
+          << Step{[&] { return !(multiple > 0 && minimum > 0) && !individualOfS; },
+                  noMultipleOrMinimum(QStringLiteral("realizada"))}
           << Step{[&] { return !(p.MONNUE > 0); }, noAmountAvailable(QStringLiteral("realizada"))};
     const auto allOrNothingSides = [&](bool applies) {
         return QList<Step>{
@@ -338,7 +362,8 @@ std::optional<Refusal> postureRefusal(bool repo, int phase, const AuctionInProce
         steps << Step{[&] { return is(p.MODNEG, "R"); }, kAuctionModality, toPartition}
               << Step{[&] { return secondaryMarket(p) && is(p.TN_SUB, "*"); }, kCrossedAllOrNothing, toPartition}
               << Step{[&] { return value < minimum; },
-                      kPartitionPrefix + v + QStringLiteral(") es menor al mínimo de contratación ...Verifique"), toPartition};
+                      kPartitionPrefix + v + QStringLiteral(") es menor al mínimo de contratación ...Verifique"),
+                      toPartition};
         // The individual title without minimum or multiple comes here with a multiple of 0: no
         // value is a multiple of it, and there are no neighbours to name.
         if (multiple > 0)
@@ -347,19 +372,23 @@ std::optional<Refusal> postureRefusal(bool repo, int phase, const AuctionInProce
         else
             steps << Step{[] { return true; }, noMultipleOrMinimum(QStringLiteral("realizada"))};
         steps << Step{[&] { return value > p.MONNUE; },
-                      kPartitionPrefix + v + QStringLiteral(") sobrepasa el monto disponible ...Verifique"), toPartition}
+                      kPartitionPrefix + v + QStringLiteral(") sobrepasa el monto disponible ...Verifique"),
+                      toPartition}
               << Step{[&] { return p.MONNUE - value < minimum; },
-                      kDifferencePrefix + v + QStringLiteral(") no cubre el mínimo de contratación  ...Verifique"), toPartition}
+                      kDifferencePrefix + v + QStringLiteral(") no cubre el mínimo de contratación  ...Verifique"),
+                      toPartition}
               << Step{[&] { return primaryMarket(p) && position < p.RENPRE; }, kPrimarySalePartition};
         steps << allOrNothingSides(secondaryNormal(p));
         return firstRefusal(steps);
     }
     const bool individualWithoutMinimum = p.NO_MUL == 1 && p.T_INDV == 1 && is(p.CODMER, "s");
     steps << Step{[&] { return p.MONNUE < minimum && !individualWithoutMinimum; },
-                  QStringLiteral("La operación no puede ser pujada porque el monto disponible es menor al mínimo de contratación "
-                  "...Verifique")}
+                  QStringLiteral(
+                      "La operación no puede ser pujada porque el monto disponible es menor al mínimo de contratación "
+                      "...Verifique")}
           << Step{[&] { return !Es_multiplo(p.MONNUE, multiple) && !individualWithoutMinimum; },
-                  QStringLiteral("La operación no puede ser pujada porque el monto disponible no es múltiplo ...Verifique")}
+                  QStringLiteral(
+                      "La operación no puede ser pujada porque el monto disponible no es múltiplo ...Verifique")}
           << Step{[&] { return primaryMarket(p) && position < p.RENPRE; }, kPrimarySalePosition}
           << Step{[&] { return secondaryNormal(p) && !(p.VALNOM > 0); }, kNoOriginalAmount};
     steps << allOrNothingSides(secondaryNormal(p) && partitions(p) && p.VALNOM > p.MONNUE);
@@ -385,19 +414,24 @@ QString confirmationTitle(double move)
 
 QString confirmationPrompt(bool repo, double move)
 {
-    return (repo ? QStringLiteral("El Rendimiento ") : QStringLiteral("El precio ")) + (move >= 0 ? QStringLiteral("aumentará") : QStringLiteral("disminuirá")) +
+    return (repo ? QStringLiteral("El Rendimiento ") : QStringLiteral("El precio ")) +
+           (move >= 0 ? QStringLiteral("aumentará") : QStringLiteral("disminuirá")) +
            QStringLiteral(" en una unidad o más.\r\n¿Desea ingresar su postura?");
 }
 
 QString postureLogText(bool repo, const AuctionInProcess &p, double move, double posape)
 {
     const QString position = positionFormat(repo);
-    return (move >= 0 ? QStringLiteral("aumentar ") : QStringLiteral("disminuir ")) + ui::formatNumber(std::fabs(move), position) +
+    return (move >= 0 ? QStringLiteral("aumentar ") : QStringLiteral("disminuir ")) +
+           ui::formatNumber(std::fabs(move), position) +
            (repo ? QStringLiteral(" puntos el rendimiento para la") : QStringLiteral(" puntos el precio para la")) +
-           partitionOrPosition(p.PARTIR) + plainNumber(p.NUMPAR.toLongLong() + 1) + QStringLiteral(" de la subasta No ") +
-           plainNumber(p.NUMSUB) + (repo ? QStringLiteral(" de reporto") : marketAndModality(p.CODMER, p.MODNEG)) + QStringLiteral(" Emision:") +
-           p.VALORX + QStringLiteral(" Plazo:") + p.PLAORD + (repo ? QStringLiteral(" Rendimiento Original:") : QStringLiteral(" Precio Original:")) +
-           ui::formatNumber(p.RENPRE, position) + QStringLiteral(" Posicion digitada:") + ui::formatNumber(posape, position);
+           partitionOrPosition(p.PARTIR) + plainNumber(p.NUMPAR.toLongLong() + 1) +
+           QStringLiteral(" de la subasta No ") + plainNumber(p.NUMSUB) +
+           (repo ? QStringLiteral(" de reporto") : marketAndModality(p.CODMER, p.MODNEG)) +
+           QStringLiteral(" Emision:") + p.VALORX + QStringLiteral(" Plazo:") + p.PLAORD +
+           (repo ? QStringLiteral(" Rendimiento Original:") : QStringLiteral(" Precio Original:")) +
+           ui::formatNumber(p.RENPRE, position) + QStringLiteral(" Posicion digitada:") +
+           ui::formatNumber(posape, position);
 }
 
 // ---- bids ---------------------------------------------------------------------------------
@@ -453,7 +487,8 @@ BidCheck bidCheck(bool repo, int phase, const AuctionInProcess &p, const QVarian
         check.endsSilently = true;
         return check;
     }
-    const QString noNumberOrDate = QStringLiteral("Falta información de ") + (p.NUMSUB.isNull() ? QStringLiteral("el número") : QStringLiteral("la fecha")) +
+    const QString noNumberOrDate = QStringLiteral("Falta información de ") +
+                                   (p.NUMSUB.isNull() ? QStringLiteral("el número") : QStringLiteral("la fecha")) +
                                    QStringLiteral(" de la operación  ...Verifique");
     const QString noLastPosition = QStringLiteral("Falta información sobre la última posición ...Verifique");
     QList<Step> steps = {
@@ -482,12 +517,13 @@ BidCheck bidCheck(bool repo, int phase, const AuctionInProcess &p, const QVarian
               << Step{[&] { return is(issue->tipren, "V") && is(user.repAcc, "N"); }, kRepoShares};
     }
     const QString position = positionFormat(repo);
-    steps << Step{[&] { return !(*check.posnue > 0); }, QStringLiteral("La nueva posición es inferior o igual a cero ...Verifique")}
+    steps << Step{[&] { return !(*check.posnue > 0); },
+                  QStringLiteral("La nueva posición es inferior o igual a cero ...Verifique")}
           << Step{[&] { return *check.posnue == p.POSULT; }, QString()};
     check.refusal = fieldRefusal(steps);
     if (check.refusal && check.refusal->message.isEmpty()) // equal to the last position: its text names both
-        check.refusal->message = QStringLiteral("Para la puja (") + ui::formatNumber(pospuj, QStringLiteral("#0")) + QStringLiteral(") la nueva posición (") +
-                                 ui::formatNumber(*check.posnue, position) +
+        check.refusal->message = QStringLiteral("Para la puja (") + ui::formatNumber(pospuj, QStringLiteral("#0")) +
+                                 QStringLiteral(") la nueva posición (") + ui::formatNumber(*check.posnue, position) +
                                  QStringLiteral(") es igual a la ultima posición ...Verifique");
     return check;
 }
@@ -496,11 +532,14 @@ QString bidLogText(bool repo, const AuctionInProcess &p, double move, double pos
 {
     const QString position = positionFormat(repo);
     const bool down = !p.PHACIA.isNull() && p.PHACIA.isValid() && p.PHACIA.toInt() == 0;
-    return (down ? QStringLiteral("disminuir ") : QStringLiteral("aumentar ")) + ui::formatNumber(std::fabs(move), QStringLiteral("##0.00")) +
-           (repo ? QStringLiteral(" puntos el rendimiento para la puja No ") : QStringLiteral(" puntos el precio para la puja No ")) +
+    return (down ? QStringLiteral("disminuir ") : QStringLiteral("aumentar ")) +
+           ui::formatNumber(std::fabs(move), QStringLiteral("##0.00")) +
+           (repo ? QStringLiteral(" puntos el rendimiento para la puja No ")
+                 : QStringLiteral(" puntos el precio para la puja No ")) +
            plainNumber(p.NUMPUJ.toLongLong() + 1) + partitionOrPosition(p.PARTIR) + plainNumber(p.NUMPAR) +
-           QStringLiteral(" de la subasta No ") + plainNumber(p.NUMSUB) + QStringLiteral(" Emision:") + p.VALORX + QStringLiteral(" Plazo:") + p.PLAORD +
-           QStringLiteral(" Ultima Posición:") + ui::formatNumber(p.POSULT, position) + QStringLiteral(" Nueva Posición:") +
+           QStringLiteral(" de la subasta No ") + plainNumber(p.NUMSUB) + QStringLiteral(" Emision:") + p.VALORX +
+           QStringLiteral(" Plazo:") + p.PLAORD + QStringLiteral(" Ultima Posición:") +
+           ui::formatNumber(p.POSULT, position) + QStringLiteral(" Nueva Posición:") +
            ui::formatNumber(posnue, position);
 }
 
@@ -526,8 +565,9 @@ QString marketAndModality(const QString &codmer, const QString &modneg)
 
 QString partitionOrPosition(const QVariant &partitionFlag)
 {
-    return !partitionFlag.isNull() && partitionFlag.isValid() && partitionFlag.toInt() == 1 ? QStringLiteral(" partición No ")
-                                                                                            : QStringLiteral(" posición No ");
+    return !partitionFlag.isNull() && partitionFlag.isValid() && partitionFlag.toInt() == 1
+               ? QStringLiteral(" partición No ")
+               : QStringLiteral(" posición No ");
 }
 
 } // namespace vaduru::auctionentry

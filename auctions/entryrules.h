@@ -64,7 +64,7 @@ std::optional<int> quickBid(double posult, const QVariant &phacia, int step);
 struct BidCheck {
     std::optional<Refusal> refusal; // none when the bid passes (or the check ended silently)
     bool endsSilently = false;      // repo, no bid outside the bidding phase: nothing at all
-    std::optional<double> posnue; // once the checks reached it
+    std::optional<double> posnue;   // once the checks reached it
 };
 BidCheck bidCheck(bool repo, int phase, const AuctionInProcess &panel, const QVariant &pospuj, const MarkUser &user,
                   const IssueLookup &lookup);

@@ -93,8 +93,7 @@ int connectRaw()
 bool exchangeOnce(int fd, const std::vector<char> &frame)
 {
     char reply[2];
-    return ::send(fd, frame.data(), frame.size(), MSG_NOSIGNAL) == ssize_t(frame.size()) &&
-           readExactly(fd, reply, 2);
+    return ::send(fd, frame.data(), frame.size(), MSG_NOSIGNAL) == ssize_t(frame.size()) && readExactly(fd, reply, 2);
 }
 
 void BM_EnviarOrdenVsRawTcp(benchmark::State &state)
@@ -132,8 +131,8 @@ void BM_PersistentPingPong(benchmark::State &state)
     const bench::Summary summary = bench::summarize(seconds);
     state.counters["min_us"] = summary.minimum * 1e6;
     state.counters["median_us"] = summary.median * 1e6;
-    std::printf("persistent ping-pong of the same size: %.1f/%.1f us (min/median), %zu runs\n",
-                summary.minimum * 1e6, summary.median * 1e6, seconds.size());
+    std::printf("persistent ping-pong of the same size: %.1f/%.1f us (min/median), %zu runs\n", summary.minimum * 1e6,
+                summary.median * 1e6, seconds.size());
 }
 
 } // namespace

@@ -43,9 +43,9 @@ bool run(const QString &program, const QStringList &arguments)
 bool prepareInstallation(const QTemporaryDir &folder)
 {
     const QString settings = folder.filePath(QStringLiteral("dud2.ini"));
-    if (!run(binary("dud2-dbtool"), {QStringLiteral("settings"), QStringLiteral("--file"), settings,
-                                     QStringLiteral("--sqlite"), QStringLiteral("demo.db"),
-                                     QStringLiteral("--program-folder"), QStringLiteral(".")}) ||
+    if (!run(binary("dud2-dbtool"),
+             {QStringLiteral("settings"), QStringLiteral("--file"), settings, QStringLiteral("--sqlite"),
+              QStringLiteral("demo.db"), QStringLiteral("--program-folder"), QStringLiteral(".")}) ||
         !run(binary("dud2-dbtool"),
              {QStringLiteral("create"), QStringLiteral("--settings"), settings, QStringLiteral("--demo")}) ||
         !run(binary("dud2-dbtool"), {QStringLiteral("locallog"), QStringLiteral("--settings"), settings}))
@@ -82,10 +82,10 @@ public:
     bool start()
     {
         m_server.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-        m_server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                                QStringLiteral("-screen"), QStringLiteral("0"),
-                                                QStringLiteral("1366x768x24"), QStringLiteral("-nolisten"),
-                                                QStringLiteral("tcp")});
+        m_server.start(QStringLiteral("Xvfb"),
+                       {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                        QStringLiteral("0"), QStringLiteral("1366x768x24"), QStringLiteral("-nolisten"),
+                        QStringLiteral("tcp")});
         const QDeadlineTimer deadline(20000);
         while (!m_server.canReadLine() && m_server.state() != QProcess::NotRunning && !deadline.hasExpired())
             m_server.waitForReadyRead(500);

@@ -23,8 +23,8 @@ QList<AccountRow> accountsOf(const ui::ReportList &list)
 {
     QList<AccountRow> rows;
     for (int row = 0; row < list.rowCount(); ++row)
-        rows.append({list.text(row), list.subItem(row, 1), list.subItem(row, 2), list.subItem(row, 3),
-                     list.subItem(row, 4)});
+        rows.append(
+            {list.text(row), list.subItem(row, 1), list.subItem(row, 2), list.subItem(row, 3), list.subItem(row, 4)});
     return rows;
 }
 

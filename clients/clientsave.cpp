@@ -225,8 +225,8 @@ private:
 void writeAccounts(Writer &writer, const ClientEntry &entry, const QString &house)
 {
     for (const AccountRow &row : entry.accounts)
-        writer.run(clientqueries::insertAccount(house, entry.codcli, row.ctacli, row.ctacod.toInt(), row.ctatcu,
-                                                row.ctadef));
+        writer.run(
+            clientqueries::insertAccount(house, entry.codcli, row.ctacli, row.ctacod.toInt(), row.ctatcu, row.ctadef));
 }
 
 void writeNewClient(Writer &writer, const ClientEntry &entry, const QString &house)
@@ -304,11 +304,12 @@ QString newClientAudit(const ClientEntry &entry, const QString &accountsText)
 QString changedClientAudit(const ClientEntry &entry, const StoredClient &stored, const QString &accountsText)
 {
     const QString oldAccounts = accountsAuditText(stored.accounts);
-    const QString accountsPart =
-        accountsText == oldAccounts ? accountsText : accountsText + QStringLiteral("( ") + oldAccounts + QLatin1Char(')');
-    return QStringLiteral("Modificación del cliente ") + entry.codcli + QStringLiteral(" con Sector Económico ") + entry.sector +
-           commissionsAuditText(entry.commissions, &stored.commissions) + QStringLiteral(" :: Cuentas :: ") +
-           accountsPart;
+    const QString accountsPart = accountsText == oldAccounts
+                                     ? accountsText
+                                     : accountsText + QStringLiteral("( ") + oldAccounts + QLatin1Char(')');
+    return QStringLiteral("Modificación del cliente ") + entry.codcli + QStringLiteral(" con Sector Económico ") +
+           entry.sector + commissionsAuditText(entry.commissions, &stored.commissions) +
+           QStringLiteral(" :: Cuentas :: ") + accountsPart;
 }
 
 } // namespace
@@ -326,7 +327,8 @@ SaveOutcome saveClient(WindowConnection &connection, const ClientEntry &entry, c
         if (!*present)
             return refused(QStringLiteral("El cliente no está disponible ...Verifique"), FocusTarget::FirstCommission);
         if (entry.accounts.isEmpty())
-            return refused(QStringLiteral("El cliente no tiene cuenta asociada ...Verifique"), FocusTarget::AccountField);
+            return refused(QStringLiteral("El cliente no tiene cuenta asociada ...Verifique"),
+                           FocusTarget::AccountField);
         // The audit's old values and the changed commissions are those stored, not those a
         // screen happened to show.
         stored = readStoredClient(connection, context.house, entry.codcli);

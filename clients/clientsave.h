@@ -49,7 +49,7 @@ struct SaveOutcome {
     SaveResult result = SaveResult::Failed;
     QString refusal;
     FocusTarget focus = FocusTarget::ClientCode;
-    QString auditText;  // Saved
+    QString auditText; // Saved
     qint32 errorNumber = 0;
     QString errorText;
 };

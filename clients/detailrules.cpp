@@ -66,8 +66,7 @@ SectorOutcome sectorRule(const QString &sector, bool found, const QString &opera
         return {afpText(), {}};
     if (orderrules::isFundSector(sector) && withoutEnablement)
         return {fundText(), {}};
-    if ((local && (orderrules::isFreeSector(sector) || sector == QLatin1String("41"))) ||
-        isOneOf(sector, {"40", "07"}))
+    if ((local && (orderrules::isFreeSector(sector) || sector == QLatin1String("41"))) || isOneOf(sector, {"40", "07"}))
         return {std::nullopt, SectorAcceptance::OpenClientPart};
     if (local)
         return {std::nullopt, SectorAcceptance::FillClientPart};
@@ -92,7 +91,7 @@ TypeOutcome accountTypeRule(const QString &sector, const QString &ctacli, const 
         // The type a fund's account takes: "03" on the house's own client part, else "01" for
         // "07" and "02" for "40" and "41"; the message names it.
         if (!orderrules::fundTypeFits(sector, ctacli, house, type)) {
-            const QString required = ctacli == house          ? QStringLiteral("03")
+            const QString required = ctacli == house                 ? QStringLiteral("03")
                                      : sector == QLatin1String("07") ? QStringLiteral("01")
                                                                      : QStringLiteral("02");
             outcome.refusal = endsWith(required);

@@ -76,7 +76,8 @@ void frmOBRIX610000b::buildControls()
 {
     resize(px(9000), px(6900));
     setFixedSize(size());
-    ui::namedLabel(this, "lblClientes", QStringLiteral("Listado de Clientes:"))->setGeometry(px(120), px(660), px(2600), px(285));
+    ui::namedLabel(this, "lblClientes", QStringLiteral("Listado de Clientes:"))
+        ->setGeometry(px(120), px(660), px(2600), px(285));
     TV = new ui::TreeView(this);
     TV->setObjectName(QStringLiteral("TV"));
     TV->setGeometry(px(120), px(960), px(2700), px(5280));
@@ -442,8 +443,8 @@ void frmOBRIX610000b::deleteClient()
 
 QString frmOBRIX610000b::deletionEventText() const
 {
-    return QStringLiteral("Eliminación del cliente ") + TDBCtaCli->text() + QStringLiteral(" con Sector Económico ") + TDBSector->text() +
-           clients::commissionsAuditText(commissions()) + QStringLiteral(" :: Cuentas :: ") +
+    return QStringLiteral("Eliminación del cliente ") + TDBCtaCli->text() + QStringLiteral(" con Sector Económico ") +
+           TDBSector->text() + clients::commissionsAuditText(commissions()) + QStringLiteral(" :: Cuentas :: ") +
            clients::accountsAuditText(accounts());
 }
 

@@ -152,7 +152,8 @@ void frmOBRIX610001b::buildControls()
 void frmOBRIX610001b::buildAccountControls(int top)
 {
     ui::namedLabel(this, "lblCuentas", QStringLiteral("Cuentas:"))->setGeometry(px(kLeft), px(top), px(1500), px(285));
-    ui::namedLabel(this, "lblCuenta", QStringLiteral("Cuenta"))->setGeometry(px(kLeft), px(top + 330), px(800), px(285));
+    ui::namedLabel(this, "lblCuenta", QStringLiteral("Cuenta"))
+        ->setGeometry(px(kLeft), px(top + 330), px(800), px(285));
     TDBCta_Cli = new ui::TextField(this);
     TDBCta_Cli->setObjectName(QStringLiteral("TDBCta_Cli"));
     TDBCta_Cli->setGeometry(px(1000), px(top + 330), px(700), px(kFieldHeight));
@@ -380,7 +381,8 @@ void frmOBRIX610001b::ListaSectores()
 {
     gListaValores = std::make_unique<clListaValores>();
     const bool withoutAfp = gNegAfp == QLatin1String("N");
-    if (!gListaValores->CargarLista(valuelists::clientSectors(withoutAfp), QStringLiteral("Código"), QStringLiteral("Nombre"),
+    if (!gListaValores->CargarLista(valuelists::clientSectors(withoutAfp), QStringLiteral("Código"),
+                                    QStringLiteral("Nombre"),
                                     QStringLiteral("Lista de Valores de Sectores de Mercado"))) {
         gListaValores.reset();
         warn(QStringLiteral("Lista de valores no encontrada"));
@@ -518,8 +520,9 @@ void frmOBRIX610001b::cmdSalvar_Click()
     case SaveResult::CheckFailed: break;
     case SaveResult::Duplicate:
     case SaveResult::ClientGone:
-        warn(outcome.result == SaveResult::Duplicate ? QStringLiteral("Ya existe información en el sistema ...Verifique")
-                                                     : QStringLiteral("El cliente no está disponible ...Verifique"));
+        warn(outcome.result == SaveResult::Duplicate
+                 ? QStringLiteral("Ya existe información en el sistema ...Verifique")
+                 : QStringLiteral("El cliente no está disponible ...Verifique"));
         WriteLogError(outcome.errorNumber, outcome.errorText, caption(), false);
         break;
     case SaveResult::Failed: WriteLogError(outcome.errorNumber, outcome.errorText, caption(), true); break;

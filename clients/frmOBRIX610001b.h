@@ -41,9 +41,9 @@ public:
                     const QList<vaduru::clients::AccountRow> &accounts);
 
     void ListaSectores();
-    void addAccount();     // cmdAdd(0)
-    void removeAccount();  // cmdAdd(1)
-    void makeDefault();    // cmdAdd(2)
+    void addAccount();    // cmdAdd(0)
+    void removeAccount(); // cmdAdd(1)
+    void makeDefault();   // cmdAdd(2)
     void cmdSalvar_Click();
 
     bool isSectorLocked() const { return m_sectorLocked; }

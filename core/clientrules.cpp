@@ -82,7 +82,8 @@ std::optional<Refusal> portfolioTerm(const QString &sector, int yearBasis, int d
     if (!beyond)
         return std::nullopt;
     return refused(QStringLiteral("La Cuenta de Admon de Cartera no puede adquirir titulos mayores a ") +
-                   (yearBasis == 1 ? QStringLiteral("360") : QStringLiteral("365")) + QStringLiteral(" días ...Verifique"));
+                   (yearBasis == 1 ? QStringLiteral("360") : QStringLiteral("365")) +
+                   QStringLiteral(" días ...Verifique"));
 }
 
 std::optional<Refusal> ownAgainstPortfolio(const QString &tipord, const QString &sector, const QString &otherSector)

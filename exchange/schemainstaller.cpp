@@ -290,8 +290,7 @@ void installDemoData(db::Connection &owner)
 bool bringDemoToToday(db::Connection &owner)
 {
     runScriptsIn(owner, QStringLiteral("demo/upkeep"));
-    const QVariant made =
-        owner.scalar(QStringLiteral("SELECT COUNT(*) FROM tqx_demo_dia WHERE tqx_fecha = fqx_hoy()"));
+    const QVariant made = owner.scalar(QStringLiteral("SELECT COUNT(*) FROM tqx_demo_dia WHERE tqx_fecha = fqx_hoy()"));
     if (made.toInt() > 0)
         return false;
     db::Transaction work(owner);

@@ -216,8 +216,8 @@ void FrmOBRIX620001::SeleccionarCliente()
     trapped(caption(), [this] {
         if (GEXConsulta->rowCount() == 0 || GEXConsulta->eof() || GEXConsulta->value(Code).toString().isEmpty()) {
             if (!hintShown())
-                ui::messageBox(QStringLiteral("Lista de valores se encuentra vacía"), ui::Buttons::Ok, ui::Icon::Exclamation,
-                               QStringLiteral("Atención   "));
+                ui::messageBox(QStringLiteral("Lista de valores se encuentra vacía"), ui::Buttons::Ok,
+                               ui::Icon::Exclamation, QStringLiteral("Atención   "));
             return;
         }
         const bool incomplete =

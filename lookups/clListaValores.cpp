@@ -19,8 +19,8 @@ bool clListaValores::CargarLista(const ValueListQuery &lookup, const QString &ca
                                  const QString &cTitulo)
 {
     if (lookup.codeColumn.isEmpty() || lookup.descriptionColumn.isEmpty() || lookup.table.isEmpty()) {
-        ui::messageBox(QStringLiteral("Error en parámetros de lista de valores"), ui::Buttons::Ok, ui::Icon::Exclamation,
-                       QStringLiteral("Atención"));
+        ui::messageBox(QStringLiteral("Error en parámetros de lista de valores"), ui::Buttons::Ok,
+                       ui::Icon::Exclamation, QStringLiteral("Atención"));
         return false;
     }
     frmListaValores *dialog = nullptr;
@@ -72,7 +72,8 @@ void clListaValores::Remove(int position)
 
 void showValueListNotFound()
 {
-    ui::messageBox(QStringLiteral("Lista de valores no encontrada"), ui::Buttons::Ok, ui::Icon::Exclamation, QStringLiteral("Atención"));
+    ui::messageBox(QStringLiteral("Lista de valores no encontrada"), ui::Buttons::Ok, ui::Icon::Exclamation,
+                   QStringLiteral("Atención"));
 }
 
 } // namespace vaduru

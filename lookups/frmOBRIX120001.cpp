@@ -510,7 +510,8 @@ void frmOBRIX120001::firstActivation()
         return;
     }
     if (m_hidden.TIPTASA != m_hidden.TIPTAS) {
-        ui::messageBox(QStringLiteral("El tipo de tasa de la emisión no coincide con el definido en la orden ...Verifique"));
+        ui::messageBox(
+            QStringLiteral("El tipo de tasa de la emisión no coincide con el definido en la orden ...Verifique"));
         close();
         return;
     }
@@ -547,7 +548,8 @@ bool frmOBRIX120001::titleComplete()
             return false;
         }
         if (PERIOD->text().isEmpty() || PERIOD->text() == QLatin1String("0")) {
-            refuse(QStringLiteral("Falta ingresar el período de pago de intereses del título individual  ...Verifique"), PERIOD);
+            refuse(QStringLiteral("Falta ingresar el período de pago de intereses del título individual  ...Verifique"),
+                   PERIOD);
             return false;
         }
         const LookupAnswer period = BuscarPeriodo(connection(), PERIOD->text());
@@ -575,12 +577,13 @@ void frmOBRIX120001::AceptarTitulo()
     const QString dated = QStringLiteral(" F.Vto:") + maturity.toString(QStringLiteral("dd/MM/yyyy"));
     QString event;
     if (discounted()) {
-        event = QStringLiteral("Ingreso de característica específica para la emisión ") + VALORX->text().trimmed() + dated;
+        event =
+            QStringLiteral("Ingreso de característica específica para la emisión ") + VALORX->text().trimmed() + dated;
     } else {
         title.period = PERIOD->text();
         title.rate = TASVIG->value().toDouble();
-        event = QStringLiteral("Ingreso de características específicas para la emisión ") + VALORX->text().trimmed() + dated +
-                QStringLiteral(" Tasa:") + QString::number(title.rate, 'f', 6) + QStringLiteral(" Pagos:") +
+        event = QStringLiteral("Ingreso de características específicas para la emisión ") + VALORX->text().trimmed() +
+                dated + QStringLiteral(" Tasa:") + QString::number(title.rate, 'f', 6) + QStringLiteral(" Pagos:") +
                 PERIOD->text().trimmed();
     }
     if (auto *receiver = dynamic_cast<IndividualTitleReceiver *>(parentWidget()))
@@ -605,8 +608,8 @@ void frmOBRIX120001::ListaPeriodos()
     if (PERIOD->isReadOnly())
         return;
     gListaValores = std::make_unique<clListaValores>();
-    if (!gListaValores->CargarLista(valuelists::interestPeriods(), QStringLiteral("Código"), QStringLiteral("Descripción"),
-                                    QStringLiteral("Lista de Valores de Períodos"))) {
+    if (!gListaValores->CargarLista(valuelists::interestPeriods(), QStringLiteral("Código"),
+                                    QStringLiteral("Descripción"), QStringLiteral("Lista de Valores de Períodos"))) {
         showValueListNotFound();
     } else if (!gListaValores->CodIte.isEmpty()) {
         PERIOD->setText(gListaValores->CodIte);

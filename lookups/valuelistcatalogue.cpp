@@ -24,8 +24,11 @@ ValueListQuery interestPeriods()
 
 ValueListQuery sectors(bool directClientsOnly)
 {
-    ValueListQuery query{QStringLiteral("tmv_codcli"), QStringLiteral("tmv_nomcli"), QStringLiteral("tmv_clientes"),
-                         QStringLiteral(" tmv_codcli <> ? "), {QStringLiteral("03")}};
+    ValueListQuery query{QStringLiteral("tmv_codcli"),
+                         QStringLiteral("tmv_nomcli"),
+                         QStringLiteral("tmv_clientes"),
+                         QStringLiteral(" tmv_codcli <> ? "),
+                         {QStringLiteral("03")}};
     if (directClientsOnly) {
         query.condition += QStringLiteral("and tmv_clidir = ? ");
         query.values << QStringLiteral("S");
@@ -45,8 +48,11 @@ ValueListQuery clientSectors(bool withoutAfp)
 
 ValueListQuery brokerHouses(const std::optional<QString> &exceptHouse)
 {
-    ValueListQuery query{QStringLiteral("tmv_codcas"), QStringLiteral("tmv_nomcas"), QStringLiteral("tmv_casas"),
-                         QStringLiteral(" tmv_codtin = ? and tmv_estado = ? "), {QStringLiteral("C"), QStringLiteral("S")}};
+    ValueListQuery query{QStringLiteral("tmv_codcas"),
+                         QStringLiteral("tmv_nomcas"),
+                         QStringLiteral("tmv_casas"),
+                         QStringLiteral(" tmv_codtin = ? and tmv_estado = ? "),
+                         {QStringLiteral("C"), QStringLiteral("S")}};
     if (exceptHouse) {
         query.condition += QStringLiteral("and tmv_codcas <> ? ");
         query.values << *exceptHouse;
@@ -56,7 +62,9 @@ ValueListQuery brokerHouses(const std::optional<QString> &exceptHouse)
 
 ValueListQuery dealingUsers(const std::optional<QString> &ofHouse)
 {
-    ValueListQuery query{QStringLiteral("seg_codusu"), QStringLiteral("seg_nomusu"), QStringLiteral("seg_usuario"),
+    ValueListQuery query{QStringLiteral("seg_codusu"),
+                         QStringLiteral("seg_nomusu"),
+                         QStringLiteral("seg_usuario"),
                          QStringLiteral(" seg_estado = ? and seg_codgrp in (select tqx_codgrp from tqx_grupo_rol "
                                         "where tqx_modulo = ? and tqx_acceso = ?) "),
                          {QStringLiteral("A"), QStringLiteral("O"), QStringLiteral("C")}};

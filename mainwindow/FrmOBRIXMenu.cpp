@@ -117,7 +117,7 @@ void openAgreedPrices(FrmOBRIXMenu &menu, bool primary)
     const QString &allowed = primary ? gParPP : gParSP;
     if (allowed == QLatin1String("N")) {
         ui::messageBox(QString::fromUtf8(primary ? "No opera modalidad precios convenidos en mercado primario"
-                                    : "No opera modalidad precios convenidos en mercado secundario"),
+                                                 : "No opera modalidad precios convenidos en mercado secundario"),
                        ui::Buttons::Ok, ui::Icon::Exclamation);
         return;
     }

@@ -129,7 +129,8 @@ void FrmOBRIXMenu::dayClose()
         refreshLoaded(board);
         moveToFirstRow(loadedWindow(board));
     }
-    ui::messageBox(QStringLiteral("Se ha realizado el cierre del día"), ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("Atención"));
+    ui::messageBox(QStringLiteral("Se ha realizado el cierre del día"), ui::Buttons::Ok, ui::Icon::Information,
+                   QStringLiteral("Atención"));
 }
 
 // The rules every session event shares: another market's event refreshes the clock, the own
@@ -153,5 +154,6 @@ void FrmOBRIXMenu::sessionEvent(int code, int digit)
             sessionevents::updateWindows(code, digit);
         }
     }
-    ui::messageBox(sessionevents::message(code, digit), ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("Atención"));
+    ui::messageBox(sessionevents::message(code, digit), ui::Buttons::Ok, ui::Icon::Information,
+                   QStringLiteral("Atención"));
 }

@@ -88,7 +88,8 @@ void fitSessionPanels(ui::StatusBar *bar)
     for (const char *state : {"A", "D", "C", "F", "I"})
         states << QString::fromUtf8(lookOf(QString::fromLatin1(state)).caption);
     bar->fitPanelTo(QStringLiteral("Estado"), states);
-    bar->fitPanelTo(QStringLiteral("Duracion"), {QStringLiteral("Duración : ") + minutes3(-888) + QStringLiteral(" min.")});
+    bar->fitPanelTo(QStringLiteral("Duracion"),
+                    {QStringLiteral("Duración : ") + minutes3(-888) + QStringLiteral(" min.")});
     bar->fitPanelTo(QStringLiteral("Inicio"), {QStringLiteral("Hora Inicio : 88:88:88")});
     bar->fitPanelTo(QStringLiteral("Transcurrido"), {elapsedText(888, -888)});
 }
@@ -102,7 +103,8 @@ void paintBar(ui::StatusBar *bar, const Session &session)
     bar->setPanelColors(QStringLiteral("Estado"), look.colour);
     const bool running = session.state == QLatin1String("A") || session.state == QLatin1String("D");
     bar->setText(QStringLiteral("Duracion"),
-                 running ? QStringLiteral("Duración : ") + minutes3(session.duration) + QStringLiteral(" min.") : QString());
+                 running ? QStringLiteral("Duración : ") + minutes3(session.duration) + QStringLiteral(" min.")
+                         : QString());
     bar->setText(QStringLiteral("Inicio"), running ? QStringLiteral("Hora Inicio : ") + session.start : QString());
     bar->setText(QStringLiteral("Transcurrido"), running ? elapsedText(session.elapsed, session.duration) : QString());
 }

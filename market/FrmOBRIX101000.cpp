@@ -38,85 +38,186 @@ using ui::px;
 
 QList<ui::ColumnLayout> primaryAndSecondaryLayout(bool administrator)
 {
-    const ui::ColumnLayout buyCount =
-        administrator
-            ? ui::ColumnLayout{QStringLiteral("TQX_CODACC"), QStringLiteral("Agte"), 500, QStringLiteral("0##"), kCentre, QStringLiteral("Titulos-Compras"), true}
-            : ui::ColumnLayout{QStringLiteral("TQX_CANORC"), QStringLiteral("#Ofs"), 500, QStringLiteral("##0"), kCentre, QStringLiteral("Titulos-Compras1"), true};
-    const ui::ColumnLayout sellCount =
-        administrator
-            ? ui::ColumnLayout{QStringLiteral("TQX_CODACV"), QStringLiteral("Agte"), 500, QStringLiteral("0##"), kCentre, QStringLiteral("Titulos-Ventas"), true}
-            : ui::ColumnLayout{QStringLiteral("TQX_CANORV"), QStringLiteral("#Ofs "), 500, QStringLiteral("##0"), kCentre, QStringLiteral("Titulos-Ventas1"), true};
+    const ui::ColumnLayout buyCount = administrator ? ui::ColumnLayout{QStringLiteral("TQX_CODACC"),
+                                                                       QStringLiteral("Agte"),
+                                                                       500,
+                                                                       QStringLiteral("0##"),
+                                                                       kCentre,
+                                                                       QStringLiteral("Titulos-Compras"),
+                                                                       true}
+                                                    : ui::ColumnLayout{QStringLiteral("TQX_CANORC"),
+                                                                       QStringLiteral("#Ofs"),
+                                                                       500,
+                                                                       QStringLiteral("##0"),
+                                                                       kCentre,
+                                                                       QStringLiteral("Titulos-Compras1"),
+                                                                       true};
+    const ui::ColumnLayout sellCount = administrator ? ui::ColumnLayout{QStringLiteral("TQX_CODACV"),
+                                                                        QStringLiteral("Agte"),
+                                                                        500,
+                                                                        QStringLiteral("0##"),
+                                                                        kCentre,
+                                                                        QStringLiteral("Titulos-Ventas"),
+                                                                        true}
+                                                     : ui::ColumnLayout{QStringLiteral("TQX_CANORV"),
+                                                                        QStringLiteral("#Ofs "),
+                                                                        500,
+                                                                        QStringLiteral("##0"),
+                                                                        kCentre,
+                                                                        QStringLiteral("Titulos-Ventas1"),
+                                                                        true};
     return {
         {QStringLiteral("TQX_MERKAV"), QStringLiteral("M"), 225, QString(), kCentre, QStringLiteral("Titulos"), true},
-        {QStringLiteral("TQX_PLAORD"), QStringLiteral("T +"), 435, QStringLiteral("##0"), kCentre, QStringLiteral("Titulos"), true},
-        {QStringLiteral("TQX_VALORX"), QStringLiteral("Emision"), 1455, QString(), kLeft, QStringLiteral("Titulos1"), true},
-        {QStringLiteral("L1"), QString(), 25, QString(), kCentre, QStringLiteral("Division"), true, QStringLiteral("Nuevo7")},
+        {QStringLiteral("TQX_PLAORD"), QStringLiteral("T +"), 435, QStringLiteral("##0"), kCentre,
+         QStringLiteral("Titulos"), true},
+        {QStringLiteral("TQX_VALORX"), QStringLiteral("Emision"), 1455, QString(), kLeft, QStringLiteral("Titulos1"),
+         true},
+        {QStringLiteral("L1"), QString(), 25, QString(), kCentre, QStringLiteral("Division"), true,
+         QStringLiteral("Nuevo7")},
         buyCount,
-        {QStringLiteral("TQX_TIPOPC"), QStringLiteral("Ope."), 500, QString(), kCentre, QStringLiteral("Titulos-Compras"), true},
-        {QStringLiteral("TQX_VALNOC"), QStringLiteral("#Acc"), 1020, QStringLiteral("###,###,###"), kRight, QStringLiteral("Titulos-Compras"), true},
-        {QStringLiteral("TQX_MONTOC"), QStringLiteral("Monto"), 1545, QStringLiteral("###,###,##0.00"), kRight, QStringLiteral("Titulos-Compras"), true},
-        {QStringLiteral("TQX_PRECOM"), QStringLiteral("Precio"), 1245, QStringLiteral("###,##0.000000"), kRight, QStringLiteral("Titulos-Compras"), true},
-        {QStringLiteral("L2"), QString(), 25, QString(), kCentre, QStringLiteral("Division"), true, QStringLiteral("Nuevo7")},
-        {QStringLiteral("TQX_PREVEN"), QStringLiteral("Precio"), 1245, QStringLiteral("###,##0.000000"), kRight, QStringLiteral("Titulos-Ventas"), true},
-        {QStringLiteral("TQX_MONTOV"), QStringLiteral("Monto"), 1545, QStringLiteral("###,###,##0.00"), kRight, QStringLiteral("Titulos-Ventas"), true},
-        {QStringLiteral("TQX_VALNOV"), QStringLiteral("#Acc"), 1020, QStringLiteral("###,###,###"), kRight, QStringLiteral("Titulos-Ventas"), true},
-        {QStringLiteral("TQX_TIPOPV"), QStringLiteral("OPe."), 500, QString(), kCentre, QStringLiteral("Titulos-Ventas"), true},
+        {QStringLiteral("TQX_TIPOPC"), QStringLiteral("Ope."), 500, QString(), kCentre,
+         QStringLiteral("Titulos-Compras"), true},
+        {QStringLiteral("TQX_VALNOC"), QStringLiteral("#Acc"), 1020, QStringLiteral("###,###,###"), kRight,
+         QStringLiteral("Titulos-Compras"), true},
+        {QStringLiteral("TQX_MONTOC"), QStringLiteral("Monto"), 1545, QStringLiteral("###,###,##0.00"), kRight,
+         QStringLiteral("Titulos-Compras"), true},
+        {QStringLiteral("TQX_PRECOM"), QStringLiteral("Precio"), 1245, QStringLiteral("###,##0.000000"), kRight,
+         QStringLiteral("Titulos-Compras"), true},
+        {QStringLiteral("L2"), QString(), 25, QString(), kCentre, QStringLiteral("Division"), true,
+         QStringLiteral("Nuevo7")},
+        {QStringLiteral("TQX_PREVEN"), QStringLiteral("Precio"), 1245, QStringLiteral("###,##0.000000"), kRight,
+         QStringLiteral("Titulos-Ventas"), true},
+        {QStringLiteral("TQX_MONTOV"), QStringLiteral("Monto"), 1545, QStringLiteral("###,###,##0.00"), kRight,
+         QStringLiteral("Titulos-Ventas"), true},
+        {QStringLiteral("TQX_VALNOV"), QStringLiteral("#Acc"), 1020, QStringLiteral("###,###,###"), kRight,
+         QStringLiteral("Titulos-Ventas"), true},
+        {QStringLiteral("TQX_TIPOPV"), QStringLiteral("OPe."), 500, QString(), kCentre,
+         QStringLiteral("Titulos-Ventas"), true},
         sellCount,
         {QStringLiteral("TQX_CODMER"), QStringLiteral("M"), 250, QString(), kCentre, QStringLiteral("Titulos"), false},
-        {QStringLiteral("TQX_MODNEG"), QStringLiteral("M.Negocia"), 1000, QString(), kRight, QStringLiteral("Titulos-Compras"), false},
-        {QStringLiteral("TQX_TN_ORD"), QStringLiteral("tn_orv"), 800, QString(), kRight, QStringLiteral("Titulos-Ventas"), false},
-        {QStringLiteral("TQX_T_INDV"), QStringLiteral("t_indv"), 800, QString(), kRight, QStringLiteral("Titulos-Ventas"), false},
-        {QStringLiteral("TQX_NUMORC"), QStringLiteral("No.Orden"), 800, QString(), kRight, QStringLiteral("Titulos-Compras"), false},
-        {QStringLiteral("TQX_FECORC"), QStringLiteral("F.Orden"), 900, QStringLiteral("dd/mm/yyyy"), kCentre, QStringLiteral("Titulos-Compras"), false},
-        {QStringLiteral("TQX_NUMORV"), QStringLiteral("No.Orden"), 800, QString(), kRight, QStringLiteral("Titulos-Ventas"), false},
-        {QStringLiteral("TQX_FECORV"), QStringLiteral("F.Orden"), 900, QStringLiteral("dd/mm/yyyy"), kCentre, QStringLiteral("Titulos-Ventas"), false},
-        {QStringLiteral("TQX_F_VENT"), QStringLiteral("F_VENT"), 900, QStringLiteral("dd/mm/yyyy"), kCentre, QStringLiteral("Titulos-Ventas"), false},
-        {QStringLiteral("TQX_TASVIG"), QStringLiteral("Tasvig"), 800, QStringLiteral("##0.000000"), kRight, QString(), false},
+        {QStringLiteral("TQX_MODNEG"), QStringLiteral("M.Negocia"), 1000, QString(), kRight,
+         QStringLiteral("Titulos-Compras"), false},
+        {QStringLiteral("TQX_TN_ORD"), QStringLiteral("tn_orv"), 800, QString(), kRight,
+         QStringLiteral("Titulos-Ventas"), false},
+        {QStringLiteral("TQX_T_INDV"), QStringLiteral("t_indv"), 800, QString(), kRight,
+         QStringLiteral("Titulos-Ventas"), false},
+        {QStringLiteral("TQX_NUMORC"), QStringLiteral("No.Orden"), 800, QString(), kRight,
+         QStringLiteral("Titulos-Compras"), false},
+        {QStringLiteral("TQX_FECORC"), QStringLiteral("F.Orden"), 900, QStringLiteral("dd/mm/yyyy"), kCentre,
+         QStringLiteral("Titulos-Compras"), false},
+        {QStringLiteral("TQX_NUMORV"), QStringLiteral("No.Orden"), 800, QString(), kRight,
+         QStringLiteral("Titulos-Ventas"), false},
+        {QStringLiteral("TQX_FECORV"), QStringLiteral("F.Orden"), 900, QStringLiteral("dd/mm/yyyy"), kCentre,
+         QStringLiteral("Titulos-Ventas"), false},
+        {QStringLiteral("TQX_F_VENT"), QStringLiteral("F_VENT"), 900, QStringLiteral("dd/mm/yyyy"), kCentre,
+         QStringLiteral("Titulos-Ventas"), false},
+        {QStringLiteral("TQX_TASVIG"), QStringLiteral("Tasvig"), 800, QStringLiteral("##0.000000"), kRight, QString(),
+         false},
         {QStringLiteral("TQX_PERIOD"), QStringLiteral("Pago"), 650, QStringLiteral("##0"), kRight, QString(), false},
-        {QStringLiteral("TQX_NO_MUL"), QStringLiteral("no_mul"), 800, QString(), kRight, QStringLiteral("Titulos-Ventas"), false},
-        {QStringLiteral("TQX_CTAPRC"), QStringLiteral("ctaprc"), 800, QString(), kRight, QStringLiteral("Titulos-Ventas"), false},
-        {QStringLiteral("TQX_CTAPRV"), QStringLiteral("ctaprv"), 800, QString(), kRight, QStringLiteral("Titulos-Ventas"), false},
+        {QStringLiteral("TQX_NO_MUL"), QStringLiteral("no_mul"), 800, QString(), kRight,
+         QStringLiteral("Titulos-Ventas"), false},
+        {QStringLiteral("TQX_CTAPRC"), QStringLiteral("ctaprc"), 800, QString(), kRight,
+         QStringLiteral("Titulos-Ventas"), false},
+        {QStringLiteral("TQX_CTAPRV"), QStringLiteral("ctaprv"), 800, QString(), kRight,
+         QStringLiteral("Titulos-Ventas"), false},
     };
 }
 
 QList<ui::ColumnLayout> repoLayout(bool administrator)
 {
-    const ui::ColumnLayout buyCount =
-        administrator
-            ? ui::ColumnLayout{QStringLiteral("tqx_codacc"), QStringLiteral("Agte"), 685, QStringLiteral("0##"), kCentre, QStringLiteral("Titulos-Compras"), true}
-            : ui::ColumnLayout{QStringLiteral("tqx_canorc"), QStringLiteral("#Ofs"), 685, QStringLiteral("##0"), kCentre, QStringLiteral("Titulos-Compras1"), true};
-    const ui::ColumnLayout sellCount =
-        administrator
-            ? ui::ColumnLayout{QStringLiteral("tqx_codacv"), QStringLiteral("Agte"), 685, QStringLiteral("0##"), kCentre, QStringLiteral("Titulos-Ventas"), true}
-            : ui::ColumnLayout{QStringLiteral("tqx_canorv"), QStringLiteral("#Ofs "), 685, QStringLiteral("##0"), kCentre, QStringLiteral("Titulos-Ventas1"), true};
+    const ui::ColumnLayout buyCount = administrator ? ui::ColumnLayout{QStringLiteral("tqx_codacc"),
+                                                                       QStringLiteral("Agte"),
+                                                                       685,
+                                                                       QStringLiteral("0##"),
+                                                                       kCentre,
+                                                                       QStringLiteral("Titulos-Compras"),
+                                                                       true}
+                                                    : ui::ColumnLayout{QStringLiteral("tqx_canorc"),
+                                                                       QStringLiteral("#Ofs"),
+                                                                       685,
+                                                                       QStringLiteral("##0"),
+                                                                       kCentre,
+                                                                       QStringLiteral("Titulos-Compras1"),
+                                                                       true};
+    const ui::ColumnLayout sellCount = administrator ? ui::ColumnLayout{QStringLiteral("tqx_codacv"),
+                                                                        QStringLiteral("Agte"),
+                                                                        685,
+                                                                        QStringLiteral("0##"),
+                                                                        kCentre,
+                                                                        QStringLiteral("Titulos-Ventas"),
+                                                                        true}
+                                                     : ui::ColumnLayout{QStringLiteral("tqx_canorv"),
+                                                                        QStringLiteral("#Ofs "),
+                                                                        685,
+                                                                        QStringLiteral("##0"),
+                                                                        kCentre,
+                                                                        QStringLiteral("Titulos-Ventas1"),
+                                                                        true};
     QList<ui::ColumnLayout> layout = {
-        {QStringLiteral("tqx_valorx"), QStringLiteral("Emision"), 1455, QString(), kLeft, QStringLiteral("Titulos1"), true},
-        {QStringLiteral("L1"), QString(), 25, QString(), kCentre, QStringLiteral("Division"), true, QStringLiteral("Nuevo7")},
-        {QStringLiteral("TQX_PLALIC"), QStringLiteral("T +"), 350, QStringLiteral("##0"), kCentre, QStringLiteral("Titulos-Compras"), true},
+        {QStringLiteral("tqx_valorx"), QStringLiteral("Emision"), 1455, QString(), kLeft, QStringLiteral("Titulos1"),
+         true},
+        {QStringLiteral("L1"), QString(), 25, QString(), kCentre, QStringLiteral("Division"), true,
+         QStringLiteral("Nuevo7")},
+        {QStringLiteral("TQX_PLALIC"), QStringLiteral("T +"), 350, QStringLiteral("##0"), kCentre,
+         QStringLiteral("Titulos-Compras"), true},
         buyCount,
-        {QStringLiteral("tqx_valnoc"), QStringLiteral("Monto"), 1300, QStringLiteral("###,###,##0.00"), kRight, QStringLiteral("Titulos-Compras"), true},
-        {QStringLiteral("TQX_RENCOM"), QStringLiteral("Rdto."), 700, QStringLiteral("##0.00"), kRight, QStringLiteral("Titulos-Compras"), true},
-        {QStringLiteral("TQX_PLACOM"), QStringLiteral("Plazo"), 600, QStringLiteral("##0"), kCentre, QStringLiteral("Titulos-Compras"), true},
-        {QStringLiteral("L2"), QString(), 25, QString(), kCentre, QStringLiteral("Division"), true, QStringLiteral("Nuevo7")},
-        {QStringLiteral("TQX_PLAVEN"), QStringLiteral("Plazo"), 600, QStringLiteral("##0"), kCentre, QStringLiteral("Titulos-Ventas"), true},
-        {QStringLiteral("TQX_RENVEN"), QStringLiteral("Rdto."), 700, QStringLiteral("##0.00"), kRight, QStringLiteral("Titulos-Ventas"), true},
-        {QStringLiteral("tqx_valnov"), QStringLiteral("Monto"), 1300, QStringLiteral("###,###,##0.00"), kRight, QStringLiteral("Titulos-Ventas"), true},
+        {QStringLiteral("tqx_valnoc"), QStringLiteral("Monto"), 1300, QStringLiteral("###,###,##0.00"), kRight,
+         QStringLiteral("Titulos-Compras"), true},
+        {QStringLiteral("TQX_RENCOM"), QStringLiteral("Rdto."), 700, QStringLiteral("##0.00"), kRight,
+         QStringLiteral("Titulos-Compras"), true},
+        {QStringLiteral("TQX_PLACOM"), QStringLiteral("Plazo"), 600, QStringLiteral("##0"), kCentre,
+         QStringLiteral("Titulos-Compras"), true},
+        {QStringLiteral("L2"), QString(), 25, QString(), kCentre, QStringLiteral("Division"), true,
+         QStringLiteral("Nuevo7")},
+        {QStringLiteral("TQX_PLAVEN"), QStringLiteral("Plazo"), 600, QStringLiteral("##0"), kCentre,
+         QStringLiteral("Titulos-Ventas"), true},
+        {QStringLiteral("TQX_RENVEN"), QStringLiteral("Rdto."), 700, QStringLiteral("##0.00"), kRight,
+         QStringLiteral("Titulos-Ventas"), true},
+        {QStringLiteral("tqx_valnov"), QStringLiteral("Monto"), 1300, QStringLiteral("###,###,##0.00"), kRight,
+         QStringLiteral("Titulos-Ventas"), true},
         sellCount,
-        {QStringLiteral("TQX_PLALIV"), QStringLiteral("T +"), 350, QStringLiteral("##0"), kCentre, QStringLiteral("Titulos-Ventas"), true},
+        {QStringLiteral("TQX_PLALIV"), QStringLiteral("T +"), 350, QStringLiteral("##0"), kCentre,
+         QStringLiteral("Titulos-Ventas"), true},
         {QStringLiteral("tqx_codmer"), QStringLiteral("M"), 250, QString(), kCentre, QStringLiteral("Titulos"), false},
-        {QStringLiteral("tqx_modneg"), QStringLiteral("M.Negocia"), 1000, QString(), kRight, QStringLiteral("Titulos-Compras"), false},
-        {QStringLiteral("TQX_T_INDV"), QStringLiteral("t_indv"), 800, QString(), kRight, QStringLiteral("Titulos-Ventas"), false},
+        {QStringLiteral("tqx_modneg"), QStringLiteral("M.Negocia"), 1000, QString(), kRight,
+         QStringLiteral("Titulos-Compras"), false},
+        {QStringLiteral("TQX_T_INDV"), QStringLiteral("t_indv"), 800, QString(), kRight,
+         QStringLiteral("Titulos-Ventas"), false},
         {QStringLiteral("tqx_rentax"), QStringLiteral("R"), 250, QString(), kCentre, QStringLiteral("Titulos"), false},
-        {QStringLiteral("TQX_CTAPRC"), QStringLiteral("ctaprc"), 800, QString(), kRight, QStringLiteral("Titulos-Ventas"), false},
-        {QStringLiteral("TQX_CTAPRV"), QStringLiteral("ctaprv"), 800, QString(), kRight, QStringLiteral("Titulos-Ventas"), false},
+        {QStringLiteral("TQX_CTAPRC"), QStringLiteral("ctaprc"), 800, QString(), kRight,
+         QStringLiteral("Titulos-Ventas"), false},
+        {QStringLiteral("TQX_CTAPRV"), QStringLiteral("ctaprv"), 800, QString(), kRight,
+         QStringLiteral("Titulos-Ventas"), false},
     };
     if (administrator) {
-        layout << ui::ColumnLayout{QStringLiteral("TQX_NUMCOM"), QStringLiteral("No.Orden"), 800, QString(), kRight, QStringLiteral("Titulos-Compras"), false}
-               << ui::ColumnLayout{QStringLiteral("tqx_fecorc"), QStringLiteral("F.Orden"),         900,  QStringLiteral("dd/mm/yyyy"),
-                                   kCentre,         QStringLiteral("Titulos-Compras"), false}
-               << ui::ColumnLayout{QStringLiteral("TQX_NUMVEN"), QStringLiteral("No.Orden"), 800, QString(), kRight, QStringLiteral("Titulos-Ventas"), false}
-               << ui::ColumnLayout{QStringLiteral("tqx_fecorv"), QStringLiteral("F.Orden"),        900,  QStringLiteral("dd/mm/yyyy"),
-                                   kCentre,         QStringLiteral("Titulos-Ventas"), false};
+        layout << ui::ColumnLayout{QStringLiteral("TQX_NUMCOM"),
+                                   QStringLiteral("No.Orden"),
+                                   800,
+                                   QString(),
+                                   kRight,
+                                   QStringLiteral("Titulos-Compras"),
+                                   false}
+               << ui::ColumnLayout{QStringLiteral("tqx_fecorc"),
+                                   QStringLiteral("F.Orden"),
+                                   900,
+                                   QStringLiteral("dd/mm/yyyy"),
+                                   kCentre,
+                                   QStringLiteral("Titulos-Compras"),
+                                   false}
+               << ui::ColumnLayout{QStringLiteral("TQX_NUMVEN"),
+                                   QStringLiteral("No.Orden"),
+                                   800,
+                                   QString(),
+                                   kRight,
+                                   QStringLiteral("Titulos-Ventas"),
+                                   false}
+               << ui::ColumnLayout{QStringLiteral("tqx_fecorv"),
+                                   QStringLiteral("F.Orden"),
+                                   900,
+                                   QStringLiteral("dd/mm/yyyy"),
+                                   kCentre,
+                                   QStringLiteral("Titulos-Ventas"),
+                                   false};
     }
     return layout;
 }
@@ -379,11 +480,14 @@ void FrmOBRIX101000::FormatoGrid()
     GEXConsulta->applyColumns(repo ? repoLayout(administrator) : primaryAndSecondaryLayout(administrator));
     // Each side's columns, from the divider on, under a header group in its side's colour; the
     // band above the grid names the sides.
-    const QString buyFirst = repo ? QStringLiteral("TQX_PLALIC") : (administrator ? QStringLiteral("TQX_CODACC") : QStringLiteral("TQX_CANORC"));
-    const QString sellLast = repo ? QStringLiteral("TQX_PLALIV") : (administrator ? QStringLiteral("TQX_CODACV") : QStringLiteral("TQX_CANORV"));
-    GEXConsulta->setHeaderGroups(
-        {{QString(), QStringLiteral("Titulos-Compras"), buyFirst, repo ? QStringLiteral("TQX_PLACOM") : QStringLiteral("TQX_PRECOM")},
-         {QString(), QStringLiteral("Titulos-Ventas"), repo ? QStringLiteral("TQX_PLAVEN") : QStringLiteral("TQX_PREVEN"), sellLast}});
+    const QString buyFirst = repo ? QStringLiteral("TQX_PLALIC")
+                                  : (administrator ? QStringLiteral("TQX_CODACC") : QStringLiteral("TQX_CANORC"));
+    const QString sellLast = repo ? QStringLiteral("TQX_PLALIV")
+                                  : (administrator ? QStringLiteral("TQX_CODACV") : QStringLiteral("TQX_CANORV"));
+    GEXConsulta->setHeaderGroups({{QString(), QStringLiteral("Titulos-Compras"), buyFirst,
+                                   repo ? QStringLiteral("TQX_PLACOM") : QStringLiteral("TQX_PRECOM")},
+                                  {QString(), QStringLiteral("Titulos-Ventas"),
+                                   repo ? QStringLiteral("TQX_PLAVEN") : QStringLiteral("TQX_PREVEN"), sellLast}});
     alignSideTitles();
 }
 
@@ -487,7 +591,9 @@ void FrmOBRIX101000::SUIComandos_ItemClick(ui::CommandItem *item)
 {
     const bool repo = gTipoMercado == QLatin1String("R");
     const bool repoActive = repo && gEstadoPrimario == QLatin1String("A");
-    const auto guaranteeExpired = [] { ui::messageBox(QStringLiteral("Garantía para operar vencida"), ui::Buttons::Ok); };
+    const auto guaranteeExpired = [] {
+        ui::messageBox(QStringLiteral("Garantía para operar vencida"), ui::Buttons::Ok);
+    };
     // The order and administration windows are modal and owned by the board.
     const auto open = [this](const char *window) { openChildWindow(QString::fromLatin1(window), this); };
     // A key reaches an item that a session event has not switched yet: the rights and the

@@ -69,7 +69,8 @@ QList<ui::ColumnLayout> closedLayout()
         {QStringLiteral("tqx_subccv"), QStringLiteral("C.Vende"), 1000, QString(), kLeft, QString(), false},
         {QStringLiteral("tqx_subacc"), QStringLiteral("tqx_submic"), 1000, QString(), kLeft, QString(), false},
         {QStringLiteral("tqx_subacv"), QStringLiteral("tqx_submiv"), 1000, QString(), kLeft, QString(), false},
-        {QStringLiteral("tqx_ganper"), QStringLiteral("G/P"), 435, QString(), kCentre, QString(), gModulo == QLatin1String("O")},
+        {QStringLiteral("tqx_ganper"), QStringLiteral("G/P"), 435, QString(), kCentre, QString(),
+         gModulo == QLatin1String("O")},
         {QStringLiteral("tqx_tipopc"), QStringLiteral("tqx_tipopc"), 800, QString(), kCentre, QString(), false},
         {QStringLiteral("tqx_tipopv"), QStringLiteral("tqx_tipopv"), 800, QString(), kCentre, QString(), false},
     };
@@ -230,7 +231,8 @@ void FrmObrix250000::CargarEstilos()
     listwindow::colourCommandBar(*SUIComandos, {});
     listwindow::colourGrid(*GEXConsulta);
     listwindow::useListFont(*GEXConsulta);
-    listwindow::defineStyles(*GEXConsulta, {QStringLiteral("Estilo_FC"), QStringLiteral("Estilo_FG"), QStringLiteral("Estilo_FP"), QStringLiteral("EsOperadorRemoto")});
+    listwindow::defineStyles(*GEXConsulta, {QStringLiteral("Estilo_FC"), QStringLiteral("Estilo_FG"),
+                                            QStringLiteral("Estilo_FP"), QStringLiteral("EsOperadorRemoto")});
 }
 
 // ---- the list ------------------------------------------------------------------------------
@@ -308,9 +310,11 @@ QString FrmObrix250000::cellStyle(const ui::GridRow &row, int column) const
         return QString();
     const QString &h = gCasa;
     if (row.text(kBuySubHouse) == h && row.text(kBuyHouse) != h)
-        return column == kBuyClient || column == kBuyUser || column == kWonLost ? QStringLiteral("Estilo_FP") : QString();
+        return column == kBuyClient || column == kBuyUser || column == kWonLost ? QStringLiteral("Estilo_FP")
+                                                                                : QString();
     if (row.text(kSellSubHouse) == h && row.text(kSellHouse) != h)
-        return column == kSellClient || column == kSellUser || column == kWonLost ? QStringLiteral("Estilo_FP") : QString();
+        return column == kSellClient || column == kSellUser || column == kWonLost ? QStringLiteral("Estilo_FP")
+                                                                                  : QString();
     return QString();
 }
 

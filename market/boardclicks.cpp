@@ -186,11 +186,13 @@ int FrmOBRIX101000::clickedHalf(int column) const
         return 0;
     if (gTipoMercado == QLatin1String("R")) {
         const QString name = GEXConsulta->column(column).key().toUpper();
-        if (QStringList{QStringLiteral("TQX_PLALIC"), QStringLiteral("TQX_CANORC"), QStringLiteral("TQX_VALNOC"), QStringLiteral("TQX_RENCOM"), QStringLiteral("TQX_PLACOM")}.contains(
-                name))
+        if (QStringList{QStringLiteral("TQX_PLALIC"), QStringLiteral("TQX_CANORC"), QStringLiteral("TQX_VALNOC"),
+                        QStringLiteral("TQX_RENCOM"), QStringLiteral("TQX_PLACOM")}
+                .contains(name))
             return kBuyHalf;
-        if (QStringList{QStringLiteral("TQX_PLAVEN"), QStringLiteral("TQX_RENVEN"), QStringLiteral("TQX_VALNOV"), QStringLiteral("TQX_CANORV"), QStringLiteral("TQX_PLALIV")}.contains(
-                name))
+        if (QStringList{QStringLiteral("TQX_PLAVEN"), QStringLiteral("TQX_RENVEN"), QStringLiteral("TQX_VALNOV"),
+                        QStringLiteral("TQX_CANORV"), QStringLiteral("TQX_PLALIV")}
+                .contains(name))
             return kSellHalf;
         return 0;
     }
@@ -316,7 +318,8 @@ void FrmOBRIX101000::primaryDoubleClick(int half)
     if (auction && !order.text(QStringLiteral("tqx_op_esp")).isEmpty())
         block.op_esp = qint16(order.integer(QStringLiteral("tqx_op_esp")));
     // The amortisation flag travels with the remainders only.
-    if ((modality == QLatin1String("n") || modality == QLatin1String("r")) && !order.text(QStringLiteral("tqx_conamo")).isEmpty())
+    if ((modality == QLatin1String("n") || modality == QLatin1String("r")) &&
+        !order.text(QStringLiteral("tqx_conamo")).isEmpty())
         block.conamo = order.text(QStringLiteral("tqx_conamo"));
     openModal(names::primaryOrder, this);
 }

@@ -7,7 +7,13 @@ class CommandBar;
 namespace vaduru::boardrights {
 
 // Command values of the board's items.
-enum Command { SecondaryOrRepoBuy = 1, PrimaryOrRepoCross = 2, BuyAdministration = 3, SellAdministration = 4, Close = 9 };
+enum Command {
+    SecondaryOrRepoBuy = 1,
+    PrimaryOrRepoCross = 2,
+    BuyAdministration = 3,
+    SellAdministration = 4,
+    Close = 9
+};
 
 // Whether the user's rights and the sessions let a dealing command of the board run: new orders
 // (a house operator's, or on the primary market anyone's who may deal) while their market's

@@ -15,10 +15,10 @@ BoardQuery nearAuctionQuery(const QString &marketType, const QString &house, int
 
 // What the closed-operations list may show a user of that module and access.
 struct ClosedFilters {
-    QString module;                               // "M" monitor, anything else operator
-    QString access;                               // "O" sees all houses only
-    QString house;                                // the signed-on house
-    int houseFilter = 2;                          // 1 own house, 2 all houses
+    QString module;                             // "M" monitor, anything else operator
+    QString access;                             // "O" sees all houses only
+    QString house;                              // the signed-on house
+    int houseFilter = 2;                        // 1 own house, 2 all houses
     QString marketFilter = QStringLiteral("t"); // "t" all, "r" repo, "p" primary, "s" secondary
 };
 

@@ -142,7 +142,8 @@ void FrmOBRIX120100::buildCommandBar()
     SUIComandos->addSeparator();
     SUIComandos->addItem(QStringLiteral("F12"), QStringLiteral("Baja General"), withdrawAllCommand)->setEnabled(false);
     SUIComandos->addSeparator();
-    SUIComandos->addItem(QStringLiteral("Excel"), QStringLiteral("Excel"), excelCommand, QStringLiteral("Exportar a Excel"));
+    SUIComandos->addItem(QStringLiteral("Excel"), QStringLiteral("Excel"), excelCommand,
+                         QStringLiteral("Exportar a Excel"));
     SUIComandos->addSeparator();
     SUIComandos->addItem(QString(), QStringLiteral("Salir  "), closeCommand, QStringLiteral("Salir"));
 }
@@ -169,14 +170,16 @@ void FrmOBRIX120100::Form_Load()
 void FrmOBRIX120100::CargarEstilos()
 {
     listwindow::colourWindow(*this);
-    listwindow::colourCommandBar(*SUIComandos, {QStringLiteral("F7"), QStringLiteral("F9"), QStringLiteral("F12"), QStringLiteral("Excel")});
+    listwindow::colourCommandBar(
+        *SUIComandos, {QStringLiteral("F7"), QStringLiteral("F9"), QStringLiteral("F12"), QStringLiteral("Excel")});
     listwindow::colourGrid(*GEXConsulta);
     listwindow::useListFont(*GEXConsulta);
     QStringList styles;
     const QList<const char *> families =
         gTipoMercado == QLatin1String("R") ? QList<const char *>{"1"} : QList<const char *>{"1", "2", "3", "4", "6"};
     for (const char *family : families)
-        styles << QStringLiteral("Estilo_F%1").arg(QLatin1String(family)) << QStringLiteral("Estilo_F%1B9").arg(QLatin1String(family));
+        styles << QStringLiteral("Estilo_F%1").arg(QLatin1String(family))
+               << QStringLiteral("Estilo_F%1B9").arg(QLatin1String(family));
     listwindow::defineStyles(*GEXConsulta, styles);
 }
 

@@ -537,7 +537,8 @@ db::Recordset FrmObrix120000::SelectDatosEmision(const QString &key)
 // The commission is the side's that the transfer takes, by the offer the list stands on.
 db::Recordset FrmObrix120000::SelectCuentaDefectoCliente(const QString &codcli)
 {
-    const QString offerSide = GEXConsulta->eof() ? QString() : GEXConsulta->value(QStringLiteral("tqx_tipord")).toString();
+    const QString offerSide =
+        GEXConsulta->eof() ? QString() : GEXConsulta->value(QStringLiteral("tqx_tipord")).toString();
     db::Recordset rows;
     const OfferQuery query = defaultAccountQuery({m_level.CODMER, gCasa, codcli, gSesion, gNegAfp, offerSide});
     connection().gOpenRSVentana(rows, query.sql, query.values);
@@ -564,9 +565,13 @@ void FrmObrix120000::FormatoGrid()
     const bool agentShown = agentColumnShown(session);
     const bool repo = gTipoMercado == QLatin1String("R");
     GEXConsulta->applyColumns(repo ? repoLayout(agent, agentShown) : primarySecondaryLayout(agent, agentShown));
-    const QString counterpart = repo || GEXConsulta->eof() ? QString() : GEXConsulta->value(QStringLiteral("tqx_codccp")).toString();
+    const QString counterpart =
+        repo || GEXConsulta->eof() ? QString() : GEXConsulta->value(QStringLiteral("tqx_codccp")).toString();
     const MarkColumn mark = markColumn(m_level, session, counterpart);
-    GEXConsulta->column(QStringLiteral("tqx_bander")).setCheckBox(true).setEditable(mark.editable).setVisible(mark.shown);
+    GEXConsulta->column(QStringLiteral("tqx_bander"))
+        .setCheckBox(true)
+        .setEditable(mark.editable)
+        .setVisible(mark.shown);
 }
 
 QString FrmObrix120000::FormatoFila(const ui::GridRow &row) const

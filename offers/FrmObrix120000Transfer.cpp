@@ -26,8 +26,7 @@ void FrmObrix120000::transferMarkedOffers()
 {
     // A key reaches the command in every state: the rights, the panel and the session first.
     if (gAcceso != QLatin1String("C") || gModulo != QLatin1String("O") || !PctIngreso->isVisibleTo(this) ||
-        !PctIngreso->isEnabled() ||
-        !sessionRuns(m_level, OfferBookSession::current()))
+        !PctIngreso->isEnabled() || !sessionRuns(m_level, OfferBookSession::current()))
         return;
     const auto session = [] {
         return TransferSession{gTipoMercado, gUsuario, gOperador, gAgente, gCasa, gSesion, gFechaServidor.date()};

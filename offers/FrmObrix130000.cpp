@@ -31,7 +31,8 @@ enum Command {
     closeCommand = 9
 };
 
-const QStringList kFunctionKeys = {QStringLiteral("F2"), QStringLiteral("F4"), QStringLiteral("F6"), QStringLiteral("F8"), QStringLiteral("F12")};
+const QStringList kFunctionKeys = {QStringLiteral("F2"), QStringLiteral("F4"), QStringLiteral("F6"),
+                                   QStringLiteral("F8"), QStringLiteral("F12")};
 
 // One column of the layout: its place on screen among the shown columns, or kHidden.
 constexpr int kHidden = -1;
@@ -115,16 +116,22 @@ FrmObrix130000::FrmObrix130000(QWidget *owner)
 
 void FrmObrix130000::buildCommandBar()
 {
-    SUIComandos->addItem(QStringLiteral("F2"), QStringLiteral("Compras"), buyCommand, QStringLiteral("Ingreso de Ofertas de Compra"));
+    SUIComandos->addItem(QStringLiteral("F2"), QStringLiteral("Compras"), buyCommand,
+                         QStringLiteral("Ingreso de Ofertas de Compra"));
     SUIComandos->addSeparator();
-    SUIComandos->addItem(QStringLiteral("F4"), QStringLiteral("Ventas"), sellCommand, QStringLiteral("Ingreso de Ofertas de Venta"));
+    SUIComandos->addItem(QStringLiteral("F4"), QStringLiteral("Ventas"), sellCommand,
+                         QStringLiteral("Ingreso de Ofertas de Venta"));
     SUIComandos->addSeparator();
-    SUIComandos->addItem(QStringLiteral("F6"), QStringLiteral("Modificar"), modifyCommand, QStringLiteral("Actualización de Ofertas"));
+    SUIComandos->addItem(QStringLiteral("F6"), QStringLiteral("Modificar"), modifyCommand,
+                         QStringLiteral("Actualización de Ofertas"));
     SUIComandos->addSeparator();
-    SUIComandos->addItem(QStringLiteral("F8"), QStringLiteral("Eliminar Marcadas"), deleteMarkedCommand, QStringLiteral("Eliminación de Ofertas"));
+    SUIComandos->addItem(QStringLiteral("F8"), QStringLiteral("Eliminar Marcadas"), deleteMarkedCommand,
+                         QStringLiteral("Eliminación de Ofertas"));
     SUIComandos->addSeparator();
     SUIComandos->addItem(QStringLiteral("F12"), QStringLiteral("Eliminar Todas"), deleteAllCommand);
-    SUIComandos->addItem(QStringLiteral("Excel"), QStringLiteral("Excel"), excelCommand, QStringLiteral("Exportar a Excel"))->setVisible(false);
+    SUIComandos
+        ->addItem(QStringLiteral("Excel"), QStringLiteral("Excel"), excelCommand, QStringLiteral("Exportar a Excel"))
+        ->setVisible(false);
     SUIComandos->addSeparator();
     SUIComandos->addItem(QString(), QStringLiteral("Salir"), closeCommand, QStringLiteral("Salir"));
 }
@@ -154,7 +161,8 @@ void FrmObrix130000::Form_Load()
 void FrmObrix130000::CargarEstilos()
 {
     listwindow::colourWindow(*this);
-    listwindow::colourCommandBar(*SUIComandos, {QStringLiteral("F2"), QStringLiteral("F4"), QStringLiteral("F6"), QStringLiteral("F8"), QStringLiteral("F12"), QStringLiteral("Excel")});
+    listwindow::colourCommandBar(*SUIComandos, {QStringLiteral("F2"), QStringLiteral("F4"), QStringLiteral("F6"),
+                                                QStringLiteral("F8"), QStringLiteral("F12"), QStringLiteral("Excel")});
     listwindow::colourGrid(*GEXConsulta);
     listwindow::useListFont(*GEXConsulta);
     colourLegendAndStyles();
@@ -253,7 +261,8 @@ void FrmObrix130000::GEXConsulta_BeforeColEdit(int column, bool *cancel)
         return;
     const QVariant number = GEXConsulta->value(QStringLiteral("tqx_numord"));
     if (number.isNull() || GEXConsulta->value(QStringLiteral("tqx_fecord")).isNull()) {
-        ui::messageBox(QStringLiteral("A la oferta le falta ") + (number.isNull() ? QStringLiteral("el número") : QStringLiteral("la fecha")) +
+        ui::messageBox(QStringLiteral("A la oferta le falta ") +
+                           (number.isNull() ? QStringLiteral("el número") : QStringLiteral("la fecha")) +
                            QStringLiteral(" de la orden ...Verifique"),
                        ui::Buttons::Ok);
         return;

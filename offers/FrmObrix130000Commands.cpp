@@ -63,7 +63,8 @@ void FrmObrix130000::modifyOffer()
         showLostRace(*key);
         return;
     }
-    const QString reference = QStringLiteral(" No ") + QString::number(key->numord) + QStringLiteral(" del ") + orderDateText(key->fecord);
+    const QString reference =
+        QStringLiteral(" No ") + QString::number(key->numord) + QStringLiteral(" del ") + orderDateText(key->fecord);
     signal(QStringLiteral("Bloqueo para modificar oferta previa") + reference);
     trapped(caption(), [this] { ModificarOfertaPrevia(); });
     if (prevoffer::releaseModification(connection().connection(), *key, scope) > 0)
@@ -137,9 +138,10 @@ bool FrmObrix130000::confirmDeletion(const QString &question)
 void FrmObrix130000::EliminarMarcadas()
 {
     if (ContarMarcadas() == 0) {
-        ui::messageBox(QStringLiteral("No hay oferta marcadas por el usuario para eliminar o la pantalla no se está actualizando "
-                       "...Verifique"),
-                       ui::Buttons::Ok);
+        ui::messageBox(
+            QStringLiteral("No hay oferta marcadas por el usuario para eliminar o la pantalla no se está actualizando "
+                           "...Verifique"),
+            ui::Buttons::Ok);
         return;
     }
     if (!confirmDeletion(QStringLiteral("Esta seguro que desea eliminar las ofertas previas marcadas?")))

@@ -22,7 +22,8 @@ using ui::kCentre, ui::kLeft, ui::kRight;
 
 namespace {
 
-const QStringList kFunctionKeys = {QStringLiteral("F2"), QStringLiteral("F3"), QStringLiteral("F4"), QStringLiteral("F6"), QStringLiteral("F8"), QStringLiteral("F11")};
+const QStringList kFunctionKeys = {QStringLiteral("F2"), QStringLiteral("F3"), QStringLiteral("F4"),
+                                   QStringLiteral("F6"), QStringLiteral("F8"), QStringLiteral("F11")};
 const char *const kSpacers[] = {"Espacio1", "Espacio2", "Espacio4"};
 
 // The layout sets every field of the query in the order of its select list; only "CC" and "M"
@@ -145,7 +146,8 @@ void FrmObrix270000::CargarEstilos()
     listwindow::paintBackground(*Label2, listwindow::colourOf(gColorB1));
     listwindow::paintBackground(*Picture4, listwindow::colourOf(gColorR2));
     listwindow::paintBackground(*Picture3, listwindow::colourOf(gColorF5));
-    listwindow::defineStyles(*GEXConsulta, {QStringLiteral("Estilo_F1"), QStringLiteral("Estilo_F1B9"), QStringLiteral("Estilo_F2"), QStringLiteral("Estilo_F2B9"),
+    listwindow::defineStyles(*GEXConsulta, {QStringLiteral("Estilo_F1"), QStringLiteral("Estilo_F1B9"),
+                                            QStringLiteral("Estilo_F2"), QStringLiteral("Estilo_F2B9"),
                                             QStringLiteral("Estilo_F5"), QStringLiteral("Estilo_F5B9")});
 }
 

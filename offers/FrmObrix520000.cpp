@@ -75,9 +75,11 @@ void FrmObrix520000::buildCommandBar()
 {
     SUIComandos->addItem(QStringLiteral("F10"), QStringLiteral("Trasladar      "), transferCommand)->setEnabled(false);
     SUIComandos->addSpacer(QStringLiteral("Espacio1"));
-    SUIComandos->addItem(QStringLiteral("F11"), QStringLiteral("Marcar Todas       "), markAllCommand)->setEnabled(false);
+    SUIComandos->addItem(QStringLiteral("F11"), QStringLiteral("Marcar Todas       "), markAllCommand)
+        ->setEnabled(false);
     SUIComandos->addSpacer(QStringLiteral("Espacio2"));
-    SUIComandos->addItem(QStringLiteral("F12"), QStringLiteral("Desmarcar Todas "), unmarkAllCommand)->setEnabled(false);
+    SUIComandos->addItem(QStringLiteral("F12"), QStringLiteral("Desmarcar Todas "), unmarkAllCommand)
+        ->setEnabled(false);
     SUIComandos->addSeparator(QStringLiteral("Separador"));
     SUIComandos->addSpacer();
     SUIComandos->addItem(QStringLiteral("Excel"), QStringLiteral("Excel"), excelCommand, QStringLiteral("Excel"));
@@ -121,7 +123,8 @@ void FrmObrix520000::Form_Load()
 void FrmObrix520000::CargarEstilos()
 {
     listwindow::colourWindow(*this);
-    listwindow::colourCommandBar(*SUIComandos, {QStringLiteral("F10"), QStringLiteral("F11"), QStringLiteral("F12"), QStringLiteral("Excel")});
+    listwindow::colourCommandBar(
+        *SUIComandos, {QStringLiteral("F10"), QStringLiteral("F11"), QStringLiteral("F12"), QStringLiteral("Excel")});
     listwindow::colourGrid(*GEXConsulta);
     listwindow::useListFont(*GEXConsulta);
     colourLegendAndStyles();

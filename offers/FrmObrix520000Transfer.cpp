@@ -40,9 +40,10 @@ void FrmObrix520000::TrasladarOfertas()
             marked << cells;
     }
     if (marked.isEmpty()) {
-        ui::messageBox(QStringLiteral("No hay oferta marcadas para trasladar por el usuario o la pantalla no se está actualizando "
-                       "...Verifique"),
-                       ui::Buttons::Ok);
+        ui::messageBox(
+            QStringLiteral("No hay oferta marcadas para trasladar por el usuario o la pantalla no se está actualizando "
+                           "...Verifique"),
+            ui::Buttons::Ok);
         return;
     }
     const prevoffer::LockScope scope = prevoffer::LockScope::current();

@@ -173,7 +173,8 @@ Modification newSale(const AdminSession &session)
 
 namespace {
 
-const QString kMissingInformation = QStringLiteral("La oferta no pueden ser presentada por falta de información ...Verifique");
+const QString kMissingInformation =
+    QStringLiteral("La oferta no pueden ser presentada por falta de información ...Verifique");
 
 // The key of the offer every agreed-price hand-off copies.
 void copyOfferKey(const OfferRow &row, SelectedOfferBlock &offer)
@@ -247,11 +248,13 @@ Modification secondaryModification(const OfferRow &row, const AdminSession &sess
     const std::optional<Refusal> refusal = firstRefusal(
         [&] { return sessionCheck(session); }, [&] { return when(is(session.opeGar, "N"), guaranteeExpired()); },
         [&] {
-            return when(foreignHouse(row, session), QStringLiteral("No esta autorizado a modificar esta oferta ...Verifique"));
+            return when(foreignHouse(row, session),
+                        QStringLiteral("No esta autorizado a modificar esta oferta ...Verifique"));
         },
         [&] {
-            return when(foreignOwner(row, session),
-                        QStringLiteral("Usuario No esta autorizado a modificar ofertas que no sean propias ...Verifique"));
+            return when(
+                foreignOwner(row, session),
+                QStringLiteral("Usuario No esta autorizado a modificar ofertas que no sean propias ...Verifique"));
         },
         [&] {
             return when(isRejectedOrUnknown(row),
@@ -358,8 +361,9 @@ std::optional<Refusal> withdrawalOpening(const OfferRow &row, const AdminSession
     return firstRefusal([&] { return sessionCheck(session); },
                         [&] { return when(!administrator && is(session.opeGar, "N"), guaranteeExpired()); },
                         [&] {
-                            return when(isPrimaryMarket(row.text("tqx_codmer")) && !administrator,
-                                        QStringLiteral("Ofertas solo pueden ser eliminada por el administrador ...Verifique"));
+                            return when(
+                                isPrimaryMarket(row.text("tqx_codmer")) && !administrator,
+                                QStringLiteral("Ofertas solo pueden ser eliminada por el administrador ...Verifique"));
                         });
 }
 
@@ -410,11 +414,13 @@ std::optional<Refusal> deleteOneCheck(const OfferRow &row, const AdminSession &s
                         QStringLiteral("No esta autorizado a eliminar esta oferta ...Verifique"));
         },
         [&] {
-            return when(!administrator && foreignOwner(row, session),
-                        QStringLiteral("Usuario No esta autorizado a eliminar ofertas que no sean propias ...Verifique"));
+            return when(
+                !administrator && foreignOwner(row, session),
+                QStringLiteral("Usuario No esta autorizado a eliminar ofertas que no sean propias ...Verifique"));
         },
         [&] {
-            return when(isRejectedOrUnknown(row), QStringLiteral("Las ofertas rechazadas no pueden ser eliminadas ...Verifique"));
+            return when(isRejectedOrUnknown(row),
+                        QStringLiteral("Las ofertas rechazadas no pueden ser eliminadas ...Verifique"));
         },
         [&] { return conditionCheck(session); });
 }
@@ -432,7 +438,9 @@ std::optional<Refusal> rejectCheck(const OfferRow &row, const AdminSession &sess
             return when(foreignHouse(row, session, "tqx_codccp"),
                         QStringLiteral("No esta autorizado a rechazar esta oferta ...Verifique"));
         },
-        [&] { return when(isRejectedOrUnknown(row), QStringLiteral("La oferta ya se encuentra rechazada ...Verifique")); });
+        [&] {
+            return when(isRejectedOrUnknown(row), QStringLiteral("La oferta ya se encuentra rechazada ...Verifique"));
+        });
 }
 
 Withdrawal EliminarOferta(const OfferRow &row, const AdminSession &session)

@@ -11,7 +11,8 @@ bool is(const QString &value, const char *code)
     return value == QLatin1String(code);
 }
 
-const QString kMissingInformation = QStringLiteral("La oferta no pueden ser presentada por falta de información ...Verifique");
+const QString kMissingInformation =
+    QStringLiteral("La oferta no pueden ser presentada por falta de información ...Verifique");
 
 } // namespace
 
@@ -35,10 +36,12 @@ std::optional<Refusal> modifyCheck(const OfferRow &row, const AdminSession &sess
         if (foreignHouse(row, session))
             return Refusal{QStringLiteral("La oferta no le pertenece a la casa corredora ...Verifique")};
         if (foreignOwner(row, session))
-            return Refusal{QStringLiteral("Usuario No esta autorizado a modificar ofertas que no sean propias ...Verifique")};
+            return Refusal{
+                QStringLiteral("Usuario No esta autorizado a modificar ofertas que no sean propias ...Verifique")};
         return std::nullopt;
     };
-    const QString unauthorised = QStringLiteral("Usuario No esta autorizado a modificar ofertas en este mercado ...Verifique");
+    const QString unauthorised =
+        QStringLiteral("Usuario No esta autorizado a modificar ofertas en este mercado ...Verifique");
     if (session.repo()) {
         if (!is(session.primaryState, "A"))
             return Refusal{QStringLiteral("La sesión no esta activa")};
@@ -228,7 +231,8 @@ std::optional<Refusal> withdrawOneCheck(const OfferRow &row, const AdminSession 
     if (!administrator && foreignHouse(row, session))
         return Refusal{QStringLiteral("La oferta no le pertenece a la casa corredora...Verifique")};
     if (!administrator && foreignOwner(row, session))
-        return Refusal{QStringLiteral("Usuario No esta autorizado a eliminar ofertas que no sean propias ...Verifique")};
+        return Refusal{
+            QStringLiteral("Usuario No esta autorizado a eliminar ofertas que no sean propias ...Verifique")};
     return conditionCheck(session);
 }
 

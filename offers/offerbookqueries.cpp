@@ -43,7 +43,7 @@ OfferQuery repoList(const OfferLevel &level, int sessionNumber)
 {
     OfferQuery query{QString::fromLatin1(kRepoColumns), {}};
     query.sql += QStringLiteral("AND tqx_codmer = ? AND tqx_tipord = ? AND tqx_plaord = ? AND tqx_plaliq = ? "
-                      "AND tqx_valorx = ? AND tqx_rendim = CAST(? AS DECIMAL(10, 4)) ");
+                                "AND tqx_valorx = ? AND tqx_rendim = CAST(? AS DECIMAL(10, 4)) ");
     query.values << repoMarketCode(sessionNumber) << level.TIPORD << level.PLAORD << level.PLALIQ << level.VALORX
                  << atScale(level.RENPRE, 4);
     query.sql += QString::fromLatin1(kOrder);
@@ -58,8 +58,8 @@ OfferQuery primarySecondaryList(const OfferLevel &level)
         query.values << level.NUMORD << dateOrNull(level.FECORD);
     } else {
         query.sql += QStringLiteral("AND tqx_codmer = ? AND tqx_modneg = ? AND tqx_tipord = ? AND tqx_plaord = ? "
-                          "AND tqx_precio = CAST(? AS DECIMAL(18, 6)) AND tqx_valorx = ? "
-                          "AND (tqx_tn_ord = ? OR tqx_tn_ord IS NULL) ");
+                                    "AND tqx_precio = CAST(? AS DECIMAL(18, 6)) AND tqx_valorx = ? "
+                                    "AND (tqx_tn_ord = ? OR tqx_tn_ord IS NULL) ");
         query.values << level.CODMER << level.MODNEG << level.TIPORD << level.PLAORD << atScale(level.RENPRE, 6)
                      << level.VALORX << level.TN_IND.toInt();
         // A sell level of individual titles lists that title's offers only: of its maturity, and
@@ -67,7 +67,7 @@ OfferQuery primarySecondaryList(const OfferLevel &level)
         if (level.CODMER == QLatin1String("s") && OfferLevel::isOne(level.T_INDV) &&
             level.TIPORD == QLatin1String("V")) {
             query.sql += QStringLiteral("AND tqx_t_indv = ? AND tqx_f_vent = ? AND (tqx_tiptas = 'D' OR "
-                              "(tqx_tasvig = CAST(? AS DECIMAL(10, 6)) AND tqx_period = ?)) ");
+                                        "(tqx_tasvig = CAST(? AS DECIMAL(10, 6)) AND tqx_period = ?)) ");
             query.values << level.T_INDV.toInt() << dateOrNull(level.F_VENT) << atScale(level.TASVIG, 6)
                          << level.PERIOD;
         }
@@ -86,15 +86,17 @@ OfferQuery offerListQuery(const OfferLevel &level, const QString &marketFamily, 
 OfferQuery issueDataQuery(const QString &key, const QString &marketFamily)
 {
     OfferQuery query{
-        QStringLiteral("SELECT tqx_codtit, tqx_cserie, tqx_tiptit, tqx_peramo, "
-             "CASE WHEN tqx_tipren = 'V' THEN 0 ELSE dif_fecha(fqx_hoy(), tqx_f_vent, 0, tqx_tipano) END AS DV, "
-             "tqx_coloca, tqx_tipren, tqx_f_vent, tqx_modneg, tqx_codemi, tqx_tipren AS RENTAX, "
-             "CASE WHEN tqx_tipren = 'V' THEN 0 WHEN tqx_f_vent IS NULL THEN 1 ELSE 0 END AS T_INDV, "
-             "tqx_tipano, tqx_tiptas FROM vqx_tit_esp WHERE tqx_codtit || tqx_cserie = ? AND tqx_estado = 'A' "),
+        QStringLiteral(
+            "SELECT tqx_codtit, tqx_cserie, tqx_tiptit, tqx_peramo, "
+            "CASE WHEN tqx_tipren = 'V' THEN 0 ELSE dif_fecha(fqx_hoy(), tqx_f_vent, 0, tqx_tipano) END AS DV, "
+            "tqx_coloca, tqx_tipren, tqx_f_vent, tqx_modneg, tqx_codemi, tqx_tipren AS RENTAX, "
+            "CASE WHEN tqx_tipren = 'V' THEN 0 WHEN tqx_f_vent IS NULL THEN 1 ELSE 0 END AS T_INDV, "
+            "tqx_tipano, tqx_tiptas FROM vqx_tit_esp WHERE tqx_codtit || tqx_cserie = ? AND tqx_estado = 'A' "),
         {key}};
     if (marketFamily == QLatin1String("R"))
-        query.sql += QStringLiteral("AND (tqx_tipren <> 'V' OR (tqx_tipren = 'V' AND tqx_codcat IN ('012', '013', '014') "
-                          "AND tqx_codcat IS NOT NULL))");
+        query.sql +=
+            QStringLiteral("AND (tqx_tipren <> 'V' OR (tqx_tipren = 'V' AND tqx_codcat IN ('012', '013', '014') "
+                           "AND tqx_codcat IS NOT NULL))");
     return query;
 }
 
@@ -105,7 +107,7 @@ OfferQuery defaultAccountQuery(const DefaultAccountRequest &request)
         QStringLiteral("SELECT TQX_CODCAS, TQX_CODCLI, TQX_CODCLB, TQX_CTACLI, TQX_CTACOD, TQX_CTATCU, TQX_CTADEF, ") +
             QString::fromLatin1(offerBuys ? "tqx_comccv" : "tqx_comccc") +
             QStringLiteral(" AS TQX_COMCCB, TQX_CODMER FROM vqx_inform_cli WHERE tqx_codmer = ? AND tqx_codcas = ? "
-                 "AND tqx_codcli = ? AND tqx_ctadef = 'S' "),
+                           "AND tqx_codcli = ? AND tqx_ctadef = 'S' "),
         {}};
     query.values << (request.codmer == QLatin1String("R") ? QStringLiteral("r") : request.codmer) << request.house
                  << request.codcli;

@@ -174,18 +174,20 @@ Marking::Step Marking::common()
 {
     const bool repoMarket = is(c.marketFamily, "R");
     if (r.empty(1) || r.empty(14))
-        return QStringLiteral("A la oferta le falta ") + (r.empty(1) ? QStringLiteral("el número") : QStringLiteral("la fecha")) +
+        return QStringLiteral("A la oferta le falta ") +
+               (r.empty(1) ? QStringLiteral("el número") : QStringLiteral("la fecha")) +
                QStringLiteral(" de la orden ...Verifique");
     if (r.empty(27) || r.empty(26) || r.empty(5))
         return refuse("A la oferta le falta información de la emisión a negociar ...Verifique");
     if (r.empty(28) || r.number(28) <= 0)
         return refuse("A la oferta le falta el monto ...Verifique");
     if (r.empty(12) || r.number(12) <= 0)
-        return QStringLiteral("A la oferta le falta el ") + (repoMarket ? QStringLiteral("rendimiento") : QStringLiteral("precio")) +
+        return QStringLiteral("A la oferta le falta el ") +
+               (repoMarket ? QStringLiteral("rendimiento") : QStringLiteral("precio")) +
                QStringLiteral(" ...Verifique");
     if (r.empty(3) || (repoMarket && r.number(3) <= 0))
-        return QStringLiteral("A la oferta le falta el plazo ") + (repoMarket ? QString() : QStringLiteral("de liquidación")) +
-               QStringLiteral(" ...Verifique");
+        return QStringLiteral("A la oferta le falta el plazo ") +
+               (repoMarket ? QString() : QStringLiteral("de liquidación")) + QStringLiteral(" ...Verifique");
     m_key = r.text(5);
     switch (l.issue(m_key, m_issue)) {
     case Found::Failed: return silently();
@@ -245,11 +247,13 @@ Marking::Step Marking::repo()
     const int plaord = int(r.number(3));
     const int plaliq = int(r.number(37));
     if (outside(plaord, c.repoDays))
-        return QStringLiteral("Número de días a reportar debe estar en el rango de [") + QString::number(c.repoDays.lower) +
-               QStringLiteral(" - ") + QString::number(c.repoDays.upper) + QStringLiteral("] ... Verifique");
+        return QStringLiteral("Número de días a reportar debe estar en el rango de [") +
+               QString::number(c.repoDays.lower) + QStringLiteral(" - ") + QString::number(c.repoDays.upper) +
+               QStringLiteral("] ... Verifique");
     if (outside(plaliq, c.repoSettlement))
-        return QStringLiteral("El plazo de liquidación debe estar en el rango de [") + QString::number(c.repoSettlement.lower) +
-               QStringLiteral(" - ") + QString::number(c.repoSettlement.upper) + QStringLiteral("] ...Verifique");
+        return QStringLiteral("El plazo de liquidación debe estar en el rango de [") +
+               QString::number(c.repoSettlement.lower) + QStringLiteral(" - ") +
+               QString::number(c.repoSettlement.upper) + QStringLiteral("] ...Verifique");
     const std::optional<Repurchase> repurchase = repurchaseDate(l, c.today, plaliq, plaord);
     if (!repurchase)
         return silently();
@@ -344,8 +348,8 @@ Marking::Step Marking::individualTitleOfRepo()
 
 Marking::Step Marking::termRange(const TermRange &range) const
 {
-    return QStringLiteral("El plazo debe estar en el rango de [") + QString::number(range.lower) + QStringLiteral(" - ") +
-           QString::number(range.upper) + QStringLiteral("] ...Verifique");
+    return QStringLiteral("El plazo debe estar en el rango de [") + QString::number(range.lower) +
+           QStringLiteral(" - ") + QString::number(range.upper) + QStringLiteral("] ...Verifique");
 }
 
 Marking::Step Marking::primaryAndSecondary()
@@ -358,7 +362,8 @@ Marking::Step Marking::primaryAndSecondary()
         return refuse("A la oferta le falta código del mercado a negociar ...Verifique");
     if ((!variableIncome() && shares) || (variableIncome() && (is(market, "p") || is(market, "s"))))
         return QStringLiteral("La emisión ") +
-               (shares ? QStringLiteral("no es de Renta Variable y esta") : QStringLiteral("no es de Renta Fija y esta")) +
+               (shares ? QStringLiteral("no es de Renta Variable y esta")
+                       : QStringLiteral("no es de Renta Fija y esta")) +
                QStringLiteral(" identificada de esa forma ...Verifique");
     if (r.empty(33))
         return refuse("A la oferta le falta la modalidad de negociación ...Verifique");
@@ -418,8 +423,9 @@ Marking::Step Marking::primary()
             return silently();
         if (amortised != *answer)
             return (amortised ? QStringLiteral("No se") : QStringLiteral("Se")) +
-                   QStringLiteral(" debe aplicar la amortización a la emisión para el plazo de liquidación especificado..."
-                        "Verifique");
+                   QStringLiteral(
+                       " debe aplicar la amortización a la emisión para el plazo de liquidación especificado..."
+                       "Verifique");
     }
     if (multiple <= 0 || minimum <= 0)
         return QStringLiteral("La emisión seleccionada no tiene definido el Múltiplo y/o Minimo ") +
@@ -491,7 +497,8 @@ Marking::Step Marking::secondary()
             return refuse("No se puede obtener la fecha de liquidación ...Verifique");
         if (!m_maturity.isValid() || m_maturity <= c.today.addDays(*days))
             return QStringLiteral("El plazo de liquidación excede la vigencia ") +
-                   (individual ? QStringLiteral("del título individual") : QStringLiteral("de la emisión")) + QStringLiteral(" ...Verifique");
+                   (individual ? QStringLiteral("del título individual") : QStringLiteral("de la emisión")) +
+                   QStringLiteral(" ...Verifique");
         const bool amortises =
             !m_issue.peramo.isNull() && !m_issue.peramo.toString().isEmpty() && m_issue.peramo.toInt() != 5;
         if (amortises) {

@@ -124,8 +124,9 @@ FinalChecks::Step FinalChecks::amountRules(bool withAccent) const
     if (amount > m.first.amount)
         return refusalOf(QStringLiteral("No existe suficiente disponibilidad ...Verifique"), focus);
     if (amount != m.first.amount && m.first.amount - amount < m.first.minimum)
-        return refusalOf(
-            withAccent ? QStringLiteral("El saldo es menor al monto mínimo") : QStringLiteral("El saldo es menor al monto minimo"), focus);
+        return refusalOf(withAccent ? QStringLiteral("El saldo es menor al monto mínimo")
+                                    : QStringLiteral("El saldo es menor al monto minimo"),
+                         focus);
     return std::nullopt;
 }
 
@@ -137,8 +138,9 @@ FinalChecks::Step FinalChecks::primaryAndSecondary()
     if (groupA) {
         if (v.TN_ORD == 1 && v.isSecondary() &&
             (is(v.MODNEG, "R") || (OfferLevel::isOne(v.NO_MUL) && OfferLevel::isOne(v.T_INDV))))
-            return refusalOf(QStringLiteral("La condición todo o nada solo aplica a la modalidad normal y no se permite para los "
-                                  "titulos individuales sin minimo ni multiplo...Verifique"));
+            return refusalOf(
+                QStringLiteral("La condición todo o nada solo aplica a la modalidad normal y no se permite para los "
+                               "titulos individuales sin minimo ni multiplo...Verifique"));
         if (v.isSecondary() && is(v.MODNEG, "N")) {
             if (is(c.parTN, "N") && v.TN_ORD == 1)
                 return refusalOf(
@@ -155,7 +157,8 @@ FinalChecks::Step FinalChecks::primaryAndSecondary()
     } else if (nullOrZero(p.valnom)) {
         const QString text =
             is(v.CODMER, "1")
-                ? QStringLiteral("No ha especificado el No. Acciones. ¿Desea negociar todas las acciones disponibles [") +
+                ? QStringLiteral(
+                      "No ha especificado el No. Acciones. ¿Desea negociar todas las acciones disponibles [") +
                       ui::formatNumber(m.first.amount, QStringLiteral("###,###,##0")) + QStringLiteral("] ?")
                 : QStringLiteral("No ha especificado el Monto. ¿Desea negociar todo el monto disponible [") +
                       ui::formatNumber(m.first.amount, QStringLiteral("###,###,##0.00")) + QStringLiteral("] ?");
@@ -173,8 +176,9 @@ FinalChecks::Step FinalChecks::enablements() const
         return refusalOf(QStringLiteral("La Casa corredora no esta autorizada a operar con AFP's ... Verifique "),
                          clientFocus("CODSEC"));
     if (fundsRefused())
-        return refusalOf(QStringLiteral("La Casa corredora no esta autorizada a operar con Fondos de Inversión ... Verifique "),
-                         clientFocus("CODSEC"));
+        return refusalOf(
+            QStringLiteral("La Casa corredora no esta autorizada a operar con Fondos de Inversión ... Verifique "),
+            clientFocus("CODSEC"));
     return std::nullopt;
 }
 
@@ -183,10 +187,12 @@ FinalChecks::Step FinalChecks::clientCode() const
 {
     const QStringList code{QStringLiteral("CODCLI")};
     if (!p.codcli.isEmpty() && p.codcli.size() != 6)
-        return refusalOf(QStringLiteral("El Cliente casa que ") + side() + QStringLiteral(" debe tener 6 dígitos ...Verifique"), code);
+        return refusalOf(QStringLiteral("El Cliente casa que ") + side() +
+                             QStringLiteral(" debe tener 6 dígitos ...Verifique"),
+                         code);
     if (!p.codcli.isEmpty() && p.codcli.left(2) != c.house)
-        return refusalOf(QStringLiteral("El Cliente casa que ") + side() + QStringLiteral(" debe de iniciar con ") + c.house +
-                             QStringLiteral(" ...Verifique"),
+        return refusalOf(QStringLiteral("El Cliente casa que ") + side() + QStringLiteral(" debe de iniciar con ") +
+                             c.house + QStringLiteral(" ...Verifique"),
                          code);
     return std::nullopt;
 }
@@ -222,7 +228,8 @@ FinalChecks::Step FinalChecks::accountOwner(const char *tail) const
                              QStringLiteral(", 1304, 1305 o 1306 para el sector económico especificado...Verifique"),
                          clientFocus("CTACLI"));
     }
-    return refusalOf(QStringLiteral("El cliente de la cuenta debe ser ") + c.house + QString::fromUtf8(tail), clientFocus("CTACLI"));
+    return refusalOf(QStringLiteral("El cliente de la cuenta debe ser ") + c.house + QString::fromUtf8(tail),
+                     clientFocus("CTACLI"));
 }
 
 FinalChecks::Step FinalChecks::accountType() const
@@ -233,16 +240,18 @@ FinalChecks::Step FinalChecks::accountType() const
                        (is(p.codsec, "02") && !is(p.ctatcu, "02")) || (is(p.codsec, "01") && !is(p.ctatcu, "01")) ||
                        !orderrules::fundTypeFits(p.codsec, p.ctacli, c.house, p.ctatcu);
     if (wrong)
-        return refusalOf(QStringLiteral("El tipo de cuenta no corresponde con el Sector Economico especificado ...Verifique"),
-                         clientFocus("CTATCU"));
+        return refusalOf(
+            QStringLiteral("El tipo de cuenta no corresponde con el Sector Economico especificado ...Verifique"),
+            clientFocus("CTATCU"));
     return std::nullopt;
 }
 
 FinalChecks::Step FinalChecks::clientRulesOfOffers() const
 {
     if (p.codsec.isEmpty())
-        return refusalOf(QStringLiteral("A la oferta le falta ingresar el sector económico del Cliente que Compra ...Verifique"),
-                         clientFocus("CODSEC"));
+        return refusalOf(
+            QStringLiteral("A la oferta le falta ingresar el sector económico del Cliente que Compra ...Verifique"),
+            clientFocus("CODSEC"));
     switch (k.sector(p.codsec)) {
     case Found::Failed: return failedLookup();
     case Found::No:
@@ -263,15 +272,16 @@ FinalChecks::Step FinalChecks::clientRulesOfOffers() const
     }
     if (p.ctacli.isEmpty())
         return refusalOf(QStringLiteral("A la oferta le falta ingresar el cliente de la cuenta del Cliente que Compra "
-                              "...Verifique"),
+                                        "...Verifique"),
                          clientFocus("CTACLI"));
     if (nullOrNotAbove0(p.ctacod))
         return refusalOf(QStringLiteral("A la oferta le falta ingresar el correlativo de cuenta del Cliente que Compra "
-                              "...Verifique"),
+                                        "...Verifique"),
                          clientFocus("CTACOD"));
     if (p.ctatcu.isEmpty())
-        return refusalOf(QStringLiteral("A la oferta le falta ingresar el tipo de la cuenta del Cliente que Compra ...Verifique"),
-                         clientFocus("CTATCU"));
+        return refusalOf(
+            QStringLiteral("A la oferta le falta ingresar el tipo de la cuenta del Cliente que Compra ...Verifique"),
+            clientFocus("CTATCU"));
     if (Step refusal = registeredAccount())
         return refusal;
     if (Step refusal = accountOwner(" para el sector económico especificado ...Verifique"))
@@ -331,20 +341,22 @@ FinalChecks::Step FinalChecks::repoTitle(FinalOutcome &outcome)
     if (!title.maturity.isValid())
         return refusalOf(QStringLiteral("El titulo de referencia no tiene fecha de vencimiento  ...Verifique"), focus);
     if (title.maturity <= c.today)
-        return refusalOf(QStringLiteral("La fecha de vencimiento del titulo de referencia debe ser mayor a la fecha del "
-                              "sistema  ...Verifique"),
-                         focus);
+        return refusalOf(
+            QStringLiteral("La fecha de vencimiento del titulo de referencia debe ser mayor a la fecha del "
+                           "sistema  ...Verifique"),
+            focus);
     if (!discount && title.rate <= 0)
         return refusalOf(QStringLiteral("El titulo de referencia no tiene tasa vigente ...Verifique"), focus);
     if (!discount && is(title.period, "0"))
-        return refusalOf(QStringLiteral("El titulo de referencia no tiene período de pago de intereses  ...Verifique"), focus);
+        return refusalOf(QStringLiteral("El titulo de referencia no tiene período de pago de intereses  ...Verifique"),
+                         focus);
     if (!discount) {
         const std::optional<bool> known = l.periodExists(title.period);
         if (!known)
             return failedLookup();
         if (!*known)
             return refusalOf(QStringLiteral("El Período de pago de intereses del titulo de referencia es inválido  "
-                                  "...Verifique"),
+                                            "...Verifique"),
                              focus);
     }
     const std::optional<Repurchase> end = repurchaseDate(l, c.today, v.PLALIQ, m.term);
@@ -352,8 +364,8 @@ FinalChecks::Step FinalChecks::repoTitle(FinalOutcome &outcome)
     if (!fits)
         return failedLookup();
     if (!*fits)
-        return refusalOf(QStringLiteral("Número de días a reportar excede la vigencia del título individual ...Verifique"),
-                         focus);
+        return refusalOf(
+            QStringLiteral("Número de días a reportar excede la vigencia del título individual ...Verifique"), focus);
     outcome.daysToMaturity = *title.dv;
     return std::nullopt;
 }
@@ -363,8 +375,8 @@ FinalChecks::Step FinalChecks::repoClientRules(int daysToMaturity) const
     if (Step refusal = clientCode())
         return refusal;
     const auto missing = [this](const char *part, const char *field) {
-        return refusalOf(QStringLiteral("A la oferta le falta ingresar el ") + QString::fromUtf8(part) + QStringLiteral(" del cliente que ") + side() +
-                             QStringLiteral(" ...Verifique"),
+        return refusalOf(QStringLiteral("A la oferta le falta ingresar el ") + QString::fromUtf8(part) +
+                             QStringLiteral(" del cliente que ") + side() + QStringLiteral(" ...Verifique"),
                          clientFocus(field));
     };
     if (p.codsec.isEmpty())
@@ -380,7 +392,8 @@ FinalChecks::Step FinalChecks::repoClientRules(int daysToMaturity) const
     switch (k.sector(p.codsec)) {
     case Found::Failed: return failedLookup();
     case Found::No:
-        return refusalOf(QStringLiteral("El Sector Económico del Cliente que ") + side() + QStringLiteral(" No es válido ...Verifique"),
+        return refusalOf(QStringLiteral("El Sector Económico del Cliente que ") + side() +
+                             QStringLiteral(" No es válido ...Verifique"),
                          clientFocus("CODSEC"));
     case Found::Yes: break;
     }
@@ -388,11 +401,11 @@ FinalChecks::Step FinalChecks::repoClientRules(int daysToMaturity) const
         return refusal;
     if (is(p.codsec, "02") && is(v.TIPORD, "V") &&
         ((daysToMaturity > 360 && v.TIPANO == 1) || (daysToMaturity > 365 && v.TIPANO == 2)))
-        return refusalOf(QStringLiteral("La operacion  no se puede realizar porque la Cuenta de Admon de Cartera no puede "
-                              "adquirir titulos mayores a ") +
-                             (v.TIPANO == 1 ? QStringLiteral("360") : QStringLiteral("365")) +
-                             QStringLiteral(" días ...Verifique"),
-                         clientFocus("CODSEC"));
+        return refusalOf(
+            QStringLiteral("La operacion  no se puede realizar porque la Cuenta de Admon de Cartera no puede "
+                           "adquirir titulos mayores a ") +
+                (v.TIPANO == 1 ? QStringLiteral("360") : QStringLiteral("365")) + QStringLiteral(" días ...Verifique"),
+            clientFocus("CODSEC"));
     if (Step refusal = accountOwner(" para el sector económico especificado...Verifique"))
         return refusal;
     return accountType();
@@ -502,17 +515,19 @@ void TransferRecord::buildLogTexts()
     if (is(m_session.marketFamily, "R")) {
         const bool titleSold = trimmed("tipord") == QLatin1String("V") && trimmed("t_indv") == QLatin1String("1");
         m_listText = QStringLiteral(" :: Emision:") + trimmed("codtit") + trimmed("cserie") +
-                     (titleSold ? QStringLiteral(" Título Referencia:") + p.numtit : QString()) + QStringLiteral(" Plazo:") +
-                     trimmed("plaord") + QStringLiteral(" Rendimiento:") + eventNumberText(numberOf(m_list.precio), 2);
-        m_clientText = QStringLiteral(" Cliente:") + trimmed("codclc") + QStringLiteral(" Sector:") + trimmed("codclb") + QStringLiteral(" Cuenta:") +
-                       account + commission;
+                     (titleSold ? QStringLiteral(" Título Referencia:") + p.numtit : QString()) +
+                     QStringLiteral(" Plazo:") + trimmed("plaord") + QStringLiteral(" Rendimiento:") +
+                     eventNumberText(numberOf(m_list.precio), 2);
+        m_clientText = QStringLiteral(" Cliente:") + trimmed("codclc") + QStringLiteral(" Sector:") +
+                       trimmed("codclb") + QStringLiteral(" Cuenta:") + account + commission;
         return;
     }
-    m_listText = QStringLiteral(" :: Emision:") + trimmed("codtit") + trimmed("cserie") + QStringLiteral(" T+:") + trimmed("plaord") +
-                 QStringLiteral(" Precio:") + eventNumberText(numberOf(m_list.precio), 6);
+    m_listText = QStringLiteral(" :: Emision:") + trimmed("codtit") + trimmed("cserie") + QStringLiteral(" T+:") +
+                 trimmed("plaord") + QStringLiteral(" Precio:") + eventNumberText(numberOf(m_list.precio), 6);
     const bool withoutAccount = p.ctatcu.isEmpty() && ctacod == 0;
-    m_clientText = QStringLiteral(" Vigencia:") + trimmed("fecven") + QStringLiteral(" Cliente:") + trimmed("codclc") + QStringLiteral(" Sector:") +
-                   trimmed("codclb") + QStringLiteral(" Cuenta:") + (withoutAccount ? QString() : account) + commission;
+    m_clientText = QStringLiteral(" Vigencia:") + trimmed("fecven") + QStringLiteral(" Cliente:") + trimmed("codclc") +
+                   QStringLiteral(" Sector:") + trimmed("codclb") + QStringLiteral(" Cuenta:") +
+                   (withoutAccount ? QString() : account) + commission;
 }
 
 QString TransferRecord::reference(const TransferOffer &offer)
@@ -540,15 +555,18 @@ std::optional<Refusal> TransferRecord::walkRefusal(const TransferOffer &offer, i
     if (is(m_panel.codsec, "02") && is(m_level.TIPORD, "V") && offer.individual == 1 && !offer.titref.isEmpty() && over)
         return Refusal{
             QStringLiteral("La operacion con orden No ") + number +
-            QStringLiteral(" no se puede realizar porque la Cuenta de Admon de Cartera no puede adquirir titulos mayores a ") +
+            QStringLiteral(
+                " no se puede realizar porque la Cuenta de Admon de Cartera no puede adquirir titulos mayores a ") +
             limit + QStringLiteral(" días ...Verifique")};
     if (is(m_level.TIPORD, "C") && offer.individual == 1 && !m_panel.numtit.isEmpty() && is(offer.sector, "02") && over)
-        return Refusal{QStringLiteral("La operacion con orden No ") + number +
-                       QStringLiteral(" no se puede realizar porque el cliente comprador no puede adquirir titulos mayores a  ") +
-                       limit + QStringLiteral(" días ...Verifique")};
+        return Refusal{
+            QStringLiteral("La operacion con orden No ") + number +
+            QStringLiteral(" no se puede realizar porque el cliente comprador no puede adquirir titulos mayores a  ") +
+            limit + QStringLiteral(" días ...Verifique")};
     if (ownAgainstPortfolio)
-        return Refusal{QStringLiteral("La operacion con orden No ") + number +
-                       QStringLiteral(" no se puede realizar entre Cuenta Propia y Cuenta de Admon de Cartera  ...Verifique")};
+        return Refusal{
+            QStringLiteral("La operacion con orden No ") + number +
+            QStringLiteral(" no se puede realizar entre Cuenta Propia y Cuenta de Admon de Cartera  ...Verifique")};
     return std::nullopt;
 }
 
@@ -567,8 +585,9 @@ QString TransferRecord::repoOffer(const TransferOffer &offer)
     const QString side = trimmed("tipord");
     const bool buys = side == QLatin1String("C");
     const bool sells = side == QLatin1String("V");
-    return QStringLiteral("Traslado de orden acordada con orden de ") + (buys ? QStringLiteral("venta") : QStringLiteral("compra")) +
-           reference(offer) + QStringLiteral(" Tipo:") + (sells ? QStringLiteral("Venta") : QStringLiteral("Compra")) + m_listText + QStringLiteral(" Monto:") +
+    return QStringLiteral("Traslado de orden acordada con orden de ") +
+           (buys ? QStringLiteral("venta") : QStringLiteral("compra")) + reference(offer) + QStringLiteral(" Tipo:") +
+           (sells ? QStringLiteral("Venta") : QStringLiteral("Compra")) + m_listText + QStringLiteral(" Monto:") +
            eventNumberText(trimmed("valnom").toDouble(), 2) + m_clientText;
 }
 
@@ -609,15 +628,15 @@ QString TransferRecord::primaryOrSecondaryOffer(const TransferOffer &offer)
         const QString head = QStringLiteral("Traslado de orden de compra de");
         if (secondary) {
             const QString special = specialOperation();
-            return head + ms + QStringLiteral(" remate para calzar con orden de venta") + ref + m_listText + amountText() +
-                   m_clientText + special;
+            return head + ms + QStringLiteral(" remate para calzar con orden de venta") + ref + m_listText +
+                   amountText() + m_clientText + special;
         }
         const bool remainder = is(modneg, "r");
         const QString special = specialOperation();
         const QString amortised = remainder ? amortisation() : QString();
         return head + mp + (remainder ? QStringLiteral(" remate saldo") : QStringLiteral(" remate")) +
-               QStringLiteral(" para calzar con orden de venta") + ref + m_listText + amountText() + m_clientText + special +
-               amortised;
+               QStringLiteral(" para calzar con orden de venta") + ref + m_listText + amountText() + m_clientText +
+               special + amortised;
     }
     if (secondary) {
         put("codope", QStringLiteral("9"));
@@ -627,13 +646,16 @@ QString TransferRecord::primaryOrSecondaryOffer(const TransferOffer &offer)
             put("op_int", numberText(v.OP_INT));
             if (v.OP_INT == 1)
                 put("numref", numberOrZero(m_panel.numref));
-            const QString international = v.OP_INT == 1 ? QStringLiteral("Si No.Ope.Reg:") + trimmed("numref") : QStringLiteral("No");
-            return QStringLiteral("Traslado de orden de venta de") + ms + QStringLiteral(" normal acordada con orden de venta") + ref +
-                   m_listText + amountText() + m_clientText + condition + QStringLiteral(" Op.Int:") + international;
+            const QString international =
+                v.OP_INT == 1 ? QStringLiteral("Si No.Ope.Reg:") + trimmed("numref") : QStringLiteral("No");
+            return QStringLiteral("Traslado de orden de venta de") + ms +
+                   QStringLiteral(" normal acordada con orden de venta") + ref + m_listText + amountText() +
+                   m_clientText + condition + QStringLiteral(" Op.Int:") + international;
         }
         const bool individual = OfferLevel::isOne(v.T_INDV);
         const bool noMinimum = OfferLevel::isOne(v.NO_MUL);
-        const QString head = QStringLiteral("Traslado de orden de compra de") + ms + QStringLiteral(" normal acordada con orden de venta");
+        const QString head = QStringLiteral("Traslado de orden de compra de") + ms +
+                             QStringLiteral(" normal acordada con orden de venta");
         if (individual && noMinimum) {
             put("valnom", whole);
             return head + ref + m_listText + amountText() + m_clientText;

@@ -48,8 +48,9 @@ QString formatted(const QString &value, const char *format)
 QString clientText(const Fill &f, const char *label, const char *codclc, const char *codclb, const char *ctacli,
                    const char *ctacod, const char *ctatcu, const char *comccb)
 {
-    return QString::fromUtf8(label) + f.trimmed(codclc) + QStringLiteral(" Sector:") + f.trimmed(codclb) + QStringLiteral(" Cuenta:") +
-           f.trimmed(ctacli) + QStringLiteral(" ") + formatted(f.trimmed(ctacod), "####0") + QStringLiteral(" ") + f.trimmed(ctatcu) +
+    return QString::fromUtf8(label) + f.trimmed(codclc) + QStringLiteral(" Sector:") + f.trimmed(codclb) +
+           QStringLiteral(" Cuenta:") + f.trimmed(ctacli) + QStringLiteral(" ") +
+           formatted(f.trimmed(ctacod), "####0") + QStringLiteral(" ") + f.trimmed(ctatcu) +
            QStringLiteral(" Comision:") + formatted(f.trimmed(comccb), "##0.000000");
 }
 
@@ -127,12 +128,15 @@ TransferredOffer transferRecord(const TransferRow &row, const TransferSession &s
     t = QStringLiteral("Traslado de ") +
         (f.text("tqx_tiptra") == QLatin1String("V") ? QStringLiteral("vencimiento") : QStringLiteral("oferta previa"));
     t += out.reference;
-    t += QStringLiteral(" Tipo:") + (cross ? QStringLiteral("Cruzada") : side == QLatin1String("V") ? QStringLiteral("Venta") : QStringLiteral("Compra"));
+    t += QStringLiteral(" Tipo:") + (cross                        ? QStringLiteral("Cruzada")
+                                     : side == QLatin1String("V") ? QStringLiteral("Venta")
+                                                                  : QStringLiteral("Compra"));
     t += QStringLiteral(" Emision:") + f.trimmed("codtit") + f.trimmed("cserie");
     if (title)
         t += QStringLiteral(" Título Referencia:") + f.trimmed("titref");
-    t += QStringLiteral(" Plazo:") + f.trimmed("plaord") + QStringLiteral(" Rendimiento:") + formatted(f.trimmed("precio"), "##0.00") +
-         QStringLiteral(" Monto:") + formatted(f.trimmed("valnom"), "###########0.00");
+    t += QStringLiteral(" Plazo:") + f.trimmed("plaord") + QStringLiteral(" Rendimiento:") +
+         formatted(f.trimmed("precio"), "##0.00") + QStringLiteral(" Monto:") +
+         formatted(f.trimmed("valnom"), "###########0.00");
     t += clientText(f, cross ? " Cliente Venta:" : " Cliente:", "codclc", "codclb", "ctacli", "ctacod", "ctatcu",
                     "comccb");
     if (cross)

@@ -98,7 +98,8 @@ Check::Step Check::ownershipAndLock()
         return QStringLiteral("Usuario No esta autorizado a trasladar ofertas que no sean propias ...Verifique");
     const bool noNumber = empty(cell("tqx_numord"));
     if (noNumber || empty(cell("tqx_fecord")))
-        return QStringLiteral("A la oferta le falta ") + (noNumber ? QStringLiteral("el número") : QStringLiteral("la fecha")) +
+        return QStringLiteral("A la oferta le falta ") +
+               (noNumber ? QStringLiteral("el número") : QStringLiteral("la fecha")) +
                QStringLiteral(" de la orden ...Verifique");
     // The number is 32-bit: an offer beyond 32767 is looked up like any other.
     const OfferKey key{qint32(cell("tqx_numord").toLongLong()), cell("tqx_fecord").toDate()};
@@ -174,20 +175,22 @@ Check::Step Check::individualTitle()
         return QStringLiteral("El titulo de referencia no tiene fecha de vencimiento  ...Verifique");
     if (title.fecven != maturity)
         return QStringLiteral("La fecha de vencimiento del titulo individual no coincide con la definida en el sistema "
-                    "...Verifique");
+                              "...Verifique");
     if (maturity <= s.today)
         return QStringLiteral("La fecha de vencimiento del titulo de referencia debe ser mayor a la fecha del sistema  "
-                    "...Verifique");
+                              "...Verifique");
     const double rate = number(cell("tqx_tasvig"));
     if (!sameRate(number(title.tasvig), rate))
-        return QStringLiteral("La tasa vigente del titulo individual no coincide con la definida en el sistema ...Verifique");
+        return QStringLiteral(
+            "La tasa vigente del titulo individual no coincide con la definida en el sistema ...Verifique");
     if (!discounted && rate <= 0)
         return QStringLiteral("El titulo de referencia no tiene tasa vigente ...Verifique");
     const QString period = empty(cell("tqx_period")) ? QStringLiteral("0") : text("tqx_period");
     const QString titlePeriod = empty(title.period) ? QStringLiteral("0") : title.period.toString().trimmed();
     if (titlePeriod != period)
-        return QStringLiteral("El período de pago de interes de titulo individual no coincide con el definido en el sistema "
-                    "...Verifique");
+        return QStringLiteral(
+            "El período de pago de interes de titulo individual no coincide con el definido en el sistema "
+            "...Verifique");
     if (!discounted && period == QLatin1String("0"))
         return QStringLiteral("El titulo de referencia no tiene período de pago de intereses  ...Verifique");
     if (!discounted) {
@@ -211,12 +214,12 @@ Check::Step Check::terms()
         return QStringLiteral("A la oferta le falta el plazo ...Verifique");
     const int plaord = int(number(cell("tqx_plaord")));
     if (plaord < s.parRA1 || plaord > s.parRA2)
-        return QStringLiteral("Número de días a reportar debe estar en el rango de [") + QString::number(s.parRA1) + QStringLiteral(" - ") +
-               QString::number(s.parRA2) + QStringLiteral("] ... Verifique");
+        return QStringLiteral("Número de días a reportar debe estar en el rango de [") + QString::number(s.parRA1) +
+               QStringLiteral(" - ") + QString::number(s.parRA2) + QStringLiteral("] ... Verifique");
     const int plaliq = int(number(cell("tqx_plaliq")));
     if (!empty(cell("tqx_plaliq")) && (plaliq < s.parT31 || plaliq > s.parT32))
-        return QStringLiteral("Plazo de liquidación debe estar en el rango de [") + QString::number(s.parT31) + QStringLiteral(" - ") +
-               QString::number(s.parT32) + QStringLiteral("] ... Verifique");
+        return QStringLiteral("Plazo de liquidación debe estar en el rango de [") + QString::number(s.parT31) +
+               QStringLiteral(" - ") + QString::number(s.parT32) + QStringLiteral("] ... Verifique");
     const std::optional<int> spanned = l.nonBusinessDays(s.today, plaliq);
     if (!spanned)
         return failed();
@@ -246,7 +249,8 @@ Check::Step Check::repurchase()
     if (!amortises)
         return failed();
     if (*amortises)
-        return QStringLiteral("Número de días a reportar excede la fecha de la próxima amortización de la emisión ...Verifique");
+        return QStringLiteral(
+            "Número de días a reportar excede la fecha de la próxima amortización de la emisión ...Verifique");
     const QDate maturity = individual() ? cell("tqx_f_vent").toDate() : m_issue.data.maturityDate;
     if (m_dv == 0 || !maturity.isValid() || m_repurchase <= maturity)
         return std::nullopt;
@@ -278,7 +282,8 @@ Check::Step Check::accountData(const SideCells &side, const QString &word, bool 
         return failed();
     if (!*exists)
         return buyer ? QStringLiteral("El Sector Económico del Cliente que Compra No Existe ...Verifique")
-                     : QStringLiteral("El Sector Económico del Cliente que ") + word + QStringLiteral(" No es válido ...Verifique");
+                     : QStringLiteral("El Sector Económico del Cliente que ") + word +
+                           QStringLiteral(" No es válido ...Verifique");
     if (sector == QLatin1String("04") && s.negAfp == QLatin1String("N"))
         return QStringLiteral("La Casa corredora no esta autorizada a operar con AFP's ... Verifique ");
     if (buyer || is("tqx_tipord", "C"))
@@ -298,10 +303,11 @@ Check::Step Check::portfolioLimit(const QString &sector, bool buyer) const
 {
     if (!clientrules::portfolioTerm(sector, m_issue.yearBasis, m_dv))
         return std::nullopt;
-    return QStringLiteral("La operacion  no se puede realizar porque la Cuenta de Admon de Cartera no puede adquirir titulos "
-                "mayores a ") +
-           (m_issue.yearBasis == 1 ? QStringLiteral("360") : QStringLiteral("365")) + (buyer ? QStringLiteral("  días") : QStringLiteral(" días")) +
-           QStringLiteral(" ...Verifique");
+    return QStringLiteral(
+               "La operacion  no se puede realizar porque la Cuenta de Admon de Cartera no puede adquirir titulos "
+               "mayores a ") +
+           (m_issue.yearBasis == 1 ? QStringLiteral("360") : QStringLiteral("365")) +
+           (buyer ? QStringLiteral("  días") : QStringLiteral(" días")) + QStringLiteral(" ...Verifique");
 }
 
 Check::Step Check::sellerSide()
@@ -390,7 +396,8 @@ std::optional<bool> DatabaseTransferLookups::issueBlocked(const QString &key)
 void DatabaseTransferLookups::logBlockedIssue(const QString &key)
 {
     WriteLogEvento(0, m_caption,
-                   QStringLiteral("Se intento marcar la emisión ") + key + QStringLiteral(" y se encuentra bloqueada por el administrador"),
+                   QStringLiteral("Se intento marcar la emisión ") + key +
+                       QStringLiteral(" y se encuentra bloqueada por el administrador"),
                    QStringLiteral("2"));
 }
 

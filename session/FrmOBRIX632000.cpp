@@ -44,7 +44,6 @@ OpenerRules windowRules()
     return OpenerRules{caption(), LostDatabaseRule::ThroughErrorRoutine, false, {}};
 }
 
-
 ui::FlatButton *button(QWidget *parent, const char *name, const QString &text)
 {
     ui::FlatButton *result = ui::namedFlatButton(parent, name, text);

@@ -39,7 +39,6 @@ OpenerRules windowRules()
     return OpenerRules{caption(), LostDatabaseRule::GoOn, false, {}};
 }
 
-
 } // namespace
 
 FrmOBRIX800000::FrmOBRIX800000(QWidget *parent)

@@ -67,7 +67,8 @@ void CommandBarListWindow::resizeToOpeningSize()
 {
     const ListFrameSizes sizes = frameSizes();
     const QMargins frame = ui::expectedFrameMargins(this);
-    resize(ui::px(sizes.width) - frame.left() - frame.right(), ui::px(sizes.minimumHeight) - frame.top() - frame.bottom());
+    resize(ui::px(sizes.width) - frame.left() - frame.right(),
+           ui::px(sizes.minimumHeight) - frame.top() - frame.bottom());
 }
 
 // The sizes are the window's outer ones; the controls stand in its client area, which is the
@@ -96,8 +97,8 @@ void CommandBarListWindow::DisponerGrilla()
         const int barTop = std::min(outerHeight - ui::px(sizes.barOffset), height() - SUIComandos->minimumHeight());
         // The legend's offset is taken from the outer foot; where the frame's height would put the
         // strip below the client area, it stands at the client's foot instead, whole in sight.
-        const int legendTop = Picture4 ? std::min(outerHeight - ui::px(sizes.legendOffset), height() - Picture4->height())
-                                       : outerHeight;
+        const int legendTop =
+            Picture4 ? std::min(outerHeight - ui::px(sizes.legendOffset), height() - Picture4->height()) : outerHeight;
         SUIComandos->setGeometry(SUIComandos->x(), barTop, width(), barFoot(barTop, legendTop) - barTop);
         GEXConsulta->setGeometry(GEXConsulta->x(), GEXConsulta->y(), width(),
                                  std::max(0, barTop - ui::px(sizes.gridMargin) - GEXConsulta->y()));

@@ -237,7 +237,8 @@ int bringToToday(const QCommandLineParser &args)
     config::InstallationSettings::setCurrent(working);
     try {
         db::Connection owner;
-        owner.open(QString::fromLatin1(kOwnerAlias), optionOr(args, QStringLiteral("admin-user"), QStringLiteral("postgres")),
+        owner.open(QString::fromLatin1(kOwnerAlias),
+                   optionOr(args, QStringLiteral("admin-user"), QStringLiteral("postgres")),
                    qEnvironmentVariable("DUD2_ADMIN_PASSWORD"));
         const bool made = exchange::bringDemoToToday(owner);
         const QString day = db::Recordset::toDateTime(owner.scalar(QStringLiteral("SELECT fqx_hoy() FROM dual")))

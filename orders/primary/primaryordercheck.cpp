@@ -80,7 +80,8 @@ private:
             return refuse(0, "El usuario no esta autorizado a ingresar ofertas ...Verifique", {QStringLiteral("Text1")},
                           FocusRule::Only);
         if (!is(m_form.primarySession, "A"))
-            return refuse(0, "La sesión del mercado primario no esta activa ...Verifique", {QStringLiteral("Text1")}, FocusRule::Only);
+            return refuse(0, "La sesión del mercado primario no esta activa ...Verifique", {QStringLiteral("Text1")},
+                          FocusRule::Only);
         return true;
     }
 
@@ -163,12 +164,13 @@ private:
                           {QStringLiteral("Text1")}, FocusRule::Only);
         const bool numberMissing = empty(m_form.numord);
         if ((is(side(), "C") || modification()) && (numberMissing || m_form.fecord.isEmpty()))
-            return refuse(
-                12,
-                QStringLiteral("A la oferta le falta ") +
-                    (numberMissing ? QStringLiteral("el número") : QStringLiteral("la fecha")) + QStringLiteral(" de la orden") +
-                    (is(side(), "C") ? QStringLiteral(" de venta") : QString()) + QStringLiteral("  ...Verifique"),
-                {QStringLiteral("Text1")}, FocusRule::Only);
+            return refuse(12,
+                          QStringLiteral("A la oferta le falta ") +
+                              (numberMissing ? QStringLiteral("el número") : QStringLiteral("la fecha")) +
+                              QStringLiteral(" de la orden") +
+                              (is(side(), "C") ? QStringLiteral(" de venta") : QString()) +
+                              QStringLiteral("  ...Verifique"),
+                          {QStringLiteral("Text1")}, FocusRule::Only);
         return true;
     }
 
@@ -302,7 +304,8 @@ private:
         const QDate settlement = m_order.today.addDays(*days);
         const QDate maturity = m_issue.maturityDate;
         if (!maturity.isValid() || maturity <= settlement)
-            return refuse(34, QStringLiteral("El plazo de liquidación excede la vigencia de la emisión ...Verifique"), focus);
+            return refuse(34, QStringLiteral("El plazo de liquidación excede la vigencia de la emisión ...Verifique"),
+                          focus);
         return true;
     }
 
@@ -312,23 +315,26 @@ private:
         const bool amortised = hasValue(m_order.conamo) && m_order.conamo.toInt() == 1;
         const bool remainder = is(mode(), "r") || is(mode(), "n");
         if (amortised && (!remainder || is(m_order.codmer, "1")))
-            return refuse(35,
-                          QStringLiteral("La amortización solo se aplica a las emisiones de renta fija en las modalidades de "
+            return refuse(
+                35,
+                QStringLiteral("La amortización solo se aplica a las emisiones de renta fija en las modalidades de "
                                "normal saldo y remate saldo ...Verifique"),
-                          focus);
+                focus);
         if (remainder && is(m_order.codmer, "p")) {
             const std::optional<bool> within =
                 BuscarMultiploAmortizacion(m_lookups, key(), m_order.plaord.toInt(), m_order.today);
             if (!within)
                 return lookupFailed(36);
             if (*within != amortised)
-                return refuse(36,
-                              (amortised ? QStringLiteral("No se") : QStringLiteral("Se")) +
-                                  QStringLiteral(" debe aplicar la amortización a la emisión para el plazo de liquidación "
+                return refuse(
+                    36,
+                    (amortised ? QStringLiteral("No se") : QStringLiteral("Se")) +
+                        QStringLiteral(" debe aplicar la amortización a la emisión para el plazo de liquidación "
                                        "especificado...Verifique"),
-                              focus);
+                    focus);
         }
-        const QString purpose = amortised ? QStringLiteral("despues de aplicar amortización") : QStringLiteral("para la negociación");
+        const QString purpose =
+            amortised ? QStringLiteral("despues de aplicar amortización") : QStringLiteral("para la negociación");
         WatchedLookups watched(m_lookups);
         QVariant mulneg, monmin;
         if (!BuscarMultiplo(watched, key(), amortised ? 1 : 0, mulneg, monmin)) {
@@ -362,12 +368,12 @@ private:
             return refuse(41, "A la oferta le falta el monto  ...Verifique", amountField);
         const bool amortised = hasValue(m_order.conamo) && m_order.conamo.toInt() == 1;
         if (!vaduru::Es_multiplo(m_order.valnom, m_mulneg))
-            return refuse(
-                42,
-                QStringLiteral("El monto no es multiplo ") +
-                    (amortised && is(m_order.modulo, "M") ? QStringLiteral("despues de aplicar amortización") : QString()) +
-                    QStringLiteral(" ...Verifique"),
-                amountField);
+            return refuse(42,
+                          QStringLiteral("El monto no es multiplo ") +
+                              (amortised && is(m_order.modulo, "M") ? QStringLiteral("despues de aplicar amortización")
+                                                                    : QString()) +
+                              QStringLiteral(" ...Verifique"),
+                          amountField);
         const double amount = m_order.valnom.toDouble();
         if (amount < m_monmin.toDouble())
             return refuse(43, QStringLiteral("El monto es menor al monto mínimo ...Verifique"), amountField);
@@ -407,8 +413,9 @@ private:
             if (house == Found::Failed)
                 return lookupFailed(51);
             if (house == Found::No)
-                return refuse(51, QStringLiteral("Código de casa corredora de la contraparte no encontrado ...Verifique"), focus,
-                              FocusRule::IfEnabled);
+                return refuse(51,
+                              QStringLiteral("Código de casa corredora de la contraparte no encontrado ...Verifique"),
+                              focus, FocusRule::IfEnabled);
         }
         if (is(m_order.codmer, "p") && !m_form.fecven.isValid())
             return refuse(52, "Falta la fecha de vigencia de la oferta ...Verifique", {QStringLiteral("Text1")},

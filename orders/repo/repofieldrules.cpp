@@ -31,7 +31,8 @@ OnRefusal keepOrClear(const RepoForm &form)
 // The bounds as plain whole numbers between the message's two parts.
 QString rangeText(const char *before, const TermRange &range, const char *after)
 {
-    return QString::fromUtf8(before) + QString::number(range.lower) + QStringLiteral(" - ") + QString::number(range.upper) + QString::fromUtf8(after);
+    return QString::fromUtf8(before) + QString::number(range.lower) + QStringLiteral(" - ") +
+           QString::number(range.upper) + QString::fromUtf8(after);
 }
 
 bool outside(int value, const TermRange &range)
@@ -139,7 +140,8 @@ std::optional<Refusal> repurchaseRefusal(const RepoForm &form, RepoLookups &look
         return failedLookup();
     if (!*within)
         return Refusal{QStringLiteral("Número de días a reportar excede la vigencia ") +
-                           (individual ? QStringLiteral("del título individual") : QStringLiteral("de la emisión")) + QStringLiteral(" ...Verifique"),
+                           (individual ? QStringLiteral("del título individual") : QStringLiteral("de la emisión")) +
+                           QStringLiteral(" ...Verifique"),
                        clear};
     return std::nullopt;
 }
@@ -158,13 +160,16 @@ Found SelectEmision(RepoLookups &lookups, const QString &key, RepoIssue &issue)
     const vaduru::OpenerRules rules{lookups.caption, vaduru::LostDatabaseRule::ThroughErrorRoutine, false, {}};
     if (!vaduru::openRecordset(
             lookups.connection.connection(), rows,
-            QStringLiteral("SELECT tqx_codtit, tqx_cserie, tqx_tiptit, "
-                 "CASE WHEN tqx_tipren = 'V' THEN 0 ELSE dif_fecha(fqx_hoy(), tqx_f_vent, 0, tqx_tipano) END AS dv, "
-                 "tqx_coloca, tqx_tipren, tqx_f_vent, tqx_codemi, tqx_tipren AS rentax, "
-                 "CASE WHEN tqx_tipren = 'V' THEN 0 WHEN tqx_f_vent IS NULL THEN 1 ELSE 0 END AS t_indv, "
-                 "tqx_tipano, tqx_tiptas FROM vqx_tit_esp WHERE tqx_codtit || tqx_cserie = ? AND tqx_estado = ? "
-                 "AND (tqx_tipren <> ? OR (tqx_tipren = ? AND tqx_codcat IN (?, ?, ?)))"),
-            {key, QStringLiteral("A"), QStringLiteral("V"), QStringLiteral("V"), QStringLiteral("012"), QStringLiteral("013"), QStringLiteral("014")}, rules))
+            QStringLiteral(
+                "SELECT tqx_codtit, tqx_cserie, tqx_tiptit, "
+                "CASE WHEN tqx_tipren = 'V' THEN 0 ELSE dif_fecha(fqx_hoy(), tqx_f_vent, 0, tqx_tipano) END AS dv, "
+                "tqx_coloca, tqx_tipren, tqx_f_vent, tqx_codemi, tqx_tipren AS rentax, "
+                "CASE WHEN tqx_tipren = 'V' THEN 0 WHEN tqx_f_vent IS NULL THEN 1 ELSE 0 END AS t_indv, "
+                "tqx_tipano, tqx_tiptas FROM vqx_tit_esp WHERE tqx_codtit || tqx_cserie = ? AND tqx_estado = ? "
+                "AND (tqx_tipren <> ? OR (tqx_tipren = ? AND tqx_codcat IN (?, ?, ?)))"),
+            {key, QStringLiteral("A"), QStringLiteral("V"), QStringLiteral("V"), QStringLiteral("012"),
+             QStringLiteral("013"), QStringLiteral("014")},
+            rules))
         return Found::Failed;
     if (rows.isEmpty())
         return Found::No;

@@ -31,9 +31,9 @@ struct RepoForm {
     bool issueAccepted = false; // VALORX's validated mark
     int yearBasis = 0;          // TIPANO
     QString tiptas;
-    int individualTitle = 0;  // T_INDV
-    QDate issueMaturity;      // F_VENEMI
-    QDate titleMaturity;      // F_VENT
+    int individualTitle = 0; // T_INDV
+    QDate issueMaturity;     // F_VENEMI
+    QDate titleMaturity;     // F_VENT
 
     QString numtit;
     bool titleAccepted = false; // NUMTIT's validated mark

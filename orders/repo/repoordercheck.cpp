@@ -38,7 +38,8 @@ bool outside(const QVariant &value, const TermRange &range)
 
 QString rangeText(const char *before, const TermRange &range, const char *after)
 {
-    return QString::fromUtf8(before) + QString::number(range.lower) + QStringLiteral(" - ") + QString::number(range.upper) + QString::fromUtf8(after);
+    return QString::fromUtf8(before) + QString::number(range.lower) + QStringLiteral(" - ") +
+           QString::number(range.upper) + QString::fromUtf8(after);
 }
 
 int whole(const QVariant &value)
@@ -109,7 +110,8 @@ private:
                  return refusesWhen(is(m_o.orderAction, "M") && (numberMissing || !m_form.fecord.isValid()));
              },
              [numberMissing] {
-                 return QStringLiteral("A la oferta le falta ") + (numberMissing ? QStringLiteral("el número") : QStringLiteral("la fecha")) +
+                 return QStringLiteral("A la oferta le falta ") +
+                        (numberMissing ? QStringLiteral("el número") : QStringLiteral("la fecha")) +
                         QStringLiteral(" de la orden  ...Verifique");
              },
              focus},
@@ -287,7 +289,8 @@ private:
             {c + 9, [this] { return maturity(); },
              [this] {
                  return QStringLiteral("Número de días a reportar excede la vigencia ") +
-                        (individual() ? QStringLiteral("del título individual") : QStringLiteral("de la emisión")) + QStringLiteral(" ...Verifique");
+                        (individual() ? QStringLiteral("del título individual") : QStringLiteral("de la emisión")) +
+                        QStringLiteral(" ...Verifique");
              },
              repoDays},
             {c + 10,
@@ -312,9 +315,11 @@ private:
 
     QString portfolioYearText() const
     {
-        return QStringLiteral("La operacion  no se puede realizar porque la Cuenta de Admon de Cartera no puede adquirir "
-                    "titulos mayores a ") +
-               (m_o.yearBasis == 1 ? QStringLiteral("360") : QStringLiteral("365")) + QStringLiteral(" días ...Verifique");
+        return QStringLiteral(
+                   "La operacion  no se puede realizar porque la Cuenta de Admon de Cartera no puede adquirir "
+                   "titulos mayores a ") +
+               (m_o.yearBasis == 1 ? QStringLiteral("360") : QStringLiteral("365")) +
+               QStringLiteral(" días ...Verifique");
     }
 
     QString sideWord() const { return is(side(), "C") ? QStringLiteral("Compra") : QStringLiteral("Vende"); }

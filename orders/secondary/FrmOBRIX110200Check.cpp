@@ -65,8 +65,8 @@ bool FrmOBRIX110200::orderPassesItsChecks()
 {
     RuleLookups rule(*this);
     orderrules::DatabaseClientLookups clients = clientLookups();
-    const orderrules::SecondaryCheckOutcome outcome =
-        orderrules::checkSecondaryOrder(checkForm(), rule.lookups, lookupsOr<orderrules::ClientLookups>(clients), *this);
+    const orderrules::SecondaryCheckOutcome outcome = orderrules::checkSecondaryOrder(
+        checkForm(), rule.lookups, lookupsOr<orderrules::ClientLookups>(clients), *this);
     writeCheckEffects(outcome.effects);
     return orderrules::answerCheck(this, Text1, outcome.verdict, outcome.refusal);
 }

@@ -106,7 +106,9 @@ private:
     {
         const QStringList issueField{QStringLiteral("VALORX")};
         const auto modalityWord = [this] {
-            return is(mode(), "R") ? QStringLiteral("remate ") : is(mode(), "C") ? QStringLiteral("cruces ") : QStringLiteral("precios convenidos ");
+            return is(mode(), "R")   ? QStringLiteral("remate ")
+                   : is(mode(), "C") ? QStringLiteral("cruces ")
+                                     : QStringLiteral("precios convenidos ");
         };
         const bool numberMissing = !hasValue(m_form.numord);
         return {
@@ -232,8 +234,9 @@ private:
              },
              [this] {
                  return QStringLiteral("La emisión ") +
-                        (isOne(m_o.noMul) ? QStringLiteral("no es un título individual sin minimo ni multiplo y esta ")
-                                          : QStringLiteral("es un título individual sin minimo ni multiplo y no esta")) +
+                        (isOne(m_o.noMul)
+                             ? QStringLiteral("no es un título individual sin minimo ni multiplo y esta ")
+                             : QStringLiteral("es un título individual sin minimo ni multiplo y no esta")) +
                         QStringLiteral(" identificada de esa forma ...Verifique");
              },
              focus},
@@ -249,7 +252,8 @@ private:
              },
              [this] {
                  return QStringLiteral("La emisión ") +
-                        (shares() ? QStringLiteral("no es de Renta Variable y esta") : QStringLiteral("no es de Renta Fija y esta")) +
+                        (shares() ? QStringLiteral("no es de Renta Variable y esta")
+                                  : QStringLiteral("no es de Renta Fija y esta")) +
                         QStringLiteral(" identificada de esa forma ...Verifique");
              },
              focus},
@@ -339,7 +343,10 @@ private:
         return true;
     }
 
-    QString maturityOwner() const { return isOne(m_o.tIndv) ? QStringLiteral("del título individual") : QStringLiteral("de la emisión"); }
+    QString maturityOwner() const
+    {
+        return isOne(m_o.tIndv) ? QStringLiteral("del título individual") : QStringLiteral("de la emisión");
+    }
 
     StepTest amortisation(const QDate &start)
     {
@@ -500,8 +507,9 @@ private:
                            (ltValue(m_o.precio, m_o.prcmin) || gtValue(m_o.precio, m_o.prcmax)));
              },
              [this] {
-                 return QStringLiteral("Precio fuera de la banda de precios [") + priceText(numberOf(m_o.prcmin), m_o.codmer) +
-                        QStringLiteral(" - ") + priceText(numberOf(m_o.prcmax), m_o.codmer) + QStringLiteral("] ...Verifique");
+                 return QStringLiteral("Precio fuera de la banda de precios [") +
+                        priceText(numberOf(m_o.prcmin), m_o.codmer) + QStringLiteral(" - ") +
+                        priceText(numberOf(m_o.prcmax), m_o.codmer) + QStringLiteral("] ...Verifique");
              },
              focus},
             {50,

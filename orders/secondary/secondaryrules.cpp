@@ -110,7 +110,9 @@ std::optional<Refusal> agreesWithThePriming(const SecondaryForm &form, const Sec
 {
     const bool variable = outcome.issue.data.tipren.toString() == QLatin1String("V");
     const auto disagree = [](const QString &middle) {
-        return Refusal{QStringLiteral("La emisión ") + middle + QStringLiteral(" identificada de esa forma ...Verifique"), OnRefusal::Keep};
+        return Refusal{QStringLiteral("La emisión ") + middle +
+                           QStringLiteral(" identificada de esa forma ...Verifique"),
+                       OnRefusal::Keep};
     };
     if (is(form.codmer, "2") && !variable)
         return disagree(QStringLiteral("no es de Renta Variable y esta"));
@@ -176,9 +178,10 @@ Found SelectDatosEmision(SecondaryLookups &lookups, const QString &key, Secondar
     const vaduru::OpenerRules rules{lookups.caption, vaduru::LostDatabaseRule::ThroughErrorRoutine, false, {}};
     if (!vaduru::openRecordset(
             lookups.connection.connection(), rows,
-            QStringLiteral("SELECT tqx_codtit, tqx_cserie, tqx_tiptit, tqx_peramo, tqx_coloca, tqx_tipren, tqx_f_emis, "
-                 "tqx_f_vent, tqx_codemi, tqx_tiptas, CASE WHEN tqx_tipren = 'V' THEN 0 WHEN tqx_f_vent IS NULL "
-                 "THEN 1 ELSE 0 END AS t_indv FROM vqx_tit_esp WHERE tqx_codtit || tqx_cserie = ? AND tqx_estado = ?"),
+            QStringLiteral(
+                "SELECT tqx_codtit, tqx_cserie, tqx_tiptit, tqx_peramo, tqx_coloca, tqx_tipren, tqx_f_emis, "
+                "tqx_f_vent, tqx_codemi, tqx_tiptas, CASE WHEN tqx_tipren = 'V' THEN 0 WHEN tqx_f_vent IS NULL "
+                "THEN 1 ELSE 0 END AS t_indv FROM vqx_tit_esp WHERE tqx_codtit || tqx_cserie = ? AND tqx_estado = ?"),
             {key, QStringLiteral("A")}, rules))
         return Found::Failed;
     if (rows.isEmpty())
@@ -235,7 +238,8 @@ SecondaryIssueOutcome validateSecondaryIssue(const SecondaryForm &form, Secondar
         return outcome;
     outcome.newEntry = true;
     outcome.noMul = outcome.issue.individualTitle == 1 && outcome.mulneg == 0 && outcome.monmin == 0 ? 1 : 0;
-    outcome.codmer = outcome.issue.data.tipren.toString() == QLatin1String("V") ? QStringLiteral("2") : QStringLiteral("s");
+    outcome.codmer =
+        outcome.issue.data.tipren.toString() == QLatin1String("V") ? QStringLiteral("2") : QStringLiteral("s");
     return outcome;
 }
 
@@ -408,8 +412,9 @@ FieldOutcome validateSecondaryPrice(const SecondaryForm &form, SecondaryLookups 
     const bool below = hasValue(form.prcmin) && price < numberOf(form.prcmin);
     const bool above = hasValue(form.prcmax) && price > numberOf(form.prcmax);
     if (bandApplies && (below || above))
-        return refuse(QStringLiteral("Precio fuera de la banda de precios [") + priceText(numberOf(form.prcmin), form.codmer) +
-                      QStringLiteral(" - ") + priceText(numberOf(form.prcmax), form.codmer) + QStringLiteral("] ...Verifique"));
+        return refuse(QStringLiteral("Precio fuera de la banda de precios [") +
+                      priceText(numberOf(form.prcmin), form.codmer) + QStringLiteral(" - ") +
+                      priceText(numberOf(form.prcmax), form.codmer) + QStringLiteral("] ...Verifique"));
     double cap = 0;
     const Found capped = ObtenerPrecioPrimario(lookups.connection, form.valorx, cap);
     if (capped == Found::Failed) {

@@ -34,10 +34,11 @@ bool BuscarCasa(vaduru::WindowConnection &connection, const QString &house)
     if (house.isEmpty())
         return false;
     db::Recordset rows;
-    return connection.gOpenRSVentana(rows,
-                                     QStringLiteral("SELECT tmv_nomcor FROM tmv_casas WHERE tmv_codcas = ? AND tmv_codtin = ? "
-                                          "AND tmv_estado = ?"),
-                                     {house, QStringLiteral("C"), QStringLiteral("S")}) &&
+    return connection.gOpenRSVentana(
+               rows,
+               QStringLiteral("SELECT tmv_nomcor FROM tmv_casas WHERE tmv_codcas = ? AND tmv_codtin = ? "
+                              "AND tmv_estado = ?"),
+               {house, QStringLiteral("C"), QStringLiteral("S")}) &&
            rows.recordCount() > 0;
 }
 
@@ -46,10 +47,11 @@ Found SelectCasa(vaduru::WindowConnection &connection, const QString &house)
     if (house.isEmpty())
         return Found::No;
     db::Recordset rows;
-    if (!connection.gOpenRSVentana(rows,
-                                   QStringLiteral("SELECT tmv_nomcor FROM tmv_casas WHERE tmv_codcas = ? AND tmv_codtin = ? "
-                                        "AND tmv_estado = ?"),
-                                   {house, QStringLiteral("C"), QStringLiteral("S")}))
+    if (!connection.gOpenRSVentana(
+            rows,
+            QStringLiteral("SELECT tmv_nomcor FROM tmv_casas WHERE tmv_codcas = ? AND tmv_codtin = ? "
+                           "AND tmv_estado = ?"),
+            {house, QStringLiteral("C"), QStringLiteral("S")}))
         return Found::Failed;
     return rows.isEmpty() ? Found::No : Found::Yes;
 }
@@ -57,7 +59,8 @@ Found SelectCasa(vaduru::WindowConnection &connection, const QString &house)
 Found SelectAgente(vaduru::WindowConnection &connection, const QString &user, const QString &house, bool modification,
                    Agent &agent)
 {
-    QString sql = QStringLiteral("SELECT seg_codcas AS Casa, seg_codacb AS Agente FROM seg_usuario WHERE seg_estado = ? "
+    QString sql =
+        QStringLiteral("SELECT seg_codcas AS Casa, seg_codacb AS Agente FROM seg_usuario WHERE seg_estado = ? "
                        "AND seg_codgrp IN (SELECT tqx_codgrp FROM tqx_grupo_rol WHERE tqx_modulo = ? "
                        "AND tqx_acceso = ?) AND seg_codusu = ?");
     QVariantList params{QStringLiteral("A"), QStringLiteral("O"), QStringLiteral("C"), user};
@@ -92,10 +95,11 @@ bool BuscarAgente(vaduru::WindowConnection &connection, const QString &user, QSt
 Found SelectHabilita(vaduru::WindowConnection &connection, const QString &house, const QString &user, Rights &rights)
 {
     db::Recordset rows;
-    if (!openUnder(connection, rows,
-                   QStringLiteral("SELECT tqx_titex1, tqx_titex2, tqx_repacc, tqx_negafp, tqx_opegar FROM tqx_habil_tiex "
-                        "WHERE tqx_codcas = ? AND tqx_codusu = ?"),
-                   {house, user}, QStringLiteral("SelectHabilita")))
+    if (!openUnder(
+            connection, rows,
+            QStringLiteral("SELECT tqx_titex1, tqx_titex2, tqx_repacc, tqx_negafp, tqx_opegar FROM tqx_habil_tiex "
+                           "WHERE tqx_codcas = ? AND tqx_codusu = ?"),
+            {house, user}, QStringLiteral("SelectHabilita")))
         return Found::Failed;
     if (rows.isEmpty())
         return Found::No;

@@ -23,8 +23,8 @@ const QString kAmortisationOrigin = QStringLiteral("Hay_Amortizacion");
 std::optional<bool> secondaryAmortisation(vaduru::WindowConnection &connection, const AmortisationWindow &window)
 {
     db::Recordset days;
-    if (!openUnder(connection, days, QStringLiteral("SELECT fqx_dias_real(?, ?) AS diax FROM dual"), {window.start, window.term},
-                   kAmortisationOrigin) ||
+    if (!openUnder(connection, days, QStringLiteral("SELECT fqx_dias_real(?, ?) AS diax FROM dual"),
+                   {window.start, window.term}, kAmortisationOrigin) ||
         days.isEmpty())
         return std::nullopt;
     days.moveFirst();
@@ -34,8 +34,8 @@ std::optional<bool> secondaryAmortisation(vaduru::WindowConnection &connection, 
     db::Recordset rows;
     if (!openUnder(connection, rows,
                    QStringLiteral("SELECT DISTINCT tqx_fecpam FROM vqx_multiplo2 WHERE tqx_codtit || tqx_cserie = ? "
-                        "AND tqx_peramo IS NOT NULL AND tqx_peramo <> ? AND tqx_fecpam BETWEEN ? AND ? "
-                        "ORDER BY tqx_fecpam"),
+                                  "AND tqx_peramo IS NOT NULL AND tqx_peramo <> ? AND tqx_fecpam BETWEEN ? AND ? "
+                                  "ORDER BY tqx_fecpam"),
                    {window.key, QStringLiteral("5"), window.today.addDays(1), last}, kAmortisationOrigin))
         return std::nullopt;
     for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
@@ -52,11 +52,12 @@ std::optional<bool> repoAmortisation(vaduru::WindowConnection &connection, const
     if (window.parPA != QLatin1String("S"))
         return false;
     db::Recordset rows;
-    if (!openUnder(connection, rows,
-                   QStringLiteral("SELECT DISTINCT tqx_fecpam FROM vqx_amortiza WHERE tqx_codtit || tqx_cserie = ? "
-                        "AND tqx_peramo IS NOT NULL AND tqx_peramo <> ? AND tqx_fecpam > ? AND tqx_fecpam < ? "
-                        "ORDER BY tqx_fecpam"),
-                   {window.key, QStringLiteral("5"), window.start, window.end}, kAmortisationOrigin))
+    if (!openUnder(
+            connection, rows,
+            QStringLiteral("SELECT DISTINCT tqx_fecpam FROM vqx_amortiza WHERE tqx_codtit || tqx_cserie = ? "
+                           "AND tqx_peramo IS NOT NULL AND tqx_peramo <> ? AND tqx_fecpam > ? AND tqx_fecpam < ? "
+                           "ORDER BY tqx_fecpam"),
+            {window.key, QStringLiteral("5"), window.start, window.end}, kAmortisationOrigin))
         return std::nullopt;
     for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
         const QDate payment = rows.date(QStringLiteral("tqx_fecpam"));
@@ -80,8 +81,8 @@ Found SelectBandaPrecios(vaduru::WindowConnection &connection, const QString &or
 {
     db::Recordset rows;
     if (!openUnder(connection, rows,
-                   QStringLiteral("SELECT tqx_prcini, tqx_prcfin FROM vqx_precios WHERE tqx_codtit || tqx_cserie = ?"), {key},
-                   origin))
+                   QStringLiteral("SELECT tqx_prcini, tqx_prcfin FROM vqx_precios WHERE tqx_codtit || tqx_cserie = ?"),
+                   {key}, origin))
         return Found::Failed;
     if (rows.isEmpty())
         return Found::No;
@@ -137,8 +138,8 @@ Found SelectTituloIndividual(vaduru::WindowConnection &connection, const QString
     if (rows.isEmpty())
         return Found::No;
     rows.moveFirst();
-    title = {rows.value(QStringLiteral("tasvig")), rows.date(QStringLiteral("fecven")), rows.value(QStringLiteral("period")),
-             yearBasis ? rows.value(QStringLiteral("dv")) : QVariant()};
+    title = {rows.value(QStringLiteral("tasvig")), rows.date(QStringLiteral("fecven")),
+             rows.value(QStringLiteral("period")), yearBasis ? rows.value(QStringLiteral("dv")) : QVariant()};
     return Found::Yes;
 }
 

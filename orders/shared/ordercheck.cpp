@@ -70,13 +70,14 @@ std::optional<std::pair<int, QString>> fundAccountType(const QString &sector, co
                                                        const QString &house, const QString &ctatcu)
 {
     if (is(sector, "07") && ctacli != house && !is(ctatcu, "01"))
-        return std::make_pair(0,
-                              QStringLiteral("El tipo de cuenta debe de ser 01 para el Sector Economico declarado...Verifique"));
+        return std::make_pair(
+            0, QStringLiteral("El tipo de cuenta debe de ser 01 para el Sector Economico declarado...Verifique"));
     if (is(sector, "07") && ctacli == house && !is(ctatcu, "03"))
-        return std::make_pair(1,
-                              QStringLiteral("El tipo de cuenta debe de ser 03 para el Sector Economico declarado...Verifique"));
+        return std::make_pair(
+            1, QStringLiteral("El tipo de cuenta debe de ser 03 para el Sector Economico declarado...Verifique"));
     if ((is(sector, "40") || is(sector, "41")) && !fundTypeFits(sector, ctacli, house, ctatcu))
-        return std::make_pair(2, QStringLiteral("El Sector Economico no corresponde al tipo de cuenta declarada ...Verifique"));
+        return std::make_pair(
+            2, QStringLiteral("El Sector Economico no corresponde al tipo de cuenta declarada ...Verifique"));
     return std::nullopt;
 }
 
@@ -101,8 +102,10 @@ std::function<QString()> wordedAlike(const SideWord &word, const char *seller, c
 
 QString houseRightText(HouseTitle title, const char *what)
 {
-    return (title == HouseTitle::Capitalised ? QStringLiteral("La Casa Corredora") : QStringLiteral("La Casa corredora")) +
-           QStringLiteral(" no esta autorizada a operar con ") + QString::fromUtf8(what) + QStringLiteral(" ... Verifique ");
+    return (title == HouseTitle::Capitalised ? QStringLiteral("La Casa Corredora")
+                                             : QStringLiteral("La Casa corredora")) +
+           QStringLiteral(" no esta autorizada a operar con ") + QString::fromUtf8(what) +
+           QStringLiteral(" ... Verifique ");
 }
 
 } // namespace
@@ -163,8 +166,9 @@ CheckStep sixDigits(int number, const SideFields &side, const SideWord &word, QS
 
 CheckStep housePrefix(int number, const SideFields &side, const QString &house, const SideWord &word, QStringList focus)
 {
-    const QString opening = word.crossBuyer ? QStringLiteral("El Cliente casa debe de iniciar con ")
-                                            : QStringLiteral("El Cliente casa que %1 debe de iniciar con ").arg(word.word);
+    const QString opening = word.crossBuyer
+                                ? QStringLiteral("El Cliente casa debe de iniciar con ")
+                                : QStringLiteral("El Cliente casa que %1 debe de iniciar con ").arg(word.word);
     return {number, [side, house] { return refusesWhen(!side.codcli.isEmpty() && side.codcli.left(2) != house); },
             fixed(opening + house + QStringLiteral(" ...Verifique")), std::move(focus)};
 }
@@ -208,9 +212,10 @@ CheckStep registeredAccount(int number, ClientLookups &clients, const SideFields
             return refusesWhen(unknown == UnknownClient::Refused);
         return answerOf(clients.account({side.codcli, side.codsec, side.ctacli, side.ctacod, side.ctatcu}), Found::No);
     };
-    const QString message = word.crossBuyer ? QStringLiteral("La información del cliente casa no corresponde ...Verifique")
-                                            : QStringLiteral("La información del cliente ") + side.codcli +
-                                                  QStringLiteral(" no corresponde con la registrada ...Verifique");
+    const QString message = word.crossBuyer
+                                ? QStringLiteral("La información del cliente casa no corresponde ...Verifique")
+                                : QStringLiteral("La información del cliente ") + side.codcli +
+                                      QStringLiteral(" no corresponde con la registrada ...Verifique");
     return {number, test, fixed(message), std::move(focus)};
 }
 
@@ -316,7 +321,7 @@ CheckStep ownAccountAgainstPortfolio(int number, const SideFields &seller, const
                                    (is(buyer.codsec, "02") && is(seller.codsec, "01")));
             },
             fixed(QStringLiteral("La operacion no se puede realizar entre Cuenta Propia y Cuenta de Admon de Cartera "
-                       "...Verifique")),
+                                 "...Verifique")),
             std::move(focus)};
 }
 

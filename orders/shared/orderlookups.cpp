@@ -41,8 +41,9 @@ void readIssueRow(const db::Recordset &rows, IssueData &data)
 std::optional<QStringList> DatabaseOrderLookups::completingSeries(const QString &codtit, const QString &modality)
 {
     QString sql = QStringLiteral("SELECT tqx_cserie FROM vqx_tit_esp WHERE tqx_codtit = ? AND tqx_cserie IN (?, ?, ?) "
-                       "AND tqx_estado = ?");
-    QVariantList params{codtit, QStringLiteral("---"), QStringLiteral("UN"), QStringLiteral("PUT"), QStringLiteral("A")};
+                                 "AND tqx_estado = ?");
+    QVariantList params{codtit, QStringLiteral("---"), QStringLiteral("UN"), QStringLiteral("PUT"),
+                        QStringLiteral("A")};
     if (!modality.isEmpty()) {
         sql += QStringLiteral(" AND tqx_modneg = ?");
         params << modality.toUpper();
@@ -60,11 +61,11 @@ std::optional<QStringList> DatabaseOrderLookups::completingSeries(const QString 
 Found DatabaseOrderLookups::issue(const QString &key, const QString &modality, IssueData &data)
 {
     db::Recordset rows;
-    const QString sql =
-        QStringLiteral("SELECT tqx_codtit, tqx_cserie, tqx_tiptit, tqx_coloca, tqx_tipren, "
-             "CASE WHEN tqx_tipren = 'V' THEN tqx_no_tit ELSE tqx_dispob END AS tqx_dispob, tqx_f_emis, tqx_f_colo, "
-             "tqx_precio, tqx_colcas, tqx_f_vent, tqx_codemi FROM vqx_tit_esp "
-             "WHERE tqx_codtit || tqx_cserie = ? AND tqx_estado = ? AND tqx_modneg = ?");
+    const QString sql = QStringLiteral(
+        "SELECT tqx_codtit, tqx_cserie, tqx_tiptit, tqx_coloca, tqx_tipren, "
+        "CASE WHEN tqx_tipren = 'V' THEN tqx_no_tit ELSE tqx_dispob END AS tqx_dispob, tqx_f_emis, tqx_f_colo, "
+        "tqx_precio, tqx_colcas, tqx_f_vent, tqx_codemi FROM vqx_tit_esp "
+        "WHERE tqx_codtit || tqx_cserie = ? AND tqx_estado = ? AND tqx_modneg = ?");
     if (!open(rows, sql, {key, QStringLiteral("A"), modality.toUpper()}))
         return Found::Failed;
     if (rows.isEmpty())
@@ -142,8 +143,8 @@ Found DatabaseOrderLookups::maximumValidity(const QDate &maturity, int term, QVa
 std::optional<int> DatabaseOrderLookups::calendarDays(int businessDays)
 {
     db::Recordset rows;
-    if (!open(rows, QStringLiteral("SELECT fqx_dias_real(?, ?) AS diax FROM dual"), {vaduru::gFechaServidor.date(), businessDays},
-              QStringLiteral("SelectDiasReales")))
+    if (!open(rows, QStringLiteral("SELECT fqx_dias_real(?, ?) AS diax FROM dual"),
+              {vaduru::gFechaServidor.date(), businessDays}, QStringLiteral("SelectDiasReales")))
         return std::nullopt;
     if (rows.isEmpty())
         return std::nullopt;
@@ -171,7 +172,7 @@ Found DatabaseOrderLookups::multiples(const QString &key, Multiples &multiples)
     db::Recordset rows;
     if (!open(rows,
               QStringLiteral("SELECT tqx_mulkav, tqx_minkav, tqx_mulamo, tqx_minamo FROM vqx_multiplo2 "
-                   "WHERE tqx_codtit || tqx_cserie = ?"),
+                             "WHERE tqx_codtit || tqx_cserie = ?"),
               {key}))
         return Found::Failed;
     if (rows.isEmpty())
@@ -198,7 +199,7 @@ std::optional<bool> DatabaseOrderLookups::amortisationWithin(const QString &key,
     db::Recordset rows;
     if (!open(rows,
               QStringLiteral("SELECT tqx_mulamo, tqx_minamo FROM vqx_multiplo2 WHERE tqx_codtit || tqx_cserie = ? "
-                   "AND tqx_peramo IS NOT NULL AND tqx_peramo <> ? AND tqx_fecpam BETWEEN ? AND ?"),
+                             "AND tqx_peramo IS NOT NULL AND tqx_peramo <> ? AND tqx_fecpam BETWEEN ? AND ?"),
               {key, QStringLiteral("5"), today.addDays(1), settlement}))
         return std::nullopt;
     return rows.recordCount() > 0;

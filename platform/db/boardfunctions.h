@@ -12,7 +12,10 @@ class StatementCache {
 public:
     enum Slot { AdjustmentUnit, EarliestOperatorType, Holiday, T0Cutoff, PrimarySales, PrimaryPrice, SlotCount };
 
-    explicit StatementCache(sqlite3 *handle) : m_handle(handle) {}
+    explicit StatementCache(sqlite3 *handle)
+        : m_handle(handle)
+    {
+    }
     ~StatementCache() { release(); }
     StatementCache(const StatementCache &) = delete;
     StatementCache &operator=(const StatementCache &) = delete;

@@ -99,7 +99,10 @@ bool isNull(sqlite3_value *value)
 // guess.
 class Holidays {
 public:
-    explicit Holidays(sqlite3_context *context) : m_context(context) {}
+    explicit Holidays(sqlite3_context *context)
+        : m_context(context)
+    {
+    }
 
     bool operator()(const QDate &day)
     {
@@ -287,8 +290,8 @@ void difFecha(sqlite3_context *context, int, sqlite3_value **argv)
         sqlite3_result_null(context);
         return;
     }
-    sqlite3_result_int(context, calendar::daysBetween(from, to, sqlite3_value_int(argv[2]) == 1,
-                                                      calendar::YearBasis(basis)));
+    sqlite3_result_int(context,
+                       calendar::daysBetween(from, to, sqlite3_value_int(argv[2]) == 1, calendar::YearBasis(basis)));
 }
 
 } // namespace db

@@ -83,9 +83,9 @@ void fqxMinutosDesde(sqlite3_context *context, int, sqlite3_value **argv)
     }
     // Both are wall-clock texts: their difference is taken as such, without a time zone.
     const QDateTime now = minuteOf(serverNow(context));
-    sqlite3_result_int64(context, QDateTime(since.date(), since.time(), Qt::UTC)
-                                          .secsTo(QDateTime(now.date(), now.time(), Qt::UTC)) /
-                                      60);
+    sqlite3_result_int64(
+        context,
+        QDateTime(since.date(), since.time(), Qt::UTC).secsTo(QDateTime(now.date(), now.time(), Qt::UTC)) / 60);
 }
 
 // fqx_desclave(numero, posicion, fecha, clave): one character of the database account's password.
@@ -107,14 +107,21 @@ struct FunctionEntry {
 
 // One line per database function; the PL/pgSQL twin carries the same name.
 const FunctionEntry kFunctions[] = {
-    {"fqx_ahora", 0, false, fqxAhora},      {"fqx_ajuste_total", 2, false, fqxAjusteTotal},
-    {"fqx_desclave", 4, true, fqxDesclave}, {"fqx_hoy", 0, false, fqxHoy},
-    {"fqx_hora", 0, false, fqxHora},        {"fqx_tipo_ope", 3, false, fqxTipoOpe},
+    {"fqx_ahora", 0, false, fqxAhora},
+    {"fqx_ajuste_total", 2, false, fqxAjusteTotal},
+    {"fqx_desclave", 4, true, fqxDesclave},
+    {"fqx_hoy", 0, false, fqxHoy},
+    {"fqx_hora", 0, false, fqxHora},
+    {"fqx_tipo_ope", 3, false, fqxTipoOpe},
     {"fqx_minutos_desde", 1, false, fqxMinutosDesde},
-    {"fqx_dias_real", 2, false, fqxDiasReal}, {"fqx_calculos_f", 2, false, fqxCalculosF},
-    {"fqx_calculos_v", 2, false, fqxCalculosV}, {"fqx_valida_ht", 0, false, fqxValidaHt},
-    {"fqx_cuenta_primario", 1, false, fqxCuentaPrimario}, {"fqx_fecha_liquidacion", 2, false, fqxFechaLiquidacion},
-    {"fqx_precio_primario", 1, false, fqxPrecioPrimario}, {"dif_fecha", 4, true, difFecha},
+    {"fqx_dias_real", 2, false, fqxDiasReal},
+    {"fqx_calculos_f", 2, false, fqxCalculosF},
+    {"fqx_calculos_v", 2, false, fqxCalculosV},
+    {"fqx_valida_ht", 0, false, fqxValidaHt},
+    {"fqx_cuenta_primario", 1, false, fqxCuentaPrimario},
+    {"fqx_fecha_liquidacion", 2, false, fqxFechaLiquidacion},
+    {"fqx_precio_primario", 1, false, fqxPrecioPrimario},
+    {"dif_fecha", 4, true, difFecha},
     {"fqx_cuenta_particion", 3, false, fqxCuentaParticion},
     {"fqx_cuenta_particion2", 3, false, fqxCuentaParticion2},
     {"fqx_max_numorp", 1, false, fqxMaxNumorp},
@@ -122,7 +129,8 @@ const FunctionEntry kFunctions[] = {
 
 } // namespace
 
-SqliteFunctions::SqliteFunctions(sqlite3 *handle) : m_statements(std::make_unique<StatementCache>(handle))
+SqliteFunctions::SqliteFunctions(sqlite3 *handle)
+    : m_statements(std::make_unique<StatementCache>(handle))
 {
     for (const FunctionEntry &entry : kFunctions) {
         const int flags = SQLITE_UTF8 | (entry.deterministic ? SQLITE_DETERMINISTIC : 0);

@@ -199,7 +199,8 @@ private:
             m_window->frameGeometry().topLeft() == m_placed)
             return false;
         ++m_corrections;
-        QMetaObject::invokeMethod(this, [this] { settle(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { settle(); }, Qt::QueuedConnection);
         return false;
     }
 

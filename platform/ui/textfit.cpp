@@ -26,8 +26,8 @@ int labelRoom(const QLabel &label)
 bool isPlainCaption(const QLabel &label)
 {
     return !label.text().isEmpty() && label.pixmap().isNull() && !label.wordWrap() &&
-           label.textFormat() != Qt::RichText && !(label.textFormat() == Qt::AutoText && Qt::mightBeRichText(label.text())) &&
-           !label.text().contains(u'\n');
+           label.textFormat() != Qt::RichText &&
+           !(label.textFormat() == Qt::AutoText && Qt::mightBeRichText(label.text())) && !label.text().contains(u'\n');
 }
 
 } // namespace

@@ -286,17 +286,17 @@ void TestAuctionWindow::listAndPanelOfTheFamily()
     }
     // In the font on screen every caption ends before the value beside it.
     const QList<QPair<int, QLabel *>> captionsAndValues = {
-        {18, window->CODME2}, {19, window->MODNE2}, {0, window->NUMSU2}, {1, window->VALORX},  {3, window->PROPIE},
-        {4, window->VALNO2},  {6, window->MONAC2},  {7, window->MULNE2}, {8, window->MONNU2},  {10, window->TN_SU2},
-        {11, window->MONPA2}, {12, window->POSAP2}, {9, window->CODMIA}, {17, window->POSPU2}, {16, window->PHACI2},
-        {2, window->PLAORD},
+        {18, window->CODME2}, {19, window->MODNE2}, {0, window->NUMSU2},  {1, window->VALORX},
+        {3, window->PROPIE},  {4, window->VALNO2},  {6, window->MONAC2},  {7, window->MULNE2},
+        {8, window->MONNU2},  {10, window->TN_SU2}, {11, window->MONPA2}, {12, window->POSAP2},
+        {9, window->CODMIA},  {17, window->POSPU2}, {16, window->PHACI2}, {2, window->PLAORD},
     };
     for (const auto &[index, value] : captionsAndValues) {
         const QLabel *caption = window->LblEtiqueta[index];
         const int textWidth = caption->fontMetrics().horizontalAdvance(caption->text());
         // A right-aligned caption draws its text against its box's right edge.
-        const int textEnd = caption->alignment() & Qt::AlignRight ? caption->x() + caption->width()
-                                                                   : caption->x() + textWidth;
+        const int textEnd =
+            caption->alignment() & Qt::AlignRight ? caption->x() + caption->width() : caption->x() + textWidth;
         QVERIFY2(textEnd < value->x() && caption->width() >= textWidth, qPrintable(caption->text()));
     }
 }

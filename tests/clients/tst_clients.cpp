@@ -187,8 +187,7 @@ void TestClients::clickNode(frmOBRIX610000b *screen, const QString &text)
     QTest::mouseClick(screen->TV->viewport(), Qt::LeftButton, {}, place.center());
 }
 
-void TestClients::runDialog(const std::function<void()> &command,
-                            const std::function<void(frmOBRIX610001b *)> &drive)
+void TestClients::runDialog(const std::function<void()> &command, const std::function<void(frmOBRIX610001b *)> &drive)
 {
     ui::setModalDriver([drive](QDialog *dialog) {
         auto *detail = static_cast<frmOBRIX610001b *>(dialog);
@@ -270,9 +269,9 @@ void TestClients::houseWithoutClients()
     clickNode(screen, utf8("<< Vacío >>"));
     screen->changeClient();
     screen->deleteClient();
-    QCOMPARE(m_messages->texts(), (QStringList{"Cliente no esta disponible ...Verifique",
-                                               utf8("El cliente no está disponible ...Verifique"),
-                                               utf8("El cliente no está disponible ...Verifique")}));
+    QCOMPARE(m_messages->texts(),
+             (QStringList{"Cliente no esta disponible ...Verifique", utf8("El cliente no está disponible ...Verifique"),
+                          utf8("El cliente no está disponible ...Verifique")}));
     QCOMPARE(m_messages->last().title, utf8("Atención"));
     QCOMPARE(m_messages->last().icon, ui::Icon::Exclamation);
 }
@@ -550,8 +549,8 @@ void TestClients::addAccount()
     QCOMPARE(m_messages->texts(), message.isEmpty() ? QStringList{} : QStringList{message});
     QCOMPARE(dialog->LV->rowCount(), message.isEmpty() ? 2 : 1);
     if (message.isEmpty())
-        QCOMPARE(listRows(*dialog->LV).last(), QStringLiteral("%1-%2-%3 N %1 %2 %3")
-                                                   .arg(ctacli, ctacod.rightJustified(5, QLatin1Char('0')), ctatcu));
+        QCOMPARE(listRows(*dialog->LV).last(),
+                 QStringLiteral("%1-%2-%3 N %1 %2 %3").arg(ctacli, ctacod.rightJustified(5, QLatin1Char('0')), ctatcu));
     QCOMPARE(listRows(*dialog->LV).first(), QStringLiteral("01-00123-01 S 01 00123 01"));
     // The fields start again from the house, whatever came of the add.
     QCOMPARE(dialog->TDBCta_Cli->text(), QStringLiteral("01"));
@@ -683,14 +682,14 @@ void TestClients::saveChecks()
     entry.sector = sector;
     for (const QString &account : accounts) {
         const QStringList parts = account.split(QLatin1Char(' '));
-        entry.accounts << clients::AccountRow{parts[0] + '-' + parts[1] + '-' + parts[2], parts[3], parts[0],
-                                              parts[1], parts[2]};
+        entry.accounts << clients::AccountRow{parts[0] + '-' + parts[1] + '-' + parts[2], parts[3], parts[0], parts[1],
+                                              parts[2]};
     }
     WindowConnection connection(QStringLiteral("Nuevo Cliente"));
     QVERIFY(connection.ConecVentana());
     const clients::SaveOutcome outcome = clients::saveClient(connection, entry, {"01", operatorType, negAfp});
-    const int stored = m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM tqx_inform_cli WHERE tqx_codcli = '010099'"))
-                           .toInt();
+    const int stored =
+        m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM tqx_inform_cli WHERE tqx_codcli = '010099'")).toInt();
     if (message.isEmpty()) {
         QCOMPARE(outcome.result, clients::SaveResult::Saved);
         QCOMPARE(stored, 1);
@@ -864,8 +863,9 @@ void TestClients::saveFailures()
     QFETCH(QString, message);
     QFETCH(bool, programEnds);
     const QString codcli = newClient ? QStringLiteral("010099") : QStringLiteral("010001");
-    const QString before = rowsOf(*m_db, "SELECT tqx_codcas, tqx_codcli, tqx_ctacod FROM tqx_cuenta_cli ORDER BY 1, 2, 3")
-                               .join(QLatin1Char(','));
+    const QString before =
+        rowsOf(*m_db, "SELECT tqx_codcas, tqx_codcli, tqx_ctacod FROM tqx_cuenta_cli ORDER BY 1, 2, 3")
+            .join(QLatin1Char(','));
     // What another terminal does, or what goes wrong, between the checks and the commit.
     clients::setWriteHookForTesting([&](int statement) {
         if (failure == QLatin1String("client") && statement == 0)
@@ -981,8 +981,8 @@ void TestClients::consultationUserOnlyReads()
         QVERIFY2(!button->isEnabled(), qPrintable(button->objectName()));
     dialog->TDBCtaCli->setText(QStringLiteral("010099"));
     dialog->TDBSector->setText(QStringLiteral("05"));
-    clients::appendAccount(*dialog->LV, clients::accountRow(QStringLiteral("01"), QStringLiteral("13"),
-                                                            QStringLiteral("01"), true));
+    clients::appendAccount(*dialog->LV,
+                           clients::accountRow(QStringLiteral("01"), QStringLiteral("13"), QStringLiteral("01"), true));
     dialog->cmdSalvar_Click();
     QTest::keyClick(dialog->TDBComi[0], Qt::Key_F10);
     QCOMPARE(m_messages->count(), 0);

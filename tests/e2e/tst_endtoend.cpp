@@ -371,7 +371,8 @@ void TestEndToEnd::prepareDataFolder()
 // that day, so that no road meets a weekend or a holiday whatever day the suite runs.
 void TestEndToEnd::createDemoForABusinessDay(const QString &settings)
 {
-    const QStringList create{QStringLiteral("create"), QStringLiteral("--settings"), settings, QStringLiteral("--demo")};
+    const QStringList create{QStringLiteral("create"), QStringLiteral("--settings"), settings,
+                             QStringLiteral("--demo")};
     QString output;
     QVERIFY2(runTool(binary("dud2-dbtool"), create, &output), qPrintable(output));
     QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("e2e"));
@@ -913,10 +914,11 @@ void TestEndToEnd::checkOrderAtTheExchange()
     QVERIFY(rows.exec(QStringLiteral("SELECT tqx_suceso, tqx_tiplog, tqx_orilog FROM tqx_log_cliente "
                                      "WHERE tqx_suceso LIKE 'Ingreso de orden%'")));
     QVERIFY(rows.next());
-    QVERIFY2(
-        rows.value(0).toString().startsWith(QStringLiteral(
-            "Ingreso de orden de compra de primario normal para calzar con orden de venta No 1002 del ") + demoDay),
-        qPrintable(rows.value(0).toString()));
+    QVERIFY2(rows.value(0).toString().startsWith(
+                 QStringLiteral(
+                     "Ingreso de orden de compra de primario normal para calzar con orden de venta No 1002 del ") +
+                 demoDay),
+             qPrintable(rows.value(0).toString()));
     QCOMPARE(rows.value(1).toString(), QStringLiteral("1"));
     QCOMPARE(rows.value(2).toString(), QStringLiteral(" KAV - MPrimario - Ingreso Compra Normal"));
     QVERIFY(!rows.next());
@@ -1021,8 +1023,9 @@ void TestEndToEnd::validityTypedAsDigitsIsADate()
     QVERIFY2(m_desktop.waitForNoWindow(kSecondarySale, kWindowMs), situation("the sale stayed open").constData());
     const QList<testing::JournalEntry> sent = ordersSince(before);
     QCOMPARE(sent.size(), 1);
-    QCOMPARE(sent[0].record.mid(42, 1), QByteArray("V"));                                   // tipord
-    QCOMPARE(sent[0].record.mid(119, 11), m_demoDay.toString(QStringLiteral("dd/MM/yyyy")).toLatin1().leftJustified(11, ' ')); // fecven
+    QCOMPARE(sent[0].record.mid(42, 1), QByteArray("V")); // tipord
+    QCOMPARE(sent[0].record.mid(119, 11),
+             m_demoDay.toString(QStringLiteral("dd/MM/yyyy")).toLatin1().leftJustified(11, ' ')); // fecven
     // The refusal, and nothing more.
     QCOMPARE(boxesShown().size(), boxesBefore + 1);
     STEP(leaveMarket(mainWindow));
@@ -1819,8 +1822,8 @@ void TestEndToEnd::commandsActOnTheHighlightedOffer()
     QVERIFY(m_desktop.keys({QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down")}));
     // The repaint follows the key; the screen is read until the mark has left the first row.
     const auto markedTop = [&] {
-        const auto band = highlightedBand(shot(QStringLiteral("60-administration-after-down-three-times"), *administration),
-                                          kEmptyColumnX);
+        const auto band = highlightedBand(
+            shot(QStringLiteral("60-administration-after-down-three-times"), *administration), kEmptyColumnX);
         return band ? band->first : -1;
     };
     int top = markedTop();
@@ -2198,9 +2201,9 @@ std::optional<WindowPlace> TestEndToEnd::waitForFrame(WindowId window, const QRe
     const QDeadlineTimer deadline(10000);
     do {
         place = m_desktop.placeOf(window);
-    } while ((!place || place->frameExtents.isNull() || place->frame().size() != size ||
-              !screen.contains(place->frame())) &&
-             !deadline.hasExpired() && (QTest::qWait(100), true));
+    } while (
+        (!place || place->frameExtents.isNull() || place->frame().size() != size || !screen.contains(place->frame())) &&
+        !deadline.hasExpired() && (QTest::qWait(100), true));
     return place;
 }
 
@@ -2664,7 +2667,8 @@ void TestEndToEnd::offerAdministrationOpensWholeAtItsSize()
                                 .arg(place ? describe(*place) : QStringLiteral("no place"))));
         QVERIFY(m_desktop.activate(*administration));
         QVERIFY(m_desktop.keys({QStringLiteral("Escape")}));
-        QVERIFY2(m_desktop.waitForNoWindow(title, kWindowMs), situation("Esc left the administration open").constData());
+        QVERIFY2(m_desktop.waitForNoWindow(title, kWindowMs),
+                 situation("Esc left the administration open").constData());
     }
     leaveMarket(mainWindow);
     signOff();
@@ -2783,10 +2787,11 @@ void TestEndToEnd::demoOfAnEarlierDayModifiesAnOfferOfToday()
     const auto backToTheDemoDay = qScopeGuard([this] { pinServerClock(m_demoDay); });
     STEP(pinServerClock(day));
     QString output;
-    QVERIFY2(runTool(binary("dud2-dbtool"),
-                     {QStringLiteral("today"), QStringLiteral("--settings"), m_data.filePath(QStringLiteral("dud2.ini"))},
-                     &output),
-             qPrintable(output));
+    QVERIFY2(
+        runTool(binary("dud2-dbtool"),
+                {QStringLiteral("today"), QStringLiteral("--settings"), m_data.filePath(QStringLiteral("dud2.ini"))},
+                &output),
+        qPrintable(output));
     QVERIFY2(output.startsWith(QStringLiteral("made the demo data of ")), qPrintable(output));
     // 1005's row in the list of the house's pending buys, oldest first.
     const int row = onTheDatabase(QStringLiteral("SELECT COUNT(*) FROM vqx_orden_ao WHERE tqx_estado = 'P' AND "

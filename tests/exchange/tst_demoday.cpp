@@ -65,9 +65,9 @@ void TestDemoDay::init()
 int TestDemoDay::rowsOf(const char *table, const char *dateColumn, const QDate &day)
 {
     return m_db
-        ->scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?")
-                     .arg(QLatin1String(table), QLatin1String(dateColumn)),
-                 {day})
+        ->scalar(
+            QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(QLatin1String(table), QLatin1String(dateColumn)),
+            {day})
         .toInt();
 }
 
@@ -135,6 +135,7 @@ void TestDemoDay::anEarlierDemoMovesToTheDemoServerPorts()
 
 void TestDemoDay::everyOfferOfTheHouseModifiesAndWithdraws_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("family");
     QTest::addColumn<QString>("side");
     QTest::addColumn<int>("offers"); // house 01's pending offers of the day on that side
@@ -142,6 +143,7 @@ void TestDemoDay::everyOfferOfTheHouseModifiesAndWithdraws_data()
     QTest::newRow("primary and secondary sales") << "O" << "V" << 9;
     QTest::newRow("repo buys") << "R" << "C" << 3;
     QTest::newRow("repo sales") << "R" << "V" << 3;
+    // clang-format on
 }
 
 // Each offer of the day hands every value its window asks for on to the modification (no "falta

@@ -154,8 +154,8 @@ qint16 sendOrder(const testing::Simulator &simulator, const QString &code, const
     return enviar_orden(orderRecord(code, onTheDay(fields)), simulator.host(), simulator.port(1), 1);
 }
 
-const QStringList kSecondarySell = {u"codope=2"_s,      u"tipord=V"_s,  u"codmer=s"_s,         u"modneg=N"_s,
-                                    u"codtit=BE2031"_s, u"cserie=A"_s,  u"tiptit=BE"_s,        u"plaord=0"_s,
+const QStringList kSecondarySell = {u"codope=2"_s,      u"tipord=V"_s,  u"codmer=s"_s,    u"modneg=N"_s,
+                                    u"codtit=BE2031"_s, u"cserie=A"_s,  u"tiptit=BE"_s,   u"plaord=0"_s,
                                     u"valnom=100000"_s, u"precio=99"_s, u"fecven=today"_s};
 
 QStringList with(QStringList fields, const QStringList &more)
@@ -172,8 +172,8 @@ QStringList with(QStringList fields, const QStringList &more)
 // A take of the sale 1008 of house 02 (300000 of BE2031A at 98.50 in the secondary market).
 QStringList take1008(const QString &amount)
 {
-    return {u"codope=9"_s,         u"numord=1008"_s, u"fecord=today"_s, u"tipord=C"_s,
-            u"codmer=s"_s,         u"modneg=N"_s,    u"codtit=BE2031"_s,     u"cserie=A"_s,
+    return {u"codope=9"_s,         u"numord=1008"_s, u"fecord=today"_s,  u"tipord=C"_s,
+            u"codmer=s"_s,         u"modneg=N"_s,    u"codtit=BE2031"_s, u"cserie=A"_s,
             u"valnom="_s + amount, u"precio=98.5"_s, u"codclc=C010001"_s};
 }
 
@@ -470,9 +470,9 @@ void TestExchangeBook::refusalsChangeNothing()
 
     const QStringList before = bookLines(*m_database);
     // The same previous offer twice: the second finds it gone.
-    const QStringList transfer = {u"codope=2"_s,  u"numord=1080"_s, u"fecord=today"_s, u"tipord=V"_s,
-                                  u"codmer=r"_s,  u"modneg=N"_s,    u"codtit=BE2031"_s,     u"cserie=A"_s,
-                                  u"tiptit=BE"_s, u"plaord=30"_s,   u"valnom=400000"_s,     u"precio=5.2"_s,
+    const QStringList transfer = {u"codope=2"_s,  u"numord=1080"_s, u"fecord=today"_s,  u"tipord=V"_s,
+                                  u"codmer=r"_s,  u"modneg=N"_s,    u"codtit=BE2031"_s, u"cserie=A"_s,
+                                  u"tiptit=BE"_s, u"plaord=30"_s,   u"valnom=400000"_s, u"precio=5.2"_s,
                                   u"condic=P"_s};
     QCOMPARE(sendOrder(*m_simulator, u"OPER01"_s, transfer), 1);
     const QStringList once = bookLines(*m_database);

@@ -385,8 +385,9 @@ void TestMainWindow::reloadsOfTheSessionsKeepTheRunningCount()
     const QDateTime counted(kServerDate, QTime(10, 0, 30));
     fixture.database->pinServerClock(counted);
     fixture.database->exec(
-        QStringLiteral("INSERT INTO tqx_sesion (tqx_fecses, tqx_parmer, tqx_numses, tqx_estado, tqx_parase, tqx_horini, "
-                       "tqx_tietra, tqx_tiedet, tqx_fectra) VALUES (?, 'P', 1, 'A', 240, '09:15:00', 45, 0, ?)"),
+        QStringLiteral(
+            "INSERT INTO tqx_sesion (tqx_fecses, tqx_parmer, tqx_numses, tqx_estado, tqx_parase, tqx_horini, "
+            "tqx_tietra, tqx_tiedet, tqx_fectra) VALUES (?, 'P', 1, 'A', 240, '09:15:00', 45, 0, ?)"),
         {kServerDate, counted});
     FrmOBRIXMenu *window = fixture.open();
     const auto elapsed = [window] { return bar(window->SmartPrimario, "Transcurrido"); };

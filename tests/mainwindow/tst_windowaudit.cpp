@@ -177,8 +177,9 @@ private:
         const QFontMetrics metrics(label->font());
         int room = label->contentsRect().width() - 2 * label->margin();
         if (label->alignment() & (Qt::AlignLeft | Qt::AlignRight)) {
-            const int indent = label->indent() >= 0 ? label->indent()
-                                                    : (label->frameWidth() > 0 ? metrics.horizontalAdvance(u'x') / 2 : 0);
+            const int indent = label->indent() >= 0
+                                   ? label->indent()
+                                   : (label->frameWidth() > 0 ? metrics.horizontalAdvance(u'x') / 2 : 0);
             room -= indent;
         }
         for (const QString &line : label->text().split(u'\n'))
@@ -230,7 +231,8 @@ private:
     // lower and to the right, and shows only where the title leaves it room.
     static bool isShadowLabel(const QWidget *label)
     {
-        return label->objectName() == QLatin1String("Label2") && label->window()->objectName() == QLatin1String("frmMercado");
+        return label->objectName() == QLatin1String("Label2") &&
+               label->window()->objectName() == QLatin1String("frmMercado");
     }
 
     // Controls whose children are their own parts, laid out by the control itself.
@@ -248,8 +250,8 @@ private:
     {
         if (auto *label = qobject_cast<const QLabel *>(control);
             label && label->pixmap().isNull() && !label->text().isEmpty() && !label->wordWrap()) {
-            const QRect box = label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(),
-                                                             -label->margin());
+            const QRect box =
+                label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(), -label->margin());
             const QSize text(label->fontMetrics().horizontalAdvance(shownText(label->text())),
                              std::min(box.height(), label->fontMetrics().height()));
             return QStyle::alignedRect(label->layoutDirection(), label->alignment(), text, box)
@@ -458,9 +460,8 @@ private:
                 QTest::keyClick(view, press < presses ? Qt::Key_Down : Qt::Key_Up);
                 const QString step = press < presses ? QStringLiteral("Down %1").arg(press + 1) : QStringLiteral("Up");
                 const QModelIndexList selected = view->selectionModel()->selectedRows();
-                const int selectedRow = selected.size() == 1
-                                            ? grid->model()->positionOf(grid->model()->recordOf(selected.first()))
-                                            : -1;
+                const int selectedRow =
+                    selected.size() == 1 ? grid->model()->positionOf(grid->model()->recordOf(selected.first())) : -1;
                 const QRect place = view->visualRect(view->currentIndex());
                 if (selectedRow != grid->currentRow())
                     fail(QStringLiteral("%1 after %2: row %3 is current, row %4 selected")
@@ -686,7 +687,8 @@ const QList<Case> &cases()
         {"FrmOBRIX110200", "modification", "O", U::Operator, offerModification},
         {"FrmObrix110000", "buy", "R", U::Operator, [] { newOrder(optioncode::kBoardNewOrder, "C", "r"); }},
         {"FrmObrix110000", "sale", "R", U::Operator, [] { newOrder(optioncode::kBoardNewOrder, "V", "r"); }},
-        {"FrmObrix110000", "previous offer", "R", U::Operator, [] { startPreviousOfferEntryHandOff(QStringLiteral("C")); }},
+        {"FrmObrix110000", "previous offer", "R", U::Operator,
+         [] { startPreviousOfferEntryHandOff(QStringLiteral("C")); }},
         {"frmOBRIX610000b", "operator", "O", U::Operator, nothing},
         {"FrmObrix120000", "buy level", "O", U::Operator, [] { offerLevel("C"); }},
         {"FrmObrix120000", "sale level", "O", U::Operator, [] { offerLevel("V"); }},
@@ -790,8 +792,8 @@ void TestWindowAudit::everyWindowReadsWhole_data()
     for (int row = 0; row < cases().size(); ++row) {
         const Case &audited = cases().at(row);
         covered.insert(QString::fromLatin1(audited.window));
-        QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QString::fromLatin1(audited.window),
-                                                             QString::fromLatin1(audited.mode))))
+        QTest::newRow(qPrintable(
+            QStringLiteral("%1 %2").arg(QString::fromLatin1(audited.window), QString::fromLatin1(audited.mode))))
             << row;
     }
     // Every window of the terminal has at least one row.
@@ -833,7 +835,8 @@ void TestWindowAudit::everyWindowReadsWhole()
     QWidget *opened = openChildWindow(window);
     if (opened && !audited_)
         audit(opened);
-    QVERIFY2(audited_, qPrintable(label + QStringLiteral(" did not open; messages: ") + messages.texts().join(QStringLiteral(" | "))));
+    QVERIFY2(audited_, qPrintable(label + QStringLiteral(" did not open; messages: ") +
+                                  messages.texts().join(QStringLiteral(" | "))));
     // Findings known and not mended yet: each still shows in the log, and fails again once its
     // text changes.
     static const QStringList known = {
@@ -847,17 +850,16 @@ void TestWindowAudit::everyWindowReadsWhole()
                        "(799x542)"),
     };
     const auto isKnown = [](const QString &failure) {
-        return known.contains(failure) ||
-               (failure.startsWith(QLatin1String("FrmObrix130000 [")) &&
-                failure.contains(QRegularExpression(QStringLiteral("(Picture4|Label1|Label2|LblEtiqueta) at \\(\\d+,51[79] "
-                                                                   "\\d+x\\d+\\) leaves the window \\(\\d+x535\\)"))));
+        return known.contains(failure) || (failure.startsWith(QLatin1String("FrmObrix130000 [")) &&
+                                           failure.contains(QRegularExpression(
+                                               QStringLiteral("(Picture4|Label1|Label2|LblEtiqueta) at \\(\\d+,51[79] "
+                                                              "\\d+x\\d+\\) leaves the window \\(\\d+x535\\)"))));
     };
     for (const QString &failure : std::as_const(failures))
         qWarning().noquote() << (isKnown(failure) ? QStringLiteral("known: ") : QString()) + failure;
     failures.removeIf(isKnown);
-    QVERIFY2(failures.isEmpty(), qPrintable(QStringLiteral("%1 finding(s), the first: %2")
-                                                .arg(failures.size())
-                                                .arg(failures.value(0))));
+    QVERIFY2(failures.isEmpty(),
+             qPrintable(QStringLiteral("%1 finding(s), the first: %2").arg(failures.size()).arg(failures.value(0))));
 }
 
 // The offscreen screen is the size of the desktop the operators have.

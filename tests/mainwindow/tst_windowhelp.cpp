@@ -26,7 +26,7 @@ namespace {
 const QDir kShipped(QStringLiteral(DUD2_HELP_FOLDER));
 
 // The windows the program opens before and beside its window table.
-const QStringList kOtherWindows = {QStringLiteral("frmLogin"),        QStringLiteral("frmInicio"),
+const QStringList kOtherWindows = {QStringLiteral("frmLogin"), QStringLiteral("frmInicio"),
                                    QStringLiteral("frmConfiguracion"), QStringLiteral("frmListaValores"),
                                    QStringLiteral("frmOBRIX610001b")};
 
@@ -69,7 +69,8 @@ QString windowOfPage(const QString &page)
 QSet<QString> keysNamedBy(const QString &html)
 {
     const QString body = html.mid(std::max<qsizetype>(0, html.indexOf(QLatin1String("<h2"))));
-    static const QRegularExpression bold(QStringLiteral("<b>(F\\d{1,2}|Enter|Esc|Tab|Alt|Mayús\\+F\\d+|Ctrl\\+\\w)</b>"));
+    static const QRegularExpression bold(
+        QStringLiteral("<b>(F\\d{1,2}|Enter|Esc|Tab|Alt|Mayús\\+F\\d+|Ctrl\\+\\w)</b>"));
     QSet<QString> keys;
     for (auto match = bold.globalMatch(body); match.hasNext();)
         keys << match.next().captured(1);
@@ -121,7 +122,8 @@ QSet<QString> entryWindowKeys(const QString &window)
 QSet<QString> commandBarKeys(const QWidget &window)
 {
     QSet<QString> keys;
-    static const QRegularExpression functionKey(QStringLiteral("^F\\d{1,2}$"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression functionKey(QStringLiteral("^F\\d{1,2}$"),
+                                                QRegularExpression::CaseInsensitiveOption);
     for (const ui::CommandBar *bar : window.findChildren<ui::CommandBar *>())
         for (int index = 0; index < bar->itemCount(); ++index) {
             const ui::CommandItem *item = bar->itemAt(index);

@@ -585,8 +585,8 @@ void TestMonitor::windowHasATitleOnly()
     QVERIFY(w.isVisible());
     const Qt::WindowFlags flags = w.windowFlags();
     QVERIFY(flags.testFlag(Qt::FramelessWindowHint));
-    for (Qt::WindowType button : {Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint,
-                                  Qt::WindowCloseButtonHint, Qt::WindowSystemMenuHint})
+    for (Qt::WindowType button : {Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint, Qt::WindowCloseButtonHint,
+                                  Qt::WindowSystemMenuHint})
         QVERIFY2(!flags.testFlag(button), qPrintable(QString::number(button, 16)));
     QCOMPARE(w.minimumSize(), w.maximumSize());
 
@@ -595,8 +595,8 @@ void TestMonitor::windowHasATitleOnly()
     QVERIFY(caption->isVisible());
     QCOMPARE(w.windowTitle(), u"Estado de conexion DUD2"_s);
     QVERIFY(caption->width() >= w.width() - 2);
-    for (const QWidget *control : {static_cast<QWidget *>(w.Picture2), static_cast<QWidget *>(w.Frame1),
-                                   static_cast<QWidget *>(w.cmdOK)}) {
+    for (const QWidget *control :
+         {static_cast<QWidget *>(w.Picture2), static_cast<QWidget *>(w.Frame1), static_cast<QWidget *>(w.cmdOK)}) {
         const QRect place(control->mapTo(&w, QPoint(0, 0)), control->size());
         QVERIFY2(place.top() >= caption->geometry().bottom() && w.rect().contains(place),
                  qPrintable(control->objectName()));

@@ -146,7 +146,7 @@ testing::Orders repoOrders(const QList<RepoOffer> &offers)
                             {"tqx_monto", 500000},
                             {"tqx_t_indv", 0}}};
     for (const RepoOffer &offer : offers)
-        orders.rows << QVariantList{offer.numord,        latin(offer.state),   latin(offer.codmer),
+        orders.rows << QVariantList{offer.numord,        latin(offer.state),    latin(offer.codmer),
                                     offer.rendim,        offer.plarep,          offer.plaliq,
                                     latin(offer.codcas), agentOf(offer.codcas), offer.ctapro};
     return orders;

@@ -13,7 +13,10 @@ constexpr int kDaysSearched = 3660;
 
 } // namespace
 
-BusinessCalendar::BusinessCalendar(QSet<QDate> holidays) : m_holidays(std::move(holidays)) {}
+BusinessCalendar::BusinessCalendar(QSet<QDate> holidays)
+    : m_holidays(std::move(holidays))
+{
+}
 
 BusinessCalendar BusinessCalendar::of(const QSqlDatabase &database)
 {

@@ -73,7 +73,8 @@ void TestPrimaryFieldRules::typedIssueFillsTheNewSale()
 // The issue list in place of the real one: it reads the search context and chooses BE2031A.
 class ChoosingIssueList : public QDialog {
 public:
-    explicit ChoosingIssueList(QWidget *owner) : QDialog(owner)
+    explicit ChoosingIssueList(QWidget *owner)
+        : QDialog(owner)
     {
         seenContext = ContextoBusqueda.CODMER + ContextoBusqueda.MODNEG;
         QTimer::singleShot(0, this, [this] {

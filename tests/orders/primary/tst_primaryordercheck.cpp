@@ -11,12 +11,11 @@
 #include "platform/ui/focusguard.h"
 #include "windowbase/childwindows.h"
 
-
 using namespace vaduru;
+using testing::ChoosingClientPicker;
 using testing::fieldsOf;
 using testing::focusName;
 using testing::kServerDate;
-using testing::ChoosingClientPicker;
 using testing::PrimaryOrderFixture;
 
 namespace {

@@ -112,7 +112,8 @@ void TestPrimaryOrderRecord::recordAndTextByCase_data()
     PrimaryOrderFields cross = sale();
     cross.TIPORD = QStringLiteral("*");
     cross.MODNEG = QStringLiteral("C");
-    cross.buyer = {QStringLiteral("200300"), QStringLiteral("02"), QStringLiteral("01"), QVariant(), QString(), QVariant()};
+    cross.buyer = {
+        QStringLiteral("200300"), QStringLiteral("02"), QStringLiteral("01"), QVariant(), QString(), QVariant()};
     QTest::newRow("cross: 6, the buyer block, an empty buyer account")
         << cross
         << head + "codope='6'/1 tipord='*'/0 codmer='p'/0 modneg='C'/0 " + kIssue +

@@ -465,7 +465,8 @@ void TestPrimaryOrderWindow::clearByMode()
     window->VALNOM->setValue(999);
     window->CODCCP->setText(QStringLiteral("02"));
     window->CODCCP->setAccepted(true);
-    for (auto [client, number] : {std::pair{window->CODCLI, window->CTACOD}, std::pair{window->CODCLC, window->CTACOC}}) {
+    for (auto [client, number] :
+         {std::pair{window->CODCLI, window->CTACOD}, std::pair{window->CODCLC, window->CTACOC}}) {
         if (!client->isEnabled())
             continue;
         client->setText(QStringLiteral("300400"));
@@ -530,8 +531,8 @@ void TestPrimaryOrderWindow::acceptedOrderIsLoggedAndCloses()
         f.OP_ESP = 0;
         f.NUMORD = 70000;
         f.FECORD = QStringLiteral("14/12/2026");
-        f.seller = {QStringLiteral("100200"), QStringLiteral("01"), QStringLiteral("01"), QVariant(), QString(),
-                    QVariant()};
+        f.seller = {
+            QStringLiteral("100200"), QStringLiteral("01"), QStringLiteral("01"), QVariant(), QString(), QVariant()};
         return f;
     }());
     window->AceptarOrden();
@@ -600,9 +601,9 @@ void TestPrimaryOrderWindow::typedFieldsStopAtTheirLimit()
     QPointer<FrmOBRIX110100> window = fixture.open();
     QVERIFY(window);
     const QList<QPair<ui::TextField *, QString>> limits = {
-        {window->VALORX, QString(29, u'V')}, {window->CODCLI, QStringLiteral("100200")},
-        {window->CODSEC, QStringLiteral("01")}, {window->CTACLI, QStringLiteral("0123")},
-        {window->CTATCU, QStringLiteral("01")}, {window->CODCLC, QStringLiteral("200300")},
+        {window->VALORX, QString(29, u'V')},      {window->CODCLI, QStringLiteral("100200")},
+        {window->CODSEC, QStringLiteral("01")},   {window->CTACLI, QStringLiteral("0123")},
+        {window->CTATCU, QStringLiteral("01")},   {window->CODCLC, QStringLiteral("200300")},
         {window->CTACLC, QStringLiteral("0123")}, {window->CTATCC, QStringLiteral("01")},
     };
     for (const auto &[field, kept] : limits) {

@@ -27,8 +27,7 @@ void clearNumber(ui::NumberField *field)
 
 // A side's client 010009, which the house has registered with the sector and the account given
 // (correlative 9), so that the check goes past the client to the rule a case wants.
-void registeredWith(RepoDesk &desk, W window, bool buyer, const char *sector, const char *clientPart,
-                    const char *type)
+void registeredWith(RepoDesk &desk, W window, bool buyer, const char *sector, const char *clientPart, const char *type)
 {
     desk.sql("INSERT INTO tqx_inform_cli (tqx_codcas, tqx_codcli, tqx_codclb) VALUES ('01', '010009', ?)",
              {QString::fromLatin1(sector)});
@@ -198,11 +197,13 @@ const QList<CheckCase> &checkCases()
              gNegAfp = QStringLiteral("N");
          },
          utf8("La Casa corredora no esta autorizada a operar con Fondos de Inversión ... Verifique "), "Text1"},
-        {"D11 portfolio buying beyond 360 days", [](RepoDesk &d, W w) { registeredWith(d, w, false, "02", "01", "02"); },
+        {"D11 portfolio buying beyond 360 days",
+         [](RepoDesk &d, W w) { registeredWith(d, w, false, "02", "01", "02"); },
          utf8("La operacion  no se puede realizar porque la Cuenta de Admon de Cartera no puede adquirir titulos "
               "mayores a 360 días ...Verifique"),
          "Text1"},
-        {"D12 own account on another client part", [](RepoDesk &d, W w) { registeredWith(d, w, false, "01", "02", "01"); },
+        {"D12 own account on another client part",
+         [](RepoDesk &d, W w) { registeredWith(d, w, false, "01", "02", "01"); },
          utf8("El cliente de la cuenta debe ser 01 para el sector económico especificado...Verifique"), "Text1"},
         {"D13 sector 3x of type 01", [](RepoDesk &d, W w) { registeredWith(d, w, false, "31", "01", "01"); },
          utf8("El tipo de cuenta no corresponde con el Sector Economico especificado ...Verifique"), "Text1"},
@@ -275,15 +276,18 @@ const QList<CheckCase> &checkCases()
              gNegAfp = QStringLiteral("N");
          },
          utf8("La Casa corredora no esta autorizada a operar con Fondos de Inversión ... Verifique "), "Text1"},
-        {"E11 buyer's portfolio beyond 360 days", [](RepoDesk &d, W w) { registeredWith(d, w, true, "02", "01", "02"); },
+        {"E11 buyer's portfolio beyond 360 days",
+         [](RepoDesk &d, W w) { registeredWith(d, w, true, "02", "01", "02"); },
          utf8("La operacion  no se puede realizar porque la Cuenta de Admon de Cartera no puede adquirir titulos "
               "mayores a 360 días ...Verifique"),
          "Text1"},
-        {"E12 buyer's own account on another part", [](RepoDesk &d, W w) { registeredWith(d, w, true, "01", "02", "01"); },
+        {"E12 buyer's own account on another part",
+         [](RepoDesk &d, W w) { registeredWith(d, w, true, "01", "02", "01"); },
          utf8("El cliente de la cuenta debe ser 01 para el sector económico especificado...Verifique"), "Text1"},
         {"E13 buyer's own account of type 02", [](RepoDesk &d, W w) { registeredWith(d, w, true, "01", "01", "02"); },
          utf8("El tipo de cuenta no corresponde con el Sector Económico especificado ...Verifique"), "Text1"},
-        {"E14 buyer's fund 07 on 1305 of type 02", [](RepoDesk &d, W w) { registeredWith(d, w, true, "07", "1305", "02"); },
+        {"E14 buyer's fund 07 on 1305 of type 02",
+         [](RepoDesk &d, W w) { registeredWith(d, w, true, "07", "1305", "02"); },
          utf8("El tipo de cuenta debe de ser 01 para el Sector Economico declarado...Verifique"), "Text1"},
         {"E15 buyer's fund 07 on the house of type 01",
          [](RepoDesk &d, W w) { registeredWith(d, w, true, "07", "01", "01"); },

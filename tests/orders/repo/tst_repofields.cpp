@@ -260,7 +260,8 @@ void TestRepoFields::repoDays()
     form.plaliq = numberOrNull(plaliq);
     form.plaord = numberOrNull(plaord);
     const RepoDaysOutcome outcome = validateRepoDays(form, *m_lookups);
-    const QString field = outcome.field == RepoTermField::Repo ? QStringLiteral(" repo") : QStringLiteral(" settlement");
+    const QString field =
+        outcome.field == RepoTermField::Repo ? QStringLiteral(" repo") : QStringLiteral(" settlement");
     QCOMPARE(described(outcome.refusal) + (outcome.refusal ? field : QString()), refusal);
     QCOMPARE(outcome.tdias.value_or(-1), tdias);
     QCOMPARE(m_user->messages->count(), 0);
@@ -317,9 +318,9 @@ void TestRepoFields::termsUnderAnotherLanguage()
         QLocale::setDefault(language);
         RepoForm form = newBuy();
         form.plaliq = 1;
-        for (const auto &[days, message] : {std::pair{4, "La fecha de recompra de la oferta es Sábado ...Verifique"},
-                                            std::pair{5, "La fecha de recompra de la oferta es Domingo ...Verifique"},
-                                            std::pair{6, ""}}) {
+        for (const auto &[days, message] :
+             {std::pair{4, "La fecha de recompra de la oferta es Sábado ...Verifique"},
+              std::pair{5, "La fecha de recompra de la oferta es Domingo ...Verifique"}, std::pair{6, ""}}) {
             form.plaord = days;
             const RepoDaysOutcome outcome = validateRepoDays(form, *m_lookups);
             QCOMPARE(outcome.refusal ? outcome.refusal->message : QString(), QString::fromUtf8(message));
@@ -606,11 +607,11 @@ void TestRepoFields::clients()
     fields.codcli = client;
     const ClientOutcome outcome = validateClient(context, fields, Side::Seller, lookups, rules);
     QCOMPARE(described(outcome.refusal), refusal);
-    const QString fill = outcome.fill ? outcome.fill->sector.toString() + u' ' + outcome.fill->ctacli.toString() +
-                                            u' ' + outcome.fill->ctacod.toString() + u' ' +
-                                            outcome.fill->ctatcu.toString() + u' ' +
-                                            QString::number(outcome.commission.toDouble())
-                                      : QStringLiteral("none");
+    const QString fill = outcome.fill
+                             ? outcome.fill->sector.toString() + u' ' + outcome.fill->ctacli.toString() + u' ' +
+                                   outcome.fill->ctacod.toString() + u' ' + outcome.fill->ctatcu.toString() + u' ' +
+                                   QString::number(outcome.commission.toDouble())
+                             : QStringLiteral("none");
     QCOMPARE(fill, filled);
 }
 
@@ -619,7 +620,8 @@ void TestRepoFields::addClients()
     execAll(QStringLiteral(
         "INSERT INTO tmv_clientes (tmv_codcli, tmv_nomcli, tmv_clidir) VALUES ('01', 'Propia', 'S'), "
         "('02', 'Cartera', 'S'), ('06', 'Juridicas', 'N');"
-        "INSERT INTO tmv_tipo_merca (tmv_codmer, tmv_nommer) VALUES ('r', 'Reporto'), ('R', 'Reporto'), ('s', 'Secundario');"
+        "INSERT INTO tmv_tipo_merca (tmv_codmer, tmv_nommer) VALUES ('r', 'Reporto'), ('R', 'Reporto'), ('s', "
+        "'Secundario');"
         "INSERT INTO tqx_inform_cli (tqx_codcas, tqx_codcli, tqx_codclb) VALUES ('01', '010002', '02'), "
         "('01', '010006', '06');"
         "INSERT INTO tqx_cuenta_cli (tqx_codcas, tqx_codcli, tqx_ctacli, tqx_ctacod, tqx_ctatcu, tqx_ctadef) VALUES "
@@ -832,7 +834,8 @@ void TestRepoFields::windowClients()
 void TestRepoFields::sectorListFillsTheSideOfItsKey()
 {
     addClients();
-    execAll(QStringLiteral("INSERT INTO tmv_clientes (tmv_codcli, tmv_nomcli, tmv_clidir) VALUES ('03', 'Bolsa', 'S')"));
+    execAll(
+        QStringLiteral("INSERT INTO tmv_clientes (tmv_codcli, tmv_nomcli, tmv_clidir) VALUES ('03', 'Bolsa', 'S')"));
     vaduru::gSesion = 2;
     QPointer<FrmObrix110000> window = openWindow("1010002", "*");
     QVERIFY(window && !window->CODSE1->isHidden());

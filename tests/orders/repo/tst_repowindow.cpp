@@ -119,12 +119,11 @@ public:
     bool titlePasses = true;
 };
 
-const QStringList kLockable = {"OptCompra", "OptVenta", "OptCruzada", "VALORX", "Text1",  "NUMTIT", "PLALIQ",
-                               "PLAORD",    "RENDIM",   "VALNOM",     "FECVEN", "CODCLI", "CODSEC", "CTACLI",
-                               "CTACOD",    "CTATCU",   "COMCCB",     "CODCLC", "CODSE1", "CTACLC", "CTACOC",
-                               "CTATCC",    "COMCCC"};
-const QStringList kShowable = {"OptCompra", "OptVenta",    "OptCruzada", "LblVinetacv", "NUMTIT",        "CODCLC",
-                               "COMCCC",    "LblVineta_4", "LblVineta_5", "NUMORD",     "LblEtiqueta_0", "TIPORD"};
+const QStringList kLockable = {"OptCompra", "OptVenta", "OptCruzada", "VALORX", "Text1",  "NUMTIT", "PLALIQ", "PLAORD",
+                               "RENDIM",    "VALNOM",   "FECVEN",     "CODCLI", "CODSEC", "CTACLI", "CTACOD", "CTATCU",
+                               "COMCCB",    "CODCLC",   "CODSE1",     "CTACLC", "CTACOC", "CTATCC", "COMCCC"};
+const QStringList kShowable = {"OptCompra", "OptVenta",    "OptCruzada",  "LblVinetacv", "NUMTIT",        "CODCLC",
+                               "COMCCC",    "LblVineta_4", "LblVineta_5", "NUMORD",      "LblEtiqueta_0", "TIPORD"};
 const QStringList kMarkable = {"VALORX", "NUMTIT", "CODCLI", "CODCLC"};
 const QString kBlocks = u"TIPORD CODCLI CODSEC CTACLI CTACOD CTATCU COMCCB CODCLC CODSE1 CTACLC CTACOC CTATCC COMCCC"_s;
 
@@ -682,9 +681,8 @@ void TestRepoWindow::keysAndCommands()
     QPointer<FrmObrix110000> window = desk.open("1010003", "C", true);
     QVERIFY(QTest::qWaitForWindowActive(window));
     int lookups = 0;
-    connect(window->VALORX, &ui::InputField::keyDown, window, [&](int keyCode, Qt::KeyboardModifiers) {
-        lookups += keyCode == 120;
-    });
+    connect(window->VALORX, &ui::InputField::keyDown, window,
+            [&](int keyCode, Qt::KeyboardModifiers) { lookups += keyCode == 120; });
     // Up and Down move between the fields.
     window->PLAORD->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), window->PLAORD);

@@ -307,8 +307,8 @@ void TestSecondaryFieldRules::acceptedIssueFillsTheBlock()
     QVERIFY(!fixed.refusal && fixed.newEntry);
     QCOMPARE(fixed.valorx, QStringLiteral("BSECA"));
     QCOMPARE(QString::number(fixed.mulneg) + u' ' + QString::number(fixed.monmin) + u' ' +
-                 QString::number(fixed.prcmin) + u' ' + QString::number(fixed.prcmax) + u' ' + fixed.codmer +
-                 u' ' + QString::number(fixed.noMul) + u' ' + QString::number(fixed.issue.individualTitle),
+                 QString::number(fixed.prcmin) + u' ' + QString::number(fixed.prcmax) + u' ' + fixed.codmer + u' ' +
+                 QString::number(fixed.noMul) + u' ' + QString::number(fixed.issue.individualTitle),
              QStringLiteral("1000 10000 97 99 s 0 0"));
     QCOMPARE(fixed.issue.peramo.toInt(), 6);
     QCOMPARE(fixed.issue.data.maturityDate, day(6, 30, 2027));
@@ -695,8 +695,8 @@ void TestSecondaryFieldRules::amortisationInItsFourForms()
     QFETCH(bool, found);
     for (const bool latestFirst : {false, true}) {
         exec(QStringLiteral("DELETE FROM tqx_amortizacion"));
-        const QList<QDate> payments = latestFirst ? QList<QDate>{day(3, 21), day(3, 18)}
-                                                  : QList<QDate>{day(3, 18), day(3, 21)};
+        const QList<QDate> payments =
+            latestFirst ? QList<QDate>{day(3, 21), day(3, 18)} : QList<QDate>{day(3, 18), day(3, 21)};
         for (const QDate &payment : payments)
             exec(QStringLiteral("INSERT INTO tqx_amortizacion VALUES ('BSEC', 'A', ?, '3')"), {payment});
         AmortisationWindow window{key, 2, start, end, kServerDate, market, parPA};
@@ -794,9 +794,10 @@ void TestSecondaryFieldRules::windowRefusesATypedPrice()
     testing::OrderDesk desk;
     desk.user.database->exec(QStringLiteral(
         "INSERT INTO tqx_emisiones (tqx_codtit, tqx_cserie, tqx_tipren, tqx_coloca, tqx_f_emis, tqx_f_vent, "
-        "tqx_tiptas, tqx_peramo, tqx_estado) VALUES ('BSEC', 'A', 'F', 'N', '2026-01-15', '2027-06-30', 'F', '5', 'A')"));
-    desk.user.database->exec(QStringLiteral(
-        "INSERT INTO tqx_consolidado (tqx_codtit, tqx_cserie, tqx_minkav, tqx_mulkav) VALUES ('BSEC', 'A', 10000, 1000)"));
+        "tqx_tiptas, tqx_peramo, tqx_estado) VALUES ('BSEC', 'A', 'F', 'N', '2026-01-15', '2027-06-30', 'F', '5', "
+        "'A')"));
+    desk.user.database->exec(QStringLiteral("INSERT INTO tqx_consolidado (tqx_codtit, tqx_cserie, tqx_minkav, "
+                                            "tqx_mulkav) VALUES ('BSEC', 'A', 10000, 1000)"));
     desk.user.database->exec(QStringLiteral(
         "INSERT INTO tqx_banda_precios (tqx_codtit, tqx_cserie, tqx_prcini, tqx_prcfin) VALUES ('BSEC', 'A', 97, 99)"));
     vaduru::gTitex1 = vaduru::gTitex2 = QStringLiteral("S");
@@ -807,8 +808,9 @@ void TestSecondaryFieldRules::windowRefusesATypedPrice()
     QTest::keyClicks(window->VALORX, QStringLiteral("bseca"));
     QTest::keyClick(window->VALORX, Qt::Key_Tab);
     QCOMPARE(desk.user.messages->texts(), QStringList());
-    QCOMPARE(testing::valueOf(window, QStringLiteral("VALORX")) + u' ' + testing::valueOf(window, QStringLiteral("PRCMIN")) +
-                 u' ' + testing::valueOf(window, QStringLiteral("MULNEG")) + u' ' +
+    QCOMPARE(testing::valueOf(window, QStringLiteral("VALORX")) + u' ' +
+                 testing::valueOf(window, QStringLiteral("PRCMIN")) + u' ' +
+                 testing::valueOf(window, QStringLiteral("MULNEG")) + u' ' +
                  testing::valueOf(window, QStringLiteral("CODMER")) + u' ' +
                  testing::valueOf(window, QStringLiteral("PERAMO")),
              QStringLiteral("BSECA 97 1000 s 5"));
@@ -832,7 +834,8 @@ void TestSecondaryFieldRules::windowRefusesATypedPrice()
 // The issue detail in place of the real one: it accepts a title maturing on 31/12/2030.
 class AcceptingTitleDetail : public QDialog {
 public:
-    explicit AcceptingTitleDetail(QWidget *owner) : QDialog(owner)
+    explicit AcceptingTitleDetail(QWidget *owner)
+        : QDialog(owner)
     {
         seenMode = vaduru::gModoDetalle + vaduru::OfertaSeleccionada.valorx + vaduru::OfertaSeleccionada.tiptas;
         QTimer::singleShot(0, this, [this] {
@@ -881,10 +884,10 @@ void TestSecondaryFieldRules::houseListAndTitleDetailWriteIntoTheWindow()
     desk.user.database->exec(QStringLiteral(
         "INSERT INTO tqx_emisiones (tqx_codtit, tqx_cserie, tqx_tipren, tqx_coloca, tqx_f_emis, tqx_tiptas, "
         "tqx_estado) VALUES ('TIND', 'T', 'F', 'N', '2026-01-15', 'F', 'A')"));
-    desk.user.database->exec(QStringLiteral(
-        "INSERT INTO tqx_consolidado (tqx_codtit, tqx_cserie) VALUES ('TIND', 'T')"));
-    desk.user.database->exec(QStringLiteral(
-        "INSERT INTO tqx_banda_precios (tqx_codtit, tqx_cserie, tqx_prcini, tqx_prcfin) VALUES ('TIND', 'T', 95, 105)"));
+    desk.user.database->exec(
+        QStringLiteral("INSERT INTO tqx_consolidado (tqx_codtit, tqx_cserie) VALUES ('TIND', 'T')"));
+    desk.user.database->exec(QStringLiteral("INSERT INTO tqx_banda_precios (tqx_codtit, tqx_cserie, tqx_prcini, "
+                                            "tqx_prcfin) VALUES ('TIND', 'T', 95, 105)"));
     vaduru::gTitex1 = vaduru::gTitex2 = QStringLiteral("S");
     vaduru::setChildWindowsForTesting({vaduru::childWindow<AcceptingTitleDetail>(QStringLiteral("frmOBRIX120001"))});
     QPointer<FrmOBRIX110200> title = desk.open("1010002", "I", true, true);
@@ -898,8 +901,9 @@ void TestSecondaryFieldRules::houseListAndTitleDetailWriteIntoTheWindow()
     title->cmdDetalle->click();
     vaduru::setChildWindowsForTesting({});
     QCOMPARE(AcceptingTitleDetail::seenMode, QStringLiteral("ITINDTF"));
-    QCOMPARE(testing::valueOf(title, QStringLiteral("F_VENT")) + u' ' + testing::valueOf(title, QStringLiteral("TASVIG")) +
-                 u' ' + testing::valueOf(title, QStringLiteral("PERIOD")) + u' ' +
+    QCOMPARE(testing::valueOf(title, QStringLiteral("F_VENT")) + u' ' +
+                 testing::valueOf(title, QStringLiteral("TASVIG")) + u' ' +
+                 testing::valueOf(title, QStringLiteral("PERIOD")) + u' ' +
                  testing::valueOf(title, QStringLiteral("CodErrDetalle")),
              QStringLiteral("31/12/2030 6.5 6 1"));
     QVERIFY(!title->NUMTIT->isEnabled() && !title->cmdDetalle->isEnabled());

@@ -44,9 +44,10 @@ void TestHouseRules::init()
     m_user = std::make_unique<testing::SignedOnUser>();
     // House 01 (the signed-on user's) exists already; 02 a broker house, 03 inactive, 04 not a
     // broker house.
-    exec(QStringLiteral("INSERT INTO tmv_casas (tmv_codcas, tmv_nomcor, tmv_nomcas, tmv_tipope, tmv_codtin, tmv_estado) "
-                        "VALUES ('02', 'CASA2', 'Casa Dos', 'L', 'C', 'S'), ('03', 'CASA3', 'Casa Tres', 'L', 'C', 'N'), "
-                        "('04', 'BANCO', 'Banco', 'L', 'B', 'S')"));
+    exec(QStringLiteral(
+        "INSERT INTO tmv_casas (tmv_codcas, tmv_nomcor, tmv_nomcas, tmv_tipope, tmv_codtin, tmv_estado) "
+        "VALUES ('02', 'CASA2', 'Casa Dos', 'L', 'C', 'S'), ('03', 'CASA3', 'Casa Tres', 'L', 'C', 'N'), "
+        "('04', 'BANCO', 'Banco', 'L', 'B', 'S')"));
     exec(QStringLiteral("INSERT INTO seg_grupo (seg_codgrp, seg_nomgrp) VALUES ('CONSUL', 'Consulta'), "
                         "('ADMIN', 'Administradores')"));
     exec(QStringLiteral("INSERT INTO tqx_grupo_rol (tqx_codgrp, tqx_modulo, tqx_acceso) VALUES ('CONSUL', 'O', 'Q'), "
@@ -67,8 +68,9 @@ void TestHouseRules::init()
                 QStringLiteral("A"), date, date});
     exec(user, {QStringLiteral("SINGAR"), QStringLiteral("OPECAS"), QStringLiteral("02"), QStringLiteral("A206"),
                 QStringLiteral("A"), date, date});
-    exec(QStringLiteral("INSERT INTO tqx_habil_tiex (tqx_codcas, tqx_codusu, tqx_titex1, tqx_titex2, tqx_negafp, "
-                        "tqx_opegar) VALUES ('02', 'OPER2', 'S', 'N', 'S', 'S'), ('02', 'SINGAR', 'S', 'S', 'S', 'N')"));
+    exec(
+        QStringLiteral("INSERT INTO tqx_habil_tiex (tqx_codcas, tqx_codusu, tqx_titex1, tqx_titex2, tqx_negafp, "
+                       "tqx_opegar) VALUES ('02', 'OPER2', 'S', 'N', 'S', 'S'), ('02', 'SINGAR', 'S', 'S', 'S', 'N')"));
     m_connection = std::make_unique<vaduru::WindowConnection>(kCaption);
     QVERIFY(m_connection->ConecVentana());
 }

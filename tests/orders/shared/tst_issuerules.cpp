@@ -70,9 +70,9 @@ void TestIssueRules::init()
     gParTC1 = 0, gParTC2 = 3;
     // Placed today, issued on Wednesday: T+2.
     exec(QStringLiteral(
-        "INSERT INTO tqx_emisiones (tqx_codtit, tqx_cserie, tqx_tiptit, tqx_coloca, tqx_tipren, tqx_modneg, "
-        "tqx_colcas, tqx_f_emis, tqx_f_colo, tqx_f_vent, tqx_precio, tqx_dispob, tqx_no_tit, tqx_estado) "
-        "VALUES ('BNOR', 'UN', 'BE', 'N', 'F', 'N', '01', ?, ?, ?, 100, 1000000, NULL, 'A')"),
+             "INSERT INTO tqx_emisiones (tqx_codtit, tqx_cserie, tqx_tiptit, tqx_coloca, tqx_tipren, tqx_modneg, "
+             "tqx_colcas, tqx_f_emis, tqx_f_colo, tqx_f_vent, tqx_precio, tqx_dispob, tqx_no_tit, tqx_estado) "
+             "VALUES ('BNOR', 'UN', 'BE', 'N', 'F', 'N', '01', ?, ?, ?, 100, 1000000, NULL, 'A')"),
          {day(3, 11), kServerDate, day(1, 15, 2030)});
     exec(QStringLiteral("INSERT INTO tqx_consolidado (tqx_codtit, tqx_cserie, tqx_minkav, tqx_mulkav, tqx_minamo, "
                         "tqx_mulamo) VALUES ('BNOR', 'UN', 10000, 1000, 5000, 500)"));
@@ -424,9 +424,9 @@ void TestIssueRules::failedLookupsRefuse()
     QCOMPARE(outcome.refusal->field, OnRefusal::Keep);
     QVERIFY(!outcome.newEntry || outcome.newEntry->plaord == 0);
     QCOMPARE(m_user->messages->count(), 1);
-    QCOMPARE(m_user->database->scalar(QStringLiteral("SELECT COUNT(*) FROM tqx_log_cliente WHERE tqx_tiplog = '3'"))
-                 .toInt(),
-             1);
+    QCOMPARE(
+        m_user->database->scalar(QStringLiteral("SELECT COUNT(*) FROM tqx_log_cliente WHERE tqx_tiplog = '3'")).toInt(),
+        1);
 }
 
 void TestIssueRules::termField_data()

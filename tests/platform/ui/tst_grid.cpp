@@ -469,10 +469,10 @@ void TestGrid::highlightFollowsTheKeysWhenTheFirstColumnGoes()
     QFETCH(int, width);
     ui::Grid grid;
     grid.bind(fiveOffers());
-    grid.applyColumns({{QStringLiteral("TQX_VALNOM"), QStringLiteral("Monto"), 1500},
-                       {QStringLiteral("TQX_CODMER"), QStringLiteral("M"), 1000},
-                       {QStringLiteral("TQX_NUMORD"), QStringLiteral("No."), width, QString(), Qt::AlignLeft, QString(),
-                        !hidden}});
+    grid.applyColumns(
+        {{QStringLiteral("TQX_VALNOM"), QStringLiteral("Monto"), 1500},
+         {QStringLiteral("TQX_CODMER"), QStringLiteral("M"), 1000},
+         {QStringLiteral("TQX_NUMORD"), QStringLiteral("No."), width, QString(), Qt::AlignLeft, QString(), !hidden}});
     QTreeView *view = grid.view();
     grid.resize(300, view->header()->sizeHint().height() + 3 * view->sizeHintForRow(0));
     grid.show();
