@@ -298,7 +298,7 @@ private:
     void clearNormalModality();
     void clearBuyerSide();
     void clearSellerSide();
-    void clearClientBlock(orderrules::Side side);
+    void clearSide(orderrules::Side side);
     void showTotalAmount();
     void focusIssueOrSink();
     void setFixedIncomeLayout();

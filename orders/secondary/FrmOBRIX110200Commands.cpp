@@ -153,7 +153,7 @@ void FrmOBRIX110200::clearNormalModality()
     PLAORD->setValue(gParT21);
 }
 
-void FrmOBRIX110200::clearClientBlock(orderrules::Side side)
+void FrmOBRIX110200::clearSide(orderrules::Side side)
 {
     // A remote operator's account is the house's and stays.
     orderrules::clearSide(controlsOf(side), CODCCM->text(),
@@ -163,12 +163,12 @@ void FrmOBRIX110200::clearClientBlock(orderrules::Side side)
 void FrmOBRIX110200::clearBuyerSide()
 {
     if (text(TIPORD) == QLatin1String("*"))
-        clearClientBlock(orderrules::Side::Buyer);
+        clearSide(orderrules::Side::Buyer);
 }
 
 void FrmOBRIX110200::clearSellerSide()
 {
-    clearClientBlock(orderrules::Side::Seller);
+    clearSide(orderrules::Side::Seller);
     Text1->setText(QString());
 }
 
