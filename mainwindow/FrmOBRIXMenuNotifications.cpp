@@ -19,9 +19,6 @@
 
 using namespace vaduru;
 
-namespace {
-} // namespace
-
 void FrmOBRIXMenu::socket_DataArrival(const QByteArray &datagram)
 {
     const std::optional<Notification> notification = decodeNotification(datagram);
@@ -69,6 +66,7 @@ void moveToFirstRow(QWidget *window)
 
 } // namespace
 
+// The list keeps the row the operator is on itself, found again by its keys after the reload.
 void FrmOBRIXMenu::reloadKeepingPosition()
 {
     QString name;
@@ -79,19 +77,8 @@ void FrmOBRIXMenu::reloadKeepingPosition()
     } else if (gTipoMercado == QLatin1String("O")) {
         name = QString::fromLatin1(names::agreedPrice);
     }
-    QWidget *window = loadedWindow(name);
-    if (!window)
-        return;
-    const ui::Grid *grid = listGrid(window);
-    const bool hadRow = grid && grid->rowCount() > 0 && !grid->eof();
-    const qint64 bookmark = hadRow ? grid->bookmark() : -1;
-    const int row = hadRow ? grid->currentRow() : -1;
-    refreshLoaded(name);
-    // A reload binds new rows, on which the old bookmark may no longer hold: the row at the same
-    // place is then the one the user was on.
-    ui::Grid *after = listGrid(loadedWindow(name));
-    if (after && hadRow && !after->moveToBookmark(bookmark) && row < after->rowCount())
-        after->setCurrentRow(row);
+    if (loadedWindow(name))
+        refreshLoaded(name);
 }
 
 void FrmOBRIXMenu::administratorClose(int code)

@@ -299,6 +299,7 @@ void FrmOBRIX101000::buildControls()
     GEXConsulta->setObjectName(QStringLiteral("GEXConsulta"));
     GEXConsulta->setNavigatorVisible(false);
     GEXConsulta->setSortOnHeaderClick(false);
+    GEXConsulta->setRowKeys(boardRowKeys());
     GEXConsulta->move(0, px(750));
     GEXConsulta->setRowFormat([this](const ui::GridRow &row) { return FormatoFila(row); });
     GEXConsulta->setCellFormat([this](const ui::GridRow &row, int column) { return cellStyle(row, column); });

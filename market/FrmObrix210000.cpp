@@ -101,6 +101,7 @@ FrmObrix210000::FrmObrix210000(QWidget *parent)
         *this, [this](const ui::GridRow &row) { return FormatoFila(row); },
         [this](const ui::GridRow &row, int column) { return cellStyle(row, column); },
         [this](int keyCode) { ManejoTeclas(keyCode, {}); });
+    GEXConsulta->setRowKeys(listwindow::auctionRowKeys());
 
     Label1 = new QLabel(QStringLiteral("K O R D"), this);
     Label1->setObjectName(QStringLiteral("Label1"));

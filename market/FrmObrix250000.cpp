@@ -101,6 +101,7 @@ FrmObrix250000::FrmObrix250000(QWidget *parent)
         *this, [this](const ui::GridRow &row) { return FormatoFila(row); },
         [this](const ui::GridRow &row, int column) { return cellStyle(row, column); },
         [this](int keyCode) { ManejoTeclas(keyCode, {}); });
+    GEXConsulta->setRowKeys(listwindow::operationRowKeys());
     GEXConsulta->setSortOnHeaderClick(false);
     GEXConsulta->setGroupsOnBind(ui::Grid::GroupsOnBind::Drop);
     GEXConsulta->setGroupByBoxVisible(true);

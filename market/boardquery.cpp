@@ -127,6 +127,21 @@ BoardQuery boardQuery(const BoardFilters &filters)
     return query;
 }
 
+QList<QStringList> boardRowKeys()
+{
+    const auto fields = [](std::initializer_list<const char *> names) {
+        QStringList list;
+        for (const char *name : names)
+            list << QString::fromLatin1(name);
+        return list;
+    };
+    return {fields({"tqx_codmer", "tqx_plaord", "tqx_valorx", "tqx_tn_ord", "tqx_modneg", "tqx_numorc", "tqx_fecorc",
+                    "tqx_numorv", "tqx_fecorv"}),
+            fields({"tqx_codmer", "tqx_modneg", "tqx_valorx", "tqx_numcom", "tqx_fecorc", "tqx_numven", "tqx_fecorv"}),
+            fields({"tqx_codmer", "tqx_plaord", "tqx_valorx", "tqx_tn_ord", "tqx_modneg"}),
+            fields({"tqx_codmer", "tqx_modneg", "tqx_valorx"})};
+}
+
 BoardQuery pendingOrderQuery(qint32 numord, const QDate &fecord)
 {
     return {QStringLiteral("SELECT tqx_codccp, tqx_op_esp, tqx_conamo, tqx_codclb FROM tqx_ordenes "

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QDate>
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 namespace vaduru {
@@ -24,6 +26,11 @@ struct BoardQuery {
 };
 
 BoardQuery boardQuery(const BoardFilters &filters);
+
+// The fields that name a board row across a reload (ui::Grid::setRowKeys): a row is one level of
+// a line of the book (market, term, issue, settlement and modality), named by its pair of orders,
+// else by its line at the same depth.
+QList<QStringList> boardRowKeys();
 
 // The pending order with that number and date: tqx_codccp, tqx_op_esp, tqx_conamo, tqx_codclb.
 BoardQuery pendingOrderQuery(qint32 numord, const QDate &fecord);

@@ -156,6 +156,7 @@ FrmObrix120000::FrmObrix120000(QWidget *owner)
     GEXConsulta = listwindow::createListGrid(
         *this, [this](const ui::GridRow &row) { return FormatoFila(row); }, {},
         [this](int keyCode) { ManejoTeclasIngreso(keyCode); });
+    GEXConsulta->setRowKeys(listwindow::offerRowKeys());
     GEXConsulta->setSortOnHeaderClick(false);
     TIPORD = field<QLineEdit>(this, "TIPORD");
     TIPORD->hide();

@@ -28,6 +28,7 @@ CommandBarListWindow::CommandBarListWindow(const char *name, const QStringList &
     GEXConsulta = listwindow::createListGrid(
         *this, [this](const ui::GridRow &row) { return FormatoFila(row); }, {},
         [this](int keyCode) { ManejoTeclas(keyCode, {}); });
+    GEXConsulta->setRowKeys(listwindow::offerRowKeys());
     GEXConsulta->setSortOnHeaderClick(false);
     SUIComandos = new ui::CommandBar(this);
     SUIComandos->setObjectName(QStringLiteral("SUIComandos"));

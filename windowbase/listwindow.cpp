@@ -145,6 +145,21 @@ bool refreshGrid(ui::Grid &grid, const std::function<bool(db::Recordset &)> &que
     return ran && bound;
 }
 
+QList<QStringList> offerRowKeys()
+{
+    return {{QStringLiteral("tqx_numord"), QStringLiteral("tqx_fecord")}};
+}
+
+QList<QStringList> auctionRowKeys()
+{
+    return {{QStringLiteral("tqx_numsub"), QStringLiteral("tqx_fecsub")}, {QStringLiteral("tqx_numsub")}};
+}
+
+QList<QStringList> operationRowKeys()
+{
+    return {{QStringLiteral("tqx_numopc")}};
+}
+
 void ManejoTeclasLista(int keyCode, const ListKeys &keys)
 {
     const std::function<void()> *action = keyCode == kEnter    ? &keys.enter

@@ -55,6 +55,13 @@ void EstiloTitulos(ui::Grid &grid);
 bool refreshGrid(ui::Grid &grid, const std::function<bool(db::Recordset &)> &query, const std::function<void()> &layout,
                  const QString &origin);
 
+// The fields that name the lists' rows (ui::Grid::setRowKeys), so that a reload keeps the row
+// the operator is on current: an offer by its number and day, an auction by its number (and day
+// where the list has it), a closed operation by its number.
+QList<QStringList> offerRowKeys();
+QList<QStringList> auctionRowKeys();
+QList<QStringList> operationRowKeys();
+
 // Windows key codes the list windows act on.
 inline constexpr int kEnter = 13;
 inline constexpr int kEscape = 27;

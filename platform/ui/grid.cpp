@@ -1,5 +1,6 @@
 #include "platform/ui/grid.h"
 
+#include "platform/ui/chosenrow.h"
 #include "platform/ui/conversions.h"
 #include "platform/ui/gridparts.h"
 #include "platform/ui/inputfields.h"
@@ -304,6 +305,7 @@ void Grid::bind(const db::Recordset &recordset)
     ++m_generation;
     giveBackShares(); // the rows to come decide what the columns need
     m_header->cancelDrag();
+    const ChosenRow chosen = ChosenRow::remember(*m_model, m_current, m_rowKeys);
     m_syncing = true;
     m_model->bind(recordset, m_groupsOnBind == GroupsOnBind::Drop);
     m_view->setRootIsDecorated(!m_model->groupFields().isEmpty());
@@ -313,10 +315,13 @@ void Grid::bind(const db::Recordset &recordset)
     updateHeaderGroups();
     showGroupsInBox();
     m_current = -1;
-    if (rowCount() > 0)
+    if (chosen.isChosen() && rowCount() > 0) {
+        setCurrentRow(chosen.placeIn(*m_model));
+    } else if (rowCount() > 0) {
         setCurrentRow(0);
-    else
+    } else {
         emit currentRowChanged(-1);
+    }
     updateNavigator();
     fitColumns();
 }

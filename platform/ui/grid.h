@@ -112,12 +112,16 @@ public:
     explicit Grid(QWidget *parent = nullptr);
     ~Grid() override;
 
-    // Replaces the rows with the recordset's, in its order; the first row becomes current.
+    // Replaces the rows with the recordset's, in its order. The first row becomes current,
+    // unless the grid has row keys and a row was current: then the row the operator was on stays
+    // current (ChosenRow says how it is found again) and the list stays scrolled where it was.
     // Totals stay, and the groups as setGroupsOnBind says (kept by default; a group on a field
-    // the new rows lack goes); column settings, sorting and the current row do not. A cell
-    // being edited is dropped unwritten, and a header drag in progress is forgotten. The bind
-    // raises no groupsChanged.
+    // the new rows lack goes); column settings and sorting do not. A cell being edited is dropped
+    // unwritten, and a header drag in progress is forgotten. The bind raises no groupsChanged.
     void bind(const db::Recordset &recordset);
+    // The sets of fields that name a row, the most exact first (see ChosenRow).
+    void setRowKeys(QList<QStringList> keys) { m_rowKeys = std::move(keys); }
+    const QList<QStringList> &rowKeys() const { return m_rowKeys; }
     void setGroupsOnBind(GroupsOnBind rule) { m_groupsOnBind = rule; }
     GroupsOnBind groupsOnBind() const { return m_groupsOnBind; }
 
@@ -250,6 +254,7 @@ private:
     CellDelegate *m_delegate;
     GroupByBox *m_groupBox;
     GroupsOnBind m_groupsOnBind = GroupsOnBind::Keep;
+    QList<QStringList> m_rowKeys;
     QWidget *m_navigator;
     QLabel *m_navigatorLabel;
     QString m_navigatorText = QStringLiteral("Registro:|de");

@@ -203,6 +203,7 @@ private slots:
     void operatorPartitionsAndBidsOnTheAuctionInProcess();
     void operatorWithdrawsAndModifiesHisOffers();
     void commandsActOnTheHighlightedOffer();
+    void boardKeepsTheChosenRowThroughANotification();
     void repoSaleAgainstAnOfferReachesTheExchange();
     void offerBookTakesAMarkedOffer();
     void previousOfferEnteredMarkedAndDeleted();
@@ -256,6 +257,12 @@ private:
     QImage waitForAChange(WindowId window, const QImage &before, const QString &screenshot);
     // One notification from the exchange's address to the terminal's port, as the README sends it.
     void notifyTheTerminal(const QString &datagram);
+    // A pending order entered beside one of the road's: a copy of `from` under another number,
+    // at another price when one is given. False when the database refused it.
+    bool copyOrder(int from, int to, std::optional<double> price = std::nullopt);
+    // The top of the list's highlight once it has left `top` (the screenshot read down column x);
+    // nothing when it stays there.
+    std::optional<int> waitForTheHighlightToMove(WindowId window, int x, int top, const QString &screenshot);
     void passwordChangeOpensBelowTheMainWindow(WindowId mainWindow);
     void leaveMarket(WindowId mainWindow, const QString &mainWindowTitle = kMainWindow);
     void secondTerminalLeavesTheFirstAlone(WindowId mainWindow);
@@ -1832,6 +1839,18 @@ void TestEndToEnd::commandsActOnTheHighlightedOffer()
     QVERIFY2(top >= 0 && top != first->first, "the mark stayed on the first offer after Down three times");
     QCOMPARE((top - first->first) / first->second, 3); // the fourth row: 1040
 
+    // Another offer of the house comes in before 1040, and the exchange's 01 reloads the list
+    // under the operator's hands: the mark stays on 1040, now the fifth row.
+    QVERIFY(copyOrder(1040, 1039));
+    const auto removeCopy =
+        qScopeGuard([this] { onTheDatabase(QStringLiteral("DELETE FROM tqx_ordenes WHERE tqx_numord = 1039")); });
+    STEP(notifyTheTerminal(QStringLiteral("01")));
+    const std::optional<int> reloaded = waitForTheHighlightToMove(
+        *administration, kEmptyColumnX, top, QStringLiteral("60b-administration-after-a-notification"));
+    QVERIFY2(reloaded, situation("the list did not reload on the exchange's 01").constData());
+    QCOMPARE((*reloaded - first->first) / first->second, 4); // 1040, one row further down
+
+    QVERIFY(m_desktop.activate(*administration));
     QVERIFY(m_desktop.keys({QStringLiteral("F9")}));
     QTRY_COMPARE_WITH_TIMEOUT(boxesShown().size(), boxesBefore + 1, kWindowMs);
     QVERIFY2(boxesShown().last().startsWith(QStringLiteral("Esta seguro que desea Eliminar la oferta  No 1040 del ")),
@@ -1852,6 +1871,83 @@ void TestEndToEnd::commandsActOnTheHighlightedOffer()
     leaveMarket(mainWindow);
     signOff();
     QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
+}
+
+// OPER01 clicks house 02's primary sale of BE2031A at 99.25, the board's fourth row. A buy of the
+// secondary BE2031A at a lower price comes in, a level of its own above the sale, and the
+// exchange's 01 reloads the board: the highlight stays on the sale, now the fifth row, and a
+// double click on the highlighted row opens the primary purchase against it (the first row, a
+// secondary one, would open the secondary window).
+void TestEndToEnd::boardKeepsTheChosenRowThroughANotification()
+{
+    QProcess *terminal = nullptr;
+    WindowId mainWindow = 0;
+    STEP(startInTheMarket(&terminal, &mainWindow, QStringLiteral("row_01-main-window")));
+    WindowId board = 0;
+    STEP(openBoard(mainWindow, &board));
+    constexpr int kIssueGapX = 128; // right of the longest issue code, inside the issue column
+    constexpr int kSaleX = 508;     // the sale price
+    constexpr int kFourthRowY = 137;
+    const std::optional<std::pair<int, int>> first =
+        highlightedBand(shot(QStringLiteral("row_02-board-opened"), board), kIssueGapX);
+    QVERIFY2(first, "no row is highlighted when the board opens");
+    QVERIFY(m_desktop.activate(board));
+    QVERIFY(m_desktop.click(board, QPoint(kIssueGapX, kFourthRowY)));
+    const std::optional<int> chosen =
+        waitForTheHighlightToMove(board, kIssueGapX, first->first, QStringLiteral("row_03-fourth-row-chosen"));
+    QVERIFY2(chosen, situation("the click did not move the highlight").constData());
+    QCOMPARE((*chosen - first->first) / first->second, 3);
+
+    const QVariant buy = onTheDatabase(
+        QStringLiteral("SELECT MIN(tqx_numord) FROM tqx_ordenes WHERE tqx_estado = 'P' AND tqx_codmer = 's' AND "
+                       "tqx_plaord = 0 AND tqx_valorx = 'BE2031A' AND tqx_tipord = 'C'"));
+    QVERIFY2(!buy.isNull(), "the demo has no buy of the secondary BE2031A at T+0");
+    QVERIFY(copyOrder(buy.toInt(), 9901, 96.5));
+    const auto removeCopy =
+        qScopeGuard([this] { onTheDatabase(QStringLiteral("DELETE FROM tqx_ordenes WHERE tqx_numord = 9901")); });
+    STEP(notifyTheTerminal(QStringLiteral("01")));
+    const std::optional<int> reloaded =
+        waitForTheHighlightToMove(board, kIssueGapX, *chosen, QStringLiteral("row_04-board-after-a-notification"));
+    QVERIFY2(reloaded, situation("the board did not reload on the exchange's 01").constData());
+    QCOMPARE((*reloaded - first->first) / first->second, 4);
+
+    QVERIFY(m_desktop.activate(board));
+    QVERIFY(m_desktop.click(board, QPoint(kSaleX, *reloaded + first->second / 2), 2));
+    const std::optional<WindowId> order = m_desktop.waitForWindow(kPurchase, kWindowMs);
+    QVERIFY2(order, situation("the double click opened no primary purchase").constData());
+    QVERIFY(m_desktop.activate(*order));
+    QVERIFY(m_desktop.keys({QStringLiteral("Escape")}));
+    QVERIFY2(m_desktop.waitForNoWindow(kPurchase, kWindowMs), situation("Esc left the purchase open").constData());
+    leaveMarket(mainWindow);
+    signOff();
+    QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
+}
+
+bool TestEndToEnd::copyOrder(int from, int to, std::optional<double> price)
+{
+    QSqlDatabase database = QSqlDatabase::database(QStringLiteral("e2e"));
+    if (!database.open())
+        return false;
+    QSqlQuery query(database);
+    bool done = query.exec(
+        QStringLiteral("CREATE TEMP TABLE e2e_copy AS SELECT * FROM tqx_ordenes WHERE tqx_numord = %1").arg(from));
+    done = done && query.exec(QStringLiteral("UPDATE e2e_copy SET tqx_numord = %1").arg(to));
+    if (price)
+        done = done && query.exec(QStringLiteral("UPDATE e2e_copy SET tqx_precio = %1").arg(*price));
+    done = done && query.exec(QStringLiteral("INSERT INTO tqx_ordenes SELECT * FROM e2e_copy"));
+    query.exec(QStringLiteral("DROP TABLE IF EXISTS e2e_copy"));
+    database.close();
+    return done;
+}
+
+std::optional<int> TestEndToEnd::waitForTheHighlightToMove(WindowId window, int x, int top, const QString &screenshot)
+{
+    for (QDeadlineTimer deadline(kWindowMs); !deadline.hasExpired(); QTest::qWait(200)) {
+        const std::optional<std::pair<int, int>> band = highlightedBand(shot(screenshot, window), x);
+        if (band && band->first != top)
+            return band->first;
+    }
+    return std::nullopt;
 }
 
 // Aplicaciones > Precios Convenidos Secundario, with the exchange's book: OPER01's list of

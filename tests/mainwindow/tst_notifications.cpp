@@ -108,6 +108,8 @@ void TestNotifications::datagramsFromAnotherAddressAreIgnored()
     QVERIFY(window->SalidaNormal);
 }
 
+// The exchange's 07 reloads the agreed-price list; a house that came in before the chosen one
+// does not move the operator off it.
 void TestNotifications::reloadKeepsTheGridPosition()
 {
     MarketSession fixture;
@@ -116,29 +118,34 @@ void TestNotifications::reloadKeepsTheGridPosition()
         "INSERT INTO tmv_casas (tmv_codcas, tmv_nomcor, tmv_nomcas, tmv_tipope) VALUES ('02', 'C2', 'Casa Dos', 'L')");
     fixture.exec(
         "INSERT INTO tmv_casas (tmv_codcas, tmv_nomcor, tmv_nomcas, tmv_tipope) VALUES ('03', 'C3', 'Casa Tres', 'L')");
-    const db::Recordset houses =
-        fixture.database->query(QStringLiteral("SELECT tmv_codcas FROM tmv_casas ORDER BY tmv_codcas"));
+    const auto houses = [&fixture] {
+        return fixture.database->query(QStringLiteral("SELECT tmv_codcas FROM tmv_casas ORDER BY tmv_codcas"));
+    };
     const QString name = QStringLiteral("FrmObrix270000");
     ChildWindow agreedPrices = standIn(name);
     agreedPrices.create = [name, houses](QWidget *) -> QWidget * {
         auto *window = new StandInWindow(name);
         auto *grid = new ui::Grid(window);
         grid->setObjectName(QStringLiteral("GEXConsulta"));
-        grid->bind(houses);
+        grid->setRowKeys({{QStringLiteral("tmv_codcas")}});
+        grid->bind(houses());
         return window;
     };
     agreedPrices.FillGrid = [name, houses](QWidget *window) {
         ++gCalls[name].FillGrid;
-        window->findChild<ui::Grid *>(QStringLiteral("GEXConsulta"))->bind(houses);
+        window->findChild<ui::Grid *>(QStringLiteral("GEXConsulta"))->bind(houses());
     };
     setChildWindowsForTesting({agreedPrices});
     FrmOBRIXMenu *menu = fixture.open();
     ui::Grid *grid = menu->openModeless(name)->findChild<ui::Grid *>(QStringLiteral("GEXConsulta"));
     QVERIFY(grid->setCurrentRow(2));
+    QCOMPARE(grid->value(QStringLiteral("tmv_codcas")).toString(), QStringLiteral("03"));
+    fixture.exec(
+        "INSERT INTO tmv_casas (tmv_codcas, tmv_nomcor, tmv_nomcas, tmv_tipope) VALUES ('00', 'C0', 'Bolsa', 'L')");
     send("07");
     sendMarkerAndWait();
     QCOMPARE(gCalls[name].FillGrid, 1);
-    QCOMPARE(grid->currentRow(), 2);
+    QCOMPARE(grid->currentRow(), 3);
     QCOMPARE(grid->value(QStringLiteral("tmv_codcas")).toString(), QStringLiteral("03"));
 }
 

@@ -320,7 +320,21 @@ private:
                 checkCells(grid);
                 checkTickColumnsInView(grid);
                 checkColumnsInView(grid);
+                checkRowKeys(grid);
             }
+    }
+
+    // A list that keeps the operator's row across a reload names it by fields its rows have: a
+    // key the query lost would leave only the row's place to go by.
+    void checkRowKeys(ui::Grid *grid)
+    {
+        if (grid->rowKeys().isEmpty() || grid->columnCount() == 0)
+            return;
+        for (const QStringList &fields : grid->rowKeys())
+            if (std::all_of(fields.begin(), fields.end(),
+                            [grid](const QString &field) { return grid->hasColumn(field); }))
+                return;
+        fail(QStringLiteral("%1: no row key names columns of its rows").arg(grid->objectName()));
     }
 
     void checkHeader(ui::Grid *grid)

@@ -70,6 +70,9 @@ private slots:
     void columnsStayClearOfTheScrollBar_data();
     void columnsStayClearOfTheScrollBar();
     void groupedRowsShowCaptionsAndValuesWhole();
+    void reloadKeepsTheChosenRow_data();
+    void reloadKeepsTheChosenRow();
+    void reloadKeepsTheScrollAndTheGroups();
 };
 
 void TestGrid::modelStaysConsistent()
@@ -684,3 +687,95 @@ void TestGrid::groupedRowsShowCaptionsAndValuesWhole()
 
 QTEST_MAIN(TestGrid)
 #include "tst_grid.moc"
+
+namespace {
+
+// Offers of one market each, numbered; the amount and the date are left out of the keys.
+db::Recordset offersOf(const QList<std::pair<int, QString>> &numbersAndMarkets)
+{
+    QVector<QVector<QVariant>> rows;
+    for (const auto &[number, market] : numbersAndMarkets)
+        rows.append({number, market, 100.0, 0, QDate(2026, 12, 15)});
+    return offers(rows);
+}
+
+} // namespace
+
+using Offers = QList<std::pair<int, QString>>;
+
+void TestGrid::reloadKeepsTheChosenRow_data()
+{
+    QTest::addColumn<Offers>("before");
+    QTest::addColumn<int>("chosen"); // the place of the row the operator is on
+    QTest::addColumn<Offers>("after");
+    QTest::addColumn<QList<QStringList>>("keys");
+    QTest::addColumn<int>("current"); // the number current after the reload
+    const QString p = QStringLiteral("p");
+    const QString s = QStringLiteral("s");
+    const QList<QStringList> byNumber{{QStringLiteral("tqx_numord")}};
+    const QList<QStringList> byNumberThenMarket{{QStringLiteral("tqx_numord")}, {QStringLiteral("tqx_codmer")}};
+    // clang-format off
+    QTest::newRow("a row comes before it") << Offers{{101, p}, {102, p}, {103, p}} << 2 << Offers{{100, p}, {101, p}, {102, p}, {103, p}} << byNumber << 103;
+    QTest::newRow("a row before it goes") << Offers{{101, p}, {102, p}, {103, p}} << 2 << Offers{{102, p}, {103, p}} << byNumber << 103;
+    QTest::newRow("it goes: the next takes its place") << Offers{{101, p}, {102, p}, {103, p}} << 1 << Offers{{101, p}, {103, p}} << byNumber << 103;
+    QTest::newRow("it goes and was last: the new last") << Offers{{101, p}, {102, p}, {103, p}} << 2 << Offers{{101, p}, {102, p}} << byNumber << 102;
+    QTest::newRow("no keys: the first row") << Offers{{101, p}, {102, p}, {103, p}} << 2 << Offers{{101, p}, {102, p}, {103, p}} << QList<QStringList>{} << 101;
+    QTest::newRow("a key the rows lack is passed over") << Offers{{101, p}, {102, p}} << 1 << Offers{{100, p}, {101, p}, {102, p}} << QList<QStringList>{{QStringLiteral("nothing")}, {QStringLiteral("tqx_numord")}} << 102;
+    QTest::newRow("the looser key at the same rank") << Offers{{101, p}, {102, s}, {103, s}, {104, s}} << 2 << Offers{{201, p}, {202, p}, {203, s}, {204, s}} << byNumberThenMarket << 204;
+    QTest::newRow("the looser key, fewer left: its last") << Offers{{101, s}, {102, s}, {103, s}} << 2 << Offers{{201, s}, {202, p}} << byNumberThenMarket << 201;
+    // clang-format on
+}
+
+// A notification reloads the list under the operator's hands: the offer he chose stays current,
+// found by its keys, or the row nearest to where it stood.
+void TestGrid::reloadKeepsTheChosenRow()
+{
+    QFETCH(Offers, before);
+    QFETCH(int, chosen);
+    QFETCH(Offers, after);
+    QFETCH(QList<QStringList>, keys);
+    QFETCH(int, current);
+    ui::Grid grid;
+    grid.setRowKeys(keys);
+    grid.bind(offersOf(before));
+    QCOMPARE(grid.currentRow(), 0); // nothing was chosen before the first bind
+    QVERIFY(grid.setCurrentRow(chosen));
+    grid.bind(offersOf(after));
+    QCOMPARE(grid.value(QStringLiteral("tqx_numord")).toInt(), current);
+    QCOMPARE(grid.view()->currentIndex().data(ui::GridModel::RawValueRole).toInt(), current);
+}
+
+// Scrolled down a long list, the operator's row stays where he sees it when rows change below
+// it; grouped rows keep it too.
+void TestGrid::reloadKeepsTheScrollAndTheGroups()
+{
+    QList<std::pair<int, QString>> many;
+    for (int number = 1; number <= 80; ++number)
+        many.append({number, number % 2 ? QStringLiteral("p") : QStringLiteral("s")});
+    ui::Grid grid;
+    grid.setRowKeys({{QStringLiteral("tqx_numord")}});
+    grid.resize(400, 200);
+    grid.bind(offersOf(many));
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QTreeView *view = grid.view();
+    QVERIFY(grid.setCurrentRow(50));
+    const int scrolled = view->verticalScrollBar()->value();
+    QVERIFY(scrolled > 0);
+    const QRect seen = view->visualRect(view->currentIndex());
+    QVERIFY(view->viewport()->rect().contains(seen));
+
+    many.removeLast();
+    many.append({81, QStringLiteral("p")});
+    grid.bind(offersOf(many));
+    QCOMPARE(grid.value(QStringLiteral("tqx_numord")).toInt(), 51);
+    QCOMPARE(view->verticalScrollBar()->value(), scrolled);
+    QCOMPARE(view->visualRect(view->currentIndex()).top(), seen.top());
+
+    QVERIFY(grid.addGroup(QStringLiteral("tqx_codmer")));
+    QCOMPARE(grid.value(QStringLiteral("tqx_numord")).toInt(), 51);
+    grid.bind(offersOf(many.mid(1)));
+    QCOMPARE(grid.groupFields(), QStringList{QStringLiteral("tqx_codmer")});
+    QCOMPARE(grid.value(QStringLiteral("tqx_numord")).toInt(), 51);
+    QVERIFY(view->viewport()->rect().contains(view->visualRect(view->currentIndex())));
+}
