@@ -31,7 +31,7 @@
 using namespace vaduru;
 namespace {
 
-using ui::kCentre, ui::kLeft, ui::kRight;
+using ui::ColumnLayout, ui::kCentre, ui::kLeft, ui::kRight;
 using ui::px;
 
 constexpr int kClientWidth = 11070; // twips
@@ -55,14 +55,14 @@ bool isRepo()
     return gTipoMercado == QLatin1String("R");
 }
 
-ui::ColumnLayout hidden(const QString &field, const QString &caption, const QString &format = QString())
+ColumnLayout hidden(const char *field, const char *caption, const char *format = "")
 {
-    return {field, caption, 300, format, kLeft, QString(), false};
+    return {field, caption, 300, format, kLeft, "", false};
 }
 
-ui::ColumnLayout mark(const QString &field, const QString &caption, int width)
+ColumnLayout mark(const char *field, const char *caption, int width)
 {
-    return {field, caption, width, QString(), kCentre};
+    return {field, caption, width, "", kCentre};
 }
 
 // The widths (twips) of the columns both families show after their own leading ones.
@@ -71,78 +71,73 @@ struct SharedWidths {
 };
 
 // The house's part, the agents, the issue's terms and the two marks, in display order.
-QList<ui::ColumnLayout> partAgentsTermsAndMarks(const SharedWidths &w)
+QList<ColumnLayout> partAgentsTermsAndMarks(const SharedWidths &w)
 {
     using auctionrows::showsAgents, auctionrows::showsHousePart;
     return {
-        {QStringLiteral("PROPIE"), QStringLiteral("P"), w.part, QString(), kCentre, QString(), showsHousePart()},
-        {QStringLiteral("tqx_codacc"), QStringLiteral("AC"), w.agent, QString(), kCentre, QString(), showsAgents()},
-        {QStringLiteral("tqx_codacv"), QStringLiteral("AV"), w.agent, QString(), kCentre, QString(), showsAgents()},
-        {QStringLiteral("tqx_codacm"), QStringLiteral("AM"), w.agent, QString(), kCentre, QString(),
-         gModulo == QLatin1String("M")},
-        {QStringLiteral("tqx_tasvig"), QStringLiteral("Tasa"), w.rate, QStringLiteral("##0.000000"), kRight},
-        {QStringLiteral("tqx_period"), QStringLiteral("Pago"), w.period, QStringLiteral("##0"), kCentre},
-        {QStringLiteral("tqx_f_vent"), QStringLiteral("F.Vto."), w.maturity, QStringLiteral("dd/mm/yy"), kCentre},
-        {QStringLiteral("tqx_minneg"), QStringLiteral("Minimo"), w.minimum, QStringLiteral("###,##0.00"), kRight},
-        {QStringLiteral("tqx_mulneg"), QStringLiteral("Multiplo"), w.multiple, QStringLiteral("###,##0.000000"),
-         kRight},
-        mark(QStringLiteral("tqx_bander"), QStringLiteral("Partir"), w.mark),
-        mark(QStringLiteral("tqx_bande2"), QStringLiteral("Pujar"), w.mark),
+        {"PROPIE", "P", w.part, "", kCentre, "", showsHousePart()},
+        {"tqx_codacc", "AC", w.agent, "", kCentre, "", showsAgents()},
+        {"tqx_codacv", "AV", w.agent, "", kCentre, "", showsAgents()},
+        {"tqx_codacm", "AM", w.agent, "", kCentre, "", gModulo == QLatin1String("M")},
+        {"tqx_tasvig", "Tasa", w.rate, "##0.000000", kRight},
+        {"tqx_period", "Pago", w.period, "##0", kCentre},
+        {"tqx_f_vent", "F.Vto.", w.maturity, "dd/mm/yy", kCentre},
+        {"tqx_minneg", "Minimo", w.minimum, "###,##0.00", kRight},
+        {"tqx_mulneg", "Multiplo", w.multiple, "###,##0.000000", kRight},
+        mark("tqx_bander", "Partir", w.mark),
+        mark("tqx_bande2", "Pujar", w.mark),
     };
 }
 
 // The hidden columns of both families, with the captions they carry.
-QList<ui::ColumnLayout> hiddenInBoth()
+QList<ColumnLayout> hiddenInBoth()
 {
     return {
-        hidden(QStringLiteral("tqx_codmer"), QStringLiteral("M")),
-        hidden(QStringLiteral("tqx_codccc"), QStringLiteral("CC")),
-        hidden(QStringLiteral("tqx_codccv"), QStringLiteral("CV")),
-        hidden(QStringLiteral("tqx_modneg"), QStringLiteral("No")),
-        hidden(QStringLiteral("tqx_fecsub"), QStringLiteral("Fecha"), QStringLiteral("dd/mm/yyyy")),
-        hidden(QStringLiteral("tqx_codtit"), QStringLiteral("titulo")),
-        hidden(QStringLiteral("tqx_cserie"), QStringLiteral("Serie")),
-        hidden(QStringLiteral("tqx_numorc"), QStringLiteral("No.Of.Compra")),
-        hidden(QStringLiteral("tqx_fecorc"), QStringLiteral("F.Of.Compra"), QStringLiteral("dd/mm/yyyy")),
-        hidden(QStringLiteral("tqx_numorv"), QStringLiteral("No.Of.Vta")),
-        hidden(QStringLiteral("tqx_fecorv"), QStringLiteral("F.Of.Vta"), QStringLiteral("dd/mm/yyyy")),
-        hidden(QStringLiteral("tqx_t_indv"), QStringLiteral("Op.Int")),
-        hidden(QStringLiteral("tqx_estado"), QStringLiteral("Estado")),
-        hidden(QStringLiteral("tqx_ctapro"), QStringLiteral("ctapro")),
+        hidden("tqx_codmer", "M"),
+        hidden("tqx_codccc", "CC"),
+        hidden("tqx_codccv", "CV"),
+        hidden("tqx_modneg", "No"),
+        hidden("tqx_fecsub", "Fecha", "dd/mm/yyyy"),
+        hidden("tqx_codtit", "titulo"),
+        hidden("tqx_cserie", "Serie"),
+        hidden("tqx_numorc", "No.Of.Compra"),
+        hidden("tqx_fecorc", "F.Of.Compra", "dd/mm/yyyy"),
+        hidden("tqx_numorv", "No.Of.Vta"),
+        hidden("tqx_fecorv", "F.Of.Vta", "dd/mm/yyyy"),
+        hidden("tqx_t_indv", "Op.Int"),
+        hidden("tqx_estado", "Estado"),
+        hidden("tqx_ctapro", "ctapro"),
     };
 }
 
-QList<ui::ColumnLayout> primaryAndSecondaryLayout()
+QList<ColumnLayout> primaryAndSecondaryLayout()
 {
-    QList<ui::ColumnLayout> layout = {
-        {QStringLiteral("tqx_numsub"), QStringLiteral("No"), 315, QString(), kRight},
-        {QStringLiteral("tqx_merkav"), QStringLiteral("M"), 200, QString(), kCentre},
-        {QStringLiteral("tqx_plaord"), QStringLiteral("T +"), 315, QString(), kCentre},
-        {QStringLiteral("tqx_tn_sub"), QStringLiteral("ToN"), 315, QString(), kCentre},
-        {QStringLiteral("tqx_valorx"), QStringLiteral("Emision"), 1260, QString(), kLeft},
-        {QStringLiteral("tqx_valnox"), QStringLiteral("#Acc"), 840, QStringLiteral("###,###,###"), kRight},
-        {QStringLiteral("tqx_valnoy"), QStringLiteral("Monto"), 1155, QStringLiteral("###,###,##0.00"), kRight},
-        {QStringLiteral("tqx_precio"), QStringLiteral("Precio"), 1000, QStringLiteral("###,##0.000000"), kRight},
+    QList<ColumnLayout> layout = {
+        {"tqx_numsub", "No", 315, "", kRight},
+        {"tqx_merkav", "M", 200, "", kCentre},
+        {"tqx_plaord", "T +", 315, "", kCentre},
+        {"tqx_tn_sub", "ToN", 315, "", kCentre},
+        {"tqx_valorx", "Emision", 1260, "", kLeft},
+        {"tqx_valnox", "#Acc", 840, "###,###,###", kRight},
+        {"tqx_valnoy", "Monto", 1155, "###,###,##0.00", kRight},
+        {"tqx_precio", "Precio", 1000, "###,##0.000000", kRight},
     };
     layout << partAgentsTermsAndMarks({200, 315, 725, 375, 615, 765, 1065, 390}) << hiddenInBoth();
-    layout << hidden(QStringLiteral("tqx_conamo"), QStringLiteral("Amortiza"))
-           << hidden(QStringLiteral("tqx_no_mul"), QStringLiteral("no_mul"))
-           << hidden(QStringLiteral("tqx_valnom"), QStringLiteral("Monto"), QStringLiteral("##,###,##0.00"))
-           << hidden(QStringLiteral("tqx_tipopc"), QStringLiteral("Ope.Compra"))
-           << hidden(QStringLiteral("tqx_tipopv"), QStringLiteral("OPe.Venta"));
+    layout << hidden("tqx_conamo", "Amortiza") << hidden("tqx_no_mul", "no_mul")
+           << hidden("tqx_valnom", "Monto", "##,###,##0.00") << hidden("tqx_tipopc", "Ope.Compra")
+           << hidden("tqx_tipopv", "OPe.Venta");
     return layout;
 }
 
-// The repo settlement days come second and the repo term sixth.
-QList<ui::ColumnLayout> repoLayout()
+QList<ColumnLayout> repoLayout()
 {
-    QList<ui::ColumnLayout> layout = {
-        {QStringLiteral("tqx_numsub"), QStringLiteral("No"), 330, QString(), kRight},
-        {QStringLiteral("tqx_plaliq"), QStringLiteral("T +"), 315, QString(), kCentre},
-        {QStringLiteral("tqx_valorx"), QStringLiteral("Emision"), 1530, QString(), kLeft},
-        {QStringLiteral("tqx_valnom"), QStringLiteral("Monto"), 1260, QStringLiteral("##,###,##0.00"), kRight},
-        {QStringLiteral("tqx_rendim"), QStringLiteral("Rdto."), 600, QStringLiteral("##0.00"), kRight},
-        {QStringLiteral("tqx_plaord"), QStringLiteral("Plazo"), 570, QString(), kCentre},
+    QList<ColumnLayout> layout = {
+        {"tqx_numsub", "No", 330, "", kRight},
+        {"tqx_plaliq", "T +", 315, "", kCentre}, // the repo settlement days second
+        {"tqx_valorx", "Emision", 1530, "", kLeft},
+        {"tqx_valnom", "Monto", 1260, "##,###,##0.00", kRight},
+        {"tqx_rendim", "Rdto.", 600, "##0.00", kRight},
+        {"tqx_plaord", "Plazo", 570, "", kCentre}, // and the repo term sixth
     };
     layout << partAgentsTermsAndMarks({270, 330, 780, 500, 750, 840, 1000, 400}) << hiddenInBoth();
     return layout;

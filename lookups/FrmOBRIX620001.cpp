@@ -181,15 +181,15 @@ void FrmOBRIX620001::FormatoGridClientes()
 {
     using ui::kCentre, ui::kLeft, ui::kRight;
     GEXConsulta->applyColumns({
-        {QStringLiteral("tqx_codcli"), QStringLiteral("Código"), 700, QString(), kRight},
-        {QStringLiteral("tqx_cuenta"), QStringLiteral("Cuenta"), 1200, QString(), kRight},
-        {QStringLiteral("tqx_ctadef"), QStringLiteral("Def."), 400, QString(), kCentre},
-        {QStringLiteral("tqx_cliente"), QStringLiteral("Sector Económico"), 2000, QString(), kLeft},
-        {QStringLiteral("tqx_comccb"), QStringLiteral("Comisión"), 800, QString(), kRight},
-        {QStringLiteral("tqx_ctacli"), QStringLiteral("Cta.Cte"), 100, QString(), kCentre, QString(), false},
-        {QStringLiteral("tqx_ctacod"), QStringLiteral("Cta.Código"), 100, QString(), kRight, QString(), false},
-        {QStringLiteral("tqx_ctatcu"), QStringLiteral("Cta.Tipo"), 100, QString(), kRight, QString(), false},
-        {QStringLiteral("tqx_codclb"), QStringLiteral("Cta.Tcta"), 100, QString(), kRight, QString(), false},
+        {"tqx_codcli", "Código", 700, "", kRight},
+        {"tqx_cuenta", "Cuenta", 1200, "", kRight},
+        {"tqx_ctadef", "Def.", 400, "", kCentre},
+        {"tqx_cliente", "Sector Económico", 2000, "", kLeft},
+        {"tqx_comccb", "Comisión", 800, "", kRight},
+        {"tqx_ctacli", "Cta.Cte", 100, "", kCentre, "", false},
+        {"tqx_ctacod", "Cta.Código", 100, "", kRight, "", false},
+        {"tqx_ctatcu", "Cta.Tipo", 100, "", kRight, "", false},
+        {"tqx_codclb", "Cta.Tcta", 100, "", kRight, "", false},
     });
 }
 

@@ -27,11 +27,10 @@ void FormatoGridEmisiones(ui::Grid &grid, IssueGridLayout layout)
     const bool search = layout == IssueGridLayout::Search;
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
     grid.applyColumns({
-        {kColumns[0], QStringLiteral("Emision"), search ? 1700 : 1500, QString(), Qt::AlignLeft | Qt::AlignVCenter},
-        {kColumns[1], QStringLiteral("F.Vto."), 1100, QStringLiteral("dd/mm/yyyy"), Qt::AlignCenter},
-        {kColumns[2], QStringLiteral("Multiplo"), search ? 1200 : 1400,
-         search ? QStringLiteral("###,###,##0.00") : QStringLiteral("###,###,##0.000000"), right},
-        {kColumns[3], QStringLiteral("Mínimo"), 1200, QStringLiteral("###,###,##0.00"), right},
+        {"emision", "Emision", search ? 1700 : 1500, "", Qt::AlignLeft | Qt::AlignVCenter},
+        {"tqx_f_vent", "F.Vto.", 1100, "dd/mm/yyyy", Qt::AlignCenter},
+        {"tqx_mulkav", "Multiplo", search ? 1200 : 1400, search ? "###,###,##0.00" : "###,###,##0.000000", right},
+        {"tqx_minkav", "Mínimo", 1200, "###,###,##0.00", right},
     });
 }
 

@@ -33,191 +33,85 @@ using namespace vaduru;
 using namespace vaduru::boardrights;
 namespace {
 
-using ui::kCentre, ui::kLeft, ui::kRight;
+using ui::ColumnLayout, ui::kCentre, ui::kLeft, ui::kRight;
 using ui::px;
 
-QList<ui::ColumnLayout> primaryAndSecondaryLayout(bool administrator)
+// The sides' counts: the agents for an administrator, else the number of offers.
+ColumnLayout buyCount(bool administrator, int width)
 {
-    const ui::ColumnLayout buyCount = administrator ? ui::ColumnLayout{QStringLiteral("TQX_CODACC"),
-                                                                       QStringLiteral("Agte"),
-                                                                       500,
-                                                                       QStringLiteral("0##"),
-                                                                       kCentre,
-                                                                       QStringLiteral("Titulos-Compras"),
-                                                                       true}
-                                                    : ui::ColumnLayout{QStringLiteral("TQX_CANORC"),
-                                                                       QStringLiteral("#Ofs"),
-                                                                       500,
-                                                                       QStringLiteral("##0"),
-                                                                       kCentre,
-                                                                       QStringLiteral("Titulos-Compras1"),
-                                                                       true};
-    const ui::ColumnLayout sellCount = administrator ? ui::ColumnLayout{QStringLiteral("TQX_CODACV"),
-                                                                        QStringLiteral("Agte"),
-                                                                        500,
-                                                                        QStringLiteral("0##"),
-                                                                        kCentre,
-                                                                        QStringLiteral("Titulos-Ventas"),
-                                                                        true}
-                                                     : ui::ColumnLayout{QStringLiteral("TQX_CANORV"),
-                                                                        QStringLiteral("#Ofs "),
-                                                                        500,
-                                                                        QStringLiteral("##0"),
-                                                                        kCentre,
-                                                                        QStringLiteral("Titulos-Ventas1"),
-                                                                        true};
+    return administrator ? ColumnLayout{"TQX_CODACC", "Agte", width, "0##", kCentre, "Titulos-Compras"}
+                         : ColumnLayout{"TQX_CANORC", "#Ofs", width, "##0", kCentre, "Titulos-Compras1"};
+}
+
+ColumnLayout sellCount(bool administrator, int width)
+{
+    return administrator ? ColumnLayout{"TQX_CODACV", "Agte", width, "0##", kCentre, "Titulos-Ventas"}
+                         : ColumnLayout{"TQX_CANORV", "#Ofs ", width, "##0", kCentre, "Titulos-Ventas1"};
+}
+
+QList<ColumnLayout> primaryAndSecondaryLayout(bool administrator)
+{
     return {
-        {QStringLiteral("TQX_MERKAV"), QStringLiteral("M"), 225, QString(), kCentre, QStringLiteral("Titulos"), true},
-        {QStringLiteral("TQX_PLAORD"), QStringLiteral("T +"), 435, QStringLiteral("##0"), kCentre,
-         QStringLiteral("Titulos"), true},
-        {QStringLiteral("TQX_VALORX"), QStringLiteral("Emision"), 1455, QString(), kLeft, QStringLiteral("Titulos1"),
-         true},
-        {QStringLiteral("L1"), QString(), 25, QString(), kCentre, QStringLiteral("Division"), true,
-         QStringLiteral("Nuevo7")},
-        buyCount,
-        {QStringLiteral("TQX_TIPOPC"), QStringLiteral("Ope."), 500, QString(), kCentre,
-         QStringLiteral("Titulos-Compras"), true},
-        {QStringLiteral("TQX_VALNOC"), QStringLiteral("#Acc"), 1020, QStringLiteral("###,###,###"), kRight,
-         QStringLiteral("Titulos-Compras"), true},
-        {QStringLiteral("TQX_MONTOC"), QStringLiteral("Monto"), 1545, QStringLiteral("###,###,##0.00"), kRight,
-         QStringLiteral("Titulos-Compras"), true},
-        {QStringLiteral("TQX_PRECOM"), QStringLiteral("Precio"), 1245, QStringLiteral("###,##0.000000"), kRight,
-         QStringLiteral("Titulos-Compras"), true},
-        {QStringLiteral("L2"), QString(), 25, QString(), kCentre, QStringLiteral("Division"), true,
-         QStringLiteral("Nuevo7")},
-        {QStringLiteral("TQX_PREVEN"), QStringLiteral("Precio"), 1245, QStringLiteral("###,##0.000000"), kRight,
-         QStringLiteral("Titulos-Ventas"), true},
-        {QStringLiteral("TQX_MONTOV"), QStringLiteral("Monto"), 1545, QStringLiteral("###,###,##0.00"), kRight,
-         QStringLiteral("Titulos-Ventas"), true},
-        {QStringLiteral("TQX_VALNOV"), QStringLiteral("#Acc"), 1020, QStringLiteral("###,###,###"), kRight,
-         QStringLiteral("Titulos-Ventas"), true},
-        {QStringLiteral("TQX_TIPOPV"), QStringLiteral("OPe."), 500, QString(), kCentre,
-         QStringLiteral("Titulos-Ventas"), true},
-        sellCount,
-        {QStringLiteral("TQX_CODMER"), QStringLiteral("M"), 250, QString(), kCentre, QStringLiteral("Titulos"), false},
-        {QStringLiteral("TQX_MODNEG"), QStringLiteral("M.Negocia"), 1000, QString(), kRight,
-         QStringLiteral("Titulos-Compras"), false},
-        {QStringLiteral("TQX_TN_ORD"), QStringLiteral("tn_orv"), 800, QString(), kRight,
-         QStringLiteral("Titulos-Ventas"), false},
-        {QStringLiteral("TQX_T_INDV"), QStringLiteral("t_indv"), 800, QString(), kRight,
-         QStringLiteral("Titulos-Ventas"), false},
-        {QStringLiteral("TQX_NUMORC"), QStringLiteral("No.Orden"), 800, QString(), kRight,
-         QStringLiteral("Titulos-Compras"), false},
-        {QStringLiteral("TQX_FECORC"), QStringLiteral("F.Orden"), 900, QStringLiteral("dd/mm/yyyy"), kCentre,
-         QStringLiteral("Titulos-Compras"), false},
-        {QStringLiteral("TQX_NUMORV"), QStringLiteral("No.Orden"), 800, QString(), kRight,
-         QStringLiteral("Titulos-Ventas"), false},
-        {QStringLiteral("TQX_FECORV"), QStringLiteral("F.Orden"), 900, QStringLiteral("dd/mm/yyyy"), kCentre,
-         QStringLiteral("Titulos-Ventas"), false},
-        {QStringLiteral("TQX_F_VENT"), QStringLiteral("F_VENT"), 900, QStringLiteral("dd/mm/yyyy"), kCentre,
-         QStringLiteral("Titulos-Ventas"), false},
-        {QStringLiteral("TQX_TASVIG"), QStringLiteral("Tasvig"), 800, QStringLiteral("##0.000000"), kRight, QString(),
-         false},
-        {QStringLiteral("TQX_PERIOD"), QStringLiteral("Pago"), 650, QStringLiteral("##0"), kRight, QString(), false},
-        {QStringLiteral("TQX_NO_MUL"), QStringLiteral("no_mul"), 800, QString(), kRight,
-         QStringLiteral("Titulos-Ventas"), false},
-        {QStringLiteral("TQX_CTAPRC"), QStringLiteral("ctaprc"), 800, QString(), kRight,
-         QStringLiteral("Titulos-Ventas"), false},
-        {QStringLiteral("TQX_CTAPRV"), QStringLiteral("ctaprv"), 800, QString(), kRight,
-         QStringLiteral("Titulos-Ventas"), false},
+        {"TQX_MERKAV", "M", 225, "", kCentre, "Titulos"},
+        {"TQX_PLAORD", "T +", 435, "##0", kCentre, "Titulos"},
+        {"TQX_VALORX", "Emision", 1455, "", kLeft, "Titulos1"},
+        {"L1", "", 25, "", kCentre, "Division", true, "Nuevo7"},
+        buyCount(administrator, 500),
+        {"TQX_TIPOPC", "Ope.", 500, "", kCentre, "Titulos-Compras"},
+        {"TQX_VALNOC", "#Acc", 1020, "###,###,###", kRight, "Titulos-Compras"},
+        {"TQX_MONTOC", "Monto", 1545, "###,###,##0.00", kRight, "Titulos-Compras"},
+        {"TQX_PRECOM", "Precio", 1245, "###,##0.000000", kRight, "Titulos-Compras"},
+        {"L2", "", 25, "", kCentre, "Division", true, "Nuevo7"},
+        {"TQX_PREVEN", "Precio", 1245, "###,##0.000000", kRight, "Titulos-Ventas"},
+        {"TQX_MONTOV", "Monto", 1545, "###,###,##0.00", kRight, "Titulos-Ventas"},
+        {"TQX_VALNOV", "#Acc", 1020, "###,###,###", kRight, "Titulos-Ventas"},
+        {"TQX_TIPOPV", "OPe.", 500, "", kCentre, "Titulos-Ventas"},
+        sellCount(administrator, 500),
+        {"TQX_CODMER", "M", 250, "", kCentre, "Titulos", false},
+        {"TQX_MODNEG", "M.Negocia", 1000, "", kRight, "Titulos-Compras", false},
+        {"TQX_TN_ORD", "tn_orv", 800, "", kRight, "Titulos-Ventas", false},
+        {"TQX_T_INDV", "t_indv", 800, "", kRight, "Titulos-Ventas", false},
+        {"TQX_NUMORC", "No.Orden", 800, "", kRight, "Titulos-Compras", false},
+        {"TQX_FECORC", "F.Orden", 900, "dd/mm/yyyy", kCentre, "Titulos-Compras", false},
+        {"TQX_NUMORV", "No.Orden", 800, "", kRight, "Titulos-Ventas", false},
+        {"TQX_FECORV", "F.Orden", 900, "dd/mm/yyyy", kCentre, "Titulos-Ventas", false},
+        {"TQX_F_VENT", "F_VENT", 900, "dd/mm/yyyy", kCentre, "Titulos-Ventas", false},
+        {"TQX_TASVIG", "Tasvig", 800, "##0.000000", kRight, "", false},
+        {"TQX_PERIOD", "Pago", 650, "##0", kRight, "", false},
+        {"TQX_NO_MUL", "no_mul", 800, "", kRight, "Titulos-Ventas", false},
+        {"TQX_CTAPRC", "ctaprc", 800, "", kRight, "Titulos-Ventas", false},
+        {"TQX_CTAPRV", "ctaprv", 800, "", kRight, "Titulos-Ventas", false},
     };
 }
 
-QList<ui::ColumnLayout> repoLayout(bool administrator)
+QList<ColumnLayout> repoLayout(bool administrator)
 {
-    const ui::ColumnLayout buyCount = administrator ? ui::ColumnLayout{QStringLiteral("tqx_codacc"),
-                                                                       QStringLiteral("Agte"),
-                                                                       685,
-                                                                       QStringLiteral("0##"),
-                                                                       kCentre,
-                                                                       QStringLiteral("Titulos-Compras"),
-                                                                       true}
-                                                    : ui::ColumnLayout{QStringLiteral("tqx_canorc"),
-                                                                       QStringLiteral("#Ofs"),
-                                                                       685,
-                                                                       QStringLiteral("##0"),
-                                                                       kCentre,
-                                                                       QStringLiteral("Titulos-Compras1"),
-                                                                       true};
-    const ui::ColumnLayout sellCount = administrator ? ui::ColumnLayout{QStringLiteral("tqx_codacv"),
-                                                                        QStringLiteral("Agte"),
-                                                                        685,
-                                                                        QStringLiteral("0##"),
-                                                                        kCentre,
-                                                                        QStringLiteral("Titulos-Ventas"),
-                                                                        true}
-                                                     : ui::ColumnLayout{QStringLiteral("tqx_canorv"),
-                                                                        QStringLiteral("#Ofs "),
-                                                                        685,
-                                                                        QStringLiteral("##0"),
-                                                                        kCentre,
-                                                                        QStringLiteral("Titulos-Ventas1"),
-                                                                        true};
-    QList<ui::ColumnLayout> layout = {
-        {QStringLiteral("tqx_valorx"), QStringLiteral("Emision"), 1455, QString(), kLeft, QStringLiteral("Titulos1"),
-         true},
-        {QStringLiteral("L1"), QString(), 25, QString(), kCentre, QStringLiteral("Division"), true,
-         QStringLiteral("Nuevo7")},
-        {QStringLiteral("TQX_PLALIC"), QStringLiteral("T +"), 350, QStringLiteral("##0"), kCentre,
-         QStringLiteral("Titulos-Compras"), true},
-        buyCount,
-        {QStringLiteral("tqx_valnoc"), QStringLiteral("Monto"), 1300, QStringLiteral("###,###,##0.00"), kRight,
-         QStringLiteral("Titulos-Compras"), true},
-        {QStringLiteral("TQX_RENCOM"), QStringLiteral("Rdto."), 700, QStringLiteral("##0.00"), kRight,
-         QStringLiteral("Titulos-Compras"), true},
-        {QStringLiteral("TQX_PLACOM"), QStringLiteral("Plazo"), 600, QStringLiteral("##0"), kCentre,
-         QStringLiteral("Titulos-Compras"), true},
-        {QStringLiteral("L2"), QString(), 25, QString(), kCentre, QStringLiteral("Division"), true,
-         QStringLiteral("Nuevo7")},
-        {QStringLiteral("TQX_PLAVEN"), QStringLiteral("Plazo"), 600, QStringLiteral("##0"), kCentre,
-         QStringLiteral("Titulos-Ventas"), true},
-        {QStringLiteral("TQX_RENVEN"), QStringLiteral("Rdto."), 700, QStringLiteral("##0.00"), kRight,
-         QStringLiteral("Titulos-Ventas"), true},
-        {QStringLiteral("tqx_valnov"), QStringLiteral("Monto"), 1300, QStringLiteral("###,###,##0.00"), kRight,
-         QStringLiteral("Titulos-Ventas"), true},
-        sellCount,
-        {QStringLiteral("TQX_PLALIV"), QStringLiteral("T +"), 350, QStringLiteral("##0"), kCentre,
-         QStringLiteral("Titulos-Ventas"), true},
-        {QStringLiteral("tqx_codmer"), QStringLiteral("M"), 250, QString(), kCentre, QStringLiteral("Titulos"), false},
-        {QStringLiteral("tqx_modneg"), QStringLiteral("M.Negocia"), 1000, QString(), kRight,
-         QStringLiteral("Titulos-Compras"), false},
-        {QStringLiteral("TQX_T_INDV"), QStringLiteral("t_indv"), 800, QString(), kRight,
-         QStringLiteral("Titulos-Ventas"), false},
-        {QStringLiteral("tqx_rentax"), QStringLiteral("R"), 250, QString(), kCentre, QStringLiteral("Titulos"), false},
-        {QStringLiteral("TQX_CTAPRC"), QStringLiteral("ctaprc"), 800, QString(), kRight,
-         QStringLiteral("Titulos-Ventas"), false},
-        {QStringLiteral("TQX_CTAPRV"), QStringLiteral("ctaprv"), 800, QString(), kRight,
-         QStringLiteral("Titulos-Ventas"), false},
+    QList<ColumnLayout> layout = {
+        {"tqx_valorx", "Emision", 1455, "", kLeft, "Titulos1"},
+        {"L1", "", 25, "", kCentre, "Division", true, "Nuevo7"},
+        {"TQX_PLALIC", "T +", 350, "##0", kCentre, "Titulos-Compras"},
+        buyCount(administrator, 685),
+        {"tqx_valnoc", "Monto", 1300, "###,###,##0.00", kRight, "Titulos-Compras"},
+        {"TQX_RENCOM", "Rdto.", 700, "##0.00", kRight, "Titulos-Compras"},
+        {"TQX_PLACOM", "Plazo", 600, "##0", kCentre, "Titulos-Compras"},
+        {"L2", "", 25, "", kCentre, "Division", true, "Nuevo7"},
+        {"TQX_PLAVEN", "Plazo", 600, "##0", kCentre, "Titulos-Ventas"},
+        {"TQX_RENVEN", "Rdto.", 700, "##0.00", kRight, "Titulos-Ventas"},
+        {"tqx_valnov", "Monto", 1300, "###,###,##0.00", kRight, "Titulos-Ventas"},
+        sellCount(administrator, 685),
+        {"TQX_PLALIV", "T +", 350, "##0", kCentre, "Titulos-Ventas"},
+        {"tqx_codmer", "M", 250, "", kCentre, "Titulos", false},
+        {"tqx_modneg", "M.Negocia", 1000, "", kRight, "Titulos-Compras", false},
+        {"TQX_T_INDV", "t_indv", 800, "", kRight, "Titulos-Ventas", false},
+        {"tqx_rentax", "R", 250, "", kCentre, "Titulos", false},
+        {"TQX_CTAPRC", "ctaprc", 800, "", kRight, "Titulos-Ventas", false},
+        {"TQX_CTAPRV", "ctaprv", 800, "", kRight, "Titulos-Ventas", false},
     };
     if (administrator) {
-        layout << ui::ColumnLayout{QStringLiteral("TQX_NUMCOM"),
-                                   QStringLiteral("No.Orden"),
-                                   800,
-                                   QString(),
-                                   kRight,
-                                   QStringLiteral("Titulos-Compras"),
-                                   false}
-               << ui::ColumnLayout{QStringLiteral("tqx_fecorc"),
-                                   QStringLiteral("F.Orden"),
-                                   900,
-                                   QStringLiteral("dd/mm/yyyy"),
-                                   kCentre,
-                                   QStringLiteral("Titulos-Compras"),
-                                   false}
-               << ui::ColumnLayout{QStringLiteral("TQX_NUMVEN"),
-                                   QStringLiteral("No.Orden"),
-                                   800,
-                                   QString(),
-                                   kRight,
-                                   QStringLiteral("Titulos-Ventas"),
-                                   false}
-               << ui::ColumnLayout{QStringLiteral("tqx_fecorv"),
-                                   QStringLiteral("F.Orden"),
-                                   900,
-                                   QStringLiteral("dd/mm/yyyy"),
-                                   kCentre,
-                                   QStringLiteral("Titulos-Ventas"),
-                                   false};
+        layout << ColumnLayout{"TQX_NUMCOM", "No.Orden", 800, "", kRight, "Titulos-Compras", false}
+               << ColumnLayout{"tqx_fecorc", "F.Orden", 900, "dd/mm/yyyy", kCentre, "Titulos-Compras", false}
+               << ColumnLayout{"TQX_NUMVEN", "No.Orden", 800, "", kRight, "Titulos-Ventas", false}
+               << ColumnLayout{"tqx_fecorv", "F.Orden", 900, "dd/mm/yyyy", kCentre, "Titulos-Ventas", false};
     }
     return layout;
 }

@@ -17,7 +17,7 @@
 using namespace vaduru;
 namespace {
 
-using ui::kCentre, ui::kLeft, ui::kRight;
+using ui::ColumnLayout, ui::kCentre, ui::kLeft, ui::kRight;
 using ui::px;
 
 constexpr int kClose = 5;
@@ -35,58 +35,58 @@ constexpr auctionrows::Ordinals kOrdinals = [] {
     return at;
 }();
 
-QList<ui::ColumnLayout> primaryAndSecondaryLayout()
+QList<ColumnLayout> primaryAndSecondaryLayout()
 {
     return {
-        {QStringLiteral("tqx_numsub"), QStringLiteral("No"), 345, QString(), kRight},
-        {QStringLiteral("tqx_merkav"), QStringLiteral("M"), 215, QString(), kCentre},
-        {QStringLiteral("tqx_plaord"), QStringLiteral("T +"), 350, QString(), kCentre},
-        {QStringLiteral("tqx_tn_sub"), QStringLiteral("ToN"), 350, QString(), kCentre},
-        {QStringLiteral("tqx_valorx"), QStringLiteral("Emision"), 1395, QString(), kLeft},
-        {QStringLiteral("tqx_valnox"), QStringLiteral("#Acc"), 975, QStringLiteral("###,###,###"), kRight},
-        {QStringLiteral("tqx_valnoy"), QStringLiteral("Monto"), 1200, QStringLiteral("###,###,##0.00"), kRight},
-        {QStringLiteral("tqx_precio"), QStringLiteral("Precio"), 1245, QStringLiteral("###,##0.000000"), kRight},
-        {QStringLiteral("PROPIE"), QStringLiteral("P"), 215, QString(), kCentre, QString(), showsHousePart()},
-        {QStringLiteral("tqx_codacc"), QStringLiteral("AC"), 350, QString(), kCentre, QString(), showsAgents()},
-        {QStringLiteral("tqx_codacv"), QStringLiteral("AV"), 350, QString(), kCentre, QString(), showsAgents()},
-        {QStringLiteral("tqx_codccc"), QStringLiteral("CC"), 435, QString(), kCentre, QString(), false},
-        {QStringLiteral("tqx_codccv"), QStringLiteral("CV"), 435, QString(), kCentre, QString(), false},
-        {QStringLiteral("tqx_tasvig"), QStringLiteral("Tasa"), 840, QStringLiteral("##0.000000"), kRight},
-        {QStringLiteral("tqx_period"), QStringLiteral("Pago"), 450, QStringLiteral("##0"), kCentre},
-        {QStringLiteral("tqx_f_vent"), QStringLiteral("F.Vto."), 705, QStringLiteral("dd/mm/yy"), kCentre},
-        {QStringLiteral("tqx_minneg"), QStringLiteral("Minimo"), 885, QStringLiteral("###,##0.00"), kRight},
-        {QStringLiteral("tqx_mulneg"), QStringLiteral("Multiplo"), 1200, QStringLiteral("###,##0.000000"), kRight},
-        {QStringLiteral("tqx_codmer"), QStringLiteral("M"), 300, QString(), kCentre, QString(), false},
-        {QStringLiteral("tqx_modneg"), QStringLiteral("Mo"), 300, QString(), kCentre, QString(), false},
-        {QStringLiteral("tqx_ctapro"), QStringLiteral("ctapro"), 300, QString(), kCentre, QString(), false},
-        {QStringLiteral("tqx_tipopc"), QStringLiteral("tqx_tipopc"), 300, QString(), kCentre, QString(), false},
-        {QStringLiteral("tqx_tipopv"), QStringLiteral("tqx_tipopv"), 300, QString(), kCentre, QString(), false},
+        {"tqx_numsub", "No", 345, "", kRight},
+        {"tqx_merkav", "M", 215, "", kCentre},
+        {"tqx_plaord", "T +", 350, "", kCentre},
+        {"tqx_tn_sub", "ToN", 350, "", kCentre},
+        {"tqx_valorx", "Emision", 1395, "", kLeft},
+        {"tqx_valnox", "#Acc", 975, "###,###,###", kRight},
+        {"tqx_valnoy", "Monto", 1200, "###,###,##0.00", kRight},
+        {"tqx_precio", "Precio", 1245, "###,##0.000000", kRight},
+        {"PROPIE", "P", 215, "", kCentre, "", showsHousePart()},
+        {"tqx_codacc", "AC", 350, "", kCentre, "", showsAgents()},
+        {"tqx_codacv", "AV", 350, "", kCentre, "", showsAgents()},
+        {"tqx_codccc", "CC", 435, "", kCentre, "", false},
+        {"tqx_codccv", "CV", 435, "", kCentre, "", false},
+        {"tqx_tasvig", "Tasa", 840, "##0.000000", kRight},
+        {"tqx_period", "Pago", 450, "##0", kCentre},
+        {"tqx_f_vent", "F.Vto.", 705, "dd/mm/yy", kCentre},
+        {"tqx_minneg", "Minimo", 885, "###,##0.00", kRight},
+        {"tqx_mulneg", "Multiplo", 1200, "###,##0.000000", kRight},
+        {"tqx_codmer", "M", 300, "", kCentre, "", false},
+        {"tqx_modneg", "Mo", 300, "", kCentre, "", false},
+        {"tqx_ctapro", "ctapro", 300, "", kCentre, "", false},
+        {"tqx_tipopc", "tqx_tipopc", 300, "", kCentre, "", false},
+        {"tqx_tipopv", "tqx_tipopv", 300, "", kCentre, "", false},
     };
 }
 
 // The repo settlement days come second and the repo term sixth of the visible columns.
-QList<ui::ColumnLayout> repoLayout()
+QList<ColumnLayout> repoLayout()
 {
     return {
-        {QStringLiteral("tqx_numsub"), QStringLiteral("No"), 500, QString(), kRight},
-        {QStringLiteral("tqx_plaliq"), QStringLiteral("T +"), 350, QString(), kCentre},
-        {QStringLiteral("tqx_valorx"), QStringLiteral("Emision"), 1600, QString(), kLeft},
-        {QStringLiteral("tqx_valnom"), QStringLiteral("Monto"), 1300, QStringLiteral("##,###,##0.00"), kRight},
-        {QStringLiteral("tqx_rendim"), QStringLiteral("Rdto."), 600, QStringLiteral("##0.00"), kRight},
-        {QStringLiteral("tqx_plaord"), QStringLiteral("Plazo"), 600, QString(), kCentre},
-        {QStringLiteral("PROPIE"), QStringLiteral("P"), 300, QString(), kCentre, QString(), showsHousePart()},
-        {QStringLiteral("tqx_codacc"), QStringLiteral("AC"), 500, QString(), kCentre, QString(), showsAgents()},
-        {QStringLiteral("tqx_codacv"), QStringLiteral("AV"), 500, QString(), kCentre, QString(), showsAgents()},
-        {QStringLiteral("tqx_tasvig"), QStringLiteral("Tasa"), 1000, QStringLiteral("##0.000000"), kRight},
-        {QStringLiteral("tqx_period"), QStringLiteral("Pago"), 600, QStringLiteral("##0"), kCentre},
-        {QStringLiteral("tqx_f_vent"), QStringLiteral("F.Vto."), 1000, QStringLiteral("dd/mm/yy"), kCentre},
-        {QStringLiteral("tqx_minneg"), QStringLiteral("Minimo"), 1000, QStringLiteral("###,##0.00"), kRight},
-        {QStringLiteral("tqx_mulneg"), QStringLiteral("Multiplo"), 1300, QStringLiteral("###,##0.000000"), kRight},
-        {QStringLiteral("tqx_codmer"), QStringLiteral("M"), 300, QString(), kCentre, QString(), false},
-        {QStringLiteral("tqx_codccc"), QStringLiteral("CC"), 300, QString(), kCentre, QString(), false},
-        {QStringLiteral("tqx_codccv"), QStringLiteral("CV"), 300, QString(), kCentre, QString(), false},
-        {QStringLiteral("tqx_modneg"), QStringLiteral("Mo"), 300, QString(), kCentre, QString(), false},
-        {QStringLiteral("tqx_ctapro"), QStringLiteral("ctapro"), 300, QString(), kCentre, QString(), false},
+        {"tqx_numsub", "No", 500, "", kRight},
+        {"tqx_plaliq", "T +", 350, "", kCentre},
+        {"tqx_valorx", "Emision", 1600, "", kLeft},
+        {"tqx_valnom", "Monto", 1300, "##,###,##0.00", kRight},
+        {"tqx_rendim", "Rdto.", 600, "##0.00", kRight},
+        {"tqx_plaord", "Plazo", 600, "", kCentre},
+        {"PROPIE", "P", 300, "", kCentre, "", showsHousePart()},
+        {"tqx_codacc", "AC", 500, "", kCentre, "", showsAgents()},
+        {"tqx_codacv", "AV", 500, "", kCentre, "", showsAgents()},
+        {"tqx_tasvig", "Tasa", 1000, "##0.000000", kRight},
+        {"tqx_period", "Pago", 600, "##0", kCentre},
+        {"tqx_f_vent", "F.Vto.", 1000, "dd/mm/yy", kCentre},
+        {"tqx_minneg", "Minimo", 1000, "###,##0.00", kRight},
+        {"tqx_mulneg", "Multiplo", 1300, "###,##0.000000", kRight},
+        {"tqx_codmer", "M", 300, "", kCentre, "", false},
+        {"tqx_codccc", "CC", 300, "", kCentre, "", false},
+        {"tqx_codccv", "CV", 300, "", kCentre, "", false},
+        {"tqx_modneg", "Mo", 300, "", kCentre, "", false},
+        {"tqx_ctapro", "ctapro", 300, "", kCentre, "", false},
     };
 }
 

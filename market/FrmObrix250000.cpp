@@ -17,7 +17,7 @@
 using namespace vaduru;
 namespace {
 
-using ui::kCentre, ui::kLeft, ui::kRight;
+using ui::ColumnLayout, ui::kCentre, ui::kLeft, ui::kRight;
 using ui::px;
 
 constexpr int kPanelHeight = 900; // twips
@@ -43,36 +43,35 @@ enum Column {
     kSellOperatorType = 25,
 };
 
-QList<ui::ColumnLayout> closedLayout()
+QList<ColumnLayout> closedLayout()
 {
     const bool monitor = gModulo == QLatin1String("M");
     return {
-        {QStringLiteral("tqx_numopc"), QStringLiteral("No"), 405, QString(), kRight},
-        {QStringLiteral("tqx_merkav"), QStringLiteral("M"), 330, QString(), kCentre},
-        {QStringLiteral("tqx_modkav"), QStringLiteral("Mo"), 435, QString(), kCentre},
-        {QStringLiteral("tqx_plaope"), QStringLiteral("T +"), 525, QString(), kCentre},
-        {QStringLiteral("tqx_diaope"), QStringLiteral("Plazo"), 660, QString(), kCentre},
-        {QStringLiteral("tqx_codmer"), QStringLiteral("M"), 300, QString(), kCentre, QString(), false},
-        {QStringLiteral("tqx_codtit"), QStringLiteral("Titulo"), 1395, QString(), kLeft},
-        {QStringLiteral("tqx_cserie"), QStringLiteral("Serie"), 615, QString(), kLeft},
-        {QStringLiteral("tqx_valnox"), QStringLiteral("#Acc"), 1185, QStringLiteral("###,###,###"), kRight},
-        {QStringLiteral("tqx_valnoy"), QStringLiteral("Nominal"), 1455, QStringLiteral("###,###,###,##0.00"), kRight},
-        {QStringLiteral("tqx_renbto"), QStringLiteral("R.Bto"), 690, QStringLiteral("##0.00"), kRight},
-        {QStringLiteral("tqx_precio"), QStringLiteral("Precio"), 1500, QStringLiteral("###,##0.000000"), kRight},
-        {QStringLiteral("tqx_codtcc"), QStringLiteral("Cte.Com"), 870, QString(), kCentre},
-        {QStringLiteral("tqx_codtcv"), QStringLiteral("Cte.Vta"), 870, QString(), kCentre},
-        {QStringLiteral("tqx_codmic"), QStringLiteral("AC"), 630, QString(), kCentre},
-        {QStringLiteral("tqx_codmiv"), QStringLiteral("AV"), 630, QString(), kCentre},
-        {QStringLiteral("tqx_codccc"), QStringLiteral("CC"), 435, QString(), kCentre, QString(), monitor},
-        {QStringLiteral("tqx_codccv"), QStringLiteral("CV"), 435, QString(), kCentre, QString(), monitor},
-        {QStringLiteral("tqx_subccc"), QStringLiteral("C.Compra"), 1000, QString(), kLeft, QString(), false},
-        {QStringLiteral("tqx_subccv"), QStringLiteral("C.Vende"), 1000, QString(), kLeft, QString(), false},
-        {QStringLiteral("tqx_subacc"), QStringLiteral("tqx_submic"), 1000, QString(), kLeft, QString(), false},
-        {QStringLiteral("tqx_subacv"), QStringLiteral("tqx_submiv"), 1000, QString(), kLeft, QString(), false},
-        {QStringLiteral("tqx_ganper"), QStringLiteral("G/P"), 435, QString(), kCentre, QString(),
-         gModulo == QLatin1String("O")},
-        {QStringLiteral("tqx_tipopc"), QStringLiteral("tqx_tipopc"), 800, QString(), kCentre, QString(), false},
-        {QStringLiteral("tqx_tipopv"), QStringLiteral("tqx_tipopv"), 800, QString(), kCentre, QString(), false},
+        {"tqx_numopc", "No", 405, "", kRight},
+        {"tqx_merkav", "M", 330, "", kCentre},
+        {"tqx_modkav", "Mo", 435, "", kCentre},
+        {"tqx_plaope", "T +", 525, "", kCentre},
+        {"tqx_diaope", "Plazo", 660, "", kCentre},
+        {"tqx_codmer", "M", 300, "", kCentre, "", false},
+        {"tqx_codtit", "Titulo", 1395, "", kLeft},
+        {"tqx_cserie", "Serie", 615, "", kLeft},
+        {"tqx_valnox", "#Acc", 1185, "###,###,###", kRight},
+        {"tqx_valnoy", "Nominal", 1455, "###,###,###,##0.00", kRight},
+        {"tqx_renbto", "R.Bto", 690, "##0.00", kRight},
+        {"tqx_precio", "Precio", 1500, "###,##0.000000", kRight},
+        {"tqx_codtcc", "Cte.Com", 870, "", kCentre},
+        {"tqx_codtcv", "Cte.Vta", 870, "", kCentre},
+        {"tqx_codmic", "AC", 630, "", kCentre},
+        {"tqx_codmiv", "AV", 630, "", kCentre},
+        {"tqx_codccc", "CC", 435, "", kCentre, "", monitor},
+        {"tqx_codccv", "CV", 435, "", kCentre, "", monitor},
+        {"tqx_subccc", "C.Compra", 1000, "", kLeft, "", false},
+        {"tqx_subccv", "C.Vende", 1000, "", kLeft, "", false},
+        {"tqx_subacc", "tqx_submic", 1000, "", kLeft, "", false},
+        {"tqx_subacv", "tqx_submiv", 1000, "", kLeft, "", false},
+        {"tqx_ganper", "G/P", 435, "", kCentre, "", gModulo == QLatin1String("O")},
+        {"tqx_tipopc", "tqx_tipopc", 800, "", kCentre, "", false},
+        {"tqx_tipopv", "tqx_tipopv", 800, "", kCentre, "", false},
     };
 }
 

@@ -26,92 +26,87 @@ enum Command { modifyCommand = 1, withdrawCommand = 2, withdrawAllCommand = 3, e
 
 const QStringList kFunctionKeys = {QStringLiteral("F7"), QStringLiteral("F9"), QStringLiteral("F12")};
 
-using offeradmin::kHidden;
-using offeradmin::LayoutColumn;
+using ui::ColumnLayout;
 
-// The hidden columns, in the order both layouts set them; each of its own layout or of both.
-enum class Of { Both, Repo, PrimarySecondary };
-struct HiddenColumn {
-    LayoutColumn column;
-    Of layout;
-};
-
-const HiddenColumn kHiddenColumns[] = {
-    {{"tqx_codmer", "M", 300, "", kCentre, kHidden, kHidden}, Of::Both},
-    {{"tqx_codsec", "Sector", 250, "", kCentre, kHidden, kHidden}, Of::Both},
-    {{"tqx_codmie", "CCB", 500, "", kCentre, kHidden, kHidden}, Of::Both},
-    {{"tqx_tipord", "T.Oferta", 900, "", kCentre, kHidden, kHidden}, Of::Both},
-    {{"tqx_codclb", "Cliente", 900, "", kLeft, kHidden, kHidden}, Of::Both},
-    {{"tqx_ctacli", "Cuenta", 900, "", kLeft, kHidden, kHidden}, Of::Both},
-    {{"tqx_ctacod", "Cuenta", 900, "", kLeft, kHidden, kHidden}, Of::Both},
-    {{"tqx_ctatcu", "Cuenta", 900, "", kLeft, kHidden, kHidden}, Of::Both},
-    {{"tqx_comccb", "C.Com", 1200, "##,##0.00", kRight, kHidden, kHidden}, Of::Both},
-    {{"tqx_codclc", "Cte.Casa", 1200, "", kLeft, kHidden, kHidden}, Of::Both},
-    {{"tqx_fecven", "Vigencia", 1000, "dd/mm/yy", kCentre, kHidden, kHidden}, Of::Repo},
-    {{"tqx_estado", "Estado", 700, "", kCentre, kHidden, kHidden}, Of::Both},
-    {{"tqx_codtit", "Titulo", 1100, "", kLeft, kHidden, kHidden}, Of::Both},
-    {{"tqx_cserie", "Serie", 900, "", kLeft, kHidden, kHidden}, Of::Both},
-    {{"tqx_valnop", "V.Nominal", 900, "", kRight, kHidden, kHidden}, Of::Both},
-    {{"tqx_valnod", "V.Nominal", 900, "", kRight, kHidden, kHidden}, Of::Both},
-    {{"tqx_modneg", "M.Negocia", 900, "", kLeft, kHidden, kHidden}, Of::Both},
-    {{"tqx_codccp", "Contraparte", 900, "", kLeft, kHidden, kHidden}, Of::PrimarySecondary},
-    {{"tqx_conamo", "C/Amortiza", 900, "", kLeft, kHidden, kHidden}, Of::PrimarySecondary},
-    {{"tqx_op_esp", "T+0", 900, "", kLeft, kHidden, kHidden}, Of::PrimarySecondary},
-    {{"tqx_tn_ord", "ToN", 900, "", kLeft, kHidden, kHidden}, Of::PrimarySecondary},
-    {{"tqx_op_int", "Op.Int", 900, "", kLeft, kHidden, kHidden}, Of::PrimarySecondary},
-    {{"tqx_numref", "No.Op.Int", 900, "", kLeft, kHidden, kHidden}, Of::PrimarySecondary},
-    {{"tqx_t_indv", "Op.Int", 900, "", kLeft, kHidden, kHidden}, Of::Both},
-    {{"tqx_titref", "No.Op.Int", 900, "", kLeft, kHidden, kHidden}, Of::Both},
-    {{"tqx_no_mul", "no_mul", 900, "", kLeft, kHidden, kHidden}, Of::PrimarySecondary},
-    {{"tqx_ctapro", "ctapro", 900, "", kLeft, kHidden, kHidden}, Of::Both},
-};
-
-// The shown columns in the order the layouts set them. The agent and house captions follow the
-// side ("AC", "CC" for buys; "AV", "CV" for sells); the house column shows for module "M" only,
-// and the five columns after it take one place less without it.
-QList<LayoutColumn> repoShownColumns(bool buys)
+// The hidden columns of both layouts.
+QList<ColumnLayout> hiddenInBoth()
 {
     return {
-        {"tqx_numord", "No", 500, "", kRight, 1, 1},
-        {"tqx_fecord", "Fecha", 1000, "dd/mm/yy", kCentre, 2, 2},
-        {"tqx_valorx", "Emision", 1500, "", kLeft, 3, 3},
-        {"tqx_valnom", "Monto", 1300, "##,###,##0.00", kRight, 4, 4},
-        {"tqx_rendim", "Rdto.", 600, "##0.00", kRight, 5, 5},
-        {"tqx_plaord", "Plazo", 600, "", kCentre, 6, 6},
-        {"tqx_codacb", buys ? "AC" : "AV", 500, "", kCentre, 7, 7},
-        {"tqx_codccm", buys ? "CC" : "CV", 400, "", kCentre, 8, kHidden},
-        {"tqx_tasvig", "Tasa", 900, "##0.000000", kRight, 9, 8},
-        {"tqx_period", "Pago", 600, "##0", kCentre, 10, 9},
-        {"tqx_f_vent", "F.Vto.", 1000, "dd/mm/yy", kCentre, 11, 10},
-        {"tqx_minneg", "Minimo", 1000, "###,##0.00", kRight, 12, 11},
-        {"tqx_mulneg", "Multiplo", 1300, "###,##0.000000", kRight, 13, 12},
+        {"tqx_codmer", "M", 300, "", kCentre, "", false},
+        {"tqx_codsec", "Sector", 250, "", kCentre, "", false},
+        {"tqx_codmie", "CCB", 500, "", kCentre, "", false},
+        {"tqx_tipord", "T.Oferta", 900, "", kCentre, "", false},
+        {"tqx_codclb", "Cliente", 900, "", kLeft, "", false},
+        {"tqx_ctacli", "Cuenta", 900, "", kLeft, "", false},
+        {"tqx_ctacod", "Cuenta", 900, "", kLeft, "", false},
+        {"tqx_ctatcu", "Cuenta", 900, "", kLeft, "", false},
+        {"tqx_comccb", "C.Com", 1200, "##,##0.00", kRight, "", false},
+        {"tqx_codclc", "Cte.Casa", 1200, "", kLeft, "", false},
+        {"tqx_estado", "Estado", 700, "", kCentre, "", false},
+        {"tqx_codtit", "Titulo", 1100, "", kLeft, "", false},
+        {"tqx_cserie", "Serie", 900, "", kLeft, "", false},
+        {"tqx_valnop", "V.Nominal", 900, "", kRight, "", false},
+        {"tqx_valnod", "V.Nominal", 900, "", kRight, "", false},
+        {"tqx_modneg", "M.Negocia", 900, "", kLeft, "", false},
+        {"tqx_t_indv", "Op.Int", 900, "", kLeft, "", false},
+        {"tqx_titref", "No.Op.Int", 900, "", kLeft, "", false},
+        {"tqx_ctapro", "ctapro", 900, "", kLeft, "", false},
     };
 }
 
-// Set after every other column of the repo layout: it takes the third place, before "Emision".
-const LayoutColumn kRepoSettlementDays = {"tqx_plaliq", "T +", 360, "", kCentre, 3, 3};
-
-QList<LayoutColumn> primarySecondaryShownColumns(bool buys)
+// The shown columns left to right, then the hidden ones. The agent and house captions follow the
+// side ("AC", "CC" for buys; "AV", "CV" for sells); the house column shows for module "M" only.
+QList<ColumnLayout> repoLayout(bool buys, bool administrator)
 {
-    return {
-        {"tqx_numord", "No", 345, "", kRight, 1, 1},
-        {"tqx_fecord", "Fecha", 705, "dd/mm/yy", kCentre, 2, 2},
-        {"tqx_fecven", "Vigencia", 705, "dd/mm/yy", kCentre, 3, 3},
-        {"tqx_merkav", "M", 220, "", kCentre, 4, 4},
-        {"tqx_plaord", "T +", 360, "", kCentre, 5, 5},
-        {"tqx_tn_sub", "ToN", 360, "", kCentre, 6, 6},
-        {"tqx_valorx", "Emision", 1375, "", kLeft, 7, 7},
-        {"tqx_valnox", "#Acc", 975, "###,###,###", kRight, 8, 8},
-        {"tqx_valnoy", "Monto", 1515, "###,###,##0.00", kRight, 9, 9},
-        {"tqx_precio", "Precio", 1245, "###,##0.000000", kRight, 10, 10},
-        {"tqx_codacb", buys ? "AC" : "AV", 355, "", kCentre, 11, 11},
-        {"tqx_codccm", buys ? "CC" : "CV", 290, "", kCentre, 12, kHidden},
-        {"tqx_tasvig", "Tasa", 840, "##0.000000", kRight, 13, 12},
-        {"tqx_period", "Pago", 435, "##0", kCentre, 14, 13},
-        {"tqx_f_vent", "F.Vto.", 705, "dd/mm/yy", kCentre, 15, 14},
-        {"tqx_minneg", "Minimo", 885, "###,##0.00", kRight, 16, 15},
-        {"tqx_mulneg", "Multiplo", 1260, "###,##0.000000", kRight, 17, 16},
+    const QList<ColumnLayout> own = {
+        {"tqx_numord", "No", 500, "", kRight},
+        {"tqx_fecord", "Fecha", 1000, "dd/mm/yy", kCentre},
+        {"tqx_plaliq", "T +", 360, "", kCentre},
+        {"tqx_valorx", "Emision", 1500, "", kLeft},
+        {"tqx_valnom", "Monto", 1300, "##,###,##0.00", kRight},
+        {"tqx_rendim", "Rdto.", 600, "##0.00", kRight},
+        {"tqx_plaord", "Plazo", 600, "", kCentre},
+        {"tqx_codacb", buys ? "AC" : "AV", 500, "", kCentre},
+        {"tqx_codccm", buys ? "CC" : "CV", 400, "", kCentre, "", administrator},
+        {"tqx_tasvig", "Tasa", 900, "##0.000000", kRight},
+        {"tqx_period", "Pago", 600, "##0", kCentre},
+        {"tqx_f_vent", "F.Vto.", 1000, "dd/mm/yy", kCentre},
+        {"tqx_minneg", "Minimo", 1000, "###,##0.00", kRight},
+        {"tqx_mulneg", "Multiplo", 1300, "###,##0.000000", kRight},
+        {"tqx_fecven", "Vigencia", 1000, "dd/mm/yy", kCentre, "", false},
     };
+    return own + hiddenInBoth();
+}
+
+QList<ColumnLayout> primarySecondaryLayout(bool buys, bool administrator)
+{
+    const QList<ColumnLayout> own = {
+        {"tqx_numord", "No", 345, "", kRight},
+        {"tqx_fecord", "Fecha", 705, "dd/mm/yy", kCentre},
+        {"tqx_fecven", "Vigencia", 705, "dd/mm/yy", kCentre},
+        {"tqx_merkav", "M", 220, "", kCentre},
+        {"tqx_plaord", "T +", 360, "", kCentre},
+        {"tqx_tn_sub", "ToN", 360, "", kCentre},
+        {"tqx_valorx", "Emision", 1375, "", kLeft},
+        {"tqx_valnox", "#Acc", 975, "###,###,###", kRight},
+        {"tqx_valnoy", "Monto", 1515, "###,###,##0.00", kRight},
+        {"tqx_precio", "Precio", 1245, "###,##0.000000", kRight},
+        {"tqx_codacb", buys ? "AC" : "AV", 355, "", kCentre},
+        {"tqx_codccm", buys ? "CC" : "CV", 290, "", kCentre, "", administrator},
+        {"tqx_tasvig", "Tasa", 840, "##0.000000", kRight},
+        {"tqx_period", "Pago", 435, "##0", kCentre},
+        {"tqx_f_vent", "F.Vto.", 705, "dd/mm/yy", kCentre},
+        {"tqx_minneg", "Minimo", 885, "###,##0.00", kRight},
+        {"tqx_mulneg", "Multiplo", 1260, "###,##0.000000", kRight},
+        {"tqx_codccp", "Contraparte", 900, "", kLeft, "", false},
+        {"tqx_conamo", "C/Amortiza", 900, "", kLeft, "", false},
+        {"tqx_op_esp", "T+0", 900, "", kLeft, "", false},
+        {"tqx_tn_ord", "ToN", 900, "", kLeft, "", false},
+        {"tqx_op_int", "Op.Int", 900, "", kLeft, "", false},
+        {"tqx_numref", "No.Op.Int", 900, "", kLeft, "", false},
+        {"tqx_no_mul", "no_mul", 900, "", kLeft, "", false},
+    };
+    return own + hiddenInBoth();
 }
 
 bool isOne(const QVariant &value)
@@ -209,17 +204,11 @@ void FrmOBRIX120100::FillGrid()
 void FrmOBRIX120100::FormatoGrid()
 {
     for (int number = 1; number <= GEXConsulta->columnCount(); ++number)
-        GEXConsulta->column(number).setHeaderAlignment(kCentre).setHeaderStyle(QStringLiteral("Titulos"));
-    const bool repo = gTipoMercado == QLatin1String("R");
+        GEXConsulta->column(number).setHeaderStyle(QStringLiteral("Titulos"));
     const bool buys = gLado == QLatin1String("C");
     const bool administrator = gModulo == QLatin1String("M");
-    for (const LayoutColumn &column : repo ? repoShownColumns(buys) : primarySecondaryShownColumns(buys))
-        offeradmin::layOut(*GEXConsulta, column, administrator);
-    for (const HiddenColumn &hidden : kHiddenColumns)
-        if (hidden.layout == Of::Both || hidden.layout == (repo ? Of::Repo : Of::PrimarySecondary))
-            offeradmin::layOut(*GEXConsulta, hidden.column, administrator);
-    if (repo)
-        offeradmin::layOut(*GEXConsulta, kRepoSettlementDays, administrator);
+    GEXConsulta->applyColumns(gTipoMercado == QLatin1String("R") ? repoLayout(buys, administrator)
+                                                                 : primarySecondaryLayout(buys, administrator));
 }
 
 // By market and modality: the primary market compares the modality without regard to case, the

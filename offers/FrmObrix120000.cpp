@@ -25,7 +25,7 @@
 using namespace vaduru;
 using entrykeys::EntryAction;
 using entrykeys::EntryWindow;
-using ui::kCentre, ui::kLeft, ui::kRight;
+using ui::ColumnLayout, ui::kCentre, ui::kLeft, ui::kRight;
 using ui::px;
 
 namespace {
@@ -42,99 +42,87 @@ QDate handOffDate(const QString &text)
     return QDate::fromString(text, QStringLiteral("dd/MM/yyyy"));
 }
 
-ui::ColumnLayout column(const char *field, const char *caption, int width, const char *format, Qt::Alignment align,
-                        bool shown)
-{
-    return {QString::fromLatin1(field),
-            QString::fromUtf8(caption),
-            width,
-            QString::fromLatin1(format),
-            align,
-            QStringLiteral("Titulos"),
-            shown};
-}
-
 // The hidden columns both lists have: the offer's owner, client, account, state and issue.
-QList<ui::ColumnLayout> sharedHiddenColumns()
+QList<ColumnLayout> sharedHiddenColumns()
 {
     return {
-        column("tqx_codsec", "Sector", 2500, "", kLeft, false),
-        column("tqx_codmie", "AC", 500, "", kLeft, false),
-        column("tqx_tipord", "T.Oferta", 900, "", kCentre, false),
-        column("tqx_codclb", "Cliente", 900, "", kLeft, false),
-        column("tqx_ctacli", "Cuenta", 900, "", kLeft, false),
-        column("tqx_ctacod", "Cuenta", 900, "", kLeft, false),
-        column("tqx_ctatcu", "Cuenta", 900, "", kLeft, false),
-        column("tqx_comccb", "C Compra", 1200, "##,##0.00", kRight, false),
-        column("tqx_codclc", "Cte.Casa", 1200, "", kLeft, false),
-        column("tqx_fecven", "F.Vence", 1000, "dd/mm/yyyy", kCentre, false),
-        column("tqx_estado", "Estado", 700, "", kCentre, false),
-        column("tqx_codtit", "Titulo", 1100, "", kLeft, false),
-        column("tqx_cserie", "Serie", 900, "", kLeft, false),
-        column("tqx_valnop", "V.Nominal", 900, "", kRight, false),
-        column("tqx_valnod", "V.Nominal", 900, "", kRight, false),
-        column("tqx_codccm", "Casa", 900, "", kRight, false),
+        {"tqx_codsec", "Sector", 2500, "", kLeft, "Titulos", false},
+        {"tqx_codmie", "AC", 500, "", kLeft, "Titulos", false},
+        {"tqx_tipord", "T.Oferta", 900, "", kCentre, "Titulos", false},
+        {"tqx_codclb", "Cliente", 900, "", kLeft, "Titulos", false},
+        {"tqx_ctacli", "Cuenta", 900, "", kLeft, "Titulos", false},
+        {"tqx_ctacod", "Cuenta", 900, "", kLeft, "Titulos", false},
+        {"tqx_ctatcu", "Cuenta", 900, "", kLeft, "Titulos", false},
+        {"tqx_comccb", "C Compra", 1200, "##,##0.00", kRight, "Titulos", false},
+        {"tqx_codclc", "Cte.Casa", 1200, "", kLeft, "Titulos", false},
+        {"tqx_fecven", "F.Vence", 1000, "dd/mm/yyyy", kCentre, "Titulos", false},
+        {"tqx_estado", "Estado", 700, "", kCentre, "Titulos", false},
+        {"tqx_codtit", "Titulo", 1100, "", kLeft, "Titulos", false},
+        {"tqx_cserie", "Serie", 900, "", kLeft, "Titulos", false},
+        {"tqx_valnop", "V.Nominal", 900, "", kRight, "Titulos", false},
+        {"tqx_valnod", "V.Nominal", 900, "", kRight, "Titulos", false},
+        {"tqx_codccm", "Casa", 900, "", kRight, "Titulos", false},
     };
 }
 
 // The shown columns left to right (the mark first), then the hidden ones.
-QList<ui::ColumnLayout> primarySecondaryLayout(const QString &agentCaption, bool agentShown)
+QList<ColumnLayout> primarySecondaryLayout(const char *agentCaption, bool agentShown)
 {
-    const QList<ui::ColumnLayout> own = {
-        column("tqx_bander", "Marca", 500, "", kCentre, true),
-        column("tqx_numord", "No", 360, "", kCentre, true),
-        column("tqx_fecord", "Fecha", 705, "dd/mm/yy", kCentre, true),
-        column("tqx_merkav", "M", 235, "", kCentre, true),
-        column("tqx_plaord", "T +", 345, "", kCentre, true),
-        column("tqx_tn_sub", "ToN", 345, "", kCentre, true),
-        column("tqx_valorx", "Emision", 1375, "", kLeft, true),
-        column("tqx_valnox", "#Acc", 975, "###,###,###", kRight, true),
-        column("tqx_valnoy", "Monto", 1470, "##,###,##0.00", kRight, true),
-        column("tqx_precio", "Precio", 1245, "###,##0.000000", kRight, true),
-        {QStringLiteral("tqx_codacb"), agentCaption, 345, QString(), kCentre, QStringLiteral("Titulos"), agentShown},
-        column("tqx_tasvig", "Tasa", 840, "##0.000000", kRight, true),
-        column("tqx_period", "Pago", 480, "##0", kCentre, true),
-        column("tqx_f_vent", "F. Vent.", 705, "dd/mm/yy", kCentre, true),
-        column("tqx_minneg", "Mínimo", 885, "###,##0.00", kRight, true),
-        column("tqx_mulneg", "Multiplo", 1300, "###,##0.000000", kRight, true),
-        column("tqx_codmer", "M", 300, "", kCentre, false),
-        column("tqx_no_mul", "no_mul", 900, "", kLeft, false),
-        column("tqx_modneg", "Mod.Negocia", 1300, "###,##0.000000", kRight, false),
-        column("tqx_conamo", "Amortiza", 500, "", kRight, false),
-        column("tqx_op_esp", "Op.Esp", 500, "", kRight, false),
-        column("tqx_codemi", "codemi", 500, "", kRight, false),
-        column("tqx_codccp", "Casa", 900, "", kRight, false),
-        column("tqx_t_indv", "Op.Int", 900, "", kLeft, false),
-        column("tqx_titref", "No.Op.Int", 900, "", kLeft, false),
-        column("tqx_ctapro", "ctapro", 900, "", kLeft, false),
+    const QList<ColumnLayout> own = {
+        {"tqx_bander", "Marca", 500, "", kCentre, "Titulos"},
+        {"tqx_numord", "No", 360, "", kCentre, "Titulos"},
+        {"tqx_fecord", "Fecha", 705, "dd/mm/yy", kCentre, "Titulos"},
+        {"tqx_merkav", "M", 235, "", kCentre, "Titulos"},
+        {"tqx_plaord", "T +", 345, "", kCentre, "Titulos"},
+        {"tqx_tn_sub", "ToN", 345, "", kCentre, "Titulos"},
+        {"tqx_valorx", "Emision", 1375, "", kLeft, "Titulos"},
+        {"tqx_valnox", "#Acc", 975, "###,###,###", kRight, "Titulos"},
+        {"tqx_valnoy", "Monto", 1470, "##,###,##0.00", kRight, "Titulos"},
+        {"tqx_precio", "Precio", 1245, "###,##0.000000", kRight, "Titulos"},
+        {"tqx_codacb", agentCaption, 345, "", kCentre, "Titulos", agentShown},
+        {"tqx_tasvig", "Tasa", 840, "##0.000000", kRight, "Titulos"},
+        {"tqx_period", "Pago", 480, "##0", kCentre, "Titulos"},
+        {"tqx_f_vent", "F. Vent.", 705, "dd/mm/yy", kCentre, "Titulos"},
+        {"tqx_minneg", "Mínimo", 885, "###,##0.00", kRight, "Titulos"},
+        {"tqx_mulneg", "Multiplo", 1300, "###,##0.000000", kRight, "Titulos"},
+        {"tqx_codmer", "M", 300, "", kCentre, "Titulos", false},
+        {"tqx_no_mul", "no_mul", 900, "", kLeft, "Titulos", false},
+        {"tqx_modneg", "Mod.Negocia", 1300, "###,##0.000000", kRight, "Titulos", false},
+        {"tqx_conamo", "Amortiza", 500, "", kRight, "Titulos", false},
+        {"tqx_op_esp", "Op.Esp", 500, "", kRight, "Titulos", false},
+        {"tqx_codemi", "codemi", 500, "", kRight, "Titulos", false},
+        {"tqx_codccp", "Casa", 900, "", kRight, "Titulos", false},
+        {"tqx_t_indv", "Op.Int", 900, "", kLeft, "Titulos", false},
+        {"tqx_titref", "No.Op.Int", 900, "", kLeft, "Titulos", false},
+        {"tqx_ctapro", "ctapro", 900, "", kLeft, "Titulos", false},
     };
     return own + sharedHiddenColumns();
 }
 
-QList<ui::ColumnLayout> repoLayout(const QString &agentCaption, bool agentShown)
+QList<ColumnLayout> repoLayout(const char *agentCaption, bool agentShown)
 {
-    const QList<ui::ColumnLayout> own = {
-        column("tqx_bander", "Marca", 650, "", kCentre, true),
-        column("tqx_numord", "No", 500, "", kCentre, true),
-        column("tqx_valorx", "Emision", 1600, "", kLeft, true),
-        column("tqx_valnom", "Monto", 1300, "##,###,##0.00", kRight, true),
-        column("tqx_rendim", "Rdto.", 600, "##0.00", kRight, true),
-        column("tqx_plaliq", "T +", 355, "", kCentre, true),
-        column("tqx_plaord", "Plazo", 600, "", kCentre, true),
-        {QStringLiteral("tqx_codacb"), agentCaption, 500, QString(), kCentre, QStringLiteral("Titulos"), agentShown},
-        column("tqx_tasvig", "Tasa", 900, "##0.000000", kRight, true),
-        column("tqx_period", "Pago", 600, "##0", kCentre, true),
-        column("tqx_f_vent", "F.Vto.", 1000, "dd/mm/yy", kCentre, true),
-        column("tqx_minneg", "Mínimo", 900, "###,##0.00", kRight, true),
-        column("tqx_mulneg", "Multiplo", 1300, "###,##0.000000", kRight, true),
-        column("tqx_codmer", "M", 300, "", kCentre, false),
-        column("tqx_t_indv", "Op.Int", 900, "", kLeft, false),
-        column("tqx_fecord", "Fecha", 1000, "dd/mm/yy", kCentre, false),
-        column("tqx_codemi", "codemi", 500, "", kRight, false),
-        column("tqx_modneg", "Mod.Negocia", 1100, "##,###,##0.00", kRight, false),
-        column("tqx_titref", "No.Op.Int", 900, "", kLeft, false),
-        column("tqx_rentax", "Rentax", 700, "", kCentre, false),
-        column("tqx_ctapro", "ctapro", 900, "", kLeft, false),
+    const QList<ColumnLayout> own = {
+        {"tqx_bander", "Marca", 650, "", kCentre, "Titulos"},
+        {"tqx_numord", "No", 500, "", kCentre, "Titulos"},
+        {"tqx_valorx", "Emision", 1600, "", kLeft, "Titulos"},
+        {"tqx_valnom", "Monto", 1300, "##,###,##0.00", kRight, "Titulos"},
+        {"tqx_rendim", "Rdto.", 600, "##0.00", kRight, "Titulos"},
+        {"tqx_plaliq", "T +", 355, "", kCentre, "Titulos"},
+        {"tqx_plaord", "Plazo", 600, "", kCentre, "Titulos"},
+        {"tqx_codacb", agentCaption, 500, "", kCentre, "Titulos", agentShown},
+        {"tqx_tasvig", "Tasa", 900, "##0.000000", kRight, "Titulos"},
+        {"tqx_period", "Pago", 600, "##0", kCentre, "Titulos"},
+        {"tqx_f_vent", "F.Vto.", 1000, "dd/mm/yy", kCentre, "Titulos"},
+        {"tqx_minneg", "Mínimo", 900, "###,##0.00", kRight, "Titulos"},
+        {"tqx_mulneg", "Multiplo", 1300, "###,##0.000000", kRight, "Titulos"},
+        {"tqx_codmer", "M", 300, "", kCentre, "Titulos", false},
+        {"tqx_t_indv", "Op.Int", 900, "", kLeft, "Titulos", false},
+        {"tqx_fecord", "Fecha", 1000, "dd/mm/yy", kCentre, "Titulos", false},
+        {"tqx_codemi", "codemi", 500, "", kRight, "Titulos", false},
+        {"tqx_modneg", "Mod.Negocia", 1100, "##,###,##0.00", kRight, "Titulos", false},
+        {"tqx_titref", "No.Op.Int", 900, "", kLeft, "Titulos", false},
+        {"tqx_rentax", "Rentax", 700, "", kCentre, "Titulos", false},
+        {"tqx_ctapro", "ctapro", 900, "", kLeft, "Titulos", false},
     };
     return own + sharedHiddenColumns();
 }
@@ -562,10 +550,11 @@ void FrmObrix120000::FillGrid()
 void FrmObrix120000::FormatoGrid()
 {
     const OfferBookSession session = OfferBookSession::current();
-    const QString agent = agentCaption(m_level.TIPORD);
+    const QByteArray agent = agentCaption(m_level.TIPORD).toUtf8();
     const bool agentShown = agentColumnShown(session);
     const bool repo = gTipoMercado == QLatin1String("R");
-    GEXConsulta->applyColumns(repo ? repoLayout(agent, agentShown) : primarySecondaryLayout(agent, agentShown));
+    GEXConsulta->applyColumns(repo ? repoLayout(agent.constData(), agentShown)
+                                   : primarySecondaryLayout(agent.constData(), agentShown));
     const QString counterpart =
         repo || GEXConsulta->eof() ? QString() : GEXConsulta->value(QStringLiteral("tqx_codccp")).toString();
     const MarkColumn mark = markColumn(m_level, session, counterpart);

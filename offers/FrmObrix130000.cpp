@@ -14,10 +14,8 @@
 
 #include <QTreeView>
 
-#include <algorithm>
-
 using namespace vaduru;
-using ui::kCentre, ui::kLeft, ui::kRight;
+using ui::ColumnLayout, ui::kCentre, ui::kLeft, ui::kRight;
 
 namespace {
 
@@ -34,67 +32,59 @@ enum Command {
 const QStringList kFunctionKeys = {QStringLiteral("F2"), QStringLiteral("F4"), QStringLiteral("F6"),
                                    QStringLiteral("F8"), QStringLiteral("F12")};
 
-// One column of the layout: its place on screen among the shown columns, or kHidden.
-constexpr int kHidden = -1;
-constexpr int kMarkPosition = 18;
-struct LayoutColumn {
-    const char *field;
-    const char *caption;
-    int width;
-    const char *format;
-    Qt::Alignment alignment;
-    int position;
-};
-
-// The columns in the order of the list's query; the places give No, Fecha, T +, Emision, Monto,
-// Rdto., Plazo, Vto, C/V, Cte.1, Cte.2, Agte, Tasa, Pago, F.Vto., Minimo, Multiplo, Marca.
-const LayoutColumn kLayout[] = {
-    {"tqx_numord", "No", 400, "", kRight, 1},
-    {"tqx_fecord", "Fecha", 900, "dd/mm/yy", kCentre, 2},
-    {"tqx_plaord", "Plazo", 550, "", kCentre, 7},
-    {"tqx_codmer", "Mercado", 1000, "", kLeft, kHidden},
-    {"tqx_valorx", "Emision", 1500, "", kLeft, 4},
-    {"tqx_codsec", "Sector", 2500, "", kLeft, kHidden},
-    {"tqx_codemi", "Codemi", 600, "###", kRight, kHidden},
-    {"tqx_valnom", "Monto", 1300, "##,###,##0.00", kRight, 5},
-    {"tqx_rendim", "Rdto.", 600, "##0.00", kRight, 6},
-    {"tqx_trakav", "Vto", 400, "", kCentre, 8},
-    {"tqx_fecven", "Vigencia", 1000, "dd/mm/yyyy", kCentre, kHidden},
-    {"tqx_codclb", "Cliente", 900, "", kLeft, kHidden},
-    {"tqx_ctacli", "Cuenta", 900, "", kLeft, kHidden},
-    {"tqx_ctacod", "Cuenta", 900, "", kLeft, kHidden},
-    {"tqx_ctatcu", "Cuenta", 900, "", kLeft, kHidden},
-    {"tqx_comccb", "C.Com", 1200, "##,##0.00", kRight, kHidden},
-    {"tqx_tipord", "C/V", 400, "", kCentre, 9},
-    {"tqx_codclc", "Cte.1", 675, "", kCentre, 10},
-    {"tqx_codmib", "AgenteB", 800, "", kLeft, kHidden},
-    {"tqx_estado", "Estado", 700, "", kCentre, kHidden},
-    {"tqx_codtit", "Titulo", 1100, "", kLeft, kHidden},
-    {"tqx_cserie", "Serie", 900, "", kLeft, kHidden},
-    {"tqx_modneg", "No", 400, "", kRight, kHidden},
-    {"tqx_tipblo", "Estado", 700, "", kCentre, kHidden},
-    {"tqx_codmie", "CCB", 500, "", kLeft, kHidden},
-    {"tqx_rentax", "Rentax", 700, "", kCentre, kHidden},
-    {"tqx_codcas", "Casa", 500, "", kLeft, kHidden},
-    {"tqx_c_dclb", "Cliente", 900, "", kLeft, kHidden},
-    {"tqx_c_mccb", "C.Com", 1200, "##,##0.00", kRight, kHidden},
-    {"tqx_c_dclc", "Cte.2", 675, "", kCentre, 11},
-    {"tqx_c_acli", "Cuenta", 900, "", kLeft, kHidden},
-    {"tqx_c_acod", "Cuenta", 900, "", kLeft, kHidden},
-    {"tqx_c_atcu", "Cuenta", 900, "", kLeft, kHidden},
-    {"tqx_codacb", "Agte", 500, "", kCentre, 12},
-    {"tqx_tasvig", "Tasa", 900, "##0.000000", kRight, 13},
-    {"tqx_period", "Pago", 550, "##0", kCentre, 14},
-    {"tqx_f_vent", "F.Vto.", 900, "dd/mm/yy", kCentre, 15},
-    {"tqx_minneg", "Minimo", 1000, "###,##0.00", kRight, 16},
-    {"tqx_mulneg", "Multiplo", 1300, "###,##0.000000", kRight, 17},
-    {"tqx_bande2", "Marca", 650, "", kCentre, kMarkPosition},
-    {"tqx_t_indv", "Op.Int", 900, "", kLeft, kHidden},
-    {"tqx_titref", "No.Op.Int", 900, "", kLeft, kHidden},
-    {"tqx_tiptra", "Vto.", 500, "", kCentre, kHidden},
-    {"tqx_ctapro", "ctapro", 900, "", kLeft, kHidden},
-    {"tqx_plaliq", "T +", 315, "", kCentre, 3},
-};
+// The shown columns left to right, then the hidden ones. The mark shows unless the primary
+// market's state is "C".
+QList<ColumnLayout> columnLayout()
+{
+    const bool markShown = gEstadoPrimario != QLatin1String("C");
+    return {
+        {"tqx_numord", "No", 400, "", kRight},
+        {"tqx_fecord", "Fecha", 900, "dd/mm/yy", kCentre},
+        {"tqx_plaliq", "T +", 315, "", kCentre},
+        {"tqx_valorx", "Emision", 1500, "", kLeft},
+        {"tqx_valnom", "Monto", 1300, "##,###,##0.00", kRight},
+        {"tqx_rendim", "Rdto.", 600, "##0.00", kRight},
+        {"tqx_plaord", "Plazo", 550, "", kCentre},
+        {"tqx_trakav", "Vto", 400, "", kCentre},
+        {"tqx_tipord", "C/V", 400, "", kCentre},
+        {"tqx_codclc", "Cte.1", 675, "", kCentre},
+        {"tqx_c_dclc", "Cte.2", 675, "", kCentre},
+        {"tqx_codacb", "Agte", 500, "", kCentre},
+        {"tqx_tasvig", "Tasa", 900, "##0.000000", kRight},
+        {"tqx_period", "Pago", 550, "##0", kCentre},
+        {"tqx_f_vent", "F.Vto.", 900, "dd/mm/yy", kCentre},
+        {"tqx_minneg", "Minimo", 1000, "###,##0.00", kRight},
+        {"tqx_mulneg", "Multiplo", 1300, "###,##0.000000", kRight},
+        {"tqx_bande2", "Marca", 650, "", kCentre, "", markShown},
+        {"tqx_codmer", "Mercado", 1000, "", kLeft, "", false},
+        {"tqx_codsec", "Sector", 2500, "", kLeft, "", false},
+        {"tqx_codemi", "Codemi", 600, "###", kRight, "", false},
+        {"tqx_fecven", "Vigencia", 1000, "dd/mm/yyyy", kCentre, "", false},
+        {"tqx_codclb", "Cliente", 900, "", kLeft, "", false},
+        {"tqx_ctacli", "Cuenta", 900, "", kLeft, "", false},
+        {"tqx_ctacod", "Cuenta", 900, "", kLeft, "", false},
+        {"tqx_ctatcu", "Cuenta", 900, "", kLeft, "", false},
+        {"tqx_comccb", "C.Com", 1200, "##,##0.00", kRight, "", false},
+        {"tqx_codmib", "AgenteB", 800, "", kLeft, "", false},
+        {"tqx_estado", "Estado", 700, "", kCentre, "", false},
+        {"tqx_codtit", "Titulo", 1100, "", kLeft, "", false},
+        {"tqx_cserie", "Serie", 900, "", kLeft, "", false},
+        {"tqx_modneg", "No", 400, "", kRight, "", false},
+        {"tqx_rentax", "Rentax", 700, "", kCentre, "", false},
+        {"tqx_tipblo", "Estado", 700, "", kCentre, "", false},
+        {"tqx_codmie", "CCB", 500, "", kLeft, "", false},
+        {"tqx_codcas", "Casa", 500, "", kLeft, "", false},
+        {"tqx_c_dclb", "Cliente", 900, "", kLeft, "", false},
+        {"tqx_c_mccb", "C.Com", 1200, "##,##0.00", kRight, "", false},
+        {"tqx_c_acli", "Cuenta", 900, "", kLeft, "", false},
+        {"tqx_c_acod", "Cuenta", 900, "", kLeft, "", false},
+        {"tqx_c_atcu", "Cuenta", 900, "", kLeft, "", false},
+        {"tqx_t_indv", "Op.Int", 900, "", kLeft, "", false},
+        {"tqx_titref", "No.Op.Int", 900, "", kLeft, "", false},
+        {"tqx_tiptra", "Vto.", 500, "", kCentre, "", false},
+        {"tqx_ctapro", "ctapro", 900, "", kLeft, "", false},
+    };
+}
 
 const QString kMark = QStringLiteral("tqx_bande2");
 
@@ -205,27 +195,9 @@ void FrmObrix130000::FillGrid()
 void FrmObrix130000::FormatoGrid()
 {
     for (int number = 1; number <= GEXConsulta->columnCount(); ++number)
-        GEXConsulta->column(number).setHeaderAlignment(kCentre).setHeaderStyle(QStringLiteral("Titulos"));
-    QList<const LayoutColumn *> shown;
-    for (const LayoutColumn &settings : kLayout) {
-        ui::GridColumn column = GEXConsulta->column(QString::fromLatin1(settings.field));
-        const bool mark = kMark == QLatin1String(settings.field);
-        column.setCaption(QString::fromUtf8(settings.caption))
-            .setWidth(settings.width)
-            .setFormat(QString::fromLatin1(settings.format))
-            .setAlignment(settings.alignment)
-            .setCheckBox(mark)
-            .setEditable(mark);
-        column.setVisible(settings.position != kHidden && (!mark || gEstadoPrimario != QLatin1String("C")));
-        if (settings.position != kHidden)
-            shown << &settings;
-    }
-    // Placed in rising order, each move leaves the places before it as they are, whatever order a
-    // reload found the columns in.
-    std::sort(shown.begin(), shown.end(),
-              [](const LayoutColumn *a, const LayoutColumn *b) { return a->position < b->position; });
-    for (const LayoutColumn *settings : shown)
-        GEXConsulta->column(QString::fromLatin1(settings->field)).setPosition(settings->position);
+        GEXConsulta->column(number).setHeaderStyle(QStringLiteral("Titulos"));
+    GEXConsulta->applyColumns(columnLayout());
+    GEXConsulta->column(kMark).setCheckBox(true).setEditable(true);
 }
 
 // A row another user holds shows as locked; the user's own lock leaves it as maturity or typed.

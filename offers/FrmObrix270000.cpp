@@ -15,10 +15,7 @@
 #include <QTreeView>
 
 using namespace vaduru;
-using offeradmin::kHidden;
-using offeradmin::kShown;
-using offeradmin::LayoutColumn;
-using ui::kCentre, ui::kLeft, ui::kRight;
+using ui::ColumnLayout, ui::kCentre, ui::kLeft, ui::kRight;
 
 namespace {
 
@@ -26,43 +23,42 @@ const QStringList kFunctionKeys = {QStringLiteral("F2"), QStringLiteral("F3"), Q
                                    QStringLiteral("F6"), QStringLiteral("F8"), QStringLiteral("F11")};
 const char *const kSpacers[] = {"Espacio1", "Espacio2", "Espacio4"};
 
-// The layout sets every field of the query in the order of its select list; only "CC" and "M"
-// take a place ("CC" the 9th, before "CV"; then "M" the 2nd, after "No").
-const LayoutColumn kColumns[] = {
-    {"tqx_numord", "No", 345, "", kCentre, 0, 0},
-    {"tqx_plaord", "T +", 420, "", kCentre, 0, 0},
-    {"tqx_valorx", "Emision", 1455, "", kLeft, 0, 0},
-    {"tqx_t_indv", "Op.Int", 900, "", kLeft, kHidden, kHidden},
-    {"tqx_valnox", "#Acc", 990, "###,###,###", kRight, 0, 0},
-    {"tqx_valnoy", "Monto", 1515, "##,###,##0.00", kRight, 0, 0},
-    {"tqx_precio", "Precio", 1260, "###,##0.000000", kRight, 0, 0},
-    {"tqx_codacb", "AV", 360, "", kCentre, kShown, kShown},
-    {"tqx_codccm", "CV", 345, "", kCentre, 0, 0},
-    {"tqx_codccp", "CC", 345, "", kCentre, 9, 9},
-    {"tqx_codmer", "M", 300, "", kCentre, kHidden, kHidden},
-    {"tqx_estado", "Estado", 500, "", kCentre, kHidden, kHidden},
-    {"tqx_op_esp", "Op.Esp", 500, "", kCentre, kHidden, kHidden},
-    {"tqx_codclc", "Cliente", 500, "", kCentre, kHidden, kHidden},
-    {"tqx_codclb", "Sector", 500, "", kCentre, kHidden, kHidden},
-    {"tqx_ctacli", "Cta.Cte", 500, "", kCentre, kHidden, kHidden},
-    {"tqx_ctacod", "Cta.Código", 500, "", kCentre, kHidden, kHidden},
-    {"tqx_ctatcu", "Cta.Tipo", 500, "", kCentre, kHidden, kHidden},
-    {"tqx_comccb", "Comisión", 500, "", kCentre, kHidden, kHidden},
-    {"tqx_fecven", "F.Vence", 500, "", kCentre, kHidden, kHidden},
-    {"tqx_op_int", "Op.Int", 500, "", kCentre, kHidden, kHidden},
-    {"tqx_fecord", "F.Orden", 500, "", kCentre, kHidden, kHidden},
-    {"tqx_valnop", "Monto", 1000, "##,###,##0.00", kRight, kHidden, kHidden},
-    {"tqx_numref", "Numref", 500, "", kCentre, kHidden, kHidden},
-    {"tqx_titref", "No.Op.Int", 900, "", kLeft, kHidden, kHidden},
-    {"tqx_codmie", "Agte", 400, "", kCentre, kHidden, kHidden},
-    {"tqx_merkav", "M", 240, "", kCentre, 2, 2},
-    {"tqx_tasvig", "Tasa", 855, "##0.000000", kRight, 0, 0},
-    {"tqx_period", "Pago", 510, "##0", kCentre, 0, 0},
-    {"tqx_f_vent", "F.Vto.", 720, "dd/mm/yy", kCentre, 0, 0},
-    {"tqx_minneg", "Minimo", 900, "###,##0.00", kRight, 0, 0},
-    {"tqx_mulneg", "Multiplo", 1250, "###,##0.000000", kRight, 0, 0},
-    {"tqx_no_mul", "no_mul", 1300, "", kLeft, kHidden, kHidden},
-    {"tqx_ctapro", "ctapro", 900, "", kLeft, kHidden, kHidden},
+// The shown columns left to right, then the hidden ones.
+const QList<ColumnLayout> kColumns = {
+    {"tqx_numord", "No", 345, "", kCentre},
+    {"tqx_merkav", "M", 240, "", kCentre},
+    {"tqx_plaord", "T +", 420, "", kCentre},
+    {"tqx_valorx", "Emision", 1455, "", kLeft},
+    {"tqx_valnox", "#Acc", 990, "###,###,###", kRight},
+    {"tqx_valnoy", "Monto", 1515, "##,###,##0.00", kRight},
+    {"tqx_precio", "Precio", 1260, "###,##0.000000", kRight},
+    {"tqx_codacb", "AV", 360, "", kCentre},
+    {"tqx_codccp", "CC", 345, "", kCentre},
+    {"tqx_codccm", "CV", 345, "", kCentre},
+    {"tqx_tasvig", "Tasa", 855, "##0.000000", kRight},
+    {"tqx_period", "Pago", 510, "##0", kCentre},
+    {"tqx_f_vent", "F.Vto.", 720, "dd/mm/yy", kCentre},
+    {"tqx_minneg", "Minimo", 900, "###,##0.00", kRight},
+    {"tqx_mulneg", "Multiplo", 1250, "###,##0.000000", kRight},
+    {"tqx_t_indv", "Op.Int", 900, "", kLeft, "", false},
+    {"tqx_codmer", "M", 300, "", kCentre, "", false},
+    {"tqx_estado", "Estado", 500, "", kCentre, "", false},
+    {"tqx_op_esp", "Op.Esp", 500, "", kCentre, "", false},
+    {"tqx_codclc", "Cliente", 500, "", kCentre, "", false},
+    {"tqx_codclb", "Sector", 500, "", kCentre, "", false},
+    {"tqx_ctacli", "Cta.Cte", 500, "", kCentre, "", false},
+    {"tqx_ctacod", "Cta.Código", 500, "", kCentre, "", false},
+    {"tqx_ctatcu", "Cta.Tipo", 500, "", kCentre, "", false},
+    {"tqx_comccb", "Comisión", 500, "", kCentre, "", false},
+    {"tqx_fecven", "F.Vence", 500, "", kCentre, "", false},
+    {"tqx_op_int", "Op.Int", 500, "", kCentre, "", false},
+    {"tqx_fecord", "F.Orden", 500, "", kCentre, "", false},
+    {"tqx_valnop", "Monto", 1000, "##,###,##0.00", kRight, "", false},
+    {"tqx_numref", "Numref", 500, "", kCentre, "", false},
+    {"tqx_titref", "No.Op.Int", 900, "", kLeft, "", false},
+    {"tqx_codmie", "Agte", 400, "", kCentre, "", false},
+    {"tqx_no_mul", "no_mul", 1300, "", kLeft, "", false},
+    {"tqx_ctapro", "ctapro", 900, "", kLeft, "", false},
 };
 
 } // namespace
@@ -199,10 +195,7 @@ void FrmObrix270000::FillGrid()
 
 void FrmObrix270000::FormatoGrid()
 {
-    for (int number = 1; number <= GEXConsulta->columnCount(); ++number)
-        GEXConsulta->column(number).setHeaderAlignment(kCentre);
-    for (const LayoutColumn &column : kColumns)
-        offeradmin::layOut(*GEXConsulta, column, false);
+    GEXConsulta->applyColumns(kColumns);
 }
 
 QString FrmObrix270000::FormatoFila(const ui::GridRow &row) const

@@ -12,10 +12,8 @@
 
 #include <QTreeView>
 
-#include <algorithm>
-
 using namespace vaduru;
-using ui::kCentre, ui::kLeft, ui::kRight;
+using ui::ColumnLayout, ui::kCentre, ui::kLeft, ui::kRight;
 
 namespace {
 
@@ -24,41 +22,37 @@ enum Command { transferCommand = 1, markAllCommand = 2, unmarkAllCommand = 3, ex
 const QStringList kFunctionKeys = {QStringLiteral("F10"), QStringLiteral("F11"), QStringLiteral("F12")};
 const char *const kSheetName = "KAV Adm. de Ofertas Previas";
 
-// One shown column: its caption, width, format, alignment and place among the shown columns.
-// The house column "Casa" is shown to an administrator only, and moves the columns after it on.
-struct LayoutColumn {
-    const char *field;
-    const char *caption;
-    int width;
-    const char *format;
-    Qt::Alignment alignment;
-};
-
-const LayoutColumn kShown[] = {
-    {"tqx_numord", "No", 400, "", kRight},
-    {"tqx_fecord", "Fecha", 900, "dd/mm/yy", kCentre},
-    {"tqx_plaliq", "T +", 335, "", kCentre},
-    {"tqx_valorx", "Emision", 1500, "", kLeft},
-    {"tqx_valnom", "Monto", 1300, "##,###,##0.00", kRight},
-    {"tqx_rendim", "Rdto.", 600, "##0.00", kRight},
-    {"tqx_plaord", "Plazo", 550, "", kCentre},
-    {"tqx_trakav", "Vto", 400, "", kCentre},
-    {"tqx_tipord", "C/V", 400, "", kCentre},
-    {"tqx_codclc", "Cte.1", 675, "", kCentre},
-    {"tqx_c_dclc", "Cte.2", 675, "", kCentre},
-    {"tqx_codacb", "Agte", 500, "", kCentre},
-    {"tqx_codcas", "Casa", 500, "", kCentre},
-    {"tqx_tasvig", "Tasa", 1000, "##0.000000", kRight},
-    {"tqx_period", "Pago", 600, "##0", kCentre},
-    {"tqx_f_vent", "F.Vto.", 1000, "dd/mm/yy", kCentre},
-    {"tqx_minneg", "Minimo", 1000, "###,##0.00", kRight},
-    {"tqx_mulneg", "Multiplo", 1300, "###,##0.000000", kRight},
-    {"tqx_bander", "Marca", 650, "", kCentre},
-};
-
 bool administrator()
 {
     return gModulo == QLatin1String("M");
+}
+
+// The shown columns left to right; every other column is hidden. The house column "Casa" shows
+// to an administrator only, the mark to an operator while the primary market's state is "A".
+QList<ColumnLayout> columnLayout()
+{
+    const bool markShown = gEstadoPrimario == QLatin1String("A") && !administrator();
+    return {
+        {"tqx_numord", "No", 400, "", kRight},
+        {"tqx_fecord", "Fecha", 900, "dd/mm/yy", kCentre},
+        {"tqx_plaliq", "T +", 335, "", kCentre},
+        {"tqx_valorx", "Emision", 1500, "", kLeft},
+        {"tqx_valnom", "Monto", 1300, "##,###,##0.00", kRight},
+        {"tqx_rendim", "Rdto.", 600, "##0.00", kRight},
+        {"tqx_plaord", "Plazo", 550, "", kCentre},
+        {"tqx_trakav", "Vto", 400, "", kCentre},
+        {"tqx_tipord", "C/V", 400, "", kCentre},
+        {"tqx_codclc", "Cte.1", 675, "", kCentre},
+        {"tqx_c_dclc", "Cte.2", 675, "", kCentre},
+        {"tqx_codacb", "Agte", 500, "", kCentre},
+        {"tqx_codcas", "Casa", 500, "", kCentre, "", administrator()},
+        {"tqx_tasvig", "Tasa", 1000, "##0.000000", kRight},
+        {"tqx_period", "Pago", 600, "##0", kCentre},
+        {"tqx_f_vent", "F.Vto.", 1000, "dd/mm/yy", kCentre},
+        {"tqx_minneg", "Minimo", 1000, "###,##0.00", kRight},
+        {"tqx_mulneg", "Multiplo", 1300, "###,##0.000000", kRight},
+        {"tqx_bander", "Marca", 650, "", kCentre, "", markShown},
+    };
 }
 
 } // namespace
@@ -169,30 +163,12 @@ void FrmObrix520000::FillGrid()
 void FrmObrix520000::FormatoGrid()
 {
     for (int number = 1; number <= GEXConsulta->columnCount(); ++number) {
-        GEXConsulta->column(number).setHeaderAlignment(kCentre).setHeaderStyle(QStringLiteral("Titulos"));
+        GEXConsulta->column(number).setHeaderStyle(QStringLiteral("Titulos"));
         GEXConsulta->column(number).setVisible(false).setEditable(false);
     }
+    GEXConsulta->applyColumns(columnLayout());
     const bool mayMark = gAcceso == QLatin1String("C") && gModulo == QLatin1String("O");
-    int place = 0;
-    for (const LayoutColumn &settings : kShown) {
-        const QString field = QString::fromLatin1(settings.field);
-        const bool mark = field == QLatin1String("tqx_bander");
-        bool shown = true;
-        if (field == QLatin1String("tqx_codcas"))
-            shown = administrator();
-        if (mark)
-            shown = gEstadoPrimario == QLatin1String("A") && !administrator();
-        ui::GridColumn column = GEXConsulta->column(field);
-        column.setCaption(QString::fromUtf8(settings.caption))
-            .setWidth(settings.width)
-            .setFormat(QString::fromLatin1(settings.format))
-            .setAlignment(settings.alignment)
-            .setCheckBox(mark)
-            .setEditable(mark && mayMark)
-            .setVisible(shown);
-        if (shown)
-            column.setPosition(++place);
-    }
+    GEXConsulta->column(QStringLiteral("tqx_bander")).setCheckBox(true).setEditable(mayMark);
 }
 
 QString FrmObrix520000::FormatoFila(const ui::GridRow &row) const

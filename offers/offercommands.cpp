@@ -51,21 +51,4 @@ void openHandOff(const Modification &handOff, QWidget *owner, const std::functio
         openChildWindow(name, owner);
 }
 
-void layOut(ui::Grid &grid, const LayoutColumn &settings, bool administrator)
-{
-    ui::GridColumn column = grid.column(QString::fromLatin1(settings.key));
-    column.setCaption(QString::fromUtf8(settings.caption))
-        .setWidth(settings.width)
-        .setFormat(QString::fromLatin1(settings.format))
-        .setAlignment(settings.alignment)
-        .setEditable(false);
-    const int place = administrator ? settings.placeForAdministrator : settings.placeForOthers;
-    if (place == kHidden)
-        column.setVisible(false);
-    else if (place == kShown)
-        column.setVisible(true);
-    else if (place > 0)
-        column.setPosition(place);
-}
-
 } // namespace vaduru::offeradmin

@@ -6,7 +6,7 @@
 
 #include "offers/offercommon.h"
 
-#include <Qt>
+#include <functional>
 
 class QWidget;
 
@@ -33,22 +33,5 @@ void sendWithdrawal(const Withdrawal &withdrawal, const QString &origin);
 // beforeShow: a step on the new window before it shows (the repo window's Tdias).
 void openHandOff(const Modification &handOff, QWidget *owner,
                  const std::function<void(QWidget *window)> &beforeShow = {});
-
-// One column of a list's layout: its settings, and the place it takes for module "M" and for any
-// other module (0: no place set; kHidden: hidden; kShown: made visible, no place set).
-inline constexpr int kHidden = -1;
-inline constexpr int kShown = -2;
-struct LayoutColumn {
-    const char *key;
-    const char *caption;
-    int width;
-    const char *format;
-    Qt::Alignment alignment;
-    int placeForAdministrator;
-    int placeForOthers;
-};
-// Sets the column's caption, width, format, alignment, no editing, then its place or visibility.
-// Throws std::out_of_range for a key the bound rows lack.
-void layOut(ui::Grid &grid, const LayoutColumn &settings, bool administrator);
 
 } // namespace vaduru::offeradmin

@@ -345,17 +345,20 @@ void Grid::applyColumns(const QList<ColumnLayout> &layout)
         column(number).setHeaderAlignment(Qt::AlignHCenter);
     int position = 0;
     for (const ColumnLayout &entry : layout) {
-        GridColumn laidOut = column(entry.field);
-        laidOut.setCaption(entry.caption)
+        GridColumn laidOut = column(QString::fromLatin1(entry.field));
+        laidOut.setCaption(QString::fromUtf8(entry.caption))
             .setWidth(entry.width)
             .setAlignment(entry.alignment)
-            .setHeaderStyle(entry.headerStyle)
-            .setCellStyle(entry.cellStyle)
+            .setCellStyle(QString::fromLatin1(entry.cellStyle))
             .setEditable(false)
             .setVisible(entry.visible);
-        if (!entry.format.isEmpty())
-            laidOut.setFormat(entry.format);
-        laidOut.setPosition(++position);
+        if (*entry.format)
+            laidOut.setFormat(QString::fromLatin1(entry.format));
+        if (*entry.headerStyle)
+            laidOut.setHeaderStyle(QString::fromLatin1(entry.headerStyle));
+        // A hidden column takes no place: those shown after it keep the places they are given.
+        if (entry.visible)
+            laidOut.setPosition(++position);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/recordset.h"
+#include "platform/ui/columnlayout.h"
 #include "platform/ui/gridmodel.h"
 
 #include <QWidget>
@@ -16,37 +17,6 @@ class Grid;
 class GridHeader;
 class GroupByBox;
 class InputField;
-
-// How a window lays one column out after each bind: the field it shows and its settings.
-struct ColumnLayout {
-    ColumnLayout(QString field_, QString caption_, int width_, QString format_ = {},
-                 Qt::Alignment alignment_ = Qt::AlignLeft, QString headerStyle_ = {}, bool visible_ = true,
-                 QString cellStyle_ = {})
-        : field(std::move(field_))
-        , caption(std::move(caption_))
-        , width(width_)
-        , format(std::move(format_))
-        , alignment(alignment_)
-        , headerStyle(std::move(headerStyle_))
-        , visible(visible_)
-        , cellStyle(std::move(cellStyle_))
-    {
-    }
-
-    QString field;
-    QString caption;
-    int width = 0;  // twips
-    QString format; // empty: the column keeps its format
-    Qt::Alignment alignment = Qt::AlignLeft;
-    QString headerStyle;
-    bool visible = true;
-    QString cellStyle;
-};
-
-// The three text placements of the column layouts.
-inline constexpr Qt::Alignment kLeft = Qt::AlignLeft;
-inline constexpr Qt::Alignment kCentre = Qt::AlignHCenter;
-inline constexpr Qt::Alignment kRight = Qt::AlignRight;
 
 // One column of a grid, found by field name (without regard to case) or by its 1-based field
 // position. Settings last until the next bind, which lays every column out afresh.
@@ -129,9 +99,10 @@ public:
     GridColumn column(const QString &field); // throws std::out_of_range for an unknown field
     GridColumn column(int number);           // 1-based field position; throws when out of range
     bool hasColumn(const QString &field) const;
-    // Lays the listed columns out in the list's order (the first at place 1) with their
-    // settings, read-only, headers centred; columns not listed keep theirs and follow them.
-    // Throws std::out_of_range for a field the rows do not have.
+    // Lays the listed columns out with their settings, read-only, headers centred: the shown
+    // ones take the first places in the list's order (the first at place 1); the hidden ones
+    // keep their places behind them, and so do the columns not listed, which keep their
+    // settings. Throws std::out_of_range for a field the rows do not have.
     void applyColumns(const QList<ColumnLayout> &layout);
 
     // Styles

@@ -427,11 +427,10 @@ void TestGrid::currentRowKeepsTheColumnsInPlace()
 {
     ui::Grid grid;
     grid.resize(300, 120);
-    const QList<ui::ColumnLayout> layout = {
-        {QStringLiteral("TQX_VALNOM"), QStringLiteral("Monto"), 2500},
-        {QStringLiteral("TQX_FECORD"), QStringLiteral("Fecha"), 2500},
-        {QStringLiteral("TQX_CODMER"), QStringLiteral("M"), 1000},
-        {QStringLiteral("TQX_NUMORD"), QStringLiteral("No."), 800, QString(), Qt::AlignLeft, QString(), false}};
+    const QList<ui::ColumnLayout> layout = {{"TQX_VALNOM", "Monto", 2500},
+                                            {"TQX_FECORD", "Fecha", 2500},
+                                            {"TQX_CODMER", "M", 1000},
+                                            {"TQX_NUMORD", "No.", 800, "", Qt::AlignLeft, "", false}};
     grid.bind(fiveOffers());
     grid.applyColumns(layout);
     grid.show();
@@ -472,10 +471,9 @@ void TestGrid::highlightFollowsTheKeysWhenTheFirstColumnGoes()
     QFETCH(int, width);
     ui::Grid grid;
     grid.bind(fiveOffers());
-    grid.applyColumns(
-        {{QStringLiteral("TQX_VALNOM"), QStringLiteral("Monto"), 1500},
-         {QStringLiteral("TQX_CODMER"), QStringLiteral("M"), 1000},
-         {QStringLiteral("TQX_NUMORD"), QStringLiteral("No."), width, QString(), Qt::AlignLeft, QString(), !hidden}});
+    grid.applyColumns({{"TQX_VALNOM", "Monto", 1500},
+                       {"TQX_CODMER", "M", 1000},
+                       {"TQX_NUMORD", "No.", width, "", Qt::AlignLeft, "", !hidden}});
     QTreeView *view = grid.view();
     grid.resize(300, view->header()->sizeHint().height() + 3 * view->sizeHintForRow(0));
     grid.show();
@@ -652,11 +650,11 @@ void TestGrid::groupedRowsShowCaptionsAndValuesWhole()
     grid.resize(600, 300);
     const auto reload = [&grid] {
         grid.bind(fiveOffers());
-        grid.applyColumns({{QStringLiteral("TQX_NUMORD"), QStringLiteral("No"), 405},
-                           {QStringLiteral("TQX_CODMER"), QStringLiteral("Titulo"), 1400},
-                           {QStringLiteral("MARCA"), QStringLiteral("Marca"), 900},
-                           {QStringLiteral("TQX_FECORD"), QStringLiteral("Fecha"), 1200},
-                           {QStringLiteral("TQX_VALNOM"), QStringLiteral("Monto"), 1500}});
+        grid.applyColumns({{"TQX_NUMORD", "No", 405},
+                           {"TQX_CODMER", "Titulo", 1400},
+                           {"MARCA", "Marca", 900},
+                           {"TQX_FECORD", "Fecha", 1200},
+                           {"TQX_VALNOM", "Monto", 1500}});
         grid.setTotal(QStringLiteral("tqx_valnom"), ui::TotalKind::Sum, QStringLiteral("###,##0.00"));
         QVERIFY(grid.setGroups({{QStringLiteral("tqx_codmer"), QStringLiteral("Titulo: ")}}));
         grid.column(QStringLiteral("tqx_codmer")).setVisible(false); // as the closed operations do
