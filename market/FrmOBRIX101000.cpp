@@ -11,7 +11,7 @@
 #include "platform/ui/conversions.h"
 #include "platform/ui/focusguard.h"
 #include "platform/ui/grid.h"
-#include "platform/ui/gridparts.h"
+#include "platform/ui/gridheader.h"
 #include "platform/ui/inputfields.h"
 #include "platform/base/messagebox.h"
 #include "platform/ui/placement.h"

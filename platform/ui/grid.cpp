@@ -1,8 +1,13 @@
 #include "platform/ui/grid.h"
 
 #include "platform/ui/chosenrow.h"
+#include "platform/ui/columnfit.h"
 #include "platform/ui/conversions.h"
-#include "platform/ui/gridparts.h"
+#include "platform/ui/celldelegate.h"
+#include "platform/ui/compactcellstyle.h"
+#include "platform/ui/gridheader.h"
+#include "platform/ui/groupbybox.h"
+#include "platform/ui/gridview.h"
 #include "platform/ui/inputfields.h"
 
 #include <QApplication>
@@ -21,157 +26,6 @@
 #include <stdexcept>
 
 namespace ui {
-
-// ---- GridColumn --------------------------------------------------------------------------
-
-GridModel::Column &GridColumn::settings() const
-{
-    return m_grid->m_model->column(m_field);
-}
-
-void GridColumn::changed() const
-{
-    m_grid->m_model->columnChanged(m_field);
-}
-
-QString GridColumn::key() const
-{
-    return m_grid->m_model->fieldNames().value(m_field);
-}
-
-QString GridColumn::caption() const
-{
-    return settings().caption;
-}
-
-GridColumn &GridColumn::setCaption(const QString &caption)
-{
-    settings().caption = caption;
-    changed();
-    return *this;
-}
-
-GridColumn &GridColumn::setWidth(int twips)
-{
-    // The width given now is the column's own; the fit adds to it again what it needs.
-    for (Grid::Share *share : {&m_grid->m_indentShare, &m_grid->m_barShare})
-        if (share->section == m_field)
-            *share = {};
-    m_grid->m_view->header()->resizeSection(m_field, twipsToPixels(twips));
-    m_grid->fitColumns();
-    m_grid->keepCurrentCellShown();
-    return *this;
-}
-
-int GridColumn::width() const
-{
-    return pixelsToTwips(m_grid->m_view->header()->sectionSize(m_field));
-}
-
-GridColumn &GridColumn::setFormat(const QString &format)
-{
-    settings().format = format;
-    changed();
-    return *this;
-}
-
-QString GridColumn::format() const
-{
-    return settings().format;
-}
-
-GridColumn &GridColumn::setAlignment(Qt::Alignment alignment)
-{
-    settings().alignment = alignment | Qt::AlignVCenter;
-    changed();
-    return *this;
-}
-
-Qt::Alignment GridColumn::alignment() const
-{
-    return settings().alignment & Qt::AlignHorizontal_Mask;
-}
-
-GridColumn &GridColumn::setHeaderAlignment(Qt::Alignment alignment)
-{
-    settings().headerAlignment = alignment | Qt::AlignVCenter;
-    changed();
-    return *this;
-}
-
-GridColumn &GridColumn::setHeaderStyle(const QString &style)
-{
-    settings().headerStyle = style;
-    changed();
-    return *this;
-}
-
-GridColumn &GridColumn::setCellStyle(const QString &style)
-{
-    settings().cellStyle = style;
-    changed();
-    return *this;
-}
-
-GridColumn &GridColumn::setVisible(bool visible)
-{
-    m_grid->m_view->setColumnHidden(m_field, !visible);
-    m_grid->updateCaptionColumn();
-    m_grid->keepCurrentCellShown();
-    return *this;
-}
-
-bool GridColumn::isVisible() const
-{
-    return !m_grid->m_view->isColumnHidden(m_field);
-}
-
-GridColumn &GridColumn::setPosition(int position)
-{
-    QHeaderView *header = m_grid->m_view->header();
-    const int target = std::clamp(position - 1, 0, header->count() - 1);
-    header->moveSection(header->visualIndex(m_field), target);
-    m_grid->updateCaptionColumn();
-    return *this;
-}
-
-int GridColumn::position() const
-{
-    return m_grid->m_view->header()->visualIndex(m_field) + 1;
-}
-
-GridColumn &GridColumn::setEditable(bool editable)
-{
-    settings().editable = editable;
-    changed();
-    return *this;
-}
-
-bool GridColumn::isEditable() const
-{
-    return settings().editable;
-}
-
-GridColumn &GridColumn::setCheckBox(bool checkBox)
-{
-    settings().checkBox = checkBox;
-    changed();
-    return *this;
-}
-
-bool GridColumn::isCheckBox() const
-{
-    return settings().checkBox;
-}
-
-GridColumn &GridColumn::setGroupCaptionPrefix(const QString &prefix)
-{
-    settings().groupPrefix = prefix;
-    changed();
-    return *this;
-}
-
-// ---- Grid --------------------------------------------------------------------------------
 
 Grid::Grid(QWidget *parent)
     : QWidget(parent)
@@ -303,7 +157,7 @@ Grid::Grid(QWidget *parent)
 void Grid::bind(const db::Recordset &recordset)
 {
     ++m_generation;
-    giveBackShares(); // the rows to come decide what the columns need
+    unfitColumns(*m_model, *m_view->header()); // the rows to come decide what the columns need
     m_header->cancelDrag();
     const ChosenRow chosen = ChosenRow::remember(*m_model, m_current, m_rowKeys);
     m_syncing = true;
@@ -814,59 +668,14 @@ bool Grid::gateChange(int record, int field)
     return !cancel;
 }
 
-void Grid::giveBackShares()
-{
-    QHeaderView *header = m_view->header();
-    for (Share *share : {&m_barShare, &m_indentShare}) {
-        if (share->section >= 0 && share->section < header->count())
-            header->resizeSection(share->section, header->sectionSize(share->section) - share->pixels);
-        *share = {};
-    }
-}
-
-// The widths the windows give are those of a flat list that fills the grid. Two things take room
-// from them here, and the grid gives it back:
-// - grouped rows stand indented in the first shown column (a step a level, and one for the
-//   groups' buttons): the column widens by that much, so that its values and the groups'
-//   captions are not pushed out of it;
-// - the vertical scroll bar stands beside the rows: where the shown columns would fit the list
-//   but for the bar, the widest of them gives up the overlap, so that the last one shows whole.
-//   Columns wider than the list even without the bar scroll sideways as laid out.
-// Each change is undone before the next fit, so the columns never drift from the windows' widths.
+// The fit is undone and made again whenever the rows, the groups, the columns or the list's width
+// change; resizing a column on the way must not start another.
 void Grid::fitColumns()
 {
     if (m_fittingColumns)
         return;
     QScopedValueRollback fitting(m_fittingColumns, true);
-    giveBackShares();
-    QHeaderView *header = m_view->header();
-    const int depth = int(m_model->groupFields().size());
-    if (depth > 0) {
-        for (int visual = 0; visual < header->count(); ++visual) {
-            const int logical = header->logicalIndex(visual);
-            if (header->isSectionHidden(logical))
-                continue;
-            m_indentShare = {logical, m_view->indentation() * (depth + 1)};
-            header->resizeSection(logical, header->sectionSize(logical) + m_indentShare.pixels);
-            break;
-        }
-    }
-    int right = 0;
-    int widest = -1;
-    for (int section = 0; section < header->count(); ++section) {
-        if (header->isSectionHidden(section) || header->sectionSize(section) == 0)
-            continue;
-        right = std::max(right, header->sectionPosition(section) + header->sectionSize(section));
-        if (widest < 0 || header->sectionSize(section) > header->sectionSize(widest))
-            widest = section;
-    }
-    const QScrollBar *bar = m_view->verticalScrollBar();
-    const int overlap = right - m_view->viewport()->width();
-    if (widest < 0 || overlap <= 0 || !bar->isVisible() || overlap > bar->width() ||
-        overlap >= header->sectionSize(widest) / 2)
-        return;
-    m_barShare = {widest, -overlap};
-    header->resizeSection(widest, header->sectionSize(widest) - overlap);
+    ui::fitColumns(*m_model, *m_view);
 }
 
 bool Grid::eventFilter(QObject *watched, QEvent *event)

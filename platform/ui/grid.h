@@ -2,6 +2,7 @@
 
 #include "platform/db/recordset.h"
 #include "platform/ui/columnlayout.h"
+#include "platform/ui/gridcolumn.h"
 #include "platform/ui/gridmodel.h"
 
 #include <QWidget>
@@ -17,53 +18,6 @@ class Grid;
 class GridHeader;
 class GroupByBox;
 class InputField;
-
-// One column of a grid, found by field name (without regard to case) or by its 1-based field
-// position. Settings last until the next bind, which lays every column out afresh.
-class GridColumn {
-public:
-    GridColumn(Grid *grid, int field)
-        : m_grid(grid)
-        , m_field(field)
-    {
-    }
-
-    int number() const { return m_field + 1; }
-    QString key() const;
-    QString caption() const;
-    GridColumn &setCaption(const QString &caption);
-    GridColumn &setWidth(int twips);
-    int width() const; // twips
-    GridColumn &setFormat(const QString &format);
-    QString format() const;
-    GridColumn &setAlignment(Qt::Alignment alignment);
-    Qt::Alignment alignment() const;
-    GridColumn &setHeaderAlignment(Qt::Alignment alignment);
-    GridColumn &setHeaderStyle(const QString &style);
-    GridColumn &setCellStyle(const QString &style);
-    GridColumn &setVisible(bool visible);
-    bool isVisible() const;
-    // Moves the column to a 1-based place among all columns, hidden ones included; the columns
-    // from that place on move one place to the right.
-    GridColumn &setPosition(int position);
-    int position() const;
-    // An editable column: a check box column when set so, else one the operator types into,
-    // as a number when its format (or else its values) are numbers, as text otherwise.
-    GridColumn &setEditable(bool editable);
-    bool isEditable() const;
-    GridColumn &setCheckBox(bool checkBox);
-    bool isCheckBox() const;
-    // The caption prefix of the group rows when the rows are grouped on this column (null: its
-    // caption and ": "); a prefix given with the group stands over it.
-    GridColumn &setGroupCaptionPrefix(const QString &prefix);
-
-private:
-    GridModel::Column &settings() const;
-    void changed() const;
-
-    Grid *m_grid;
-    int m_field;
-};
 
 // The list control of the windows: rows of a disconnected recordset in a view (no widget per
 // cell), with columns by field name, named row and header styles, header groups, editable cells
@@ -207,7 +161,6 @@ private:
     void updateCaptionColumn();
     void restoreColumnWidths();
     void fitColumns();
-    void giveBackShares();
     int rowOfIndex(const QModelIndex &index) const;
     bool gateChange(int record, int field);
     template <typename Change> bool changeGroups(Change change);
@@ -234,14 +187,6 @@ private:
     bool m_sortOnHeaderClick = true;
     bool m_syncing = false;
     qint64 m_generation = 0;
-    // What fitColumns changed in a column's width: the pixels the first shown column gained for
-    // the indentation of grouped rows, and those the widest gave up to the vertical scroll bar.
-    struct Share {
-        int section = -1;
-        int pixels = 0; // added to the width the window gave
-    };
-    Share m_indentShare;
-    Share m_barShare;
     bool m_fittingColumns = false;
 };
 

@@ -83,6 +83,10 @@ public:
         QString groupPrefix; // null: the caption and ": "
         bool editable = false;
         bool checkBox = false;
+        // What the grid's fit to the list changed in the width the column was given, in pixels:
+        // added for the indentation of grouped rows, taken (negative) for the vertical scroll
+        // bar. Given back before the next fit and before a bind.
+        int fitPixels = 0;
     };
 
     explicit GridModel(QObject *parent = nullptr);

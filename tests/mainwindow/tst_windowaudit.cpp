@@ -10,7 +10,7 @@
 #include "mainwindow/terminalwindows.h"
 #include "platform/ui/commandbar.h"
 #include "platform/ui/grid.h"
-#include "platform/ui/gridparts.h"
+#include "platform/ui/gridheader.h"
 #include "platform/ui/inputfields.h"
 #include "platform/ui/modal.h"
 #include "tests/support/messagerecorder.h"

@@ -6,7 +6,7 @@
 #include "platform/ui/conversions.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/grid.h"
-#include "platform/ui/gridparts.h"
+#include "platform/ui/gridheader.h"
 #include "platform/ui/inputfields.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/orderbook.h"

@@ -1,6 +1,7 @@
 #include "platform/ui/conversions.h"
 #include "platform/ui/grid.h"
-#include "platform/ui/gridparts.h"
+#include "platform/ui/celldelegate.h"
+#include "platform/ui/gridview.h"
 #include "platform/ui/inputfields.h"
 
 #include "tests/support/gridprobe.h"

@@ -6,7 +6,8 @@
 
 #include "platform/ui/focusguard.h"
 #include "platform/ui/grid.h"
-#include "platform/ui/gridparts.h"
+#include "platform/ui/gridheader.h"
+#include "platform/ui/groupbybox.h"
 #include "platform/ui/inputfields.h"
 
 #include <QApplication>
