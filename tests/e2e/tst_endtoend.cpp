@@ -4,6 +4,7 @@
 #include "platform/processes/processes.h"
 #include "tests/e2e/x11session.h"
 #include "tests/support/businessdays.h"
+#include "tests/support/recordfields.h"
 #include "tests/support/simulator.h"
 
 #include <QDir>
@@ -888,8 +889,8 @@ void TestEndToEnd::buyForTheNewClient(WindowId board)
             orders << entry;
     QVERIFY(!orders.isEmpty());
     const QByteArray record = orders.last().record;
-    // codclc, 7 characters at 187, and the own-account depository account beside it.
-    QVERIFY2(record.mid(187, 7) == QByteArray("010099 "), record.constData());
+    // The client, and the own-account depository account beside it.
+    QVERIFY2(testing::orderFields(record, {"codclc"}) == QByteArray("010099 "), record.constData());
     QVERIFY2(record.contains("01   99    01 "), record.constData());
 }
 
@@ -905,13 +906,13 @@ void TestEndToEnd::checkOrderAtTheExchange()
     QCOMPARE(order.port, int(m_simulator->port(1)));
     QCOMPARE(order.reply, std::optional<int>(1));
     QCOMPARE(order.record.size(), 299);
-    QCOMPARE(order.record.mid(0, 21), QByteArray("OPER01").leftJustified(21, ' '));
-    QCOMPARE(order.record.mid(21, 3), QByteArray("32 "));
-    QCOMPARE(order.record.mid(24, 7), QByteArray("1002   "));
+    QCOMPARE(testing::orderFields(order.record, {"codusu"}), QByteArray("OPER01").leftJustified(21, ' '));
+    QCOMPARE(testing::orderFields(order.record, {"codope"}), QByteArray("32 "));
+    QCOMPARE(testing::orderFields(order.record, {"numord"}), QByteArray("1002   "));
     // The demo's orders are of the day it was made for: the server's.
     const QString demoDay = m_demoDay.toString(QStringLiteral("dd/MM/yyyy"));
-    QCOMPARE(order.record.mid(31, 11), (demoDay + u' ').toLatin1());
-    QCOMPARE(order.record.mid(42, 3), QByteArray("CpN"));
+    QCOMPARE(testing::orderFields(order.record, {"fecord"}), (demoDay + u' ').toLatin1());
+    QCOMPARE(testing::orderFields(order.record, {"tipord", "codmer", "modneg"}), QByteArray("CpN"));
     // The client the picker gave, with its own-account depository account of house 01.
     QVERIFY2(order.record.contains("010001"), order.record.constData());
 
@@ -966,11 +967,12 @@ void TestEndToEnd::secondaryBuyOfABoardOffer()
     }
     QCOMPARE(orders.size(), 1);
     QCOMPARE(orders[0].port, int(m_simulator->port(1)));
-    QCOMPARE(orders[0].record.mid(21, 3), QByteArray("2  "));      // codope
-    QCOMPARE(orders[0].record.mid(42, 1), QByteArray("C"));        // tipord
-    QCOMPARE(orders[0].record.mid(158, 3), QByteArray("01 "));     // codclb: the client's sector
-    QCOMPARE(orders[0].record.mid(187, 7), QByteArray("010001 ")); // codclc: the client from the picker
-    QCOMPARE(orders[0].record.mid(104, 15), QByteArray("98.5").leftJustified(15, ' ')); // precio: 1050's
+    QCOMPARE(testing::orderFields(orders[0].record, {"codope"}), QByteArray("2  "));
+    QCOMPARE(testing::orderFields(orders[0].record, {"tipord"}), QByteArray("C"));
+    QCOMPARE(testing::orderFields(orders[0].record, {"codclb"}), QByteArray("01 ")); // the client's sector
+    QCOMPARE(testing::orderFields(orders[0].record, {"codclc"}),
+             QByteArray("010001 ")); // the client from the picker
+    QCOMPARE(testing::orderFields(orders[0].record, {"precio"}), QByteArray("98.5").leftJustified(15, ' ')); // 1050's
     QCOMPARE(orders[0].reply, std::optional<int>(1));
     leaveMarket(mainWindow);
     signOff();
@@ -1030,9 +1032,9 @@ void TestEndToEnd::validityTypedAsDigitsIsADate()
     QVERIFY2(m_desktop.waitForNoWindow(kSecondarySale, kWindowMs), situation("the sale stayed open").constData());
     const QList<testing::JournalEntry> sent = ordersSince(before);
     QCOMPARE(sent.size(), 1);
-    QCOMPARE(sent[0].record.mid(42, 1), QByteArray("V")); // tipord
-    QCOMPARE(sent[0].record.mid(119, 11),
-             m_demoDay.toString(QStringLiteral("dd/MM/yyyy")).toLatin1().leftJustified(11, ' ')); // fecven
+    QCOMPARE(testing::orderFields(sent[0].record, {"tipord"}), QByteArray("V"));
+    QCOMPARE(testing::orderFields(sent[0].record, {"fecven"}),
+             m_demoDay.toString(QStringLiteral("dd/MM/yyyy")).toLatin1().leftJustified(11, ' '));
     // The refusal, and nothing more.
     QCOMPARE(boxesShown().size(), boxesBefore + 1);
     STEP(leaveMarket(mainWindow));
@@ -1462,12 +1464,12 @@ void TestEndToEnd::primaryCrossOutsideAndInsideTheCrossTerms()
     const testing::JournalEntry &order = orders.first();
     QCOMPARE(order.port, int(m_simulator->port(1)));
     QCOMPARE(order.reply, std::optional<int>(1));
-    QCOMPARE(order.record.mid(21, 3), QByteArray("6  "));                            // codope
-    QCOMPARE(order.record.mid(42, 3), QByteArray("*1C"));                            // tipord, codmer, modneg
-    QCOMPARE(order.record.mid(45, 16), QByteArray("ANDINA").leftJustified(16, ' ')); // codtit
-    QCOMPARE(order.record.mid(61, 13), QByteArray("T2").leftJustified(13, ' '));     // cserie
-    QCOMPARE(order.record.mid(81, 4), QByteArray("2   "));                           // plaord
-    QCOMPARE(order.record.mid(89, 15), QByteArray("50000").leftJustified(15, ' '));  // valnom
+    QCOMPARE(testing::orderFields(order.record, {"codope"}), QByteArray("6  "));
+    QCOMPARE(testing::orderFields(order.record, {"tipord", "codmer", "modneg"}), QByteArray("*1C"));
+    QCOMPARE(testing::orderFields(order.record, {"codtit"}), QByteArray("ANDINA").leftJustified(16, ' '));
+    QCOMPARE(testing::orderFields(order.record, {"cserie"}), QByteArray("T2").leftJustified(13, ' '));
+    QCOMPARE(testing::orderFields(order.record, {"plaord"}), QByteArray("2   "));
+    QCOMPARE(testing::orderFields(order.record, {"valnom"}), QByteArray("50000").leftJustified(15, ' '));
     QVERIFY2(order.record.contains("010001 ") && order.record.contains("010006 "), order.record.constData());
     QCOMPARE(boxesShown().size(), boxesBefore.size() + 1); // the refusal only
 
@@ -1530,9 +1532,9 @@ void TestEndToEnd::operatorSelectsTheAuctionInProcess()
     const QList<testing::JournalEntry> selections = ordersSince(journalBefore, QStringLiteral("enviar_subasta"));
     QCOMPARE(selections.size(), 1);
     QCOMPARE(selections[0].port, int(m_simulator->port(0)));
-    QCOMPARE(selections[0].record.mid(21, 3), QByteArray("20 "));     // codope
-    QCOMPARE(selections[0].record.mid(24, 7), QByteArray("401    ")); // numsub
-    QCOMPARE(selections[0].record.mid(72, 1), QByteArray("1"));       // accion
+    QCOMPARE(testing::auctionFields(selections[0].record, {"codope"}), QByteArray("20 "));
+    QCOMPARE(testing::auctionFields(selections[0].record, {"numsub"}), QByteArray("401    "));
+    QCOMPARE(testing::auctionFields(selections[0].record, {"accion"}), QByteArray("1"));
     QCOMPARE(selections[0].reply, std::optional<int>(1));
     for (const char *phase : {"31", "34", "30"}) {
         QVERIFY(testing::Simulator::notify(m_simulator->port(0), QString::fromLatin1(phase)));
@@ -1594,10 +1596,10 @@ void TestEndToEnd::operatorPartitionsAndBidsOnTheAuctionInProcess()
     QList<testing::JournalEntry> sent = ordersSince(journalBefore, QStringLiteral("enviar_subasta"));
     QCOMPARE(sent.size(), 1);
     QCOMPARE(sent[0].port, int(m_simulator->port(0)));
-    QCOMPARE(sent[0].record.mid(21, 3), QByteArray("21 "));                           // codope
-    QCOMPARE(sent[0].record.mid(24, 7), QByteArray("401    "));                       // numsub
-    QCOMPARE(sent[0].record.mid(73, 15), QByteArray("10000").leftJustified(15, ' ')); // monpar
-    QCOMPARE(sent[0].record.mid(88, 15), QByteArray("100.6").leftJustified(15, ' ')); // posici
+    QCOMPARE(testing::auctionFields(sent[0].record, {"codope"}), QByteArray("21 "));
+    QCOMPARE(testing::auctionFields(sent[0].record, {"numsub"}), QByteArray("401    "));
+    QCOMPARE(testing::auctionFields(sent[0].record, {"monpar"}), QByteArray("10000").leftJustified(15, ' '));
+    QCOMPARE(testing::auctionFields(sent[0].record, {"posici"}), QByteArray("100.6").leftJustified(15, ' '));
     QCOMPARE(sent[0].reply, std::optional<int>(1));
     const QStringList asked = boxesShown().mid(boxesBefore);
     QVERIFY2(asked.size() == 1 && asked[0].startsWith(QStringLiteral("El precio aumentará")) &&
@@ -1631,9 +1633,9 @@ void TestEndToEnd::operatorPartitionsAndBidsOnTheAuctionInProcess()
     sent = ordersSince(journalBefore, QStringLiteral("enviar_subasta"));
     QCOMPARE(sent.size(), 2);
     QCOMPARE(sent[1].port, int(m_simulator->port(0)));
-    QCOMPARE(sent[1].record.mid(21, 3), QByteArray("22 "));
-    QCOMPARE(sent[1].record.mid(88, 15), QByteArray("99.46").leftJustified(15, ' ')); // posici
-    QCOMPARE(sent[1].record.mid(110, 11), QByteArray("1").leftJustified(11, ' '));    // numpuj
+    QCOMPARE(testing::auctionFields(sent[1].record, {"codope"}), QByteArray("22 "));
+    QCOMPARE(testing::auctionFields(sent[1].record, {"posici"}), QByteArray("99.46").leftJustified(15, ' '));
+    QCOMPARE(testing::auctionFields(sent[1].record, {"numpuj"}), QByteArray("1").leftJustified(11, ' '));
     QCOMPARE(sent[1].reply, std::optional<int>(1));
     leaveMarket(mainWindow);
     signOff();
@@ -1690,8 +1692,8 @@ void TestEndToEnd::secondaryCrossHeldToThePriceBand()
     QVERIFY2(m_desktop.waitForNoWindow(kSecondaryCross, kWindowMs), situation("the cross stayed open").constData());
     const QList<testing::JournalEntry> orders = ordersSince(journalBefore);
     QCOMPARE(orders.size(), 1);
-    QCOMPARE(orders[0].record.mid(21, 3), QByteArray("6  ")); // codope: a new cross
-    QCOMPARE(orders[0].record.mid(42, 3), QByteArray("*sC")); // tipord, codmer, modneg
+    QCOMPARE(testing::orderFields(orders[0].record, {"codope"}), QByteArray("6  ")); // a new cross
+    QCOMPARE(testing::orderFields(orders[0].record, {"tipord", "codmer", "modneg"}), QByteArray("*sC"));
     QCOMPARE(orders[0].reply, std::optional<int>(1));
     QCOMPARE(boxesShown().size(), boxesBefore.size() + 1);
     leaveMarket(mainWindow);
@@ -1768,9 +1770,9 @@ void TestEndToEnd::operatorWithdrawsAndModifiesHisOffers()
                               kWindowMs);
     const QList<testing::JournalEntry> withdrawals = ordersSince(before);
     QCOMPARE(withdrawals.size(), 1);
-    QCOMPARE(withdrawals[0].record.left(21), QByteArray("OPER01").leftJustified(21, ' '));
-    QCOMPARE(withdrawals[0].record.mid(21, 3), QByteArray("3  "));     // codope: delete one
-    QCOMPARE(withdrawals[0].record.mid(24, 7), QByteArray("1005   ")); // numord
+    QCOMPARE(testing::orderFields(withdrawals[0].record, {"codusu"}), QByteArray("OPER01").leftJustified(21, ' '));
+    QCOMPARE(testing::orderFields(withdrawals[0].record, {"codope"}), QByteArray("3  ")); // delete one
+    QCOMPARE(testing::orderFields(withdrawals[0].record, {"numord"}), QByteArray("1005   "));
     QCOMPARE(withdrawals[0].reply, std::optional<int>(1));
     QTRY_COMPARE_WITH_TIMEOUT(boxesShown().size(), boxesBefore + 1, kWindowMs);
     QVERIFY(boxesShown().last().startsWith(QStringLiteral("Esta seguro que desea Eliminar la oferta  No 1005 del ")));
@@ -2003,10 +2005,10 @@ void TestEndToEnd::agreedPriceSaleConfirmedAndAnotherRejected()
              situation("the agreed-price buy stayed open").constData());
     const QList<testing::JournalEntry> bought = ordersSince(before);
     QCOMPARE(bought.size(), 1);
-    QCOMPARE(bought[0].record.left(21), QByteArray("OPER01").leftJustified(21, ' '));
-    QCOMPARE(bought[0].record.mid(21, 3), QByteArray("33 "));     // codope: agreed-price order
-    QCOMPARE(bought[0].record.mid(24, 7), QByteArray("1060   ")); // numord: the sale's
-    QCOMPARE(bought[0].record.mid(42, 3), QByteArray("C2P"));     // tipord, codmer, modneg
+    QCOMPARE(testing::orderFields(bought[0].record, {"codusu"}), QByteArray("OPER01").leftJustified(21, ' '));
+    QCOMPARE(testing::orderFields(bought[0].record, {"codope"}), QByteArray("33 "));     // agreed-price order
+    QCOMPARE(testing::orderFields(bought[0].record, {"numord"}), QByteArray("1060   ")); // the sale's
+    QCOMPARE(testing::orderFields(bought[0].record, {"tipord", "codmer", "modneg"}), QByteArray("C2P"));
     QCOMPARE(bought[0].action, QStringLiteral("take"));
     QCOMPARE(bought[0].reply, std::optional<int>(1));
     QCOMPARE(boxesShown().mid(boxesBefore), QStringList());
@@ -2020,10 +2022,11 @@ void TestEndToEnd::agreedPriceSaleConfirmedAndAnotherRejected()
     QTRY_VERIFY2_WITH_TIMEOUT(ordersSince(before).size() == 2, situation("F11 sent no rejection").constData(),
                               kWindowMs);
     const testing::JournalEntry rejection = ordersSince(before).at(1);
-    QCOMPARE(rejection.record.mid(21, 3), QByteArray("35 "));     // codope: rejection
-    QCOMPARE(rejection.record.mid(24, 7), QByteArray("1061   ")); // numord
-    QCOMPARE(rejection.record.mid(42, 3), QByteArray("V2P"));
-    QCOMPARE(rejection.record.mid(248, 4), QByteArray("01 R")); // codccp: the rejecting house; condic
+    QCOMPARE(testing::orderFields(rejection.record, {"codope"}), QByteArray("35 ")); // rejection
+    QCOMPARE(testing::orderFields(rejection.record, {"numord"}), QByteArray("1061   "));
+    QCOMPARE(testing::orderFields(rejection.record, {"tipord", "codmer", "modneg"}), QByteArray("V2P"));
+    QCOMPARE(testing::orderFields(rejection.record, {"codccp", "condic"}),
+             QByteArray("01 R")); // the rejecting house, and the condition
     QCOMPARE(rejection.action, QStringLiteral("reject"));
     QCOMPARE(rejection.reply, std::optional<int>(1));
     QTRY_COMPARE_WITH_TIMEOUT(boxesShown().size(), boxesBefore + 1, kWindowMs);
@@ -2334,10 +2337,10 @@ void TestEndToEnd::repoSaleAgainstAnOfferReachesTheExchange()
     }
     QCOMPARE(orders.size(), 1);
     QCOMPARE(orders[0].port, int(m_simulator->port(1)));
-    QCOMPARE(orders[0].record.mid(21, 3), QByteArray("2  "));                          // codope: a new one-sided order
-    QCOMPARE(orders[0].record.mid(42, 1), QByteArray("V"));                            // tipord: the sale
-    QCOMPARE(orders[0].record.mid(104, 15), QByteArray("5.4").leftJustified(15, ' ')); // precio: the yield
-    QCOMPARE(orders[0].record.mid(187, 7), QByteArray("010001 "));                     // codclc
+    QCOMPARE(testing::orderFields(orders[0].record, {"codope"}), QByteArray("2  ")); // a new one-sided order
+    QCOMPARE(testing::orderFields(orders[0].record, {"tipord"}), QByteArray("V"));   // the sale
+    QCOMPARE(testing::orderFields(orders[0].record, {"precio"}), QByteArray("5.4").leftJustified(15, ' ')); // the yield
+    QCOMPARE(testing::orderFields(orders[0].record, {"codclc"}), QByteArray("010001 "));
     QCOMPARE(orders[0].reply, std::optional<int>(1));
     leaveMarket(mainWindow, kRepoMainWindow);
     QVERIFY(m_desktop.activate(selection));
@@ -2400,7 +2403,8 @@ void TestEndToEnd::previousOfferEnteredMarkedAndDeleted()
     QList<testing::JournalEntry> sent = signalsSince(before);
     QCOMPARE(sent.size(), 1);
     QCOMPARE(sent[0].port, int(m_simulator->port(1)));
-    QCOMPARE(sent[0].record.left(24), QByteArray("OPER01").leftJustified(21, ' ') + "28 ");
+    QCOMPARE(testing::signalFields(sent[0].record, {"codusu", "codope"}),
+             QByteArray("OPER01").leftJustified(21, ' ') + "28 ");
     QCOMPARE(sent[0].reply, std::optional<int>(1));
 
     // F5 brings the new row in at the end of the list (numbered after the demo's last of the day).
@@ -2488,12 +2492,10 @@ void TestEndToEnd::previousOfferMarkedAndTransferred()
         }(),
         situation("F10 sent no order").constData(), kWindowMs);
     QCOMPARE(orders[0].port, int(m_simulator->port(1)));
-    QCOMPARE(orders[0].record.mid(21, 3), QByteArray("2  "));     // codope: a one-sided order
-    QCOMPARE(orders[0].record.mid(24, 7), QByteArray("3000   ")); // numord: the previous offer's
-    QCOMPARE(orders[0].record.mid(42, 1), QByteArray("C"));       // tipord
-    const int condic = 21 + 3 + 7 + 11 + 1 + 1 + 1 + 16 + 13 + 4 + 3 + 4 + 4 + 15 + 15 + 11 + 21 + 4 + 3 + 3 + 5 + 6 +
-                       3 + 12 + 7 + 3 + 5 + 6 + 3 + 12 + 7 + 2 + 2 + 2 + 1 + 11 + 3;
-    QCOMPARE(orders[0].record.mid(condic, 1), QByteArray("P"));
+    QCOMPARE(testing::orderFields(orders[0].record, {"codope"}), QByteArray("2  "));     // a one-sided order
+    QCOMPARE(testing::orderFields(orders[0].record, {"numord"}), QByteArray("3000   ")); // the previous offer's
+    QCOMPARE(testing::orderFields(orders[0].record, {"tipord"}), QByteArray("C"));
+    QCOMPARE(testing::orderFields(orders[0].record, {"condic"}), QByteArray("P"));
     QCOMPARE(orders[0].reply, std::optional<int>(1));
     shot(QStringLiteral("transfer_03-sent"), *transfer);
     // No refusal, no error on the whole road.
@@ -2619,10 +2621,10 @@ void TestEndToEnd::offerBookTakesAMarkedOffer()
     const QList<testing::JournalEntry> orders = ordersSince(before);
     QCOMPARE(orders.size(), 1);
     QCOMPARE(orders[0].port, int(m_simulator->port(1)));
-    QCOMPARE(orders[0].record.mid(21, 3), QByteArray("9  "));      // codope: the offer taken
-    QCOMPARE(orders[0].record.mid(24, 7), QByteArray("1008   "));  // numord
-    QCOMPARE(orders[0].record.mid(42, 1), QByteArray("C"));        // tipord: the operator buys
-    QCOMPARE(orders[0].record.mid(187, 7), QByteArray("010001 ")); // codclc
+    QCOMPARE(testing::orderFields(orders[0].record, {"codope"}), QByteArray("9  ")); // the offer taken
+    QCOMPARE(testing::orderFields(orders[0].record, {"numord"}), QByteArray("1008   "));
+    QCOMPARE(testing::orderFields(orders[0].record, {"tipord"}), QByteArray("C")); // the operator buys
+    QCOMPARE(testing::orderFields(orders[0].record, {"codclc"}), QByteArray("010001 "));
     QCOMPARE(orders[0].reply, std::optional<int>(1));
     QCOMPARE(boxesShown().mid(boxesBefore), QStringList());
     {
@@ -2930,7 +2932,7 @@ void TestEndToEnd::demoOfAnEarlierDayModifiesAnOfferOfToday()
     const QList<testing::JournalEntry> orders = ordersSince(before);
     QCOMPARE(orders.size(), 1);
     QCOMPARE(orders[0].action, QStringLiteral("modify"));
-    QCOMPARE(orders[0].record.mid(24, 7), QByteArray("1005   "));
+    QCOMPARE(testing::orderFields(orders[0].record, {"numord"}), QByteArray("1005   "));
     QCOMPARE(orders[0].reply, std::optional<int>(1));
     QCOMPARE(onTheDatabase(QStringLiteral("SELECT tqx_precio FROM tqx_ordenes WHERE tqx_numord = 1005 AND "
                                           "tqx_fecord = ?"),

@@ -11,7 +11,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/modal.h"
 #include "tests/orders/shared/orderdesk.h"
-#include "tests/offers/orderwindowstandins.h"
+#include "tests/offers/offerlistfixture.h"
 #include "tests/support/gridprobe.h"
 #include "tests/support/orderbook.h"
 #include "windowbase/childwindows.h"
@@ -164,19 +164,20 @@ QString handOffText()
     return parts.join(u" | "_s);
 }
 
-struct Opened {
-    QString window;
-    QString handOff;
-};
-
 const QStringList kItemKeys{"F2", "F3", "F4", "F6", "F8", "F11"};
 
 } // namespace
 
 Q_DECLARE_METATYPE(Session)
 
-class TestAgreedPrice : public QObject {
+class TestAgreedPrice : public QObject, private testing::OfferListFixture<FrmObrix270000> {
     Q_OBJECT
+public:
+    TestAgreedPrice()
+        : OfferListFixture({{"FrmOBRIX110100", "FrmOBRIX110200"}, insertBook, setColours, handOffText})
+    {
+    }
+
 private slots:
     void init();
     void cleanup();
@@ -198,14 +199,6 @@ private slots:
 
 private:
     FrmObrix270000 *open(const Session &session);
-    void select(FrmObrix270000 *window, int numord);
-    void press(FrmObrix270000 *window, Qt::Key key);
-    QList<testing::JournalEntry> orders() const;
-
-    void startSession(const QStringList &simulatorArguments = {});
-
-    std::unique_ptr<SignedOnUser> m_user;
-    QList<Opened> m_opened;
 };
 
 void TestAgreedPrice::init()
@@ -213,31 +206,9 @@ void TestAgreedPrice::init()
     startSession();
 }
 
-// The signed-on user, whose simulator takes the arguments given, and the session's state the
-// tests share; the user's start resets every global and seam, so a test that starts another
-// user starts it here.
-void TestAgreedPrice::startSession(const QStringList &simulatorArguments)
-{
-    m_user = std::make_unique<SignedOnUser>(simulatorArguments);
-    insertBook(*m_user->database);
-    gPuerto1 = m_user->simulator->port(1);
-    gFechaServidor = QDateTime(kToday, QTime(10, 30));
-    gCtaCli = u"0199"_s;
-    gCtaCod = 42;
-    gCtaTcu = u"03"_s;
-    setColours();
-    m_opened.clear();
-    testing::standInOrderWindows(QStringList{"FrmOBRIX110100", "FrmOBRIX110200"}, [this](const QString &window) {
-        m_opened << Opened{window, handOffText()};
-    });
-}
-
 void TestAgreedPrice::cleanup()
 {
-    ui::setModalDriver({});
-    setChildWindowsForTesting({});
-    m_user.reset();
-    OfertaSeleccionada = {};
+    endSession();
 }
 
 FrmObrix270000 *TestAgreedPrice::open(const Session &session)
@@ -248,22 +219,6 @@ FrmObrix270000 *TestAgreedPrice::open(const Session &session)
     if (!QTest::qWaitForWindowExposed(window))
         qWarning("the agreed-price window was not exposed");
     return window;
-}
-
-void TestAgreedPrice::select(FrmObrix270000 *window, int numord)
-{
-    QVERIFY2(testing::selectRowWith(window->GEXConsulta, u"tqx_numord"_s, QString::number(numord)),
-             qPrintable(testing::columnValues(window->GEXConsulta, u"tqx_numord"_s).join(u',')));
-}
-
-void TestAgreedPrice::press(FrmObrix270000 *window, Qt::Key key)
-{
-    QTest::keyClick(window->GEXConsulta->view(), key);
-}
-
-QList<testing::JournalEntry> TestAgreedPrice::orders() const
-{
-    return testing::ordersReceived(*m_user->simulator);
 }
 
 // ---- the load ------------------------------------------------------------------------------

@@ -12,7 +12,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/modal.h"
 #include "tests/orders/shared/orderdesk.h"
-#include "tests/offers/orderwindowstandins.h"
+#include "tests/offers/offerlistfixture.h"
 #include "tests/support/gridprobe.h"
 #include "tests/support/orderbook.h"
 #include "tests/support/sheetreader.h"
@@ -181,12 +181,6 @@ void apply(const Session &session)
     gSesion = qint16(session.sessionNumber);
 }
 
-// An order window as the hand-off leaves it for the window to read.
-struct Opened {
-    QString window;
-    QString handOff;
-};
-
 QString handOffText()
 {
     const SelectedOfferBlock &o = OfertaSeleccionada;
@@ -212,8 +206,15 @@ QString handOffText()
 Q_DECLARE_METATYPE(Session)
 Q_DECLARE_METATYPE(vaduru::ListFrameSizes)
 
-class TestOfferAdmin : public QObject {
+class TestOfferAdmin : public QObject, private testing::OfferListFixture<FrmOBRIX120100> {
     Q_OBJECT
+public:
+    TestOfferAdmin()
+        : OfferListFixture(
+              {{"FrmOBRIX110100", "FrmOBRIX110200", "FrmObrix110000"}, insertBook, setColours, handOffText})
+    {
+    }
+
 private slots:
     void init();
     void cleanup();
@@ -241,14 +242,6 @@ private slots:
 
 private:
     FrmOBRIX120100 *open(const Session &session);
-    void selectOffer(FrmOBRIX120100 *window, int numord);
-    void press(FrmOBRIX120100 *window, Qt::Key key);
-    QList<testing::JournalEntry> orders() const;
-
-    void startSession(const QStringList &simulatorArguments = {});
-
-    std::unique_ptr<SignedOnUser> m_user;
-    QList<Opened> m_opened;
 };
 
 void TestOfferAdmin::init()
@@ -256,34 +249,9 @@ void TestOfferAdmin::init()
     startSession();
 }
 
-// The signed-on user, whose simulator takes the arguments given, and the session's state the
-// tests share; the user's start resets every global and seam, so a test that starts another
-// user starts it here.
-void TestOfferAdmin::startSession(const QStringList &simulatorArguments)
-{
-    m_user = std::make_unique<SignedOnUser>(simulatorArguments);
-    insertBook(*m_user->database);
-    gPuerto1 = m_user->simulator->port(1);
-    gFechaServidor = QDateTime(kToday, QTime(10, 30));
-    // The session's house account, which no modification may touch.
-    gCtaCli = u"0199"_s;
-    gCtaCod = 42;
-    gCtaTcu = u"03"_s;
-    setColours();
-    m_opened.clear();
-    testing::standInOrderWindows(QStringList{"FrmOBRIX110100", "FrmOBRIX110200", "FrmObrix110000"},
-                                 [this](const QString &window) {
-                                     m_opened << Opened{window, handOffText()};
-                                 });
-}
-
 void TestOfferAdmin::cleanup()
 {
-    ui::setModalDriver({});
-    setChildWindowsForTesting({});
-    spreadsheet::setOpener({});
-    m_user.reset();
-    OfertaSeleccionada = {};
+    endSession();
 }
 
 FrmOBRIX120100 *TestOfferAdmin::open(const Session &session)
@@ -292,22 +260,6 @@ FrmOBRIX120100 *TestOfferAdmin::open(const Session &session)
     auto *window = new FrmOBRIX120100;
     window->show();
     return window;
-}
-
-void TestOfferAdmin::selectOffer(FrmOBRIX120100 *window, int numord)
-{
-    QVERIFY2(testing::selectRowWith(window->GEXConsulta, u"tqx_numord"_s, QString::number(numord)),
-             qPrintable(testing::columnValues(window->GEXConsulta, u"tqx_numord"_s).join(u',')));
-}
-
-void TestOfferAdmin::press(FrmOBRIX120100 *window, Qt::Key key)
-{
-    QTest::keyClick(window->GEXConsulta->view(), key);
-}
-
-QList<testing::JournalEntry> TestOfferAdmin::orders() const
-{
-    return testing::ordersReceived(*m_user->simulator);
 }
 
 // ---- the frame -----------------------------------------------------------------------------
@@ -519,7 +471,7 @@ void TestOfferAdmin::commandRule()
 void TestOfferAdmin::commandRefusesWithoutTheRight()
 {
     FrmOBRIX120100 *window = open(Session());
-    selectOffer(window, 101);
+    select(window, 101);
     window->SUIComandos->item(u"F9"_s)->setVisible(false);
     gEstadoPrimario = u"C"_s;
     gEstadoSecundario = u"C"_s;
@@ -622,7 +574,7 @@ void TestOfferAdmin::modification()
     QFETCH(QString, window);
     QFETCH(QString, handOff);
     FrmOBRIX120100 *list = open(session);
-    selectOffer(list, offer);
+    select(list, offer);
     press(list, Qt::Key_F7);
     QCOMPARE(m_user->messages->texts(), refusal.isEmpty() ? QStringList() : QStringList{refusal});
     if (!refusal.isEmpty())
@@ -744,7 +696,7 @@ void TestOfferAdmin::withdrawalRecords()
     QFETCH(QString, fields);
     QFETCH(QString, event);
     FrmOBRIX120100 *window = open(session);
-    selectOffer(window, offer);
+    select(window, offer);
     m_user->messages->answerNext(ui::Answer::Yes);
     press(window, Qt::Key(key));
     QCOMPARE(m_user->messages->count(), 1);
@@ -835,7 +787,7 @@ void TestOfferAdmin::withdrawalRefusals()
     QFETCH(int, key);
     QFETCH(QString, refusal);
     FrmOBRIX120100 *window = open(session);
-    selectOffer(window, offer);
+    select(window, offer);
     press(window, Qt::Key(key));
     QCOMPARE(m_user->messages->texts(), QStringList{refusal});
     QCOMPARE(m_user->messages->last().buttons, ui::Buttons::Ok);

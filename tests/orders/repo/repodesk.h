@@ -13,11 +13,10 @@ namespace testing {
 // 1, maturing 30/06/2027), the individual titles of TINDT, the shares ACCX, the sectors, client
 // 010001 (own account 01-1-01) and 010002 (portfolio 01-2-02); settlement T+1 to T+3, repo days
 // 1 to 120, amortisations bound the repo.
-class RepoDesk {
+class RepoDesk : public Desk {
 public:
     explicit RepoDesk(const QStringList &simulatorArguments = {})
-        : user(simulatorArguments)
-        , session(user, QTime(10, 15, 42), {QStringLiteral("0199"), 42, QStringLiteral("03")})
+        : Desk(simulatorArguments)
     {
         using namespace vaduru;
         gTipoMercado = QStringLiteral("R");
@@ -59,11 +58,6 @@ public:
         vaduru::gDiasHabil = 0;
     }
 
-    void sql(const char *statement, const QVariantList &params = {})
-    {
-        user.database->exec(QString::fromUtf8(statement), params);
-    }
-
     // The window as its opener leaves it, shown, its first activation run, its rules its own.
     QPointer<FrmObrix110000> open(const char *code, const char *accion, const char *side)
     {
@@ -71,12 +65,7 @@ public:
         vaduru::AccionOrden = QString::fromLatin1(accion);
         if (side)
             vaduru::OfertaSeleccionada.tipord = QString::fromLatin1(side);
-        QPointer<FrmObrix110000> window = new FrmObrix110000();
-        window->show();
-        if (!QTest::qWaitForWindowExposed(window))
-            qWarning("the repo window was not exposed");
-        waitForFirstActivation(window);
-        return window;
+        return shown(new FrmObrix110000(), "repo window");
     }
 
     // The hand-off of a repo buy of REPOA for 010001 (T+1, 7 days, 5.40, 100000, account 01-1-01,
@@ -183,9 +172,6 @@ public:
             rows << found.text(QStringLiteral("tqx_tiplog")) + u'|' + found.text(QStringLiteral("tqx_suceso"));
         return rows;
     }
-
-    SignedOnUser user;
-    OrderSession session;
 };
 
 } // namespace testing

@@ -59,11 +59,6 @@ public:
             "VALUES ('010001', 's', 0.27, 0.32), ('010002', 's', 0.22, 0.12)");
     }
 
-    void sql(const char *statement, const QVariantList &params = {})
-    {
-        user.database->exec(QString::fromUtf8(statement), params);
-    }
-
     // The operator's new normal sale of BSECA at T+2, 98.5, 100000, valid today, client 010001.
     QPointer<FrmOBRIX110200> openSale()
     {

@@ -1,7 +1,7 @@
 #pragma once
 
-// A signed-on operator at the secondary order window: the session, the market parameters, the
-// offer an opener hands over, and the simulator taking the orders.
+// The desks of the order windows: a signed-on operator at the window, the session, the simulator
+// taking the orders; the secondary window's desk with its market parameters and an offer handed over.
 
 #include "core/marketparameters.h"
 #include "core/messagingrecords.h"
@@ -10,12 +10,52 @@
 
 namespace testing {
 
-class OrderDesk {
+// A signed-on operator at an order window: the session with the remote operator's house account
+// (apart from any offer's), the simulator taking the orders, and the window shown as its opener
+// shows it. Each window's desk adds its market's parameters and the data its tests read.
+class Desk {
+public:
+    explicit Desk(const QStringList &simulatorArguments = {})
+        : user(simulatorArguments)
+        , session(user, QTime(10, 15, 42), {QStringLiteral("0199"), 42, QStringLiteral("03")})
+    {
+    }
+
+    void sql(const char *statement, const QVariantList &params = {})
+    {
+        user.database->exec(QString::fromUtf8(statement), params);
+    }
+
+    // The window shown, once its first activation has run.
+    template <class Window> static QPointer<Window> shown(Window *created, const char *what)
+    {
+        QPointer<Window> window = created;
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window))
+            qWarning("the %s was not exposed", what);
+        waitForFirstActivation(window);
+        return window;
+    }
+
+    QList<JournalEntry> orders() const
+    {
+        QList<JournalEntry> found;
+        for (const JournalEntry &entry : user.simulator->journal()) {
+            if (entry.function == QLatin1String("enviar_orden"))
+                found.append(entry);
+        }
+        return found;
+    }
+
+    SignedOnUser user;
+    OrderSession session;
+};
+
+// The secondary order window's desk: its market's parameters and the offer an opener hands over.
+class OrderDesk : public Desk {
 public:
     explicit OrderDesk(const QStringList &simulatorArguments = {})
-        : user(simulatorArguments)
-        // The remote operator's house account, apart from any offer's.
-        , session(user, QTime(10, 15, 42), {QStringLiteral("0199"), 42, QStringLiteral("03")})
+        : Desk(simulatorArguments)
     {
         using namespace vaduru;
         gParT21 = 2;
@@ -66,13 +106,8 @@ public:
         if (!withRules)
             window->setStandIns(vaduru::StandIns().steps(primedValuesStand()));
         window->loadWindow();
-        if (show) {
-            window->show();
-            if (!QTest::qWaitForWindowExposed(window))
-                qWarning("the order window was not exposed");
-            // The first activation runs once the window is on screen.
-            waitForFirstActivation(QPointer<FrmOBRIX110200>(window));
-        }
+        if (show)
+            shown(window, "order window"); // the first activation runs once the window is on screen
         return window;
     }
 
@@ -94,19 +129,6 @@ public:
         window->CODEMI->setValue(101);
         window->VALORX->setEnabled(false);
     }
-
-    QList<JournalEntry> orders() const
-    {
-        QList<JournalEntry> found;
-        for (const JournalEntry &entry : user.simulator->journal()) {
-            if (entry.function == QLatin1String("enviar_orden"))
-                found.append(entry);
-        }
-        return found;
-    }
-
-    SignedOnUser user;
-    OrderSession session;
 };
 
 // The order record with these fields ("name=value|name=value"), each left-justified and padded
