@@ -1,10 +1,12 @@
 #pragma once
 
-// The one answer of a rule that refuses, for the rules of the orders, the offers and the
-// auctions alike: the message to show, the field that takes the focus and what becomes of that
-// field's value. A rule that passes answers no refusal (std::optional<Refusal> without a value).
-// The rules are plain functions without widgets, so a field is named by its control's object
-// name and each window finds it among its own.
+// The one answer of a rule that refuses, for the rules of the orders, the offers, the auctions
+// and the passwords alike: the message to show, the field that takes the focus, what becomes of
+// that field's value and the box the message shows in. A rule that passes answers no refusal
+// (std::optional<Refusal> without a value). The rules are plain functions without widgets, so a
+// field is named by its control's object name and each window finds it among its own.
+
+#include "platform/base/messagebox.h"
 
 #include <QString>
 #include <QStringList>
@@ -35,6 +37,10 @@ struct Refusal {
     // focus already.
     QStringList focus = {};
     FocusRule rule = FocusRule::FirstEnabled;
+    // The box's title (empty: the program's name) and icon. Most rules leave both so and are shown
+    // in the plain box; a rule whose box has a title and an icon of its own says them here.
+    QString title = {};
+    ui::Icon icon = ui::Icon::None;
 };
 
 // The message of a rule's answer: empty when it passes, or refuses with nothing to say.

@@ -188,14 +188,18 @@ void FrmOBRIX632000::cmdAceptar1_Click()
 {
     const QString actual = TDBClave->text();
     if (actual.isEmpty()) {
-        refuseCurrentPassword();
+        refuseCurrentPassword(wrongPasswordRefusal(TDBClave->objectName()));
+        return;
+    }
+    if (const std::optional<Refusal> overlong = overlongPassword(actual, TDBClave->objectName())) {
+        refuseCurrentPassword(*overlong);
         return;
     }
     const db::Recordset user = SelectUsuarioClave(gUsuario);
     if (!user.isOpen())
         return; // reported by the opener
     if (user.eof() || !PasswordHash::verify(actual, user.text(QStringLiteral("seg_clvhash")))) {
-        refuseCurrentPassword();
+        refuseCurrentPassword(wrongPasswordRefusal(TDBClave->objectName()));
         return;
     }
     showSecondStep();
@@ -203,10 +207,10 @@ void FrmOBRIX632000::cmdAceptar1_Click()
 
 // Each refusal counts; the third ends the change, so that the window cannot be used to guess
 // the password of a session left open.
-void FrmOBRIX632000::refuseCurrentPassword()
+void FrmOBRIX632000::refuseCurrentPassword(const Refusal &refusal)
 {
     ++m_failedAttempts;
-    showPasswordRefusal(wrongPasswordRefusal());
+    answerRefusal(this, refusal);
     if (m_failedAttempts >= kMaxAttempts) {
         WriteLogEvento(
             0, caption(),
@@ -214,9 +218,7 @@ void FrmOBRIX632000::refuseCurrentPassword()
                 QStringLiteral(" ingreso la clave actual incorrecta tres veces; se cerro el cambio de clave"),
             QStringLiteral("2"));
         close();
-        return;
     }
-    TDBClave->setFocus();
 }
 
 // The stacked layout alone shows and hides the steps: a step hidden or shown behind its back is
@@ -239,29 +241,14 @@ void FrmOBRIX632000::showSecondStep()
 void FrmOBRIX632000::cmdAceptar2_Click()
 {
     const QString newPassword = TDBClave1->text();
-    if (const auto refusal = checkNewPassword(newPassword, TDBClave2->text())) {
-        showPasswordRefusal(*refusal);
-        (refusal->focus == PasswordField::Confirmation ? TDBClave2 : TDBClave1)->setFocus();
+    if (const std::optional<Refusal> refusal = checkNewPassword(newPassword, TDBClave2->text())) {
+        answerRefusal(this, *refusal);
         return;
     }
     const db::Recordset user = SelectUsuarioClave(gUsuario);
     const db::Recordset history = SelectHistoClave2(gUsuario);
-    // A query that failed has been reported; the change is refused rather than let through.
-    if (!user.isOpen() || !history.isOpen())
-        return;
-    if (user.eof()) {
-        showPasswordRefusal(wrongPasswordRefusal());
-        TDBClave1->setFocus();
-        return;
-    }
-    if (PasswordHash::verify(newPassword, user.text(QStringLiteral("seg_clvhash")))) {
-        WriteLogEvento(1520, caption(), gUsuario, QString());
-        showPasswordRefusal(sameAsCurrentRefusal());
-        return;
-    }
-    if (usedBefore(newPassword, history)) {
-        WriteLogEvento(1521, caption(), gUsuario, QString());
-        showPasswordRefusal(usedBeforeRefusal());
+    if (const std::optional<Refusal> refusal = checkAgainstStoredPasswords(newPassword, user, history, caption())) {
+        answerRefusal(this, *refusal);
         return;
     }
     if (!saveChange(user))

@@ -2,6 +2,7 @@
 
 #include "windowbase/windowbase.h"
 
+#include "core/refusal.h"
 #include "platform/db/recordset.h"
 #include "windowbase/windownames.h"
 
@@ -64,7 +65,7 @@ private:
     void cmdCancelar1_Click();
     void cmdCancelar2_Click();
     void escapeFrom(int keyCode);
-    void refuseCurrentPassword();
+    void refuseCurrentPassword(const vaduru::Refusal &refusal);
     void showSecondStep();
     void showStep(QWidget *step);
     bool saveChange(const db::Recordset &user);

@@ -2,7 +2,6 @@
 
 #include "core/connections.h"
 #include "core/logging.h"
-#include "core/passwordhash.h"
 #include "core/vaduru.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/inputfields.h"
@@ -146,9 +145,8 @@ bool FrmOBRIX800000::stopOnFailedQuery()
 void FrmOBRIX800000::cmdAceptar_Click()
 {
     const QString newPassword = TDBClave1->text();
-    if (const auto refusal = checkNewPassword(newPassword, TDBClave2->text())) {
-        showPasswordRefusal(*refusal);
-        (refusal->focus == PasswordField::Confirmation ? TDBClave2 : TDBClave1)->setFocus();
+    if (const std::optional<Refusal> refusal = checkNewPassword(newPassword, TDBClave2->text())) {
+        answerRefusal(this, *refusal);
         return;
     }
 
@@ -158,22 +156,8 @@ void FrmOBRIX800000::cmdAceptar_Click()
     const db::Recordset history = SelectHistoClave2(gUsuario);
     if (stopOnFailedQuery())
         return;
-    // A query that failed for another reason has been reported; the change is refused.
-    if (!user.isOpen() || !history.isOpen())
-        return;
-
-    if (user.eof()) {
-        showPasswordRefusal(wrongPasswordRefusal());
-        return;
-    }
-    if (PasswordHash::verify(newPassword, user.text(QStringLiteral("seg_clvhash")))) {
-        WriteLogEvento(1520, caption(), gUsuario, QString());
-        showPasswordRefusal(sameAsCurrentRefusal());
-        return;
-    }
-    if (usedBefore(newPassword, history)) {
-        WriteLogEvento(1521, caption(), gUsuario, QString());
-        showPasswordRefusal(usedBeforeRefusal());
+    if (const std::optional<Refusal> refusal = checkAgainstStoredPasswords(newPassword, user, history, caption())) {
+        answerRefusal(this, *refusal);
         return;
     }
     saveChange(user);

@@ -12,6 +12,7 @@
 #include "platform/base/programexit.h"
 #include "platform/ui/windowregistry.h"
 #include "session/frmInicio.h"
+#include "session/passwordrules.h"
 #include "windowbase/windownames.h"
 
 #include <QGridLayout>
@@ -237,6 +238,15 @@ void frmLogin::UsuarioBase()
             return;
         }
         copyUser(user);
+        // A text longer than any password is said as such, and kept, so that the user can see
+        // what he typed was more than a password holds.
+        if (const std::optional<vaduru::Refusal> overlong =
+                vaduru::overlongPassword(txtPassword->text(), txtPassword->objectName())) {
+            fail();
+            vaduru::WriteLogEvento(4, kCaption, QString(), QString());
+            vaduru::answerRefusal(this, *overlong);
+            return;
+        }
         // Only the stored hash is compared: the typed text exactly, trailing blanks included.
         if (!vaduru::PasswordHash::verify(txtPassword->text(), user.text(QStringLiteral("ClaveHash")))) {
             fail();

@@ -1,6 +1,11 @@
 #include "session/passwordrules.h"
 
+#include "core/logging.h"
 #include "core/passwordhash.h"
+#include "core/trap.h"
+#include "core/vaduru.h"
+#include "platform/base/failure.h"
+#include "platform/base/messagebox.h"
 #include "platform/ui/inputfields.h"
 
 #include <QDateTime>
@@ -35,6 +40,34 @@ bool hasDigitsAndLetters(const QString &password)
 constexpr int kMinimumLength = 8;
 constexpr int kKeptHistoryRows = 3;
 
+// The fields of a new password, named alike in both windows.
+const QString kNewPasswordField = QStringLiteral("TDBClave1");
+const QString kConfirmationField = QStringLiteral("TDBClave2");
+
+// A password rule's refusal: its box, and the field (none: the focus stays where it is) that
+// keeps what was typed and takes the focus.
+Refusal passwordRefusal(const QString &message, const QString &title, const QString &field = kNewPasswordField,
+                        ui::Icon icon = ui::Icon::Exclamation)
+{
+    return Refusal{.message = message,
+                   .field = OnRefusal::Keep,
+                   .focus = field.isEmpty() ? QStringList() : QStringList{field},
+                   .rule = FocusRule::Only,
+                   .title = title,
+                   .icon = icon};
+}
+
+// Whether the password matches any hash of the history rows (column "clave").
+bool usedBefore(const QString &password, const db::Recordset &history)
+{
+    const int column = history.fieldIndex(QStringLiteral("clave"));
+    for (const db::Recordset::Row &row : history.rows()) {
+        if (PasswordHash::verify(password, row.value(column).toString()))
+            return true;
+    }
+    return false;
+}
+
 // The server's date: the new password falls due counted from it, not from the workstation's.
 QDate serverDate(db::Connection &connection)
 {
@@ -43,49 +76,62 @@ QDate serverDate(db::Connection &connection)
 
 } // namespace
 
-std::optional<PasswordRefusal> checkNewPassword(const QString &password, const QString &confirmation)
+std::optional<Refusal> overlongPassword(const QString &typed, const QString &field)
+{
+    if (typed.size() <= kLongestPassword)
+        return std::nullopt;
+    return passwordRefusal(
+        QStringLiteral("La longitud de la clave de acceso debe de ser menor o igual a %1 caracteres.")
+            .arg(kLongestPassword),
+        kAttentionTitle, field);
+}
+
+std::optional<Refusal> checkNewPassword(const QString &password, const QString &confirmation)
 {
     if (password.isEmpty())
-        return PasswordRefusal{QStringLiteral("No ha definido la clave de acceso"), kAttentionTitle};
+        return passwordRefusal(QStringLiteral("No ha definido la clave de acceso"), kAttentionTitle);
     if (confirmation.isEmpty())
-        return PasswordRefusal{QStringLiteral("No ha definido la confirmación de la clave de acceso"), kAttentionTitle,
-                               ui::Icon::Exclamation, PasswordField::Confirmation};
+        return passwordRefusal(QStringLiteral("No ha definido la confirmación de la clave de acceso"), kAttentionTitle,
+                               kConfirmationField);
     if (password != confirmation)
-        return PasswordRefusal{QStringLiteral("La clave de acceso y la confirmación de la clave no son iguales"),
-                               kAttentionTitle};
+        return passwordRefusal(QStringLiteral("La clave de acceso y la confirmación de la clave no son iguales"),
+                               kAttentionTitle);
     if (password.size() < kMinimumLength)
-        return PasswordRefusal{
+        return passwordRefusal(
             QStringLiteral("La longitud de la clave de acceso debe de ser mayor o igual a 8 caracteres."),
-            kAttentionTitle};
+            kAttentionTitle);
+    if (const std::optional<Refusal> overlong = overlongPassword(password, kNewPasswordField))
+        return overlong;
     if (!hasDigitsAndLetters(password))
-        return PasswordRefusal{QStringLiteral("La clave de acceso debe de incluir números y letras"), kNoticeTitle};
+        return passwordRefusal(QStringLiteral("La clave de acceso debe de incluir números y letras"), kNoticeTitle);
     return std::nullopt;
 }
 
-PasswordRefusal wrongPasswordRefusal()
+Refusal wrongPasswordRefusal(const QString &field)
 {
-    return {QStringLiteral("Clave de acceso incorrecta"), kAttentionTitle};
+    return passwordRefusal(QStringLiteral("Clave de acceso incorrecta"), kAttentionTitle, field);
 }
 
-PasswordRefusal sameAsCurrentRefusal()
+std::optional<Refusal> checkAgainstStoredPasswords(const QString &password, const db::Recordset &user,
+                                                   const db::Recordset &history, const QString &origin)
 {
-    return {QStringLiteral("La nueva clave ingresada es igual a la clave actual, debe ingresar una clave diferente"),
-            kNoticeTitle};
-}
-
-PasswordRefusal usedBeforeRefusal()
-{
-    // A plain box: no icon and no title of its own.
-    return {QStringLiteral("La nueva clave ingresada ya ha sido utilizada anteriormente"), QString(), ui::Icon::None};
-}
-
-bool usedBefore(const QString &password, const db::Recordset &history)
-{
-    for (const db::Recordset::Row &row : history.rows()) {
-        if (PasswordHash::verify(password, row.value(history.fieldIndex(QStringLiteral("clave"))).toString()))
-            return true;
+    if (!user.isOpen() || !history.isOpen())
+        return Refusal{.field = OnRefusal::Keep}; // reported by its opener; the change is refused, not let through
+    if (user.eof())
+        return wrongPasswordRefusal(kNewPasswordField);
+    if (PasswordHash::verify(password, user.text(QStringLiteral("seg_clvhash")))) {
+        WriteLogEvento(1520, origin, gUsuario, QString());
+        return passwordRefusal(
+            QStringLiteral("La nueva clave ingresada es igual a la clave actual, debe ingresar una clave diferente"),
+            kNoticeTitle, QString());
     }
-    return false;
+    if (usedBefore(password, history)) {
+        WriteLogEvento(1521, origin, gUsuario, QString());
+        // A plain box: no icon and no title of its own.
+        return passwordRefusal(QStringLiteral("La nueva clave ingresada ya ha sido utilizada anteriormente"), QString(),
+                               QString(), ui::Icon::None);
+    }
+    return std::nullopt;
 }
 
 QString userQuery(EnablementRow row)
@@ -144,17 +190,26 @@ void showChangeCancelled()
                    kAttentionTitle);
 }
 
-void showPasswordRefusal(const PasswordRefusal &refusal)
+void answerRefusal(QWidget *window, const Refusal &refusal)
 {
-    ui::messageBox(refusal.text, ui::Buttons::Ok, refusal.icon, refusal.title);
+    if (!refusal.message.isEmpty())
+        ui::messageBox(refusal.message, ui::Buttons::Ok, refusal.icon, refusal.title);
+    if (refusal.focus.isEmpty())
+        return;
+    QWidget *field = window->findChild<QWidget *>(refusal.focus.first());
+    if (!field) {
+        // A rule names a control the window does not have: said, not passed over.
+        reportFailure(window->windowTitle(),
+                      ui::Failure(kUnnumberedFailure, QStringLiteral("No existe el control ") + refusal.focus.first()));
+        return;
+    }
+    field->setFocus();
 }
 
 ui::TextField *makePasswordField(QWidget *parent, const char *objectName)
 {
-    constexpr int kPasswordWidth = 20;
     auto *field = new ui::TextField(parent);
     field->setObjectName(QString::fromLatin1(objectName));
-    field->setMaxLength(kPasswordWidth);
     field->setEchoMode(QLineEdit::Password);
     return field;
 }

@@ -1,12 +1,13 @@
 #pragma once
 
-// The rules both password windows apply to a new password, and the stored form they keep:
-// a salted hash in seg_usuario.seg_clvhash and, for every replaced password, one row in
+// The rules of the password fields: the longest password, which the sign-on and both password
+// windows hold every typed text to; the rules both password windows apply to a new password; and
+// the stored form they keep: a salted hash in seg_usuario.seg_clvhash and, for every replaced password, one row in
 // seg_histoclave with the replaced hash. Only the three newest history rows are kept.
 
+#include "core/refusal.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
-#include "platform/base/messagebox.h"
 
 #include <QString>
 
@@ -19,29 +20,30 @@ class TextField;
 
 namespace vaduru {
 
-// Which of the two entry fields takes the focus after a refusal.
-enum class PasswordField { NewPassword, Confirmation };
+// The longest password the system keeps. Every password field, the sign-on's too, takes whatever
+// is typed, and a longer text is refused with a message before anything is compared or saved:
+// a field that cut it as it was typed would save another password than the one the user knows.
+constexpr int kLongestPassword = 20;
 
-// A refusal of the password rules: the box to show and where the focus goes.
-struct PasswordRefusal {
-    QString text;
-    QString title;
-    ui::Icon icon = ui::Icon::Exclamation;
-    PasswordField focus = PasswordField::NewPassword;
-};
+// The refusal of a text longer than the longest password; field: the field that typed it, which
+// keeps it and takes the focus.
+std::optional<Refusal> overlongPassword(const QString &typed, const QString &field);
 
 // The rules that need no database, in their fixed order: both fields filled, equal (with
-// regard to case), at least eight characters, and at least one digit and one letter (A-Z, a-z;
-// other characters are allowed and count as neither). The first rule broken is returned.
-std::optional<PasswordRefusal> checkNewPassword(const QString &password, const QString &confirmation);
+// regard to case), at least eight characters and at most the longest password, and at least one
+// digit and one letter (A-Z, a-z; other characters are allowed and count as neither). The first
+// rule broken is returned; its focus names the window's field TDBClave1 or TDBClave2.
+std::optional<Refusal> checkNewPassword(const QString &password, const QString &confirmation);
 
-// The refusals that follow the user and history queries.
-PasswordRefusal wrongPasswordRefusal(); // "Clave de acceso incorrecta"
-PasswordRefusal sameAsCurrentRefusal(); // the new password is the current one
-PasswordRefusal usedBeforeRefusal();    // the new password is one of the kept ones
+// "Clave de acceso incorrecta"; field: the field that takes the focus.
+Refusal wrongPasswordRefusal(const QString &field);
 
-// Whether the password matches any hash of the history rows (column "clave").
-bool usedBefore(const QString &password, const db::Recordset &history);
+// The rules that follow the user and history queries of a change, in their order: a query that
+// failed refuses with no message (its opener has reported it); no user row; the new password is
+// the current one (event 1520); it is one of the kept ones (event 1521). origin: the window's
+// caption, under which the events are written.
+std::optional<Refusal> checkAgainstStoredPasswords(const QString &password, const db::Recordset &user,
+                                                   const db::Recordset &history, const QString &origin);
 
 // How a password window finds the user's enablement row: the forced change by the user code
 // (and it also reads the must-change flag seg_camclv), the voluntary change by the user's house
@@ -71,10 +73,12 @@ void saveNewPassword(db::Connection &connection, const QString &user, const QStr
 // The box both windows show when a change is cancelled.
 void showChangeCancelled();
 
-// Shows a refusal as its box: the text under its title, with its icon and an OK button.
-void showPasswordRefusal(const PasswordRefusal &refusal);
+// The answer of the sign-on or a password window to a refusal: its box (none when the message is
+// empty), then the focus to the field it names among the window's controls.
+void answerRefusal(QWidget *window, const Refusal &refusal);
 
-// A masked entry field for a password of at most 20 characters, as both password windows use.
+// A masked entry field for a password, as both password windows use: it keeps every character
+// typed, a text longer than a password included, so that the rules can refuse it whole.
 ui::TextField *makePasswordField(QWidget *parent, const char *objectName);
 
 } // namespace vaduru

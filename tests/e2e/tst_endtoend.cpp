@@ -218,6 +218,7 @@ private slots:
     void consultationOfPreviousOffersOpensItsOwnHelp();
     void monitorWindowHasATitleAndNoButtons();
     void consultationUserChangesNoClient();
+    void overlongNewPasswordIsRefusedWhole();
     void validityTypedAsDigitsIsADate();
     void exportWithNoSpreadsheetProgramIsKept();
     void closedOperationsGroupedByADiagonalDrag();
@@ -1295,6 +1296,53 @@ void TestEndToEnd::consultationUserChangesNoClient()
              situation("Esc left the client administration open").constData());
     QVERIFY(m_desktop.windows(kNewClient).isEmpty());
     QVERIFY(m_desktop.windows(QStringLiteral("^Modificar Cliente$")).isEmpty());
+    STEP(leaveMarket(mainWindow));
+    STEP(signOff());
+    QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
+}
+
+// Mantenimientos > Cambio de Clave de Acceso, as OPER02 (whom no other road signs on): a new
+// password of 25 characters, typed twice, is refused with its message before anything is saved,
+// instead of being cut to 20 and saved, which left the user a password other than the one he
+// typed.
+void TestEndToEnd::overlongNewPasswordIsRefusedWhole()
+{
+    const QString overlong = QStringLiteral("Clave2026Larga0123456789x");
+    const QString refusal =
+        QStringLiteral("La longitud de la clave de acceso debe de ser menor o igual a 20 caracteres.");
+    const QString storedHash = QStringLiteral("SELECT seg_clvhash FROM seg_usuario WHERE seg_codusu = ?");
+    const QString user = QStringLiteral("OPER02");
+    const QVariant storedBefore = onTheDatabase(storedHash, {user});
+    QVERIFY(!storedBefore.toString().isEmpty());
+    QProcess *terminal = startTerminal();
+    QVERIFY(terminal->waitForStarted());
+    STEP(signOn(user, QStringLiteral("Demo2026c")));
+    WindowId mainWindow = 0;
+    STEP(enterPrimarySecondaryMarket(&mainWindow, QStringLiteral("password_01-main-window")));
+    QVERIFY(m_desktop.activate(mainWindow));
+    QVERIFY(m_desktop.keys({QStringLiteral("alt+m"), QStringLiteral("Down"), QStringLiteral("Return")}));
+    const std::optional<WindowId> dialog = m_desktop.waitForWindow(kPasswordChange, kWindowMs);
+    QVERIFY2(dialog, situation("the password change did not appear").constData());
+    QVERIFY(m_desktop.activate(*dialog));
+    const qsizetype boxesBefore = boxesShown().size();
+    QVERIFY(m_desktop.type(QStringLiteral("Demo2026c")));
+    QVERIFY(m_desktop.keys({QStringLiteral("Return")}));
+    QVERIFY(m_desktop.type(overlong));
+    QVERIFY(m_desktop.keys({QStringLiteral("Tab")}));
+    QVERIFY(m_desktop.type(overlong));
+    QVERIFY(m_desktop.keys({QStringLiteral("Return")}));
+    const auto answered = [&] { return boxesShown().size() > boxesBefore; };
+    QVERIFY2(QTest::qWaitFor(answered, kWindowMs), situation("the change said nothing").constData());
+    shot(QStringLiteral("password_02-overlong-refused"), *dialog);
+    QVERIFY2(boxesShown().mid(boxesBefore).value(0).startsWith(refusal + u'\t'),
+             qPrintable(boxesShown().mid(boxesBefore).join(QLatin1Char('\n'))));
+    QCOMPARE(boxesShown().size(), boxesBefore + 1);
+    QVERIFY(m_desktop.windows(kPasswordChange).contains(*dialog));
+    QCOMPARE(onTheDatabase(storedHash, {user}), storedBefore);
+    // Esc in the new password's field, which the refusal gave the focus, closes the change.
+    QVERIFY(m_desktop.keys({QStringLiteral("Escape")}));
+    QVERIFY2(m_desktop.waitForNoWindow(kPasswordChange, kWindowMs),
+             situation("Esc left the password change open").constData());
     STEP(leaveMarket(mainWindow));
     STEP(signOff());
     QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());

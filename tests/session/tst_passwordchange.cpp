@@ -17,6 +17,14 @@ using testing::SignedOnUser;
 namespace {
 
 const QString kNewPassword = QStringLiteral("Nueva2026");
+const QString kOverlong =
+    QStringLiteral("La longitud de la clave de acceso debe de ser menor o igual a 20 caracteres.");
+
+// A valid password of that many characters.
+QString passwordOfLength(int length)
+{
+    return QStringLiteral("Clave2026").leftJustified(length, u'x');
+}
 
 // Which field a refusal leaves the focus in.
 enum class Focus { New, Confirmation, Any };
@@ -60,6 +68,9 @@ private slots:
     void voluntaryChangeKeepsTheMustChangeFlag();
     void voluntarySecondStepRefusesKnownPasswords_data();
     void voluntarySecondStepRefusesKnownPasswords();
+    void voluntaryChangeTakesThePasswordWholeOrRefusesIt_data();
+    void voluntaryChangeTakesThePasswordWholeOrRefusesIt();
+    void overlongCurrentPasswordIsSaidAsSuch();
     void voluntaryCancelOnEachStep();
     void escapeClosesOnlyTheSecondStep();
     void enterPressesTheDefaultButtonOfEachWindow();
@@ -161,6 +172,10 @@ void TestPasswordChange::forcedChangeRefusesByTheRules_data()
     QTest::newRow("digits only") << QStringLiteral("12345678") << QStringLiteral("12345678") << rule5 << QStringLiteral("Aviso") << Focus::New;
     QTest::newRow("accents and signs are no letters")
         << QStringLiteral("ñáéíó_[1") << QStringLiteral("ñáéíó_[1") << rule5 << QStringLiteral("Aviso") << Focus::New;
+    QTest::newRow("twenty-one characters")
+        << passwordOfLength(21) << passwordOfLength(21) << kOverlong << attention << Focus::New;
+    QTest::newRow("two hundred characters")
+        << passwordOfLength(200) << passwordOfLength(200) << kOverlong << attention << Focus::New;
     // clang-format on
 }
 
@@ -480,6 +495,69 @@ void TestPasswordChange::voluntarySecondStepRefusesKnownPasswords()
     QVERIFY(currentPasswordIs(testing::kPassword));
     QCOMPARE(history().recordCount(), 2);
     QVERIFY(window->isVisible());
+}
+
+void TestPasswordChange::voluntaryChangeTakesThePasswordWholeOrRefusesIt_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::newRow("the longest password") << 20;
+    QTest::newRow("25 characters") << 25;
+    QTest::newRow("200 characters") << 200;
+}
+
+// Typed key by key, the fields keep every character: the longest password is saved whole, a longer
+// one is refused before anything is saved, so that what the sign-on later compares is what the
+// user typed.
+void TestPasswordChange::voluntaryChangeTakesThePasswordWholeOrRefusesIt()
+{
+    QFETCH(int, length);
+    const QString typed = passwordOfLength(length);
+    const auto window = openVoluntary();
+    QTest::keyClicks(window->TDBClave, testing::kPassword);
+    QTest::keyClick(window->TDBClave, Qt::Key_Return);
+    QVERIFY(window->TDBConCam->isVisible());
+    QTest::keyClicks(window->TDBClave1, typed);
+    QTest::keyClick(window->TDBClave1, Qt::Key_Tab);
+    QTest::keyClicks(window->TDBClave2, typed);
+    QCOMPARE(window->TDBClave1->text(), typed);
+    QCOMPARE(window->TDBClave2->text(), typed);
+    QTest::keyClick(window->TDBClave2, Qt::Key_Return);
+
+    if (length <= 20) {
+        QCOMPARE(m_user->messages->texts(),
+                 QStringList{QStringLiteral("Clave de Acceso ha sido cambiada satisfactoriamente")});
+        QVERIFY(currentPasswordIs(typed));
+        QTRY_VERIFY(window.isNull());
+        return;
+    }
+    QCOMPARE(m_user->messages->texts(), QStringList{kOverlong});
+    QCOMPARE(m_user->messages->last().title, QStringLiteral("Atención"));
+    QCOMPARE(m_user->messages->last().icon, ui::Icon::Exclamation);
+    QCOMPARE(window->focusWidget(), window->TDBClave1);
+    QCOMPARE(window->TDBClave1->text(), typed);
+    QVERIFY(window->isVisible());
+    QVERIFY(currentPasswordIs(testing::kPassword));
+    QCOMPARE(history().recordCount(), 0);
+    QVERIFY(m_user->events(1480).isEmpty());
+}
+
+// The current password's field holds the same rule: a text longer than any password is said as
+// such, kept, and counts as a wrong attempt.
+void TestPasswordChange::overlongCurrentPasswordIsSaidAsSuch()
+{
+    const QString typed = testing::kPassword + QStringLiteral("0123456789xyz");
+    const auto window = openVoluntary();
+    QTest::keyClicks(window->TDBClave, typed);
+    QTest::keyClick(window->TDBClave, Qt::Key_Return);
+
+    QCOMPARE(m_user->messages->texts(), QStringList{kOverlong});
+    QCOMPARE(m_user->messages->last().title, QStringLiteral("Atención"));
+    QCOMPARE(window->TDBClave->text(), typed);
+    QCOMPARE(window->focusWidget(), window->TDBClave);
+    QVERIFY(window->TDBConVer->isVisible());
+    for (int attempt = 2; attempt <= 3; ++attempt)
+        window->cmdAceptar1->click();
+    QTRY_VERIFY(window.isNull());
 }
 
 void TestPasswordChange::voluntaryCancelOnEachStep()

@@ -130,6 +130,13 @@ void TestSignOn::refusalsKeepTheDialogOpen_data()
     QTest::newRow("trailing blank")
         << "oper01" << kPassword + " " << none << "Clave Incorrecta ...Verifique" << ui::Icon::None << "" << qint64(4)
         << "oper01" << "";
+    // Longer than any password: said as such and kept whole, so that the user sees what he typed
+    // is more than a password holds.
+    const QString overlong = kPassword + "0123456789xy";
+    QTest::newRow("longer than a password")
+        << "oper01" << overlong << none
+        << "La longitud de la clave de acceso debe de ser menor o igual a 20 caracteres." << ui::Icon::Exclamation
+        << "Atención" << qint64(4) << "oper01" << overlong;
     QTest::newRow("no module")
         << "oper01" << kPassword << "UPDATE tqx_grupo_rol SET tqx_modulo = NULL"
         << "El usuario oper01 no tiene definido los parámetros de modulo de acceso...contacte con el "
