@@ -93,8 +93,8 @@ SessionChange changeTradingSession(db::Connection &connection, SessionAction act
     const QVariantList key{session.market, session.number};
     SessionChange change;
     db::Transaction work(connection);
-    const db::Recordset before = connection.openRecordset(
-        QStringLiteral("SELECT tqx_estado FROM tqx_sesion WHERE ") + kOfTheDay, key);
+    const db::Recordset before =
+        connection.openRecordset(QStringLiteral("SELECT tqx_estado FROM tqx_sesion WHERE ") + kOfTheDay, key);
     if (before.eof()) {
         change.refusal = QStringLiteral("there is no session %1 today").arg(session.name());
         return change;
@@ -111,8 +111,9 @@ SessionChange changeTradingSession(db::Connection &connection, SessionAction act
                                   QLatin1String(rule.onlyWhen));
         return change;
     }
+    // The minutes were counted just now: the table's are the session's.
     change.elapsed =
-        connection.scalar(QStringLiteral("SELECT COALESCE(tqx_tietra, 0) FROM vqx_sesiones WHERE ") + kOfTheDay, key)
+        connection.scalar(QStringLiteral("SELECT COALESCE(tqx_tietra, 0) FROM tqx_sesion WHERE ") + kOfTheDay, key)
             .toInt();
     work.commit();
     change.done = true;

@@ -214,6 +214,7 @@ private slots:
     // Last: the book changes the demo's orders for good.
     void agreedPriceSaleConfirmedAndAnotherRejected();
     void theExchangesBookListsANewOrder();
+    void orderAfterTheExchangeRestartedIsTaken();
     void consultationOfPreviousOffersOpensItsOwnHelp();
     void monitorWindowHasATitleAndNoButtons();
     void consultationUserChangesNoClient();
@@ -2854,6 +2855,58 @@ void TestEndToEnd::theExchangesBookListsANewOrder()
     leaveMarket(mainWindow);
     signOff();
     QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
+}
+
+// The exchange's server stopped and started again on its ports under a signed-on terminal: the
+// terminal's next order is taken as before (no "Usuario no conectado."), and so is its sign-off.
+void TestEndToEnd::orderAfterTheExchangeRestartedIsTaken()
+{
+    std::unique_ptr<testing::Simulator> standard = startTheBook();
+    QVERIFY(standard);
+    const auto restore = qScopeGuard([&] {
+        m_simulator = std::move(standard);
+        pointDatabaseAtTheSimulator();
+    });
+    QProcess *terminal = nullptr;
+    WindowId mainWindow = 0;
+    STEP(startInTheMarket(&terminal, &mainWindow, QStringLiteral("restart_01-main-window")));
+    WindowId board = 0;
+    openBoard(mainWindow, &board);
+    if (QTest::currentTestFailed())
+        return;
+    const QStringList sameServer{
+        QStringLiteral("--book"),
+        m_data.filePath(QStringLiteral("dud2.ini")),
+        QStringLiteral("--ports"),
+        QStringLiteral("%1,%2,%3").arg(m_simulator->port(0)).arg(m_simulator->port(1)).arg(m_simulator->port(2)),
+        QStringLiteral("--check-port"),
+        QString::number(m_simulator->checkPort())};
+    QVERIFY(m_simulator->stop());
+    m_simulator = std::make_unique<testing::Simulator>(sameServer);
+    QVERIFY2(m_simulator->isRunning(), situation("the simulator did not start again on its ports").constData());
+
+    STEP(doubleClickBestSecondarySale(board));
+    const std::optional<WindowId> order = m_desktop.waitForWindow(kSecondaryBuy, kWindowMs);
+    QVERIFY2(order, situation("the secondary order window did not appear").constData());
+    STEP(takeOfferForAPickedClient(*order));
+    QVERIFY(m_desktop.activate(*order));
+    QVERIFY(m_desktop.keys({QStringLiteral("F10")}));
+    QVERIFY2(m_desktop.waitForNoWindow(kSecondaryBuy, kWindowMs),
+             situation("the order window stayed open").constData());
+    shot(QStringLiteral("restart_02-order-taken"));
+    const QList<testing::JournalEntry> orders = ordersSince(0);
+    QCOMPARE(orders.size(), 1);
+    QCOMPARE(orders[0].action, QStringLiteral("new"));
+    QCOMPARE(orders[0].reply, std::optional<int>(1));
+    leaveMarket(mainWindow);
+    signOff();
+    QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
+    QList<testing::JournalEntry> signOffs;
+    for (const testing::JournalEntry &entry : ordersSince(0, QStringLiteral("enviar_datos")))
+        if (entry.code == 5)
+            signOffs << entry;
+    QCOMPARE(signOffs.size(), 1);
+    QCOMPARE(signOffs[0].reply, std::optional<int>(1));
 }
 
 // OPER01's pending buys of 300,000 at 98.50 in the road's database; -1 when it cannot be read.
