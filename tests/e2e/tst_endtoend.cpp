@@ -2644,7 +2644,8 @@ void TestEndToEnd::offerBookTakesAMarkedOffer()
     QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
 }
 
-// The end of the primary session (the README's lines: state "C", then 131) with the board, the
+// The end of the primary session (the README's line: exchange-sim session ... finish P, which
+// sets state "C" and sends 131 to the terminals signed on to the book) with the board, the
 // sell administration and, over it, the primary window modifying house 01's sale 1042. Only an
 // administrator modifies a primary offer, so ADMIN01 is on the desk (OPER01 can have no primary
 // order window over the administration). The order window closes alone, the administration
@@ -2664,8 +2665,14 @@ void TestEndToEnd::primaryFinishClosesTheOrderWindowOfTheAdministration()
         database.close();
         return done;
     };
-    // The roads after this one deal in the primary session again.
+    // The roads after this one deal in the primary session again, with the standard simulator.
     const auto reopen = qScopeGuard([&] { setPrimaryState("A"); });
+    std::unique_ptr<testing::Simulator> standard = startTheBook();
+    QVERIFY(standard);
+    const auto restore = qScopeGuard([&] {
+        m_simulator = std::move(standard);
+        pointDatabaseAtTheSimulator();
+    });
     QProcess *terminal = nullptr;
     WindowId mainWindow = 0;
     terminal = startTerminal();
@@ -2695,8 +2702,17 @@ void TestEndToEnd::primaryFinishClosesTheOrderWindowOfTheAdministration()
         return lines;
     };
     const qsizetype boxesBefore = boxesShown().size();
-    QVERIFY(setPrimaryState("C"));
-    STEP(notifyTheTerminal(QStringLiteral("131")));
+    QProcess exchangeSession;
+    exchangeSession.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    exchangeSession.start(testing::Simulator::program(),
+                          {QStringLiteral("session"), QStringLiteral("--book"),
+                           m_data.filePath(QStringLiteral("dud2.ini")), QStringLiteral("finish"), QStringLiteral("P")});
+    QVERIFY(exchangeSession.waitForFinished(kWindowMs));
+    QCOMPARE(exchangeSession.exitCode(), 0);
+    QVERIFY2(exchangeSession.readAllStandardOutput().contains("131 sent to 1 terminal(s)"),
+             situation("the session's end reached no terminal").constData());
+    QCOMPARE(onTheDatabase(QStringLiteral("SELECT tqx_estado FROM tqx_sesion WHERE tqx_parmer = 'P'")).toString(),
+             QStringLiteral("C"));
     QVERIFY2(m_desktop.waitForNoWindow(kPrimaryOrder, kWindowMs),
              situation("the finish left the primary order window open").constData());
     QTRY_VERIFY2_WITH_TIMEOUT(boxesShown().size() > boxesBefore, situation("no message came").constData(), kWindowMs);
