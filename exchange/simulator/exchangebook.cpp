@@ -113,14 +113,37 @@ bool ExchangeBook::open(const QString &settingsFile, QString *error)
     return true;
 }
 
-QList<QString> ExchangeBook::terminalAddresses() const
+QList<QString> ExchangeBook::terminalAddresses()
 {
     QList<QString> addresses;
-    for (const Terminal &terminal : m_terminals) {
-        if (!addresses.contains(terminal.address))
-            addresses.append(terminal.address);
+    try {
+        for (db::Recordset rows = m_db.openRecordset(
+                 QStringLiteral("SELECT DISTINCT sim_numipe FROM sim_terminales ORDER BY sim_numipe"));
+             !rows.eof(); rows.moveNext())
+            addresses.append(rows.text(QStringLiteral("sim_numipe")));
+    } catch (const db::DbError &) {
+        // No terminal to tell: the change itself stands.
     }
     return addresses;
+}
+
+std::optional<ExchangeBook::Terminal> ExchangeBook::terminalOf(const QString &user)
+{
+    const db::Recordset row = m_db.openRecordset(
+        QStringLiteral("SELECT sim_codcas, sim_numipe FROM sim_terminales WHERE sim_codusu = ?"), {user});
+    if (row.eof())
+        return std::nullopt;
+    return Terminal{row.text(QStringLiteral("sim_codcas")), row.text(QStringLiteral("sim_numipe"))};
+}
+
+// A second sign-on of the same user takes the place of the first, as it did in memory.
+void ExchangeBook::signOn(const QString &user, const Terminal &terminal)
+{
+    db::Transaction work(m_db);
+    m_db.execute(QStringLiteral("DELETE FROM sim_terminales WHERE sim_codusu = ?"), {user});
+    m_db.execute(QStringLiteral("INSERT INTO sim_terminales (sim_codusu, sim_codcas, sim_numipe) VALUES (?, ?, ?)"),
+                 {user, terminal.house, terminal.address});
+    work.commit();
 }
 
 std::optional<ExchangeBook::Sender> ExchangeBook::senderOf(const QString &user)
@@ -163,34 +186,38 @@ ExchangeBook::Outcome ExchangeBook::session(qint32 code, const QByteArray &bytes
         return outcome;
     }
     if (code == CodigoSesion::SignOn) {
-        std::optional<Sender> sender;
         try {
-            sender = senderOf(user);
+            const std::optional<Sender> sender = senderOf(user);
+            if (!sender || sender->house != record.text("codcas"))
+                outcome.reply = 10;
+            else if (!sender->active)
+                outcome.reply = 6;
+            else if (QHostAddress(address).isNull())
+                outcome.reply = 4; // the address is where its notifications go: it must be one
+            else
+                signOn(user, Terminal{sender->house, address});
         } catch (const db::DbError &) {
             outcome.reply = 12; // "No se puede agregar la conexión del usuario."
+        }
+        return outcome;
+    }
+    try {
+        // The address the terminal signed on from is the only mark of its identity: another one
+        // cannot end or move its session.
+        const std::optional<Terminal> terminal = terminalOf(user);
+        if (!terminal || terminal->address != address) {
+            outcome.reply = code == CodigoSesion::SignOff ? 7 : 8;
             return outcome;
         }
-        if (!sender || sender->house != record.text("codcas"))
-            outcome.reply = 10;
-        else if (!sender->active)
-            outcome.reply = 6;
-        else if (QHostAddress(address).isNull())
-            outcome.reply = 4; // the address is where its notifications go: it must be one
+        if (code == CodigoSesion::SignOff)
+            m_db.execute(QStringLiteral("DELETE FROM sim_terminales WHERE sim_codusu = ?"), {user});
         else
-            m_terminals.insert(user, Terminal{sender->house, address, QString()});
-        return outcome;
+            m_db.execute(QStringLiteral("UPDATE sim_terminales SET sim_tipmer = ? WHERE sim_codusu = ?"),
+                         {code == CodigoSesion::MarketEntry ? QVariant(record.text("tipmer")) : QVariant(), user});
+    } catch (const db::DbError &) {
+        // "No se puede eliminar la conexión del usuario." / "No se puede actualizar el mercado."
+        outcome.reply = code == CodigoSesion::SignOff ? 7 : 52;
     }
-    // The address the terminal signed on from is the only mark of its identity: another one
-    // cannot end or move its session.
-    const auto terminal = m_terminals.find(user);
-    if (terminal == m_terminals.end() || terminal->address != address) {
-        outcome.reply = code == CodigoSesion::SignOff ? 7 : 8;
-        return outcome;
-    }
-    if (code == CodigoSesion::SignOff)
-        m_terminals.erase(terminal);
-    else
-        terminal->family = code == CodigoSesion::MarketEntry ? record.text("tipmer") : QString();
     return outcome;
 }
 
@@ -199,15 +226,21 @@ ExchangeBook::Outcome ExchangeBook::signal(const QByteArray &bytes)
     BookRecord record(RegistroSenal::layout(), bytes);
     Outcome outcome;
     outcome.action = "signal";
-    const auto terminal = m_terminals.constFind(record.text("codusu"));
-    if (!record.isWhole() || record.text("codope") != CodigoSenal::Refresh)
+    if (!record.isWhole() || record.text("codope") != CodigoSenal::Refresh) {
         outcome.reply = 58;
-    else if (terminal == m_terminals.cend())
-        outcome.reply = 8;
-    else if (terminal->house != record.text("codcas"))
-        outcome.reply = 10;
-    else
-        outcome.notifications = {QByteArrayLiteral("07")};
+        return outcome;
+    }
+    try {
+        const std::optional<Terminal> terminal = terminalOf(record.text("codusu"));
+        if (!terminal)
+            outcome.reply = 8;
+        else if (terminal->house != record.text("codcas"))
+            outcome.reply = 10;
+        else
+            outcome.notifications = {QByteArrayLiteral("07")};
+    } catch (const db::DbError &) {
+        outcome.reply = 5; // "El servidor no esta disponible"
+    }
     return outcome;
 }
 
@@ -259,11 +292,11 @@ ExchangeBook::Outcome ExchangeBook::order(const QByteArray &bytes)
         return outcome;
     }
     const QString user = record.text("codusu");
-    if (!m_terminals.contains(user)) {
-        outcome.reply = 8;
-        return outcome;
-    }
     try {
+        if (!terminalOf(user)) {
+            outcome.reply = 8;
+            return outcome;
+        }
         const std::optional<Sender> sender = senderOf(user);
         if (!sender || !sender->active) {
             outcome.reply = 8;

@@ -4,7 +4,6 @@
 
 #include <QByteArray>
 #include <QDate>
-#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -13,7 +12,8 @@
 class BookRecord;
 
 // The exchange's book as the simulator keeps it: a stand-in, not a matching engine. It records
-// who is signed on from which address, checks each order record against the sender's own rows
+// who is signed on from which address (in its own table, so that a restart of the simulator
+// leaves the terminals signed on), checks each order record against the sender's own rows
 // (signed on, his house, his rights, the market's session) and applies it to the orders, the
 // closed operations and the previous offers, one transaction per record. It matches nothing by
 // price or time, holds no auctions and settles nothing.
@@ -35,15 +35,18 @@ public:
     Outcome order(const QByteArray &record);
     Outcome signal(const QByteArray &record);
 
-    // The notification addresses of the signed-on terminals, each once.
-    QList<QString> terminalAddresses() const;
+    // The notification addresses of the signed-on terminals, each once (none when they cannot
+    // be read).
+    QList<QString> terminalAddresses();
+
+    // The connection the book works on, with the book's own account.
+    db::Connection &connection() { return m_db; }
 
 private:
-    // A signed-on terminal: its user's house, the address it gave and the market family entered.
+    // A signed-on terminal: its user's house and the address it gave.
     struct Terminal {
         QString house;
         QString address;
-        QString family;
     };
     // The sender as his own rows tell him.
     struct Sender {
@@ -61,6 +64,9 @@ private:
     struct Work;
 
     std::optional<Sender> senderOf(const QString &user);
+    // The user's signed-on terminal, if any; throws DbError when the table cannot be read.
+    std::optional<Terminal> terminalOf(const QString &user);
+    void signOn(const QString &user, const Terminal &terminal);
     qint16 refusalOf(BookRecord &record, const Sender &sender);
     qint16 sessionRefusal(const QString &codmer);
     qint16 apply(Work &work);
@@ -89,5 +95,4 @@ private:
     Order orderOfRecord(Work &work, const QString &side);
 
     db::Connection m_db;
-    QHash<QString, Terminal> m_terminals; // by user
 };

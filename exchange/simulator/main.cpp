@@ -3,13 +3,18 @@
 //                [--reply N] [--reply-for KEY=N ...] [--reply-for-record RECORD=N ...] [--no-reply]
 //                [--book SETTINGS [--notify-to HOST:PORT ...]]
 //   exchange-sim notify --from 127.0.0.1 --to HOST:PORT TEXT
+//   exchange-sim session --book SETTINGS start|stop|resume|finish P|S|R1|R2
 // KEY is a function name (enviar_datos), enviar_datos:CODE or enviar_orden:CODOPE; N may be
 // "none" for a server that never answers. RECORD picks one order record among several of one
 // kind: numord:NUMBER, or KEY#n for the n-th record of that key (enviar_orden:9#2). Port 0 takes any free port; the
 // ports in use are printed as "listening P0,P1,P2 PC" once the server is up. SIGTERM and SIGINT stop it.
 // --book keeps a minimal book on the exchange database the settings file names (exchangebook.h);
 // a scripted reply still wins over it.
+// session runs one trading session of the day on the exchange database as the exchange does
+// (exchange/tradingsession.h) and sends its notification to every terminal signed on to the book.
+#include "exchange/simulator/exchangebook.h"
 #include "exchange/simulator/exchangesimulator.h"
+#include "exchange/tradingsession.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -85,6 +90,25 @@ bool parseDestination(const QString &text, QHostAddress *host, quint16 *port)
     return !host->isNull() && parsePort(text.mid(colon + 1), port) && *port != 0;
 }
 
+// Sends one datagram from the given address to each destination; false with a message.
+bool sendFrom(const QHostAddress &from, const QList<QPair<QHostAddress, quint16>> &destinations,
+              const QByteArray &payload, QString *error)
+{
+    QUdpSocket socket;
+    if (!socket.bind(from, 0)) {
+        *error = QStringLiteral("cannot bind to %1: %2").arg(from.toString(), socket.errorString());
+        return false;
+    }
+    for (const auto &[host, port] : destinations) {
+        if (socket.writeDatagram(payload, host, port) != payload.size()) {
+            *error = QStringLiteral("cannot send to %1:%2: %3")
+                         .arg(host.toString(), QString::number(port), socket.errorString());
+            return false;
+        }
+    }
+    return true;
+}
+
 int notify(const QStringList &arguments)
 {
     QCommandLineParser parser;
@@ -99,12 +123,74 @@ int notify(const QStringList &arguments)
     quint16 port = 0;
     if (from.isNull() || !parseDestination(to, &host, &port) || parser.positionalArguments().size() != 1)
         return fail(QStringLiteral("usage: exchange-sim notify --from ADDRESS --to HOST:PORT TEXT"));
-    QUdpSocket socket;
-    if (!socket.bind(from, 0))
-        return fail(QStringLiteral("cannot bind to %1: %2").arg(from.toString(), socket.errorString()));
-    const QByteArray payload = parser.positionalArguments().constFirst().toUtf8();
-    if (socket.writeDatagram(payload, host, port) != payload.size())
-        return fail(QStringLiteral("cannot send to %1: %2").arg(to, socket.errorString()));
+    QString error;
+    if (!sendFrom(from, {{host, port}}, parser.positionalArguments().constFirst().toUtf8(), &error))
+        return fail(error);
+    return 0;
+}
+
+// The terminals hear the server at its address and at the port of its notifications, as the
+// server's row gives them (the first row counts, as the terminal reads it).
+bool notificationRoute(db::Connection &connection, QHostAddress *server, quint16 *port)
+{
+    const db::Recordset row =
+        connection.openRecordset(QStringLiteral("SELECT tqx_numeip, tqx_port_1 FROM tqx_ip_server"));
+    if (row.eof())
+        return false;
+    *server = QHostAddress(row.text(QStringLiteral("tqx_numeip")));
+    const qint64 number = row.integer(QStringLiteral("tqx_port_1"));
+    *port = quint16(number);
+    return !server->isNull() && number > 0 && number <= 65535;
+}
+
+// The exchange starts, stops, resumes or finishes a trading session of the day and tells every
+// terminal signed on to the book. A session that is not in the state for it changes nothing and
+// sends nothing (exit code 1).
+int session(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.addOption({QStringLiteral("book"), QStringLiteral("the settings file of the exchange database"),
+                      QStringLiteral("settings")});
+    parser.addPositionalArgument(QStringLiteral("action"), QStringLiteral("start, stop, resume or finish"));
+    parser.addPositionalArgument(QStringLiteral("session"), QStringLiteral("P, S, R1 or R2"));
+    const QString usage = QStringLiteral("usage: exchange-sim session --book SETTINGS start|stop|resume|finish "
+                                         "P|S|R1|R2");
+    if (!parser.parse(arguments) || parser.positionalArguments().size() != 2 || !parser.isSet(QStringLiteral("book")))
+        return fail(usage);
+    const std::optional<exchange::SessionAction> action =
+        exchange::sessionActionNamed(parser.positionalArguments().at(0));
+    const std::optional<exchange::TradingSession> named =
+        exchange::TradingSession::named(parser.positionalArguments().at(1));
+    if (!action || !named)
+        return fail(usage);
+    ExchangeBook book;
+    QString error;
+    if (!book.open(parser.value(QStringLiteral("book")), &error))
+        return fail(error);
+    try {
+        const exchange::SessionChange change = exchange::changeTradingSession(book.connection(), *action, *named);
+        if (!change.done) {
+            std::fprintf(stderr, "exchange-sim: %s; nothing changed, nothing sent\n", qPrintable(change.refusal));
+            return 1;
+        }
+        QHostAddress server;
+        quint16 port = 0;
+        if (!notificationRoute(book.connection(), &server, &port))
+            return fail(QStringLiteral("session %1 changed, but the server's row (tqx_ip_server) gives no address "
+                                       "and notification port: %2 not sent")
+                            .arg(named->name(), QString::fromLatin1(change.notification)));
+        QList<QPair<QHostAddress, quint16>> terminals;
+        for (const QString &address : book.terminalAddresses())
+            terminals.append({QHostAddress(address), port});
+        if (!sendFrom(server, terminals, change.notification, &error))
+            return fail(QStringLiteral("session %1 changed, but %2: %3")
+                            .arg(named->name(), QString::fromLatin1(change.notification), error));
+        std::printf("session %s: %s, %d min.; %s sent to %d terminal(s)\n", qPrintable(named->name()),
+                    qPrintable(parser.positionalArguments().at(0)), change.elapsed, change.notification.constData(),
+                    int(terminals.size()));
+    } catch (const db::DbError &failure) {
+        return fail(QStringLiteral("cannot change session %1: %2").arg(named->name(), failure.description()));
+    }
     return 0;
 }
 
@@ -198,6 +284,10 @@ int main(int argc, char *argv[])
     if (arguments.size() > 1 && arguments.at(1) == u"notify") {
         arguments.removeAt(1);
         return notify(arguments);
+    }
+    if (arguments.size() > 1 && arguments.at(1) == u"session") {
+        arguments.removeAt(1);
+        return session(arguments);
     }
     ExchangeSimulator::Options options;
     QString error;

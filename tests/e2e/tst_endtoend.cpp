@@ -215,6 +215,7 @@ private slots:
     // Last: the book changes the demo's orders for good.
     void agreedPriceSaleConfirmedAndAnotherRejected();
     void theExchangesBookListsANewOrder();
+    void orderAfterTheExchangeRestartedIsTaken();
     void consultationOfPreviousOffersOpensItsOwnHelp();
     void monitorWindowHasATitleAndNoButtons();
     void consultationUserChangesNoClient();
@@ -2693,7 +2694,8 @@ void TestEndToEnd::offerBookTakesAMarkedOffer()
     QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
 }
 
-// The end of the primary session (the README's lines: state "C", then 131) with the board, the
+// The end of the primary session (the README's line: exchange-sim session ... finish P, which
+// sets state "C" and sends 131 to the terminals signed on to the book) with the board, the
 // sell administration and, over it, the primary window modifying house 01's sale 1042. Only an
 // administrator modifies a primary offer, so ADMIN01 is on the desk (OPER01 can have no primary
 // order window over the administration). The order window closes alone, the administration
@@ -2713,8 +2715,14 @@ void TestEndToEnd::primaryFinishClosesTheOrderWindowOfTheAdministration()
         database.close();
         return done;
     };
-    // The roads after this one deal in the primary session again.
+    // The roads after this one deal in the primary session again, with the standard simulator.
     const auto reopen = qScopeGuard([&] { setPrimaryState("A"); });
+    std::unique_ptr<testing::Simulator> standard = startTheBook();
+    QVERIFY(standard);
+    const auto restore = qScopeGuard([&] {
+        m_simulator = std::move(standard);
+        pointDatabaseAtTheSimulator();
+    });
     QProcess *terminal = nullptr;
     WindowId mainWindow = 0;
     terminal = startTerminal();
@@ -2744,8 +2752,17 @@ void TestEndToEnd::primaryFinishClosesTheOrderWindowOfTheAdministration()
         return lines;
     };
     const qsizetype boxesBefore = boxesShown().size();
-    QVERIFY(setPrimaryState("C"));
-    STEP(notifyTheTerminal(QStringLiteral("131")));
+    QProcess exchangeSession;
+    exchangeSession.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    exchangeSession.start(testing::Simulator::program(),
+                          {QStringLiteral("session"), QStringLiteral("--book"),
+                           m_data.filePath(QStringLiteral("dud2.ini")), QStringLiteral("finish"), QStringLiteral("P")});
+    QVERIFY(exchangeSession.waitForFinished(kWindowMs));
+    QCOMPARE(exchangeSession.exitCode(), 0);
+    QVERIFY2(exchangeSession.readAllStandardOutput().contains("131 sent to 1 terminal(s)"),
+             situation("the session's end reached no terminal").constData());
+    QCOMPARE(onTheDatabase(QStringLiteral("SELECT tqx_estado FROM tqx_sesion WHERE tqx_parmer = 'P'")).toString(),
+             QStringLiteral("C"));
     QVERIFY2(m_desktop.waitForNoWindow(kPrimaryOrder, kWindowMs),
              situation("the finish left the primary order window open").constData());
     QTRY_VERIFY2_WITH_TIMEOUT(boxesShown().size() > boxesBefore, situation("no message came").constData(), kWindowMs);
@@ -2904,6 +2921,58 @@ void TestEndToEnd::theExchangesBookListsANewOrder()
     leaveMarket(mainWindow);
     signOff();
     QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
+}
+
+// The exchange's server stopped and started again on its ports under a signed-on terminal: the
+// terminal's next order is taken as before (no "Usuario no conectado."), and so is its sign-off.
+void TestEndToEnd::orderAfterTheExchangeRestartedIsTaken()
+{
+    std::unique_ptr<testing::Simulator> standard = startTheBook();
+    QVERIFY(standard);
+    const auto restore = qScopeGuard([&] {
+        m_simulator = std::move(standard);
+        pointDatabaseAtTheSimulator();
+    });
+    QProcess *terminal = nullptr;
+    WindowId mainWindow = 0;
+    STEP(startInTheMarket(&terminal, &mainWindow, QStringLiteral("restart_01-main-window")));
+    WindowId board = 0;
+    openBoard(mainWindow, &board);
+    if (QTest::currentTestFailed())
+        return;
+    const QStringList sameServer{
+        QStringLiteral("--book"),
+        m_data.filePath(QStringLiteral("dud2.ini")),
+        QStringLiteral("--ports"),
+        QStringLiteral("%1,%2,%3").arg(m_simulator->port(0)).arg(m_simulator->port(1)).arg(m_simulator->port(2)),
+        QStringLiteral("--check-port"),
+        QString::number(m_simulator->checkPort())};
+    QVERIFY(m_simulator->stop());
+    m_simulator = std::make_unique<testing::Simulator>(sameServer);
+    QVERIFY2(m_simulator->isRunning(), situation("the simulator did not start again on its ports").constData());
+
+    STEP(doubleClickBestSecondarySale(board));
+    const std::optional<WindowId> order = m_desktop.waitForWindow(kSecondaryBuy, kWindowMs);
+    QVERIFY2(order, situation("the secondary order window did not appear").constData());
+    STEP(takeOfferForAPickedClient(*order));
+    QVERIFY(m_desktop.activate(*order));
+    QVERIFY(m_desktop.keys({QStringLiteral("F10")}));
+    QVERIFY2(m_desktop.waitForNoWindow(kSecondaryBuy, kWindowMs),
+             situation("the order window stayed open").constData());
+    shot(QStringLiteral("restart_02-order-taken"));
+    const QList<testing::JournalEntry> orders = ordersSince(0);
+    QCOMPARE(orders.size(), 1);
+    QCOMPARE(orders[0].action, QStringLiteral("new"));
+    QCOMPARE(orders[0].reply, std::optional<int>(1));
+    leaveMarket(mainWindow);
+    signOff();
+    QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
+    QList<testing::JournalEntry> signOffs;
+    for (const testing::JournalEntry &entry : ordersSince(0, QStringLiteral("enviar_datos")))
+        if (entry.code == 5)
+            signOffs << entry;
+    QCOMPARE(signOffs.size(), 1);
+    QCOMPARE(signOffs[0].reply, std::optional<int>(1));
 }
 
 // OPER01's pending buys of 300,000 at 98.50 in the road's database; -1 when it cannot be read.

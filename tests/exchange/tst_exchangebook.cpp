@@ -10,6 +10,7 @@
 #include "tests/support/testdatabase.h"
 
 #include <QNetworkDatagram>
+#include <QProcess>
 #include <QTcpSocket>
 #include <QUdpSocket>
 #include <QtEndian>
@@ -192,6 +193,8 @@ private slots:
     void refusalsChangeNothing();
     void scriptedReplyWinsAndAppliesNothing();
     void demoRoadReachesTheBoardAndTheClosedOperations();
+    void signOnsOutlastARestart();
+    void sessionCommandRunsTheSessionAndTellsTheTerminals();
 
 private:
     std::unique_ptr<testing::TestDatabase> m_database;
@@ -542,6 +545,86 @@ void TestExchangeBook::demoRoadReachesTheBoardAndTheClosedOperations()
     QCOMPARE(closed.text(u"tqx_modkav"_s), u"NOR"_s);
     QCOMPARE(closed.number(u"tqx_valnoy"_s), 300000.0);
     QCOMPARE(closed.number(u"tqx_precio"_s), 98.5);
+}
+
+// The server restarted under running terminals: they stay signed on, so the next order is taken
+// and its notification reaches them; the sign-off still needs the address signed on from.
+void TestExchangeBook::signOnsOutlastARestart()
+{
+    QCOMPARE(signOn(*m_simulator, u"OPER01"_s, u"127.0.0.2"_s), 1);
+    QVERIFY(m_simulator->stop());
+    m_simulator = std::make_unique<testing::Simulator>(QStringList{u"--book"_s, m_database->writeSettingsFile()});
+    QVERIFY(m_simulator->isRunning());
+    QUdpSocket terminal;
+    QVERIFY(terminal.bind(QHostAddress(u"127.0.0.2"_s), m_simulator->port(1)));
+
+    QCOMPARE(sendOrder(*m_simulator, u"OPER01"_s, kSecondarySell), 1);
+    QCOMPARE(m_simulator->journal().constLast().action, u"new"_s);
+    QVERIFY(terminal.hasPendingDatagrams() || terminal.waitForReadyRead(10000));
+    QCOMPARE(terminal.receiveDatagram().data(), QByteArray("01"));
+
+    RegistroSesion signOff;
+    signOff.setText("codusu", u"OPER01");
+    signOff.setText("numipe", u"127.0.0.9");
+    QCOMPARE(enviar_datos(signOff, m_simulator->host(), m_simulator->port(0), CodigoSesion::SignOff, 0), 7);
+    signOff.setText("numipe", u"127.0.0.2");
+    QCOMPARE(enviar_datos(signOff, m_simulator->host(), m_simulator->port(0), CodigoSesion::SignOff, 0), 1);
+    QCOMPARE(sendOrder(*m_simulator, u"OPER01"_s, kSecondarySell), 8);
+}
+
+// The demo's way to run a session: "exchange-sim session" sets the state, keeps the minutes as the
+// terminals count them (frozen at a stop, on from there at the resume) and tells every signed-on
+// terminal from the server's address; a change the session's state does not allow changes and
+// sends nothing.
+void TestExchangeBook::sessionCommandRunsTheSessionAndTellsTheTerminals()
+{
+    const QString settings = m_database->writeSettingsFile();
+    const auto at = [this](const QTime &time) {
+        m_database->pinServerClock(QDateTime(QDate::fromString(today(), Qt::ISODate), time));
+    };
+    at(QTime(10, 0, 30));
+    m_database->exec(u"UPDATE tqx_sesion SET tqx_estado = 'A', tqx_tietra = 75, tqx_fectra = fqx_ahora() "
+                     "WHERE tqx_parmer = 'S'"_s);
+    QUdpSocket terminal;
+    QVERIFY(terminal.bind(QHostAddress(u"127.0.0.3"_s), 0));
+    m_database->exec(u"UPDATE tqx_ip_server SET tqx_numeip = '127.0.0.1', tqx_port_1 = ?"_s, {terminal.localPort()});
+    QCOMPARE(signOn(*m_simulator, u"OPER01"_s, u"127.0.0.3"_s), 1);
+
+    // clang-format off
+    struct Step { QTime clock; const char *arguments; int exitCode; const char *sent; const char *state; int elapsed; };
+    const Step steps[] = {
+        {QTime(10, 37, 10), "stop S",   0, "142",  "D", 112},
+        {QTime(10, 38, 0),  "stop S",   1, "",     "D", 112},
+        {QTime(10, 40, 10), "resume S", 0, "152",  "A", 112},
+        {QTime(10, 43, 20), "finish S", 0, "132",  "C", 115},
+        {QTime(10, 45, 0),  "resume S", 1, "",     "C", 115},
+        {QTime(10, 50, 5),  "start S",  0, "122",  "A", 0},
+        {QTime(10, 52, 0),  "start R2", 1, "",     "A", 2},
+        {QTime(10, 53, 0),  "halt S",   2, "",     "A", 3},
+    };
+    // clang-format on
+    for (const Step &step : steps) {
+        at(step.clock);
+        QProcess command;
+        command.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        command.start(testing::Simulator::program(), QStringList{u"session"_s, u"--book"_s, settings} +
+                                                         QString::fromLatin1(step.arguments).split(u' '));
+        QVERIFY(command.waitForFinished(30000));
+        QCOMPARE(command.exitCode(), step.exitCode);
+        QString sent;
+        if (terminal.hasPendingDatagrams() || (*step.sent && terminal.waitForReadyRead(10000))) {
+            const QNetworkDatagram datagram = terminal.receiveDatagram();
+            QCOMPARE(datagram.senderAddress(), QHostAddress(u"127.0.0.1"_s));
+            sent = QString::fromLatin1(datagram.data());
+        }
+        QCOMPARE(sent, QString::fromLatin1(step.sent));
+        const db::Recordset row =
+            m_database->query(u"SELECT tqx_estado, tqx_tietra FROM vqx_sesiones WHERE tqx_parmer = 'S'"_s);
+        QCOMPARE(row.text(u"tqx_estado"_s), QString::fromLatin1(step.state));
+        QCOMPARE(row.integer(u"tqx_tietra"_s), qint64(step.elapsed));
+    }
+    QCOMPARE(m_database->scalar(u"SELECT tqx_horini FROM tqx_sesion WHERE tqx_parmer = 'S'"_s).toString(),
+             u"10:50:05"_s);
 }
 
 QTEST_GUILESS_MAIN(TestExchangeBook)

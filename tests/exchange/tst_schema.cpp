@@ -378,6 +378,7 @@ void TestSchema::databaseAccountWritesOnlyWhereTheTerminalWrites()
 
     const QStringList refused = {
         QStringLiteral("SELECT * FROM seg_clavedbu"),
+        QStringLiteral("SELECT * FROM sim_terminales"),
         QStringLiteral("UPDATE seg_usuario SET seg_estado = 'A' WHERE seg_codusu = 'OPER03'"),
         QStringLiteral("UPDATE tqx_log_cliente SET tqx_suceso = 'x'"),
         QStringLiteral("DELETE FROM tqx_log_cliente"),

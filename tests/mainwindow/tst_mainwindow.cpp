@@ -3,6 +3,9 @@
 
 #include "tests/mainwindow/mainwindowfixture.h"
 
+#include "exchange/tradingsession.h"
+#include "tests/mainwindow/sessionwindowsfixture.h"
+
 #include "core/marketparameters.h"
 #include "core/messaging.h"
 #include "core/windowsloaded.h"
@@ -83,6 +86,7 @@ private slots:
     void clockPastMidnightMovesTheDate();
     void elapsedMinutesAdvanceOnlyForRunningSessions();
     void reloadsOfTheSessionsKeepTheRunningCount();
+    void elapsedCountFreezesAtAStopAndRunsOnAtTheResume();
     void orderlyCloseSendsExitAndHandsBack();
     void refusedExitIsShownAndHandsBack();
     void exitWithoutMessagingLibraryStillHandsBack();
@@ -400,6 +404,60 @@ void TestMainWindow::reloadsOfTheSessionsKeepTheRunningCount()
         QCOMPARE(elapsed(), ticked);
     }
     QCOMPARE(elapsed(), QStringLiteral("Tiempo transcurrido : 047/240 min. "));
+}
+
+// The secondary session stopped and resumed by the exchange while the terminal counts its
+// minutes: the count stays where it stood at the stop, and runs on from there after the resume,
+// on the bar and in every reload of the sessions.
+void TestMainWindow::elapsedCountFreezesAtAStopAndRunsOnAtTheResume()
+{
+    MarketSession fixture;
+    const auto at = [&fixture](int hour, int minute, int second) {
+        fixture.database->pinServerClock(QDateTime(kServerDate, QTime(hour, minute, second)));
+    };
+    at(10, 0, 30);
+    fixture.database->exec(
+        QStringLiteral(
+            "INSERT INTO tqx_sesion (tqx_fecses, tqx_parmer, tqx_numses, tqx_estado, tqx_parase, tqx_horini, "
+            "tqx_tietra, tqx_tiedet, tqx_fectra) VALUES (?, 'S', 1, 'A', 300, '09:00:00', 75, 15, fqx_ahora())"),
+        {kServerDate});
+    FrmOBRIXMenu *window = fixture.open();
+    const auto elapsed = [window] { return bar(window->SmartSecundario, "Transcurrido"); };
+    const auto tickTo = [&](int minute) {
+        at(10, minute, 0);
+        window->Timer1_Timer();
+    };
+    // The exchange changes the session, then tells the terminal; the event's message comes last.
+    const auto exchangeDoes = [&](exchange::SessionAction action) {
+        const qsizetype shown = fixture.messages->count();
+        const exchange::SessionChange change = exchange::changeTradingSession(
+            fixture.database->owner(), action, *exchange::TradingSession::named(QStringLiteral("S")));
+        QVERIFY2(change.done, qPrintable(change.refusal));
+        sendNotification(change.notification);
+        QTRY_COMPARE(fixture.messages->count(), shown + 1);
+    };
+    for (int minute = 1; minute <= 37; ++minute)
+        tickTo(minute);
+    QCOMPARE(elapsed(), QStringLiteral("Tiempo transcurrido : 112/285 min. "));
+
+    at(10, 37, 10);
+    exchangeDoes(exchange::SessionAction::Stop);
+    QCOMPARE(bar(window->SmartSecundario, "Estado"), QStringLiteral("Estado : Detenida"));
+    QCOMPARE(elapsed(), QStringLiteral("Tiempo transcurrido : 112/285 min. "));
+    tickTo(38);
+    tickTo(39);
+    window->EjecutarMenu(QStringLiteral("Actualizar_Estado"));
+    QCOMPARE(elapsed(), QStringLiteral("Tiempo transcurrido : 112/285 min. "));
+
+    at(10, 40, 10);
+    exchangeDoes(exchange::SessionAction::Resume);
+    QCOMPARE(bar(window->SmartSecundario, "Estado"), QStringLiteral("Estado : En Proceso"));
+    QCOMPARE(elapsed(), QStringLiteral("Tiempo transcurrido : 112/285 min. "));
+    tickTo(41);
+    tickTo(42);
+    QCOMPARE(elapsed(), QStringLiteral("Tiempo transcurrido : 114/285 min. "));
+    window->EjecutarMenu(QStringLiteral("Actualizar_Estado"));
+    QCOMPARE(elapsed(), QStringLiteral("Tiempo transcurrido : 114/285 min. "));
 }
 
 void TestMainWindow::orderlyCloseSendsExitAndHandsBack()

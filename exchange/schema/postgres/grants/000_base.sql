@@ -10,3 +10,5 @@ GRANT SELECT ON seg_clavedbu TO {bootstrap};
 -- (the grants of each subsystem follow in the later files). It never reads the stored password.
 GRANT SELECT ON ALL TABLES IN SCHEMA public TO {account};
 REVOKE ALL ON seg_clavedbu FROM {account};
+-- Nor the exchange simulator's own table of the terminals signed on to it.
+REVOKE ALL ON sim_terminales FROM {account};
