@@ -27,14 +27,17 @@ enum class OnRefusal {
 enum class FocusRule { FirstEnabled, Only, IfEnabled };
 
 struct Refusal {
-    // Empty: nothing more is to be said. Either an error routine has reported a failed look-up
-    // already, or the rule refuses silently; the command or the field stops all the same.
+    // What the operator is shown. Empty has one meaning wherever a refusal goes: nothing more is
+    // to be said (an error routine has reported a failed look-up already, or the rule refuses
+    // silently), so no box is shown; the command or the field stops all the same. A rule that
+    // passes answers no refusal at all, never one with an empty message.
     QString message = {};
     // What becomes of the field's value.
     OnRefusal field = OnRefusal::Clear;
     // The object names of the fields that may take the focus, the first that can takes it (or,
     // cleared, is emptied where it stands); none: the field whose rule refused, which holds the
-    // focus already.
+    // focus already. A name that matches no control of the window is a fault of the rule, which
+    // the window reports rather than passes over.
     QStringList focus = {};
     FocusRule rule = FocusRule::FirstEnabled;
     // The box's title (empty: the program's name) and icon. Most rules leave both so and are shown
@@ -43,7 +46,8 @@ struct Refusal {
     ui::Icon icon = ui::Icon::None;
 };
 
-// The message of a rule's answer: empty when it passes, or refuses with nothing to say.
+// The message of a rule's answer, for tests and logs that read answers as texts: empty when it
+// passes as when it refuses with nothing to say; the rule's answer itself tells the two apart.
 inline QString messageOf(const std::optional<Refusal> &refusal)
 {
     return refusal ? refusal->message : QString();

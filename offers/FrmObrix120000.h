@@ -46,6 +46,8 @@ class FrmObrix120000 : public vaduru::WindowBase<QDialog>, public vaduru::Client
     Q_PROPERTY(QString CODMER READ CODMER)
 public:
     static constexpr const char *kName = vaduru::names::offerBook;
+    // The transfer of the marked offers, a step a test may stand in for.
+    static constexpr const char *kTransferStep = "Traslado";
     static constexpr const char *kDesignCaption = "KAV - Detalle de estado del mercado";
     static constexpr int kWidth = 12490;        // twips
     static constexpr int kMinimumHeight = 5685; // twips
@@ -109,6 +111,7 @@ public:
     int yearBasis() const override { return m_level.TIPANO; }
 
 protected:
+    bool hasStep(const QString &name) const override { return name == QLatin1String(kTransferStep); }
     void Form_Load() override;
     bool ManejoTeclas(int keyCode, Qt::KeyboardModifiers shift) override;
     void showEvent(QShowEvent *event) override;

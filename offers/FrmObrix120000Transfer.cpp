@@ -16,7 +16,7 @@ using namespace vaduru;
 
 void FrmObrix120000::TrasladarMarcadas()
 {
-    runStep(QStringLiteral("Traslado"), [this] {
+    runStep(QString::fromLatin1(kTransferStep), [this] {
         transferMarkedOffers();
         return true;
     });

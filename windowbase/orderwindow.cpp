@@ -18,6 +18,8 @@
 #include <QShowEvent>
 #include <QTimer>
 
+#include <stdexcept>
+
 namespace vaduru {
 
 FocusSink::FocusSink(QWidget *parent)
@@ -60,14 +62,29 @@ void OrderWindow::bindRule(ui::InputField *field, std::function<bool()> rule)
 std::function<bool()> OrderWindow::addRule(ui::InputField *field, std::function<bool()> rule)
 {
     const QString name = field->objectName();
+    if (name.isEmpty())
+        throw std::invalid_argument("a field rule of " + objectName().toStdString() +
+                                    " is bound to a nameless control");
+    if (m_rules.contains(name))
+        throw std::invalid_argument("the field " + name.toStdString() + " of " + objectName().toStdString() +
+                                    " has a rule already");
     m_rules.insert(name, std::move(rule));
     return [this, name] { return runRule(name); };
 }
 
 bool OrderWindow::runRule(const QString &field) const
 {
-    const std::function<bool()> rule = m_rules.value(field);
-    return runStep(field, [&rule] { return !rule || rule(); });
+    const auto found = m_rules.constFind(field);
+    if (found == m_rules.constEnd())
+        throw std::out_of_range("the window " + objectName().toStdString() + " has no rule for a field named " +
+                                field.toStdString());
+    const std::function<bool()> &rule = *found;
+    return runStep(field, [&rule] { return rule(); });
+}
+
+bool OrderWindow::hasStep(const QString &name) const
+{
+    return m_rules.contains(name) || name == QLatin1String(kWholeOrderCheck);
 }
 
 bool OrderWindow::runWholeOrderCheck(const std::function<bool()> &check) const

@@ -74,7 +74,9 @@ protected:
     // for any of them by the field's name (standins.h).
     void bindRule(ui::InputField *field, std::function<bool()> rule);
     std::function<bool()> addRule(ui::InputField *field, std::function<bool()> rule);
-    // The rule of the named field, or a test's stand-in for it; a field without a rule passes.
+    // The rule of the named field, or a test's stand-in for it. A field is bound once, by its
+    // control's name; a name that matches no rule is a fault (a control renamed, say) and throws,
+    // as does binding a control without a name or a second rule to one name.
     bool runRule(const QString &field) const;
     // The check of the whole order (kWholeOrderCheck), or a test's stand-in for it.
     bool runWholeOrderCheck(const std::function<bool()> &check) const;
@@ -118,6 +120,9 @@ protected:
     // so that the caller goes no further and sends nothing.
     bool runAsking(const std::function<void()> &step);
     bool closeAskedMeanwhile() const { return m_closeAsked; }
+
+    // The steps a test may stand in for: the field rules and the whole-order check.
+    bool hasStep(const QString &name) const override;
 
     void showEvent(QShowEvent *event) override;
     // Form_KeyDown: the window acts on the keys it holds itself; a key an input let pass up to

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <map>
@@ -15,11 +17,16 @@ namespace vaduru {
 //  - look-ups, by their interface (OrderLookups, ClientLookups, OfferBookLookups,
 //    TransferLookups): the window asks for the interface it needs and uses its own on the
 //    database where it was given none. The window base knows none of them: they are kept by type.
-//  - the window's own steps, by name (a field's rule, a command): an answer takes the step's
-//    place, nullopt lets the window's own step run.
+//  - the window's own steps, by name (a field's rule, a command): the stand-in's answer takes
+//    the step's place; a step without one runs as the window's own. The window refuses a
+//    stand-in for a step it does not have (WindowBase::setStandIns), so that a renamed control
+//    or step cannot leave a test standing in for nothing.
 class StandIns {
 public:
-    using Steps = std::function<std::optional<bool>(const QString &step)>;
+    // A step's stand-in: its answer in place of the window's own step.
+    using Step = std::function<bool()>;
+    // Stand-ins by the name of the step each stands in for.
+    using Steps = QMap<QString, Step>;
 
     // The interface is named, not deduced from the stand-in's own class. The test keeps the
     // stand-in alive as long as the window.
@@ -33,13 +40,10 @@ public:
         m_steps = std::move(steps);
         return *this;
     }
-    // Puts a stand-in ahead of the steps given already, which answer whatever it leaves.
-    StandIns &stepsFirst(Steps first)
+    // Puts stand-ins ahead of the steps given already: where both name a step, these answer.
+    StandIns &stepsFirst(const Steps &first)
     {
-        m_steps = [first = std::move(first), then = std::move(m_steps)](const QString &step) {
-            const std::optional<bool> answer = first(step);
-            return answer || !then ? answer : then(step);
-        };
+        m_steps.insert(first);
         return *this;
     }
 
@@ -49,7 +53,13 @@ public:
         const auto found = m_lookups.find(std::type_index(typeid(Interface)));
         return found == m_lookups.end() ? nullptr : static_cast<Interface *>(found->second);
     }
-    std::optional<bool> step(const QString &name) const { return m_steps ? m_steps(name) : std::nullopt; }
+    // The stand-in's answer for the named step; nullopt where the test gave none.
+    std::optional<bool> step(const QString &name) const
+    {
+        const auto found = m_steps.constFind(name);
+        return found == m_steps.constEnd() ? std::nullopt : std::optional<bool>((*found)());
+    }
+    QStringList stepNames() const { return m_steps.keys(); }
 
 private:
     std::map<std::type_index, void *> m_lookups;

@@ -13,6 +13,8 @@
 #include <QShortcut>
 #include <QShowEvent>
 
+#include <stdexcept>
+
 namespace vaduru {
 
 template <class QtWindow>
@@ -60,6 +62,19 @@ template <class QtWindow> void WindowBase<QtWindow>::loadWindow()
         return;
     m_loaded = true;
     trapped(this->windowTitle(), [this] { Form_Load(); });
+}
+
+template <class QtWindow> void WindowBase<QtWindow>::setStandIns(StandIns standIns)
+{
+    QStringList unknown;
+    for (const QString &name : standIns.stepNames()) {
+        if (!hasStep(name))
+            unknown << name;
+    }
+    if (!unknown.isEmpty())
+        throw std::invalid_argument("the window " + this->objectName().toStdString() + " has no step named " +
+                                    unknown.join(QStringLiteral(", ")).toStdString() + " to stand in for");
+    m_standIns = std::move(standIns);
 }
 
 template <class QtWindow> WindowConnection &WindowBase<QtWindow>::connection()

@@ -51,8 +51,10 @@ public:
     virtual QString helpTopic() const { return this->objectName(); }
 
     // Tests: stand-ins for some of the window's look-ups and own steps (standins.h), in force from
-    // then on; what is not given stays the window's own.
-    void setStandIns(StandIns standIns) { m_standIns = std::move(standIns); }
+    // then on; what is not given stays the window's own. A stand-in for a step the window does
+    // not have (hasStep) is refused: std::invalid_argument names it, and the window keeps the
+    // stand-ins it had.
+    void setStandIns(StandIns standIns);
     const StandIns &standIns() const { return m_standIns; }
 
 protected:
@@ -77,6 +79,13 @@ protected:
     {
         Interface *given = m_standIns.lookupsOf<Interface>();
         return given ? *given : own;
+    }
+    // Whether the window has a step of that name for a test to stand in for; a window that runs
+    // named steps (runStep) says which.
+    virtual bool hasStep(const QString &name) const
+    {
+        Q_UNUSED(name);
+        return false;
     }
     // The window's named step, or the answer a test gave in its place.
     bool runStep(const QString &name, const std::function<bool()> &own) const

@@ -66,6 +66,6 @@ void FrmOBRIX110100::AceptarOrden()
         return;
     }
     mTextoEvento = order.eventText;
-    if (sendOrderRecord(windowTitle(), order.record, QString(), mTextoEvento, order.reference).accepted)
+    if (sendOrderRecord(windowTitle(), order.record, std::nullopt, mTextoEvento, order.reference).accepted)
         close();
 }

@@ -22,8 +22,9 @@ bool missing(const QVariant &value)
     return !hasValue(value) || value.toDouble() <= 0;
 }
 
-// The checks in their order. Each step answers true when the accept may go on; a refusal is
-// kept in the outcome.
+// The checks in their order, in tables of steps run one after the other; the first step that
+// does not pass ends the check. A table is built when its turn comes, so that it reads what the
+// tables before it reloaded; within a table, the steps read it when they run.
 class PrimaryCheck {
 public:
     PrimaryCheck(const PrimaryCheckForm &form, vaduru::WindowConnection &connection, OrderLookups &lookups,
@@ -44,220 +45,226 @@ public:
 
     PrimaryCheckOutcome run()
     {
-        const bool passes = sessionAndRights() && actingUser() && header() && issue() && issueDates() && term() &&
-                            multiples() && priceAndAmount() && marketMinimum() && counterparty() && sides();
+        const bool passes = m_outcome.passes(sessionStage()) && m_outcome.passes(actingUserStage()) &&
+                            m_outcome.passes(headerStage()) && m_outcome.passes(issueStage()) &&
+                            m_outcome.passes(issueDatesStage()) && takeComputedValues() &&
+                            m_outcome.passes(termStage()) && m_outcome.passes(multiplesStage()) &&
+                            m_outcome.passes(priceAndAmountStage()) && m_outcome.passes(marketMinimumStage()) &&
+                            m_outcome.passes(counterpartyStage()) && sides();
         if (!passes && m_outcome.verdict == CheckVerdict::Send)
             m_outcome.verdict = CheckVerdict::Refused;
         return m_outcome;
     }
 
 private:
-    bool refuse(int check, const QString &message, QStringList focus, FocusRule rule = FocusRule::FirstEnabled)
-    {
-        m_outcome.verdict = CheckVerdict::Refused;
-        m_outcome.refusal = {check, message, std::move(focus), rule};
-        return false;
-    }
-    bool refuse(int check, const char *message, QStringList focus, FocusRule rule = FocusRule::FirstEnabled)
-    {
-        return refuse(check, QString::fromUtf8(message), std::move(focus), rule);
-    }
-    // A failed look-up has been reported: the accept ends with no second message.
-    bool lookupFailed(int check) { return refuse(check, QString(), {}, FocusRule::IfEnabled); }
-
     bool administrator() const { return is(m_order.acceso, "C") && is(m_order.modulo, "M"); }
     bool dealer() const { return is(m_order.acceso, "C") && is(m_order.modulo, "O"); }
     bool modification() const { return is(m_order.orderAction, "M"); }
+    bool amortised() const { return hasValue(m_order.conamo) && m_order.conamo.toInt() == 1; }
     QString key() const { return m_order.valorx; }
     QString mode() const { return m_order.modneg; }
     QString side() const { return m_order.tipord; }
 
+    // ---- the session and the acting user ------------------------------------------------------
+
     // The command checks the user's rights and the market's session when it runs, whatever the
     // state of the button or key that reached it.
-    bool sessionAndRights()
+    QList<CheckStep> sessionStage() const
     {
-        if (!administrator() && !dealer())
-            return refuse(0, "El usuario no esta autorizado a ingresar ofertas ...Verifique", {QStringLiteral("Text1")},
-                          FocusRule::Only);
-        if (!is(m_form.primarySession, "A"))
-            return refuse(0, "La sesión del mercado primario no esta activa ...Verifique", {QStringLiteral("Text1")},
-                          FocusRule::Only);
-        return true;
+        const QStringList focus{QStringLiteral("Text1")};
+        return {
+            {0, [this] { return refusesWhen(!administrator() && !dealer()); },
+             fixedText("El usuario no esta autorizado a ingresar ofertas ...Verifique"), focus, FocusRule::Only},
+            {0, [this] { return refusesWhen(!is(m_form.primarySession, "A")); },
+             fixedText("La sesión del mercado primario no esta activa ...Verifique"), focus, FocusRule::Only},
+        };
     }
 
-    bool actingUser()
+    // An administrator names the acting user; an operator acts for himself: his rights came with
+    // the sign-on and are read again here, so that an enablement withdrawn since then stops the
+    // order.
+    QList<CheckStep> actingUserStage()
     {
         if (!administrator())
-            return signedOnUserStillDeals();
+            return dealer() ? agentSteps(m_form.signedOnUser, true) : QList<CheckStep>{};
         const QStringList focus{QStringLiteral("CODMIE")};
+        QList<CheckStep> steps;
         if (modification()) {
-            if (m_order.codccm.isEmpty())
-                return refuse(1,
-                              "Falta información sobre la casa corredora a la que le pertenece la oferta "
-                              "...Verifique",
-                              focus);
-            const Found house = SelectCasa(m_connection, m_order.codccm);
-            if (house == Found::Failed)
-                return lookupFailed(2);
-            if (house == Found::No)
-                return refuse(2, "La Casa corredora a la que le pertenece la oferta es inválida ...Verifique", focus);
+            steps << CheckStep{1, [this] { return refusesWhen(m_order.codccm.isEmpty()); },
+                               fixedText("Falta información sobre la casa corredora a la que le pertenece la oferta "
+                                         "...Verifique"),
+                               focus}
+                  << CheckStep{2, [this] { return answerOf(SelectCasa(m_connection, m_order.codccm), Found::No); },
+                               fixedText("La Casa corredora a la que le pertenece la oferta es inválida ...Verifique"),
+                               focus};
         }
-        if (m_form.codmie.isEmpty())
-            return refuse(3, "No se le ha asignado un agente corredor a la oferta ...Verifique", focus);
         const bool unvalidated =
             (is(m_order.orderAction, "I") && m_form.codmieEnabled) || (modification() && !m_form.codmieValidated);
-        if (unvalidated)
-            return refuse(4, "Los valores asociados al usuario no han sido asignados ...Presione <Enter> ", focus);
-        return agentAndEnablements(m_form.codmie, modification());
+        steps << CheckStep{3, [this] { return refusesWhen(m_form.codmie.isEmpty()); },
+                           fixedText("No se le ha asignado un agente corredor a la oferta ...Verifique"), focus}
+              << CheckStep{4, [unvalidated] { return refusesWhen(unvalidated); },
+                           fixedText("Los valores asociados al usuario no han sido asignados ...Presione <Enter> "),
+                           focus};
+        return steps + agentSteps(m_form.codmie, modification());
     }
 
-    // An operator acts for himself: his rights came with the sign-on and are read again here, so
-    // that an enablement withdrawn since then stops the order.
-    bool signedOnUserStillDeals()
-    {
-        if (!dealer())
-            return true;
-        return agentAndEnablements(m_form.signedOnUser, true);
-    }
-
-    bool agentAndEnablements(const QString &user, bool houseFixed)
+    // The acting user's agent and enablements, read again.
+    QList<CheckStep> agentSteps(const QString &user, bool houseFixed)
     {
         const QStringList focus{QStringLiteral("CODMIE")};
-        Agent agent;
-        const Found found = SelectAgente(m_connection, user, m_order.codccm, houseFixed, agent);
-        if (found == Found::Failed)
-            return lookupFailed(5);
-        if (found == Found::No)
-            return refuse(5, "Agente Corredor no encontrado ...Verifique", focus);
-        // The house goes in as a copy: the order's house field stays as it is.
-        const QString house = houseFixed ? m_order.codccm : agent.house;
-        if (administrator())
-            m_outcome.effects.codacb = agent.agentCode;
-        Rights rights;
-        const Found enablements = SelectHabilita(m_connection, house, user, rights);
-        if (enablements == Found::Failed)
-            return lookupFailed(6);
-        if (enablements == Found::No)
-            return refuse(6, "Falta información sobre los parámetros del agente corredor ...Verifique", focus);
-        m_rights = rights;
-        m_outcome.effects.rights = rights;
-        return true;
+        return {
+            {5, [this, user, houseFixed] { return readAgent(user, houseFixed); },
+             fixedText("Agente Corredor no encontrado ...Verifique"), focus},
+            {6, [this, user, houseFixed] { return readEnablements(user, houseFixed); },
+             fixedText("Falta información sobre los parámetros del agente corredor ...Verifique"), focus},
+        };
     }
 
-    bool header()
+    StepTest readAgent(const QString &user, bool houseFixed)
+    {
+        const Found found = SelectAgente(m_connection, user, m_order.codccm, houseFixed, m_agent);
+        if (found == Found::Yes && administrator())
+            m_outcome.effects.codacb = m_agent.agentCode;
+        return answerOf(found, Found::No);
+    }
+
+    StepTest readEnablements(const QString &user, bool houseFixed)
+    {
+        // The house goes in as a copy: the order's house field stays as it is.
+        const QString house = houseFixed ? m_order.codccm : m_agent.house;
+        Rights rights;
+        const Found found = SelectHabilita(m_connection, house, user, rights);
+        if (found == Found::Yes) {
+            m_rights = rights;
+            m_outcome.effects.rights = rights;
+        }
+        return answerOf(found, Found::No);
+    }
+
+    // ---- the header ---------------------------------------------------------------------------
+
+    QList<CheckStep> headerStage() const
     {
         const QStringList issueField{QStringLiteral("VALORX")};
-        if (is(m_rights.opeGar, "N"))
-            return refuse(7, "Garantía para operar vencida", issueField);
-        if (m_order.codmer.isEmpty())
-            return refuse(8, "A la oferta le falta el código de mercado ...Verifique", issueField);
-        if (mode().isEmpty())
-            return refuse(9, "A la oferta le falta la modalidad de negociación ...Verifique", issueField);
-        if (side().isEmpty())
-            return refuse(10, "A la oferta le falta ingresar el tipo de oferta ...Verifique", issueField);
+        const QStringList sink{QStringLiteral("Text1")};
         const bool cross = is(mode(), "C") && is(vaduru::gParPC, "N");
-        if (cross || (is(mode(), "P") && is(vaduru::gParPP, "N")))
-            return refuse(11,
-                          QStringLiteral("No opera modalidad ") +
-                              (cross ? QStringLiteral("cruces ") : QStringLiteral("precios convenidos ")) +
-                              QStringLiteral("en mercado primario ...Verifique"),
-                          {QStringLiteral("Text1")}, FocusRule::Only);
         const bool numberMissing = empty(m_form.numord);
-        if ((is(side(), "C") || modification()) && (numberMissing || m_form.fecord.isEmpty()))
-            return refuse(12,
-                          QStringLiteral("A la oferta le falta ") +
-                              (numberMissing ? QStringLiteral("el número") : QStringLiteral("la fecha")) +
-                              QStringLiteral(" de la orden") +
-                              (is(side(), "C") ? QStringLiteral(" de venta") : QString()) +
-                              QStringLiteral("  ...Verifique"),
-                          {QStringLiteral("Text1")}, FocusRule::Only);
-        return true;
+        return {
+            {7, [this] { return refusesWhen(is(m_rights.opeGar, "N")); }, fixedText("Garantía para operar vencida"),
+             issueField},
+            {8, [this] { return refusesWhen(m_order.codmer.isEmpty()); },
+             fixedText("A la oferta le falta el código de mercado ...Verifique"), issueField},
+            {9, [this] { return refusesWhen(mode().isEmpty()); },
+             fixedText("A la oferta le falta la modalidad de negociación ...Verifique"), issueField},
+            {10, [this] { return refusesWhen(side().isEmpty()); },
+             fixedText("A la oferta le falta ingresar el tipo de oferta ...Verifique"), issueField},
+            {11, [this, cross] { return refusesWhen(cross || (is(mode(), "P") && is(vaduru::gParPP, "N"))); },
+             fixedText(QStringLiteral("No opera modalidad ") +
+                       (cross ? QStringLiteral("cruces ") : QStringLiteral("precios convenidos ")) +
+                       QStringLiteral("en mercado primario ...Verifique")),
+             sink, FocusRule::Only},
+            {12,
+             [this, numberMissing] {
+                 return refusesWhen((is(side(), "C") || modification()) && (numberMissing || m_form.fecord.isEmpty()));
+             },
+             fixedText(QStringLiteral("A la oferta le falta ") +
+                       (numberMissing ? QStringLiteral("el número") : QStringLiteral("la fecha")) +
+                       QStringLiteral(" de la orden") + (is(side(), "C") ? QStringLiteral(" de venta") : QString()) +
+                       QStringLiteral("  ...Verifique")),
+             sink, FocusRule::Only},
+        };
     }
 
-    bool issue()
+    // ---- the issue, read again ----------------------------------------------------------------
+
+    StepTest reloadIssue()
     {
-        const QStringList focus{QStringLiteral("VALORX")};
-        if (key().isEmpty())
-            return refuse(13, "A la oferta le falta ingresar código de la emisión a negociar ...Verifique", focus);
-        if (m_order.issueFieldEnabled)
-            return refuse(14, "Los valores asociados a la emisión no han sido asignados ...Presione <Enter> ", focus,
-                          FocusRule::Only);
         IssueData reloaded;
         const Found found = m_lookups.issue(key(), mode(), reloaded);
-        if (found == Found::Failed)
-            return lookupFailed(15);
-        if (found == Found::No)
-            return refuse(15, "Emisión no encontrada ...Verifique", focus);
-        m_issue = reloaded;
-        m_outcome.effects.issue = reloaded;
-        const std::optional<bool> blocked = EmisionBloqueada(m_lookups, key());
-        if (!blocked)
-            return lookupFailed(16);
-        if (*blocked)
-            return refuse(16, "La emisión seleccionda se encuentra bloqueada por el administrador", focus);
-        const bool foreign = is(m_issue.coloca, "I");
-        if (foreign && is(m_rights.titex2, "N"))
-            return refuse(17, "El Agente Corredor no esta autorizado a operar con emisiones extranjeras ...Verifique",
-                          focus);
-        if (foreign && is(m_rights.titex1, "N"))
-            return refuse(18, "La Casa Corredora no esta autorizada a operar con emisiones extranjeras ...Verifique",
-                          focus);
-        if (m_issue.tipren.toString().isEmpty())
-            return refuse(19, "Falta información de la emisión sobre el tipo de valor ...Verifique", focus);
-        return true;
+        if (found == Found::Yes) {
+            m_issue = reloaded;
+            m_outcome.effects.issue = reloaded;
+        }
+        return answerOf(found, Found::No);
     }
 
-    std::optional<bool> businessDay(int check, const QDate &day)
+    bool foreignIssue() const { return is(m_issue.coloca, "I"); }
+
+    QList<CheckStep> issueStage()
+    {
+        const QStringList focus{QStringLiteral("VALORX")};
+        return {
+            {13, [this] { return refusesWhen(key().isEmpty()); },
+             fixedText("A la oferta le falta ingresar código de la emisión a negociar ...Verifique"), focus},
+            {14, [this] { return refusesWhen(m_order.issueFieldEnabled); },
+             fixedText("Los valores asociados a la emisión no han sido asignados ...Presione <Enter> "), focus,
+             FocusRule::Only},
+            {15, [this] { return reloadIssue(); }, fixedText("Emisión no encontrada ...Verifique"), focus},
+            {16, [this] { return answered(EmisionBloqueada(m_lookups, key())); },
+             fixedText("La emisión seleccionda se encuentra bloqueada por el administrador"), focus},
+            {17, [this] { return refusesWhen(foreignIssue() && is(m_rights.titex2, "N")); },
+             fixedText("El Agente Corredor no esta autorizado a operar con emisiones extranjeras ...Verifique"), focus},
+            {18, [this] { return refusesWhen(foreignIssue() && is(m_rights.titex1, "N")); },
+             fixedText("La Casa Corredora no esta autorizada a operar con emisiones extranjeras ...Verifique"), focus},
+            {19, [this] { return refusesWhen(m_issue.tipren.toString().isEmpty()); },
+             fixedText("Falta información de la emisión sobre el tipo de valor ...Verifique"), focus},
+        };
+    }
+
+    // ---- the issue's dates, for a new sale ----------------------------------------------------
+
+    // Whether the day is a business day; a failed look-up ends the check.
+    StepTest notBusinessDay(const QDate &day)
     {
         const std::optional<bool> answer = EsDiaHabil(m_lookups, day);
-        if (!answer)
-            lookupFailed(check);
-        return answer;
+        return !answer ? StepTest::Failed : refusesWhen(!*answer);
     }
 
-    bool issueDates()
+    QList<CheckStep> issueDatesStage()
     {
         if (modification() || is(side(), "C"))
-            return takeComputedValues();
+            return {};
         const QStringList focus{QStringLiteral("VALORX")};
-        const QDate placed = m_issue.placementDate;
         const QDate today = m_order.today;
-        if (!placed.isValid())
-            return refuse(20, "La fecha de negociación de la emisión no se ha definido ...Verifique", focus);
-        if (is(m_order.modulo, "O") && placed != today)
-            return refuse(21, "La fecha de negociación de la emisión no es hoy ...Verifique", focus);
-        if (is(m_order.modulo, "M") && placed >= today)
-            return refuse(22, "La fecha de negociación de la emisión debe ser menor al día de hoy ...Verifique", focus);
-        const std::optional<bool> placedOnBusinessDay = businessDay(23, placed);
-        if (!placedOnBusinessDay)
-            return false;
-        if (!*placedOnBusinessDay)
-            return refuse(23, "La fecha de negociación debe ser dia habil ...Verifique", focus);
-        const QDate issued = m_issue.issueDate;
-        if (!issued.isValid() || issued < placed)
-            return refuse(24, "La fecha de emisión es inválida ...Verifique", focus);
-        const std::optional<bool> issuedOnBusinessDay = businessDay(25, issued);
-        if (!issuedOnBusinessDay)
-            return false;
-        if (!*issuedOnBusinessDay)
-            return refuse(25, "La fecha de emisión debe ser dia habil ...Verifique", focus);
-        const QDate maturity = m_issue.maturityDate;
-        if (!is(m_issue.tipren.toString(), "V") && (!maturity.isValid() || maturity <= issued || maturity <= today))
-            return refuse(26, "La fecha de vencimiento de la emisión es inválida ...Verifique", focus);
-        const QString colcas = m_issue.colcas.toString();
-        if (colcas.isEmpty() || colcas != m_order.codccm)
-            return refuse(27, "La Casa corredora de la oferta no coincide con la que colocará la emisión ...Verifique",
-                          focus);
-        if (is(mode().toUpper(), "N")) {
-            const std::optional<bool> sold = ExisteVentaPrimario(m_lookups, key());
-            if (!sold)
-                return lookupFailed(28);
-            if (*sold)
-                return refuse(28, "La orden de venta de primario para la emisión ya fue ingresada ...Verifique", focus);
-        }
-        if (missing(m_issue.dispob))
-            return refuse(29, "La emisión no tiene monto disponible en bolsa ...Verifique", focus);
-        return takeComputedValues();
+        QList<CheckStep> steps{
+            {20, [this] { return refusesWhen(!m_issue.placementDate.isValid()); },
+             fixedText("La fecha de negociación de la emisión no se ha definido ...Verifique"), focus},
+            {21, [this, today] { return refusesWhen(is(m_order.modulo, "O") && m_issue.placementDate != today); },
+             fixedText("La fecha de negociación de la emisión no es hoy ...Verifique"), focus},
+            {22, [this, today] { return refusesWhen(is(m_order.modulo, "M") && m_issue.placementDate >= today); },
+             fixedText("La fecha de negociación de la emisión debe ser menor al día de hoy ...Verifique"), focus},
+            {23, [this] { return notBusinessDay(m_issue.placementDate); },
+             fixedText("La fecha de negociación debe ser dia habil ...Verifique"), focus},
+            {24,
+             [this] {
+                 const QDate issued = m_issue.issueDate;
+                 return refusesWhen(!issued.isValid() || issued < m_issue.placementDate);
+             },
+             fixedText("La fecha de emisión es inválida ...Verifique"), focus},
+            {25, [this] { return notBusinessDay(m_issue.issueDate); },
+             fixedText("La fecha de emisión debe ser dia habil ...Verifique"), focus},
+            {26,
+             [this, today] {
+                 const QDate maturity = m_issue.maturityDate;
+                 return refusesWhen(!is(m_issue.tipren.toString(), "V") &&
+                                    (!maturity.isValid() || maturity <= m_issue.issueDate || maturity <= today));
+             },
+             fixedText("La fecha de vencimiento de la emisión es inválida ...Verifique"), focus},
+            {27,
+             [this] {
+                 const QString colcas = m_issue.colcas.toString();
+                 return refusesWhen(colcas.isEmpty() || colcas != m_order.codccm);
+             },
+             fixedText("La Casa corredora de la oferta no coincide con la que colocará la emisión ...Verifique"),
+             focus},
+        };
+        if (is(mode().toUpper(), "N"))
+            steps << CheckStep{28, [this] { return answered(ExisteVentaPrimario(m_lookups, key())); },
+                               fixedText("La orden de venta de primario para la emisión ya fue ingresada ...Verifique"),
+                               focus};
+        steps << CheckStep{29, [this] { return refusesWhen(missing(m_issue.dispob)); },
+                           fixedText("La emisión no tiene monto disponible en bolsa ...Verifique"), focus};
+        return steps;
     }
 
     // The order amount the minimums compare (price times shares, or the nominal amount).
@@ -275,164 +282,199 @@ private:
         return true;
     }
 
-    bool term()
+    // ---- the settlement term ------------------------------------------------------------------
+
+    StepTest beyondT0Hours()
     {
-        const QStringList focus{QStringLiteral("PLAORD")};
-        if (empty(m_order.plaord))
-            return refuse(30, "A la oferta le falta el plazo de liquidación ...Verifique", focus);
-        const int plaord = m_order.plaord.toInt();
-        if (const std::optional<TermRange> range = rangeOf(m_ranges, mode());
-            range && (plaord < range->lower || plaord > range->upper))
-            return refuse(31,
-                          QStringLiteral("El plazo debe estar en el rango de [") + QString::number(range->lower) +
-                              QStringLiteral(" - ") + QString::number(range->upper) + QStringLiteral("] ...Verifique"),
-                          focus);
-        if (!is(side(), "V") && plaord == 0) {
-            const std::optional<bool> within = m_lookups.withinT0Hours();
-            if (!within)
-                return lookupFailed(32);
-            if (!*within)
-                return refuse(32, t0HoursText(), focus);
-        }
-        const std::optional<int> days = m_lookups.calendarDays(plaord);
-        const bool remainder = (is(mode(), "r") || is(mode(), "n")) && is(m_order.codmer, "p") && plaord != 0;
-        if (!days)
-            return lookupFailed(33);
-        if (!remainder)
-            return true;
-        // An issue without maturity counts as the zero date: no remainder order reaches past it.
-        const QDate settlement = m_order.today.addDays(*days);
-        const QDate maturity = m_issue.maturityDate;
-        if (!maturity.isValid() || maturity <= settlement)
-            return refuse(34, QStringLiteral("El plazo de liquidación excede la vigencia de la emisión ...Verifique"),
-                          focus);
-        return true;
+        const std::optional<bool> within = m_lookups.withinT0Hours();
+        return !within ? StepTest::Failed : refusesWhen(!*within);
     }
 
-    bool multiples()
+    // The calendar days of the term, read for every order: only its failure ends the check.
+    StepTest readCalendarDays(int plaord)
     {
-        const QStringList focus{QStringLiteral("VALORX")};
-        const bool amortised = hasValue(m_order.conamo) && m_order.conamo.toInt() == 1;
-        const bool remainder = is(mode(), "r") || is(mode(), "n");
-        if (amortised && (!remainder || is(m_order.codmer, "1")))
-            return refuse(
-                35,
-                QStringLiteral("La amortización solo se aplica a las emisiones de renta fija en las modalidades de "
-                               "normal saldo y remate saldo ...Verifique"),
-                focus);
-        if (remainder && is(m_order.codmer, "p")) {
-            const std::optional<bool> within =
-                BuscarMultiploAmortizacion(m_lookups, key(), m_order.plaord.toInt(), m_order.today);
-            if (!within)
-                return lookupFailed(36);
-            if (*within != amortised)
-                return refuse(
-                    36,
-                    (amortised ? QStringLiteral("No se") : QStringLiteral("Se")) +
-                        QStringLiteral(" debe aplicar la amortización a la emisión para el plazo de liquidación "
-                                       "especificado...Verifique"),
-                    focus);
-        }
-        const QString purpose =
-            amortised ? QStringLiteral("despues de aplicar amortización") : QStringLiteral("para la negociación");
+        const std::optional<int> days = m_lookups.calendarDays(plaord);
+        if (!days)
+            return StepTest::Failed;
+        m_settlement = m_order.today.addDays(*days);
+        return StepTest::Passes;
+    }
+
+    QList<CheckStep> termStage()
+    {
+        const QStringList focus{QStringLiteral("PLAORD")};
+        const std::optional<TermRange> range = rangeOf(m_ranges, mode());
+        const int plaord = m_order.plaord.toInt();
+        const bool remainder = (is(mode(), "r") || is(mode(), "n")) && is(m_order.codmer, "p") && plaord != 0;
+        const QString rangeText = range ? QStringLiteral("El plazo debe estar en el rango de [") +
+                                              QString::number(range->lower) + QStringLiteral(" - ") +
+                                              QString::number(range->upper) + QStringLiteral("] ...Verifique")
+                                        : QString();
+        QList<CheckStep> steps{
+            {30, [this] { return refusesWhen(empty(m_order.plaord)); },
+             fixedText("A la oferta le falta el plazo de liquidación ...Verifique"), focus},
+            {31, [range, plaord] { return refusesWhen(range && (plaord < range->lower || plaord > range->upper)); },
+             fixedText(rangeText), focus},
+        };
+        if (!is(side(), "V") && plaord == 0)
+            steps << CheckStep{32, [this] { return beyondT0Hours(); }, [] { return t0HoursText(); }, focus};
+        steps << CheckStep{33, [this, plaord] { return readCalendarDays(plaord); }, {}, focus};
+        // An issue without maturity counts as the zero date: no remainder order reaches past it.
+        if (remainder)
+            steps << CheckStep{34,
+                               [this] {
+                                   const QDate maturity = m_issue.maturityDate;
+                                   return refusesWhen(!maturity.isValid() || maturity <= m_settlement);
+                               },
+                               fixedText("El plazo de liquidación excede la vigencia de la emisión ...Verifique"),
+                               focus};
+        return steps;
+    }
+
+    // ---- the multiple and minimum -------------------------------------------------------------
+
+    StepTest amortisationDiffers()
+    {
+        const std::optional<bool> within =
+            BuscarMultiploAmortizacion(m_lookups, key(), m_order.plaord.toInt(), m_order.today);
+        return !within ? StepTest::Failed : refusesWhen(*within != amortised());
+    }
+
+    StepTest reloadMultiples()
+    {
         WatchedLookups watched(m_lookups);
         QVariant mulneg, monmin;
-        if (!BuscarMultiplo(watched, key(), amortised ? 1 : 0, mulneg, monmin)) {
-            if (watched.failed())
-                return lookupFailed(37);
-            return refuse(37,
-                          QStringLiteral("La emisión seleccionda no tiene definido el Múltiplo y Mínimo ") + purpose +
-                              QStringLiteral(" ...Verifique"),
-                          focus);
-        }
+        if (!BuscarMultiplo(watched, key(), amortised() ? 1 : 0, mulneg, monmin))
+            return watched.failed() ? StepTest::Failed : StepTest::Refuses;
         m_mulneg = mulneg;
         m_monmin = monmin;
         m_outcome.effects.multiples = std::make_pair(mulneg, monmin);
-        if (missing(mulneg) || missing(monmin))
-            return refuse(38,
-                          QStringLiteral("La emisión seleccionda no tiene definido el Múltiplo y/o Mínimo ") + purpose +
-                              QStringLiteral(" ...Verifique"),
-                          focus);
-        return true;
+        return StepTest::Passes;
     }
 
-    bool priceAndAmount()
+    QList<CheckStep> multiplesStage()
+    {
+        const QStringList focus{QStringLiteral("VALORX")};
+        const bool remainder = is(mode(), "r") || is(mode(), "n");
+        const QString purpose =
+            amortised() ? QStringLiteral("despues de aplicar amortización") : QStringLiteral("para la negociación");
+        QList<CheckStep> steps{
+            {35, [this, remainder] { return refusesWhen(amortised() && (!remainder || is(m_order.codmer, "1"))); },
+             fixedText(QStringLiteral("La amortización solo se aplica a las emisiones de renta fija en las modalidades "
+                                      "de normal saldo y remate saldo ...Verifique")),
+             focus},
+        };
+        if (remainder && is(m_order.codmer, "p"))
+            steps << CheckStep{36, [this] { return amortisationDiffers(); },
+                               fixedText((amortised() ? QStringLiteral("No se") : QStringLiteral("Se")) +
+                                         QStringLiteral(" debe aplicar la amortización a la emisión para el plazo de "
+                                                        "liquidación especificado...Verifique")),
+                               focus};
+        steps << CheckStep{37, [this] { return reloadMultiples(); },
+                           fixedText(QStringLiteral("La emisión seleccionda no tiene definido el Múltiplo y Mínimo ") +
+                                     purpose + QStringLiteral(" ...Verifique")),
+                           focus}
+              << CheckStep{
+                     38, [this] { return refusesWhen(missing(m_mulneg) || missing(m_monmin)); },
+                     fixedText(QStringLiteral("La emisión seleccionda no tiene definido el Múltiplo y/o Mínimo ") +
+                               purpose + QStringLiteral(" ...Verifique")),
+                     focus};
+        return steps;
+    }
+
+    // ---- the price and the amount -------------------------------------------------------------
+
+    QList<CheckStep> priceAndAmountStage() const
     {
         const QStringList priceField{QStringLiteral("PRECIO")};
         const QStringList amountField{QStringLiteral("VALNOM")};
-        if (missing(m_order.precio))
-            return refuse(39, "A la oferta le falta el precio ...Verifique", priceField);
-        if (!is(side(), "C") && !sameAmount(m_order.precio, m_issue.precio))
-            return refuse(40, "El precio debe coincidir con el especificado en bolsa ...Verifique", priceField);
-        if (missing(m_order.valnom))
-            return refuse(41, "A la oferta le falta el monto  ...Verifique", amountField);
-        const bool amortised = hasValue(m_order.conamo) && m_order.conamo.toInt() == 1;
-        if (!vaduru::Es_multiplo(m_order.valnom, m_mulneg))
-            return refuse(42,
-                          QStringLiteral("El monto no es multiplo ") +
-                              (amortised && is(m_order.modulo, "M") ? QStringLiteral("despues de aplicar amortización")
-                                                                    : QString()) +
-                              QStringLiteral(" ...Verifique"),
-                          amountField);
-        const double amount = m_order.valnom.toDouble();
-        if (amount < m_monmin.toDouble())
-            return refuse(43, QStringLiteral("El monto es menor al monto mínimo ...Verifique"), amountField);
-        if (!is(side(), "C") && (empty(m_issue.dispob) || amount > m_issue.dispob.toDouble()))
-            return refuse(44, "No existe suficiente disponibilidad en bolsa para la emisión...Verifique", amountField);
-        if (is(mode().toUpper(), "N") && is(side(), "C") &&
-            (empty(m_order.offerAmount) || amount > m_order.offerAmount.toDouble()))
-            return refuse(45, "No existe suficiente disponibilidad ...Verifique", amountField);
-        return true;
+        const auto amount = [this] { return m_order.valnom.toDouble(); };
+        return {
+            {39, [this] { return refusesWhen(missing(m_order.precio)); },
+             fixedText("A la oferta le falta el precio ...Verifique"), priceField},
+            {40, [this] { return refusesWhen(!is(side(), "C") && !sameAmount(m_order.precio, m_issue.precio)); },
+             fixedText("El precio debe coincidir con el especificado en bolsa ...Verifique"), priceField},
+            {41, [this] { return refusesWhen(missing(m_order.valnom)); },
+             fixedText("A la oferta le falta el monto  ...Verifique"), amountField},
+            {42, [this] { return refusesWhen(!vaduru::Es_multiplo(m_order.valnom, m_mulneg)); },
+             fixedText(QStringLiteral("El monto no es multiplo ") +
+                       (amortised() && is(m_order.modulo, "M") ? QStringLiteral("despues de aplicar amortización")
+                                                               : QString()) +
+                       QStringLiteral(" ...Verifique")),
+             amountField},
+            {43, [this, amount] { return refusesWhen(amount() < m_monmin.toDouble()); },
+             fixedText("El monto es menor al monto mínimo ...Verifique"), amountField},
+            {44,
+             [this, amount] {
+                 return refusesWhen(!is(side(), "C") &&
+                                    (empty(m_issue.dispob) || amount() > m_issue.dispob.toDouble()));
+             },
+             fixedText("No existe suficiente disponibilidad en bolsa para la emisión...Verifique"), amountField},
+            {45,
+             [this, amount] {
+                 return refusesWhen(is(mode().toUpper(), "N") && is(side(), "C") &&
+                                    (empty(m_order.offerAmount) || amount() > m_order.offerAmount.toDouble()));
+             },
+             fixedText("No existe suficiente disponibilidad ...Verifique"), amountField},
+        };
     }
 
-    bool marketMinimum()
+    // The market's minimum for the order's modality, unless the order is a special operation.
+    QList<CheckStep> marketMinimumStage() const
     {
         if (hasValue(m_order.opEsp) && m_order.opEsp.toDouble() != 0)
-            return true;
+            return {};
         const std::optional<Refusal> below = marketMinimumRefusal(m_order.codmer, mode(), m_orderAmount, m_minimums);
-        if (!below)
-            return true;
-        const int check = is(mode(), "P") ? 47 : is(mode(), "C") ? 48 : 46;
-        return refuse(check, below->message, {QStringLiteral("VALNOM")});
+        const int number = is(mode(), "P") ? 47 : is(mode(), "C") ? 48 : 46;
+        return {{number,
+                 [below] { return refusesWhen(below.has_value()); },
+                 fixedText(below ? below->message : QString()),
+                 {QStringLiteral("VALNOM")}}};
     }
 
-    bool counterparty()
+    // ---- the counterparty and the validity ----------------------------------------------------
+
+    QList<CheckStep> counterpartyStage()
     {
         const QStringList focus{QStringLiteral("CODCCP")};
         const QString &codccp = m_order.codccp;
         const bool agreedSale = is(side(), "V") && is(mode(), "P");
-        if (agreedSale && codccp.isEmpty())
-            return refuse(49, "A la oferta le falta ingresar la Casa Corredora Contraparte ...Verifique", focus,
-                          FocusRule::IfEnabled);
-        if (agreedSale && codccp == m_order.codccm)
-            return refuse(50, "No se permite colocar la casa que vende como contraparte ...Verifique", focus,
-                          FocusRule::IfEnabled);
         const bool auction = is(mode().toUpper(), "R");
-        if (!codccp.isEmpty() && (is(mode(), "P") || auction)) {
-            const Found house = SelectCasa(m_connection, codccp);
-            if (house == Found::Failed)
-                return lookupFailed(51);
-            if (house == Found::No)
-                return refuse(51,
-                              QStringLiteral("Código de casa corredora de la contraparte no encontrado ...Verifique"),
-                              focus, FocusRule::IfEnabled);
-        }
-        if (is(m_order.codmer, "p") && !m_form.fecven.isValid())
-            return refuse(52, "Falta la fecha de vigencia de la oferta ...Verifique", {QStringLiteral("Text1")},
-                          FocusRule::Only);
-        if (is(side(), "V") && !codccp.isEmpty() && auction && m_form.fecven != m_order.today)
-            return refuse(53, "La vigencia de la oferta deberia ser del dia ...Verifique", focus);
-        return true;
+        QList<CheckStep> steps{
+            {49, [agreedSale, codccp] { return refusesWhen(agreedSale && codccp.isEmpty()); },
+             fixedText("A la oferta le falta ingresar la Casa Corredora Contraparte ...Verifique"), focus,
+             FocusRule::IfEnabled},
+            {50, [this, agreedSale, codccp] { return refusesWhen(agreedSale && codccp == m_order.codccm); },
+             fixedText("No se permite colocar la casa que vende como contraparte ...Verifique"), focus,
+             FocusRule::IfEnabled},
+        };
+        if (!codccp.isEmpty() && (is(mode(), "P") || auction))
+            steps << CheckStep{51, [this, codccp] { return answerOf(SelectCasa(m_connection, codccp), Found::No); },
+                               fixedText("Código de casa corredora de la contraparte no encontrado ...Verifique"),
+                               focus, FocusRule::IfEnabled};
+        steps << CheckStep{52,
+                           [this] { return refusesWhen(is(m_order.codmer, "p") && !m_form.fecven.isValid()); },
+                           fixedText("Falta la fecha de vigencia de la oferta ...Verifique"),
+                           {QStringLiteral("Text1")},
+                           FocusRule::Only}
+              << CheckStep{53,
+                           [this, codccp, auction] {
+                               return refusesWhen(is(side(), "V") && !codccp.isEmpty() && auction &&
+                                                  m_form.fecven != m_order.today);
+                           },
+                           fixedText("La vigencia de la oferta deberia ser del dia ...Verifique"), focus};
+        return steps;
     }
+
+    // ---- the sides and the modification that changes nothing --------------------------------
 
     bool sides();
     bool sellerSide();
     bool unchangedModification();
     bool buyerSide();
-    // The look-up of a side's client; false ends the accept.
-    std::optional<bool> registered(int check, const QString &codcli);
-    // Runs the steps in their order; false at the first that refuses or whose look-up failed.
-    bool steps(const QList<CheckStep> &steps);
+    // Whether a side goes without account: a term other than T+0, no correlative and no type, and
+    // a client the house has not registered. A registration that could not be read is no answer.
+    std::optional<bool> withoutAccount(const SideFields &fields) const;
 
     const PrimaryCheckForm &m_form;
     const OrderForm &m_order;
@@ -441,31 +483,34 @@ private:
     ClientLookups &m_clients;
     const TermRanges &m_ranges;
     const MarketMinimums &m_minimums;
+    Agent m_agent;
     Rights m_rights;
     IssueData m_issue;
     QVariant m_mulneg;
     QVariant m_monmin;
+    QDate m_settlement;
     double m_orderAmount = 0;
-    bool m_withoutAccount = false; // a buy at T+n for an unregistered client, without account
+    bool m_sellerWithoutAccount = false; // a buy at T+n for an unregistered client, without account
     PrimaryCheckOutcome m_outcome;
 };
 
-std::optional<bool> PrimaryCheck::registered(int check, const QString &codcli)
+std::optional<bool> PrimaryCheck::withoutAccount(const SideFields &fields) const
 {
-    const Found found = m_clients.clientOfHouse(codcli);
-    if (found == Found::Failed) {
-        // A client whose registration could not be read is not one the house has not registered.
-        lookupFailed(check);
+    if (m_order.plaord.toInt() == 0 || !missing(fields.ctacod) || !fields.ctatcu.isEmpty())
+        return false;
+    const Found registered = m_clients.clientOfHouse(fields.codcli);
+    if (registered == Found::Failed)
         return std::nullopt;
-    }
-    return found == Found::Yes;
+    return registered == Found::No;
 }
 
+// A buy for a client the house has not registered goes without account: nothing more of the
+// order is checked.
 bool PrimaryCheck::sides()
 {
     if (!sellerSide())
         return false;
-    if (m_withoutAccount)
+    if (m_sellerWithoutAccount)
         return true;
     if (is(side(), "V") && modification())
         return unchangedModification();
@@ -474,32 +519,23 @@ bool PrimaryCheck::sides()
     return buyerSide();
 }
 
-bool PrimaryCheck::steps(const QList<CheckStep> &steps)
-{
-    if (runCheckSteps(steps, m_outcome.refusal))
-        return true;
-    m_outcome.verdict = CheckVerdict::Refused;
-    return false;
-}
-
 bool PrimaryCheck::sellerSide()
 {
     const SideFields &seller = m_form.seller;
     const QString word = is(side(), "C") ? QStringLiteral("Compra") : QStringLiteral("Vende");
     // The client code begins with the order's house.
-    if (!steps(dealingSellerClientSteps(54, m_clients, seller, word, m_rights.negAfp, m_order.codccm)))
+    if (!m_outcome.passes(dealingSellerClientSteps(54, m_clients, seller, word, m_rights.negAfp, m_order.codccm)))
         return false;
-    if (is(side(), "C") && m_order.plaord.toInt() != 0 && missing(seller.ctacod) && seller.ctatcu.isEmpty()) {
-        const std::optional<bool> known = registered(60, seller.codcli);
-        if (!known)
-            return false;
-        if (!*known) {
-            m_withoutAccount = true;
+    if (is(side(), "C")) {
+        const std::optional<bool> unregistered = withoutAccount(seller);
+        if (!unregistered)
+            return m_outcome.failedAt(60);
+        m_sellerWithoutAccount = *unregistered;
+        if (m_sellerWithoutAccount)
             return true;
-        }
     }
     const DealingAccount account{m_order.codccm, m_form.house, is(m_form.operatorType, "L"), is(m_order.modulo, "O")};
-    return steps(dealingSellerAccountSteps(60, m_clients, seller, word, account));
+    return m_outcome.passes(dealingSellerAccountSteps(60, m_clients, seller, word, account));
 }
 
 bool PrimaryCheck::unchangedModification()
@@ -517,30 +553,28 @@ bool PrimaryCheck::buyerSide()
     const SideWord crossBuyer = SideWord::buyerOfCross();
     const QStringList sectorFocus{QStringLiteral("CODSE1"), QStringLiteral("CODCLC")};
     const QStringList clientFocus{QStringLiteral("CODCLC")};
-    const bool passes = steps(dealingBuyerSectorSteps(70, m_clients, buyer, m_rights.negAfp) +
-                              QList<CheckStep>{
-                                  fundRight(73, buyer, m_rights.negAfp, HouseTitle::LowerCase, sectorFocus),
-                                  ownAccountAgainstPortfolio(74, m_form.seller, buyer, sectorFocus),
-                                  sixDigits(75, buyer, crossBuyer, clientFocus),
-                                  housePrefix(76, buyer, m_order.codccm, crossBuyer, clientFocus),
-                              });
+    const bool passes = m_outcome.passes(dealingBuyerSectorSteps(70, m_clients, buyer, m_rights.negAfp) +
+                                         QList<CheckStep>{
+                                             fundRight(73, buyer, m_rights.negAfp, HouseTitle::LowerCase, sectorFocus),
+                                             ownAccountAgainstPortfolio(74, m_form.seller, buyer, sectorFocus),
+                                             sixDigits(75, buyer, crossBuyer, clientFocus),
+                                             housePrefix(76, buyer, m_order.codccm, crossBuyer, clientFocus),
+                                         });
     if (!passes)
         return false;
-    if (m_order.plaord.toInt() != 0 && missing(buyer.ctacod) && buyer.ctatcu.isEmpty()) {
-        const std::optional<bool> known = registered(77, buyer.codcli);
-        if (!known)
-            return false;
-        if (!*known)
-            return true;
-    }
+    const std::optional<bool> unregistered = withoutAccount(buyer);
+    if (!unregistered)
+        return m_outcome.failedAt(77);
+    if (*unregistered)
+        return true;
     const QStringList typeFocus{QStringLiteral("CTATCC"), QStringLiteral("CODCLC")};
-    return steps(accountPartSteps(77, buyer, crossBuyer, Side::Buyer, true) +
-                 QList<CheckStep>{
-                     registeredAccount(80, m_clients, buyer, crossBuyer, UnknownClient::Passes, clientFocus),
-                     housePart(81, buyer, m_order.codccm, is(m_form.operatorType, "L"), clientFocus),
-                     typeAgainstSector(82, buyer, true, crossBuyer, typeFocus),
-                 } +
-                 fundTypes(83, buyer, m_form.house, typeFocus));
+    return m_outcome.passes(accountPartSteps(77, buyer, crossBuyer, Side::Buyer, true) +
+                            QList<CheckStep>{
+                                registeredAccount(80, m_clients, buyer, crossBuyer, UnknownClient::Passes, clientFocus),
+                                housePart(81, buyer, m_order.codccm, is(m_form.operatorType, "L"), clientFocus),
+                                typeAgainstSector(82, buyer, true, crossBuyer, typeFocus),
+                            } +
+                            fundTypes(83, buyer, m_form.house, typeFocus));
 }
 
 } // namespace

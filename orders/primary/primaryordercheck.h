@@ -42,9 +42,7 @@ struct PrimaryCheckEffects {
     std::optional<QString> valtra;
 };
 
-struct PrimaryCheckOutcome {
-    CheckVerdict verdict = CheckVerdict::Send;
-    CheckRefusal refusal;
+struct PrimaryCheckOutcome : CheckAnswer {
     PrimaryCheckEffects effects;
 };
 

@@ -9,16 +9,6 @@ namespace orderrules {
 
 namespace {
 
-StepTest answered(const std::optional<bool> &refuses)
-{
-    return !refuses ? StepTest::Failed : refusesWhen(*refuses);
-}
-
-std::function<QString()> fixed(const char *message)
-{
-    return fixedText(QString::fromUtf8(message));
-}
-
 // Empty, or not above 0.
 bool missing(const QVariant &value)
 {
@@ -64,16 +54,15 @@ public:
 
     RepoCheckOutcome run()
     {
-        const bool passes = rows(orderRows()) && titleRows() && rows(termRows()) && rows(repurchaseRows()) &&
-                            rows(sideRows(m_form.seller, false)) && buyerRows();
+        const bool passes = m_outcome.passes(orderRows()) && titleRows() && m_outcome.passes(termRows()) &&
+                            m_outcome.passes(repurchaseRows()) && m_outcome.passes(sideRows(m_form.seller, false)) &&
+                            buyerRows();
         if (!passes)
             m_outcome.verdict = CheckVerdict::Refused;
         return m_outcome;
     }
 
 private:
-    bool rows(const QList<CheckStep> &steps) { return runCheckSteps(steps, m_outcome.refusal); }
-
     bool individual() const { return equals(m_form.tIndv, 1); }
     QString side() const { return m_o.tipord; }
 
@@ -104,7 +93,7 @@ private:
         const auto fixedIncome = [this] { return !is(m_codtva, "V"); };
         return {
             {a + 1, [this] { return refusesWhen(is(m_form.opeGar, "N") && !m_o.previousOffer); },
-             fixed("Garantía para operar vencida"), focus},
+             fixedText("Garantía para operar vencida"), focus},
             {a + 2,
              [this, numberMissing] {
                  return refusesWhen(is(m_o.orderAction, "M") && (numberMissing || !m_form.fecord.isValid()));
@@ -116,25 +105,26 @@ private:
              },
              focus},
             {a + 3, [this] { return refusesWhen(side().isEmpty()); },
-             fixed("A la oferta le falta ingresar el tipo de oferta ...Verifique"), focus},
+             fixedText("A la oferta le falta ingresar el tipo de oferta ...Verifique"), focus},
             {a + 4, [this] { return refusesWhen(!m_form.fecven.isValid()); },
-             fixed("A la oferta le falta ingresar la fecha de vigencia  ...Verifique"), focus},
+             fixedText("A la oferta le falta ingresar la fecha de vigencia  ...Verifique"), focus},
             {a + 5, [this] { return refusesWhen(m_o.valorx.isEmpty()); },
-             fixed("A la oferta le falta ingresar código de la emisión a negociar ...Verifique"), focus},
+             fixedText("A la oferta le falta ingresar código de la emisión a negociar ...Verifique"), focus},
             {a + 6, [this] { return refusesWhen(m_form.issueFieldEnabled && !m_o.issueAccepted); },
-             fixed("Los valores asociados a la emisión no han sido asignados ...Presione <Enter> "), focus},
-            {a + 7, [this] { return reloadIssue(); }, fixed("Emisión no encontrada ...Verifique"), focus},
+             fixedText("Los valores asociados a la emisión no han sido asignados ...Presione <Enter> "), focus},
+            {a + 7, [this] { return reloadIssue(); }, fixedText("Emisión no encontrada ...Verifique"), focus},
             {a + 8, [this] { return answered(EmisionBloqueada(m_lookups.shared, m_o.valorx)); },
-             fixed("La emisión seleccionda se encuentra bloqueada por el administrador"), focus},
+             fixedText("La emisión seleccionda se encuentra bloqueada por el administrador"), focus},
             {a + 9, [this] { return refusesWhen(is(m_coloca, "I") && is(m_o.rights.titex2, "N")); },
-             fixed("El Agente Corredor no esta autorizado a operar con emisiones extranjeras ...Verifique"), focus},
+             fixedText("El Agente Corredor no esta autorizado a operar con emisiones extranjeras ...Verifique"), focus},
             {a + 10, [this] { return refusesWhen(is(m_coloca, "I") && is(m_o.rights.titex1, "N")); },
-             fixed("La Casa Corredora no esta autorizada a operar con emisiones extranjeras ...Verifique"), focus},
+             fixedText("La Casa Corredora no esta autorizada a operar con emisiones extranjeras ...Verifique"), focus},
             {a + 11, [this] { return refusesWhen(m_codtva.isEmpty()); },
-             fixed("Falta información de la emisión sobre el tipo de valor ...Verifique"), focus},
+             fixedText("Falta información de la emisión sobre el tipo de valor ...Verifique"), focus},
             {a + 12, [this] { return refusesWhen(is(m_codtva, "V") && is(m_o.repAcc, "N")); },
-             fixed("Ingreso Cancelado ya que la Casa corredora no esta autorizada a operar en reportos con acciones "
-                   "... Verifique"),
+             fixedText(
+                 "Ingreso Cancelado ya que la Casa corredora no esta autorizada a operar en reportos con acciones "
+                 "... Verifique"),
              focus},
             {a + 13,
              [this, fixedIncome] {
@@ -149,7 +139,7 @@ private:
              },
              focus},
             {a + 14, [this, fixedIncome] { return refusesWhen(fixedIncome() && m_o.yearBasis == 0); },
-             fixed("Falta información de la emisión sobre el tipo de año  ...Verifique"), focus},
+             fixedText("Falta información de la emisión sobre el tipo de año  ...Verifique"), focus},
         };
     }
 
@@ -188,25 +178,28 @@ private:
         const QStringList focus{QStringLiteral("NUMTIT")};
         const int b = kRepoTitleRows;
         const auto rated = [this] { return !is(m_o.tiptas, "D"); };
-        return rows({
+        return m_outcome.passes({
             {b + 1,
              [this] { return refusesWhen(m_o.tiptas.isEmpty()); },
-             fixed("Falta información de la emisión sobre el tipo de tasa ... Verifique"),
+             fixedText("Falta información de la emisión sobre el tipo de tasa ... Verifique"),
              {QStringLiteral("VALORX")}},
             {b + 2, [this] { return refusesWhen(m_form.titleFieldEnabled && !m_o.titleAccepted); },
-             fixed("Las características del título de referencia no han sido asignadas ...Presione <Enter> "), focus},
-            {b + 3, [this] { return reloadTitle(); }, fixed("Título de referencia no encontrado ...Verifique"), focus},
+             fixedText("Las características del título de referencia no han sido asignadas ...Presione <Enter> "),
+             focus},
+            {b + 3, [this] { return reloadTitle(); }, fixedText("Título de referencia no encontrado ...Verifique"),
+             focus},
             {b + 4, [this] { return refusesWhen(!m_o.titleMaturity.isValid()); },
-             fixed("El titulo individual no tiene fecha de vencimiento  ...Verifique"), focus},
+             fixedText("El titulo individual no tiene fecha de vencimiento  ...Verifique"), focus},
             {b + 5, [this] { return refusesWhen(m_o.titleMaturity <= m_o.baseDate); },
-             fixed("La fecha de vencimiento del titulo individual debe ser mayor a la fecha del sistema  ...Verifique"),
+             fixedText(
+                 "La fecha de vencimiento del titulo individual debe ser mayor a la fecha del sistema  ...Verifique"),
              focus},
             {b + 6, [this, rated] { return refusesWhen(rated() && missing(m_o.tasvig)); },
-             fixed("El titulo de referencia no tiene tasa vigente ...Verifique"), focus},
+             fixedText("El titulo de referencia no tiene tasa vigente ...Verifique"), focus},
             {b + 7, [this, rated] { return refusesWhen(rated() && (m_o.period.isEmpty() || is(m_o.period, "0"))); },
-             fixed("El titulo de referencia no tiene período de pago de intereses  ...Verifique"), focus},
+             fixedText("El titulo de referencia no tiene período de pago de intereses  ...Verifique"), focus},
             {b + 8, [this, rated] { return rated() ? periodKnown() : StepTest::Passes; },
-             fixed("El Período de pago de intereses del titulo de individual es inválido  ...Verifique"), focus},
+             fixedText("El Período de pago de intereses del titulo de individual es inválido  ...Verifique"), focus},
         });
     }
 
@@ -219,7 +212,7 @@ private:
         const int c = kRepoTermRows;
         return {
             {c + 1, [this] { return refusesWhen(missing(m_o.plaord)); },
-             fixed("A la oferta le falta ingresar el plazo ...Verifique"), repoDays},
+             fixedText("A la oferta le falta ingresar el plazo ...Verifique"), repoDays},
             {c + 2, [this] { return refusesWhen(outside(m_o.plaord, m_limits.repo)); },
              [this] {
                  return rangeText("Número de días a reportar debe estar en el rango de [", m_limits.repo,
@@ -227,7 +220,7 @@ private:
              },
              repoDays},
             {c + 3, [this] { return refusesWhen(!hasValue(m_o.plaliq) || numberOf(m_o.plaliq) < 0); },
-             fixed("A la oferta le falta ingresar el T + N ...Verifique"), settlement},
+             fixedText("A la oferta le falta ingresar el T + N ...Verifique"), settlement},
             {c + 4, [this] { return refusesWhen(outside(m_o.plaliq, m_limits.settlement)); },
              [this] {
                  return rangeText("El plazo de liquidación debe estar en el rango de [", m_limits.settlement,
@@ -277,14 +270,15 @@ private:
         const int c = kRepoTermRows;
         return {
             {c + 5, [this] { return repurchaseDate(); },
-             fixed("La fecha de recompra de la oferta es día feriado ...Verifique"), repoDays},
+             fixedText("La fecha de recompra de la oferta es día feriado ...Verifique"), repoDays},
             // The weekend by the day's number, whatever language the workstation names its days in.
             {c + 6, [this] { return refusesWhen(m_repurchase.dayOfWeek() == Qt::Saturday); },
-             fixed("La fecha de recompra de la oferta es Sábado ...Verifique"), repoDays},
+             fixedText("La fecha de recompra de la oferta es Sábado ...Verifique"), repoDays},
             {c + 7, [this] { return refusesWhen(m_repurchase.dayOfWeek() == Qt::Sunday); },
-             fixed("La fecha de recompra de la oferta es Domingo ...Verifique"), repoDays},
+             fixedText("La fecha de recompra de la oferta es Domingo ...Verifique"), repoDays},
             {c + 8, [this] { return amortisation(); },
-             fixed("Número de días a reportar excede la fecha de la próxima amortización de la emisión ...Verifique"),
+             fixedText(
+                 "Número de días a reportar excede la fecha de la próxima amortización de la emisión ...Verifique"),
              repoDays},
             {c + 9, [this] { return maturity(); },
              [this] {
@@ -295,11 +289,11 @@ private:
              repoDays},
             {c + 10,
              [this] { return refusesWhen(missing(m_form.rendim)); },
-             fixed("A la oferta le falta ingresar el rendimiento ...Verifique"),
+             fixedText("A la oferta le falta ingresar el rendimiento ...Verifique"),
              {QStringLiteral("RENDIM")}},
             {c + 11,
              [this] { return refusesWhen(missing(m_form.valnom)); },
-             fixed("A la oferta le falta ingresar el monto ...Verifique"),
+             fixedText("A la oferta le falta ingresar el monto ...Verifique"),
              {QStringLiteral("VALNOM")}},
         };
     }
@@ -340,8 +334,8 @@ private:
         const QStringList type = field("CTATCU", "CTATCC");
         CheckStep registered = registeredAccount(first + 7, m_clients, own, word, UnknownClient::Refused, client);
         if (buyer)
-            registered.message = fixed("La información del cliente casa no corresponde. Presione F9 para Lista de "
-                                       "Valores.");
+            registered.message = fixedText("La información del cliente casa no corresponde. Presione F9 para Lista de "
+                                           "Valores.");
         const bool limited = buyer || is(side(), "C");
         return QList<CheckStep>{
                    sixDigits(first + 1, own, word, client),
@@ -367,9 +361,9 @@ private:
     {
         if (!is(side(), "*"))
             return true;
-        return rows(sideRows(m_form.buyer, true) +
-                    QList<CheckStep>{ownAccountAgainstPortfolio(kRepoBuyerRows + 17, m_form.seller, m_form.buyer,
-                                                                {QStringLiteral("CODSE1")})});
+        return m_outcome.passes(sideRows(m_form.buyer, true) +
+                                QList<CheckStep>{ownAccountAgainstPortfolio(kRepoBuyerRows + 17, m_form.seller,
+                                                                            m_form.buyer, {QStringLiteral("CODSE1")})});
     }
 
     const RepoCheckForm &m_form;

@@ -45,9 +45,7 @@ struct RepoCheckEffects {
     std::optional<int> tdias;
 };
 
-struct RepoCheckOutcome {
-    CheckVerdict verdict = CheckVerdict::Send;
-    CheckRefusal refusal;
+struct RepoCheckOutcome : CheckAnswer {
     RepoCheckEffects effects;
 };
 

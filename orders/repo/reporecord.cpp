@@ -68,7 +68,7 @@ public:
             putCross();
         else
             putOneSide();
-        if (order.refusal.isEmpty()) {
+        if (!order.refusal) {
             const QString overlong = w.overlongField();
             if (!overlong.isEmpty())
                 order.refusal = overlongValueText(fieldCaption(overlong));
@@ -174,7 +174,7 @@ private:
             w.put("condic", CondicionOrden::MemberLevel.toString());
         else
             order.refusal = undefinedConditionText();
-        return order.refusal.isEmpty();
+        return !order.refusal;
     }
 
     // " (" + the value as opened + ")" where it changed.

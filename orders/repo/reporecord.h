@@ -32,8 +32,8 @@ struct RepoOrderFields {
 struct RepoOrder {
     RegistroOrden record;
     QString TextoEvento;
-    QString TextoReferencia; // a modification's " No " + number + " del " + date; else empty
-    QString refusal;         // not empty: the order cannot go as it is, and this says why
+    QString TextoReferencia;        // a modification's " No " + number + " del " + date; else empty
+    std::optional<QString> refusal; // the order cannot go as it is, and this says why
 };
 
 // A modification by the order's owner that keeps the repo days, the yield and the settlement

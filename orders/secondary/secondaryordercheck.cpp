@@ -15,11 +15,6 @@ namespace {
 
 using namespace threevalued;
 
-std::function<QString()> fixed(const char *message)
-{
-    return [message = QString::fromUtf8(message)] { return message; };
-}
-
 const QStringList kText1{QStringLiteral("Text1")};
 
 class SecondaryCheck {
@@ -42,33 +37,16 @@ public:
 
     SecondaryCheckOutcome run()
     {
-        const bool passes = run(userStage()) && run(headerStage()) && run(issueStage()) && titleStage() &&
-                            workingValues() && termStage() && validityStage() && run(priceStage()) &&
-                            run(amountStage()) && run(conditionsStage()) && ownSide() && buyerSide() &&
-                            unchangedModification();
+        const bool passes = m_outcome.passes(userStage()) && m_outcome.passes(headerStage()) &&
+                            m_outcome.passes(issueStage()) && titleStage() && workingValues() && termStage() &&
+                            validityStage() && m_outcome.passes(priceStage()) && m_outcome.passes(amountStage()) &&
+                            m_outcome.passes(conditionsStage()) && ownSide() && buyerSide() && unchangedModification();
         if (!passes && m_outcome.verdict == CheckVerdict::Send)
             m_outcome.verdict = CheckVerdict::Refused;
         return m_outcome;
     }
 
 private:
-    // Runs the rows in their order; false at the first that refuses or whose look-up failed.
-    bool run(const QList<CheckStep> &steps)
-    {
-        if (runCheckSteps(steps, m_outcome.refusal))
-            return true;
-        m_outcome.verdict = CheckVerdict::Refused;
-        return false;
-    }
-
-    // A look-up failed and was reported where it failed: the accept ends with no second message.
-    bool failedAt(int number)
-    {
-        m_outcome.verdict = CheckVerdict::Refused;
-        m_outcome.refusal = {number, QString(), {}, FocusRule::IfEnabled};
-        return false;
-    }
-
     bool modification() const { return is(m_o.orderAction, "M"); }
     QString side() const { return m_o.tipord; }
     QString mode() const { return m_o.modneg; }
@@ -81,8 +59,8 @@ private:
     QList<CheckStep> userStage() const
     {
         const auto row = [](const std::function<bool()> &refused, const char *message) {
-            return CheckStep{0, [refused] { return refused() ? StepTest::Refuses : StepTest::Passes; }, fixed(message),
-                             kText1, FocusRule::Only};
+            return CheckStep{0, [refused] { return refused() ? StepTest::Refuses : StepTest::Passes; },
+                             fixedText(message), kText1, FocusRule::Only};
         };
         return {
             row([this] { return !is(m_form.secondarySession, "A"); },
@@ -112,14 +90,14 @@ private:
         };
         const bool numberMissing = !hasValue(m_form.numord);
         return {
-            {1, [this] { return of(textIs(m_o.rights.opeGar, "N")); }, fixed("Garantía para operar vencida"),
+            {1, [this] { return of(textIs(m_o.rights.opeGar, "N")); }, fixedText("Garantía para operar vencida"),
              issueField},
             {2, [this] { return of(empty(m_o.codmer)); },
-             fixed("A la oferta le falta el código de mercado ...Verifique"), issueField},
+             fixedText("A la oferta le falta el código de mercado ...Verifique"), issueField},
             {3, [this] { return of(empty(mode())); },
-             fixed("A la oferta le falta la modalidad de negociación ...Verifique"), issueField},
+             fixedText("A la oferta le falta la modalidad de negociación ...Verifique"), issueField},
             {4, [this] { return of(empty(side())); },
-             fixed("A la oferta le falta ingresar el tipo de oferta ...Verifique"), issueField},
+             fixedText("A la oferta le falta ingresar el tipo de oferta ...Verifique"), issueField},
             {5,
              [this] {
                  return of((textIs(mode(), "P") && textIs(m_form.parSP, "N")) ||
@@ -198,34 +176,35 @@ private:
         const auto noMultiples = [this] { return eq(m_o.mulneg, 0) && eq(m_o.monmin, 0); };
         return {
             {7, [this] { return of(empty(m_o.valorx)); },
-             fixed("A la oferta le falta ingresar código de la emisión a negociar ...Verifique"), focus},
+             fixedText("A la oferta le falta ingresar código de la emisión a negociar ...Verifique"), focus},
             {8, [this] { return of(tri(m_o.issueFieldEnabled)); },
-             fixed("Los valores asociados a la emisión no han sido asignados ...Presione <Enter> "), focus},
-            {9, [this] { return reloadIssue(); }, fixed("Emisión no encontrada ...Verifique"), focus},
+             fixedText("Los valores asociados a la emisión no han sido asignados ...Presione <Enter> "), focus},
+            {9, [this] { return reloadIssue(); }, fixedText("Emisión no encontrada ...Verifique"), focus},
             {10,
              [this] {
                  const std::optional<bool> blocked = EmisionBloqueada(m_lookups.shared, m_o.valorx);
                  return !blocked ? StepTest::Failed : *blocked ? StepTest::Refuses : StepTest::Passes;
              },
-             fixed("La emisión seleccionda se encuentra bloqueada por el administrador"), focus},
+             fixedText("La emisión seleccionda se encuentra bloqueada por el administrador"), focus},
             {11, [this] { return of(textIs(m_coloca, "I") && textIs(m_o.rights.titex2, "N")); },
-             fixed("El Agente Corredor no esta autorizado a operar con emisiones extranjeras ...Verifique"), focus},
+             fixedText("El Agente Corredor no esta autorizado a operar con emisiones extranjeras ...Verifique"), focus},
             {12, [this] { return of(textIs(m_coloca, "I") && textIs(m_o.rights.titex1, "N")); },
-             fixed("La Casa Corredora no esta autorizada a operar con emisiones extranjeras ...Verifique"), focus},
+             fixedText("La Casa Corredora no esta autorizada a operar con emisiones extranjeras ...Verifique"), focus},
             {13, [this] { return of(empty(m_codtva)); },
-             fixed("Falta información de la emisión sobre el tipo de valor ...Verifique"), focus},
+             fixedText("Falta información de la emisión sobre el tipo de valor ...Verifique"), focus},
             {14, [this] { return reloadBand(); },
-             fixed("No se puede obtener la banda de precio para la emisión ...Verifique"), focus},
+             fixedText("No se puede obtener la banda de precio para la emisión ...Verifique"), focus},
             {15, [this] { return of(le(m_o.prcmin, 0) || le(m_o.prcmax, 0)); },
-             fixed("La emisión no tiene definido una banda de precios válida para la negociación ...Verifique"), focus},
+             fixedText("La emisión no tiene definido una banda de precios válida para la negociación ...Verifique"),
+             focus},
             {16, [this] { return reloadMultiples(); },
-             fixed("No se puede obtener el Múltiplo y Mínimo para la negociación ...Verifique"), focus},
+             fixedText("No se puede obtener el Múltiplo y Mínimo para la negociación ...Verifique"), focus},
             {17,
              [this] {
                  return of((eq(m_o.tIndv, 0) && (le(m_o.mulneg, 0) || le(m_o.monmin, 0))) ||
                            (eq(m_o.tIndv, 1) && (lt(m_o.mulneg, 0) || lt(m_o.monmin, 0))));
              },
-             fixed("La emisión no tiene definido un Múltiplo y/o Mínimo válido para la negociación ...Verifique"),
+             fixedText("La emisión no tiene definido un Múltiplo y/o Mínimo válido para la negociación ...Verifique"),
              focus},
             {18,
              [this, variable, noMultiples] {
@@ -241,10 +220,10 @@ private:
              },
              focus},
             {19, [this, newFixedIncome] { return of(newFixedIncome() && tri(!m_fEmis.isValid())); },
-             fixed("La emisión no tiene fecha de emisión ...Verifique"), focus},
+             fixedText("La emisión no tiene fecha de emisión ...Verifique"), focus},
             {20, [this, newFixedIncome] { return of(newFixedIncome() && dateAfter(m_fEmis, m_o.today)); },
-             fixed("La emisión no puede ser negociada en el mercado secundario antes de su fecha de emisión "
-                   "...Verifique"),
+             fixedText("La emisión no puede ser negociada en el mercado secundario antes de su fecha de emisión "
+                       "...Verifique"),
              focus},
             {21,
              [this, variable] {
@@ -266,7 +245,7 @@ private:
              },
              focus},
             {23, [this] { return of(textIs(m_o.codmer, "s") && eq(m_o.tIndv, 1) && empty(m_o.tiptas)); },
-             fixed("Falta información de la emisión sobre el tipo de tasa ... Verifique"), focus},
+             fixedText("Falta información de la emisión sobre el tipo de tasa ... Verifique"), focus},
         };
     }
 
@@ -298,18 +277,19 @@ private:
             return true;
         const QStringList focus{QStringLiteral("NUMTIT")};
         const auto rated = [this] { return textIsNot(m_o.tiptas, "D"); };
-        return run({
+        return m_outcome.passes({
             {24, [this] { return of(textIsNot(side(), "C") && !empty(m_o.numtit) && tri(m_o.titleFieldEnabled)); },
-             fixed("Las características del título de referencia no han sido asignadas ...Presione <Enter> "), focus},
-            {25, [this] { return reloadTitle(); }, fixed("Título de referencia no encontrado ...Verifique"), focus},
+             fixedText("Las características del título de referencia no han sido asignadas ...Presione <Enter> "),
+             focus},
+            {25, [this] { return reloadTitle(); }, fixedText("Título de referencia no encontrado ...Verifique"), focus},
             {26, [this] { return of(tri(!m_o.titleMaturity.isValid())); },
-             fixed("Falta la fecha de vencimiento del título individual  ...Verifique"), focus},
+             fixedText("Falta la fecha de vencimiento del título individual  ...Verifique"), focus},
             {27, [this] { return of(!dateAfter(m_o.titleMaturity, m_o.today)); },
-             fixed("La fecha de vencimiento debe ser mayor a la fecha del sistema  ...Verifique"), focus},
+             fixedText("La fecha de vencimiento debe ser mayor a la fecha del sistema  ...Verifique"), focus},
             {28, [this, rated] { return of(missing(m_o.tasvig) && rated()); },
-             fixed("Falta ingresar la tasa vigente del título individual  ...Verifique"), focus},
+             fixedText("Falta ingresar la tasa vigente del título individual  ...Verifique"), focus},
             {29, [this, rated] { return of((textIs(m_o.period, "0") || empty(m_o.period)) && rated()); },
-             fixed("Falta ingresar el período de pago de intereses del título individual  ...Verifique"), focus},
+             fixedText("Falta ingresar el período de pago de intereses del título individual  ...Verifique"), focus},
             {30,
              [this, rated] {
                  if (rated() != Tri::True)
@@ -322,7 +302,7 @@ private:
                  }
                  return StepTest::Failed;
              },
-             fixed("Período de pago de intereses inválido  ...Verifique"), focus},
+             fixedText("Período de pago de intereses inválido  ...Verifique"), focus},
         });
     }
 
@@ -368,9 +348,9 @@ private:
         const QStringList focus{QStringLiteral("PLAORD")};
         const bool ranged = is(mode(), "N") || is(mode(), "R") || is(mode(), "P") || is(mode(), "C");
         const std::optional<TermRange> range = ranged ? rangeOf(m_ranges, mode()) : std::nullopt;
-        const bool passes = run({
+        const bool passes = m_outcome.passes({
             {33, [this] { return of(empty(m_o.plaord)); },
-             fixed("A la oferta le falta el plazo de liquidación ...Verifique"), focus},
+             fixedText("A la oferta le falta el plazo de liquidación ...Verifique"), focus},
             {34,
              [this, range] {
                  return of(tri(range.has_value()) &&
@@ -386,7 +366,7 @@ private:
         if (!passes)
             return false;
         if (is(m_o.codmer, "s") && m_o.plaord.toInt() != 0) {
-            return run({
+            return m_outcome.passes({
                 {35,
                  [this] {
                      int days = 0;
@@ -396,7 +376,7 @@ private:
                      }
                      return m_watched.failed() ? StepTest::Failed : StepTest::Refuses;
                  },
-                 fixed("No se puede obtener la fecha de liquidación ...Verifique"), focus},
+                 fixedText("No se puede obtener la fecha de liquidación ...Verifique"), focus},
                 {36,
                  [this] { return of(tri(m_maturityKnown) && tri(m_maturity.isValid() && m_maturity <= m_settlement)); },
                  [this] {
@@ -405,25 +385,25 @@ private:
                  },
                  focus},
                 {37, [this] { return amortisation(m_o.today); },
-                 fixed("El plazo de liquidación excede la fecha de la próxima amortización de la emisión "
-                       "...Verifique"),
+                 fixedText("El plazo de liquidación excede la fecha de la próxima amortización de la emisión "
+                           "...Verifique"),
                  focus},
             });
         }
-        return run({{38,
-                     [this] {
-                         const Tri exempt =
-                             eq(m_o.tIndv, 1) && textIsNot(m_o.orderAction, "C") && textIsNot(side(), "*");
-                         const Tri hoursMatter =
-                             eq(m_o.plaord, 0) &&
-                             ((textIsNot(side(), "V") && textIsNot(mode(), "N")) || (textIs(mode(), "N") && !exempt));
-                         if (hoursMatter != Tri::True)
-                             return StepTest::Passes;
-                         if (ValidaHorario(m_lookups.shared))
-                             return StepTest::Passes;
-                         return m_watched.failed() ? StepTest::Failed : StepTest::Refuses;
-                     },
-                     [] { return t0HoursText(); }, focus}});
+        return m_outcome.passes({{38,
+                                  [this] {
+                                      const Tri exempt =
+                                          eq(m_o.tIndv, 1) && textIsNot(m_o.orderAction, "C") && textIsNot(side(), "*");
+                                      const Tri hoursMatter =
+                                          eq(m_o.plaord, 0) && ((textIsNot(side(), "V") && textIsNot(mode(), "N")) ||
+                                                                (textIs(mode(), "N") && !exempt));
+                                      if (hoursMatter != Tri::True)
+                                          return StepTest::Passes;
+                                      if (ValidaHorario(m_lookups.shared))
+                                          return StepTest::Passes;
+                                      return m_watched.failed() ? StepTest::Failed : StepTest::Refuses;
+                                  },
+                                  [] { return t0HoursText(); }, focus}});
     }
 
     // ---- stage 6: the validity ----------------------------------------------------------------
@@ -432,38 +412,38 @@ private:
     {
         const QStringList focus{QStringLiteral("FECVEN")};
         const QDate &fecven = m_o.fecven;
-        const bool passes = run({
+        const bool passes = m_outcome.passes({
             {39, [fecven] { return of(tri(!fecven.isValid())); },
-             fixed("A la oferta le falta ingresar la fecha de vigencia  ...Verifique"), focus},
+             fixedText("A la oferta le falta ingresar la fecha de vigencia  ...Verifique"), focus},
             {40, [this, fecven] { return of(dateBefore(fecven, m_o.today)); },
-             fixed("La vigencia de la orden es inferior al dia de hoy  ...Verifique"), focus},
+             fixedText("La vigencia de la orden es inferior al dia de hoy  ...Verifique"), focus},
             {41,
              [this, fecven] {
                  return of((textIsNot(mode(), "N") || textIs(m_o.orderAction, "C")) && dateDiffers(fecven, m_o.today));
              },
-             fixed("La vigencia de la oferta deberia ser del dia ...Verifique"), focus},
+             fixedText("La vigencia de la oferta deberia ser del dia ...Verifique"), focus},
         });
         if (!passes || !is(mode(), "N") || is(m_o.orderAction, "C"))
             return passes;
         // The weekend by the day's number, whatever language the workstation names its days in.
-        if (!run({
+        if (!m_outcome.passes({
                 {42,
                  [this, fecven] {
                      const std::optional<bool> holiday = m_lookups.shared.holiday(fecven);
                      return !holiday ? StepTest::Failed : *holiday ? StepTest::Refuses : StepTest::Passes;
                  },
-                 fixed("La vigencia de la orden es día feriado ...Verifique"), focus},
+                 fixedText("La vigencia de la orden es día feriado ...Verifique"), focus},
                 {43, [fecven] { return of(tri(fecven.dayOfWeek() == Qt::Saturday)); },
-                 fixed("La vigencia de la orden es Sábado ...Verifique"), focus},
+                 fixedText("La vigencia de la orden es Sábado ...Verifique"), focus},
                 {44, [fecven] { return of(tri(fecven.dayOfWeek() == Qt::Sunday)); },
-                 fixed("La vigencia de la orden es Domingo ...Verifique"), focus},
+                 fixedText("La vigencia de la orden es Domingo ...Verifique"), focus},
             }))
             return false;
         if (!is(m_o.codmer, "s"))
             return true;
-        return run({
+        return m_outcome.passes({
             {45, [this] { return maximumValidity(); },
-             fixed("No se puede obtener la máxima vigencia permitida para el plazo de liquidación ...Verifique"),
+             fixedText("No se puede obtener la máxima vigencia permitida para el plazo de liquidación ...Verifique"),
              focus},
             {46, [this, fecven] { return of(tri(m_maturityKnown) && dateAfter(fecven, m_maximumValidity)); },
              [this] {
@@ -472,8 +452,8 @@ private:
              },
              focus},
             {47, [this, fecven] { return amortisation(fecven); },
-             fixed("La vigencia de la orden más el plazo de liquidación excede la fecha de la próxima "
-                   "amortización de la emisión ...Verifique"),
+             fixedText("La vigencia de la orden más el plazo de liquidación excede la fecha de la próxima "
+                       "amortización de la emisión ...Verifique"),
              focus},
         });
     }
@@ -499,7 +479,7 @@ private:
     {
         const QStringList focus{QStringLiteral("PRECIO")};
         return {
-            {48, [this] { return of(missing(m_o.precio)); }, fixed("A la oferta le falta el precio ...Verifique"),
+            {48, [this] { return of(missing(m_o.precio)); }, fixedText("A la oferta le falta el precio ...Verifique"),
              focus},
             {49,
              [this] {
@@ -546,12 +526,12 @@ private:
                              {QStringLiteral("VALNOM")}};
         };
         return {
-            {51, [this] { return of(missing(m_o.valnom)); }, fixed("A la oferta le falta el monto  ...Verifique"),
+            {51, [this] { return of(missing(m_o.valnom)); }, fixedText("A la oferta le falta el monto  ...Verifique"),
              focus},
             {52, [this, exempt] { return of(!exempt() && tri(!vaduru::Es_multiplo(m_o.valnom, m_o.mulneg))); },
-             fixed("El monto no es multiplo ...Verifique"), focus},
+             fixedText("El monto no es multiplo ...Verifique"), focus},
             {53, [this, exempt] { return of(!exempt() && ltValue(m_o.valnom, m_o.monmin)); },
-             fixed("El monto es menor al monto mínimo ...Verifique"), focus},
+             fixedText("El monto es menor al monto mínimo ...Verifique"), focus},
             minimum(54),
             minimum(55),
             minimum(56),
@@ -572,39 +552,39 @@ private:
         const auto allOrNothing = [this] { return eq(m_form.tnOrd, 1) || eq(m_form.tnOrc, 1); };
         return {
             {57, [this, agreedSale] { return of(agreedSale() && empty(m_form.codccp)); },
-             fixed("A la oferta le falta ingresar la Casa Corredora Contraparte ...Verifique"), focus},
+             fixedText("A la oferta le falta ingresar la Casa Corredora Contraparte ...Verifique"), focus},
             {58, [this, agreedSale] { return of(agreedSale() && tri(m_form.codccp == m_o.codccm)); },
-             fixed("No se permite colocar la casa que vende como contraparte ...Verifique"), focus},
+             fixedText("No se permite colocar la casa que vende como contraparte ...Verifique"), focus},
             {59,
              [this] {
                  if (((textIs(mode(), "R") || textIs(mode(), "P")) && !empty(m_form.codccp)) != Tri::True)
                      return StepTest::Passes;
                  return answerOf(SelectCasa(m_lookups.connection, m_form.codccp), Found::No);
              },
-             fixed("Código de casa corredora de la contraparte no encontrado ...Verifique"), focus},
+             fixedText("Código de casa corredora de la contraparte no encontrado ...Verifique"), focus},
             {60,
              [this] { return of(eq(m_form.opInt, 1) && textIsNot(side(), "C") && missing(m_form.numref)); },
-             fixed("Debe ingresar el número de referencia de la operación internacional ...Verifique"),
+             fixedText("Debe ingresar el número de referencia de la operación internacional ...Verifique"),
              {QStringLiteral("NUMREF")}},
             {61,
              [this, allOrNothing] {
                  return of(textIs(m_form.parTN, "N") && textIsNot(m_o.orderAction, "M") && allOrNothing());
              },
-             fixed("La condición todo o nada ha sido deshabilitada por el administrador ...Verifique"), kText1,
+             fixedText("La condición todo o nada ha sido deshabilitada por el administrador ...Verifique"), kText1,
              FocusRule::Only},
             {62,
              [this, allOrNothing] {
                  return of(allOrNothing() && (textIsNot(mode(), "N") || (eq(m_o.tIndv, 1) && eq(m_o.noMul, 1))));
              },
-             fixed("La condición todo o nada solo aplica a la modalidad normal y no se permite para los titulos "
-                   "individuales sin minimo ni multiplo ...Verifique"),
+             fixedText("La condición todo o nada solo aplica a la modalidad normal y no se permite para los titulos "
+                       "individuales sin minimo ni multiplo ...Verifique"),
              kText1, FocusRule::Only},
             {63,
              [this] {
                  return of(textIs(mode(), "N") && textIs(side(), "*") && eq(m_form.tnOrd, 1) && eq(m_form.tnOrc, 1));
              },
-             fixed("La condición todo o nada en una operación cruzada solo se puede aplicar a la compra o a la "
-                   "venta pero no a ambas ...Verifique"),
+             fixedText("La condición todo o nada en una operación cruzada solo se puede aplicar a la compra o a la "
+                       "venta pero no a ambas ...Verifique"),
              kText1, FocusRule::Only},
         };
     }
@@ -628,15 +608,15 @@ private:
         const SideFields &own = m_form.seller;
         const QString word = is(side(), "C") ? QStringLiteral("Compra") : QStringLiteral("Vende");
         // The client code begins with the signed-on house.
-        if (!run(dealingSellerClientSteps(64, m_clients, own, word, m_o.rights.negAfp, m_form.house)))
+        if (!m_outcome.passes(dealingSellerClientSteps(64, m_clients, own, word, m_o.rights.negAfp, m_form.house)))
             return false;
         const std::optional<bool> unregistered = withoutAccount(own);
         if (!unregistered)
-            return failedAt(70);
+            return m_outcome.failedAt(70);
         if (*unregistered)
             return true;
         const DealingAccount account{m_o.codccm, m_form.house, is(m_form.operatorType, "L"), is(m_form.modulo, "O")};
-        return run(dealingSellerAccountSteps(70, m_clients, own, word, account));
+        return m_outcome.passes(dealingSellerAccountSteps(70, m_clients, own, word, account));
     }
 
     bool buyerSide()
@@ -647,29 +627,30 @@ private:
         const SideWord crossBuyer = SideWord::buyerOfCross();
         const QStringList sectorFocus{QStringLiteral("CODSE1"), QStringLiteral("CODCLC")};
         const QStringList clientFocus{QStringLiteral("CODCLC")};
-        const bool passes = run(dealingBuyerSectorSteps(80, m_clients, buyer, m_o.rights.negAfp) +
-                                QList<CheckStep>{
-                                    ownAccountAgainstPortfolio(83, m_form.seller, buyer, sectorFocus),
-                                    sixDigits(84, buyer, crossBuyer, clientFocus),
-                                    housePrefix(85, buyer, m_form.house, crossBuyer, clientFocus),
-                                });
+        const bool passes = m_outcome.passes(dealingBuyerSectorSteps(80, m_clients, buyer, m_o.rights.negAfp) +
+                                             QList<CheckStep>{
+                                                 ownAccountAgainstPortfolio(83, m_form.seller, buyer, sectorFocus),
+                                                 sixDigits(84, buyer, crossBuyer, clientFocus),
+                                                 housePrefix(85, buyer, m_form.house, crossBuyer, clientFocus),
+                                             });
         if (!passes)
             return false;
         const std::optional<bool> unregistered = withoutAccount(buyer);
         if (!unregistered)
-            return failedAt(86);
+            return m_outcome.failedAt(86);
         if (*unregistered)
             return true;
         const QStringList typeFocus{QStringLiteral("CTATCC"), QStringLiteral("CODCLC")};
-        return run(QList<CheckStep>{sectorMissing(86, buyer, QStringLiteral("compra"), sectorFocus)} +
-                   accountPartSteps(87, buyer, crossBuyer, Side::Buyer, true) +
-                   QList<CheckStep>{
-                       registeredAccount(90, m_clients, buyer, crossBuyer, UnknownClient::Passes, clientFocus),
-                       housePart(91, buyer, m_o.codccm, is(m_form.operatorType, "L"), clientFocus),
-                       fundClientPart(92, buyer, m_form.house, is(m_form.modulo, "O"), clientFocus),
-                       typeAgainstSector(93, buyer, true, crossBuyer, typeFocus),
-                   } +
-                   fundTypes(94, buyer, m_form.house, typeFocus));
+        return m_outcome.passes(
+            QList<CheckStep>{sectorMissing(86, buyer, QStringLiteral("compra"), sectorFocus)} +
+            accountPartSteps(87, buyer, crossBuyer, Side::Buyer, true) +
+            QList<CheckStep>{
+                registeredAccount(90, m_clients, buyer, crossBuyer, UnknownClient::Passes, clientFocus),
+                housePart(91, buyer, m_o.codccm, is(m_form.operatorType, "L"), clientFocus),
+                fundClientPart(92, buyer, m_form.house, is(m_form.modulo, "O"), clientFocus),
+                typeAgainstSector(93, buyer, true, crossBuyer, typeFocus),
+            } +
+            fundTypes(94, buyer, m_form.house, typeFocus));
     }
 
     // ---- stage 12: the modification that changes nothing --------------------------------------

@@ -65,9 +65,7 @@ struct SecondaryCheckEffects {
     std::optional<QString> valtra;
 };
 
-struct SecondaryCheckOutcome {
-    CheckVerdict verdict = CheckVerdict::Send;
-    CheckRefusal refusal;
+struct SecondaryCheckOutcome : CheckAnswer {
     SecondaryCheckEffects effects;
 };
 

@@ -143,7 +143,7 @@ SecondaryOrder Builder::build()
         else
             putNormalModality();
     }
-    if (order.refusal.isEmpty()) {
+    if (!order.refusal) {
         const QString overlong = w.overlongField();
         if (!overlong.isEmpty())
             order.refusal = overlongValueText(fieldCaption(overlong));

@@ -33,8 +33,8 @@ struct SecondaryOrderFields {
 struct SecondaryOrder {
     RegistroOrden record;
     QString TextoEvento;
-    QString TextoReferencia; // " No " + order number + " del " + order date, where the path names one
-    QString refusal;         // not empty: the order cannot go as it is, and this says why
+    QString TextoReferencia;        // " No " + order number + " del " + order date, where the path names one
+    std::optional<QString> refusal; // the order cannot go as it is, and this says why
 };
 
 SecondaryOrder secondaryOrderRecord(const SecondaryOrderFields &fields);

@@ -5,6 +5,7 @@
 #include "platform/base/messagebox.h"
 
 #include <cmath>
+#include <stdexcept>
 
 #include <QWidget>
 
@@ -15,32 +16,57 @@ QString unchangedModificationText()
     return QStringLiteral("La oferta mantiene los valores originales");
 }
 
-bool runCheckSteps(const QList<CheckStep> &steps, CheckRefusal &refusal)
+bool CheckAnswer::passes(const QList<CheckStep> &steps)
 {
     for (const CheckStep &step : steps) {
         switch (step.test()) {
         case StepTest::Passes: continue;
-        case StepTest::Refuses: refusal = {step.number, step.message(), step.focus, step.rule}; return false;
-        case StepTest::Failed: refusal = {step.number, QString(), {}, FocusRule::IfEnabled}; return false;
+        case StepTest::Refuses:
+            verdict = CheckVerdict::Refused;
+            refusal = {step.number, step.message(), step.focus, step.rule};
+            return false;
+        case StepTest::Failed: return failedAt(step.number);
         }
     }
     return true;
 }
 
+bool CheckAnswer::failedAt(int number)
+{
+    verdict = CheckVerdict::Refused;
+    refusal = {number, QString(), {}, FocusRule::IfEnabled};
+    return false;
+}
+
+namespace {
+
+// The window's control that a refusal names for the focus. A name that matches none is a fault
+// of the rule that gave it (a control renamed, say), not a field to pass over.
+QWidget *controlNamed(const QWidget *window, const QString &name)
+{
+    QWidget *control = name.isEmpty() ? nullptr : window->findChild<QWidget *>(name);
+    if (!control)
+        throw std::out_of_range("the window has no control named \"" + name.toStdString() +
+                                "\" to take a refusal's focus");
+    return control;
+}
+
+} // namespace
+
 void focusAfterCheck(const QWidget *window, QWidget *sink, const Refusal &refusal)
 {
-    const auto named = [window](const QString &name) {
-        return name == QLatin1String("Text1") ? nullptr : window->findChild<QWidget *>(name);
-    };
+    // The focus sink's own name stands for the sink, which the first rule falls back on anyway.
+    const auto isSink = [sink](const QString &name) { return name == sink->objectName(); };
     if (refusal.rule == FocusRule::Only) {
-        QWidget *field = refusal.focus.value(0) == QLatin1String("Text1") ? sink : named(refusal.focus.value(0));
-        if (field)
-            field->setFocus();
+        const QString name = refusal.focus.value(0);
+        (isSink(name) ? sink : controlNamed(window, name))->setFocus();
         return;
     }
     for (const QString &name : refusal.focus) {
-        QWidget *field = named(name);
-        if (field && field->isEnabled() && field->isVisible()) {
+        if (isSink(name))
+            continue;
+        QWidget *field = controlNamed(window, name);
+        if (field->isEnabled() && field->isVisible()) {
             field->setFocus();
             return;
         }
@@ -122,9 +148,19 @@ StepTest answerOf(Found answer, Found refusesOn)
     return refusesWhen(answer == refusesOn);
 }
 
+StepTest answered(const std::optional<bool> &refuses)
+{
+    return !refuses ? StepTest::Failed : refusesWhen(*refuses);
+}
+
 std::function<QString()> fixedText(const QString &message)
 {
     return [message] { return message; };
+}
+
+std::function<QString()> fixedText(const char *message)
+{
+    return fixedText(QString::fromUtf8(message));
 }
 
 CheckStep sectorMissing(int number, const SideFields &side, const QString &word, QStringList focus)

@@ -20,7 +20,8 @@ namespace orderrules {
 using vaduru::FocusRule;
 
 // A whole-order check's refusal: the value of its field stays and the focus goes as the rule says.
-// An empty message: a look-up failed and its failure has been reported already.
+// Its message, as any refusal's (core/refusal.h): empty when nothing more is to be said, here
+// because a look-up failed and its failure has been reported already.
 struct CheckRefusal : Refusal {
     int check = 0; // the number of the check that failed; 0 the session and rights re-check
 
@@ -52,9 +53,20 @@ struct CheckStep {
     FocusRule rule = FocusRule::FirstEnabled;
 };
 
-// Runs the rows in their order and stops at the first that does not pass: true when every row
-// passed; otherwise the refusal of that row (with no message when its look-up failed).
-bool runCheckSteps(const QList<CheckStep> &steps, CheckRefusal &refusal);
+// What a whole-order check answers, kept as its tables of steps run one after the other; each
+// window's outcome adds what the check leaves in the window on its way.
+struct CheckAnswer {
+    CheckVerdict verdict = CheckVerdict::Send;
+    CheckRefusal refusal;
+
+    // Runs one table's rows in their order and stops at the first that does not pass: true when
+    // every row passed; otherwise the check is refused with that row's refusal (with no message
+    // when its look-up failed).
+    bool passes(const QList<CheckStep> &steps);
+    // A look-up the check makes between its tables failed and was reported where it failed: the
+    // check ends there, refused under that number with no second message.
+    bool failedAt(int number);
+};
 
 // The message of the unchanged modification.
 QString unchangedModificationText();
@@ -133,7 +145,10 @@ std::optional<std::pair<int, QString>> fundAccountType(const QString &sector, co
 // a failed look-up ends the check unanswered); a message that is composed once.
 StepTest refusesWhen(bool refused);
 StepTest answerOf(Found answer, Found refusesOn);
+// A look-up that answers whether the step refuses; none: it failed.
+StepTest answered(const std::optional<bool> &refuses);
 std::function<QString()> fixedText(const QString &message);
+std::function<QString()> fixedText(const char *message); // UTF-8
 
 // ---- the steps of an order's side -----------------------------------------------------------
 // Each builds one step of a window's side check, with the window's number and focus for it. The

@@ -120,7 +120,7 @@ public:
     virtual std::optional<bool> amortisationWithin(const QString &key, int term, const QDate &today) = 0;
 };
 
-// A field rule's refusal. An empty message refuses silently (the focus stays, nothing is shown).
+// A field rule's refusal (core/refusal.h): an empty message shows nothing, and the focus stays.
 using vaduru::OnRefusal;
 using vaduru::Refusal;
 

@@ -7,12 +7,12 @@
 
 namespace vaduru {
 
-OrderSending sendOrderRecord(const QString &origin, const RegistroOrden &record, const QString &refusal,
+OrderSending sendOrderRecord(const QString &origin, const RegistroOrden &record, const std::optional<QString> &refusal,
                              const QString &eventText, const QString &reference)
 {
     OrderSending sending;
-    if (!refusal.isEmpty()) {
-        ui::messageBox(refusal, ui::Buttons::Ok);
+    if (refusal) {
+        ui::messageBox(*refusal, ui::Buttons::Ok);
         return sending;
     }
     sending.reply = callMessaging(origin, [&] { return enviar_orden(record, gIpServidor, gPuerto1, 1); });

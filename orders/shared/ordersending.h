@@ -19,7 +19,8 @@ struct OrderSending {
     bool accepted = false;       // the server's 1: the window closes
 };
 
-OrderSending sendOrderRecord(const QString &origin, const RegistroOrden &record, const QString &refusal,
+// refusal: why the order cannot go as it is (shown, and nothing is sent); none: it goes.
+OrderSending sendOrderRecord(const QString &origin, const RegistroOrden &record, const std::optional<QString> &refusal,
                              const QString &eventText, const QString &reference);
 
 } // namespace vaduru

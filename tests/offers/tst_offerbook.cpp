@@ -687,12 +687,11 @@ void TestOfferBook::keysAndCommands()
 {
     int transfers = 0;
     // The transfer counted in place of running it.
-    const vaduru::StandIns countedTransfer = vaduru::StandIns().steps([&](const QString &step) -> std::optional<bool> {
-        if (step != u"Traslado"_s)
-            return std::nullopt;
-        ++transfers;
-        return true;
-    });
+    const vaduru::StandIns countedTransfer =
+        vaduru::StandIns().steps({{QString::fromLatin1(FrmObrix120000::kTransferStep), [&] {
+                                       ++transfers;
+                                       return true;
+                                   }}});
     // Read-only on plain buy offers: F5 reloads.
     FrmObrix120000 *window = open(Level());
     window->setStandIns(countedTransfer);

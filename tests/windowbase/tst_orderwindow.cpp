@@ -3,6 +3,8 @@
 
 #include "tests/session/signedonuser.h"
 
+#include "orders/shared/ordercheck.h"
+#include "platform/ui/inputfields.h"
 #include "platform/ui/windowregistry.h"
 #include "windowbase/orderwindow.h"
 
@@ -37,6 +39,9 @@ public:
         });
         routeKeys(actions);
     }
+
+    using OrderWindow::bindRule;
+    using OrderWindow::runRule;
 
     QList<ActivationCheck> checks;
     bool stopBeforeChecks = false;
@@ -78,6 +83,8 @@ private slots:
     void failedConnectionClosesAfterOneMessage();
     void focusSinkPassesTheFocusOn();
     void keyActsOnceFromTheTable();
+    void stepsAreBoundByNamesThatExist();
+    void refusalFocusNamesAControl();
 };
 
 void TestOrderWindowBase::firstActivationRunsTheChecksInOrderOnce_data()
@@ -167,6 +174,55 @@ void TestOrderWindowBase::keyActsOnceFromTheTable()
     QTest::keyClick(window->first, Qt::Key_F12);
     QTRY_VERIFY(window.isNull());
     QCOMPARE(seen.count(QStringLiteral("close")), 1);
+}
+
+// A rule or a stand-in bound by a name that matches nothing (a control renamed) fails at once
+// instead of leaving the rule or the test unhooked.
+void TestOrderWindowBase::stepsAreBoundByNamesThatExist()
+{
+    QList<QString> seen;
+    TestOrderWindow window(&seen);
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    auto *rated = new ui::TextField(&window);
+    rated->setObjectName(QStringLiteral("RATED"));
+    int runs = 0;
+    window.bindRule(rated, [&runs] { return ++runs > 0; });
+    QVERIFY(window.runRule(QStringLiteral("RATED")));
+    QCOMPARE(runs, 1);
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, window.runRule(QStringLiteral("RATE")));
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, window.bindRule(rated, [] { return true; }));
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, window.bindRule(new ui::TextField(&window), [] { return true; }));
+
+    window.setStandIns(StandIns().steps({{QStringLiteral("RATED"), [] { return false; }},
+                                         {QString::fromLatin1(kWholeOrderCheck), [] { return true; }}}));
+    QVERIFY(!window.runRule(QStringLiteral("RATED")));
+    // A stand-in for a step the window lacks is refused whole; the stand-ins given before stay.
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                             window.setStandIns(StandIns().steps({{QStringLiteral("RATE"), [] { return true; }}})));
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                             window.setStandIns(StandIns().steps({{QStringLiteral("first"), [] { return true; }}})));
+    QVERIFY(!window.runRule(QStringLiteral("RATED")));
+    QCOMPARE(runs, 1);
+}
+
+// A refusal's focus goes to the controls it names; a name that matches none is the rule's fault
+// and is reported, not passed over to the next name or the focus sink.
+void TestOrderWindowBase::refusalFocusNamesAControl()
+{
+    SignedOnUser user;
+    QList<QString> seen;
+    TestOrderWindow window(&seen);
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.first->setEnabled(false);
+    orderrules::CheckRefusal refusal(1, QString(), {QStringLiteral("first"), QStringLiteral("second")});
+    orderrules::focusAfterCheck(&window, window.Text1, refusal);
+    QTRY_COMPARE(QApplication::focusWidget(), window.second);
+    refusal.focus = QStringList{QStringLiteral("firts"), QStringLiteral("second")};
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, orderrules::focusAfterCheck(&window, window.Text1, refusal));
+    refusal.rule = vaduru::FocusRule::Only;
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, orderrules::focusAfterCheck(&window, window.Text1, refusal));
 }
 
 QTEST_MAIN(TestOrderWindowBase)

@@ -47,11 +47,8 @@ inline bool shownState(const QWidget *control)
 // whole-order check has tests of its own; these test the sending that follows it.
 inline vaduru::StandIns primedValuesStand(const FrmOBRIX110100 *window)
 {
-    const vaduru::StandIns::Steps house = [window](const QString &step) -> std::optional<bool> {
-        if (step != u"CODCCM")
-            return std::nullopt;
-        return !window->CODCCM->text().isEmpty();
-    };
+    const vaduru::StandIns::Steps house =
+        standingIn(QStringLiteral("CODCCM"), [window] { return !window->CODCCM->text().isEmpty(); });
     return vaduru::StandIns().steps(house).stepsFirst(
         passing({QStringLiteral("CODMIE"), QStringLiteral("VALORX"), QStringLiteral("PLAORD"), QStringLiteral("PRECIO"),
                  QStringLiteral("VALNOM"), QString::fromLatin1(vaduru::kWholeOrderCheck)}));

@@ -121,11 +121,8 @@ void TestPrimaryFieldRules::refusedIssueKeepsTheFocus()
 // The issue rule fails on the way (a look-up's row short of a column, say).
 static vaduru::StandIns failingIssueRule(const FrmOBRIX110100 *window)
 {
-    return testing::primedValuesStand(window).stepsFirst([](const QString &step) -> std::optional<bool> {
-        if (step == u"VALORX")
-            throw ui::Failure(3265, QStringLiteral("Item cannot be found"));
-        return std::nullopt;
-    });
+    return testing::primedValuesStand(window).stepsFirst(testing::standingIn(
+        QStringLiteral("VALORX"), []() -> bool { throw ui::Failure(3265, QStringLiteral("Item cannot be found")); }));
 }
 
 // An error inside a field rule goes to the error routine under the window's caption, like an

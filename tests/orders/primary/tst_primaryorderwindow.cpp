@@ -54,9 +54,10 @@ struct ScriptedRules {
     }
     static vaduru::StandIns standIns(const FrmOBRIX110100 *)
     {
-        vaduru::StandIns scripted;
-        scripted.steps(&rule);
-        return scripted;
+        vaduru::StandIns::Steps steps;
+        for (const char *step : {"CODCCM", "CODMIE", "VALORX", "PLAORD", "PRECIO", "VALNOM"})
+            steps.insert(QString::fromLatin1(step), [name = QString::fromLatin1(step)] { return *rule(name); });
+        return vaduru::StandIns().steps(steps);
     }
 };
 

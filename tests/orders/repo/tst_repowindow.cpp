@@ -92,18 +92,12 @@ public:
     // the terms and the sides' rules let every value stand.
     vaduru::StandIns::Steps recordedRules()
     {
-        const vaduru::StandIns::Steps standing =
-            passing({u"PLALIQ"_s, u"PLAORD"_s, u"CODCLI"_s, u"CODCLC"_s, u"CODSEC"_s, u"CODSE1"_s, u"CTACLI"_s,
-                     u"CTACLC"_s, u"CTATCU"_s, u"CTATCC"_s});
-        return [this, standing](const QString &step) -> std::optional<bool> {
-            if (step == u"VALORX")
-                return ran("VALORX", issuePasses);
-            if (step == u"NUMTIT")
-                return ran("NUMTIT", titlePasses);
-            if (step == QLatin1String(vaduru::kWholeOrderCheck))
-                return ran("whole", true);
-            return standing(step);
-        };
+        vaduru::StandIns::Steps steps = passing({u"PLALIQ"_s, u"PLAORD"_s, u"CODCLI"_s, u"CODCLC"_s, u"CODSEC"_s,
+                                                 u"CODSE1"_s, u"CTACLI"_s, u"CTACLC"_s, u"CTATCU"_s, u"CTATCC"_s});
+        steps.insert(u"VALORX"_s, [this] { return ran("VALORX", issuePasses); });
+        steps.insert(u"NUMTIT"_s, [this] { return ran("NUMTIT", titlePasses); });
+        steps.insert(QString::fromLatin1(vaduru::kWholeOrderCheck), [this] { return ran("whole", true); });
+        return steps;
     }
 
     bool ran(const char *rule, bool passes)

@@ -51,21 +51,16 @@ private:
 // are the window's own.
 inline vaduru::StandIns::Steps passing(const QStringList &rules)
 {
-    return [rules](const QString &step) -> std::optional<bool> {
-        if (rules.contains(step))
-            return true;
-        return std::nullopt;
-    };
+    vaduru::StandIns::Steps steps;
+    for (const QString &rule : rules)
+        steps.insert(rule, [] { return true; });
+    return steps;
 }
 
 // One rule's stand-in: the step named runs the test's own in place of the window's.
 inline vaduru::StandIns::Steps standingIn(const QString &rule, std::function<bool()> standIn)
 {
-    return [rule, standIn = std::move(standIn)](const QString &step) -> std::optional<bool> {
-        if (step == rule)
-            return standIn();
-        return std::nullopt;
-    };
+    return {{rule, std::move(standIn)}};
 }
 
 // Waits until a shown order window has run its first activation, or that activation closed it.
