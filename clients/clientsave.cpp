@@ -128,9 +128,7 @@ std::optional<SaveOutcome> checkNewClient(WindowConnection &connection, const Cl
         return refused(QStringLiteral("No ha definido el sector del cliente ...Verifique"), FocusTarget::Sector);
     if (entry.accounts.isEmpty())
         return refused(QStringLiteral("El cliente no tiene cuenta asociada ...Verifique"), FocusTarget::AccountField);
-    if (const auto refusal = rules::clientCodeLength(entry.codcli))
-        return refused(*refusal, FocusTarget::ClientCode);
-    if (const auto refusal = rules::clientCodePrefix(entry.codcli, context.house))
+    if (const auto refusal = rules::clientCodeRule(entry.codcli, context.house))
         return refused(*refusal, FocusTarget::ClientCode);
     const auto taken = hasRow(connection, clientqueries::clientOfHouse(context.house, entry.codcli));
     if (!taken)

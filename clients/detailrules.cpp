@@ -1,6 +1,7 @@
 #include "clients/detailrules.h"
 
 #include "clients/clientdata.h"
+#include "core/clientrules.h"
 #include "orders/shared/siderules.h"
 
 namespace vaduru::clients::detailrules {
@@ -22,15 +23,13 @@ QString endsWith(const QString &type)
 
 } // namespace
 
-Refusal clientCodeLength(const QString &codcli)
+Refusal clientCodeRule(const QString &codcli, const QString &house)
 {
     if (codcli.size() != 6)
         return QStringLiteral("El código de cliente debe ser de 6 caracteres ...Verifique");
-    return std::nullopt;
-}
-
-Refusal clientCodePrefix(const QString &codcli, const QString &house)
-{
+    // Six characters that are not all digits: the order windows' own refusal.
+    if (const auto refusal = clientrules::clientCodeLength(codcli))
+        return refusal->message;
     if (codcli.left(2) != house)
         return QStringLiteral("El código de cliente debe de iniciar con ") + house + QStringLiteral(" ...Verifique");
     return std::nullopt;

@@ -14,9 +14,9 @@ namespace vaduru::clients::detailrules {
 
 using Refusal = std::optional<QString>;
 
-// The client code: six characters, the house's two first, not yet a client of the house.
-Refusal clientCodeLength(const QString &codcli);
-Refusal clientCodePrefix(const QString &codcli, const QString &house);
+// The client code: six digits, the house's two first, as every order window takes it (a code no
+// order can use is not saved), and not yet a client of the house.
+Refusal clientCodeRule(const QString &codcli, const QString &house);
 QString clientCodeTakenText();
 
 // A house without the AFP-and-fund enablement ("N") takes no AFP ("04") and no fund client.

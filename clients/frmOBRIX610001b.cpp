@@ -294,9 +294,7 @@ bool frmOBRIX610001b::leaveClientCode()
     const QString codcli = TDBCtaCli->text();
     if (codcli.isEmpty())
         return true;
-    if (const auto refusal = rules::clientCodeLength(codcli))
-        return refuse(TDBCtaCli, *refusal);
-    if (const auto refusal = rules::clientCodePrefix(codcli, gCasa))
+    if (const auto refusal = rules::clientCodeRule(codcli, gCasa))
         return refuse(TDBCtaCli, *refusal);
     const auto query = clientqueries::clientOfHouse(gCasa, codcli);
     db::Recordset rows;
