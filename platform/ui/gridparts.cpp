@@ -616,6 +616,7 @@ QWidget *CellDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
     if (m_model->isNumericColumn(field)) {
         auto *number = new NumberField(parent);
         number->setDisplayFormat(m_model->column(field).format);
+        number->setCaption(m_model->column(field).caption.trimmed()); // its refusals name the column
         editor = number;
     } else {
         editor = new TextField(parent);

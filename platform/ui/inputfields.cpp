@@ -212,23 +212,30 @@ QString boundText(const NumberField &field, double bound)
     return format.isEmpty() ? QString::number(bound, 'f', allowedDecimals(field)) : formatNumber(bound, format);
 }
 
-// The label beside a field: on its row, to its left, the nearest one.
+// The label the operator reads as the field's: on its row, the nearest one to its left; else the
+// one just above it.
 QString labelBeside(const QWidget &field)
 {
     const QWidget *parent = field.parentWidget();
     if (!parent)
         return {};
     const QRect place = field.geometry();
-    const QLabel *nearest = nullptr;
+    const QLabel *left = nullptr;
+    const QLabel *above = nullptr;
     for (const QLabel *label : parent->findChildren<QLabel *>(Qt::FindDirectChildrenOnly)) {
+        if (label->isHidden() || label->text().trimmed().isEmpty())
+            continue;
         const QRect at = label->geometry();
         const bool onRow = at.top() <= place.center().y() && place.center().y() <= at.bottom();
-        if (label->isHidden() || label->text().trimmed().isEmpty() || !onRow || at.left() >= place.left())
-            continue;
-        if (!nearest || at.left() > nearest->geometry().left())
-            nearest = label;
+        if (onRow && at.left() < place.left() && (!left || at.left() > left->geometry().left()))
+            left = label;
+        const bool overColumn = at.left() <= place.center().x() && place.center().x() <= at.right();
+        const bool justAbove = at.bottom() < place.top() && place.top() - at.bottom() <= place.height();
+        if (overColumn && justAbove && (!above || at.bottom() > above->geometry().bottom()))
+            above = label;
     }
-    return nearest ? nearest->text().trimmed() : QString();
+    const QLabel *label = left ? left : above;
+    return label ? label->text().trimmed() : QString();
 }
 
 } // namespace
@@ -286,7 +293,11 @@ void NumberField::takeOperatorEdit(const std::function<void()> &edit)
     edit();
     m_operatorEdit = false;
     const QString refusal = std::exchange(m_refusal, QString());
-    if (!refusal.isEmpty())
+    if (refusal.isEmpty())
+        return;
+    if (m_teller)
+        m_teller(refusal);
+    else
         messageBox(refusal, Buttons::Ok);
 }
 

@@ -121,9 +121,14 @@ public:
     void setMinValue(double value);
 
     // The field's name in its refusals. Empty: the text of the label the operator reads beside
-    // it (the nearest one to its left on its row), else its object name.
+    // it (the nearest one to its left on its row, else the one just above it), else its object
+    // name.
     void setCaption(const QString &caption) { m_caption = caption; }
     QString caption() const;
+
+    // Where the field's refusals are said: a message box unless the window has a place of its
+    // own for them (a message line).
+    void setRefusalTeller(std::function<void(const QString &)> teller) { m_teller = std::move(teller); }
 
     // Why the operator's text is refused, or empty when the field holds it. Plain text that is
     // no number at all is refused with no message (the keystroke is only not taken).
@@ -146,6 +151,7 @@ private:
 
     QVariant m_value;
     QString m_caption;
+    std::function<void(const QString &)> m_teller;
     bool m_operatorEdit = false;
     QString m_refusal;
     QString m_displayFormat;
