@@ -60,6 +60,9 @@ void FrmObrix230000::connectEntryFields()
     POSPUJ->setMaxValue(99);
     POSPUJ->setEditFormat(QStringLiteral("#0"));
     POSPUJ->setDisplayFormat(QStringLiteral("#0"));
+    // What an entry field does not take is said in the message line, as the window's refusals are.
+    for (ui::NumberField *field : {MONPAR, POSAPE, POSPUJ})
+        field->setRefusalTeller([this](const QString &refusal) { logPuja(refusal); });
     // A refusal keeps the focus in its field; an error inside a check lets it go, reported.
     bindCheck(this, MONPAR, [this] { return MONPAR_Validate(); });
     bindCheck(this, POSAPE, [this] { return POSAPE_Validate(); });

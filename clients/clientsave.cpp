@@ -63,21 +63,21 @@ struct AccountChecks {
     QString accountsText;
 };
 
-std::optional<QString> accountRowRefusal(const AccountRow &row, const ClientEntry &entry, const SaveContext &context)
+std::optional<Refusal> accountRowRefusal(const AccountRow &row, const ClientEntry &entry, const SaveContext &context)
 {
     const QString &sector = entry.sector;
     const QString prefix = QStringLiteral("La cuenta ") + row.text;
     if (row.ctatcu.isEmpty() || row.ctacod.isEmpty() || row.ctacli.isEmpty())
-        return prefix + QStringLiteral(" está incompleta ...Verifique");
+        return Refusal{prefix + QStringLiteral(" está incompleta ...Verifique")};
     // The client part the sector demands, by the order windows' rule; the save names the account.
     if (orderrules::validateAccountClient(sector, row.ctacli, context.house))
-        return prefix + QStringLiteral(" debe de iniciar con ") + context.house +
-               (orderrules::isFundSector(sector) ? QStringLiteral(", 1304, 1305 o 1306 ...Verifique")
-                                                 : QStringLiteral(" ...Verifique"));
+        return Refusal{prefix + QStringLiteral(" debe de iniciar con ") + context.house +
+                       (orderrules::isFundSector(sector) ? QStringLiteral(", 1304, 1305 o 1306 ...Verifique")
+                                                         : QStringLiteral(" ...Verifique"))};
     if (sector.startsWith(QLatin1Char('3')) && row.ctatcu != QLatin1String("03"))
-        return prefix + QStringLiteral(" debe de finalizar con 03 ...Verifique");
+        return Refusal{prefix + QStringLiteral(" debe de finalizar con 03 ...Verifique")};
     if ((sector == QLatin1String("01") || sector == QLatin1String("02")) && row.ctatcu != sector)
-        return prefix + QStringLiteral(" debe de finalizar con ") + sector + QStringLiteral(" ...Verifique");
+        return Refusal{prefix + QStringLiteral(" debe de finalizar con ") + sector + QStringLiteral(" ...Verifique")};
     return std::nullopt;
 }
 
@@ -91,7 +91,7 @@ AccountChecks checkAccounts(WindowConnection &connection, const ClientEntry &ent
         hasDefault = hasDefault || row.isDefault();
         if (local) {
             if (const auto refusal = accountRowRefusal(row, entry, context)) {
-                checks.stop = refused(*refusal, FocusTarget::AccountField);
+                checks.stop = refused(refusal->message, FocusTarget::AccountField);
                 return checks;
             }
             const QString owner = entry.newClient ? QString() : entry.codcli;
@@ -128,10 +128,8 @@ std::optional<SaveOutcome> checkNewClient(WindowConnection &connection, const Cl
         return refused(QStringLiteral("No ha definido el sector del cliente ...Verifique"), FocusTarget::Sector);
     if (entry.accounts.isEmpty())
         return refused(QStringLiteral("El cliente no tiene cuenta asociada ...Verifique"), FocusTarget::AccountField);
-    if (const auto refusal = rules::clientCodeLength(entry.codcli))
-        return refused(*refusal, FocusTarget::ClientCode);
-    if (const auto refusal = rules::clientCodePrefix(entry.codcli, context.house))
-        return refused(*refusal, FocusTarget::ClientCode);
+    if (const auto refusal = rules::clientCodeRule(entry.codcli, context.house))
+        return refused(refusal->message, FocusTarget::ClientCode);
     const auto taken = hasRow(connection, clientqueries::clientOfHouse(context.house, entry.codcli));
     if (!taken)
         return checkFailed();

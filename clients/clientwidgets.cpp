@@ -34,6 +34,8 @@ QList<ui::NumberField *> createCommissionFields(QWidget *parent, int left, int t
         field->setEditFormat(editable ? QStringLiteral("###0.######") : QStringLiteral("###0.000000"));
         field->setReadOnly(!editable);
         if (editable) {
+            // A commission is no negative and no larger than four whole digits; what the
+            // operator types beyond that is refused at once, naming the commission.
             field->setMinValue(0);
             field->setMaxValue(9999.999999);
             // The save writes what the field shows: an emptied commission is 0, and shows so.
@@ -52,6 +54,8 @@ QList<ui::NumberField *> createCommissionFields(QWidget *parent, int left, int t
         auto *label = ui::namedLabel(parent, "lblMercado", QString::fromUtf8(market.label));
         label->setObjectName(QStringLiteral("lblMercado_%1").arg(QLatin1String(market.code)));
         label->setGeometry(px(left), px(y), px(kBuyColumn - 100), px(kFieldHeight));
+        fields[market.buyIndex]->setCaption(QStringLiteral("Comisión Compra ") + QString::fromUtf8(market.label));
+        fields[market.sellIndex]->setCaption(QStringLiteral("Comisión Venta ") + QString::fromUtf8(market.label));
         fields[market.buyIndex]->setGeometry(px(left + kBuyColumn), px(y), px(kFieldWidth), px(kFieldHeight));
         fields[market.sellIndex]->setGeometry(px(left + kSellColumn), px(y), px(kFieldWidth), px(kFieldHeight));
     }

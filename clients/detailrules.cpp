@@ -1,6 +1,7 @@
 #include "clients/detailrules.h"
 
 #include "clients/clientdata.h"
+#include "core/clientrules.h"
 #include "orders/shared/siderules.h"
 
 namespace vaduru::clients::detailrules {
@@ -15,24 +16,28 @@ bool isOneOf(const QString &value, std::initializer_list<const char *> codes)
     return false;
 }
 
-QString endsWith(const QString &type)
+std::optional<Refusal> refused(const QString &message)
 {
-    return QStringLiteral("Cuenta debe de finalizar con ") + type + QStringLiteral(" ...Verifique");
+    return Refusal{message};
+}
+
+std::optional<Refusal> endsWith(const QString &type)
+{
+    return refused(QStringLiteral("Cuenta debe de finalizar con ") + type + QStringLiteral(" ...Verifique"));
 }
 
 } // namespace
 
-Refusal clientCodeLength(const QString &codcli)
+std::optional<Refusal> clientCodeRule(const QString &codcli, const QString &house)
 {
     if (codcli.size() != 6)
-        return QStringLiteral("El código de cliente debe ser de 6 caracteres ...Verifique");
-    return std::nullopt;
-}
-
-Refusal clientCodePrefix(const QString &codcli, const QString &house)
-{
+        return refused(QStringLiteral("El código de cliente debe ser de 6 caracteres ...Verifique"));
+    // Six characters that are not all digits: the order windows' own refusal.
+    if (auto refusal = clientrules::clientCodeLength(codcli))
+        return refusal;
     if (codcli.left(2) != house)
-        return QStringLiteral("El código de cliente debe de iniciar con ") + house + QStringLiteral(" ...Verifique");
+        return refused(QStringLiteral("El código de cliente debe de iniciar con ") + house +
+                       QStringLiteral(" ...Verifique"));
     return std::nullopt;
 }
 
@@ -61,11 +66,11 @@ SectorOutcome sectorRule(const QString &sector, bool found, const QString &opera
     const bool local = operatorType == QLatin1String("L");
     const bool withoutEnablement = negAfp == QLatin1String("N");
     if (!found)
-        return {QStringLiteral("Sector Económico no encontrado. Presione F9 para Lista de Valores."), {}};
+        return {refused(QStringLiteral("Sector Económico no encontrado. Presione F9 para Lista de Valores.")), {}};
     if (isAfpSector(sector) && local && withoutEnablement)
-        return {afpText(), {}};
+        return {refused(afpText()), {}};
     if (orderrules::isFundSector(sector) && withoutEnablement)
-        return {fundText(), {}};
+        return {refused(fundText()), {}};
     if ((local && (orderrules::isFreeSector(sector) || sector == QLatin1String("41"))) || isOneOf(sector, {"40", "07"}))
         return {std::nullopt, SectorAcceptance::OpenClientPart};
     if (local)
@@ -73,11 +78,9 @@ SectorOutcome sectorRule(const QString &sector, bool found, const QString &opera
     return {std::nullopt, SectorAcceptance::NotLocked};
 }
 
-Refusal accountClientRule(const QString &sector, const QString &ctacli, const QString &house)
+std::optional<Refusal> accountClientRule(const QString &sector, const QString &ctacli, const QString &house)
 {
-    if (const auto refusal = orderrules::validateAccountClient(sector, ctacli, house))
-        return refusal->message;
-    return std::nullopt;
+    return orderrules::validateAccountClient(sector, ctacli, house);
 }
 
 TypeOutcome accountTypeRule(const QString &sector, const QString &ctacli, const QString &ctatcu, const QString &house)

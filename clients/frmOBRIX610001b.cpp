@@ -280,9 +280,12 @@ bool frmOBRIX610001b::Form_QueryUnload()
 
 // ---- field rules -------------------------------------------------------------------------------
 
-bool frmOBRIX610001b::refuse(QWidget *field, const QString &message)
+// A field rule's refusal: its message (none when there is nothing more to say), and the field
+// emptied with the focus kept in it.
+bool frmOBRIX610001b::refuse(QWidget *field, const Refusal &refusal)
 {
-    ui::messageBox(message);
+    if (!refusal.message.isEmpty())
+        ui::messageBox(refusal.message);
     if (auto *input = qobject_cast<ui::TextField *>(field))
         input->setText(QString());
     field->setFocus();
@@ -294,16 +297,14 @@ bool frmOBRIX610001b::leaveClientCode()
     const QString codcli = TDBCtaCli->text();
     if (codcli.isEmpty())
         return true;
-    if (const auto refusal = rules::clientCodeLength(codcli))
-        return refuse(TDBCtaCli, *refusal);
-    if (const auto refusal = rules::clientCodePrefix(codcli, gCasa))
+    if (const auto refusal = rules::clientCodeRule(codcli, gCasa))
         return refuse(TDBCtaCli, *refusal);
     const auto query = clientqueries::clientOfHouse(gCasa, codcli);
     db::Recordset rows;
     if (!m_screen.connection().gOpenRSVentana(rows, query.sql, query.values))
         return true; // reported; the save asks again
     if (!rows.isEmpty())
-        return refuse(TDBCtaCli, rules::clientCodeTakenText());
+        return refuse(TDBCtaCli, Refusal{rules::clientCodeTakenText()});
     return true;
 }
 
@@ -424,17 +425,17 @@ void frmOBRIX610001b::addAccount()
     const QString ctacli = TDBCta_Cli->text();
     const QString ctacod = clients::correlativeText(TDBCta_Cod->text());
     const QString ctatcu = TDBCta_Tcu->text();
-    std::optional<QString> refusal;
+    std::optional<Refusal> refusal;
     bool sectorMissing = false;
     if (ctatcu.isEmpty() || ctacod.isEmpty() || ctacli.isEmpty()) {
-        refusal = QStringLiteral("No ha definido la cuenta ...Verifique");
+        refusal = Refusal{QStringLiteral("No ha definido la cuenta ...Verifique")};
     } else if (TDBSector->text().isEmpty()) {
-        refusal = QStringLiteral("Para ingresar cuentas debe de definir el Sector Económico ...Verifique");
+        refusal = Refusal{QStringLiteral("Para ingresar cuentas debe de definir el Sector Económico ...Verifique")};
         sectorMissing = true;
     } else {
         for (const AccountRow &row : clients::accountsOf(*LV))
             if (row.ctacli == ctacli && clients::correlativeText(row.ctacod) == ctacod)
-                refusal = QStringLiteral("Cuenta ya existe ...Verifique");
+                refusal = Refusal{QStringLiteral("Cuenta ya existe ...Verifique")};
     }
     if (!refusal) {
         const auto query = clientqueries::accountOfAnotherClient(gCasa, ctacli, ctacod.toInt(), TDBCtaCli->text());
@@ -444,10 +445,10 @@ void frmOBRIX610001b::addAccount()
             return;
         }
         if (!rows.isEmpty())
-            refusal = QStringLiteral("La cuenta ya existe en el sistema asignada a otro cliente ...Verifique");
+            refusal = Refusal{QStringLiteral("La cuenta ya existe en el sistema asignada a otro cliente ...Verifique")};
     }
     if (refusal)
-        ui::messageBox(*refusal);
+        ui::messageBox(refusal->message);
     else
         clients::appendAccount(*LV, clients::accountRow(ctacli, ctacod, ctatcu, LV->rowCount() == 0));
     resetAccountFields(sectorMissing);

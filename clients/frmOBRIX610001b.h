@@ -2,6 +2,7 @@
 
 #include "clients/clientdata.h"
 #include "clients/clientsave.h"
+#include "core/refusal.h"
 #include "windowbase/entrykeys.h"
 #include "windowbase/windowbase.h"
 #include "windowbase/windownames.h"
@@ -78,7 +79,7 @@ private:
     bool leaveAccountClient();
     bool leaveCorrelative();
     bool leaveType();
-    bool refuse(QWidget *field, const QString &message);
+    bool refuse(QWidget *field, const vaduru::Refusal &refusal);
 
     void lockSector(const QString &name);
     void reopenSector();

@@ -2,6 +2,8 @@
 
 #include "core/vaduru.h"
 
+#include <algorithm>
+
 namespace vaduru {
 
 bool SelectSector(WindowConnection &connection, db::Recordset &rows, const QString &code, SectorRule rule)
@@ -41,9 +43,17 @@ QString sectorNotFoundText()
     return QStringLiteral("Sector Económico no encontrado ... Verifique");
 }
 
+// Six characters are not enough: a code with a letter or a quote in it is no client's, whatever
+// window it was typed in, and would be stored or sent as one.
+bool isSixDigits(const QString &codcli)
+{
+    return codcli.size() == 6 &&
+           std::all_of(codcli.begin(), codcli.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
 std::optional<Refusal> clientCodeLength(const QString &codcli)
 {
-    if (codcli.size() != 6)
+    if (!isSixDigits(codcli))
         return refused(QStringLiteral("El Cliente casa debe tener 6 dígitos ...Verifique"));
     return std::nullopt;
 }

@@ -31,7 +31,8 @@ namespace clientrules {
 
 // The refusal of a sector the lookup did not find.
 QString sectorNotFoundText();
-// A house client code has six characters and begins with the house.
+// A house client code is six digits and begins with the house.
+bool isSixDigits(const QString &codcli);
 std::optional<Refusal> clientCodeLength(const QString &codcli);
 std::optional<Refusal> clientOfHouse(const QString &codcli, const QString &house);
 // A house without the AFP enablement ("N") deals for no AFP client (sector "04"). The buyer side

@@ -1,5 +1,6 @@
 #include "offers/offertransfer.h"
 
+#include "core/clientrules.h"
 #include "core/ordertext.h"
 #include "core/sharedroutines.h"
 #include "platform/ui/displayformat.h"
@@ -182,11 +183,11 @@ FinalChecks::Step FinalChecks::enablements() const
     return std::nullopt;
 }
 
-// The client code, when there is one: six characters beginning with the house.
+// The client code, when there is one: six digits beginning with the house.
 FinalChecks::Step FinalChecks::clientCode() const
 {
     const QStringList code{QStringLiteral("CODCLI")};
-    if (!p.codcli.isEmpty() && p.codcli.size() != 6)
+    if (!p.codcli.isEmpty() && !clientrules::isSixDigits(p.codcli))
         return refusalOf(QStringLiteral("El Cliente casa que ") + side() +
                              QStringLiteral(" debe tener 6 dígitos ...Verifique"),
                          code);

@@ -1,5 +1,6 @@
 #include "orders/shared/ordercheck.h"
 
+#include "core/clientrules.h"
 #include "orders/shared/amountrules.h"
 #include "orders/shared/siderules.h"
 #include "platform/base/messagebox.h"
@@ -194,7 +195,8 @@ CheckStep fundRight(int number, const SideFields &side, const QString &negAfp, H
 
 CheckStep sixDigits(int number, const SideFields &side, const SideWord &word, QStringList focus)
 {
-    return {number, [side] { return refusesWhen(!side.codcli.isEmpty() && side.codcli.size() != 6); },
+    return {number,
+            [side] { return refusesWhen(!side.codcli.isEmpty() && !vaduru::clientrules::isSixDigits(side.codcli)); },
             worded(word, "El Cliente casa que %1 debe tener 6 dígitos ...Verifique",
                    "El Cliente casa debe tener 6 dígitos ...Verifique"),
             std::move(focus)};

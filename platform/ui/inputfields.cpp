@@ -12,11 +12,15 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QValidator>
 
+#include <algorithm>
+#include <cmath>
 #include <exception>
+#include <utility>
 
 namespace ui {
 
@@ -98,6 +102,11 @@ void InputField::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    editByKey(event);
+}
+
+void InputField::editByKey(QKeyEvent *event)
+{
     QLineEdit::keyPressEvent(event);
 }
 
@@ -146,45 +155,88 @@ void TextField::setText(const QString &value)
 
 namespace {
 
-// Lets through what can become a number within the field's bounds and decimals.
+// The plain text of a typed number: blanks and grouping commas left out.
+QString plainNumber(const QString &typed)
+{
+    QString plain = typed.trimmed();
+    plain.remove(u',');
+    return plain;
+}
+
+// Lets through what can become a number: digits, a point and a sign. What the field cannot hold
+// of such a text is reported to the field with its reason, which the field tells the operator.
 class NumberValidator : public QValidator {
 public:
-    explicit NumberValidator(NumberField *field)
+    NumberValidator(NumberField *field, std::function<void(const QString &)> refused)
         : QValidator(field)
         , m_field(field)
+        , m_refused(std::move(refused))
     {
     }
 
     State validate(QString &input, int &) const override
     {
-        QString plain = input.trimmed();
-        plain.remove(u',');
+        const QString plain = plainNumber(input);
         if (plain.isEmpty())
             return Acceptable;
-        if (plain == u"-")
-            return m_field->minValue() < 0 ? Intermediate : Invalid;
-        const int decimals = allowedDecimals();
-        const qsizetype point = plain.indexOf(u'.');
-        if (point >= 0 && (decimals == 0 || plain.size() - point - 1 > decimals))
+        const bool numberCharacters =
+            std::all_of(plain.begin(), plain.end(), [](QChar c) { return c.isDigit() || c == u'.' || c == u'-'; });
+        const bool started = plain == u"-" || plain == u"-.";
+        const bool number = started || plain == u"." || parseNumber(plain).isValid();
+        if (!numberCharacters || !number)
+            return Invalid; // no number: only not taken
+        const QString refusal = m_field->refusalOf(input);
+        if (!refusal.isEmpty()) {
+            m_refused(refusal);
             return Invalid;
-        bool ok = false;
-        const double number = plain.toDouble(&ok);
-        if (!ok && plain != u".")
-            return Invalid;
-        if (number > m_field->maxValue() || number < m_field->minValue())
-            return Invalid;
-        return Acceptable;
+        }
+        return started ? Intermediate : Acceptable;
     }
 
 private:
-    int allowedDecimals() const
-    {
-        const QString format = m_field->editFormat().isEmpty() ? m_field->displayFormat() : m_field->editFormat();
-        return format.isEmpty() ? 15 : formatDecimals(format);
-    }
-
     NumberField *m_field;
+    std::function<void(const QString &)> m_refused;
 };
+
+int allowedDecimals(const NumberField &field)
+{
+    const QString format = field.editFormat().isEmpty() ? field.displayFormat() : field.editFormat();
+    return format.isEmpty() ? 15 : formatDecimals(format);
+}
+
+// A bound as the field shows its numbers.
+QString boundText(const NumberField &field, double bound)
+{
+    const QString shown = field.displayFormat().isEmpty() ? field.editFormat() : field.displayFormat();
+    const QString format = shown.section(u';', 0, 0);
+    return format.isEmpty() ? QString::number(bound, 'f', allowedDecimals(field)) : formatNumber(bound, format);
+}
+
+// The label the operator reads as the field's: on its row, the nearest one to its left; else the
+// one just above it.
+QString labelBeside(const QWidget &field)
+{
+    const QWidget *parent = field.parentWidget();
+    if (!parent)
+        return {};
+    const QRect place = field.geometry();
+    const QLabel *left = nullptr;
+    const QLabel *above = nullptr;
+    for (const QLabel *label : parent->findChildren<QLabel *>(Qt::FindDirectChildrenOnly)) {
+        if (label->isHidden() || label->text().trimmed().isEmpty())
+            continue;
+        const QRect at = label->geometry();
+        const bool onRow = at.top() <= place.center().y() && place.center().y() <= at.bottom();
+        if (onRow && at.left() < place.left() && (!left || at.left() > left->geometry().left()))
+            left = label;
+        const bool overColumn = at.left() <= place.center().x() && place.center().x() <= at.right();
+        const bool justAbove = at.bottom() < place.top() && place.top() - at.bottom() <= place.height();
+        if (overColumn && justAbove && (!above || at.bottom() > above->geometry().bottom()))
+            above = label;
+    }
+    const QLabel *label = left ? left : above;
+    return label ? label->text().trimmed() : QString();
+}
 
 } // namespace
 
@@ -192,7 +244,81 @@ NumberField::NumberField(QWidget *parent)
     : InputField(parent)
 {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    setValidator(new NumberValidator(this));
+    setValidator(new NumberValidator(this, [this](const QString &refusal) { noteRefusal(refusal); }));
+}
+
+QString NumberField::caption() const
+{
+    if (!m_caption.isEmpty())
+        return m_caption;
+    const QString label = labelBeside(*this);
+    return label.isEmpty() ? objectName() : label;
+}
+
+QString NumberField::refusalOf(const QString &typed) const
+{
+    const QString plain = plainNumber(typed);
+    const QString field = QStringLiteral("El campo ") + caption();
+    if (plain.startsWith(u'-') && m_minValue >= 0)
+        return field + QStringLiteral(" no admite valores negativos ...Verifique");
+    const qsizetype point = plain.indexOf(u'.');
+    const int decimals = allowedDecimals(*this);
+    if (point >= 0 && decimals == 0)
+        return field + QStringLiteral(" no admite decimales ...Verifique");
+    if (point >= 0 && plain.size() - point - 1 > decimals)
+        return field + QStringLiteral(" admite hasta %1 decimales ...Verifique").arg(decimals);
+    bool ok = false;
+    const double number = plain.toDouble(&ok);
+    if (ok && number > m_maxValue)
+        return field + QStringLiteral(" admite hasta ") + boundText(*this, m_maxValue) +
+               QStringLiteral(" ...Verifique");
+    if (ok && number < m_minValue)
+        return field + QStringLiteral(" admite desde ") + boundText(*this, m_minValue) +
+               QStringLiteral(" ...Verifique");
+    return {};
+}
+
+// Only the operator's own edits are told: the program's writes (a value read back, a
+// reformatting) pass through the validator too, and are not his to hear about.
+void NumberField::noteRefusal(const QString &refusal)
+{
+    if (m_operatorEdit && m_refusal.isEmpty())
+        m_refusal = refusal;
+}
+
+void NumberField::takeOperatorEdit(const std::function<void()> &edit)
+{
+    m_operatorEdit = true;
+    m_refusal.clear();
+    edit();
+    m_operatorEdit = false;
+    const QString refusal = std::exchange(m_refusal, QString());
+    if (refusal.isEmpty())
+        return;
+    if (m_teller)
+        m_teller(refusal);
+    else
+        messageBox(refusal, Buttons::Ok);
+}
+
+void NumberField::editByKey(QKeyEvent *event)
+{
+    takeOperatorEdit([this, event] { InputField::editByKey(event); });
+}
+
+void NumberField::inputMethodEvent(QInputMethodEvent *event)
+{
+    takeOperatorEdit([this, event] { InputField::inputMethodEvent(event); });
+}
+
+void NumberField::contextMenuEvent(QContextMenuEvent *event)
+{
+    takeOperatorEdit([this, event] { InputField::contextMenuEvent(event); });
+}
+
+void NumberField::dropEvent(QDropEvent *event)
+{
+    takeOperatorEdit([this, event] { InputField::dropEvent(event); });
 }
 
 void NumberField::setValue(const QVariant &value)

@@ -49,6 +49,8 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    // The edit a key makes once the key handlers have seen it (QLineEdit's own handling).
+    virtual void editByKey(QKeyEvent *event);
     // The field's own rule on its text, run before the window's check whatever the accepted
     // flag: false refuses and keeps the focus. Fields whose text has a shape of its own (a date)
     // refuse a text that is not of that shape, with their own message.
@@ -93,6 +95,11 @@ private:
 
 // A number that may be Null. Empty text is Null, never 0. The display format shows while the
 // field does not have the focus, the edit format while the operator types in it.
+// The text is always a value the field holds. What the operator types or pastes that it cannot
+// hold (a sign below a minimum of 0, a value beyond its largest or smallest, more decimals than
+// its format has) is not taken, and he is told so at once, in a message that names the field;
+// so a typed "-5" never becomes 5 unseen. A character that cannot be part of a number (a letter)
+// is only not taken.
 class NumberField : public InputField {
     Q_OBJECT
 public:
@@ -113,15 +120,40 @@ public:
     void setMaxValue(double value);
     void setMinValue(double value);
 
+    // The field's name in its refusals. Empty: the text of the label the operator reads beside
+    // it (the nearest one to its left on its row, else the one just above it), else its object
+    // name.
+    void setCaption(const QString &caption) { m_caption = caption; }
+    QString caption() const;
+
+    // Where the field's refusals are said: a message box unless the window has a place of its
+    // own for them (a message line).
+    void setRefusalTeller(std::function<void(const QString &)> teller) { m_teller = std::move(teller); }
+
+    // Why the operator's text is refused, or empty when the field holds it. Plain text that is
+    // no number at all is refused with no message (the keystroke is only not taken).
+    QString refusalOf(const QString &typed) const;
+
 protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void editByKey(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     void showValue();
     void takeText() override;
+    // Runs the operator's edit; what the field refused of it is said once it is done.
+    void takeOperatorEdit(const std::function<void()> &edit);
+    void noteRefusal(const QString &refusal);
 
     QVariant m_value;
+    QString m_caption;
+    std::function<void(const QString &)> m_teller;
+    bool m_operatorEdit = false;
+    QString m_refusal;
     QString m_displayFormat;
     QString m_editFormat;
     double m_maxValue = 1e15;

@@ -636,6 +636,12 @@ void TestAuctionWindow::leavingAFieldChecksIt()
     const QPointer<FrmObrix230000> window = openActiveWindow();
     QCOMPARE(window->KAV_PUJA, 3);
     QCOMPARE(QApplication::focusWidget(), window->MONPAR); // the window's activation puts it there
+    // A sign the field does not take is said in the message line, naming the field, not dropped
+    // unseen.
+    QTest::keyClicks(window->MONPAR, u"-"_s);
+    QVERIFY(window->MONPAR->text().isEmpty());
+    QVERIFY(window->TDBMensaje->toPlainText().contains(
+        u" : El campo Valor de Partición no admite valores negativos ...Verifique"_s));
     QTest::keyClicks(window->MONPAR, u"250"_s);
     QTest::keyClick(window->MONPAR, Qt::Key_Tab);
     QVERIFY(window->TDBMensaje->toPlainText().contains(

@@ -102,6 +102,8 @@ private slots:
 
     void saveChecks_data();
     void saveChecks();
+    void commissionsTakeOnlyWhatTheyHold_data();
+    void commissionsTakeOnlyWhatTheyHold();
     void newClientSaved();
     void remoteHouseNewClient();
     void changedClientSaved();
@@ -405,6 +407,11 @@ void TestClients::fieldRules_data()
         << "TDBCtaCli" << L << S << "" << "" << "010002"
         << utf8("El código de cliente ya existe en el sistema ...Verifique") << "";
     QTest::newRow("code new in the house") << "TDBCtaCli" << L << S << "" << "" << "010099" << "" << "010099";
+    // Six characters that no order window takes as a client: refused with the order windows' words.
+    const QString digits = utf8("El Cliente casa debe tener 6 dígitos ...Verifique");
+    QTest::newRow("code with quote and semicolon") << "TDBCtaCli" << L << S << "" << "" << "01';--" << digits << "";
+    QTest::newRow("code with letters") << "TDBCtaCli" << L << S << "" << "" << "01ABCD" << digits << "";
+    QTest::newRow("code with a sign") << "TDBCtaCli" << L << S << "" << "" << "01-001" << digits << "";
     QTest::newRow("sector 03") << "TDBSector" << L << S << "" << "" << "03" << utf8("Sector Económico no encontrado. Presione F9 para Lista de Valores.") << "";
     QTest::newRow("AFP without enablement")
         << "TDBSector" << L << N << "" << "" << "04"
@@ -630,6 +637,9 @@ void TestClients::saveChecks_data()
         << int(F::AccountField);
     QTest::newRow("length") << L << S << "0100" << "05" << one << utf8("El código de cliente debe ser de 6 caracteres ...Verifique") << int(F::ClientCode);
     QTest::newRow("prefix") << L << S << "020099" << "05" << one << utf8("El código de cliente debe de iniciar con 01 ...Verifique") << int(F::ClientCode);
+    QTest::newRow("not digits")
+        << L << S << "01';--" << "05" << one << utf8("El Cliente casa debe tener 6 dígitos ...Verifique")
+        << int(F::ClientCode);
     QTest::newRow("taken") << L << S << "010002" << "05" << one << utf8("El código de cliente ya existe en el sistema ...Verifique") << int(F::ClientCode);
     QTest::newRow("taken only in another house")
         << L << S << "020001" << "05" << one << utf8("El código de cliente debe de iniciar con 01 ...Verifique")
@@ -700,6 +710,65 @@ void TestClients::saveChecks()
     QCOMPARE(int(outcome.focus), focus);
     QCOMPARE(stored, 0);
     QCOMPARE(m_messages->count(), 0);
+}
+
+void TestClients::commissionsTakeOnlyWhatTheyHold_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored"); // as the field shows it, and as it is stored
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("messages");
+    QTest::newRow("a sign") << 0 << "-5"
+                            << "5.000000"
+                            << utf8("El campo Comisión Compra Accionario Primario no admite valores negativos "
+                                    "...Verifique")
+                            << 1;
+    QTest::newRow("huge") << 9 << "99999999999999"
+                          << "9999.000000"
+                          << utf8("El campo Comisión Venta Reportos admite hasta 9999.999999 ...Verifique") << 10;
+    QTest::newRow("seven decimals") << 3 << "1.1234567"
+                                    << "1.123456"
+                                    << utf8("El campo Comisión Compra Secundario admite hasta 6 decimales "
+                                            "...Verifique")
+                                    << 1;
+    QTest::newRow("letters and quotes") << 5 << "2a';5"
+                                        << "25.000000" << QString() << 0;
+    QTest::newRow("in bounds") << 6 << "9999.999999"
+                               << "9999.999999" << QString() << 0;
+}
+
+// A commission the field cannot hold is refused as it is typed, naming the commission; what is
+// saved is what the field shows.
+void TestClients::commissionsTakeOnlyWhatTheyHold()
+{
+    QFETCH(int, index);
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    QFETCH(QString, message);
+    QFETCH(int, messages);
+    frmOBRIX610001b *dialog = newDialog(openScreen());
+    dialog->TDBCtaCli->setText(QStringLiteral("010099"));
+    dialog->TDBSector->setText(QStringLiteral("05"));
+    clients::appendAccount(*dialog->LV, clients::accountRow("01", "99", "05", true));
+    ui::NumberField *field = dialog->TDBComi[index];
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, typed);
+    QCOMPARE(m_messages->count(), messages);
+    if (messages > 0)
+        QCOMPARE(m_messages->texts().first(), message);
+    QVERIFY(leave(field));
+    QCOMPARE(field->text(), stored);
+    m_messages->clear();
+    dialog->cmdSalvar_Click();
+    QCOMPARE(m_messages->texts(), QStringList{"Cliente creado satisfactoriamente"});
+    const char *market = clients::commissionMarkets()[index % 5].code;
+    const char *column = index < 5 ? "tqx_comccc" : "tqx_comccv";
+    const QString sql =
+        QStringLiteral("SELECT %1 FROM tqx_comisi_cli WHERE tqx_codcli = '010099' AND tqx_codmer = '%2'")
+            .arg(QLatin1String(column), QLatin1String(market));
+    QCOMPARE(clients::commissionText(m_db->scalar(sql).toDouble()), stored);
 }
 
 void TestClients::newClientSaved()

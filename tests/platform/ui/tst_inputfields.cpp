@@ -8,6 +8,8 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QLabel>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -37,8 +39,9 @@ private slots:
     void dateFormats();
     void emptiedNumberIsNullNotZero();
     void numberShowsEditFormatWhileFocused();
-    void numberRefusesAboveLargestValue_data();
-    void numberRefusesAboveLargestValue();
+    void numberRefusesWhatItCannotHold_data();
+    void numberRefusesWhatItCannotHold();
+    void numberNamesItselfInItsRefusals();
     void programWritesRaiseOneChange();
     void typedTextIsTheOperatorsUntilWritten();
     void dateMayBeEmpty();
@@ -186,33 +189,87 @@ void TestInputFields::numberShowsEditFormatWhileFocused()
     QCOMPARE(field->text(), QStringLiteral("1,234.56"));
 }
 
-void TestInputFields::numberRefusesAboveLargestValue_data()
+void TestInputFields::numberRefusesWhatItCannotHold_data()
 {
     // clang-format off
+    QTest::addColumn<double>("smallest");
     QTest::addColumn<double>("largest");
     QTest::addColumn<QString>("format");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("kept");
-    QTest::newRow("amount") << 999999999.99 << "###,###,##0.##" << "9999999999" << "999999999";
-    QTest::newRow("reference") << 9999999999.0 << "##########" << "99999999999" << "9999999999";
-    QTest::newRow("decimals of the edit format") << 999.0 << "##0.##" << "1.234" << "1.23";
-    QTest::newRow("whole numbers take no point") << 999.0 << "##0" << "1.5" << "15";
+    QTest::addColumn<QStringList>("told");
+    const QStringList none;
+    QTest::newRow("amount") << -1e15 << 999999999.99 << "###,###,##0.##" << "9999999999" << "999999999"
+                            << QStringList{"El campo Monto admite hasta 999,999,999.99 ...Verifique"};
+    QTest::newRow("reference") << -1e15 << 9999999999.0 << "##########" << "99999999999" << "9999999999"
+                               << QStringList{"El campo Monto admite hasta 9999999999 ...Verifique"};
+    QTest::newRow("decimals of the edit format") << -1e15 << 999.0 << "##0.##" << "1.234" << "1.23"
+                                                 << QStringList{"El campo Monto admite hasta 2 decimales ...Verifique"};
+    QTest::newRow("whole numbers take no point") << -1e15 << 999.0 << "##0" << "1.5" << "15"
+                                                 << QStringList{"El campo Monto no admite decimales ...Verifique"};
+    QTest::newRow("no sign below a minimum of 0") << 0.0 << 9999.999999 << "###0.######" << "-5" << "5"
+                                                  << QStringList{"El campo Monto no admite valores negativos ...Verifique"};
+    QTest::newRow("each refused keystroke is told") << 0.0 << 9999.999999 << "###0.######" << "999999" << "9999"
+                                                    << QStringList(2, "El campo Monto admite hasta 9999.999999 ...Verifique");
+    QTest::newRow("below the smallest") << -10.0 << 10.0 << "#0" << "-11" << "-1"
+                                        << QStringList{"El campo Monto admite desde -10 ...Verifique"};
+    QTest::newRow("a sign where one may stand") << -10.0 << 10.0 << "#0.##" << "-.5" << "-.5" << none;
+    QTest::newRow("letters only not taken") << 0.0 << 999.0 << "##0" << "1a2';x" << "12" << none;
     // clang-format on
 }
 
-void TestInputFields::numberRefusesAboveLargestValue()
+// What the operator typed is either what the field holds or refused at once, with a message that
+// names the field by the label beside it: nothing is changed behind his back.
+void TestInputFields::numberRefusesWhatItCannotHold()
 {
+    QFETCH(double, smallest);
     QFETCH(double, largest);
     QFETCH(QString, format);
     QFETCH(QString, typed);
     QFETCH(QString, kept);
-    ui::NumberField field;
-    field.setMaxValue(largest);
-    field.setEditFormat(format);
-    field.show();
-    field.setFocus();
-    QTest::keyClicks(&field, typed);
-    QCOMPARE(field.text(), kept);
+    QFETCH(QStringList, told);
+    QStringList shown;
+    ui::setMessageResponder([&shown](const ui::MessageRequest &request) {
+        shown << request.text;
+        return ui::Answer::Ok;
+    });
+    const auto restore = qScopeGuard([] { ui::setMessageResponder({}); });
+    QWidget window;
+    auto *label = new QLabel(u"Monto"_s, &window);
+    label->setGeometry(10, 10, 60, 20);
+    auto *field = new ui::NumberField(&window);
+    field->setObjectName(u"VALNOM"_s);
+    field->setGeometry(80, 10, 120, 20);
+    field->setMinValue(smallest);
+    field->setMaxValue(largest);
+    field->setEditFormat(format);
+    window.show();
+    field->setFocus();
+    QTest::keyClicks(field, typed);
+    QCOMPARE(field->text(), kept);
+    QCOMPARE(shown, told);
+}
+
+// The program's own writes are not the operator's: a value beyond the field's bounds read back
+// from elsewhere says nothing while it is written.
+void TestInputFields::numberNamesItselfInItsRefusals()
+{
+    QStringList shown;
+    ui::setMessageResponder([&shown](const ui::MessageRequest &request) {
+        shown << request.text;
+        return ui::Answer::Ok;
+    });
+    const auto restore = qScopeGuard([] { ui::setMessageResponder({}); });
+    QWidget window;
+    auto *field = new ui::NumberField(&window);
+    field->setObjectName(u"TDBComi_0"_s);
+    field->setMinValue(0);
+    field->setValue(-5);
+    QVERIFY(shown.isEmpty());
+    QCOMPARE(field->refusalOf(u"-5"_s), u"El campo TDBComi_0 no admite valores negativos ...Verifique"_s);
+    field->setCaption(u"Comisión de compra"_s);
+    QCOMPARE(field->refusalOf(u"-5"_s), u"El campo Comisión de compra no admite valores negativos ...Verifique"_s);
+    QVERIFY(field->refusalOf(u"5"_s).isEmpty());
 }
 
 void TestInputFields::programWritesRaiseOneChange()
