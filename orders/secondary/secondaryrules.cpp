@@ -426,7 +426,7 @@ FieldOutcome validateSecondaryPrice(const SecondaryForm &form, SecondaryLookups 
                       QStringLiteral("] disponible en mercado primario ...Verifique"));
     const double amount = numberOf(form.valnom);
     if (shares(form) && amount > 0 && !form.revalidating) {
-        outcome.valtra = cashAmountText(amount * price);
+        outcome.valtra = cashAmountText(price, amount);
         if (!specialOperation(form)) {
             if (const std::optional<Refusal> minimum =
                     marketMinimumRefusal(sharedMarket(form.codmer), form.modneg, amount * price, minimums)) {
@@ -463,7 +463,7 @@ FieldOutcome validateSecondaryAmount(const SecondaryForm &form, const MarketMini
     const double price = numberOf(form.precio);
     if (is(form.modneg, "N")) {
         if (shares(form) && price > 0)
-            outcome.valtra = cashAmountText(price * amount);
+            outcome.valtra = cashAmountText(price, amount);
         return outcome;
     }
     if (is(form.codmer, "s") && !specialOperation(form)) {
@@ -473,7 +473,7 @@ FieldOutcome validateSecondaryAmount(const SecondaryForm &form, const MarketMini
         return outcome;
     }
     if (shares(form) && price > 0) {
-        outcome.valtra = cashAmountText(price * amount);
+        outcome.valtra = cashAmountText(price, amount);
         if (!specialOperation(form)) {
             if (const std::optional<Refusal> minimum =
                     marketMinimumRefusal(sharedMarket(form.codmer), form.modneg, price * amount, minimums))

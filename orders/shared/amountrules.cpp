@@ -1,6 +1,7 @@
 #include "orders/shared/amountrules.h"
 
 #include "core/marketparameters.h"
+#include "core/money.h"
 #include "core/sharedroutines.h"
 #include "platform/ui/displayformat.h"
 
@@ -94,9 +95,9 @@ std::optional<Refusal> marketMinimumRefusal(const QString &codmer, const QString
                    QStringLiteral(" ...Verifique")};
 }
 
-QString cashAmountText(double amount)
+QString cashAmountText(double price, double shares)
 {
-    return ui::formatNumber(amount, QStringLiteral("###,###,###,###,##0.00"));
+    return money::cashAmountText(price, shares);
 }
 
 FieldOutcome validatePrice(const OrderForm &form, const MarketMinimums &minimums)
@@ -119,7 +120,7 @@ FieldOutcome validatePrice(const OrderForm &form, const MarketMinimums &minimums
         return refuse(QStringLiteral("El precio debe coincidir con el especificado en bolsa ...Verifique"));
     const double amount = numberOf(form.valnom);
     if (shares(form) && amount > 0 && !form.revalidating) {
-        outcome.valtra = cashAmountText(price * amount);
+        outcome.valtra = cashAmountText(price, amount);
         if (!specialOperation(form)) {
             if (const std::optional<Refusal> minimum =
                     marketMinimumRefusal(form.codmer, form.modneg, price * amount, minimums))
@@ -161,14 +162,14 @@ FieldOutcome validateAmount(const OrderForm &form, const MarketMinimums &minimum
         if (is(form.tipord, "C") && (!hasValue(form.offerAmount) || amount > numberOf(form.offerAmount)))
             return refuse(QStringLiteral("No existe suficiente disponibilidad ...Verifique"), OnRefusal::Clear);
         if (shares(form) && price > 0)
-            outcome.valtra = cashAmountText(amount * price);
+            outcome.valtra = cashAmountText(price, amount);
         return outcome;
     }
     if (is(form.codmer, "p") && !specialOperation(form)) {
         if (const std::optional<Refusal> minimum = marketMinimumRefusal(form.codmer, form.modneg, amount, minimums))
             return refuse(minimum->message, onRefusal, true);
     } else if (shares(form) && price > 0) {
-        outcome.valtra = cashAmountText(amount * price);
+        outcome.valtra = cashAmountText(price, amount);
         if (!specialOperation(form)) {
             if (const std::optional<Refusal> minimum =
                     marketMinimumRefusal(form.codmer, form.modneg, amount * price, minimums))

@@ -33,8 +33,8 @@ MarketMinimums marketMinimums(); // from the market parameters
 std::optional<Refusal> marketMinimumRefusal(const QString &codmer, const QString &modneg, double value,
                                             const MarketMinimums &minimums);
 
-// The cash amount of an order of shares as VALTRA shows it.
-QString cashAmountText(double amount);
+// The cash amount of an order of shares as VALTRA shows it: price times shares, exact.
+QString cashAmountText(double price, double shares);
 
 // What a price or amount rule leaves: its refusal (Clear empties the field) and the text
 // VALTRA takes, when it changes.

@@ -18,6 +18,8 @@
 #include <QStyleOptionFocusRect>
 #include <QStyleOptionHeader>
 #include <QTextLayout>
+#include <QToolTip>
+#include <QHelpEvent>
 #include <QTimer>
 
 #include <algorithm>
@@ -457,7 +459,8 @@ int CellDelegate::textMargin(const QStyleOptionViewItem &opt)
 }
 
 // The column widths were made for a compact grid: a text that does not fit its cell shows in a
-// smaller font, and whole (clipped at worst), never elided: a number cut to "1…" misleads.
+// smaller font, and whole (clipped at worst), never elided: a number cut to "1…" misleads. A number
+// too wide even so shows as "###" (its whole text in the cell's tool tip), never with digits cut.
 void CellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     QStyleOptionViewItem opt = option;
@@ -466,8 +469,11 @@ void CellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
         opt.text.clear(); // the view draws it across the row (GridView::drawRow)
     opt.textElideMode = Qt::ElideNone;
     if (!opt.text.isEmpty() && !(opt.features & QStyleOptionViewItem::WrapText)) {
-        opt.font = fontToFit(opt.font, opt.text, opt.rect.width() - 2 * textMargin(opt));
+        const int room = opt.rect.width() - 2 * textMargin(opt);
+        opt.font = fontToFit(opt.font, opt.text, room);
         opt.fontMetrics = QFontMetrics(opt.font);
+        if (m_model->isNumericColumn(index.column()))
+            opt.text = numberToFit(opt.font, opt.text, room);
     }
     if (m_plainTextShortcut && paintPlainText(painter, opt))
         return;
@@ -606,6 +612,20 @@ bool CellDelegate::paintPlainText(QPainter *painter, const QStyleOptionViewItem 
         painter->setClipping(false);
         painter->setPen(pen);
     }
+    return true;
+}
+
+bool CellDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                             const QModelIndex &index)
+{
+    if (event->type() != QEvent::ToolTip || !index.isValid() || !m_model->isNumericColumn(index.column()))
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const int room = opt.rect.width() - 2 * textMargin(opt);
+    if (opt.text.isEmpty() || numberToFit(fontToFit(opt.font, opt.text, room), opt.text, room) == opt.text)
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    QToolTip::showText(event->globalPos(), opt.text, view);
     return true;
 }
 
