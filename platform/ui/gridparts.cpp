@@ -458,6 +458,13 @@ int CellDelegate::textMargin(const QStyleOptionViewItem &opt)
     return style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
 }
 
+// The room in which a text aligned to one side still shows whole: the cell less the margin on
+// that side (a text wider than its margins overflows into the other one).
+int CellDelegate::wholeRoom(const QStyleOptionViewItem &opt)
+{
+    return opt.rect.width() - textMargin(opt);
+}
+
 // The column widths were made for a compact grid: a text that does not fit its cell shows in a
 // smaller font, and whole (clipped at worst), never elided: a number cut to "1…" misleads. A number
 // too wide even so shows as "###" (its whole text in the cell's tool tip), never with digits cut.
@@ -473,7 +480,7 @@ void CellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
         opt.font = fontToFit(opt.font, opt.text, room);
         opt.fontMetrics = QFontMetrics(opt.font);
         if (m_model->isNumericColumn(index.column()))
-            opt.text = numberToFit(opt.font, opt.text, room);
+            opt.text = numberToFit(opt.font, opt.text, wholeRoom(opt));
     }
     if (m_plainTextShortcut && paintPlainText(painter, opt))
         return;
@@ -623,7 +630,7 @@ bool CellDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, const Q
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
     const int room = opt.rect.width() - 2 * textMargin(opt);
-    if (opt.text.isEmpty() || numberToFit(fontToFit(opt.font, opt.text, room), opt.text, room) == opt.text)
+    if (opt.text.isEmpty() || numberToFit(fontToFit(opt.font, opt.text, room), opt.text, wholeRoom(opt)) == opt.text)
         return QStyledItemDelegate::helpEvent(event, view, option, index);
     QToolTip::showText(event->globalPos(), opt.text, view);
     return true;

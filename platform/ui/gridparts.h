@@ -171,6 +171,7 @@ protected:
 
 private:
     static int textMargin(const QStyleOptionViewItem &opt); // on each side of a cell's text
+    static int wholeRoom(const QStyleOptionViewItem &opt);
     bool handleKey(InputField *editor, QKeyEvent *key);
     bool paintPlainText(QPainter *painter, const QStyleOptionViewItem &option) const;
 

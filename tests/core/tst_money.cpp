@@ -25,8 +25,8 @@ void TestMoney::cashAmount_data()
     QTest::addColumn<QString>("shown");
     // In binary floating point this one is 245,000,000,000,000.03.
     QTest::newRow("a hundred million million shares at 2.45") << 2.45 << 1e14 << "245,000,000,000,000.00";
-    QTest::newRow("the largest amount a record carries") << 999.999999 << 999999999999999.0
-                                                         << "999,999,998,999,999,000.00";
+    QTest::newRow("the largest amount a record carries")
+        << 999.999999 << 999999999999999.0 << "999,999,998,999,999,000.00";
     QTest::newRow("a tenth times three") << 0.1 << 3.0 << "0.30";
     QTest::newRow("half a cent rounds up") << 1.005 << 1.0 << "1.01";
     QTest::newRow("just below half a cent") << 1.004999 << 1.0 << "1.00";
