@@ -44,7 +44,8 @@ std::optional<Decimal> Decimal::parse(QStringView text)
     }
     __int128 units = 0;
     int scale = 0;
-    int digits = 0;
+    int digits = 0; // significant ones
+    bool anyDigit = false;
     bool point = false;
     for (const QChar c : text) {
         if (c == u',' && !point)
@@ -55,6 +56,7 @@ std::optional<Decimal> Decimal::parse(QStringView text)
         }
         if (c < u'0' || c > u'9')
             return std::nullopt;
+        anyDigit = true;
         if (digits > 0 || c != u'0')
             ++digits;
         if (digits > kMaxDigits)
@@ -63,7 +65,7 @@ std::optional<Decimal> Decimal::parse(QStringView text)
         if (point)
             ++scale;
     }
-    if (text.isEmpty() || text == u"." || (scale > kMaxDigits))
+    if (!anyDigit || scale > kMaxDigits)
         return std::nullopt;
     return Decimal(negative ? -units : units, scale);
 }

@@ -60,6 +60,8 @@ void TestMoney::parse_data()
     QTest::newRow("letters") << "12a" << false << "";
     QTest::newRow("empty") << "" << false << "";
     QTest::newRow("a point alone") << "." << false << "";
+    QTest::newRow("a comma alone") << "," << false << "";
+    QTest::newRow("a sign alone") << "-" << false << "";
 }
 
 void TestMoney::parse()
