@@ -306,6 +306,10 @@ void FrmObrix230000::EnviarPuja()
 
 std::optional<qint16> FrmObrix230000::sendAuctionRecord(const auctionselection::Selection &selection)
 {
+    if (!selection.overlongField.isEmpty()) {
+        ui::messageBox(overlongValueText(selection.overlongField), ui::Buttons::Ok);
+        return std::nullopt;
+    }
     const qint32 port = isRepo() ? gPuerto2 : gPuerto0;
     const std::optional<qint16> reply =
         callMessaging(caption(), [&] { return enviar_subasta(selection.record, gIpServidor, port, 0); });

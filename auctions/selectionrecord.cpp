@@ -86,6 +86,14 @@ QString marketOf(const RegistroSubasta &record, bool repo)
                 : auctionentry::marketAndModality(fieldText(record, "codmer"), fieldText(record, "modneg"));
 }
 
+// A number into its record field; one the field cannot hold whole marks the selection refused.
+void putNumber(Selection &selection, const char *field, const QString &text, const char *caption)
+{
+    if (selection.overlongField.isEmpty() && !selection.record.fits(field, text))
+        selection.overlongField = QString::fromUtf8(caption);
+    selection.record.setText(field, text);
+}
+
 } // namespace
 
 Selection postureOf(const AuctionInProcess &p, const QVariant &monpar, double posape, const Selector &selector)
@@ -94,8 +102,9 @@ Selection postureOf(const AuctionInProcess &p, const QVariant &monpar, double po
     RegistroSubasta &record = selection.record;
     fillAuctionAndSender(record, CodigoSubasta::PartitionAndPosition, p, selector);
     const bool partition = !monpar.isNull() && monpar.isValid() && monpar.toDouble() > 0;
-    record.setText("monpar", partition ? numberText(monpar.toDouble(), 15) : QStringLiteral("0"));
-    record.setText("posici", numberText(posape, 15));
+    putNumber(selection, "monpar", partition ? numberText(monpar.toDouble(), 15) : QStringLiteral("0"),
+              "Valor de Partición");
+    putNumber(selection, "posici", numberText(posape, 15), "Puja Inicial");
     record.setText("numpar", auctionentry::plainNumber(p.NUMPAR.toLongLong() + 1));
     const QString codmer = fieldText(record, "codmer");
     const bool shares = !selector.repo && (codmer == QLatin1String("1") || codmer == QLatin1String("2"));
@@ -116,7 +125,7 @@ Selection bidOf(const AuctionInProcess &p, int pospuj, double posnue, const Sele
     Selection selection;
     RegistroSubasta &record = selection.record;
     fillAuctionAndSender(record, CodigoSubasta::Bid, p, selector);
-    record.setText("posici", numberText(posnue, 15));
+    putNumber(selection, "posici", numberText(posnue, 15), "Puja Hacia");
     record.setText("numpar", auctionentry::plainNumber(p.NUMPAR));
     record.setText("numpuj", auctionentry::plainNumber(p.NUMPUJ.toLongLong() + 1));
     selection.eventText =

@@ -39,6 +39,9 @@ struct Selector {
 struct Selection {
     RegistroSubasta record;
     QString eventText;
+    // The caption of the first value the record could not carry whole, or empty: such a record
+    // is refused, never sent cut.
+    QString overlongField;
 };
 
 Selection selectionOf(const SelectedAuction &auction, auctionrules::Mark mark, const Selector &selector);

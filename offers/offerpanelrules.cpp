@@ -1,8 +1,8 @@
 #include "offers/offerpanelrules.h"
 
+#include "core/money.h"
 #include "core/sharedroutines.h"
 #include "offers/offermarking.h"
-#include "platform/ui/displayformat.h"
 
 namespace vaduru {
 
@@ -104,7 +104,7 @@ AmountOutcome amountCheck(const OfferLevel &level, const QString &marketFamily, 
         return refuse("El saldo es menor al monto minimo");
     const double price = offer.price.isValid() && !offer.price.isNull() ? offer.price.toDouble() : 0;
     if (is(level.CODMER, "1") && price > 0)
-        outcome.valtra = ui::formatNumber(price * amount, QStringLiteral("###,###,###,###,##0.00"));
+        outcome.valtra = money::cashAmountText(price, amount);
     return outcome;
 }
 

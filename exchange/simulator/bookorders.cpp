@@ -2,6 +2,7 @@
 // reply; a refusal throws nothing and changes nothing (the transaction is rolled back).
 
 #include "core/messagingcodes.h"
+#include "core/money.h"
 #include "exchange/simulator/bookwork.h"
 
 #include <QDateTime>
@@ -33,13 +34,17 @@ bool isShares(const QString &codmer)
     return codmer == u"1" || codmer == u"2";
 }
 
-// The amount in money: nominal value at a price in percent, shares at a price each, or the
-// repo's own amount.
+// The amount in money, to the cent the book keeps: nominal value at a price in percent, shares
+// at a price each, or the repo's own amount. Computed in decimal: in binary floating point
+// 100,000,000,000,000 shares at 2.45 come to 245,000,000,000,000.03.
 double moneyOf(const QString &codmer, double amount, double price)
 {
     if (isRepo(codmer))
         return amount;
-    return isShares(codmer) ? amount * price : amount * price / 100.0;
+    money::Decimal value = money::product(price, amount);
+    if (!isShares(codmer))
+        value = value * *money::Decimal::parse(u"0.01");
+    return value.toText(2).toDouble();
 }
 
 QVariant orNull(const std::optional<double> &value)

@@ -6,8 +6,8 @@
 #include "core/marketparameters.h"
 #include "core/ordertext.h"
 #include "core/vaduru.h"
+#include "orders/shared/amountrules.h"
 #include "orders/shared/orderfields.h"
-#include "platform/ui/displayformat.h"
 #include "platform/ui/inputfields.h"
 
 #include <QLabel>
@@ -75,7 +75,7 @@ void FrmOBRIX110100::totalAmountStep()
     const double price = PRECIO->value().toDouble();
     const double amount = VALNOM->value().toDouble();
     if (price >= 0 && amount >= 0)
-        VALTRA->setText(ui::formatNumber(price * amount, QStringLiteral("###,###,###,###,##0.00")));
+        VALTRA->setText(orderrules::cashAmountText(price, amount));
 }
 
 void FrmOBRIX110100::specialOperationStep()

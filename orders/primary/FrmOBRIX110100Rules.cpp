@@ -155,7 +155,7 @@ void FrmOBRIX110100::fillNewEntry(const orderrules::IssueOutcome &outcome)
     if (outcome.wholeAvailableAmount) {
         VALNOM->setValue(DISPOB->value());
         if (shares)
-            VALTRA->setText(orderrules::cashAmountText(PRECIO->value().toDouble() * VALNOM->value().toDouble()));
+            VALTRA->setText(orderrules::cashAmountText(PRECIO->value().toDouble(), VALNOM->value().toDouble()));
     } else {
         VALNOM->setAccepted(false);
     }

@@ -275,7 +275,7 @@ private:
         const bool atLeastZero = hasValue(amount) && amount.toDouble() >= 0;
         if (is(m_order.codmer, "1") && atLeastZero && hasValue(price) && price.toDouble() >= 0) {
             m_orderAmount = price.toDouble() * amount.toDouble();
-            m_outcome.effects.valtra = cashAmountText(m_orderAmount);
+            m_outcome.effects.valtra = cashAmountText(price.toDouble(), amount.toDouble());
         } else if (is(m_order.codmer, "p") && atLeastZero) {
             m_orderAmount = amount.toDouble();
         }

@@ -6,6 +6,7 @@
 #include "core/marketparameters.h"
 #include "core/ordertext.h"
 #include "core/vaduru.h"
+#include "orders/shared/amountrules.h"
 #include "orders/shared/orderfields.h"
 #include "platform/ui/containers.h"
 
@@ -23,10 +24,7 @@ void FrmOBRIX110200::showTotalAmount()
     const std::optional<double> amount = number(VALNOM);
     if (text(CODMER) != QLatin1String("2") || !price || !amount || *price < 0 || *amount < 0)
         return;
-    // "###,###,###,###,##0.00": thousands by commas, whatever the workstation's settings.
-    QLocale english(QLocale::English, QLocale::UnitedStates);
-    english.setNumberOptions(QLocale::DefaultNumberOptions);
-    VALTRA->setText(english.toString(*amount * *price, 'f', 2));
+    VALTRA->setText(orderrules::cashAmountText(*price, *amount));
 }
 
 void FrmOBRIX110200::focusIssueOrSink()

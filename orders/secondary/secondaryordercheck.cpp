@@ -316,7 +316,7 @@ private:
             m_maturity = individual ? m_o.titleMaturity : m_o.issueMaturity;
         if ((textIs(m_o.codmer, "2") && ge(m_o.precio, 0) && ge(m_o.valnom, 0)) == Tri::True) {
             m_amount = numberOf(m_o.precio) * numberOf(m_o.valnom);
-            m_outcome.effects.valtra = cashAmountText(m_amount);
+            m_outcome.effects.valtra = cashAmountText(numberOf(m_o.precio), numberOf(m_o.valnom));
         } else if ((textIs(m_o.codmer, "s") && ge(m_o.valnom, 0)) == Tri::True) {
             m_amount = numberOf(m_o.valnom);
         }

@@ -426,7 +426,7 @@ FieldOutcome validateSecondaryPrice(const SecondaryForm &form, SecondaryLookups 
                       QStringLiteral("] disponible en mercado primario ...Verifique"));
     const double amount = numberOf(form.valnom);
     if (shares(form) && amount > 0 && !form.revalidating) {
-        outcome.valtra = cashAmountText(amount * price);
+        outcome.valtra = cashAmountText(price, amount);
         if (!specialOperation(form)) {
             if (const std::optional<Refusal> minimum =
                     marketMinimumRefusal(sharedMarket(form.codmer), form.modneg, amount * price, minimums)) {
@@ -440,47 +440,26 @@ FieldOutcome validateSecondaryPrice(const SecondaryForm &form, SecondaryLookups 
 
 FieldOutcome validateSecondaryAmount(const SecondaryForm &form, const MarketMinimums &minimums)
 {
-    FieldOutcome outcome;
-    const double amount = numberOf(form.valnom);
-    if (!hasValue(form.valnom) || amount <= 0) {
-        if (shares(form) && hasValue(form.valnom) && amount == 0)
-            outcome.valtra = QStringLiteral("0");
-        return outcome;
-    }
     const OnRefusal clear = keepWhileRevalidating(sharedForm(form));
-    const auto refuse = [&](const QString &message, bool keepsCash) {
-        outcome.refusal = Refusal{message, clear};
-        if (clear == OnRefusal::Clear && !keepsCash)
-            outcome.valtra = QStringLiteral("0");
-        return outcome;
-    };
     const bool exempt = is(form.codmer, "s") && isOne(form.tIndv) && isOne(form.noMul);
-    // An empty multiple (no issue accepted yet) is not a multiple of anything: the step refuses.
-    if (!exempt && !vaduru::Es_multiplo(form.valnom, form.mulneg))
-        return refuse(QStringLiteral("El monto no es multiplo ...Verifique"), false);
-    if (!exempt && hasValue(form.monmin) && amount < numberOf(form.monmin))
-        return refuse(QStringLiteral("El monto es menor al monto mínimo ...Verifique"), false);
-    const double price = numberOf(form.precio);
-    if (is(form.modneg, "N")) {
-        if (shares(form) && price > 0)
-            outcome.valtra = cashAmountText(price * amount);
-        return outcome;
-    }
-    if (is(form.codmer, "s") && !specialOperation(form)) {
-        if (const std::optional<Refusal> minimum =
-                marketMinimumRefusal(sharedMarket(form.codmer), form.modneg, amount, minimums))
-            return refuse(minimum->message, true);
-        return outcome;
-    }
-    if (shares(form) && price > 0) {
-        outcome.valtra = cashAmountText(price * amount);
-        if (!specialOperation(form)) {
-            if (const std::optional<Refusal> minimum =
-                    marketMinimumRefusal(sharedMarket(form.codmer), form.modneg, price * amount, minimums))
-                return refuse(minimum->message, false);
-        }
-    }
-    return outcome;
+    AmountRule rule{form.valnom,
+                    numberOf(form.precio),
+                    shares(form),
+                    is(form.codmer, "s"),
+                    sharedMarket(form.codmer),
+                    form.modneg,
+                    is(form.modneg, "N"),
+                    specialOperation(form),
+                    clear,
+                    {}};
+    rule.steps = {
+        // An empty multiple (no issue accepted yet) is not a multiple of anything: the step refuses.
+        {[&] { return !exempt && !vaduru::Es_multiplo(form.valnom, form.mulneg); },
+         QStringLiteral("El monto no es multiplo ...Verifique"), clear},
+        {[&] { return !exempt && hasValue(form.monmin) && numberOf(form.valnom) < numberOf(form.monmin); },
+         QStringLiteral("El monto es menor al monto mínimo ...Verifique"), clear},
+    };
+    return amountOutcome(rule, minimums);
 }
 
 } // namespace orderrules

@@ -1,6 +1,7 @@
 #include "orders/shared/amountrules.h"
 
 #include "core/marketparameters.h"
+#include "core/money.h"
 #include "core/sharedroutines.h"
 #include "platform/ui/displayformat.h"
 
@@ -94,9 +95,9 @@ std::optional<Refusal> marketMinimumRefusal(const QString &codmer, const QString
                    QStringLiteral(" ...Verifique")};
 }
 
-QString cashAmountText(double amount)
+QString cashAmountText(double price, double shares)
 {
-    return ui::formatNumber(amount, QStringLiteral("###,###,###,###,##0.00"));
+    return money::cashAmountText(price, shares);
 }
 
 FieldOutcome validatePrice(const OrderForm &form, const MarketMinimums &minimums)
@@ -119,7 +120,7 @@ FieldOutcome validatePrice(const OrderForm &form, const MarketMinimums &minimums
         return refuse(QStringLiteral("El precio debe coincidir con el especificado en bolsa ...Verifique"));
     const double amount = numberOf(form.valnom);
     if (shares(form) && amount > 0 && !form.revalidating) {
-        outcome.valtra = cashAmountText(price * amount);
+        outcome.valtra = cashAmountText(price, amount);
         if (!specialOperation(form)) {
             if (const std::optional<Refusal> minimum =
                     marketMinimumRefusal(form.codmer, form.modneg, price * amount, minimums))
@@ -129,16 +130,15 @@ FieldOutcome validatePrice(const OrderForm &form, const MarketMinimums &minimums
     return outcome;
 }
 
-FieldOutcome validateAmount(const OrderForm &form, const MarketMinimums &minimums)
+FieldOutcome amountOutcome(const AmountRule &rule, const MarketMinimums &minimums)
 {
     FieldOutcome outcome;
-    const double amount = numberOf(form.valnom);
-    if (!hasValue(form.valnom) || amount <= 0) {
-        if (shares(form) && hasValue(form.valnom) && amount == 0)
+    const double amount = numberOf(rule.valnom);
+    if (!hasValue(rule.valnom) || amount <= 0) {
+        if (rule.shares && hasValue(rule.valnom) && amount == 0)
             outcome.valtra = QStringLiteral("0");
         return outcome;
     }
-    const OnRefusal onRefusal = keepWhileRevalidating(form);
     // keepsCash: the refusal leaves VALTRA as it stands.
     auto refuse = [&](const QString &message, OnRefusal field, bool keepsCash = false) {
         outcome.refusal = Refusal{message, field};
@@ -146,36 +146,63 @@ FieldOutcome validateAmount(const OrderForm &form, const MarketMinimums &minimum
             outcome.valtra = QStringLiteral("0");
         return outcome;
     };
-    if (!is(form.tipord, "C") && amount > numberOf(form.dispob))
-        return refuse(QStringLiteral("No existe suficiente disponibilidad en bolsa para la emisión...Verifique"),
-                      onRefusal);
-    if (!vaduru::Es_multiplo(form.valnom, form.mulneg)) {
-        const bool afterAmortisation = numberOf(form.conamo) == 1 && is(form.modulo, "M");
-        const QString suffix = afterAmortisation ? QStringLiteral("despues de aplicar amortización") : QString();
-        return refuse(QStringLiteral("El monto no es multiplo ") + suffix + QStringLiteral(" ...Verifique"), onRefusal);
+    for (const AmountStep &step : rule.steps) {
+        if (step.refuses())
+            return refuse(step.message, step.field);
     }
-    if (amount < numberOf(form.monmin))
-        return refuse(QStringLiteral("El monto es menor al monto mínimo ...Verifique"), onRefusal);
-    const double price = numberOf(form.precio);
-    if (form.modneg.toUpper() == QLatin1String("N")) {
-        if (is(form.tipord, "C") && (!hasValue(form.offerAmount) || amount > numberOf(form.offerAmount)))
-            return refuse(QStringLiteral("No existe suficiente disponibilidad ...Verifique"), OnRefusal::Clear);
-        if (shares(form) && price > 0)
-            outcome.valtra = cashAmountText(amount * price);
+    const bool cashShown = rule.shares && rule.price > 0;
+    if (rule.normal) {
+        if (cashShown)
+            outcome.valtra = cashAmountText(rule.price, amount);
         return outcome;
     }
-    if (is(form.codmer, "p") && !specialOperation(form)) {
-        if (const std::optional<Refusal> minimum = marketMinimumRefusal(form.codmer, form.modneg, amount, minimums))
-            return refuse(minimum->message, onRefusal, true);
-    } else if (shares(form) && price > 0) {
-        outcome.valtra = cashAmountText(amount * price);
-        if (!specialOperation(form)) {
+    if (rule.fixedIncome) {
+        if (rule.special)
+            return outcome;
+        if (const std::optional<Refusal> minimum =
+                marketMinimumRefusal(rule.minimumMarket, rule.modneg, amount, minimums))
+            return refuse(minimum->message, rule.onRefusal, true);
+        return outcome;
+    }
+    if (cashShown) {
+        outcome.valtra = cashAmountText(rule.price, amount);
+        if (!rule.special) {
             if (const std::optional<Refusal> minimum =
-                    marketMinimumRefusal(form.codmer, form.modneg, amount * price, minimums))
-                return refuse(minimum->message, onRefusal);
+                    marketMinimumRefusal(rule.minimumMarket, rule.modneg, amount * rule.price, minimums))
+                return refuse(minimum->message, rule.onRefusal);
         }
     }
     return outcome;
+}
+
+FieldOutcome validateAmount(const OrderForm &form, const MarketMinimums &minimums)
+{
+    const OnRefusal onRefusal = keepWhileRevalidating(form);
+    const double amount = numberOf(form.valnom);
+    const bool normal = form.modneg.toUpper() == QLatin1String("N");
+    const bool afterAmortisation = numberOf(form.conamo) == 1 && is(form.modulo, "M");
+    const QString suffix = afterAmortisation ? QStringLiteral("despues de aplicar amortización") : QString();
+    AmountRule rule{form.valnom,  numberOf(form.precio),
+                    shares(form), is(form.codmer, "p"),
+                    form.codmer,  form.modneg,
+                    normal,       specialOperation(form),
+                    onRefusal,    {}};
+    rule.steps = {
+        {[&] { return !is(form.tipord, "C") && amount > numberOf(form.dispob); },
+         QStringLiteral("No existe suficiente disponibilidad en bolsa para la emisión...Verifique"), onRefusal},
+        {[&] { return !vaduru::Es_multiplo(form.valnom, form.mulneg); },
+         QStringLiteral("El monto no es multiplo ") + suffix + QStringLiteral(" ...Verifique"), onRefusal},
+        {[&] { return amount < numberOf(form.monmin); },
+         QStringLiteral("El monto es menor al monto mínimo ...Verifique"), onRefusal},
+        // A normal buy takes no more than the chosen offer holds, and empties the amount even
+        // during the re-check.
+        {[&] {
+             return normal && is(form.tipord, "C") &&
+                    (!hasValue(form.offerAmount) || amount > numberOf(form.offerAmount));
+         },
+         QStringLiteral("No existe suficiente disponibilidad ...Verifique"), OnRefusal::Clear},
+    };
+    return amountOutcome(rule, minimums);
 }
 
 } // namespace orderrules

@@ -6,6 +6,7 @@
 
 #include "orders/shared/orderform.h"
 
+#include <functional>
 #include <optional>
 
 namespace orderrules {
@@ -33,8 +34,8 @@ MarketMinimums marketMinimums(); // from the market parameters
 std::optional<Refusal> marketMinimumRefusal(const QString &codmer, const QString &modneg, double value,
                                             const MarketMinimums &minimums);
 
-// The cash amount of an order of shares as VALTRA shows it.
-QString cashAmountText(double amount);
+// The cash amount of an order of shares as VALTRA shows it: price times shares, exact.
+QString cashAmountText(double price, double shares);
 
 // What a price or amount rule leaves: its refusal (Clear empties the field) and the text
 // VALTRA takes, when it changes.
@@ -42,6 +43,29 @@ struct FieldOutcome {
     std::optional<Refusal> refusal;
     std::optional<QString> valtra;
 };
+
+// The amount rule of every order window in one shape. Each window states in steps what it checks
+// before the modality (what is available, the multiple, the minimum), in the order it checks
+// them; the rest holds for all: the normal modality shows the cash amount and has no market
+// minimum, fixed income compares the amount with the market minimum and shares price times shares.
+struct AmountStep {
+    std::function<bool()> refuses;
+    QString message;
+    OnRefusal field = OnRefusal::Clear; // Clear also shows "0" as the cash amount
+};
+struct AmountRule {
+    QVariant valnom;
+    double price = 0;
+    bool shares = false;      // an order of shares: the cash amount is shown
+    bool fixedIncome = false; // the market minimum compares the amount itself
+    QString minimumMarket;    // the market whose minimum applies: "p" or "1"
+    QString modneg;
+    bool normal = false; // the normal modality, as the window reads MODNEG
+    bool special = false;
+    OnRefusal onRefusal = OnRefusal::Clear; // of the market minimums
+    QList<AmountStep> steps;
+};
+FieldOutcome amountOutcome(const AmountRule &rule, const MarketMinimums &minimums);
 
 // PRECIO_Validate
 FieldOutcome validatePrice(const OrderForm &form, const MarketMinimums &minimums = marketMinimums());

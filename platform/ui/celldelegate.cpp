@@ -8,12 +8,14 @@
 
 #include <QApplication>
 #include <QCache>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QStyleOptionFocusRect>
 #include <QTextLayout>
 #include <QTimer>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -33,8 +35,16 @@ int CellDelegate::textMargin(const QStyleOptionViewItem &opt)
     return style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
 }
 
+// The room in which a text aligned to one side still shows whole: the cell less the margin on
+// that side (a text wider than its margins overflows into the other one).
+int CellDelegate::wholeRoom(const QStyleOptionViewItem &opt)
+{
+    return opt.rect.width() - textMargin(opt);
+}
+
 // The column widths were made for a compact grid: a text that does not fit its cell shows in a
-// smaller font, and whole (clipped at worst), never elided: a number cut to "1…" misleads.
+// smaller font, and whole (clipped at worst), never elided: a number cut to "1…" misleads. A number
+// too wide even so shows as "###" (its whole text in the cell's tool tip), never with digits cut.
 void CellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     QStyleOptionViewItem opt = option;
@@ -43,14 +53,31 @@ void CellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
         opt.text.clear(); // the view draws it across the row (GridView::drawRow)
     opt.textElideMode = Qt::ElideNone;
     if (!opt.text.isEmpty() && !(opt.features & QStyleOptionViewItem::WrapText)) {
-        opt.font = fontToFit(opt.font, opt.text, opt.rect.width() - 2 * textMargin(opt));
+        const int room = opt.rect.width() - 2 * textMargin(opt);
+        opt.font = fontToFit(opt.font, opt.text, room);
         opt.fontMetrics = QFontMetrics(opt.font);
+        if (m_model->isNumericColumn(index.column()))
+            opt.text = numberToFit(opt.font, opt.text, wholeRoom(opt));
     }
     if (m_plainTextShortcut && paintPlainText(painter, opt))
         return;
     const QWidget *widget = opt.widget;
     QStyle *style = widget ? widget->style() : QApplication::style();
     style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+}
+
+bool CellDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                             const QModelIndex &index)
+{
+    if (event->type() != QEvent::ToolTip || !index.isValid() || !m_model->isNumericColumn(index.column()))
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const int room = opt.rect.width() - 2 * textMargin(opt);
+    if (opt.text.isEmpty() || numberToFit(fontToFit(opt.font, opt.text, room), opt.text, wholeRoom(opt)) == opt.text)
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    QToolTip::showText(event->globalPos(), opt.text, view);
+    return true;
 }
 
 namespace {
@@ -193,6 +220,7 @@ QWidget *CellDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
     if (m_model->isNumericColumn(field)) {
         auto *number = new NumberField(parent);
         number->setDisplayFormat(m_model->column(field).format);
+        number->setCaption(m_model->column(field).caption.trimmed()); // its refusals name the column
         editor = number;
     } else {
         editor = new TextField(parent);

@@ -23,6 +23,9 @@ public:
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
     void destroyEditor(QWidget *editor, const QModelIndex &index) const override;
+    // A number shown as "###" tells its whole text in a tool tip.
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override;
 
     InputField *openEditor() const { return m_editor; }
     // Off: every cell is painted through the style's own item drawing (the tests compare the two).
@@ -39,6 +42,7 @@ protected:
 
 private:
     static int textMargin(const QStyleOptionViewItem &opt); // on each side of a cell's text
+    static int wholeRoom(const QStyleOptionViewItem &opt);
     bool handleKey(InputField *editor, QKeyEvent *key);
     bool paintPlainText(QPainter *painter, const QStyleOptionViewItem &option) const;
 

@@ -3,6 +3,8 @@
 #include <QFontMetrics>
 #include <QLabel>
 
+#include <algorithm>
+
 namespace ui {
 
 namespace {
@@ -41,6 +43,15 @@ QFont fontToFit(const QFont &font, const QString &text, int room)
     while (fitted.pointSizeF() - kStep >= smallest && QFontMetrics(fitted).horizontalAdvance(text) > room)
         fitted.setPointSizeF(fitted.pointSizeF() - kStep);
     return fitted;
+}
+
+QString numberToFit(const QFont &fitted, const QString &text, int room)
+{
+    const QFontMetrics metrics(fitted);
+    if (metrics.horizontalAdvance(text) <= room)
+        return text;
+    const int mark = std::max(1, metrics.horizontalAdvance(u'#'));
+    return QString(std::max(1, room / mark), u'#');
 }
 
 void fitCaptions(QWidget &window)

@@ -3,6 +3,7 @@
 // the bid's arithmetic and its checks, and the texts logged with the answers.
 
 #include "auctions/entryrules.h"
+#include "auctions/selectionrecord.h"
 
 #include <QtTest>
 
@@ -116,6 +117,7 @@ const QString kVerifique = u" ...Verifique"_s;
 class TestAuctionEntry : public QObject {
     Q_OBJECT
 private slots:
+    void valuesTheRecordCannotHoldAreRefused();
     void leavingThePartitionValue_data();
     void leavingThePartitionValue();
     void leavingTheInitialPosition_data();
@@ -477,6 +479,18 @@ void TestAuctionEntry::moveAndQuestion()
              u"El precio aumentará en una unidad o más.\r\n¿Desea ingresar su postura?"_s);
     QCOMPARE(confirmationPrompt(true, -1.0),
              u"El Rendimiento disminuirá en una unidad o más.\r\n¿Desea ingresar su postura?"_s);
+}
+
+// A value longer than its record field would reach the exchange cut, as another value.
+void TestAuctionEntry::valuesTheRecordCannotHoldAreRefused()
+{
+    const AuctionInProcess p = auctionWith(false, QString());
+    const auctionselection::Selector selector{u"OPER01"_s, u"A01"_s, u"01"_s};
+    QCOMPARE(auctionselection::postureOf(p, 150000.0, 99.5, selector).overlongField, QString());
+    QCOMPARE(auctionselection::postureOf(p, 1234567890123.45, 99.5, selector).overlongField, u"Valor de Partición"_s);
+    QCOMPARE(auctionselection::postureOf(p, QVariant(), 1234567890123.45, selector).overlongField, u"Puja Inicial"_s);
+    QCOMPARE(auctionselection::bidOf(p, 5, 99.55, selector).overlongField, QString());
+    QCOMPARE(auctionselection::bidOf(p, 5, 1234567890123.45, selector).overlongField, u"Puja Hacia"_s);
 }
 
 void TestAuctionEntry::postureLogText()

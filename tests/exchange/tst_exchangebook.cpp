@@ -247,6 +247,10 @@ void TestExchangeBook::recordsChangeTheBook_data()
     QTest::newRow("new secondary sell") << u"OPER01"_s << none << kSecondarySell << 1
                                         << QStringList{
                                                u"order NEXT P s N V BE2031A 100000 99000 99 - - 01 A101 OPER01"_s} << u"01"_s;
+    // In binary floating point the book would keep 245,000,000,000,000.03.
+    QTest::newRow("new share sale, money to the cent") << u"OPER01"_s << none
+        << with(kSecondarySell, {u"codmer=2"_s, u"valnom=100000000000000"_s, u"precio=2.45"_s}) << 1
+        << QStringList{u"order NEXT P 2 N V BE2031A 100000000000000 245000000000000 2.45 - - 01 A101 OPER01"_s} << u"01"_s;
     QTest::newRow("new primary sell (32)")
         << u"OPER01"_s << none << with(kSecondarySell, {u"codope=32"_s, u"codmer=p"_s, u"plaord=3"_s}) << 1
         << QStringList{u"order NEXT P p N V BE2031A 100000 99000 99 - - 01 A101 OPER01"_s} << u"01"_s;

@@ -65,6 +65,8 @@ class TestSecondaryOrderWindow : public QObject {
 private slots:
     void primingByCallerCode_data();
     void primingByCallerCode();
+    void cashAmountIsExact_data();
+    void cashAmountIsExact();
     void switchesMoveBetweenTheFiveLayouts_data();
     void switchesMoveBetweenTheFiveLayouts();
     void conditionBoxes();
@@ -242,6 +244,33 @@ void TestSecondaryOrderWindow::primingByCallerCode()
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u", ")));
     QCOMPARE(::locked(window), locked);
     QCOMPARE(shownControls(window), shown);
+    delete window;
+}
+
+void TestSecondaryOrderWindow::cashAmountIsExact_data()
+{
+    QTest::addColumn<double>("price");
+    QTest::addColumn<double>("shares");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("a hundred million million shares at 2.45") << 2.45 << 1e14 << "245,000,000,000,000.00";
+    QTest::newRow("half a cent") << 1.005 << 1.0 << "1.01";
+}
+
+// The sale of shares to a chosen buy offer shows price times shares as a clerk would write it,
+// not a binary floating point's neighbour of it.
+void TestSecondaryOrderWindow::cashAmountIsExact()
+{
+    QFETCH(double, price);
+    QFETCH(double, shares);
+    QFETCH(QString, shown);
+    OrderDesk desk;
+    OfertaSeleccionada.codmer = QStringLiteral("2");
+    OfertaSeleccionada.modneg = QStringLiteral("N");
+    OfertaSeleccionada.tipord = QStringLiteral("V");
+    OfertaSeleccionada.precio = price;
+    OfertaSeleccionada.valnom = shares;
+    QPointer<FrmOBRIX110200> window = desk.open("1010003", "C");
+    QCOMPARE(window->VALTRA->text(), shown);
     delete window;
 }
 

@@ -253,13 +253,16 @@ void TestSecondaryOrderRecord::refusedBeforeSending_data()
     // clang-format off
     QTest::addColumn<QString>("parcas");
     QTest::addColumn<QString>("codtit");
+    QTest::addColumn<double>("amount"); // 0: as the offer's
     QTest::addColumn<QString>("message");
     QTest::newRow("modification without the house's setting")
         << ""
         << "BE2031"
+        << 0.0
         << "No está definido si la casa o cada usuario modifica sus órdenes. Contacte con el Administrador del "
            "sistema";
-    QTest::newRow("a title code longer than its field") << "S" << "BE2031-LARGO-DEMAS" << overlongValueText(u"Emisión"_s);
+    QTest::newRow("a title code longer than its field") << "S" << "BE2031-LARGO-DEMAS" << 0.0 << overlongValueText(u"Emisión"_s);
+    QTest::newRow("an amount wider than its field") << "S" << "BE2031" << 1e15 << overlongValueText(u"Monto"_s);
     // clang-format on
 }
 
@@ -267,6 +270,7 @@ void TestSecondaryOrderRecord::refusedBeforeSending()
 {
     QFETCH(QString, parcas);
     QFETCH(QString, codtit);
+    QFETCH(double, amount);
     QFETCH(QString, message);
     OrderDesk desk;
     gParCas = parcas;
@@ -274,6 +278,8 @@ void TestSecondaryOrderRecord::refusedBeforeSending()
     QPointer<FrmOBRIX110200> window = desk.open("1201001", "M", true);
     OrderDesk::acceptIssue(window);
     window->CODTIT->setText(codtit);
+    if (amount > 0)
+        window->VALNOM->setValue(amount);
     window->AceptarOrden();
     QVERIFY(!window.isNull());
     QCOMPARE(desk.user.messages->texts(), QStringList{message});

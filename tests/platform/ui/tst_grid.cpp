@@ -7,7 +7,10 @@
 #include "tests/support/gridprobe.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyle>
@@ -67,6 +70,7 @@ private slots:
     void highlightFollowsTheKeysWhenTheFirstColumnGoes();
     void dateTextsFollowValueFormatAndRows();
     void cellsPaintAsTheStyleDrawsThem();
+    void numbersTooWideShowAsMarksNeverCut();
     void keptCellTextsFollowValuesStylesAndWidths();
     void columnsStayClearOfTheScrollBar_data();
     void columnsStayClearOfTheScrollBar();
@@ -535,6 +539,41 @@ void TestGrid::cellsPaintAsTheStyleDrawsThem()
     paintBothWays("focused");
     grid.setEnabled(false);
     paintBothWays("disabled");
+}
+
+// A number wider than its cell even in the smaller font shows as "###", whole in the tool tip:
+// right-aligned and clipped, 245,000,000,000,000.03 read as 5,000,000,000,000.03.
+void TestGrid::numbersTooWideShowAsMarksNeverCut()
+{
+    const QDate day(2026, 12, 15);
+    ui::Grid grid;
+    grid.resize(520, 200);
+    grid.bind(offers({{100, QStringLiteral("2"), 1.0, 0, day}, // the current row, drawn marked
+                      {101, QStringLiteral("2"), 245000000000000.03, 0, day},
+                      {103, QStringLiteral("2"), 7.5, 0, day},
+                      {102, QStringLiteral("2"), 999999999999999.99, 0, day},
+                      {104, QStringLiteral("2"), 8.5, 0, day}}));
+    grid.column(3).setFormat(QStringLiteral("###,###,##0.00")).setAlignment(ui::kRight).setWidth(1545);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QTreeView *view = grid.view();
+    const auto cell = [&](int row) {
+        const QRect place = view->visualRect(view->model()->index(row, 2));
+        return std::make_pair(view->viewport()->grab(place).toImage(), place.center());
+    };
+    QCOMPARE(view->model()->index(1, 2).data().toString(), QStringLiteral("245,000,000,000,000.03"));
+    // Two different numbers too wide for the cell draw the same marks; two that fit do not.
+    QVERIFY(cell(1).first == cell(3).first);
+    QVERIFY(cell(2).first != cell(4).first);
+
+    QHelpEvent help(QEvent::ToolTip, cell(1).second, view->viewport()->mapToGlobal(cell(1).second));
+    QApplication::sendEvent(view->viewport(), &help);
+    QTRY_COMPARE(QToolTip::text(), QStringLiteral("245,000,000,000,000.03"));
+    QToolTip::hideText();
+    QTRY_VERIFY(!QToolTip::isVisible());
+    QHelpEvent fits(QEvent::ToolTip, cell(2).second, view->viewport()->mapToGlobal(cell(2).second));
+    QApplication::sendEvent(view->viewport(), &fits);
+    QVERIFY(QToolTip::text().isEmpty());
 }
 
 // The grid keeps each cell's laid-out text for its next paint. A paint from what it kept must be
