@@ -165,8 +165,9 @@ QDate dayOf(const QVariant &stored)
 // checks are business days: each settlement day up to the longest settlement, and the repurchase
 // day (settlement plus term) of the previous offers and of the repo offer 2002 the repo roads
 // take; besides, the earlier day's road moves the server two days on, and the previous-offer
-// road types a settlement of 1 and a term of 7. (No one day serves every repo offer of the
-// board: their terms reach each day of the week.) Empty when the demo's rows cannot be read.
+// road types a settlement of 1 and a term of 7. (The demo draws its own terms out to business
+// days of the day it is made for; the days the roads type and move to are the test's.) Empty when
+// the demo's rows cannot be read.
 QList<int> demoDayOffsets(const QSqlDatabase &database)
 {
     QSqlQuery rows(database);

@@ -226,7 +226,8 @@ void TestDemoDay::everyRepurchaseOfAYearOfDemoDaysIsABusinessDay()
     QCOMPARE(repurchaseOf(beforeChristmas, 1, 7), christmasEve); // previous offer 3000's usual terms
     QStringList faults;
     QDate onDay = kMadeOn;
-    std::optional<db::Transaction> year(std::in_place, m_db->owner()); // one write to the disk, not thousands
+    // The year in one transaction, given up at its end: thousands of writes never reach the disk.
+    std::optional<db::Transaction> year(std::in_place, m_db->owner());
     for (QDate day = kToday; day < kToday.addYears(1); day = day.addDays(1)) {
         if (day == beforeChristmas)
             continue; // made as the demo's day below
