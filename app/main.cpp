@@ -3,6 +3,7 @@
 #include "mainwindow/HelpWindow.h"
 #include "mainwindow/terminalwindows.h"
 #include "platform/base/messagebox.h"
+#include "platform/ui/placement.h"
 #include "platform/ui/widgetmessagebox.h"
 #include "session/frmLogin.h"
 #include "windowbase/windowhelp.h"
@@ -15,6 +16,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("DUD2"));
     QApplication::setApplicationVersion(QStringLiteral(DUD2_VERSION));
     ui::installWidgetMessageBoxes();
+    ui::keepWindowsOnScreen();
     ui::installResponderFromEnvironment(); // end-to-end runs answer in place of the user
 
     vaduru::installTerminalWindows();

@@ -171,8 +171,16 @@ private:
     bool refuseField(ui::NumberField *field, const std::optional<vaduru::Refusal> &refusal);
     vaduru::auctionrules::MarkUser enablements() const;
     vaduru::auctionrules::IssueLookup issueLookup();
+    // A keystroke an entry field could not take (past its largest value or its decimals) is said
+    // at once in the message line, and its field is refused, emptied, rather than sent as the
+    // part it kept, until the operator edits it again.
+    void watchRefusedKeystrokes(ui::NumberField *field, const QString &name);
+    std::optional<vaduru::Refusal> refusedKeystroke(ui::NumberField *field) const;
 
     ui::FocusGuard *m_focusGuard = nullptr;
     // The bid last sent, until the panel reloads: leaving its field does not send it again.
     std::optional<double> m_sentBid;
+    // The entry fields that refused a keystroke since they last changed, with what they say then.
+    QHash<ui::NumberField *, QString> m_refusedKeystroke;
+    int m_lastEntryKey = 0; // the key code last pressed in an entry field
 };

@@ -19,6 +19,7 @@
 #include "platform/ui/inputfields.h"
 #include "windowbase/fieldcheck.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QPointer>
 
@@ -75,6 +76,34 @@ void FrmObrix230000::connectEntryFields()
             [this](int keyCode, Qt::KeyboardModifiers) { trapped(caption(), [&] { POSPUJ_KeyDown(keyCode); }); });
     MONPAR->installEventFilter(this);
     POSAPE->installEventFilter(this);
+    watchRefusedKeystrokes(MONPAR, QStringLiteral("El valor de partición"));
+    watchRefusedKeystrokes(POSAPE, QStringLiteral("La puja inicial"));
+    watchRefusedKeystrokes(POSPUJ, QStringLiteral("La puja"));
+}
+
+void FrmObrix230000::watchRefusedKeystrokes(ui::NumberField *field, const QString &name)
+{
+    connect(field, &ui::InputField::keyDown, this,
+            [this](int keyCode, Qt::KeyboardModifiers) { m_lastEntryKey = keyCode; });
+    connect(field, &QLineEdit::inputRejected, this, [this, field, name] {
+        // The keypad's "+" and "-" are the quick bid's keys, never part of a value.
+        if (m_lastEntryKey == kKeypadPlus || m_lastEntryKey == kKeypadMinus)
+            return;
+        const QString message = name + QStringLiteral(" va de 0 a ") + QString::number(field->maxValue(), 'g', 15) +
+                                QStringLiteral(": la última tecla no cabe en el campo ...Verifique");
+        m_refusedKeystroke.insert(field, message);
+        QApplication::beep();
+        logPuja(message);
+    });
+    connect(field, &ui::InputField::changed, this, [this, field] { m_refusedKeystroke.remove(field); });
+}
+
+std::optional<Refusal> FrmObrix230000::refusedKeystroke(ui::NumberField *field) const
+{
+    const auto refused = m_refusedKeystroke.constFind(field);
+    if (refused == m_refusedKeystroke.constEnd())
+        return std::nullopt;
+    return Refusal{*refused};
 }
 
 // Leaving the partition value or the initial position for another control empties the message
@@ -127,6 +156,8 @@ bool FrmObrix230000::refuseField(ui::NumberField *field, const std::optional<Ref
 bool FrmObrix230000::MONPAR_Validate()
 {
     LimpiarMensaje();
+    if (const std::optional<Refusal> refusal = refusedKeystroke(MONPAR))
+        return refuseField(MONPAR, refusal);
     if (MONPAR->isNull() || !(MONPAR->value().toDouble() > 0)) {
         MONPAR->clear();
         return !auctionentry::emptyPartitionHoldsTheFocus(KAV_PUJA);
@@ -138,6 +169,8 @@ bool FrmObrix230000::MONPAR_Validate()
 bool FrmObrix230000::POSAPE_Validate()
 {
     LimpiarMensaje();
+    if (const std::optional<Refusal> refusal = refusedKeystroke(POSAPE))
+        return refuseField(POSAPE, refusal);
     if (POSAPE->isNull() || !(POSAPE->value().toDouble() > 0)) {
         POSAPE->clear();
         return !auctionentry::emptyPositionHoldsTheFocus(isRepo(), KAV_PUJA);
@@ -171,6 +204,14 @@ void FrmObrix230000::POSAPE_KeyDown(int keyCode)
 void FrmObrix230000::enterPosture()
 {
     LimpiarMensaje();
+    for (ui::NumberField *field : {MONPAR, POSAPE}) {
+        if (const std::optional<Refusal> refusal = refusedKeystroke(field)) {
+            field->clear();
+            backTo(field);
+            logPuja(refusal->message);
+            return;
+        }
+    }
     const bool repo = isRepo();
     if (const std::optional<Refusal> refusal = auctionentry::postureRefusal(
             repo, KAV_PUJA, panel, MONPAR->value(), POSAPE->value(), enablements(), issueLookup())) {
@@ -259,6 +300,11 @@ void FrmObrix230000::ValidarPuja(bool &cancel)
 {
     LimpiarMensaje();
     POSNUE->clear();
+    if (const std::optional<Refusal> refusal = refusedKeystroke(POSPUJ)) {
+        refuseField(POSPUJ, refusal);
+        cancel = true;
+        return;
+    }
     const bool repo = isRepo();
     const auctionentry::BidCheck check =
         auctionentry::bidCheck(repo, KAV_PUJA, panel, POSPUJ->value(), enablements(), issueLookup());

@@ -245,6 +245,63 @@ void storeDatabasePassword(db::Connection &owner, const QString &password, int s
     work.commit();
 }
 
+namespace {
+
+// The longest a demo offer's term is drawn out to reach a business day: past a holiday that meets
+// a weekend.
+constexpr int kTermSteps = 10;
+
+// The day that many business days after the date, by the exchange's own settlement function.
+QDate businessDaysAfter(db::Connection &owner, const QDate &day, int businessDays)
+{
+    return db::Recordset::toDateTime(
+               owner.scalar(QStringLiteral("SELECT fqx_fecha_liquidacion(?, ?) FROM dual"), {day, businessDays}))
+        .date();
+}
+
+bool isBusinessDay(db::Connection &owner, const QDate &day)
+{
+    return businessDaysAfter(owner, day.addDays(-1), 1) == day;
+}
+
+void endTermsOnBusinessDays(db::Connection &owner, const QDate &day, const QString &table, const QString &term)
+{
+    db::Recordset offers = owner.openRecordset(
+        QStringLiteral("SELECT tqx_numord, tqx_plaliq, %1 FROM %2 WHERE tqx_fecord = ? AND %1 > 0").arg(term, table),
+        {day});
+    for (; !offers.eof(); offers.moveNext()) {
+        const QDate settlement = businessDaysAfter(owner, day, int(offers.integer(QStringLiteral("tqx_plaliq"))));
+        const int usual = int(offers.integer(term));
+        int days = usual;
+        while (days < usual + kTermSteps && !isBusinessDay(owner, settlement.addDays(days)))
+            ++days;
+        if (days != usual)
+            owner.execute(
+                QStringLiteral("UPDATE %1 SET %2 = ? WHERE tqx_numord = ? AND tqx_fecord = ?").arg(table, term),
+                {days, offers.integer(QStringLiteral("tqx_numord")), day});
+    }
+}
+
+QDate serverDay(db::Connection &owner)
+{
+    return db::Recordset::toDateTime(owner.scalar(QStringLiteral("SELECT fqx_hoy() FROM dual"))).date();
+}
+
+// The data of the server's day: the day's scripts, then the terms fitted to the calendar.
+void makeTheDay(db::Connection &owner)
+{
+    runScriptsIn(owner, QStringLiteral("demo/day"));
+    endDemoTermsOnBusinessDays(owner, serverDay(owner));
+}
+
+} // namespace
+
+void endDemoTermsOnBusinessDays(db::Connection &owner, const QDate &day)
+{
+    endTermsOnBusinessDays(owner, day, QStringLiteral("tqx_ordenes"), QStringLiteral("tqx_plarep"));
+    endTermsOnBusinessDays(owner, day, QStringLiteral("tqx_ordenes_p"), QStringLiteral("tqx_plaord"));
+}
+
 QList<DemoUser> demoUsers()
 {
     return {
@@ -273,10 +330,10 @@ QList<DemoUser> demoUsers()
 void installDemoData(db::Connection &owner)
 {
     runScriptsIn(owner, QStringLiteral("demo"));
-    runScriptsIn(owner, QStringLiteral("demo/day"));
+    makeTheDay(owner);
     // Each password falls due its validity in days after the demonstration is created; an
     // expired one fell due the day before. The day is the server's, as the day's data has it.
-    const QDate today = db::Recordset::toDateTime(owner.scalar(QStringLiteral("SELECT fqx_hoy() FROM dual"))).date();
+    const QDate today = serverDay(owner);
     for (const DemoUser &user : demoUsers()) {
         const int validDays =
             owner.scalar(QStringLiteral("SELECT seg_vigclv FROM seg_usuario WHERE seg_codusu = ?"), {user.code})
@@ -294,7 +351,7 @@ bool bringDemoToToday(db::Connection &owner)
     if (made.toInt() > 0)
         return false;
     db::Transaction work(owner);
-    runScriptsIn(owner, QStringLiteral("demo/day"));
+    makeTheDay(owner);
     work.commit();
     return true;
 }

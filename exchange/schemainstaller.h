@@ -54,6 +54,13 @@ void installDemoData(db::Connection &owner);
 // whether it made them. Throws DbError on a database without the demonstration data.
 bool bringDemoToToday(db::Connection &owner);
 
+// The offers of the day whose term runs to a repurchase (the repo offers, the previous offers) get
+// their terms drawn out day by day until the repurchase, counted from the settlement day as the
+// windows count it, falls on a business day of the database's calendar: the demo's usual terms
+// would end on a weekend or a holiday on some days of the year, and no operator could then take
+// such an offer or transfer it. The demo's day runs it once its data is made.
+void endDemoTermsOnBusinessDays(db::Connection &owner, const QDate &day);
+
 struct DemoUser {
     QString code;
     QString password;

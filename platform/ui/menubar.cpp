@@ -2,13 +2,49 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QProxyStyle>
+#include <QStyleOptionMenuItem>
 
 namespace ui {
+
+namespace {
+
+// The application's look, with the menu bar reached by Alt alone as on the desktop the operators
+// know: Alt pressed and let go highlights the first menu, and the menu the arrows go to shows the
+// highlight a chosen menu has, those without an underlined letter too. The desktop's style marks
+// only an open menu, so that the keys moved through the bar unseen.
+class KeyboardMenuBarStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override
+    {
+        if (hint == SH_MenuBar_AltKeyNavigation)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override
+    {
+        const auto *item = qstyleoption_cast<const QStyleOptionMenuItem *>(option);
+        if (element == CE_MenuBarItem && item && (item->state & State_Selected) && widget && widget->hasFocus()) {
+            QStyleOptionMenuItem chosen = *item;
+            chosen.state |= State_Sunken;
+            QProxyStyle::drawControl(element, &chosen, painter, widget);
+            return;
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+};
+} // namespace
 
 MenuBar::MenuBar(QWidget *parent)
     : QMenuBar(parent)
 {
     setNativeMenuBar(false);
+    auto *style = new KeyboardMenuBarStyle;
+    style->setParent(this);
+    setStyle(style);
 }
 
 QMenu *MenuBar::addMenu(const QString &key, const QString &caption)

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QMargins>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -240,6 +241,62 @@ QRect placeFrameBelow(QWidget *window, const QWidget *above)
         return {};
     const QRect frame = above->frameGeometry();
     return placeFrameAt(window, frame.left(), frame.top() + frame.height());
+}
+
+namespace {
+
+bool isPlacedByTheProgram(const QWidget *window)
+{
+    const Qt::WindowType type = window->windowType();
+    return type == Qt::Window || type == Qt::Dialog || type == Qt::Sheet || type == Qt::Tool;
+}
+
+// Below or above the area, or beside it where the frame would fit across it (the main window's
+// strip is as wide as the screen, its frame a little wider).
+bool leavesItsScreen(const QWidget *window)
+{
+    const QScreen *screen = window->screen();
+    if (!screen || !window->isVisible())
+        return false;
+    const QRect area = screen->availableGeometry();
+    const QRect frame = QRect(window->pos(), window->size().grownBy(expectedFrameMargins(window)));
+    const bool across = frame.width() <= area.width() && (frame.left() < area.left() || frame.right() > area.right());
+    return frame.top() < area.top() || frame.bottom() > area.bottom() || across;
+}
+
+// Watches every window shown or resized, and places again, once the event is handled, one that
+// reaches beyond its screen.
+class OnScreenRule : public QObject {
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Show && event->type() != QEvent::Resize)
+            return false;
+        auto *window = qobject_cast<QWidget *>(watched);
+        if (!window || !window->isWindow() || !isPlacedByTheProgram(window))
+            return false;
+        QPointer<QWidget> guarded(window);
+        QMetaObject::invokeMethod(
+            this,
+            [guarded] {
+                if (guarded && leavesItsScreen(guarded))
+                    placeFrameAt(guarded, guarded->pos().x(), guarded->pos().y());
+            },
+            Qt::QueuedConnection);
+        return false;
+    }
+};
+
+} // namespace
+
+void keepWindowsOnScreen()
+{
+    static OnScreenRule *rule = nullptr;
+    if (rule || !qApp)
+        return;
+    rule = new OnScreenRule;
+    rule->setParent(qApp);
+    qApp->installEventFilter(rule);
 }
 
 } // namespace ui

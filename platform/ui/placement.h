@@ -28,4 +28,10 @@ QRect placeFrameAt(QWidget *window, int left, int top);
 // alone, which Qt can report smaller than the window before the frame is built.
 QMargins expectedFrameMargins(const QWidget *window);
 
+// The rule every window of the program keeps: its frame lies within its screen's available area.
+// Once installed, a window or dialog shown, or grown, with part of its frame beyond that area
+// (centred by Qt on a window low on the screen, placed beside another) is placed again by
+// placeFrameAt at the same place, which fits it in. Menus and tooltips place themselves.
+void keepWindowsOnScreen();
+
 } // namespace ui

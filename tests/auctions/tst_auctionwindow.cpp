@@ -196,6 +196,7 @@ private slots:
     void serverRefusalReachesTheLine();
     void aReadOnlyUserSendsNothing();
     void bidSentOnce();
+    void keystrokeTheFieldCannotTakeSendsNothing();
     void newPositionAfterARefusal_data();
     void newPositionAfterARefusal();
     void quickBidAndTheSignKeys();
@@ -879,6 +880,50 @@ void TestAuctionWindow::bidSentOnce()
     QVERIFY(window->TDBMensaje->toPlainText().contains(
         u" : Para la puja (45) la nueva posición (99.45) es igual a la ultima posición ...Verifique"_s));
     QCOMPARE(recordsOf(*m_user, "22").size(), 2);
+}
+
+// A bid typed past the field's two digits ("150") is never sent as the part the field kept ("15"):
+// the dropped key is said at once, Enter and leaving the field refuse it, emptied, and the bid
+// typed again goes out. The same holds for the initial position that Enter sends.
+void TestAuctionWindow::keystrokeTheFieldCannotTakeSendsNothing()
+{
+    gParMP = 100;
+    putInProcess(*m_user, 2);
+    const QPointer<FrmObrix230000> window = openActiveWindow();
+    QCOMPARE(window->KAV_PUJA, 4);
+    const QString dropped = u"La puja va de 0 a 99: la última tecla no cabe en el campo ...Verifique"_s;
+    window->POSPUJ->setFocus();
+    QTest::keyClicks(window->POSPUJ, u"150"_s);
+    QCOMPARE(window->POSPUJ->text(), u"15"_s);
+    QVERIFY(window->TDBMensaje->toPlainText().contains(u" : "_s + dropped));
+    QTest::keyClick(window->POSPUJ, Qt::Key_Return);
+    QVERIFY(window->POSPUJ->isNull());
+    QVERIFY(window->TDBMensaje->toPlainText().contains(u" : "_s + dropped));
+    QCOMPARE(recordsOf(*m_user, "22").size(), 0);
+    QTest::keyClicks(window->POSPUJ, u"159"_s);
+    QTest::keyClick(window->POSPUJ, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), window->POSPUJ);
+    QVERIFY(window->POSPUJ->isNull());
+    QCOMPARE(recordsOf(*m_user, "22").size(), 0);
+    // Mended by the operator (a key too many, taken back), the bid goes out as typed.
+    QTest::keyClicks(window->POSPUJ, u"158"_s);
+    QTest::keyClick(window->POSPUJ, Qt::Key_Backspace);
+    QTest::keyClicks(window->POSPUJ, u"2"_s);
+    QCOMPARE(window->POSPUJ->text(), u"12"_s);
+    QTest::keyClick(window->POSPUJ, Qt::Key_Return);
+    const QList<testing::JournalEntry> records = recordsOf(*m_user, "22");
+    QCOMPARE(records.size(), 1);
+    QCOMPARE(records[0].record.mid(88, 15), padded("100.12", 15));
+
+    m_user->exec("DELETE FROM tqx_subasta_proceso");
+    putInProcess(*m_user, 3);
+    sendFromServer(u"33"_s);
+    QTRY_COMPARE(window->KAV_PUJA, 3);
+    enterPosture(*window, u"10000"_s, u"9999999"_s);
+    QVERIFY(window->POSAPE->isNull());
+    QVERIFY(window->TDBMensaje->toPlainText().contains(
+        u" : La puja inicial va de 0 a 999999.99: la última tecla no cabe en el campo ...Verifique"_s));
+    QCOMPARE(recordsOf(*m_user, "21").size(), 0);
 }
 
 // Every run empties the new position first; a refusal from the computation on leaves the refused

@@ -127,9 +127,8 @@ QString describe(const WindowPlace &place)
 
 // The selected row of a list in a screenshot: the first run of the selection's blue down one
 // column of pixels, as its top and height; nothing when no row there is selected.
-std::optional<std::pair<int, int>> highlightedBand(const QString &screenshot, int x)
+std::optional<std::pair<int, int>> highlightedBand(const QImage &image, int x = 0)
 {
-    const QImage image(screenshot);
     if (image.isNull() || x >= image.width())
         return std::nullopt;
     const auto isHighlight = [](QColor pixel) {
@@ -146,6 +145,17 @@ std::optional<std::pair<int, int>> highlightedBand(const QString &screenshot, in
     return std::nullopt;
 }
 
+std::optional<std::pair<int, int>> highlightedBand(const QString &screenshot, int x)
+{
+    return highlightedBand(QImage(screenshot), x);
+}
+
+// The main window's menu bar in its picture, in pixels: the row of the menus, where the first menu
+// ("Pizarras") ends, and a point inside the fourth ("Ayuda", the last before "Salir").
+constexpr int kMenuBarRow = 20;
+constexpr int kFirstMenuEnd = 60;
+constexpr int kExitMenuAfter = 300;
+
 // A date as the test's plain SQLite connection reads it back: ISO text, perhaps with a time.
 QDate dayOf(const QVariant &stored)
 {
@@ -156,8 +166,9 @@ QDate dayOf(const QVariant &stored)
 // checks are business days: each settlement day up to the longest settlement, and the repurchase
 // day (settlement plus term) of the previous offers and of the repo offer 2002 the repo roads
 // take; besides, the earlier day's road moves the server two days on, and the previous-offer
-// road types a settlement of 1 and a term of 7. (No one day serves every repo offer of the
-// board: their terms reach each day of the week.) Empty when the demo's rows cannot be read.
+// road types a settlement of 1 and a term of 7. (The demo draws its own terms out to business
+// days of the day it is made for; the days the roads type and move to are the test's.) Empty when
+// the demo's rows cannot be read.
 QList<int> demoDayOffsets(const QSqlDatabase &database)
 {
     QSqlQuery rows(database);
@@ -191,6 +202,7 @@ private slots:
     void initTestCase();
     void init();
     void operatorSessionFromSignOnToExit();
+    void keyboardAloneLeavesTheMarket();
     void operatorBuysOnAPrimaryOffer();
     void secondaryBuyOfABoardOffer();
     void readOnlyUserTakesNoOffer();
@@ -539,6 +551,41 @@ void TestEndToEnd::operatorSessionFromSignOnToExit()
     STEP(checkWindowPlacement(*mainPlace, *boardPlace, *mainPlaceAgain));
     STEP(checkJournalAndLog());
     QCOMPARE(boxesShown(), QStringList()); // the whole road without a single message box
+}
+
+// Alt alone takes the keys to the menu bar; the arrows reach "Salir", which has no underlined
+// letter; Enter opens it and Enter chooses "Salida": the market selection comes back.
+void TestEndToEnd::keyboardAloneLeavesTheMarket()
+{
+    QProcess *terminal = nullptr;
+    WindowId mainWindow = 0;
+    STEP(startInTheMarket(&terminal, &mainWindow, QStringLiteral("03c-main-window-keyboard")));
+    QVERIFY(m_desktop.activate(mainWindow));
+    // The menu bar's row of the window's picture: where the highlight of the chosen menu starts.
+    const auto highlightStart = [&](const QString &name) -> std::optional<int> {
+        const QImage picture(shot(name, mainWindow));
+        for (int x = 0; x < picture.width(); ++x)
+            if (highlightedBand(picture.copy(x, 0, 1, kMenuBarRow)))
+                return x;
+        return std::nullopt;
+    };
+    QVERIFY(m_desktop.keys({QStringLiteral("alt")}));
+    const std::optional<int> first = highlightStart(QStringLiteral("03d-menu-bar-by-alt"));
+    QVERIFY2(first && *first < kFirstMenuEnd, "Alt alone highlights no menu of the bar");
+    // Pizarras, Aplicaciones, Mantenimientos, Ayuda, Salir
+    QVERIFY(m_desktop.keys(
+        {QStringLiteral("Right"), QStringLiteral("Right"), QStringLiteral("Right"), QStringLiteral("Right")}));
+    const std::optional<int> exitMenu = highlightStart(QStringLiteral("03e-exit-menu-highlighted"));
+    QVERIFY2(exitMenu && *exitMenu > kExitMenuAfter, "the arrows show no highlight on \"Salir\"");
+    QVERIFY(m_desktop.keys({QStringLiteral("Return")}));
+    shot(QStringLiteral("03f-exit-menu-open"));
+    QVERIFY(m_desktop.keys({QStringLiteral("Return")}));
+    QVERIFY2(m_desktop.waitForNoWindow(kMainWindow, kWindowMs), situation("the main window stayed open").constData());
+    QVERIFY(m_desktop.waitForWindow(kMarketSelection, kWindowMs));
+    STEP(signOff());
+    QVERIFY2(terminal->waitForFinished(kWindowMs),
+             situation("the terminal did not end after the sign-off").constData());
+    QCOMPARE(terminal->exitCode(), 0);
 }
 
 // The lookups and the market lists on the real desktop, opened as an operator opens them: the

@@ -5,6 +5,7 @@
 
 #include "offers/offeradminqueries.h"
 #include "offers/offeradminrules.h"
+#include "tests/support/businessdays.h"
 #include "tests/support/testdatabase.h"
 
 #include <QtTest>
@@ -47,6 +48,7 @@ private slots:
     void anEarlierDemoMovesToTheDemoServerPorts();
     void everyOfferOfTheHouseModifiesAndWithdraws_data();
     void everyOfferOfTheHouseModifiesAndWithdraws();
+    void everyRepurchaseOfAYearOfDemoDaysIsABusinessDay();
 
 private:
     int rowsOf(const char *table, const char *dateColumn, const QDate &day);
@@ -172,6 +174,92 @@ void TestDemoDay::everyOfferOfTheHouseModifiesAndWithdraws()
             faults << number + QStringLiteral(" withdraws: ") + withdrawal.overlongField;
     }
     QCOMPARE(faults, QStringList());
+}
+
+// The demo's offers that run to a repurchase (the board's repo offers, the previous offers), made
+// on each day of a year, weekends and holidays among them, with the terms they have on the day the
+// demo was made: once the demo's terms are fitted to the calendar every one repurchases on a
+// business day, counted as the windows count it (the settlement that many business days on, then
+// the term in calendar days), so that each can be taken and transferred on the day it is made. The
+// day of the demo itself goes through the same fitting, on a day whose usual previous-offer term
+// ends on Christmas.
+void TestDemoDay::everyRepurchaseOfAYearOfDemoDaysIsABusinessDay()
+{
+    QSet<QDate> holidays;
+    for (db::Recordset row =
+             m_db->query(QStringLiteral("SELECT tmv_fecano, tmv_fecmes, tmv_fecdia FROM tmv_d_feriados"));
+         !row.eof(); row.moveNext())
+        holidays.insert(QDate(int(row.integer(QStringLiteral("tmv_fecano"))),
+                              int(row.integer(QStringLiteral("tmv_fecmes"))),
+                              int(row.integer(QStringLiteral("tmv_fecdia")))));
+    const testing::BusinessCalendar calendar(holidays);
+    const auto repurchaseOf = [&](const QDate &day, int settlementDays, int term) {
+        QDate settlement = day;
+        for (int found = 0; found < settlementDays;) {
+            settlement = settlement.addDays(1);
+            found += calendar.isBusinessDay(settlement) ? 1 : 0;
+        }
+        return settlement.addDays(term);
+    };
+    struct Offer {
+        const char *table;
+        const char *term;
+        qint64 number;
+        int settlementDays;
+        int days;
+    };
+    QList<Offer> offers;
+    for (const auto &[table, term] :
+         {std::pair("tqx_ordenes", "tqx_plarep"), std::pair("tqx_ordenes_p", "tqx_plaord")}) {
+        for (db::Recordset row = m_db->query(QStringLiteral("SELECT tqx_numord, tqx_plaliq, %1 AS term FROM %2 "
+                                                            "WHERE tqx_fecord = ? AND %1 > 0")
+                                                 .arg(QLatin1String(term), QLatin1String(table)),
+                                             {kMadeOn});
+             !row.eof(); row.moveNext())
+            offers.append({table, term, row.integer(QStringLiteral("tqx_numord")),
+                           int(row.integer(QStringLiteral("tqx_plaliq"))), int(row.integer(QStringLiteral("term")))});
+    }
+    QVERIFY(offers.size() >= 10);
+
+    const QDate christmasEve(2027, 12, 24); // a holiday
+    const QDate beforeChristmas = christmasEve.addDays(-8);
+    QCOMPARE(repurchaseOf(beforeChristmas, 1, 7), christmasEve); // previous offer 3000's usual terms
+    QStringList faults;
+    QDate onDay = kMadeOn;
+    // The year in one transaction, given up at its end: thousands of writes never reach the disk.
+    std::optional<db::Transaction> year(std::in_place, m_db->owner());
+    for (QDate day = kToday; day < kToday.addYears(1); day = day.addDays(1)) {
+        if (day == beforeChristmas)
+            continue; // made as the demo's day below
+        for (const Offer &offer : offers)
+            m_db->exec(QStringLiteral("UPDATE %1 SET tqx_fecord = ?, %2 = ? WHERE tqx_numord = ? AND tqx_fecord = ?")
+                           .arg(QLatin1String(offer.table), QLatin1String(offer.term)),
+                       {day, offer.days, offer.number, onDay});
+        onDay = day;
+        exchange::endDemoTermsOnBusinessDays(m_db->owner(), day);
+        for (const Offer &offer : offers) {
+            const int term = m_db->scalar(QStringLiteral("SELECT %1 FROM %2 WHERE tqx_numord = ? AND tqx_fecord = ?")
+                                              .arg(QLatin1String(offer.term), QLatin1String(offer.table)),
+                                          {offer.number, day})
+                                 .toInt();
+            const QDate repurchase = repurchaseOf(day, offer.settlementDays, term);
+            if (!calendar.isBusinessDay(repurchase) || term < offer.days)
+                faults << QStringLiteral("%1 of %2: term %3, repurchase %4")
+                              .arg(offer.number)
+                              .arg(day.toString(Qt::ISODate))
+                              .arg(term)
+                              .arg(repurchase.toString(Qt::ISODate));
+        }
+    }
+    year.reset();
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 10).join(QStringLiteral("; "))));
+
+    m_db->pinServerClock(QDateTime(beforeChristmas, QTime(10, 0)));
+    QVERIFY(exchange::bringDemoToToday(m_db->owner()));
+    const QVariant term =
+        m_db->scalar(QStringLiteral("SELECT tqx_plaord FROM tqx_ordenes_p WHERE tqx_numord = 3000 AND tqx_fecord = ?"),
+                     {beforeChristmas});
+    QVERIFY(calendar.isBusinessDay(repurchaseOf(beforeChristmas, 1, term.toInt())));
 }
 
 QTEST_GUILESS_MAIN(TestDemoDay)

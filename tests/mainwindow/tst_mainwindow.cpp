@@ -14,6 +14,7 @@
 #include "platform/ui/modal.h"
 
 #include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTimer>
 #include <QUdpSocket>
@@ -76,6 +77,7 @@ class TestMainWindow : public QObject {
 private slots:
     void menusByModuleAccessAndParameters_data();
     void menusByModuleAccessAndParameters();
+    void everyMenuIsReachedByTheKeyboard();
     void sessionBarsPerState_data();
     void sessionBarsPerState();
     void daysToNextBusinessDay_data();
@@ -164,6 +166,54 @@ void TestMainWindow::menusByModuleAccessAndParameters()
         QVERIFY2(window.SmartMenuBar->isReachable(QString::fromLatin1(always)), always);
     QCOMPARE(messages.count(), 0);
     gTipoMercado.clear();
+}
+
+// Alt alone takes the keyboard to the menu bar and the arrows go round every menu shown, "Salir"
+// (which has no underlined letter) too, where Enter opens it and Enter again leaves; Alt and the
+// underlined letter open each of the others.
+void TestMainWindow::everyMenuIsReachedByTheKeyboard()
+{
+    MarketSession fixture;
+    FrmOBRIXMenu &window = *fixture.open();
+    for (const char *menu : {"Ofertas_Previas", "Aplicaciones"})
+        window.SmartMenuBar->setItemVisible(QString::fromLatin1(menu), true);
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    ui::MenuBar *bar = window.SmartMenuBar;
+    const auto active = [bar] { return bar->activeAction() ? bar->activeAction()->objectName() : QString(); };
+
+    QTest::keyPress(&window, Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyRelease(&window, Qt::Key_Alt);
+    QCOMPARE(active(), QStringLiteral("Pizarras"));
+    QStringList visited{active()};
+    for (int step = 0; step < 6; ++step) {
+        QTest::keyClick(bar, Qt::Key_Right);
+        visited << active();
+    }
+    QCOMPARE(visited, (QStringList{"Pizarras", "Ofertas_Previas", "Aplicaciones", "Mantenimientos", "Ayuda", "Salir",
+                                   "Pizarras"}));
+    QTest::keyClick(bar, Qt::Key_Left);
+    QCOMPARE(active(), QStringLiteral("Salir"));
+    QTest::keyClick(bar, Qt::Key_Return);
+    QMenu *exitMenu = bar->menu(QStringLiteral("Salir"));
+    QTRY_VERIFY(exitMenu->isVisible());
+    QCOMPARE(exitMenu->activeAction(), bar->item(QStringLiteral("Salida")));
+    QTest::keyClick(exitMenu, Qt::Key_Escape);
+    QTest::keyClick(bar, Qt::Key_Escape);
+    QTRY_VERIFY(!exitMenu->isVisible());
+
+    const QList<std::pair<Qt::Key, QString>> mnemonics = {{Qt::Key_P, QStringLiteral("Pizarras")},
+                                                          {Qt::Key_O, QStringLiteral("Ofertas_Previas")},
+                                                          {Qt::Key_A, QStringLiteral("Aplicaciones")},
+                                                          {Qt::Key_M, QStringLiteral("Mantenimientos")},
+                                                          {Qt::Key_Y, QStringLiteral("Ayuda")}};
+    for (const auto &[key, menu] : mnemonics) {
+        QTest::keyClick(&window, key, Qt::AltModifier);
+        QTRY_VERIFY2(bar->menu(menu)->isVisible(), qPrintable(menu));
+        QTest::keyClick(bar->menu(menu), Qt::Key_Escape);
+        QTest::keyClick(bar, Qt::Key_Escape);
+        QTRY_VERIFY(!bar->menu(menu)->isVisible());
+    }
 }
 
 void TestMainWindow::sessionBarsPerState_data()

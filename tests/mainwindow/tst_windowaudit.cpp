@@ -13,6 +13,7 @@
 #include "platform/ui/gridheader.h"
 #include "platform/ui/inputfields.h"
 #include "platform/ui/modal.h"
+#include "platform/ui/placement.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/terminalstate.h"
 #include "tests/support/testdatabase.h"
@@ -784,6 +785,7 @@ private slots:
 void TestWindowAudit::initTestCase()
 {
     QCOMPARE(QGuiApplication::primaryScreen()->geometry().size(), QSize(1366, 768));
+    ui::keepWindowsOnScreen(); // as the program does
 }
 
 void TestWindowAudit::cleanup()
@@ -839,6 +841,21 @@ void TestWindowAudit::everyWindowReadsWhole()
         for (int round = 0; round < 4; ++round)
             QCoreApplication::processEvents();
         failures = WindowAudit(shown, label, openingFocus(window, QString::fromLatin1(audited.mode))).run();
+        // Wherever it opens, the whole window stays on the screen; the main window's strip, as
+        // wide as the screen, has its frame's sides beyond it.
+        const QRect area = shown->screen()->availableGeometry();
+        const QRect frame = shown->frameGeometry();
+        const bool acrossTheScreen = shown->width() >= area.width();
+        if (frame.top() < area.top() || frame.bottom() > area.bottom() ||
+            (!acrossTheScreen && (frame.left() < area.left() || frame.right() > area.right())))
+            failures << QStringLiteral("%1: the window at (%2,%3 %4x%5) leaves the screen (%6x%7)")
+                            .arg(label)
+                            .arg(frame.x())
+                            .arg(frame.y())
+                            .arg(frame.width())
+                            .arg(frame.height())
+                            .arg(area.width())
+                            .arg(area.height());
         audited_ = true;
     };
     ui::setModalDriver([&](QDialog *dialog) {

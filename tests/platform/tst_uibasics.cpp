@@ -34,6 +34,7 @@ private slots:
     void placementWaitsForTheFrame();
     void placementKeepsTheFrameOnTheScreen_data();
     void placementKeepsTheFrameOnTheScreen();
+    void everyWindowShownOrGrownStaysOnTheScreen();
 };
 
 namespace {
@@ -392,6 +393,37 @@ void TestUiBasics::placementKeepsTheFrameOnTheScreen()
     QCOMPARE(window.height(), expectedHeight >= 0 ? expectedHeight : roomBelow - margins);
     QCOMPARE(frame.top() == top, keepsItsTop);
     QCOMPARE(frame.left(), std::min(left, area.right() + 1 - frame.width()));
+}
+
+// Windows no placement of their own put anywhere: a dialog Qt centres on a window low on the
+// screen (the client administration's 600x460 over a window at the right, once seen at 766,327),
+// and a window that grows after it was placed, come back inside the screen's available area,
+// keeping the place they had where it fits.
+void TestUiBasics::everyWindowShownOrGrownStaysOnTheScreen()
+{
+    ui::keepWindowsOnScreen();
+    QWidget window;
+    window.resize(300, 200);
+    window.move(40, 100);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QRect area = window.screen()->availableGeometry();
+    const auto onScreen = [&area](const QWidget &shown) { return area.contains(shown.frameGeometry()); };
+    QTRY_VERIFY(onScreen(window));
+    QCOMPARE(window.frameGeometry().topLeft(), QPoint(40, 100));
+    window.resize(300, area.height() - 50); // grows past the bottom
+    QTRY_VERIFY(onScreen(window));
+    QCOMPARE(window.frameGeometry().left(), 40);
+
+    QDialog dialog;
+    dialog.resize(600, 460);
+    dialog.move(area.right() + 1 - 600, area.bottom() + 1 - 441);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QTRY_VERIFY2(
+        onScreen(dialog),
+        qPrintable(QStringLiteral("dialog at %1,%2").arg(dialog.frameGeometry().x()).arg(dialog.frameGeometry().y())));
+    QCOMPARE(dialog.frameGeometry().right(), area.right());
 }
 
 QTEST_MAIN(TestUiBasics)
