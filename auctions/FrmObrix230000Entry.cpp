@@ -30,11 +30,6 @@ constexpr int kKeypadPlus = 107;  // the quick bid
 constexpr int kKeypadMinus = 109; // makes no bid
 constexpr int kNoIsTheDefault = 2;
 
-bool isRepo()
-{
-    return gTipoMercado == QLatin1String("R");
-}
-
 bool sendingPhase(int phase)
 {
     return phase >= 1 && phase <= 3;
@@ -98,7 +93,7 @@ auctionrules::IssueLookup FrmObrix230000::issueLookup()
 
 auctionselection::Selector FrmObrix230000::sender() const
 {
-    return {gUsuario, gAgente, gCasa, isRepo(), gSesion};
+    return {gUsuario, gAgente, gCasa, repoTerminal(), gSesion};
 }
 
 void FrmObrix230000::backTo(ui::NumberField *field)
@@ -128,7 +123,7 @@ bool FrmObrix230000::MONPAR_Validate()
         MONPAR->clear();
         return !auctionentry::emptyPartitionHoldsTheFocus(KAV_PUJA);
     }
-    return refuseField(MONPAR, auctionentry::partitionValueRefusal(isRepo(), panel, MONPAR->value().toDouble(),
+    return refuseField(MONPAR, auctionentry::partitionValueRefusal(repoTerminal(), panel, MONPAR->value().toDouble(),
                                                                    enablements(), issueLookup()));
 }
 
@@ -137,10 +132,10 @@ bool FrmObrix230000::POSAPE_Validate()
     LimpiarMensaje();
     if (POSAPE->isNull() || !(POSAPE->value().toDouble() > 0)) {
         POSAPE->clear();
-        return !auctionentry::emptyPositionHoldsTheFocus(isRepo(), KAV_PUJA);
+        return !auctionentry::emptyPositionHoldsTheFocus(repoTerminal(), KAV_PUJA);
     }
     return refuseField(POSAPE,
-                       auctionentry::initialPositionRefusal(isRepo(), panel, MONPAR->value(),
+                       auctionentry::initialPositionRefusal(repoTerminal(), panel, MONPAR->value(),
                                                             POSAPE->value().toDouble(), enablements(), issueLookup()));
 }
 
@@ -168,7 +163,7 @@ void FrmObrix230000::POSAPE_KeyDown(int keyCode)
 void FrmObrix230000::enterPosture()
 {
     LimpiarMensaje();
-    const bool repo = isRepo();
+    const bool repo = repoTerminal();
     if (const std::optional<Refusal> refusal = auctionentry::postureRefusal(
             repo, KAV_PUJA, panel, MONPAR->value(), POSAPE->value(), enablements(), issueLookup())) {
         // The focus moves first: leaving a field empties the message line.
@@ -203,7 +198,7 @@ void FrmObrix230000::askBeforeSending(double move, const QString &logText, void 
     QPointer<FrmObrix230000> self(this);
     gConfirmacionPendiente = true;
     const ui::Answer answer =
-        ui::messageBox(auctionentry::confirmationPrompt(isRepo(), move), ui::Buttons::YesNo, ui::Icon::Question,
+        ui::messageBox(auctionentry::confirmationPrompt(repoTerminal(), move), ui::Buttons::YesNo, ui::Icon::Question,
                        auctionentry::confirmationTitle(move), kNoIsTheDefault);
     // A notification that ended the question has cleared the flag: the question no longer stands.
     if (!self || !gConfirmacionPendiente)
@@ -256,7 +251,7 @@ void FrmObrix230000::ValidarPuja(bool &cancel)
 {
     LimpiarMensaje();
     POSNUE->clear();
-    const bool repo = isRepo();
+    const bool repo = repoTerminal();
     const auctionentry::BidCheck check =
         auctionentry::bidCheck(repo, KAV_PUJA, panel, POSPUJ->value(), enablements(), issueLookup());
     if (check.posnue)
@@ -303,7 +298,7 @@ void FrmObrix230000::EnviarPuja()
 
 std::optional<qint16> FrmObrix230000::sendAuctionRecord(const auctionselection::Selection &selection)
 {
-    const qint32 port = isRepo() ? gPuerto2 : gPuerto0;
+    const qint32 port = repoTerminal() ? gPuerto2 : gPuerto0;
     const std::optional<qint16> reply =
         callMessaging(caption(), [&] { return enviar_subasta(selection.record, gIpServidor, port, 0); });
     if (reply)

@@ -131,7 +131,7 @@ FrmOBRIX120100::FrmOBRIX120100(QWidget *owner)
 
 ListFrameSizes FrmOBRIX120100::frameSizes() const
 {
-    return gTipoMercado == QLatin1String("R") ? listframe::kOfferAdministrationRepo : listframe::kOfferAdministration;
+    return repoTerminal() ? listframe::kOfferAdministrationRepo : listframe::kOfferAdministration;
 }
 
 void FrmOBRIX120100::buildCommandBar()
@@ -176,7 +176,7 @@ void FrmOBRIX120100::CargarEstilos()
     listwindow::useListFont(*GEXConsulta);
     QStringList styles;
     const QList<const char *> families =
-        gTipoMercado == QLatin1String("R") ? QList<const char *>{"1"} : QList<const char *>{"1", "2", "3", "4", "6"};
+        repoTerminal() ? QList<const char *>{"1"} : QList<const char *>{"1", "2", "3", "4", "6"};
     for (const char *family : families)
         styles << QStringLiteral("Estilo_F%1").arg(QLatin1String(family))
                << QStringLiteral("Estilo_F%1B9").arg(QLatin1String(family));
@@ -210,7 +210,7 @@ void FrmOBRIX120100::FormatoGrid()
 {
     for (int number = 1; number <= GEXConsulta->columnCount(); ++number)
         GEXConsulta->column(number).setHeaderAlignment(kCentre).setHeaderStyle(QStringLiteral("Titulos"));
-    const bool repo = gTipoMercado == QLatin1String("R");
+    const bool repo = repoTerminal();
     const bool buys = gLado == QLatin1String("C");
     const bool administrator = gModulo == QLatin1String("M");
     for (const LayoutColumn &column : repo ? repoShownColumns(buys) : primarySecondaryShownColumns(buys))
@@ -226,7 +226,7 @@ void FrmOBRIX120100::FormatoGrid()
 // secondary exactly, so its remainders keep the grid's look; own-account offers take the B9 look.
 QString FrmOBRIX120100::FormatoFila(const ui::GridRow &row) const
 {
-    if (gTipoMercado == QLatin1String("R"))
+    if (repoTerminal())
         return isOne(row.value(33)) ? QStringLiteral("Estilo_F1B9") : QStringLiteral("Estilo_F1");
     const QString codmer = row.text(1);
     const QString modneg = row.text(26);
