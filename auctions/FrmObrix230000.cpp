@@ -50,11 +50,6 @@ constexpr auctionrows::Ordinals kOrdinals = [] {
     return at;
 }();
 
-bool isRepo()
-{
-    return gTipoMercado == QLatin1String("R");
-}
-
 ColumnLayout hidden(const char *field, const char *caption, const char *format = "")
 {
     return {field, caption, 300, format, kLeft, "", false};
@@ -332,7 +327,7 @@ void FrmObrix230000::Form_Load()
     // The users stay under their positions, wherever the captions moved those.
     for (const auto &[position, user] : {std::pair{POSAP2, CODMIA}, {POSPU2, CODMIP}})
         user->setGeometry(position->x(), user->y(), position->width(), user->height());
-    const quint16 port = quint16(isRepo() ? gPuerto2 : gPuerto0);
+    const quint16 port = quint16(repoTerminal() ? gPuerto2 : gPuerto0);
     const bool bound = socketpuja->bind(port);
     if (!bound)
         WriteLogError(10048, socketpuja->errorString(), caption(), false);
@@ -368,7 +363,7 @@ void FrmObrix230000::placeBesideTheMarketWindows()
 
 void FrmObrix230000::presentByMarketAndUser()
 {
-    const bool repo = isRepo();
+    const bool repo = repoTerminal();
     POSAPE->setEditFormat(repo ? QStringLiteral("##0.00") : QStringLiteral("###,##0.00"));
     POSAPE->setDisplayFormat(repo ? QStringLiteral("##0.00;;0") : QStringLiteral("###,##0.00;;0"));
     POSNUE->setDisplayFormat(repo ? QStringLiteral("##0.00") : QStringLiteral("###,##0.00"));
@@ -418,9 +413,9 @@ void FrmObrix230000::FillGrid()
 // mark is decided row by row when it is ticked.
 void FrmObrix230000::FormatoGrid()
 {
-    if (!isRepo() && gTipoMercado != QLatin1String("O"))
+    if (!repoTerminal() && !primarySecondaryTerminal())
         return;
-    GEXConsulta->applyColumns(isRepo() ? repoLayout() : primaryAndSecondaryLayout());
+    GEXConsulta->applyColumns(repoTerminal() ? repoLayout() : primaryAndSecondaryLayout());
     const bool marksOpen = gAcceso == QLatin1String("C") && gModulo == QLatin1String("O");
     for (const QString &field : {QStringLiteral("tqx_bander"), QStringLiteral("tqx_bande2")})
         GEXConsulta->column(field).setCheckBox(true).setEditable(marksOpen);

@@ -31,11 +31,6 @@ constexpr int kKeypadPlus = 107;  // the quick bid
 constexpr int kKeypadMinus = 109; // makes no bid
 constexpr int kNoIsTheDefault = 2;
 
-bool isRepo()
-{
-    return gTipoMercado == QLatin1String("R");
-}
-
 bool sendingPhase(int phase)
 {
     return phase >= 1 && phase <= 3;
@@ -130,7 +125,7 @@ auctionrules::IssueLookup FrmObrix230000::issueLookup()
 
 auctionselection::Selector FrmObrix230000::sender() const
 {
-    return {gUsuario, gAgente, gCasa, isRepo(), gSesion};
+    return {gUsuario, gAgente, gCasa, repoTerminal(), gSesion};
 }
 
 void FrmObrix230000::backTo(ui::NumberField *field)
@@ -162,7 +157,7 @@ bool FrmObrix230000::MONPAR_Validate()
         MONPAR->clear();
         return !auctionentry::emptyPartitionHoldsTheFocus(KAV_PUJA);
     }
-    return refuseField(MONPAR, auctionentry::partitionValueRefusal(isRepo(), panel, MONPAR->value().toDouble(),
+    return refuseField(MONPAR, auctionentry::partitionValueRefusal(repoTerminal(), panel, MONPAR->value().toDouble(),
                                                                    enablements(), issueLookup()));
 }
 
@@ -173,10 +168,10 @@ bool FrmObrix230000::POSAPE_Validate()
         return refuseField(POSAPE, refusal);
     if (POSAPE->isNull() || !(POSAPE->value().toDouble() > 0)) {
         POSAPE->clear();
-        return !auctionentry::emptyPositionHoldsTheFocus(isRepo(), KAV_PUJA);
+        return !auctionentry::emptyPositionHoldsTheFocus(repoTerminal(), KAV_PUJA);
     }
     return refuseField(POSAPE,
-                       auctionentry::initialPositionRefusal(isRepo(), panel, MONPAR->value(),
+                       auctionentry::initialPositionRefusal(repoTerminal(), panel, MONPAR->value(),
                                                             POSAPE->value().toDouble(), enablements(), issueLookup()));
 }
 
@@ -212,7 +207,7 @@ void FrmObrix230000::enterPosture()
             return;
         }
     }
-    const bool repo = isRepo();
+    const bool repo = repoTerminal();
     if (const std::optional<Refusal> refusal = auctionentry::postureRefusal(
             repo, KAV_PUJA, panel, MONPAR->value(), POSAPE->value(), enablements(), issueLookup())) {
         // The focus moves first: leaving a field empties the message line.
@@ -247,7 +242,7 @@ void FrmObrix230000::askBeforeSending(double move, const QString &logText, void 
     QPointer<FrmObrix230000> self(this);
     gConfirmacionPendiente = true;
     const ui::Answer answer =
-        ui::messageBox(auctionentry::confirmationPrompt(isRepo(), move), ui::Buttons::YesNo, ui::Icon::Question,
+        ui::messageBox(auctionentry::confirmationPrompt(repoTerminal(), move), ui::Buttons::YesNo, ui::Icon::Question,
                        auctionentry::confirmationTitle(move), kNoIsTheDefault);
     // A notification that ended the question has cleared the flag: the question no longer stands.
     if (!self || !gConfirmacionPendiente)
@@ -305,7 +300,7 @@ void FrmObrix230000::ValidarPuja(bool &cancel)
         cancel = true;
         return;
     }
-    const bool repo = isRepo();
+    const bool repo = repoTerminal();
     const auctionentry::BidCheck check =
         auctionentry::bidCheck(repo, KAV_PUJA, panel, POSPUJ->value(), enablements(), issueLookup());
     if (check.posnue)
@@ -356,7 +351,7 @@ std::optional<qint16> FrmObrix230000::sendAuctionRecord(const auctionselection::
         ui::messageBox(overlongValueText(selection.overlongField), ui::Buttons::Ok);
         return std::nullopt;
     }
-    const qint32 port = isRepo() ? gPuerto2 : gPuerto0;
+    const qint32 port = repoTerminal() ? gPuerto2 : gPuerto0;
     const std::optional<qint16> reply =
         callMessaging(caption(), [&] { return enviar_subasta(selection.record, gIpServidor, port, 0); });
     if (reply)

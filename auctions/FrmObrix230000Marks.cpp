@@ -15,11 +15,6 @@
 using namespace vaduru;
 namespace {
 
-bool isRepo()
-{
-    return gTipoMercado == QLatin1String("R");
-}
-
 // A tick reads as any value but zero: the list writes 1, the exchange -1.
 bool ticked(const QVariant &value)
 {
@@ -33,8 +28,8 @@ const QString kBidMark = QStringLiteral("tqx_bande2");
 
 std::optional<auctionrules::Mark> FrmObrix230000::markOfColumn(int column) const
 {
-    const int partitionColumn = isRepo() ? 19 : 22;
-    if (gTipoMercado != QLatin1String("R") && gTipoMercado != QLatin1String("O"))
+    const int partitionColumn = repoTerminal() ? 19 : 22;
+    if (!repoTerminal() && !primarySecondaryTerminal())
         return std::nullopt;
     if (column == partitionColumn)
         return auctionrules::Mark::Partition;
@@ -56,7 +51,7 @@ auctionrules::MarkRow FrmObrix230000::markRowOfCurrent() const
     row.multiple = grid.value(QStringLiteral("tqx_mulneg"));
     row.partitionTicked = ticked(grid.value(kPartitionMark));
     row.bidTicked = ticked(grid.value(kBidMark));
-    if (!isRepo()) {
+    if (!repoTerminal()) {
         row.tnSub = grid.value(QStringLiteral("tqx_tn_sub")).toString().trimmed();
         row.codmer = grid.value(QStringLiteral("tqx_codmer")).toString().trimmed();
         row.modneg = grid.value(QStringLiteral("tqx_modneg")).toString().trimmed();
@@ -96,7 +91,7 @@ void FrmObrix230000::GEXConsulta_BeforeUpdate(int column, bool *cancel)
     *cancel = true;
     const auctionrules::MarkUser user{gCasa, gOpeGar, gTitex1, gTitex2, gRepAcc, gParPR};
     if (const std::optional<Refusal> refusal = auctionrules::markRefusal(
-            *mark, isRepo(), markRowOfCurrent(), user,
+            *mark, repoTerminal(), markRowOfCurrent(), user,
             [this](const QString &codtit, const QString &cserie) { return SelectTituloEsp(codtit, cserie); })) {
         logPuja(refusal->message);
         return;
@@ -122,7 +117,7 @@ void FrmObrix230000::GEXConsulta_AfterUpdate(int column)
 void FrmObrix230000::sendSelection(auctionrules::Mark mark)
 {
     const ui::Grid &grid = *GEXConsulta;
-    const bool repo = isRepo();
+    const bool repo = repoTerminal();
     auctionselection::SelectedAuction auction;
     auction.numsub = grid.value(QStringLiteral("tqx_numsub")).toLongLong();
     auction.fecsub = db::Recordset::toDateTime(grid.value(QStringLiteral("tqx_fecsub"))).date();

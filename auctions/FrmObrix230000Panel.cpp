@@ -20,11 +20,6 @@
 using namespace vaduru;
 namespace {
 
-bool isRepo()
-{
-    return gTipoMercado == QLatin1String("R");
-}
-
 double positiveOrZero(const QVariant &value)
 {
     return value.isNull() || value.toDouble() <= 0 ? 0.0 : value.toDouble();
@@ -75,7 +70,7 @@ void FrmObrix230000::ActualizarPuja()
         const auctionrules::AuctionParties parties{gCasa,        gUsuario,     panel.CODCCC, panel.CODCCV,
                                                    panel.CODCCM, panel.CODMIM, panel.PHACIA};
         applyOpening(auctionrules::openingOfState(
-            panel.ESTADO, isRepo(), parties,
+            panel.ESTADO, repoTerminal(), parties,
             [this] { return HayParticion(panel.NUMSUB.toLongLong(), panel.FECSUB, gCasa); },
             [this] { return MenorMinimo(panel.MONNUE, panel.MONMIN); }));
     });
@@ -89,7 +84,7 @@ bool FrmObrix230000::SelectEstadoSubasta(db::Recordset &rows)
 
 bool FrmObrix230000::loadAuctionInProcess(db::Recordset *row)
 {
-    if (!SelectEstadoSubasta(*row) || row->eof() || !isValidAuction(*row, isRepo()))
+    if (!SelectEstadoSubasta(*row) || row->eof() || !isValidAuction(*row, repoTerminal()))
         return false;
     fillPanel(*row);
     return true;
@@ -97,7 +92,7 @@ bool FrmObrix230000::loadAuctionInProcess(db::Recordset *row)
 
 void FrmObrix230000::fillPanel(const db::Recordset &row)
 {
-    const bool repo = isRepo();
+    const bool repo = repoTerminal();
     AuctionInProcess &p = panel;
     p.NUMSUB = row.value(QStringLiteral("tqx_numsub"));
     p.FECSUB = row.date(QStringLiteral("tqx_fecsub"));
@@ -268,5 +263,5 @@ bool FrmObrix230000::HayParticion(qint64 numsub, const QDate &fecsub, const QStr
 
 bool FrmObrix230000::MenorMinimo(double value, double minimum) const
 {
-    return auctionrules::MenorMinimo(value, minimum, isRepo(), gParPR);
+    return auctionrules::MenorMinimo(value, minimum, repoTerminal(), gParPR);
 }

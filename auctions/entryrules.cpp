@@ -1,5 +1,6 @@
 #include "auctions/entryrules.h"
 
+#include "core/codes.h"
 #include "core/messagingrecords.h"
 #include "core/sharedroutines.h"
 #include "platform/ui/displayformat.h"
@@ -12,11 +13,6 @@
 namespace vaduru::auctionentry {
 
 namespace {
-
-bool is(const QString &text, const char *code)
-{
-    return text == QLatin1String(code);
-}
 
 bool primaryMarket(const AuctionInProcess &p)
 {

@@ -8,11 +8,11 @@ function(dud2_add_format_targets)
     return()
   endif()
   add_custom_target(format
-    COMMAND ${CMAKE_SOURCE_DIR}/scripts/format
-    WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+    COMMAND ${PROJECT_SOURCE_DIR}/scripts/format
+    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
     COMMENT "Formatting the sources with .clang-format" VERBATIM)
   add_custom_target(format-check
-    COMMAND ${CMAKE_SOURCE_DIR}/scripts/format --check
-    WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+    COMMAND ${PROJECT_SOURCE_DIR}/scripts/format --check
+    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
     COMMENT "Checking the sources against .clang-format" VERBATIM)
 endfunction()

@@ -21,7 +21,7 @@ set(DUD2_TEST_PRECOMPILED_HEADERS
 
 # The holder of the product's header: an object library of one empty source.
 function(dud2_add_product_precompiled_headers)
-  add_library(qt_precompiled OBJECT ${CMAKE_SOURCE_DIR}/cmake/precompiled.cpp)
+  add_library(qt_precompiled OBJECT ${PROJECT_SOURCE_DIR}/cmake/precompiled.cpp)
   target_link_libraries(qt_precompiled PRIVATE Qt6::Core)
   foreach(module IN ITEMS Gui Widgets Sql Network)
     target_include_directories(qt_precompiled SYSTEM PRIVATE $<TARGET_PROPERTY:Qt6::${module},INTERFACE_INCLUDE_DIRECTORIES>)
@@ -51,11 +51,17 @@ endfunction()
 
 # Lets every product target reuse the product's header. The tests have their own; the
 # benchmarks, built with the tests' definitions and on request, parse their headers. A target
-# that includes no Qt says so with DISABLE_PRECOMPILE_HEADERS.
+# that includes no Qt says so with DISABLE_PRECOMPILE_HEADERS. Clang takes a header only in a
+# compile of the same symbol visibility, so there a library that hides its symbols (Nuvik)
+# parses its own headers.
 function(dud2_reuse_product_precompiled_headers)
-  dud2_targets_below(${CMAKE_SOURCE_DIR} "${CMAKE_SOURCE_DIR}/tests;${CMAKE_SOURCE_DIR}/bench" targets)
+  dud2_targets_below(${PROJECT_SOURCE_DIR} "${PROJECT_SOURCE_DIR}/tests;${PROJECT_SOURCE_DIR}/bench" targets)
   foreach(target IN LISTS targets)
     get_target_property(disabled ${target} DISABLE_PRECOMPILE_HEADERS)
+    get_target_property(visibility ${target} CXX_VISIBILITY_PRESET)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND visibility)
+      set(disabled ON)
+    endif()
     if(NOT target STREQUAL qt_precompiled AND NOT disabled)
       target_precompile_headers(${target} REUSE_FROM qt_precompiled)
     endif()

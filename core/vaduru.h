@@ -217,6 +217,16 @@ inline qint16 gCampoSector = 0;
 // The sector field the repo window's sector list fills: 1 the seller (or only) side, else the buyer.
 inline qint16 gLadoSector = 0;
 
+// The market family the terminal entered: the repo market, or the primary and secondary markets.
+inline bool repoTerminal()
+{
+    return gTipoMercado == QLatin1String("R");
+}
+inline bool primarySecondaryTerminal()
+{
+    return gTipoMercado == QLatin1String("O");
+}
+
 // Resets the identity of a sign-on attempt; userName is what the user typed in the sign-on box.
 void Variables(const QString &userName);
 

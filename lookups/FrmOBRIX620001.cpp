@@ -63,7 +63,7 @@ bool termRuleApplies(const CallerRules &rules, const ClientPickerCaller &caller,
     case TermRule::RepoOrderBuyer:
         return !caller.issueKey().isEmpty() && ((side == QLatin1String("C") && block == ClientBlock::Seller) ||
                                                 (side == QLatin1String("*") && block == ClientBlock::Buyer));
-    case TermRule::RepoOfferBook: return gTipoMercado == QLatin1String("R") && side != QLatin1String("C");
+    case TermRule::RepoOfferBook: return repoTerminal() && side != QLatin1String("C");
     case TermRule::Never: return false;
     }
     return false;

@@ -66,7 +66,7 @@ void FrmOBRIXBEmisiones::Form_Load()
         LstParametro->setPalette(palette);
     });
     LstParametro->addItem(QStringLiteral("Emisor"));
-    if (gTipoMercado == QLatin1String("O"))
+    if (primarySecondaryTerminal())
         LstParametro->addItems({QStringLiteral("Renta Fija"), QStringLiteral("Renta Variable")});
     LstParametro->setCurrentRow(0);
 }

@@ -53,7 +53,7 @@ FrmOBRIXEmisiones::FrmOBRIXEmisiones(QWidget *owner)
 void FrmOBRIXEmisiones::Form_Load()
 {
     placeBesideOpener(this);
-    if (gTipoMercado == QLatin1String("O")) {
+    if (primarySecondaryTerminal()) {
         m_hidden.codmer = ContextoBusqueda.CODMER;
         m_hidden.modneg = ContextoBusqueda.MODNEG;
         if (gModulo == QLatin1String("M")) {
@@ -73,7 +73,7 @@ void FrmOBRIXEmisiones::Form_Load()
 IssueListContext FrmOBRIXEmisiones::context() const
 {
     IssueListContext context = m_hidden;
-    context.repo = gTipoMercado == QLatin1String("R");
+    context.repo = repoTerminal();
     context.administrator = gModulo == QLatin1String("M");
     context.house = gCasa;
     context.titex1 = gTitex1;

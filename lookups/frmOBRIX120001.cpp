@@ -107,7 +107,7 @@ void frmOBRIX120001::buildControls()
         Label1 << label;
     }
 
-    auto place = [this](QWidget *field, const char *name, int left, int top, int width, bool visible) {
+    auto place = [](QWidget *field, const char *name, int left, int top, int width, bool visible) {
         field->setObjectName(QString::fromLatin1(name));
         field->setGeometry(px(left), px(top), px(width), px(kFieldHeight));
         field->setVisible(visible);
@@ -270,7 +270,7 @@ void frmOBRIX120001::PrepararDetalle()
     IssueDetailKeys &keys = m_hidden.keys;
     const SelectedOfferBlock &offer = OfertaSeleccionada;
     keys.mode = gModoDetalle;
-    keys.repo = gTipoMercado == QLatin1String("R");
+    keys.repo = repoTerminal();
     const auto orderNumber = [&] {
         keys.NUMORD = offer.numord;
         keys.FECORD = QDate::fromString(offer.fecord, QStringLiteral("dd/MM/yyyy"));
@@ -307,7 +307,7 @@ void frmOBRIX120001::PrepararDetalle()
         }
     } else if (keys.mode == QLatin1String(detailmode::kIssue)) {
         keys.EMISION = offer.valorx;
-        if (gTipoMercado == QLatin1String("O"))
+        if (primarySecondaryTerminal())
             keys.CODMER = ContextoBusqueda.CODMER;
     } else if (entryMode()) {
         keys.EMISION = offer.valorx;

@@ -348,8 +348,8 @@ void FrmOBRIXMenu::showHelp()
 
 void FrmOBRIXMenu::leaveMarket()
 {
-    LogEventos(gTipoMercado == QLatin1String("R") ? QStringLiteral("Salida de Mercado de Reportos")
-                                                  : QStringLiteral("Salida de Mercado Primario-Secundario"));
+    LogEventos(repoTerminal() ? QStringLiteral("Salida de Mercado de Reportos")
+                              : QStringLiteral("Salida de Mercado Primario-Secundario"));
     close();
 }
 
@@ -360,7 +360,7 @@ void FrmOBRIXMenu::CerrarVentanas()
                                        names::issueList,          names::clientAccounts, names::clientDetail,
                                        names::passwordChange,     names::offerBook,      names::issueDetail,
                                        names::offerAdministration};
-        if (gTipoMercado == QLatin1String("R"))
+        if (repoTerminal())
             windows << names::repoOrder << names::previousOffers << names::previousTransfer;
         else
             windows << names::primaryOrder << names::secondaryOrder << names::agreedPrice;
@@ -398,7 +398,7 @@ void FrmOBRIXMenu::ConfigurarMenu()
         const auto show = [this](const char *key, bool visible) {
             SmartMenuBar->setItemVisible(QString::fromLatin1(key), visible);
         };
-        if (gTipoMercado == QLatin1String("O")) {
+        if (primarySecondaryTerminal()) {
             SmartStatusBar->setText(QStringLiteral("Mercado"), QStringLiteral(" Mercado: Primario-Secundario "));
             show("Aplicaciones", ruleA());
             show("Precios_Convenidos_Primario", ruleA() && gParPP == QLatin1String("S"));
@@ -407,7 +407,7 @@ void FrmOBRIXMenu::ConfigurarMenu()
             show("Separador2", ruleC());
             show("Cruces_Secundario", ruleC());
             show("Informacion_Cliente", ruleB());
-        } else if (gTipoMercado == QLatin1String("R")) {
+        } else if (repoTerminal()) {
             SmartStatusBar->setText(QStringLiteral("Mercado"), QStringLiteral(" Mercado: Reportos "));
             show("Ofertas_Previas", ruleA());
             show("Informacion_Cliente", ruleB());
@@ -437,9 +437,9 @@ void FrmOBRIXMenu::Form_Load()
             return;
         SalidaNormal = true;
         HoraServidor();
-        if (gTipoMercado == QLatin1String("O"))
+        if (primarySecondaryTerminal())
             LogEventos(QStringLiteral("Ingreso a Mercado Primario-Secundario"));
-        else if (gTipoMercado == QLatin1String("R"))
+        else if (repoTerminal())
             LogEventos(QStringLiteral("Ingreso a Mercado de Reportos"));
     } catch (const std::exception &failure) {
         reportFailure(windowTitle(), failure);

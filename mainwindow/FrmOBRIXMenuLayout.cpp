@@ -145,7 +145,7 @@ void FrmOBRIXMenu::Form_Resize()
     // The bar's font may need more than its 270 twips: the bars then start below it.
     const int menuHeight = std::max(px(kMenuBarHeight), SmartMenuBar->sizeHint().height());
     const int barsTop = std::max(px(kBarsTop), menuHeight);
-    const bool repo = gTipoMercado == QLatin1String("R");
+    const bool repo = repoTerminal();
     SmartReportos->setVisible(repo);
     SmartPrimario->setVisible(!repo);
     SmartSecundario->setVisible(!repo);

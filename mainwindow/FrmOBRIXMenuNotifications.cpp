@@ -70,11 +70,11 @@ void moveToFirstRow(QWidget *window)
 void FrmOBRIXMenu::reloadKeepingPosition()
 {
     QString name;
-    if (gTipoMercado == QLatin1String("R")) {
+    if (repoTerminal()) {
         name = QString::fromLatin1(names::previousOffers);
         if (!loadedWindow(name))
             name = QString::fromLatin1(names::previousTransfer);
-    } else if (gTipoMercado == QLatin1String("O")) {
+    } else if (primarySecondaryTerminal()) {
         name = QString::fromLatin1(names::agreedPrice);
     }
     if (loadedWindow(name))
@@ -100,7 +100,7 @@ void FrmOBRIXMenu::dayClose()
     const QString previousOffers = QString::fromLatin1(names::previousOffers);
     const QString previousTransfer = QString::fromLatin1(names::previousTransfer);
     const QString board = QString::fromLatin1(names::board);
-    if (gTipoMercado == QLatin1String("R")) {
+    if (repoTerminal()) {
         if (QWidget *offers = loadedWindow(previousOffers)) {
             if (auto *bar = offers->findChild<ui::CommandBar *>(QStringLiteral("SUIComandos")))
                 for (const char *key : {"F2", "F4", "F6", "F8", "F12"})

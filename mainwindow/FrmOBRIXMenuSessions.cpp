@@ -165,7 +165,7 @@ db::Recordset FrmOBRIXMenu::SelectSesiones()
     // Repo: the first row is the session the terminal follows, the latest one that has started
     // (or the first of the day while none has). Primary and secondary: a later row of the same
     // market overwrites an earlier one, so the latest session of each market comes last.
-    const bool repo = gTipoMercado == QLatin1String("R");
+    const bool repo = repoTerminal();
     const QString sql =
         QStringLiteral("SELECT tqx_parmer, tqx_estado, tqx_numses, COALESCE(tqx_parase, 0) AS tqx_parase, tqx_horini, "
                        "tqx_tietra, horaservidor AS horaServidor, tqx_tiedet FROM vqx_sesiones ") +
@@ -232,7 +232,7 @@ void FrmOBRIXMenu::EstadoSesion()
         };
         gDiasHabil = 0;
         gSesion = 1;
-        if (gTipoMercado == QLatin1String("R")) {
+        if (repoTerminal()) {
             Session repo;
             if (sessionRows.eof()) {
                 if (clockRunning)
@@ -333,7 +333,7 @@ void FrmOBRIXMenu::Timer1_Timer()
             ++elapsed;
             bar->setText(QStringLiteral("Transcurrido"), elapsedText(elapsed, duration));
         };
-        if (gTipoMercado == QLatin1String("R")) {
+        if (repoTerminal()) {
             advance(gEstadoPrimario, gTranscurridoPrimario, gDuracionPrimario, SmartReportos);
         } else {
             advance(gEstadoPrimario, gTranscurridoPrimario, gDuracionPrimario, SmartPrimario);

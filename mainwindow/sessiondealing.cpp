@@ -1,5 +1,6 @@
 #include "mainwindow/sessiondealing.h"
 
+#include "core/codes.h"
 #include "core/vaduru.h"
 #include "mainwindow/sessionevents.h"
 #include "mainwindow/sessionwindows.h"
@@ -9,25 +10,9 @@ namespace vaduru::sessionevents {
 
 using namespace sessionwindows;
 
-bool repoTerminal()
-{
-    return gTipoMercado == QLatin1String("R");
-}
-
-bool holds(const QString &value, const char *letter)
-{
-    return value == QLatin1String(letter);
-}
-
-void applyRepoOfferAdministrationKeys()
-{
-    setItems(names::offerAdministration, {"F7"}, operatorMayDeal() && primaryInProcess());
-    setItems(names::offerAdministration, {"F9", "F12"}, mayDeal() && primaryInProcess());
-}
-
 void setAgreedPriceKeys(bool enabled)
 {
-    if (!holds(gMercadoConvenido, "p") && !holds(gMercadoConvenido, "s"))
+    if (!is(gMercadoConvenido, "p") && !is(gMercadoConvenido, "s"))
         return;
     const offeradmin::AdminSession session = offeradmin::AdminSession::current();
     for (agreedprice::Command command : agreedprice::kItems) {
@@ -40,14 +25,14 @@ void setAgreedPriceKeys(bool enabled)
 
 bool agreedPriceMarketIn(const char *state)
 {
-    return (holds(gMercadoConvenido, "p") && holds(gEstadoPrimario, state)) ||
-           (holds(gMercadoConvenido, "s") && holds(gEstadoSecundario, state));
+    return (is(gMercadoConvenido, "p") && is(gEstadoPrimario, state)) ||
+           (is(gMercadoConvenido, "s") && is(gEstadoSecundario, state));
 }
 
 bool offerBookMarketIn(const char *state)
 {
-    return (holds(gEstadoPrimario, state) && offerBookIsPrimary()) ||
-           (holds(gEstadoSecundario, state) && offerBookIsSecondary());
+    return (is(gEstadoPrimario, state) && offerBookIsPrimary()) ||
+           (is(gEstadoSecundario, state) && offerBookIsSecondary());
 }
 
 bool offerBookTransferFollows(const char *state)
@@ -73,22 +58,22 @@ namespace {
 // The digit names the market and that market's session is in the state.
 bool primaryEnded(const char *state, int digit)
 {
-    return digit == 1 && holds(gEstadoPrimario, state);
+    return digit == 1 && is(gEstadoPrimario, state);
 }
 
 bool secondaryEnded(const char *state, int digit)
 {
-    return digit == 2 && holds(gEstadoSecundario, state);
+    return digit == 2 && is(gEstadoSecundario, state);
 }
 
 } // namespace
 
 void takeAgreedPriceDealingAway(const char *state, int digit)
 {
-    if (holds(gMercadoConvenido, "p") && primaryEnded(state, digit)) {
+    if (is(gMercadoConvenido, "p") && primaryEnded(state, digit)) {
         closeOrderWindow(names::primaryOrder, Pickers::WithPickers);
         setAgreedPriceKeys(false);
-    } else if (holds(gMercadoConvenido, "s") && secondaryEnded(state, digit)) {
+    } else if (is(gMercadoConvenido, "s") && secondaryEnded(state, digit)) {
         closeOrderWindow(names::secondaryOrder, Pickers::WithPickersAndIssueDetail);
         setAgreedPriceKeys(false);
     }

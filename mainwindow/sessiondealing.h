@@ -8,13 +8,6 @@
 
 namespace vaduru::sessionevents {
 
-bool repoTerminal();
-// A one-letter global (a session state, a market) holds that letter.
-bool holds(const QString &value, const char *letter);
-
-// The repo offer administration's F7 (modify, a house operator) and F9/F12 (withdrawals).
-void applyRepoOfferAdministrationKeys();
-
 // The agreed-price window's keys that the user may run by the window's own rule (a house
 // operator's new sale, confirm and reject, and on the secondary market modify and delete too; an
 // administrator's modify and delete on the primary market, delete on the secondary); nothing for

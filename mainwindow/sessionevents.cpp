@@ -1,9 +1,11 @@
 #include "mainwindow/sessionevents.h"
 
+#include "core/codes.h"
 #include "core/vaduru.h"
 #include "mainwindow/sessiondealing.h"
 #include "mainwindow/sessionwindows.h"
 #include "market/boardrights.h"
+#include "offers/offeradminrules.h"
 
 namespace vaduru::sessionevents {
 
@@ -12,7 +14,7 @@ namespace {
 // Either market of the primary-secondary terminal, or the running repo session, in that state.
 bool eitherSession(const char *state)
 {
-    return holds(gEstadoPrimario, state) || (!repoTerminal() && holds(gEstadoSecundario, state));
+    return is(gEstadoPrimario, state) || (!repoTerminal() && is(gEstadoSecundario, state));
 }
 
 } // namespace
@@ -74,27 +76,27 @@ void updateWindows(int code, int digit)
 
 bool primaryInProcess()
 {
-    return holds(gEstadoPrimario, "A");
+    return is(gEstadoPrimario, "A");
 }
 
 bool secondaryInProcess()
 {
-    return holds(gEstadoSecundario, "A");
+    return is(gEstadoSecundario, "A");
 }
 
 bool mayDeal()
 {
-    return holds(gAcceso, "C");
+    return is(gAcceso, "C");
 }
 
 bool operatorMayDeal()
 {
-    return holds(gModulo, "O") && mayDeal();
+    return is(gModulo, "O") && mayDeal();
 }
 
 bool adminMayDeal()
 {
-    return holds(gModulo, "M") && mayDeal();
+    return is(gModulo, "M") && mayDeal();
 }
 
 void applyBoardKeys()
@@ -104,11 +106,19 @@ void applyBoardKeys()
         setItems(names::board, {item.key}, boardrights::commandAllowed(item.command));
 }
 
+void takeBoardKeysAway()
+{
+    using namespace sessionwindows;
+    for (const boardrights::DealingItem &item : boardrights::kDealingItems)
+        disableItems(names::board, {item.key});
+}
+
 void applyOfferAdministrationKeys()
 {
     using namespace sessionwindows;
-    setItems(names::offerAdministration, {"F7", "F9", "F12"},
-             mayDeal() && (primaryInProcess() || secondaryInProcess()));
+    const offeradmin::CommandRights rights = offeradmin::commandRights(offeradmin::AdminSession::current());
+    setItems(names::offerAdministration, {"F7"}, rights.modify);
+    setItems(names::offerAdministration, {"F9", "F12"}, rights.withdraw);
 }
 
 } // namespace vaduru::sessionevents

@@ -34,7 +34,10 @@ void sessionResumed(int digit);  // 15
 // The board's F2/F3 (new orders) and F4/F6 (offer administration) follow the user's rights and
 // the sessions in process, by the board's own rule, on either terminal.
 void applyBoardKeys();
-// The offer administration's F7, F9 and F12 while either session is in process.
+// The board's dealing keys off, whatever the rights.
+void takeBoardKeysAway();
+// The offer administration's F7 (modify) and F9/F12 (withdrawals), by the window's own rule, on
+// either terminal.
 void applyOfferAdministrationKeys();
 
 // "A" in process of either market (primary-secondary) or of the running repo session.

@@ -5,6 +5,7 @@
 // close with the pickers over them, except the one opened from the offer administration, which
 // closes alone.
 
+#include "core/vaduru.h"
 #include "mainwindow/sessiondealing.h"
 #include "mainwindow/sessionevents.h"
 #include "mainwindow/sessionwindows.h"
@@ -17,27 +18,22 @@ using namespace sessionwindows;
 
 constexpr const char *kFinished = "C";
 
-void disableRepoBoard()
-{
-    disableItems(names::board, {"F2", "F3", "F4", "F6"});
-}
-
 void repoFinished()
 {
     if (loaded(names::previousTransfer)) {
         if (operatorMayDeal())
             disableItems(names::previousTransfer, {"F10", "F11", "F12"});
         reloadAndPosition(names::previousTransfer);
-        disableRepoBoard();
+        takeBoardKeysAway();
     } else if (loaded(names::previousOffers)) {
         closeOrderWindow(names::repoOrder, Pickers::WithPickers);
         // Whatever the user's rights: no previous offer is written in a finished session.
         disableItems(names::previousOffers, {"F2", "F4", "F6", "F8", "F12"});
         reloadAndPosition(names::previousOffers);
-        disableRepoBoard();
+        takeBoardKeysAway();
     } else if (loaded(names::board)) {
         takeRepoBoardWindowsDealingAway();
-        disableRepoBoard();
+        takeBoardKeysAway();
     }
 }
 

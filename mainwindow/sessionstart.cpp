@@ -27,7 +27,7 @@ void repoSessionStarted()
             }
             position(names::offerBook);
         } else {
-            applyRepoOfferAdministrationKeys();
+            applyOfferAdministrationKeys();
         }
     }
     // With both previous-offer windows open only the transfer follows the session.

@@ -27,7 +27,7 @@ void repoSessionStopped()
     } else if (loaded(names::board)) {
         takeRepoBoardWindowsDealingAway();
     }
-    disableItems(names::board, {"F2", "F3", "F4", "F6"});
+    takeBoardKeysAway();
 }
 
 // The agreed-price window stands for the rest; without it, and only with the board, the first of
@@ -54,7 +54,7 @@ void repoSessionResumed()
                 reloadAndPosition(names::offerBook);
             }
         } else {
-            applyRepoOfferAdministrationKeys();
+            applyOfferAdministrationKeys();
         }
     }
     if (loaded(names::previousTransfer) && operatorMayDeal() && primaryInProcess()) {

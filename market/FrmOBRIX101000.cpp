@@ -121,8 +121,7 @@ bool isOne(const ui::GridRow &row, int column)
     return row.value(column).isValid() && row.value(column).toInt() == 1;
 }
 
-const QStringList kFunctionKeys = {QStringLiteral("F2"), QStringLiteral("F3"), QStringLiteral("F4"),
-                                   QStringLiteral("F6")};
+const QStringList kFunctionKeys = dealingKeys();
 
 } // namespace
 
@@ -220,13 +219,11 @@ void FrmOBRIX101000::buildCommandBar()
 {
     SUIComandos = new ui::CommandBar(this);
     SUIComandos->setObjectName(QStringLiteral("SUIComandos"));
-    SUIComandos->addItem(QStringLiteral("F2"), QStringLiteral(" Compra/Venta Secundario"), SecondaryOrRepoBuy);
-    SUIComandos->addSeparator();
-    SUIComandos->addItem(QStringLiteral("F3"), QStringLiteral(" Venta Primario"), PrimaryOrRepoCross);
-    SUIComandos->addSeparator();
-    SUIComandos->addItem(QStringLiteral("F4"), QStringLiteral("Admón Compras"), BuyAdministration);
-    SUIComandos->addSeparator();
-    SUIComandos->addItem(QStringLiteral("F6"), QStringLiteral(" Admón Ventas"), SellAdministration);
+    for (const DealingItem &entry : kDealingItems) {
+        if (&entry != &kDealingItems[0])
+            SUIComandos->addSeparator();
+        SUIComandos->addItem(QString::fromLatin1(entry.key), QString::fromUtf8(entry.caption), entry.command);
+    }
     SUIComandos->addSpacer();
     SUIComandos->addItem(QStringLiteral("5"), QStringLiteral("Salir  "), Close, QStringLiteral("Salir"));
     for (const QString &key : kFunctionKeys)
@@ -260,7 +257,7 @@ void FrmOBRIX101000::CargarEstilos()
     listwindow::paintBackground(*Picture1, listwindow::colourOf(gColorB3));
     listwindow::colourCommandBar(*SUIComandos, kFunctionKeys);
     listwindow::colourGrid(*GEXConsulta);
-    if (gTipoMercado == QLatin1String("R")) {
+    if (repoTerminal()) {
         listwindow::defineStyles(
             *GEXConsulta, {QStringLiteral("Estilo_F1"), QStringLiteral("Estilo_F1B9"), QStringLiteral("Nuevo7")});
         return;
@@ -309,7 +306,7 @@ void FrmOBRIX101000::placeUnderMainWindow()
 
 void FrmOBRIX101000::fillFilterLists()
 {
-    const bool repo = gTipoMercado == QLatin1String("R");
+    const bool repo = repoTerminal();
     if (repo)
         MERCADO->addItem(QStringLiteral("Reportos"));
     else
@@ -331,7 +328,7 @@ void FrmOBRIX101000::setCommandRights()
             SUIComandos->item(key)->setVisible(false);
         return;
     }
-    if (gTipoMercado == QLatin1String("R")) {
+    if (repoTerminal()) {
         item("F2")->setCaption(QStringLiteral("Compras/Ventas"));
         item("F3")->setCaption(QStringLiteral("Cruzada"));
     }
@@ -371,7 +368,7 @@ void FrmOBRIX101000::FillGrid()
 void FrmOBRIX101000::FormatoGrid()
 {
     const bool administrator = gModulo != QLatin1String("O");
-    const bool repo = gTipoMercado == QLatin1String("R");
+    const bool repo = repoTerminal();
     GEXConsulta->applyColumns(repo ? repoLayout(administrator) : primaryAndSecondaryLayout(administrator));
     // Each side's columns, from the divider on, under a header group in its side's colour; the
     // band above the grid names the sides.
@@ -404,7 +401,7 @@ void FrmOBRIX101000::alignSideTitles()
 // regard to case, the secondary exactly.
 QString FrmOBRIX101000::FormatoFila(const ui::GridRow &row) const
 {
-    if (gTipoMercado == QLatin1String("R"))
+    if (repoTerminal())
         return QStringLiteral("Estilo_F1");
     const QString m = row.text(5);
     const QString c = row.text(1);
@@ -424,7 +421,7 @@ QString FrmOBRIX101000::FormatoFila(const ui::GridRow &row) const
 // The own-account variant on each side's cells, and the remote operators' cells.
 QString FrmOBRIX101000::cellStyle(const ui::GridRow &row, int column) const
 {
-    if (gTipoMercado == QLatin1String("R")) {
+    if (repoTerminal()) {
         const bool operatorView = gModulo == QLatin1String("O");
         const int buyFlag = operatorView ? 16 : 20;
         const int sellFlag = operatorView ? 17 : 21;
@@ -447,7 +444,7 @@ QString FrmOBRIX101000::cellStyle(const ui::GridRow &row, int column) const
 
 void FrmOBRIX101000::MERCADO_Click()
 {
-    if (gTipoMercado != QLatin1String("O"))
+    if (!primarySecondaryTerminal())
         return;
     const QString chosen = MERCADO->currentText();
     MER->setValue(chosen == QLatin1String("Primario") ? 1 : chosen == QLatin1String("Secundario") ? 2 : 0);
@@ -484,7 +481,7 @@ void FrmOBRIX101000::ListaEmisores()
 
 void FrmOBRIX101000::SUIComandos_ItemClick(ui::CommandItem *item)
 {
-    const bool repo = gTipoMercado == QLatin1String("R");
+    const bool repo = repoTerminal();
     const bool repoActive = repo && gEstadoPrimario == QLatin1String("A");
     const auto guaranteeExpired = [] {
         ui::messageBox(QStringLiteral("Garantía para operar vencida"), ui::Buttons::Ok);
@@ -509,7 +506,7 @@ void FrmOBRIX101000::SUIComandos_ItemClick(ui::CommandItem *item)
             return open(names::repoOrder);
         }
         const QString &session = buy ? gEstadoSecundario : gEstadoPrimario;
-        if (repo || session != QLatin1String("A") || gTipoMercado != QLatin1String("O"))
+        if (repo || session != QLatin1String("A") || !primarySecondaryTerminal())
             return;
         // The administrator may enter a primary sale without a guarantee in force.
         if (gOpeGar == QLatin1String("N") && (buy || !administrator))

@@ -93,24 +93,13 @@ QList<ColumnLayout> repoLayout()
 } // namespace
 
 FrmObrix210000::FrmObrix210000(QWidget *parent)
-    : WindowBase(kName, parent)
+    : MarketListWindow({kName, kCaption, kWidth, kMinimumHeight, listwindow::auctionRowKeys()}, parent)
 {
-    setWindowTitle(QString::fromUtf8(kCaption));
-    listwindow::fixListWindowSize(*this, kWidth, kMinimumHeight);
-    GEXConsulta = listwindow::createListGrid(
-        *this, [this](const ui::GridRow &row) { return FormatoFila(row); },
-        [this](const ui::GridRow &row, int column) { return cellStyle(row, column); },
-        [this](int keyCode) { ManejoTeclas(keyCode, {}); });
-    GEXConsulta->setRowKeys(listwindow::auctionRowKeys());
-
     Label1 = new QLabel(QStringLiteral("K O R D"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
 
-    SUIComandos = new ui::CommandBar(this);
-    SUIComandos->setObjectName(QStringLiteral("SUIComandos"));
+    addCommandBar();
     SUIComandos->addItem(QStringLiteral("Salir"), QStringLiteral("Salir"), kClose, QStringLiteral("Salir"));
-    connect(SUIComandos, &ui::CommandBar::itemClicked, this,
-            [this](ui::CommandItem *item) { trapped(caption(), [&] { SUIComandos_ItemClick(item); }); });
 }
 
 void FrmObrix210000::Form_Load()
@@ -163,9 +152,9 @@ void FrmObrix210000::FillGrid()
 
 void FrmObrix210000::FormatoGrid()
 {
-    if (gTipoMercado == QLatin1String("O"))
+    if (primarySecondaryTerminal())
         GEXConsulta->applyColumns(primaryAndSecondaryLayout());
-    else if (gTipoMercado == QLatin1String("R"))
+    else if (repoTerminal())
         GEXConsulta->applyColumns(repoLayout());
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "windowbase/windowbase.h"
+#include "windowbase/marketlistwindow.h"
 #include "windowbase/windownames.h"
 
 #include <QWidget>
@@ -17,7 +17,7 @@ class GridRow;
 // The offers about to go to auction in the market family the user entered, one row per offer,
 // the house's part in each marked; read only. Placed below the board (or the main window) and
 // refreshed by the main window through FillGrid.
-class FrmObrix210000 : public vaduru::WindowBase<QWidget> {
+class FrmObrix210000 : public vaduru::MarketListWindow {
     Q_OBJECT
 public:
     static constexpr const char *kName = vaduru::names::auctionOffers;
@@ -30,8 +30,6 @@ public:
     // Reloads the list.
     void FillGrid();
 
-    ui::Grid *GEXConsulta = nullptr;
-    ui::CommandBar *SUIComandos = nullptr;
     QLabel *Label1 = nullptr;
 
 protected:
@@ -43,8 +41,7 @@ private:
     void placeInTheMarketWindows();
     void CargarEstilos();
     void FormatoGrid();
-    QString FormatoFila(const ui::GridRow &row) const;
-    QString cellStyle(const ui::GridRow &row, int column) const;
-    void SUIComandos_ItemClick(ui::CommandItem *item);
-    QString caption() const { return windowTitle(); }
+    QString FormatoFila(const ui::GridRow &row) const override;
+    QString cellStyle(const ui::GridRow &row, int column) const override;
+    void SUIComandos_ItemClick(ui::CommandItem *item) override;
 };

@@ -92,15 +92,8 @@ bool won(const ui::GridRow &row)
 } // namespace
 
 FrmObrix250000::FrmObrix250000(QWidget *parent)
-    : WindowBase(kName, parent)
+    : MarketListWindow({kName, kCaption, kWidth, kMinimumHeight, listwindow::operationRowKeys()}, parent)
 {
-    setWindowTitle(QString::fromUtf8(kCaption));
-    listwindow::fixListWindowSize(*this, kWidth, kMinimumHeight);
-    GEXConsulta = listwindow::createListGrid(
-        *this, [this](const ui::GridRow &row) { return FormatoFila(row); },
-        [this](const ui::GridRow &row, int column) { return cellStyle(row, column); },
-        [this](int keyCode) { ManejoTeclas(keyCode, {}); });
-    GEXConsulta->setRowKeys(listwindow::operationRowKeys());
     GEXConsulta->setSortOnHeaderClick(false);
     GEXConsulta->setGroupsOnBind(ui::Grid::GroupsOnBind::Drop);
     GEXConsulta->setGroupByBoxVisible(true);
@@ -126,7 +119,7 @@ void FrmObrix250000::buildBottomPanel()
         box->setGeometry(px(left), 0, px(width), px(kPanelHeight - 60));
         return box;
     };
-    const auto option = [this](QWidget *parent, const char *name, const char *text, int left, int top) {
+    const auto option = [](QWidget *parent, const char *name, const char *text, int left, int top) {
         auto *button = new QRadioButton(QString::fromUtf8(text), parent);
         button->setObjectName(QString::fromLatin1(name));
         button->move(px(left), px(top));
@@ -176,15 +169,12 @@ void FrmObrix250000::buildBottomPanel()
 
 void FrmObrix250000::buildCommandBar()
 {
-    SUIComandos = new ui::CommandBar(this);
-    SUIComandos->setObjectName(QStringLiteral("SUIComandos"));
+    addCommandBar();
     SUIComandos->addItem(QStringLiteral("Excel"), QStringLiteral("Excel"), Excel);
     SUIComandos->addSeparator();
     SUIComandos->addItem(QStringLiteral("Consultar"), QStringLiteral("Consultar"), Reload);
     SUIComandos->addSeparator();
     SUIComandos->addItem(QStringLiteral("Salir"), QStringLiteral("Salir"), Leave, QStringLiteral("Salir"));
-    connect(SUIComandos, &ui::CommandBar::itemClicked, this,
-            [this](ui::CommandItem *item) { trapped(caption(), [&] { SUIComandos_ItemClick(item); }); });
 }
 
 // ---- loading -------------------------------------------------------------------------------

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "windowbase/windowbase.h"
+#include "windowbase/marketlistwindow.h"
 #include "windowbase/windownames.h"
 
 #include <QWidget>
@@ -23,7 +23,7 @@ class GridRow;
 // user's rights allow, by the own house or all houses; the own house's won and lost operations
 // marked. The rows may be grouped by up to four columns, which every reload through
 // ActualizarGrid keeps, and copied to a spreadsheet. Never refreshed by a notification.
-class FrmObrix250000 : public vaduru::WindowBase<QWidget> {
+class FrmObrix250000 : public vaduru::MarketListWindow {
     Q_OBJECT
 public:
     static constexpr const char *kName = vaduru::names::closedOperations;
@@ -43,8 +43,6 @@ public:
     qint16 FiltroCasa = 2;                       // 1 own house, 2 all houses
     std::array<qint16, 4> GruposGuardados{};     // grid column of groups 1 to 4; 0 none
 
-    ui::Grid *GEXConsulta = nullptr;
-    ui::CommandBar *SUIComandos = nullptr;
     QFrame *Picture3 = nullptr;
     QGroupBox *Frame1 = nullptr;
     QGroupBox *Frame2 = nullptr;
@@ -70,11 +68,10 @@ private:
     void CargarEstilos();
     void FormatoGrid();
     void GEXConsulta_GroupChange();
-    QString FormatoFila(const ui::GridRow &row) const;
-    QString cellStyle(const ui::GridRow &row, int column) const;
-    void SUIComandos_ItemClick(ui::CommandItem *item);
+    QString FormatoFila(const ui::GridRow &row) const override;
+    QString cellStyle(const ui::GridRow &row, int column) const override;
+    void SUIComandos_ItemClick(ui::CommandItem *item) override;
     void ExportarHojaCalculo();
-    QString caption() const { return windowTitle(); }
 
     bool m_restoringGroups = false;
 };

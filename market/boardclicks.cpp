@@ -184,7 +184,7 @@ int FrmOBRIX101000::clickedHalf(int column) const
 {
     if (column < 1 || column > GEXConsulta->columnCount())
         return 0;
-    if (gTipoMercado == QLatin1String("R")) {
+    if (repoTerminal()) {
         const QString name = GEXConsulta->column(column).key().toUpper();
         if (QStringList{QStringLiteral("TQX_PLALIC"), QStringLiteral("TQX_CANORC"), QStringLiteral("TQX_VALNOC"),
                         QStringLiteral("TQX_RENCOM"), QStringLiteral("TQX_PLACOM")}
@@ -208,10 +208,10 @@ void FrmOBRIX101000::GEXConsulta_DblClick(int column)
     if (GEXConsulta->rowCount() == 0 || !level.present(GEXConsulta->column(1).key().toLatin1().constData()))
         return;
     const bool dealing = gModulo == QLatin1String("O") && gAcceso == QLatin1String("C");
-    if (dealing && gTipoMercado == QLatin1String("R") && gEstadoPrimario == QLatin1String("A"))
+    if (dealing && repoTerminal() && gEstadoPrimario == QLatin1String("A"))
         return repoDoubleClick(clickedHalf(column));
     const bool anySession = gEstadoPrimario == QLatin1String("A") || gEstadoSecundario == QLatin1String("A");
-    if (!dealing || gTipoMercado != QLatin1String("O") || !anySession)
+    if (!dealing || !primarySecondaryTerminal() || !anySession)
         return;
     if (!level.present("TQX_MODNEG") || !level.present("TQX_CODMER"))
         return;
@@ -422,7 +422,7 @@ void FrmOBRIX101000::buyOffersOfLevel()
     const Level level(*GEXConsulta);
     SelectedOfferBlock &block = OfertaSeleccionada;
     block.tipord = QStringLiteral("C");
-    if (gTipoMercado == QLatin1String("R")) {
+    if (repoTerminal()) {
         if (writeRepoSide(level, kRepoBuy, true))
             openModal(names::offerBook, this);
         return;
@@ -451,12 +451,12 @@ void FrmOBRIX101000::sellOffersOfLevel()
     const Level level(*GEXConsulta);
     SelectedOfferBlock &block = OfertaSeleccionada;
     block.tipord = QStringLiteral("V");
-    if (gTipoMercado == QLatin1String("R")) {
+    if (repoTerminal()) {
         if (writeRepoSide(level, kRepoSell, true))
             openModal(names::offerBook, this);
         return;
     }
-    if (gTipoMercado != QLatin1String("O"))
+    if (!primarySecondaryTerminal())
         return;
     if (!level.allPresent({"TQX_MODNEG", "TQX_CODMER"}) || !level.withOffers("TQX_CANORV"))
         return;
@@ -512,8 +512,8 @@ void FrmOBRIX101000::issueOfLevel()
         block.numord = level.int32(number);
         block.fecord = level.dateText(date);
     };
-    const bool repo = gTipoMercado == QLatin1String("R");
-    if (!repo && gTipoMercado != QLatin1String("O"))
+    const bool repo = repoTerminal();
+    if (!repo && !primarySecondaryTerminal())
         return;
     if (monitor && repo) {
         if (level.allPresent({"TQX_NUMVEN", "TQX_FECORV"}))

@@ -12,7 +12,7 @@ bool commandAllowed(int command)
     if (gAcceso != QLatin1String("C"))
         return false;
     const bool operatorModule = gModulo == QLatin1String("O");
-    const bool repo = gTipoMercado == QLatin1String("R");
+    const bool repo = repoTerminal();
     const bool primary = gEstadoPrimario == QLatin1String("A");
     const bool secondary = !repo && gEstadoSecundario == QLatin1String("A");
     switch (command) {
@@ -22,6 +22,14 @@ bool commandAllowed(int command)
     case SellAdministration: return primary || secondary;
     default: return true;
     }
+}
+
+QStringList dealingKeys()
+{
+    QStringList keys;
+    for (const DealingItem &entry : kDealingItems)
+        keys << QString::fromLatin1(entry.key);
+    return keys;
 }
 
 void enableDealingItems(ui::CommandBar &bar)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 namespace ui {
 class CommandBar;
 }
@@ -20,13 +22,22 @@ enum Command {
 // session is in process, the offer administration while any is. "Salir" runs for every user.
 bool commandAllowed(int command);
 
-// The board's dealing items by key, in the order they are set.
+// The board's dealing items by key, in the order the bar shows and sets them, with their captions
+// (UTF-8) as the primary-secondary terminal shows them.
 struct DealingItem {
     const char *key;
     Command command;
+    const char *caption;
 };
 inline constexpr DealingItem kDealingItems[] = {
-    {"F2", SecondaryOrRepoBuy}, {"F3", PrimaryOrRepoCross}, {"F4", BuyAdministration}, {"F6", SellAdministration}};
+    {"F2", SecondaryOrRepoBuy, " Compra/Venta Secundario"},
+    {"F3", PrimaryOrRepoCross, " Venta Primario"},
+    {"F4", BuyAdministration, "Admón Compras"},
+    {"F6", SellAdministration, " Admón Ventas"},
+};
+
+// The keys of kDealingItems, in their order.
+QStringList dealingKeys();
 
 // Enables the board's F2, F3, F4 and F6 as commandAllowed says, now.
 void enableDealingItems(ui::CommandBar &bar);

@@ -126,7 +126,7 @@ FrmOBRIX120100::FrmOBRIX120100(QWidget *owner)
 
 ListFrameSizes FrmOBRIX120100::frameSizes() const
 {
-    return gTipoMercado == QLatin1String("R") ? listframe::kOfferAdministrationRepo : listframe::kOfferAdministration;
+    return repoTerminal() ? listframe::kOfferAdministrationRepo : listframe::kOfferAdministration;
 }
 
 void FrmOBRIX120100::buildCommandBar()
@@ -171,7 +171,7 @@ void FrmOBRIX120100::CargarEstilos()
     listwindow::useListFont(*GEXConsulta);
     QStringList styles;
     const QList<const char *> families =
-        gTipoMercado == QLatin1String("R") ? QList<const char *>{"1"} : QList<const char *>{"1", "2", "3", "4", "6"};
+        repoTerminal() ? QList<const char *>{"1"} : QList<const char *>{"1", "2", "3", "4", "6"};
     for (const char *family : families)
         styles << QStringLiteral("Estilo_F%1").arg(QLatin1String(family))
                << QStringLiteral("Estilo_F%1B9").arg(QLatin1String(family));
@@ -207,15 +207,14 @@ void FrmOBRIX120100::FormatoGrid()
         GEXConsulta->column(number).setHeaderStyle(QStringLiteral("Titulos"));
     const bool buys = gLado == QLatin1String("C");
     const bool administrator = gModulo == QLatin1String("M");
-    GEXConsulta->applyColumns(gTipoMercado == QLatin1String("R") ? repoLayout(buys, administrator)
-                                                                 : primarySecondaryLayout(buys, administrator));
+    GEXConsulta->applyColumns(repoTerminal() ? repoLayout(buys, administrator) : primarySecondaryLayout(buys, administrator));
 }
 
 // By market and modality: the primary market compares the modality without regard to case, the
 // secondary exactly, so its remainders keep the grid's look; own-account offers take the B9 look.
 QString FrmOBRIX120100::FormatoFila(const ui::GridRow &row) const
 {
-    if (gTipoMercado == QLatin1String("R"))
+    if (repoTerminal())
         return isOne(row.value(33)) ? QStringLiteral("Estilo_F1B9") : QStringLiteral("Estilo_F1");
     const QString codmer = row.text(1);
     const QString modneg = row.text(26);

@@ -329,7 +329,7 @@ void FrmObrix120000::CargarCabecera()
     const SelectedOfferBlock &offer = OfertaSeleccionada;
     OfferLevel &level = m_level;
     level = OfferLevel();
-    if (gTipoMercado == QLatin1String("R")) {
+    if (repoTerminal()) {
         level.RENPRE = offer.rendim;
         level.PLAORD = offer.plaord;
         level.PLALIQ = offer.plaliq;
@@ -398,7 +398,7 @@ void FrmObrix120000::CargarEstilos()
     listwindow::EstiloTitulos(*GEXConsulta);
     colourLabels();
     QStringList styles;
-    if (gTipoMercado == QLatin1String("R")) {
+    if (repoTerminal()) {
         styles = {QStringLiteral("Estilo_F1"), QStringLiteral("Estilo_F1B4"), QStringLiteral("Estilo_F1B9")};
     } else {
         for (const char *family : {"1", "2", "3", "4", "6"})
@@ -417,7 +417,7 @@ void FrmObrix120000::colourLabels()
         palette.setColor(QPalette::WindowText, listwindow::colourOf(parameter));
         label->setPalette(palette);
     };
-    if (gTipoMercado == QLatin1String("R")) {
+    if (repoTerminal()) {
         for (int index = 0; index <= 7; ++index)
             colour(LblEtiqueta[index], gColorE1);
         QFont font = LblEtiqueta[kAccountLabel]->font();
@@ -552,7 +552,7 @@ void FrmObrix120000::FormatoGrid()
     const OfferBookSession session = OfferBookSession::current();
     const QByteArray agent = agentCaption(m_level.TIPORD).toUtf8();
     const bool agentShown = agentColumnShown(session);
-    const bool repo = gTipoMercado == QLatin1String("R");
+    const bool repo = repoTerminal();
     GEXConsulta->applyColumns(repo ? repoLayout(agent.constData(), agentShown)
                                    : primarySecondaryLayout(agent.constData(), agentShown));
     const QString counterpart =
@@ -566,7 +566,7 @@ void FrmObrix120000::FormatoGrid()
 
 QString FrmObrix120000::FormatoFila(const ui::GridRow &row) const
 {
-    const bool repo = gTipoMercado == QLatin1String("R");
+    const bool repo = repoTerminal();
     OfferRow offer;
     offer.codccm = row.text(QStringLiteral("tqx_codccm"));
     offer.ctapro = row.value(QStringLiteral("tqx_ctapro")).toInt();

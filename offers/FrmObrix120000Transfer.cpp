@@ -28,16 +28,13 @@ void FrmObrix120000::transferMarkedOffers()
     if (gAcceso != QLatin1String("C") || gModulo != QLatin1String("O") || !PctIngreso->isVisibleTo(this) ||
         !PctIngreso->isEnabled() || !sessionRuns(m_level, OfferBookSession::current()))
         return;
-    const auto session = [] {
-        return TransferSession{gTipoMercado, gUsuario, gOperador, gAgente, gCasa, gSesion, gFechaServidor.date()};
-    };
     const TransferWindow window{.window = this,
                                 .focusSink = Text1,
                                 .list = GEXConsulta,
                                 .caption = caption(),
                                 .markedOffer = [this] { return markedOffer(); },
                                 .panel = [this] { return transferPanel(); },
-                                .session = session};
+                                .session = &TransferSession::current};
     TransferContext context{gTipoMercado, gNegAfp, gParTN, gCasa, gFechaServidor.date(), [](const QString &text) {
                                 return ui::messageBox(text, ui::Buttons::YesNo, ui::Icon::Question,
                                                       QStringLiteral("KAV"), 2) == ui::Answer::Yes;

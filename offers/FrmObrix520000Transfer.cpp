@@ -47,7 +47,7 @@ void FrmObrix520000::TrasladarOfertas()
         return;
     }
     const prevoffer::LockScope scope = prevoffer::LockScope::current();
-    const prevoffer::TransferSession session = prevoffer::TransferSession::current();
+    const TransferSession session = TransferSession::current();
     for (const prevoffer::TransferRow &cells : marked) {
         const prevoffer::OfferKey key{qint32(cells.value(QStringLiteral("tqx_numord")).toLongLong()),
                                       cells.value(QStringLiteral("tqx_fecord")).toDate()};

@@ -1,5 +1,6 @@
 #include "offers/agreedpricerules.h"
 
+#include "core/codes.h"
 #include "core/messagingcodes.h"
 
 namespace vaduru::agreedprice {
@@ -7,11 +8,6 @@ namespace vaduru::agreedprice {
 using namespace offeradmin;
 
 namespace {
-
-bool is(const QString &value, const char *code)
-{
-    return value == QLatin1String(code);
-}
 
 bool isRejectedOrUnknown(const OfferRow &row)
 {

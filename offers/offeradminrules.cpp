@@ -1,15 +1,11 @@
 #include "offers/offeradminrules.h"
 
+#include "core/codes.h"
 #include "core/messagingcodes.h"
 
 namespace vaduru::offeradmin {
 
 namespace {
-
-bool is(const QString &value, const char *code)
-{
-    return value == QLatin1String(code);
-}
 
 const QString kMissingInformation =
     QStringLiteral("La oferta no pueden ser presentada por falta de información ...Verifique");

@@ -1,5 +1,6 @@
 #include "offers/offerbookrules.h"
 
+#include "core/codes.h"
 #include "core/marketparameters.h"
 #include "core/vaduru.h"
 
@@ -11,11 +12,6 @@ OfferBookSession OfferBookSession::current()
 }
 
 namespace {
-
-bool is(const QString &value, const char *expected)
-{
-    return value == QLatin1String(expected);
-}
 
 const char *const kBuys = "KAV - Detalle de Compras";
 const char *const kSells = "KAV - Detalle de Ventas";

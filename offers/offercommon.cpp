@@ -1,5 +1,6 @@
 #include "offers/offercommon.h"
 
+#include "core/codes.h"
 #include "core/marketparameters.h"
 #include "core/messagingcodes.h"
 #include "core/ordertext.h"
@@ -13,11 +14,6 @@
 namespace vaduru::offeradmin {
 
 namespace {
-
-bool is(const QString &value, const char *code)
-{
-    return value == QLatin1String(code);
-}
 
 // A whole number for a field of the hand-off; beyond the field's range the conversion fails.
 template <typename Integer> Integer whole(double value)

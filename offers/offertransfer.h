@@ -9,6 +9,7 @@
 #include "offers/offerlevel.h"
 #include "offers/offermarking.h"
 #include "offers/offerpanelrules.h"
+#include "offers/transfersession.h"
 #include "orders/shared/ordercheck.h"
 #include "orders/shared/siderules.h"
 
@@ -80,12 +81,6 @@ struct TransferList {
     QVariant codemi, plaord, precio;
     QVariant tIndv, noMul;  // columns 40 and 32 (repo: column 4 and nothing)
     int issueYearBasis = 0; // repo: tqx_tipano of the issue
-};
-
-struct TransferSession {
-    QString marketFamily, user, operatorCode, agent, house;
-    int sessionNumber = 1;
-    QDate today;
 };
 
 // The record of one run, filled with the list fields once; each offer then adds its own.

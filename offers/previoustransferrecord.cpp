@@ -56,11 +56,6 @@ QString clientText(const Fill &f, const char *label, const char *codclc, const c
 
 } // namespace
 
-TransferSession TransferSession::current()
-{
-    return {gUsuario, gOperador, gAgente, gCasa, gSesion};
-}
-
 bool markedForTransferBy(const TransferRow &row, const QString &operatorCode, const QString &parCas)
 {
     const QVariant mark = row.value(QStringLiteral("tqx_bander"));

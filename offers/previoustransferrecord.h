@@ -6,17 +6,11 @@
 
 #include "core/messagingrecords.h"
 #include "offers/previoustransferrules.h"
+#include "offers/transfersession.h"
 
 #include <QString>
 
 namespace vaduru::prevoffer {
-
-struct TransferSession {
-    QString user, operatorCode, agent, house;
-    int sessionNumber = 1;
-
-    static TransferSession current(); // gUsuario, gOperador, gAgente, gCasa, gSesion
-};
 
 struct TransferredOffer {
     RegistroOrden record;

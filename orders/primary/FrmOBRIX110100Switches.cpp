@@ -77,17 +77,8 @@ void FrmOBRIX110100::auctionOff()
     OptCVC[0]->setChecked(true);
     OptCVC[1]->setChecked(false);
     if (is(TIPORD->text(), "*")) {
-        CODCLC->setAccepted(false);
-        CODCLC->setText(QString());
-        CODSE1->setEnabled(true);
-        CODSE1->setText(QString());
-        CTACLC->setText(CODCCM->text());
-        CTACLC->setEnabled(true);
-        CTACOC->setEnabled(true);
-        CTACOC->clear();
-        CTATCC->setEnabled(true);
-        CTATCC->setText(QString());
-        COMCCC->clear();
+        // The cross's buyer goes with the auction, a remote operator's accounts too.
+        orderrules::clearSide(controlsOf(orderrules::Side::Buyer), CODCCM->text(), orderrules::SideAccounts::Reset);
         hideBuyerBlock();
     }
     TIPORD->setText(QStringLiteral("V"));

@@ -230,6 +230,7 @@ private:
     // F7, F8 and F9: an option that is hidden or disabled is not the operator's to choose.
     void chooseSide(QRadioButton *option);
     void clearBothBlocks();
+    void clearSide(orderrules::Side side);
     orderrules::BlockMove blockMove(bool backIntoFirstBlock) const;
     void moveIntoBuyerBlock();
     void moveBackFromBuyerBlock();

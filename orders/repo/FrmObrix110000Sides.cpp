@@ -86,23 +86,14 @@ void FrmObrix110000::chooseSide(QRadioButton *option)
 // Buy to sell and sell to buy: both blocks start again.
 void FrmObrix110000::clearBothBlocks()
 {
-    CODCLI->setAccepted(false);
-    for (QWidget *field : QList<QWidget *>{CODSEC, CTATCU, CTACOD, CODSE1, CTATCC, CTACOC})
-        field->setEnabled(true);
-    CTACLI->setEnabled(false);
-    CTACLC->setEnabled(false);
-    CODCLI->setText(QString());
-    CODSEC->setText(QString());
-    CTATCU->setText(QString());
-    CTACLI->setText(gCasa);
-    CTACOD->setValue(QVariant());
-    CODSE1->setText(QString());
-    CODCLC->setText(QString());
-    CTATCC->setText(QString());
-    CTACLC->setText(gCasa);
-    COMCCB->setValue(QVariant());
-    COMCCC->setValue(QVariant());
-    CTACOC->setValue(QVariant());
+    clearSide(orderrules::Side::Seller);
+    clearSide(orderrules::Side::Buyer);
+}
+
+// A side starts again on the signed-on house, its client part locked to it.
+void FrmObrix110000::clearSide(orderrules::Side side)
+{
+    orderrules::clearSide(controlsOf(side), gCasa, orderrules::SideAccounts::ResetClientPartLocked);
 }
 
 // A client block moving between the sides: the client part left starts again with the signed-on
@@ -140,16 +131,7 @@ void FrmObrix110000::moveBackFromBuyerBlock()
 // Cross to sell: the seller stays, the buyer's block starts empty and is hidden.
 void FrmObrix110000::clearBuyerBlock()
 {
-    CODCLC->setAccepted(false);
-    for (QWidget *field : QList<QWidget *>{CODSE1, CTATCC, CTACOC})
-        field->setEnabled(true);
-    CTACLC->setEnabled(false);
-    CODSE1->setText(QString());
-    CODCLC->setText(QString());
-    CTATCC->setText(QString());
-    CTACLC->setText(gCasa);
-    COMCCC->setValue(QVariant());
-    CTACOC->setValue(QVariant());
+    clearSide(orderrules::Side::Buyer);
     showBuyerBlock(false);
     if (maturityOfferModified()) {
         OptCompra->setEnabled(false);

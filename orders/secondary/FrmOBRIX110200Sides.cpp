@@ -37,41 +37,14 @@ void FrmOBRIX110200::showBuyerBlock(bool visible)
 
 void FrmOBRIX110200::resetBuyerBlock()
 {
-    CODCLC->setAccepted(false);
-    CODCLC->setText(QString());
-    CODSE1->setEnabled(true);
-    CODSE1->setText(QString());
-    if (!isRemoteOperator()) {
-        CTACLC->setText(CODCCM->text());
-        CTACLC->setEnabled(true);
-        CTACOC->setEnabled(true);
-        CTACOC->clear();
-        CTATCC->setEnabled(true);
-        CTATCC->setText(QString());
-    }
-    COMCCC->clear();
+    clearSide(orderrules::Side::Buyer);
     showBuyerBlock(false);
 }
 
 void FrmOBRIX110200::resetBothBlocks()
 {
-    CODCLI->setAccepted(false);
-    CODSEC->setEnabled(true);
-    CODSE1->setEnabled(true);
-    for (ui::TextField *field : {CODCLI, CODSEC, CODCLC, CODSE1})
-        field->setText(QString());
-    COMCCB->clear();
-    COMCCC->clear();
-    if (!isRemoteOperator()) {
-        for (QWidget *field : QList<QWidget *>{CTATCU, CTACOD, CTATCC, CTACOC, CTACLI, CTACLC})
-            field->setEnabled(true);
-        CTATCU->setText(QString());
-        CTATCC->setText(QString());
-        CTACOD->clear();
-        CTACOC->clear();
-        CTACLI->setText(CODCCM->text());
-        CTACLC->setText(CODCCM->text());
-    }
+    clearSide(orderrules::Side::Seller);
+    clearSide(orderrules::Side::Buyer);
     BANDER[0]->setValue(0);
 }
 

@@ -92,7 +92,7 @@ void FrmOBRIX110200::BANDER_Click(int index)
     const bool special =
         modality == QLatin1String("R") || modality == QLatin1String("C") || modality == QLatin1String("P");
     // The two all-or-nothing boxes of a new normal cross: one checked locks the other.
-    const auto lockTwin = [this, checked](ui::CheckBox *twin) {
+    const auto lockTwin = [checked](ui::CheckBox *twin) {
         if (AccionOrden != QLatin1String("I") || !shown(twin))
             return;
         if (checked && twin->isEnabled())

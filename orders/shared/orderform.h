@@ -7,6 +7,7 @@
 // answer. The look-ups hide the database so that a rule can be run on any connection, and a
 // failed query is never mistaken for an answer.
 
+#include "core/codes.h"
 #include "core/refusal.h"
 
 #include <QDate>
@@ -18,10 +19,7 @@
 namespace orderrules {
 
 // A code of the form against its value: is(MODNEG, "P").
-inline bool is(const QString &value, const char *code)
-{
-    return value == QLatin1String(code);
-}
+using vaduru::is;
 
 // The window's rights ("S"/"N"): foreign issues at house and agent level, AFP and fund clients,
 // operating guarantee in force.

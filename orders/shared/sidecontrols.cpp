@@ -208,9 +208,9 @@ void clearSide(const SideControls &controls, const QString &house, SideAccounts 
     controls.client->setText(QString());
     controls.sector->setEnabled(true);
     controls.sector->setText(QString());
-    if (accounts == SideAccounts::Reset) {
+    if (accounts != SideAccounts::Keep) {
         controls.accountClient->setText(house);
-        controls.accountClient->setEnabled(true);
+        controls.accountClient->setEnabled(accounts == SideAccounts::Reset);
         controls.correlative->setEnabled(true);
         controls.correlative->clear();
         controls.accountType->setEnabled(true);

@@ -65,8 +65,9 @@ void correlativeEntered(const SideControls &controls);
 void startSideAgain(const SideControls &controls, const ClearedClientPart &clientPart);
 // A side cleared for a new order: the client (no longer validated) and its sector emptied and
 // open, the commission emptied, and, unless the accounts are kept (a remote operator's are the
-// house's), the account fields open again on the house's client part.
-enum class SideAccounts { Reset, Keep };
+// house's), the account fields open again on the house's client part; where the window locks the
+// client part to the house (the repo window), it stays locked.
+enum class SideAccounts { Reset, ResetClientPartLocked, Keep };
 void clearSide(const SideControls &controls, const QString &house, SideAccounts accounts);
 // The client-account picker's choice, one part at a time: the sector and the account locked.
 void writePickedField(const SideControls &controls, vaduru::ClientField field, const QVariant &value);

@@ -125,7 +125,7 @@ struct OpenWindows {
 void startInProcess(MarketSession &fixture)
 {
     fixture.parameter("VM", "S");
-    writeSessions(fixture, gTipoMercado == QLatin1String("R") ? QStringLiteral("R=A") : QStringLiteral("P=A S=A"));
+    writeSessions(fixture, repoTerminal() ? QStringLiteral("R=A") : QStringLiteral("P=A S=A"));
 }
 
 // The board and the order windows of both families: what an event that must touch nothing finds.

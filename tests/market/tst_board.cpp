@@ -121,7 +121,7 @@ private:
     // codmer|issue|term|modality|buy count or agent|sell count or agent|row style, row by row.
     QStringList rows() const
     {
-        const bool repo = gTipoMercado == QLatin1String("R");
+        const bool repo = repoTerminal();
         QStringList result;
         ui::Grid *grid = m_board->GEXConsulta;
         for (int row = 0; row < grid->rowCount(); ++row) {

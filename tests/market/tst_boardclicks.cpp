@@ -323,8 +323,8 @@ void TestBoardClicks::doubleClickNothingForOthers()
         gTipoMercado = QString::fromLatin1(c.family);
         OfertaSeleccionada.valorx = u"earlier"_s;
         openBoard();
-        QVERIFY(select(gTipoMercado == QLatin1String("R") ? u"REP1"_s : u"PNOR"_s));
-        doubleClick(gTipoMercado == QLatin1String("R") ? u"TQX_RENVEN"_s : u"TQX_PREVEN"_s);
+        QVERIFY(select(repoTerminal() ? u"REP1"_s : u"PNOR"_s));
+        doubleClick(repoTerminal() ? u"TQX_RENVEN"_s : u"TQX_PREVEN"_s);
         QVERIFY(m_opened.isEmpty());
         QCOMPARE(m_messages->count(), 0);
         QCOMPARE(OfertaSeleccionada.valorx, QString()); // reset all the same

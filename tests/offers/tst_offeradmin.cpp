@@ -196,7 +196,7 @@ QString handOffText()
         u"ton "_s + n(o.tn_ord)};
     if (o.t_indv)
         parts << u"titulo %1 %2 %3 %4"_s.arg(o.numtit, n(o.tasvig), o.period, o.f_vent);
-    if (gTipoMercado == QLatin1String("R"))
+    if (repoTerminal())
         parts << u"rdto %1 liq %2"_s.arg(n(o.rendim), n(o.plaliq));
     return parts.join(u" | "_s);
 }

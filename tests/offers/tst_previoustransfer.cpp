@@ -464,7 +464,13 @@ void TestPreviousTransfer::recordsOfACrossThenAOneSidedOffer()
     single.insert(u"tqx_tipord"_s, u"C"_s);
     single.insert(u"tqx_plaliq"_s, 30);
     single.insert(u"tqx_tiptra"_s, u"V"_s);
-    const TransferSession session{u"OPER1"_s, u"OPER1"_s, u"A01"_s, u"01"_s, 2};
+    const TransferSession session{.marketFamily = u"R"_s,
+                                  .user = u"OPER1"_s,
+                                  .operatorCode = u"OPER1"_s,
+                                  .agent = u"A01"_s,
+                                  .house = u"01"_s,
+                                  .sessionNumber = 2,
+                                  .today = QDate()};
     const TransferredOffer first = transferRecord(cross, session);
     const TransferredOffer second = transferRecord(single, session);
     QCOMPARE(first.record.field("codope"), QByteArray("6  "));
