@@ -174,7 +174,7 @@ private:
     // A keystroke an entry field could not take (past its largest value or its decimals) is said
     // at once in the message line, and its field is refused, emptied, rather than sent as the
     // part it kept, until the operator edits it again.
-    void watchRefusedKeystrokes(ui::NumberField *field, const QString &name);
+    void watchRefusedKeystrokes(ui::NumberField *field);
     std::optional<vaduru::Refusal> refusedKeystroke(ui::NumberField *field) const;
 
     ui::FocusGuard *m_focusGuard = nullptr;

@@ -56,9 +56,8 @@ void FrmObrix230000::connectEntryFields()
     POSPUJ->setMaxValue(99);
     POSPUJ->setEditFormat(QStringLiteral("#0"));
     POSPUJ->setDisplayFormat(QStringLiteral("#0"));
-    // What an entry field does not take is said in the message line, as the window's refusals are.
     for (ui::NumberField *field : {MONPAR, POSAPE, POSPUJ})
-        field->setRefusalTeller([this](const QString &refusal) { logPuja(refusal); });
+        watchRefusedKeystrokes(field);
     // A refusal keeps the focus in its field; an error inside a check lets it go, reported.
     bindCheck(this, MONPAR, [this] { return MONPAR_Validate(); });
     bindCheck(this, POSAPE, [this] { return POSAPE_Validate(); });
@@ -71,24 +70,22 @@ void FrmObrix230000::connectEntryFields()
             [this](int keyCode, Qt::KeyboardModifiers) { trapped(caption(), [&] { POSPUJ_KeyDown(keyCode); }); });
     MONPAR->installEventFilter(this);
     POSAPE->installEventFilter(this);
-    watchRefusedKeystrokes(MONPAR, QStringLiteral("El valor de partición"));
-    watchRefusedKeystrokes(POSAPE, QStringLiteral("La puja inicial"));
-    watchRefusedKeystrokes(POSPUJ, QStringLiteral("La puja"));
 }
 
-void FrmObrix230000::watchRefusedKeystrokes(ui::NumberField *field, const QString &name)
+// What an entry field does not take is said in the message line, as the window's refusals are,
+// and holds until the field is edited again: Enter and leaving the field then refuse it, so that
+// the part of a value the field kept ("15" of "150") never goes out.
+void FrmObrix230000::watchRefusedKeystrokes(ui::NumberField *field)
 {
     connect(field, &ui::InputField::keyDown, this,
             [this](int keyCode, Qt::KeyboardModifiers) { m_lastEntryKey = keyCode; });
-    connect(field, &QLineEdit::inputRejected, this, [this, field, name] {
+    field->setRefusalTeller([this, field](const QString &refusal) {
         // The keypad's "+" and "-" are the quick bid's keys, never part of a value.
         if (m_lastEntryKey == kKeypadPlus || m_lastEntryKey == kKeypadMinus)
             return;
-        const QString message = name + QStringLiteral(" va de 0 a ") + QString::number(field->maxValue(), 'g', 15) +
-                                QStringLiteral(": la última tecla no cabe en el campo ...Verifique");
-        m_refusedKeystroke.insert(field, message);
+        m_refusedKeystroke.insert(field, refusal);
         QApplication::beep();
-        logPuja(message);
+        logPuja(refusal);
     });
     connect(field, &ui::InputField::changed, this, [this, field] { m_refusedKeystroke.remove(field); });
 }

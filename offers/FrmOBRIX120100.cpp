@@ -207,7 +207,8 @@ void FrmOBRIX120100::FormatoGrid()
         GEXConsulta->column(number).setHeaderStyle(QStringLiteral("Titulos"));
     const bool buys = gLado == QLatin1String("C");
     const bool administrator = gModulo == QLatin1String("M");
-    GEXConsulta->applyColumns(repoTerminal() ? repoLayout(buys, administrator) : primarySecondaryLayout(buys, administrator));
+    GEXConsulta->applyColumns(repoTerminal() ? repoLayout(buys, administrator)
+                                             : primarySecondaryLayout(buys, administrator));
 }
 
 // By market and modality: the primary market compares the modality without regard to case, the

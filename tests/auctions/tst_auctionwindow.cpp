@@ -891,7 +891,7 @@ void TestAuctionWindow::keystrokeTheFieldCannotTakeSendsNothing()
     putInProcess(*m_user, 2);
     const QPointer<FrmObrix230000> window = openActiveWindow();
     QCOMPARE(window->KAV_PUJA, 4);
-    const QString dropped = u"La puja va de 0 a 99: la última tecla no cabe en el campo ...Verifique"_s;
+    const QString dropped = u"El campo Ultima Puja admite hasta 99 ...Verifique"_s;
     window->POSPUJ->setFocus();
     QTest::keyClicks(window->POSPUJ, u"150"_s);
     QCOMPARE(window->POSPUJ->text(), u"15"_s);
@@ -921,8 +921,8 @@ void TestAuctionWindow::keystrokeTheFieldCannotTakeSendsNothing()
     QTRY_COMPARE(window->KAV_PUJA, 3);
     enterPosture(*window, u"10000"_s, u"9999999"_s);
     QVERIFY(window->POSAPE->isNull());
-    QVERIFY(window->TDBMensaje->toPlainText().contains(
-        u" : La puja inicial va de 0 a 999999.99: la última tecla no cabe en el campo ...Verifique"_s));
+    QVERIFY(
+        window->TDBMensaje->toPlainText().contains(u" : El campo Puja Inicial admite hasta 999,999.99 ...Verifique"_s));
     QCOMPARE(recordsOf(*m_user, "21").size(), 0);
 }
 

@@ -443,7 +443,14 @@ void TestIssues::detailPerMode()
     OfertaSeleccionada.valorx = valorx;
     OfertaSeleccionada.precio = precio;
     OfertaSeleccionada.rendim = precio;
-    OfertaSeleccionada.plaord = marketType == "R" ? 30 : 0;
+    // The repo level is house 03's sale 2003, whose term the demo draws out to a business day.
+    OfertaSeleccionada.plaord =
+        marketType == "R"
+            ? m_db->scalar(
+                      QStringLiteral("SELECT tqx_plarep FROM tqx_ordenes WHERE tqx_numord = 2003 AND tqx_fecord = ?"),
+                      {m_today})
+                  .toInt()
+            : 0;
     ContextoBusqueda.CODMER = codmer;
 
     std::unique_ptr<frmOBRIX120001> detail(openDetail(nullptr));
