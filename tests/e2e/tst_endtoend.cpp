@@ -260,6 +260,7 @@ private:
     void signOn(const QString &user = QStringLiteral("OPER01"), const QString &password = QStringLiteral("Demo2026a"));
     void takeOfferForAPickedClient(WindowId order);
     void doubleClickBestSecondarySale(WindowId board);
+    void bookTakesTheBuyOfHouseTwosSale(WindowId board, const QString &screenshot);
     QList<testing::JournalEntry> signalsSince(int before) const;
     QVariantList previousOffer(const QString &condition) const;
     std::optional<WindowId> doubleClickRepoOffer(int rowY, QProcess **terminal, WindowId *selection,
@@ -2943,19 +2944,7 @@ void TestEndToEnd::theExchangesBookListsANewOrder()
     const QImage before(shot(QStringLiteral("book_02-board-before"), board));
     const int buysBefore = pendingBuysOfOper01();
     QVERIFY(buysBefore >= 0);
-    const int journalBefore = int(m_simulator->journal().size());
-    STEP(doubleClickBestSecondarySale(board));
-    const std::optional<WindowId> order = m_desktop.waitForWindow(kSecondaryBuy, kWindowMs);
-    QVERIFY2(order, situation("the secondary order window did not appear").constData());
-    STEP(takeOfferForAPickedClient(*order));
-    QVERIFY(m_desktop.activate(*order));
-    QVERIFY(m_desktop.keys({QStringLiteral("F10")}));
-    QVERIFY2(m_desktop.waitForNoWindow(kSecondaryBuy, kWindowMs),
-             situation("the order window stayed open").constData());
-    const QList<testing::JournalEntry> orders = ordersSince(journalBefore);
-    QCOMPARE(orders.size(), 1);
-    QCOMPARE(orders[0].action, QStringLiteral("new"));
-    QCOMPARE(orders[0].reply, std::optional<int>(1));
+    STEP(bookTakesTheBuyOfHouseTwosSale(board, QString()));
     QCOMPARE(pendingBuysOfOper01(), buysBefore + 1);
     // The book's 01 reaches the terminal: the board repaints with the new level.
     QDeadlineTimer deadline(kWindowMs);
@@ -2998,19 +2987,7 @@ void TestEndToEnd::orderAfterTheExchangeRestartedIsTaken()
     m_simulator = std::make_unique<testing::Simulator>(sameServer);
     QVERIFY2(m_simulator->isRunning(), situation("the simulator did not start again on its ports").constData());
 
-    STEP(doubleClickBestSecondarySale(board));
-    const std::optional<WindowId> order = m_desktop.waitForWindow(kSecondaryBuy, kWindowMs);
-    QVERIFY2(order, situation("the secondary order window did not appear").constData());
-    STEP(takeOfferForAPickedClient(*order));
-    QVERIFY(m_desktop.activate(*order));
-    QVERIFY(m_desktop.keys({QStringLiteral("F10")}));
-    QVERIFY2(m_desktop.waitForNoWindow(kSecondaryBuy, kWindowMs),
-             situation("the order window stayed open").constData());
-    shot(QStringLiteral("restart_02-order-taken"));
-    const QList<testing::JournalEntry> orders = ordersSince(0);
-    QCOMPARE(orders.size(), 1);
-    QCOMPARE(orders[0].action, QStringLiteral("new"));
-    QCOMPARE(orders[0].reply, std::optional<int>(1));
+    STEP(bookTakesTheBuyOfHouseTwosSale(board, QStringLiteral("restart_02-order-taken")));
     leaveMarket(mainWindow);
     signOff();
     QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
@@ -3020,6 +2997,27 @@ void TestEndToEnd::orderAfterTheExchangeRestartedIsTaken()
             signOffs << entry;
     QCOMPARE(signOffs.size(), 1);
     QCOMPARE(signOffs[0].reply, std::optional<int>(1));
+}
+
+// The secondary buy road's steps against the book: the double click on house 02's sale 1050, the
+// order for a picked client and F10; the book enters it as one new order, accepted.
+void TestEndToEnd::bookTakesTheBuyOfHouseTwosSale(WindowId board, const QString &screenshot)
+{
+    const int journalBefore = int(m_simulator->journal().size());
+    STEP(doubleClickBestSecondarySale(board));
+    const std::optional<WindowId> order = m_desktop.waitForWindow(kSecondaryBuy, kWindowMs);
+    QVERIFY2(order, situation("the secondary order window did not appear").constData());
+    STEP(takeOfferForAPickedClient(*order));
+    QVERIFY(m_desktop.activate(*order));
+    QVERIFY(m_desktop.keys({QStringLiteral("F10")}));
+    QVERIFY2(m_desktop.waitForNoWindow(kSecondaryBuy, kWindowMs),
+             situation("the order window stayed open").constData());
+    if (!screenshot.isEmpty())
+        shot(screenshot);
+    const QList<testing::JournalEntry> orders = ordersSince(journalBefore);
+    QCOMPARE(orders.size(), 1);
+    QCOMPARE(orders[0].action, QStringLiteral("new"));
+    QCOMPARE(orders[0].reply, std::optional<int>(1));
 }
 
 // OPER01's pending buys of 300,000 at 98.50 in the road's database; -1 when it cannot be read.
