@@ -2027,14 +2027,21 @@ bool TestEndToEnd::copyOrder(int from, int to, std::optional<double> price)
     QSqlDatabase database = QSqlDatabase::database(QStringLiteral("e2e"));
     if (!database.open())
         return false;
-    QSqlQuery query(database);
-    bool done = query.exec(
-        QStringLiteral("CREATE TEMP TABLE e2e_copy AS SELECT * FROM tqx_ordenes WHERE tqx_numord = %1").arg(from));
-    done = done && query.exec(QStringLiteral("UPDATE e2e_copy SET tqx_numord = %1").arg(to));
+    const auto run = [&database](const QString &sql, const QVariantList &values = {}) {
+        QSqlQuery query(database);
+        query.prepare(sql);
+        for (const QVariant &value : values)
+            query.addBindValue(value);
+        return query.exec();
+    };
+    // A temporary copy of the row keeps every column of the original without naming them.
+    bool done =
+        run(QStringLiteral("CREATE TEMP TABLE e2e_copy AS SELECT * FROM tqx_ordenes WHERE tqx_numord = ?"), {from});
+    done = done && run(QStringLiteral("UPDATE e2e_copy SET tqx_numord = ?"), {to});
     if (price)
-        done = done && query.exec(QStringLiteral("UPDATE e2e_copy SET tqx_precio = %1").arg(*price));
-    done = done && query.exec(QStringLiteral("INSERT INTO tqx_ordenes SELECT * FROM e2e_copy"));
-    query.exec(QStringLiteral("DROP TABLE IF EXISTS e2e_copy"));
+        done = done && run(QStringLiteral("UPDATE e2e_copy SET tqx_precio = ?"), {*price});
+    done = done && run(QStringLiteral("INSERT INTO tqx_ordenes SELECT * FROM e2e_copy"));
+    run(QStringLiteral("DROP TABLE IF EXISTS e2e_copy"));
     database.close();
     return done;
 }
