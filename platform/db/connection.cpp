@@ -16,6 +16,17 @@ namespace db {
 
 namespace {
 
+struct SessionSteps {
+    Connection::SessionStep afterOpen;
+    Connection::SessionStep beforeClose;
+};
+
+SessionSteps &sessionSteps()
+{
+    static SessionSteps steps;
+    return steps;
+}
+
 QString nextConnectionName()
 {
     static QAtomicInt counter;
@@ -65,6 +76,11 @@ QString describe(const QSqlError &error)
 
 Connection::Connection() = default;
 
+void Connection::setSessionSteps(SessionStep afterOpen, SessionStep beforeClose)
+{
+    sessionSteps() = SessionSteps{std::move(afterOpen), std::move(beforeClose)};
+}
+
 Connection::~Connection()
 {
     close();
@@ -94,11 +110,14 @@ void Connection::open(const QString &alias, const QString &user, const QString &
         throw DbError(ErrorNumber::LostDatabase, QStringLiteral("Data source name not found: %1").arg(alias));
     m_backend = source.backend;
     m_name = nextConnectionName();
+    m_user = user;
     try {
         if (source.backend == config::Backend::Postgres)
             openPostgres(source, user, password);
         else
             openSqlite(source);
+        if (const SessionStep &join = sessionSteps().afterOpen)
+            join(*this);
     } catch (...) {
         close();
         throw;
@@ -155,6 +174,13 @@ void Connection::close()
 {
     if (m_name.isEmpty())
         return;
+    if (const SessionStep &leave = sessionSteps().beforeClose; leave && isOpen()) {
+        try {
+            leave(*this);
+        } catch (const DbError &) {
+            // The link is gone: the server ends what the connection had joined.
+        }
+    }
     if (m_sqliteFunctions)
         m_sqliteFunctions->releaseStatements();
     {
@@ -165,6 +191,7 @@ void Connection::close()
     QSqlDatabase::removeDatabase(m_name);
     m_sqliteFunctions.reset();
     m_name.clear();
+    m_user.clear();
 }
 
 DbError Connection::errorFrom(const QSqlError &error) const

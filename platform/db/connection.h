@@ -6,6 +6,7 @@
 #include <QSqlDatabase>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
 
 struct sqlite3;
@@ -30,6 +31,14 @@ public:
     bool isOpen() const;
     config::Backend backend() const { return m_backend; }
     QString connectionName() const { return m_name; }
+    QString user() const { return m_user; } // the account it was opened with
+
+    // Steps every connection of the process takes right after it opens (the first time and
+    // whenever it is opened again) and right before it closes: the signed-on user's session is
+    // joined and left through them. A step that throws on opening fails the open; a failure on
+    // closing is ignored (the link may be gone). An empty step takes none.
+    using SessionStep = std::function<void(Connection &)>;
+    static void setSessionSteps(SessionStep afterOpen, SessionStep beforeClose);
 
     int execute(const QString &sql, const QVariantList &params = {});
     Recordset openRecordset(const QString &sql, const QVariantList &params = {});
@@ -51,6 +60,7 @@ private:
     void openPostgres(const config::DataSource &source, const QString &user, const QString &password);
 
     QString m_name;
+    QString m_user;
     config::Backend m_backend = config::Backend::Sqlite;
     std::unique_ptr<SqliteFunctions> m_sqliteFunctions; // SQLite only
 };

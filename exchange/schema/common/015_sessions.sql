@@ -1,0 +1,27 @@
+-- The sessions the server opened for a signed-on user after his password was checked, and the
+-- connections that joined one. Only the database's own functions write these tables: a
+-- connection's house is the house of the session it joined, never one it claims.
+-- seg_idses is the SHA-256 (hex) of the session's secret; the secret itself is kept nowhere.
+CREATE TABLE seg_sesion (
+    seg_idses VARCHAR(64) NOT NULL PRIMARY KEY,
+    seg_codusu VARCHAR(20) NOT NULL,
+    seg_codcas VARCHAR(5) NOT NULL,
+    seg_inicio TIMESTAMP NOT NULL
+);
+
+-- One row per connection in a session: the server process, a random mark that only that
+-- connection holds (a later process of the same number does not), and when it joined.
+CREATE TABLE seg_sesion_conexion (
+    seg_pid INTEGER NOT NULL PRIMARY KEY,
+    seg_marca VARCHAR(64) NOT NULL,
+    seg_idses VARCHAR(64) NOT NULL REFERENCES seg_sesion (seg_idses) ON DELETE CASCADE,
+    seg_union TIMESTAMP NOT NULL
+);
+CREATE INDEX seg_sesion_conexion_sesion ON seg_sesion_conexion (seg_idses);
+
+-- The wrong password checks of a user in a row, and when the last one came.
+CREATE TABLE seg_intentos (
+    seg_codusu VARCHAR(20) NOT NULL PRIMARY KEY,
+    seg_fallos INTEGER NOT NULL,
+    seg_ultimo TIMESTAMP NOT NULL
+);
