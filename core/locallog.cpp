@@ -192,6 +192,11 @@ void LocalLogFile::create(const QString &path, const QString &password)
     // Built beside the target and renamed into place: there is never a half-made log file.
     const QString building = path + QLatin1String(".new");
     QFile::remove(building);
+    // Readable by its owner only, from its first byte: the rows tell what the dealer did.
+    QFile empty(building);
+    if (!empty.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        throw db::DbError(LocalLogError::FileNotFound, empty.errorString() + QLatin1String(": ") + building);
+    empty.close();
     const QString name = nextName();
     {
         QSqlDatabase db = addFile(name, building, true);
@@ -491,6 +496,16 @@ bool maintainLocalLog(const std::function<void(const QString &)> &status, const 
     const QString logPath = localLogPath();
     const QString tmpPath = compactLogPath();
     status(QStringLiteral("Revisando Archivo de registro de operaciones..."));
+    // A file that is there but that the dealer's account may not read and write is not missing:
+    // say which file it is.
+    if (QFileInfo(logPath).isFile() && !(QFileInfo(logPath).isReadable() && QFileInfo(logPath).isWritable())) {
+        ui::messageBox(QStringLiteral("No se puede leer o escribir el archivo de registro de operaciones %1. "
+                                      "Contacte al administrador del sistema")
+                           .arg(QDir::toNativeSeparators(logPath)),
+                       ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Atención"));
+        ui::endProgram(1);
+        return false;
+    }
     if (!ExisteArchivo(logPath)) {
         ui::messageBox(
             QStringLiteral("Archivo de registro de operaciones no encontrado. Contacte al administrador del sistema"),

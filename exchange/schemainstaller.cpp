@@ -4,6 +4,7 @@
 #include "platform/db/scrambler.h"
 
 #include <algorithm>
+#include <optional>
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -58,6 +59,9 @@ void runScriptsIn(db::Connection &connection, const QString &folder)
     runScripts(connection, scriptsIn(folder));
 }
 
+// The longest name the server keeps whole.
+constexpr qsizetype kLongestName = 63;
+
 QString quotedIdentifier(const QString &name)
 {
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$"));
@@ -73,15 +77,40 @@ QString quotedLiteral(QString text)
     return QLatin1Char('\'') + text + QLatin1Char('\'');
 }
 
-void ensureRole(db::Connection &owner, const QString &role, const QString &password)
+// CREATE ROLE takes no bound parameters: the names are checked by quotedIdentifier.
+void createMarkedRole(db::Connection &server, const QString &role, const QString &databaseName, bool login)
 {
-    // CREATE ROLE takes no bound parameters: the name is checked above.
     const QString name = quotedIdentifier(role);
-    owner.execute(
-        QStringLiteral("DO $body$ BEGIN CREATE ROLE %1 LOGIN; EXCEPTION WHEN duplicate_object THEN NULL; END $body$")
-            .arg(name));
-    owner.execute(rolePasswordStatement(role, password));
+    server.execute(QStringLiteral("DO $body$ BEGIN CREATE ROLE %1 %2; EXCEPTION WHEN duplicate_object THEN NULL; "
+                                  "END $body$")
+                       .arg(name, login ? QStringLiteral("LOGIN") : QStringLiteral("NOLOGIN")));
+    server.execute(QStringLiteral("COMMENT ON ROLE %1 IS %2").arg(name, quotedLiteral(roleMark(databaseName))));
 }
+
+// The roles of the installation, the owner first: it is made before the others.
+QStringList rolesOf(const Accounts &accounts)
+{
+    QStringList roles;
+    for (const QString &role :
+         {accounts.ownerRole, accounts.bootstrapUser, accounts.databaseAccount, accounts.bookAccount})
+        if (!role.isEmpty() && !roles.contains(role))
+            roles << role;
+    return roles;
+}
+
+// The mark a role of the server carries; nothing when there is no such role.
+std::optional<QString> markOf(db::Connection &server, const QString &role)
+{
+    const db::Recordset row = server.openRecordset(
+        QStringLiteral("SELECT COALESCE(shobj_description(oid, 'pg_authid'), '') AS mark FROM pg_roles "
+                       "WHERE rolname = ?"),
+        {role});
+    if (row.eof())
+        return std::nullopt;
+    return row.text(QStringLiteral("mark"));
+}
+
+const QString kMarkPrefix = QStringLiteral("DUD2 installation ");
 
 QByteArray randomSalt()
 {
@@ -195,14 +224,91 @@ void installSchema(db::Connection &owner)
     runScripts(owner, paths);
 }
 
-void ensureAccounts(db::Connection &server, const Accounts &accounts)
+QString installationRole(const QString &databaseName, const QString &purpose)
+{
+    const QString role = databaseName + QLatin1Char('_') + purpose;
+    return role.size() <= kLongestName ? role : QString();
+}
+
+Accounts installationAccounts(const QString &databaseName)
+{
+    Accounts accounts;
+    accounts.ownerRole = installationRole(databaseName, QStringLiteral("owner"));
+    accounts.bootstrapUser = installationRole(databaseName, QStringLiteral("login"));
+    accounts.databaseAccount = installationRole(databaseName, QStringLiteral("englclqiov"));
+    return accounts;
+}
+
+QString roleMark(const QString &databaseName)
+{
+    return kMarkPrefix + databaseName;
+}
+
+QStringList rolesOfOthers(db::Connection &server, const Accounts &accounts, const QString &databaseName)
+{
+    QStringList others;
+    for (const QString &role : rolesOf(accounts)) {
+        const std::optional<QString> mark = markOf(server, role);
+        if (!mark || *mark == roleMark(databaseName))
+            continue;
+        others << (mark->startsWith(kMarkPrefix)
+                       ? QStringLiteral("the role %1 belongs to another installation (database %2)")
+                             .arg(role, mark->mid(kMarkPrefix.size()))
+                       : QStringLiteral("the role %1 exists and belongs to no installation").arg(role));
+    }
+    return others;
+}
+
+void refuseRolesOfOthers(db::Connection &server, const Accounts &accounts, const QString &databaseName)
+{
+    const QStringList others = rolesOfOthers(server, accounts, databaseName);
+    if (!others.isEmpty())
+        throw db::DbError(db::ErrorNumber::CommandFailed,
+                          others.join(QStringLiteral("; ")) +
+                              QStringLiteral(". Nothing was changed: name roles of this installation's own in its "
+                                             "settings (Bootstrap/User, Database/Account) or in its book file"));
+}
+
+void ensureAccounts(db::Connection &server, const Accounts &accounts, const QString &databaseName)
 {
     if (server.backend() != config::Backend::Postgres)
         return;
-    ensureRole(server, accounts.bootstrapUser, accounts.bootstrapPassword);
-    ensureRole(server, accounts.databaseAccount, accounts.databasePassword);
-    if (!accounts.bookAccount.isEmpty())
-        ensureRole(server, accounts.bookAccount, accounts.bookPassword);
+    for (const QString &role : rolesOf(accounts))
+        quotedIdentifier(role); // every name is checked before anything changes
+    refuseRolesOfOthers(server, accounts, databaseName);
+    if (!accounts.ownerRole.isEmpty()) {
+        createMarkedRole(server, accounts.ownerRole, databaseName, false);
+        // A role that may create roles but is no superuser acts as the owner only as its member.
+        if (!server.scalar(QStringLiteral("SELECT rolsuper FROM pg_roles WHERE rolname = current_user")).toBool())
+            server.execute(QStringLiteral("GRANT %1 TO CURRENT_USER").arg(quotedIdentifier(accounts.ownerRole)));
+    }
+    const QList<std::pair<QString, QString>> logins = {{accounts.bootstrapUser, accounts.bootstrapPassword},
+                                                       {accounts.databaseAccount, accounts.databasePassword},
+                                                       {accounts.bookAccount, accounts.bookPassword}};
+    for (const auto &[role, password] : logins) {
+        if (role.isEmpty())
+            continue;
+        createMarkedRole(server, role, databaseName, true);
+        server.execute(rolePasswordStatement(role, password));
+    }
+}
+
+void dropAccounts(db::Connection &server, const Accounts &accounts, const QString &databaseName)
+{
+    if (server.backend() != config::Backend::Postgres)
+        return;
+    QStringList roles = rolesOf(accounts);
+    std::reverse(roles.begin(), roles.end()); // the owner last
+    for (const QString &role : roles) {
+        if (markOf(server, role) == roleMark(databaseName))
+            server.execute(QStringLiteral("DROP ROLE IF EXISTS %1").arg(quotedIdentifier(role)));
+    }
+}
+
+void actAsOwner(db::Connection &connection, const Accounts &accounts)
+{
+    if (connection.backend() == config::Backend::Postgres && !accounts.ownerRole.isEmpty())
+        connection.execute(QStringLiteral("SET ROLE %1").arg(quotedIdentifier(accounts.ownerRole)));
 }
 
 void grantAccounts(db::Connection &owner, const QString &databaseName, const Accounts &accounts)
@@ -217,6 +323,8 @@ void grantAccounts(db::Connection &owner, const QString &databaseName, const Acc
         if (forTheBook)
             script.replace(QLatin1String("{book}"), quotedIdentifier(accounts.bookAccount));
         script.replace(QLatin1String("{database}"), quotedIdentifier(databaseName));
+        if (!accounts.ownerRole.isEmpty())
+            script.replace(QLatin1String("{owner}"), quotedIdentifier(accounts.ownerRole));
         script.replace(QLatin1String("{bootstrap}"), quotedIdentifier(accounts.bootstrapUser));
         script.replace(QLatin1String("{account}"), quotedIdentifier(accounts.databaseAccount));
         runScript(owner, script);
@@ -359,6 +467,11 @@ bool bringDemoToToday(db::Connection &owner)
 QString settingsTemplate()
 {
     return readResource(QStringLiteral(":/settings/dud2.ini.in"));
+}
+
+QString bookFileTemplate()
+{
+    return readResource(QStringLiteral(":/settings/exchange-book.ini.in"));
 }
 
 } // namespace exchange

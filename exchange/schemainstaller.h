@@ -8,8 +8,10 @@
 
 namespace exchange {
 
-// The two accounts of the terminal as the database knows them.
+// The roles of one installation as the database knows them: the owner of its objects (it
+// cannot log in), the terminal's two accounts and, when named, the exchange simulator's book.
 struct Accounts {
+    QString ownerRole;
     QString bootstrapUser;
     QString bootstrapPassword;
     QString databaseAccount;
@@ -34,9 +36,37 @@ QString scramSha256Verifier(const QString &password, const QByteArray &salt, int
 // The statement that gives a role its password, as a verifier made with a fresh salt.
 QString rolePasswordStatement(const QString &role, const QString &password);
 
-// PostgreSQL: creates the two roles (and the book's, when named) when missing and sets their passwords (roles belong to
-// the whole server). SQLite has no accounts: nothing to do.
-void ensureAccounts(db::Connection &server, const Accounts &accounts);
+// The role of one installation's purpose ("owner", "login", "englclqiov", "book"), named from its
+// database: two installations on one server never share a role. Empty when the database's name
+// leaves no room for the purpose within the server's 63 characters of a name.
+QString installationRole(const QString &databaseName, const QString &purpose);
+// The roles a new installation of that database gets by default.
+Accounts installationAccounts(const QString &databaseName);
+
+// The mark an installation leaves on each of its roles (as the role's comment), by which create
+// tells its own roles from those of another installation or of nobody's.
+QString roleMark(const QString &databaseName);
+
+// PostgreSQL: the roles among the installation's that exist and are not marked as this
+// installation's, each with what it is ("another installation's (database X)", "not a role of
+// an installation"). Empty when every role is free or the installation's own.
+QStringList rolesOfOthers(db::Connection &server, const Accounts &accounts, const QString &databaseName);
+// Throws DbError, saying which and why, when rolesOfOthers finds any.
+void refuseRolesOfOthers(db::Connection &server, const Accounts &accounts, const QString &databaseName);
+
+// PostgreSQL: creates the installation's roles when missing, marks them as its own and sets the
+// passwords of those that log in; the owner role cannot log in. Refuses (DbError, nothing
+// changed) when one of them belongs to another installation or to nobody's: roles belong to the
+// whole server, and another installation's accounts must keep working. SQLite has no accounts:
+// nothing to do.
+void ensureAccounts(db::Connection &server, const Accounts &accounts, const QString &databaseName);
+// PostgreSQL: drops the installation's roles that carry its mark (once its database is gone).
+void dropAccounts(db::Connection &server, const Accounts &accounts, const QString &databaseName);
+
+// PostgreSQL: the connection works as the installation's owner role from now on (SET ROLE), so
+// that what it creates belongs to the owner and the database's functions that run with their
+// owner's rights never run as a superuser. SQLite: nothing to do.
+void actAsOwner(db::Connection &connection, const Accounts &accounts);
 
 // PostgreSQL: grants each account the least it needs in one database.
 void grantAccounts(db::Connection &owner, const QString &databaseName, const Accounts &accounts);
@@ -71,5 +101,7 @@ QList<DemoUser> demoUsers();
 
 // The settings-file template with the defaults of an installation.
 QString settingsTemplate();
+// The template of the exchange simulator's book file.
+QString bookFileTemplate();
 
 } // namespace exchange

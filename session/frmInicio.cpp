@@ -25,6 +25,9 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QNetworkInterface>
@@ -52,6 +55,25 @@ const QStringList kAdministrativeTitles = {
     QStringLiteral("Cambio de clave de acceso"),
     QStringLiteral("Atención"),
 };
+
+// What keeps the settings file from being read, as the dealer is told it: a file he may not
+// read leaves every setting empty, which would otherwise pass for a lost database. Empty when
+// the settings are readable (or were not read from a file at all).
+QString settingsFileProblem()
+{
+    const QString path = config::InstallationSettings::current().filePath;
+    if (path.isEmpty())
+        return QString();
+    const QFileInfo file(path);
+    if (!file.exists())
+        return QStringLiteral("Archivo de configuración %1 no encontrado. Contacte al administrador del sistema")
+            .arg(QDir::toNativeSeparators(path));
+    QFile reader(path);
+    if (!file.isFile() || !reader.open(QIODevice::ReadOnly))
+        return QStringLiteral("No se puede leer el archivo de configuración %1. Contacte al administrador del sistema")
+            .arg(QDir::toNativeSeparators(path));
+    return QString();
+}
 
 // The workstation's own address as its sockets show it: the first IPv4 address that is not
 // the loopback, else the loopback.
@@ -239,6 +261,11 @@ bool frmInicio::CargarConfiguracion()
     vaduru::gError = QStringLiteral("N");
     vaduru::gOrden = QStringLiteral("A");
 
+    if (const QString problem = settingsFileProblem(); !problem.isEmpty()) {
+        vaduru::gError = QStringLiteral("S");
+        stopStartUp(problem, QStringLiteral("Atención"));
+        return false;
+    }
     const int endsBefore = ui::programEndCount();
     bool loaded = false;
     guarded([this, &loaded] {

@@ -1,22 +1,37 @@
-// dud2-dbtool: writes an installation's settings file and creates the exchange database it names.
+// dud2-dbtool: writes an installation's files and creates the exchange database it names.
 //
 //   dud2-dbtool settings --file FILE (--sqlite PATH | --postgres HOST:PORT/DATABASE) [--program-folder DIR]
-//   dud2-dbtool create --settings FILE [--demo [--day YYYY-MM-DD]] [--replace] [--admin-user NAME]
-//   dud2-dbtool today --settings FILE [--admin-user NAME]
+//                        [--owner USER] [--group GROUP]
+//   dud2-dbtool book --settings FILE --file BOOKFILE
+//   dud2-dbtool create --settings FILE|- [--book BOOKFILE] [--demo [--day YYYY-MM-DD]] [--replace] [ADMIN]
+//   dud2-dbtool exchange --settings FILE|- --address ADDRESS [--ports P0,P1,P2] [--check-port PORT]
+//                        [--interval MS] [ADMIN]
+//   dud2-dbtool workstation --settings FILE [--user DEALER]
+//   dud2-dbtool today --settings FILE [ADMIN]
 //   dud2-dbtool locallog --settings FILE
+//   ADMIN: [--admin-user NAME] [--admin-host HOST] [--admin-password-file FILE]
+//
+// On PostgreSQL the administrative role (default "postgres") connects over the server's local
+// socket when no password is given, so that the cluster's owner signs in by peer authentication
+// (runuser -u postgres -- dud2-dbtool create --settings - < dud2.ini); with a password (from a
+// file, or DUD2_ADMIN_PASSWORD for scripts) it connects to the settings' host. A password never
+// travels on a command line.
+//
+// create makes the installation's roles, named in its settings (dud2-dbtool settings names
+// them from the database): an owner of the database's objects that cannot log in, the
+// bootstrap account, the terminal's account and, with --book, the exchange simulator's book
+// account. It refuses a role that belongs to another installation of the server, or to none.
 //
 // today brings a demo database made on an earlier day to the server's day: it makes the
 // demonstration's data of the day (orders, sessions, auctions, operations, previous offers) for
 // that day, once; what earlier days hold stays as it is.
-//
-// On PostgreSQL, create connects as the administrative role (default "postgres"; its password
-// from the environment variable DUD2_ADMIN_PASSWORD) and makes the two accounts of the terminal,
-// and the exchange simulator's book account when the settings file names one ([ExchangeBook]).
 
 #include "core/locallog.h"
 #include "exchange/booksettings.h"
+#include "exchange/dbtool/installfiles.h"
 #include "exchange/schemainstaller.h"
 #include "platform/config/installationsettings.h"
+#include "platform/registry/registry.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -24,13 +39,21 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHostAddress>
 #include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTemporaryFile>
 #include <QTextStream>
+
+#include <memory>
+#include <optional>
 
 namespace {
 
 constexpr const char *kAlias = "KORD_CONT";
 constexpr const char *kOwnerAlias = "DUD2_OWNER";
+// Where Debian's PostgreSQL keeps its local sockets.
+constexpr const char *kLocalSocketFolder = "/var/run/postgresql";
 
 QTextStream &err()
 {
@@ -52,49 +75,202 @@ QString randomSecret(int length)
     return secret;
 }
 
-int writeSettings(const QCommandLineParser &args)
+// A database name that also makes the installation's role names: letters, digits and
+// underscores, short enough for the longest of them.
+bool isValidDatabaseName(const QString &name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return plain.match(name).hasMatch() && !exchange::installationRole(name, QStringLiteral("englclqiov")).isEmpty();
+}
+
+// The data-source lines of a settings file.
+QString dataSourceLines(const config::DataSource &source)
+{
+    const QString alias = QString::fromLatin1(kAlias);
+    if (source.backend == config::Backend::Sqlite)
+        return QStringLiteral("%1\\Backend=sqlite\n%1\\Path=%2").arg(alias, source.path);
+    return QStringLiteral("%1\\Backend=postgres\n%1\\Host=%2\n%1\\Port=%3\n%1\\Database=%4")
+        .arg(alias, source.host, QString::number(source.port), source.database);
+}
+
+std::optional<config::DataSource> dataSourceFromOptions(const QCommandLineParser &args)
+{
+    config::DataSource source;
+    if (args.isSet(QStringLiteral("sqlite"))) {
+        source.path = args.value(QStringLiteral("sqlite"));
+        return source;
+    }
+    if (!args.isSet(QStringLiteral("postgres"))) {
+        err() << "settings: give --sqlite PATH or --postgres HOST:PORT/DATABASE\n";
+        return std::nullopt;
+    }
+    const QString target = args.value(QStringLiteral("postgres")); // HOST:PORT/DATABASE
+    const QString hostPort = target.section(u'/', 0, 0);
+    bool portOk = true;
+    source.backend = config::Backend::Postgres;
+    source.host = hostPort.section(u':', 0, 0);
+    source.port = hostPort.section(u':', 1, 1).isEmpty() ? 5432 : hostPort.section(u':', 1, 1).toInt(&portOk);
+    source.database = target.section(u'/', 1);
+    if (source.host.isEmpty() || !portOk || source.port <= 0 || source.port > 65535 ||
+        !isValidDatabaseName(source.database)) {
+        err() << "settings: not a PostgreSQL database as HOST:PORT/DATABASE (a name of letters, digits and "
+                 "underscores, at most 52 characters): "
+              << target << "\n";
+        return std::nullopt;
+    }
+    return source;
+}
+
+dbtool::FileOwner fileOwnerFrom(const QCommandLineParser &args)
+{
+    return {args.value(QStringLiteral("owner")), args.value(QStringLiteral("group"))};
+}
+
+// The file a command writes (--file): the exit code when the command ends here, because none is
+// named or one is there already and stays as it is.
+std::optional<int> refusedTarget(const QCommandLineParser &args, const QString &command)
 {
     const QString path = args.value(QStringLiteral("file"));
     if (path.isEmpty()) {
-        err() << "settings: --file is required\n";
+        err() << command << ": --file is required\n";
         return 2;
     }
     if (QFileInfo::exists(path)) {
-        err() << "settings: " << path << " exists already; it is left as it is\n";
+        err() << command << ": " << path << " exists already; it is left as it is\n";
         return 0;
     }
-    QString dataSource;
-    if (args.isSet(QStringLiteral("sqlite"))) {
-        dataSource = QStringLiteral("%1\\Backend=sqlite\n%1\\Path=%2")
-                         .arg(QString::fromLatin1(kAlias), args.value(QStringLiteral("sqlite")));
-    } else if (args.isSet(QStringLiteral("postgres"))) {
-        const QString target = args.value(QStringLiteral("postgres")); // HOST:PORT/DATABASE
-        const QString hostPort = target.section(u'/', 0, 0);
-        dataSource =
-            QStringLiteral("%1\\Backend=postgres\n%1\\Host=%2\n%1\\Port=%3\n%1\\Database=%4")
-                .arg(QString::fromLatin1(kAlias), hostPort.section(u':', 0, 0),
-                     hostPort.section(u':', 1, 1).isEmpty() ? QStringLiteral("5432") : hostPort.section(u':', 1, 1),
-                     target.section(u'/', 1));
-    } else {
-        err() << "settings: give --sqlite PATH or --postgres HOST:PORT/DATABASE\n";
+    return std::nullopt;
+}
+
+// The installation's owner role alone, for the commands that change its database's rows.
+exchange::Accounts ownerOf(const config::DataSource &source)
+{
+    exchange::Accounts accounts;
+    if (source.backend == config::Backend::Postgres)
+        accounts.ownerRole = exchange::installationRole(source.database, QStringLiteral("owner"));
+    return accounts;
+}
+
+int writeSettings(const QCommandLineParser &args)
+{
+    if (const std::optional<int> stop = refusedTarget(args, QStringLiteral("settings")))
+        return *stop;
+    const QString path = args.value(QStringLiteral("file"));
+    const std::optional<config::DataSource> source = dataSourceFromOptions(args);
+    if (!source)
         return 2;
+    // On a server every installation has roles of its own, named from its database.
+    exchange::Accounts roles = exchange::installationAccounts(source->database);
+    if (source->backend == config::Backend::Sqlite) {
+        roles.bootstrapUser = QStringLiteral("login");
+        roles.databaseAccount = QString::fromLatin1(config::InstallationSettings::kDefaultDatabaseAccount);
     }
     QString text = exchange::settingsTemplate();
-    text.replace(QLatin1String("@DATASOURCE@"), dataSource);
+    text.replace(QLatin1String("@DATASOURCE@"), dataSourceLines(*source));
+    text.replace(QLatin1String("@BOOTSTRAP_USER@"), roles.bootstrapUser);
     text.replace(QLatin1String("@BOOTSTRAP_PASSWORD@"), randomSecret(16));
-    text.replace(QLatin1String("@BOOK_PASSWORD@"), randomSecret(16));
+    text.replace(QLatin1String("@DATABASE_ACCOUNT@"), roles.databaseAccount);
+    text.replace(QLatin1String("@LOCALLOG_PASSWORD@"), randomSecret(16));
     text.replace(QLatin1String("@SCRAMBLER_KEY@"), QString::number(QRandomGenerator::system()->bounded(1, 9973)));
     text.replace(QLatin1String("@PROGRAM_FOLDER@"),
                  optionOr(args, QStringLiteral("program-folder"), QStringLiteral(".")));
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        err() << "settings: cannot write " << path << "\n";
+    QString error;
+    if (!dbtool::writeSecretFile(path, text.toUtf8(), fileOwnerFrom(args), &error)) {
+        err() << "settings: " << error << "\n";
         return 1;
     }
-    file.write(text.toUtf8());
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     return 0;
+}
+
+// The settings of an installation, from its file or, given as "-", from the standard input (the
+// cluster's owner may have no right to read the file itself). The copy read from the input lives
+// in a file of this process only, readable by its owner.
+struct LoadedSettings {
+    config::InstallationSettings settings;
+    config::DataSource source;
+    std::unique_ptr<QTemporaryFile> copy;
+};
+
+std::optional<LoadedSettings> loadSettings(const QCommandLineParser &args, const QString &command)
+{
+    const QString path = args.value(QStringLiteral("settings"));
+    LoadedSettings loaded;
+    QString file = path;
+    if (path == QLatin1String("-")) {
+        loaded.copy = std::make_unique<QTemporaryFile>();
+        QFile input;
+        if (!loaded.copy->open() || !input.open(stdin, QIODevice::ReadOnly) ||
+            loaded.copy->write(input.readAll()) < 0 || !loaded.copy->flush()) {
+            err() << command << ": cannot read the settings from the standard input\n";
+            return std::nullopt;
+        }
+        file = loaded.copy->fileName();
+    } else if (path.isEmpty() || !QFileInfo::exists(path)) {
+        err() << command << ": --settings must name an existing settings file (or - for the standard input)\n";
+        return std::nullopt;
+    } else if (!QFileInfo(path).isReadable()) {
+        err() << command << ": cannot read " << path << "\n";
+        return std::nullopt;
+    }
+    loaded.settings = config::InstallationSettings::fromFile(file);
+    loaded.source = loaded.settings.dataSource(QString::fromLatin1(kAlias));
+    if (!loaded.source.isValid()) {
+        err() << command << ": the settings name no data source " << kAlias << "\n";
+        return std::nullopt;
+    }
+    if (loaded.copy && loaded.source.backend == config::Backend::Sqlite) {
+        err() << command << ": the settings of an SQLite installation are read from their file\n";
+        return std::nullopt;
+    }
+    if (loaded.source.backend == config::Backend::Postgres && !isValidDatabaseName(loaded.source.database)) {
+        err() << command << ": not a valid database name: " << loaded.source.database << "\n";
+        return std::nullopt;
+    }
+    return loaded;
+}
+
+// How the administrative role signs in: over the local socket by peer authentication when no
+// password is given, else with the password over the network.
+struct AdminLogin {
+    QString user;
+    QString password;
+    QString host;
+};
+
+std::optional<AdminLogin> adminLogin(const QCommandLineParser &args, const config::DataSource &source,
+                                     const QString &command)
+{
+    AdminLogin login;
+    login.user = optionOr(args, QStringLiteral("admin-user"), QStringLiteral("postgres"));
+    login.password = qEnvironmentVariable("DUD2_ADMIN_PASSWORD");
+    if (args.isSet(QStringLiteral("admin-password-file"))) {
+        QFile file(args.value(QStringLiteral("admin-password-file")));
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            err() << command << ": cannot read the password file " << file.fileName() << "\n";
+            return std::nullopt;
+        }
+        login.password = QString::fromUtf8(file.readLine()).trimmed();
+    }
+    login.host = optionOr(args, QStringLiteral("admin-host"),
+                          login.password.isEmpty() ? QString::fromLatin1(kLocalSocketFolder) : source.host);
+    return login;
+}
+
+// The alias of the administrative connection to one database of the server.
+void pointAdminAt(config::InstallationSettings working, config::DataSource source, const AdminLogin &login,
+                  const QString &database)
+{
+    if (source.backend == config::Backend::Postgres) {
+        source.host = login.host;
+        source.database = database;
+    }
+    working.setDataSource(QString::fromLatin1(kOwnerAlias), source);
+    config::InstallationSettings::setCurrent(working);
+}
+
+void openAdmin(db::Connection &connection, const AdminLogin &login)
+{
+    connection.open(QString::fromLatin1(kOwnerAlias), login.user, login.password);
 }
 
 // The demo data made for a given day: the server's clock is pinned to that day (at the present
@@ -118,79 +294,89 @@ void installDemoDataFor(db::Connection &owner, const QDate &day)
     owner.execute(QStringLiteral("DELETE FROM tqx_reloj"));
 }
 
-void createDatabase(const config::InstallationSettings &settings, const config::DataSource &source,
+// The installation's roles: those its settings name, the owner named from the database, and the
+// book's account when a book file is given.
+std::optional<exchange::Accounts> accountsOf(const LoadedSettings &loaded, const QCommandLineParser &args)
+{
+    exchange::Accounts accounts = ownerOf(loaded.source);
+    accounts.bootstrapUser = loaded.settings.bootstrapUser;
+    accounts.bootstrapPassword = loaded.settings.bootstrapPassword;
+    accounts.databaseAccount = loaded.settings.databaseAccount;
+    accounts.databasePassword = randomSecret(16);
+    if (args.isSet(QStringLiteral("book"))) {
+        const QString bookFile = args.value(QStringLiteral("book"));
+        const exchange::BookAccount book = exchange::bookAccountFrom(bookFile);
+        if (!QFileInfo(bookFile).isReadable() ||
+            (loaded.source.backend == config::Backend::Postgres && !book.isValid())) {
+            err() << "create: " << bookFile << " is no book file with an account (dud2-dbtool book writes one)\n";
+            return std::nullopt;
+        }
+        accounts.bookAccount = book.account;
+        accounts.bookPassword = book.password;
+    }
+    return accounts;
+}
+
+void createSqliteFile(const config::DataSource &source, bool replace)
+{
+    if (replace)
+        QFile::remove(source.path);
+    QDir().mkpath(QFileInfo(source.path).absolutePath());
+    QFile file(source.path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw db::DbError(db::ErrorNumber::LostDatabase, QStringLiteral("Cannot create %1").arg(source.path));
+}
+
+// On the server's maintenance database: the roles first (refused before anything changes when
+// one is another installation's), then the database, owned by the installation's owner.
+void createServerDatabase(const LoadedSettings &loaded, const AdminLogin &login, const exchange::Accounts &accounts,
+                          bool replace)
+{
+    const QString database = loaded.source.database;
+    pointAdminAt(loaded.settings, loaded.source, login, QStringLiteral("postgres"));
+    db::Connection maintenance;
+    openAdmin(maintenance, login);
+    exchange::refuseRolesOfOthers(maintenance, accounts, database);
+    if (replace)
+        maintenance.execute(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(database));
+    const bool exists =
+        maintenance.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_database WHERE datname = ?"), {database}).toInt() >
+        0;
+    if (exists)
+        throw db::DbError(
+            db::ErrorNumber::CommandFailed,
+            QStringLiteral("the database %1 exists already (use --replace to make it anew)").arg(database));
+    exchange::ensureAccounts(maintenance, accounts, database);
+    maintenance.execute(QStringLiteral("CREATE DATABASE \"%1\" OWNER \"%2\"").arg(database, accounts.ownerRole));
+}
+
+void createDatabase(const LoadedSettings &loaded, const AdminLogin &login, const exchange::Accounts &accounts,
                     const QCommandLineParser &args, const QDate &demoDay)
 {
     const bool replace = args.isSet(QStringLiteral("replace"));
-    config::InstallationSettings working = settings;
-    const QString ownerUser = optionOr(args, QStringLiteral("admin-user"), QStringLiteral("postgres"));
-    const QString ownerPassword = qEnvironmentVariable("DUD2_ADMIN_PASSWORD");
+    if (loaded.source.backend == config::Backend::Sqlite)
+        createSqliteFile(loaded.source, replace);
+    else
+        createServerDatabase(loaded, login, accounts, replace);
 
-    if (source.backend == config::Backend::Sqlite) {
-        if (replace)
-            QFile::remove(source.path);
-        QDir().mkpath(QFileInfo(source.path).absolutePath());
-        QFile file(source.path);
-        if (!file.open(QIODevice::WriteOnly))
-            throw db::DbError(db::ErrorNumber::LostDatabase, QStringLiteral("Cannot create %1").arg(source.path));
-        file.close();
-        working.setDataSource(QString::fromLatin1(kOwnerAlias), source);
-    } else {
-        config::DataSource server = source;
-        server.database = QStringLiteral("postgres");
-        working.setDataSource(QString::fromLatin1(kOwnerAlias), server);
-        config::InstallationSettings::setCurrent(working);
-        db::Connection maintenance;
-        maintenance.open(QString::fromLatin1(kOwnerAlias), ownerUser, ownerPassword);
-        if (replace)
-            maintenance.execute(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(source.database));
-        maintenance.execute(QStringLiteral("CREATE DATABASE \"%1\"").arg(source.database));
-        maintenance.close();
-        working.setDataSource(QString::fromLatin1(kOwnerAlias), source);
-    }
-    config::InstallationSettings::setCurrent(working);
-
+    pointAdminAt(loaded.settings, loaded.source, login, loaded.source.database);
     db::Connection owner;
-    owner.open(QString::fromLatin1(kOwnerAlias), ownerUser, ownerPassword);
+    openAdmin(owner, login);
+    exchange::actAsOwner(owner, accounts);
     exchange::installSchema(owner);
-    const exchange::BookAccount book = exchange::bookAccountFrom(settings.filePath);
-    const exchange::Accounts accounts{settings.bootstrapUser,
-                                      settings.bootstrapPassword,
-                                      settings.databaseAccount,
-                                      randomSecret(16),
-                                      book.isValid() ? book.account : QString(),
-                                      book.password};
-    exchange::ensureAccounts(owner, accounts);
-    exchange::grantAccounts(owner, source.database, accounts);
-    const QString accountPassword = accounts.databasePassword;
-    exchange::storeDatabasePassword(owner, accountPassword, settings.scramblerKey, QDate::currentDate());
+    exchange::grantAccounts(owner, loaded.source.database, accounts);
+    exchange::storeDatabasePassword(owner, accounts.databasePassword, loaded.settings.scramblerKey,
+                                    QDate::currentDate());
     if (args.isSet(QStringLiteral("demo")))
         installDemoDataFor(owner, demoDay);
 }
 
-bool isValidDatabaseName(const QString &name)
-{
-    return !name.isEmpty() &&
-           std::all_of(name.begin(), name.end(), [](QChar c) { return c.isLetterOrNumber() || c == u'_'; });
-}
-
 int create(const QCommandLineParser &args)
 {
-    const QString path = args.value(QStringLiteral("settings"));
-    if (path.isEmpty() || !QFileInfo::exists(path)) {
-        err() << "create: --settings must name an existing settings file\n";
+    const std::optional<LoadedSettings> loaded = loadSettings(args, QStringLiteral("create"));
+    if (!loaded)
         return 2;
-    }
-    const config::InstallationSettings settings = config::InstallationSettings::fromFile(path);
-    const config::DataSource source = settings.dataSource(QString::fromLatin1(kAlias));
-    if (!source.isValid()) {
-        err() << "create: the settings file has no data source " << kAlias << "\n";
-        return 2;
-    }
-    if (source.backend == config::Backend::Postgres && !isValidDatabaseName(source.database)) {
-        err() << "create: not a valid database name: " << source.database << "\n";
-        return 2;
-    }
+    const config::DataSource &source = loaded->source;
     if (source.backend == config::Backend::Sqlite && QFileInfo::exists(source.path) &&
         !args.isSet(QStringLiteral("replace"))) {
         err() << "create: " << source.path << " exists already (use --replace to make it anew)\n";
@@ -204,8 +390,12 @@ int create(const QCommandLineParser &args)
             return 2;
         }
     }
+    const std::optional<exchange::Accounts> accounts = accountsOf(*loaded, args);
+    const std::optional<AdminLogin> login = adminLogin(args, source, QStringLiteral("create"));
+    if (!accounts || !login)
+        return 2;
     try {
-        createDatabase(settings, source, args, demoDay);
+        createDatabase(*loaded, *login, *accounts, args, demoDay);
     } catch (const db::DbError &error) {
         err() << "create: " << error.description() << " (" << error.number() << ")\n";
         return 1;
@@ -215,31 +405,158 @@ int create(const QCommandLineParser &args)
     return 0;
 }
 
-int bringToToday(const QCommandLineParser &args)
+// The simulator's own file: where its book is kept and the account it works with, never a
+// terminal's.
+int writeBookFile(const QCommandLineParser &args)
 {
-    const QString path = args.value(QStringLiteral("settings"));
-    if (path.isEmpty() || !QFileInfo::exists(path)) {
-        err() << "today: --settings must name an existing settings file\n";
+    const std::optional<LoadedSettings> loaded = loadSettings(args, QStringLiteral("book"));
+    if (!loaded)
         return 2;
-    }
-    const config::InstallationSettings settings = config::InstallationSettings::fromFile(path);
-    const config::DataSource source = settings.dataSource(QString::fromLatin1(kAlias));
-    if (!source.isValid()) {
-        err() << "today: the settings file has no data source " << kAlias << "\n";
-        return 2;
-    }
-    if (source.backend == config::Backend::Sqlite && !QFileInfo::exists(source.path)) {
-        err() << "today: " << source.path << " does not exist\n";
+    if (const std::optional<int> stop = refusedTarget(args, QStringLiteral("book")))
+        return *stop;
+    const QString path = args.value(QStringLiteral("file"));
+    const bool server = loaded->source.backend == config::Backend::Postgres;
+    QString text = exchange::bookFileTemplate();
+    text.replace(QLatin1String("@DATASOURCE@"), dataSourceLines(loaded->source));
+    text.replace(QLatin1String("@BOOK_ACCOUNT@"),
+                 server ? exchange::installationRole(loaded->source.database, QStringLiteral("book")) : QString());
+    text.replace(QLatin1String("@BOOK_PASSWORD@"), server ? randomSecret(16) : QString());
+    QString error;
+    if (!dbtool::writeSecretFile(path, text.toUtf8(), fileOwnerFrom(args), &error)) {
+        err() << "book: " << error << "\n";
         return 1;
     }
-    config::InstallationSettings working = settings;
-    working.setDataSource(QString::fromLatin1(kOwnerAlias), source);
-    config::InstallationSettings::setCurrent(working);
+    return 0;
+}
+
+bool parsePort(const QString &text, int *port)
+{
+    bool ok = false;
+    *port = text.trimmed().toInt(&ok);
+    return ok && *port > 0 && *port <= 65535;
+}
+
+// The row the terminals read the exchange's server from: its address, its three ports, the link
+// check's port and interval. Values not given keep what the row has (the defaults for a new row).
+struct ServerRow {
+    QString address;
+    int ports[3] = {52120, 52121, 52122};
+    int checkPort = 52125;
+    int interval = 1000;
+};
+
+std::optional<ServerRow> serverRowFrom(const QCommandLineParser &args, const ServerRow &current)
+{
+    ServerRow row = current;
+    row.address = args.value(QStringLiteral("address"));
+    // Four numbers: the monitor takes no other form, and the terminals hear only that sender.
+    const QHostAddress address(row.address);
+    if (address.isNull() || address.protocol() != QAbstractSocket::IPv4Protocol || row.address.count(u'.') != 3) {
+        err() << "exchange: --address takes the exchange server's IPv4 address (four numbers)\n";
+        return std::nullopt;
+    }
+    if (args.isSet(QStringLiteral("ports"))) {
+        const QStringList ports = args.value(QStringLiteral("ports")).split(u',');
+        if (ports.size() != 3 || !parsePort(ports[0], &row.ports[0]) || !parsePort(ports[1], &row.ports[1]) ||
+            !parsePort(ports[2], &row.ports[2])) {
+            err() << "exchange: --ports takes three ports P0,P1,P2 (1 to 65535)\n";
+            return std::nullopt;
+        }
+    }
+    if (args.isSet(QStringLiteral("check-port")) &&
+        !parsePort(args.value(QStringLiteral("check-port")), &row.checkPort)) {
+        err() << "exchange: --check-port takes a port (1 to 65535)\n";
+        return std::nullopt;
+    }
+    if (args.isSet(QStringLiteral("interval"))) {
+        bool ok = false;
+        row.interval = args.value(QStringLiteral("interval")).toInt(&ok);
+        if (!ok || row.interval < 1000 || row.interval > 60000) {
+            err() << "exchange: --interval takes milliseconds from 1000 to 60000\n";
+            return std::nullopt;
+        }
+    }
+    return row;
+}
+
+ServerRow currentServerRow(db::Connection &owner)
+{
+    ServerRow row;
+    const db::Recordset rs = owner.openRecordset(
+        QStringLiteral("SELECT tqx_puerto, tqx_tiempo, tqx_port_0, tqx_port_1, tqx_port_2 FROM tqx_ip_server"));
+    if (rs.eof())
+        return row;
+    const auto keep = [&rs](const char *column, int *value) {
+        if (!rs.isNull(QString::fromLatin1(column)))
+            *value = int(rs.integer(QString::fromLatin1(column)));
+    };
+    keep("tqx_port_0", &row.ports[0]);
+    keep("tqx_port_1", &row.ports[1]);
+    keep("tqx_port_2", &row.ports[2]);
+    keep("tqx_puerto", &row.checkPort);
+    keep("tqx_tiempo", &row.interval);
+    return row;
+}
+
+// The one row, written whole in one unit of work.
+void storeServerRow(db::Connection &owner, const ServerRow &row)
+{
+    db::Transaction work(owner);
+    owner.execute(QStringLiteral("DELETE FROM tqx_ip_server"));
+    owner.execute(QStringLiteral("INSERT INTO tqx_ip_server (tqx_numeip, tqx_puerto, tqx_tiempo, tqx_port_0, "
+                                 "tqx_port_1, tqx_port_2) VALUES (?, ?, ?, ?, ?, ?)"),
+                  {row.address, row.checkPort, row.interval, row.ports[0], row.ports[1], row.ports[2]});
+    work.commit();
+}
+
+int setExchangeServer(const QCommandLineParser &args)
+{
+    const std::optional<LoadedSettings> loaded = loadSettings(args, QStringLiteral("exchange"));
+    if (!loaded)
+        return 2;
+    const std::optional<AdminLogin> login = adminLogin(args, loaded->source, QStringLiteral("exchange"));
+    if (!login)
+        return 2;
+    if (!args.isSet(QStringLiteral("address"))) {
+        err() << "exchange: --address is required\n";
+        return 2;
+    }
     try {
+        pointAdminAt(loaded->settings, loaded->source, *login, loaded->source.database);
         db::Connection owner;
-        owner.open(QString::fromLatin1(kOwnerAlias),
-                   optionOr(args, QStringLiteral("admin-user"), QStringLiteral("postgres")),
-                   qEnvironmentVariable("DUD2_ADMIN_PASSWORD"));
+        openAdmin(owner, *login);
+        exchange::actAsOwner(owner, ownerOf(loaded->source));
+        const std::optional<ServerRow> row = serverRowFrom(args, currentServerRow(owner));
+        if (!row)
+            return 2;
+        storeServerRow(owner, *row);
+        QTextStream(stdout) << "the exchange's server is " << row->address << ", ports " << row->ports[0] << ","
+                            << row->ports[1] << "," << row->ports[2] << ", link check " << row->checkPort << " every "
+                            << row->interval << " ms\n";
+    } catch (const db::DbError &error) {
+        err() << "exchange: " << error.description() << " (" << error.number() << ")\n";
+        return 1;
+    }
+    return 0;
+}
+
+int bringToToday(const QCommandLineParser &args)
+{
+    const std::optional<LoadedSettings> loaded = loadSettings(args, QStringLiteral("today"));
+    if (!loaded)
+        return 2;
+    if (loaded->source.backend == config::Backend::Sqlite && !QFileInfo::exists(loaded->source.path)) {
+        err() << "today: " << loaded->source.path << " does not exist\n";
+        return 1;
+    }
+    const std::optional<AdminLogin> login = adminLogin(args, loaded->source, QStringLiteral("today"));
+    if (!login)
+        return 2;
+    try {
+        pointAdminAt(loaded->settings, loaded->source, *login, loaded->source.database);
+        db::Connection owner;
+        openAdmin(owner, *login);
+        exchange::actAsOwner(owner, ownerOf(loaded->source));
         const bool made = exchange::bringDemoToToday(owner);
         const QString day = db::Recordset::toDateTime(owner.scalar(QStringLiteral("SELECT fqx_hoy() FROM dual")))
                                 .date()
@@ -257,12 +574,10 @@ int bringToToday(const QCommandLineParser &args)
 // folder and with the settings' password.
 int createLocalLog(const QCommandLineParser &args)
 {
-    const QString path = args.value(QStringLiteral("settings"));
-    if (path.isEmpty() || !QFileInfo::exists(path)) {
-        err() << "locallog: --settings must name an existing settings file\n";
+    const std::optional<LoadedSettings> loaded = loadSettings(args, QStringLiteral("locallog"));
+    if (!loaded)
         return 2;
-    }
-    const config::InstallationSettings settings = config::InstallationSettings::fromFile(path);
+    const config::InstallationSettings &settings = loaded->settings;
     const QString file = QDir(settings.programFolder).absoluteFilePath(QString::fromLatin1(vaduru::kLogFileName));
     if (QFileInfo::exists(file)) {
         err() << "locallog: " << file << " exists already; it is left as it is\n";
@@ -279,6 +594,34 @@ int createLocalLog(const QCommandLineParser &args)
     return 0;
 }
 
+// Everything a first start of the terminal needs beside its settings file, for the dealer's
+// account: what is there already stays, the help pages come anew.
+int prepareWorkstation(const QCommandLineParser &args)
+{
+    const std::optional<LoadedSettings> loaded = loadSettings(args, QStringLiteral("workstation"));
+    if (!loaded)
+        return 2;
+    config::InstallationSettings::setCurrent(loaded->settings); // the registry's files follow it
+    dbtool::WorkstationFiles files;
+    files.settingsFile = loaded->settings.filePath;
+    files.programFolder = loaded->settings.programFolder;
+    files.localLogPassword = loaded->settings.localLogPassword;
+    files.dealer = args.value(QStringLiteral("user"));
+    files.helpSource = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("help"));
+    files.machineFile = registry::Locations::machineFile();
+    files.userFile = qEnvironmentVariable(registry::Locations::kUserVariable);
+    QStringList made;
+    QString error;
+    const bool prepared = dbtool::prepareWorkstation(files, &made, &error);
+    for (const QString &thing : made)
+        QTextStream(stdout) << "made " << thing << "\n";
+    if (!prepared) {
+        err() << "workstation: " << error << "\n";
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -286,31 +629,59 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("dud2-dbtool"));
     QCommandLineParser args;
-    args.setApplicationDescription(QStringLiteral("Creates the settings and the database of a DUD2 installation."));
+    args.setApplicationDescription(QStringLiteral("Creates the files and the database of a DUD2 installation."));
     args.addHelpOption();
-    args.addPositionalArgument(QStringLiteral("command"), QStringLiteral("settings | create | today | locallog"));
+    args.addPositionalArgument(QStringLiteral("command"),
+                               QStringLiteral("settings | book | create | exchange | workstation | today | locallog"));
     args.addOptions({
-        {QStringLiteral("file"), QStringLiteral("Settings file to write."), QStringLiteral("path")},
+        {QStringLiteral("file"), QStringLiteral("Settings or book file to write."), QStringLiteral("path")},
         {QStringLiteral("sqlite"), QStringLiteral("SQLite database file (relative to the settings file)."),
          QStringLiteral("path")},
         {QStringLiteral("postgres"), QStringLiteral("PostgreSQL database as HOST:PORT/DATABASE."),
          QStringLiteral("target")},
         {QStringLiteral("program-folder"), QStringLiteral("Program folder (relative to the settings file)."),
          QStringLiteral("path")},
-        {QStringLiteral("settings"), QStringLiteral("Settings file of the installation."), QStringLiteral("path")},
+        {QStringLiteral("owner"), QStringLiteral("User the written file belongs to (default: who runs the tool)."),
+         QStringLiteral("user")},
+        {QStringLiteral("group"), QStringLiteral("Group that may read the written file (mode 0640; else 0600)."),
+         QStringLiteral("group")},
+        {QStringLiteral("settings"), QStringLiteral("Settings file of the installation (- : the standard input)."),
+         QStringLiteral("path")},
+        {QStringLiteral("book"), QStringLiteral("The exchange simulator's book file: create makes its account."),
+         QStringLiteral("path")},
         {QStringLiteral("demo"), QStringLiteral("Fill the new database with the demonstration data.")},
         {QStringLiteral("day"), QStringLiteral("The day the demonstration data is made for (default: the server's)."),
          QStringLiteral("YYYY-MM-DD")},
         {QStringLiteral("replace"), QStringLiteral("Replace a database that exists already.")},
-        {QStringLiteral("admin-user"), QStringLiteral("PostgreSQL role that creates the database."),
+        {QStringLiteral("address"), QStringLiteral("The exchange server's IPv4 address."), QStringLiteral("address")},
+        {QStringLiteral("ports"), QStringLiteral("The exchange server's session, order and auction ports."),
+         QStringLiteral("P0,P1,P2")},
+        {QStringLiteral("check-port"), QStringLiteral("The port of the monitor's link check."), QStringLiteral("port")},
+        {QStringLiteral("interval"), QStringLiteral("The link check's interval in milliseconds."),
+         QStringLiteral("ms")},
+        {QStringLiteral("user"), QStringLiteral("The dealer's Unix account the workstation's files are made for."),
          QStringLiteral("name")},
+        {QStringLiteral("admin-user"), QStringLiteral("PostgreSQL role that creates the database (default postgres)."),
+         QStringLiteral("name")},
+        {QStringLiteral("admin-host"),
+         QStringLiteral("Where that role connects: a host, or a socket folder (default: the local socket without a "
+                        "password, the settings' host with one)."),
+         QStringLiteral("host")},
+        {QStringLiteral("admin-password-file"), QStringLiteral("A file whose first line is that role's password."),
+         QStringLiteral("path")},
     });
     args.process(app);
     const QString command = args.positionalArguments().value(0);
     if (command == QLatin1String("settings"))
         return writeSettings(args);
+    if (command == QLatin1String("book"))
+        return writeBookFile(args);
     if (command == QLatin1String("create"))
         return create(args);
+    if (command == QLatin1String("exchange"))
+        return setExchangeServer(args);
+    if (command == QLatin1String("workstation"))
+        return prepareWorkstation(args);
     if (command == QLatin1String("today"))
         return bringToToday(args);
     if (command == QLatin1String("locallog"))

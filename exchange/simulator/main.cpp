@@ -1,15 +1,16 @@
 // exchange-sim: the exchange's server for tests and the demo.
 //   exchange-sim --host 127.0.0.1 --ports P0,P1,P2 --check-port PC --journal FILE
 //                [--reply N] [--reply-for KEY=N ...] [--reply-for-record RECORD=N ...] [--no-reply]
-//                [--book SETTINGS [--notify-to HOST:PORT ...]]
+//                [--book BOOKFILE [--notify-to HOST:PORT ...]]
 //   exchange-sim notify --from 127.0.0.1 --to HOST:PORT TEXT
-//   exchange-sim session --book SETTINGS start|stop|resume|finish P|S|R1|R2
+//   exchange-sim session --book BOOKFILE start|stop|resume|finish P|S|R1|R2
 // KEY is a function name (enviar_datos), enviar_datos:CODE or enviar_orden:CODOPE; N may be
 // "none" for a server that never answers. RECORD picks one order record among several of one
 // kind: numord:NUMBER, or KEY#n for the n-th record of that key (enviar_orden:9#2). Port 0 takes any free port; the
 // ports in use are printed as "listening P0,P1,P2 PC" once the server is up. SIGTERM and SIGINT stop it.
-// --book keeps a minimal book on the exchange database the settings file names (exchangebook.h);
-// a scripted reply still wins over it.
+// --book keeps a minimal book on the exchange database its book file names, with the book's own
+// account ("dud2-dbtool book" writes the file; no terminal's settings hold that account;
+// exchangebook.h); a scripted reply still wins over it.
 // session runs one trading session of the day on the exchange database as the exchange does
 // (exchange/tradingsession.h) and sends its notification to every terminal signed on to the book.
 #include "exchange/simulator/exchangebook.h"

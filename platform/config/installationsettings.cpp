@@ -79,7 +79,8 @@ InstallationSettings InstallationSettings::fromFile(const QString &path)
     if (!account.isEmpty())
         result.databaseAccount = account;
     result.scramblerKey = file.value(Key::scramblerKey, 0).toInt();
-    result.localLogPassword = file.value(Key::localLogPassword).toString();
+    result.localLogPassword =
+        file.value(Key::localLogPassword, QString::fromLatin1(kDefaultLocalLogPassword)).toString();
     result.programFolder = resolvedAgainst(baseFolder, file.value(Key::programFolder, QStringLiteral(".")).toString());
     result.messagingTimeoutSeconds = file.value(Key::messagingTimeout, 30).toInt();
     return result;

@@ -26,6 +26,9 @@ public:
     static constexpr const char *kFileName = "dud2.ini";
     // The account the terminal works with where the file names none (an account name, no secret).
     static constexpr const char *kDefaultDatabaseAccount = "englclqiov";
+    // The local log file's password of a settings file that names none (one written before each
+    // installation got a password of its own): the files made then were made with it.
+    static constexpr const char *kDefaultLocalLogPassword = "kelmaz5318";
 
     InstallationSettings() = default;
     static InstallationSettings fromFile(const QString &filePath);

@@ -434,19 +434,18 @@ void TestSchema::dbtoolCreatesTheDemoDatabase()
                    : QString::fromUtf8(tool.readAllStandardError());
     };
     QCOMPARE(run(settingsArgs), QString());
-    // Roles belong to the whole server: accounts of its own leave the other tests' accounts alone.
-    const QString bootstrapRole = QStringLiteral("login_tool_%1").arg(QCoreApplication::applicationPid());
-    const QString accountRole = QStringLiteral("cuenta_tool_%1").arg(QCoreApplication::applicationPid());
-    const QString bookRole = QStringLiteral("libro_tool_%1").arg(QCoreApplication::applicationPid());
-    if (postgres) {
-        QSettings file(settingsFile, QSettings::IniFormat);
-        file.setValue(QStringLiteral("Bootstrap/User"), bootstrapRole);
-        file.setValue(QStringLiteral("Database/Account"), accountRole);
-        file.setValue(QStringLiteral("ExchangeBook/Account"), bookRole);
-    }
+    // The simulator's book has a file of its own; the roles are named from the database, so that
+    // they are the test's own.
+    const QString bookFile = folder.filePath(QStringLiteral("exchange-book.ini"));
+    QCOMPARE(
+        run({QStringLiteral("book"), QStringLiteral("--settings"), settingsFile, QStringLiteral("--file"), bookFile}),
+        QString());
+    const QString bookRole = database + QStringLiteral("_book");
     const QStringList create = {QStringLiteral("create"),
                                 QStringLiteral("--settings"),
                                 settingsFile,
+                                QStringLiteral("--book"),
+                                bookFile,
                                 QStringLiteral("--demo"),
                                 QStringLiteral("--admin-user"),
                                 qEnvironmentVariable("DUD2_TEST_PG_USER", QStringLiteral("postgres"))};
@@ -469,7 +468,7 @@ void TestSchema::dbtoolCreatesTheDemoDatabase()
             QCOMPARE(bootstrap.openRecordset(QStringLiteral("SELECT seg_fecdbu FROM seg_clavedbu")).recordCount(), 1);
             bootstrap.close();
             // The simulator's book reads who may act, but never a password hash.
-            const exchange::BookAccount book = exchange::bookAccountFrom(settingsFile);
+            const exchange::BookAccount book = exchange::bookAccountFrom(bookFile);
             QCOMPARE(book.account, bookRole);
             db::Connection books;
             books.open(QString::fromLatin1(TestDatabase::kAlias), book.account, book.password);
@@ -485,8 +484,9 @@ void TestSchema::dbtoolCreatesTheDemoDatabase()
             owner.open(QStringLiteral("SERVER"), qEnvironmentVariable("DUD2_TEST_PG_USER", QStringLiteral("postgres")),
                        qEnvironmentVariable("DUD2_TEST_PG_PASSWORD"));
             owner.execute(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(database));
-            owner.execute(
-                QStringLiteral("DROP ROLE IF EXISTS \"%1\", \"%2\", \"%3\"").arg(bootstrapRole, accountRole, bookRole));
+            exchange::Accounts roles = exchange::installationAccounts(database);
+            roles.bookAccount = bookRole;
+            exchange::dropAccounts(owner, roles, database);
         }
     }
     QCOMPARE(users, exchange::demoUsers().size());

@@ -66,10 +66,25 @@ QString TestDatabase::backendName()
     return backend() == config::Backend::Postgres ? QStringLiteral("postgres") : QStringLiteral("sqlite");
 }
 
+// On a server the roles are named from the test's own database, as an installation's are, so
+// that tests side by side never share one; an account a test names itself keeps its name.
 TestDatabase::TestDatabase(bool withDemoData, const QString &databaseAccount)
 {
-    m_accounts = {QStringLiteral("login"),         QStringLiteral("boot-Test-1"), databaseAccount,
-                  QStringLiteral("cuenta-Test-2"), QStringLiteral("dud2book"),    QStringLiteral("libro-Test-4")};
+    const bool postgres = backend() == config::Backend::Postgres;
+    if (postgres) {
+        m_databaseName = uniqueDatabaseName();
+        m_accounts = exchange::installationAccounts(m_databaseName);
+        m_accounts.bookAccount = exchange::installationRole(m_databaseName, QStringLiteral("book"));
+        if (databaseAccount != QLatin1String(config::InstallationSettings::kDefaultDatabaseAccount))
+            m_accounts.databaseAccount = databaseAccount;
+    } else {
+        m_accounts.bootstrapUser = QStringLiteral("login");
+        m_accounts.databaseAccount = databaseAccount;
+        m_accounts.bookAccount = QStringLiteral("dud2book");
+    }
+    m_accounts.bootstrapPassword = QStringLiteral("boot-Test-1");
+    m_accounts.databasePassword = QStringLiteral("cuenta-Test-2");
+    m_accounts.bookPassword = QStringLiteral("libro-Test-4");
     m_settings.bootstrapUser = m_accounts.bootstrapUser;
     m_settings.bootstrapPassword = m_accounts.bootstrapPassword;
     m_settings.databaseAccount = m_accounts.databaseAccount;
@@ -77,34 +92,39 @@ TestDatabase::TestDatabase(bool withDemoData, const QString &databaseAccount)
     m_settings.localLogPassword = QStringLiteral("local-Test-3");
     m_settings.programFolder = m_folder.path();
 
-    if (backend() == config::Backend::Sqlite) {
+    if (!postgres) {
         m_source.backend = config::Backend::Sqlite;
         m_source.path = QDir(m_folder.path()).filePath(QStringLiteral("exchange.db"));
         QFile file(m_source.path);
         if (!file.open(QIODevice::WriteOnly))
             qFatal("cannot create the test database file");
     } else {
-        m_databaseName = uniqueDatabaseName();
         m_source = postgresServer();
         m_source.database = m_databaseName;
         onServer(m_settings, [this](db::Connection &server) {
-            server.execute(QStringLiteral("CREATE DATABASE \"%1\"").arg(m_databaseName));
             // Roles belong to the whole server and tests run side by side: one at a time.
             server.execute(QStringLiteral("SELECT pg_advisory_lock(4711)"));
-            exchange::ensureAccounts(server, m_accounts);
+            exchange::ensureAccounts(server, m_accounts, m_databaseName);
             server.execute(QStringLiteral("SELECT pg_advisory_unlock(4711)"));
+            server.execute(
+                QStringLiteral("CREATE DATABASE \"%1\" OWNER \"%2\"").arg(m_databaseName, m_accounts.ownerRole));
         });
     }
     m_settings.setDataSource(QString::fromLatin1(kAlias), m_source);
     m_settings.setDataSource(QString::fromLatin1(kOwnerAlias), m_source);
     config::InstallationSettings::setCurrent(m_settings);
 
+    // The schema is the owner role's, as an installation's is; the fixtures then work with the
+    // server role's own rights again.
     m_owner.open(QString::fromLatin1(kOwnerAlias), serverUser(), serverPassword());
+    exchange::actAsOwner(m_owner, m_accounts);
     exchange::installSchema(m_owner);
     exchange::grantAccounts(m_owner, m_databaseName, m_accounts);
     exchange::storeDatabasePassword(m_owner, m_accounts.databasePassword, kScramblerKey, QDate::currentDate());
     if (withDemoData)
         exchange::installDemoData(m_owner);
+    if (postgres)
+        m_owner.execute(QStringLiteral("RESET ROLE"));
 }
 
 QString TestDatabase::writeSettingsFile() const
@@ -131,9 +151,10 @@ TestDatabase::~TestDatabase()
         try {
             onServer(m_settings, [this](db::Connection &server) {
                 server.execute(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(m_databaseName));
+                exchange::dropAccounts(server, m_accounts, m_databaseName);
             });
         } catch (const db::DbError &error) {
-            qWarning("could not drop the test database: %s", qPrintable(error.description()));
+            qWarning("could not drop the test database or its roles: %s", qPrintable(error.description()));
         }
     }
     config::InstallationSettings::setCurrent(config::InstallationSettings());

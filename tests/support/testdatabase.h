@@ -13,8 +13,10 @@ namespace testing {
 // (DUD2_TEST_BACKEND = sqlite, the default, or postgres with DUD2_TEST_PG_HOST, _PORT, _USER,
 // _PASSWORD naming a server role that may create databases and roles).
 // It becomes the data source KORD_CONT of the settings in force, with the accounts below;
-// the program folder is a temporary folder of its own. The database account is the installation's
-// default unless another is named.
+// the program folder is a temporary folder of its own. On PostgreSQL the roles are the test's
+// own, named from its database as an installation's are (the schema belongs to its owner role),
+// and go with the database; a database account the test names keeps that name. On SQLite the
+// database account is the installation's default unless another is named.
 class TestDatabase {
 public:
     static constexpr const char *kAlias = "KORD_CONT";

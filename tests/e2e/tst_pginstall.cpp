@@ -1,0 +1,227 @@
+// The README's installation on PostgreSQL, as an administrator types it: its commands run as
+// written on the suite's server (the cluster's owner over the local socket by peer
+// authentication), twice on one server, and a dealer then signs on to the first installation
+// on a desktop of its own (Xvfb, openbox, xdotool).
+
+#include "tests/e2e/x11session.h"
+#include "tests/support/simulator.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kWindowMs = 60000;
+const QString kSignOn = QStringLiteral("^Login - M.+dulo Operativo$");
+const QString kMarketSelection = QStringLiteral("^Kavora$");
+
+QString binary(const char *name)
+{
+    return QDir(QStringLiteral(DUD2_E2E_BIN_DIR)).filePath(QString::fromLatin1(name));
+}
+
+// The shell commands of the README's section on PostgreSQL: the lines of its sh blocks.
+QStringList readmeInstallationCommands()
+{
+    QFile readme(QStringLiteral(DUD2_E2E_README));
+    if (!readme.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    const QString text = QString::fromUtf8(readme.readAll());
+    const qsizetype start = text.indexOf(QLatin1String("## Pointing the terminal at a PostgreSQL server"));
+    const qsizetype end = text.indexOf(QLatin1String("\n## "), start + 1);
+    if (start < 0)
+        return {};
+    const QString section = text.mid(start, end < 0 ? -1 : end - start);
+    static const QRegularExpression block(QStringLiteral("```sh\\n(.*?)```"),
+                                          QRegularExpression::DotMatchesEverythingOption);
+    QStringList commands;
+    for (auto match = block.globalMatch(section); match.hasNext();)
+        commands << match.next().captured(1).split(u'\n', Qt::SkipEmptyParts);
+    return commands;
+}
+
+struct RunResult {
+    bool ok = false;
+    QString output;
+};
+
+RunResult runShell(const QString &command, const QProcessEnvironment &environment)
+{
+    QProcess shell;
+    shell.setProcessEnvironment(environment);
+    shell.setProcessChannelMode(QProcess::MergedChannels);
+    shell.start(QStringLiteral("bash"),
+                {QStringLiteral("-euo"), QStringLiteral("pipefail"), QStringLiteral("-c"), command});
+    const bool finished = shell.waitForFinished(300000);
+    return {finished && shell.exitStatus() == QProcess::NormalExit && shell.exitCode() == 0,
+            QString::fromLocal8Bit(shell.readAll())};
+}
+
+} // namespace
+
+class TestPgInstall : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void readmeRoadTwiceOnOneServerAndADealerSignsOn();
+    void cleanupTestCase();
+
+private:
+    // One installation of the README's commands, in folders of the test's own and under a
+    // database of its own; false with the failing command's output.
+    bool install(const QString &name, QString *failure);
+    QString etcOf(const QString &name) const { return m_root.filePath(name + QStringLiteral("/etc")); }
+    QString stationOf(const QString &name) const { return m_root.filePath(name + QStringLiteral("/station")); }
+    QString databaseOf(const QString &name) const
+    {
+        return QStringLiteral("dud2e2e_%1_%2").arg(name).arg(QCoreApplication::applicationPid());
+    }
+    void dropInstallation(const QString &name);
+
+    QTemporaryDir m_root;
+    QTemporaryDir m_runtime;
+    std::unique_ptr<testing::Simulator> m_simulator;
+    e2e::X11Session m_desktop;
+    QStringList m_installed;
+};
+
+void TestPgInstall::initTestCase()
+{
+    if (qEnvironmentVariable("DUD2_TEST_BACKEND") != QLatin1String("postgres"))
+        QSKIP("the installation road is PostgreSQL's; it runs in the PostgreSQL pass");
+    if (::geteuid() != 0)
+        QSKIP("the README's road runs as root (runuser -u postgres)");
+    const QStringList missing = e2e::X11Session::missingTools();
+    if (!missing.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("not installed (scripts/setup installs them): ") + missing.join(u' ')));
+    QVERIFY(m_root.isValid() && m_runtime.isValid());
+    // Everything below the test's folder is for the cluster's owner to read (the tool itself).
+    QVERIFY(QFile::setPermissions(m_root.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                     QFileDevice::ExeOwner | QFileDevice::ExeOther));
+    m_simulator = std::make_unique<testing::Simulator>();
+    QVERIFY(m_simulator->isRunning());
+    QString error;
+    QVERIFY2(m_desktop.start(60000, &error), qPrintable(error));
+}
+
+void TestPgInstall::cleanupTestCase()
+{
+    m_desktop.stop();
+    m_simulator.reset();
+    for (const QString &name : std::as_const(m_installed))
+        dropInstallation(name);
+}
+
+bool TestPgInstall::install(const QString &name, QString *failure)
+{
+    const QStringList commands = readmeInstallationCommands();
+    if (commands.size() < 4) {
+        *failure = QStringLiteral("the README's section has no installation commands");
+        return false;
+    }
+    QDir().mkpath(etcOf(name));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DUD2_ADMIN_PASSWORD"));
+    environment.insert(QStringLiteral("DUD2_REGISTRY_USER"), m_root.filePath(name + QStringLiteral("/dealer.reg")));
+    const QString server = QStringLiteral("%1:%2/%3")
+                               .arg(qEnvironmentVariable("DUD2_TEST_PG_HOST", QStringLiteral("127.0.0.1")),
+                                    qEnvironmentVariable("DUD2_TEST_PG_PORT"), databaseOf(name));
+    m_installed << name;
+    for (QString command : commands) {
+        if (command.contains(QLatin1String("DUD2_SETTINGS=")))
+            continue; // the dealer's own start: the test's terminal below
+        // The site's names become the test's: its folders, its server and database, its
+        // exchange, the dealer's account (the test's own user) and the tool of this build.
+        command.replace(QLatin1String("/etc/dud2"), etcOf(name));
+        command.replace(QLatin1String("/var/lib/dud2"), stationOf(name));
+        command.replace(QLatin1String("dbhost:5432/kord"), server);
+        command.replace(QLatin1String("--group dud2"), QLatin1String("--group root"));
+        command.replace(QLatin1String("--user dealer"), QLatin1String("--user root"));
+        command.replace(QLatin1String("10.0.0.5"), QLatin1String("127.0.0.1"));
+        command.replace(
+            QLatin1String("52120,52121,52122"),
+            QStringLiteral("%1,%2,%3").arg(m_simulator->port(0)).arg(m_simulator->port(1)).arg(m_simulator->port(2)));
+        command.replace(QLatin1String("52125"), QString::number(m_simulator->checkPort()));
+        // The demo's users, to sign on with.
+        command.replace(QLatin1String("dud2-dbtool create"), QLatin1String("dud2-dbtool create --demo"));
+        command.replace(QLatin1String("dud2-dbtool"), binary("dud2-dbtool"));
+        const RunResult run = runShell(command, environment);
+        if (!run.ok) {
+            *failure = command + QStringLiteral(": ") + run.output;
+            return false;
+        }
+    }
+    return true;
+}
+
+void TestPgInstall::dropInstallation(const QString &name)
+{
+    const QString database = databaseOf(name);
+    const QString sql = QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE); DROP ROLE IF EXISTS \"%1_login\", "
+                                       "\"%1_englclqiov\", \"%1_owner\";")
+                            .arg(database);
+    runShell(QStringLiteral("runuser -u postgres -- psql -q -h /var/run/postgresql -p %1 -d postgres -c '%2'")
+                 .arg(qEnvironmentVariable("DUD2_TEST_PG_PORT"), sql),
+             QProcessEnvironment::systemEnvironment());
+}
+
+void TestPgInstall::readmeRoadTwiceOnOneServerAndADealerSignsOn()
+{
+    QString failure;
+    QVERIFY2(install(QStringLiteral("first"), &failure), qPrintable(failure));
+    QVERIFY2(install(QStringLiteral("second"), &failure), qPrintable(failure));
+    QCOMPARE(QFile(etcOf(QStringLiteral("first")) + QStringLiteral("/dud2.ini")).permissions() &
+                 (QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::WriteGroup),
+             QFileDevice::Permissions());
+
+    // The first installation's dealer, after the second was made on the same server.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DUD2_SETTINGS"), etcOf(QStringLiteral("first")) + QStringLiteral("/dud2.ini"));
+    environment.insert(QStringLiteral("DUD2_REGISTRY_USER"), m_root.filePath(QStringLiteral("first/dealer.reg")));
+    environment.insert(QStringLiteral("DUD2_MSGBOX_LOG"), m_root.filePath(QStringLiteral("boxes.log")));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
+    QProcess terminal;
+    terminal.setProcessEnvironment(m_desktop.environmentFor(environment));
+    terminal.setProcessChannelMode(QProcess::ForwardedChannels);
+    terminal.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    terminal.start(binary("DUD2"), {});
+    auto end = qScopeGuard([&] {
+        terminal.terminate();
+        if (!terminal.waitForFinished(10000))
+            terminal.kill();
+        terminal.waitForFinished(10000);
+    });
+    QVERIFY(terminal.waitForStarted());
+    const auto boxes = [&] {
+        QFile log(m_root.filePath(QStringLiteral("boxes.log")));
+        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+    };
+    const std::optional<e2e::WindowId> signOn = m_desktop.waitForWindow(kSignOn, kWindowMs);
+    QVERIFY2(signOn, qPrintable(QStringLiteral("no sign-on; boxes: ") + boxes()));
+    QVERIFY(m_desktop.activate(*signOn));
+    QVERIFY(m_desktop.type(QStringLiteral("OPER01")));
+    QVERIFY(m_desktop.keys({QStringLiteral("Tab")}));
+    QVERIFY(m_desktop.type(QStringLiteral("Demo2026a")));
+    QVERIFY(m_desktop.keys({QStringLiteral("Return")}));
+    const std::optional<e2e::WindowId> selection = m_desktop.waitForWindow(kMarketSelection, kWindowMs);
+    QVERIFY2(selection,
+             qPrintable(QStringLiteral("no market selection; windows: ") +
+                        m_desktop.visibleTitles().join(QStringLiteral(", ")) + QStringLiteral("; boxes: ") + boxes()));
+    const QString screenshots = QStringLiteral(DUD2_E2E_SCREENSHOTS);
+    QDir().mkpath(screenshots);
+    m_desktop.screenshot(QDir(screenshots).filePath(QStringLiteral("pginstall-market-selection.png")));
+    QCOMPARE(boxes(), QString());
+}
+
+QTEST_GUILESS_MAIN(TestPgInstall)
+#include "tst_pginstall.moc"

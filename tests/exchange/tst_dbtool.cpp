@@ -1,0 +1,451 @@
+// dud2-dbtool as an administrator runs it: the files it writes and for whom, the exchange's
+// address it sets, and installations side by side on one PostgreSQL server.
+
+#include "exchange/booksettings.h"
+#include "exchange/schemainstaller.h"
+#include "platform/config/installationsettings.h"
+#include "platform/db/connection.h"
+#include "tests/support/testdatabase.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+using testing::TestDatabase;
+
+namespace {
+
+struct ToolRun {
+    int exitCode = -1;
+    QString output; // standard output and error
+};
+
+QString serverHost()
+{
+    return qEnvironmentVariable("DUD2_TEST_PG_HOST", QStringLiteral("127.0.0.1"));
+}
+QString serverPort()
+{
+    return qEnvironmentVariable("DUD2_TEST_PG_PORT", QStringLiteral("5432"));
+}
+QString adminUser()
+{
+    return qEnvironmentVariable("DUD2_TEST_PG_USER", QStringLiteral("postgres"));
+}
+
+// The tool with the arguments; `input` goes to its standard input. `program` runs it through
+// another command first (runuser).
+ToolRun runTool(const QStringList &arguments, const QProcessEnvironment &environment = {}, const QByteArray &input = {},
+                const QStringList &prefix = {})
+{
+    QProcess tool;
+    QProcessEnvironment inherited = QProcessEnvironment::systemEnvironment();
+    inherited.remove(QStringLiteral("DUD2_ADMIN_PASSWORD"));
+    inherited.insert(environment);
+    tool.setProcessEnvironment(inherited);
+    tool.setProcessChannelMode(QProcess::MergedChannels);
+    if (prefix.isEmpty())
+        tool.start(QStringLiteral(DUD2_DBTOOL), arguments);
+    else
+        tool.start(prefix.first(), prefix.mid(1) + QStringList{QStringLiteral(DUD2_DBTOOL)} + arguments);
+    tool.write(input);
+    tool.closeWriteChannel();
+    if (!tool.waitForFinished(180000))
+        return {-1, QStringLiteral("did not finish")};
+    return {tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1, QString::fromLocal8Bit(tool.readAll())};
+}
+
+QProcessEnvironment withAdminPassword()
+{
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("DUD2_ADMIN_PASSWORD"), qEnvironmentVariable("DUD2_TEST_PG_PASSWORD"));
+    return environment;
+}
+
+mode_t modeOf(const QString &path)
+{
+    struct stat status = {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? (status.st_mode & 07777) : mode_t(-1);
+}
+
+gid_t groupOf(const QString &path)
+{
+    struct stat status = {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_gid : gid_t(-1);
+}
+
+// One installation's settings file on the suite's server, under a database name of the test's.
+struct ServerInstallation {
+    QString database;
+    QString settingsFile;
+
+    config::InstallationSettings settings() const { return config::InstallationSettings::fromFile(settingsFile); }
+};
+
+ServerInstallation writeServerSettings(const QTemporaryDir &folder, const QString &name)
+{
+    ServerInstallation installation;
+    installation.database = QStringLiteral("dud2_%1_%2").arg(name).arg(QCoreApplication::applicationPid());
+    installation.settingsFile = folder.filePath(name + QStringLiteral(".ini"));
+    const ToolRun settings = runTool(
+        {QStringLiteral("settings"), QStringLiteral("--file"), installation.settingsFile, QStringLiteral("--postgres"),
+         QStringLiteral("%1:%2/%3").arg(serverHost(), serverPort(), installation.database)});
+    if (settings.exitCode != 0)
+        qWarning("settings: %s", qPrintable(settings.output));
+    return installation;
+}
+
+// Opens the installation's database with one of its accounts; the failure's text, empty when
+// it opened.
+QString signInAs(const ServerInstallation &installation, const QString &user, const QString &password,
+                 const QString &database = QString())
+{
+    config::InstallationSettings settings = installation.settings();
+    config::DataSource source = settings.dataSource(QString::fromLatin1(TestDatabase::kAlias));
+    if (!database.isEmpty())
+        source.database = database;
+    settings.setDataSource(QStringLiteral("PROBE"), source);
+    config::InstallationSettings::setCurrent(settings);
+    try {
+        db::Connection connection;
+        connection.open(QStringLiteral("PROBE"), user, password);
+        return QString();
+    } catch (const db::DbError &failure) {
+        return failure.description().isEmpty() ? QStringLiteral("refused") : failure.description();
+    }
+}
+
+// The server as the suite's administrative role.
+template <typename Work> void onServer(const ServerInstallation &installation, Work work)
+{
+    config::InstallationSettings settings = installation.settings();
+    config::DataSource source = settings.dataSource(QString::fromLatin1(TestDatabase::kAlias));
+    source.database = QStringLiteral("postgres");
+    settings.setDataSource(QStringLiteral("SERVER"), source);
+    config::InstallationSettings::setCurrent(settings);
+    db::Connection server;
+    server.open(QStringLiteral("SERVER"), adminUser(), qEnvironmentVariable("DUD2_TEST_PG_PASSWORD"));
+    work(server);
+}
+
+void dropInstallation(const ServerInstallation &installation)
+{
+    try {
+        onServer(installation, [&](db::Connection &server) {
+            server.execute(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(installation.database));
+            exchange::Accounts roles = exchange::installationAccounts(installation.database);
+            roles.bookAccount = exchange::installationRole(installation.database, QStringLiteral("book"));
+            exchange::dropAccounts(server, roles, installation.database);
+        });
+    } catch (const db::DbError &failure) {
+        qWarning("cannot drop %s: %s", qPrintable(installation.database), qPrintable(failure.description()));
+    }
+}
+
+} // namespace
+
+class TestDbTool : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { qInfo("backend: %s", qPrintable(TestDatabase::backendName())); }
+    void cleanup() { config::InstallationSettings::setCurrent(config::InstallationSettings()); }
+
+    void settingsAndBookFilesAreForTheirReadersOnly();
+    void exchangeServerRowIsSetWholeOrNotAtAll_data();
+    void exchangeServerRowIsSetWholeOrNotAtAll();
+    void workstationGetsWhatAFirstStartNeeds();
+    void secondInstallationLeavesTheFirstWorking();
+    void roleOfAnotherInstallationOrOfNobodyIsRefused_data();
+    void roleOfAnotherInstallationOrOfNobodyIsRefused();
+};
+
+// The terminal's file holds no book account; each file gets passwords of its own; a file a
+// dealer's group may read is 0640, else 0600; an existing file stays as it was.
+void TestDbTool::settingsAndBookFilesAreForTheirReadersOnly()
+{
+    QTemporaryDir folder;
+    const QString first = folder.filePath(QStringLiteral("first.ini"));
+    const QString second = folder.filePath(QStringLiteral("second.ini"));
+    const QString book = folder.filePath(QStringLiteral("book.ini"));
+    const group *ownGroup = ::getgrgid(::getegid());
+    QVERIFY(ownGroup);
+    const QString groupName = QString::fromLocal8Bit(ownGroup->gr_name);
+    const QString target = QStringLiteral("dbhost:5433/kord_uno");
+    QCOMPARE(
+        runTool({QStringLiteral("settings"), QStringLiteral("--file"), first, QStringLiteral("--postgres"), target})
+            .exitCode,
+        0);
+    QCOMPARE(runTool({QStringLiteral("settings"), QStringLiteral("--file"), second, QStringLiteral("--postgres"),
+                      target, QStringLiteral("--group"), groupName})
+                 .exitCode,
+             0);
+    QCOMPARE(
+        runTool({QStringLiteral("book"), QStringLiteral("--settings"), first, QStringLiteral("--file"), book}).exitCode,
+        0);
+
+    QCOMPARE(modeOf(first), mode_t(0600));
+    QCOMPARE(modeOf(second), mode_t(0640));
+    QCOMPARE(groupOf(second), ownGroup->gr_gid);
+    QCOMPARE(modeOf(book), mode_t(0600));
+    QVERIFY(!QFileInfo::exists(first + QStringLiteral(".new")));
+
+    const QSettings terminal(first, QSettings::IniFormat);
+    QVERIFY(!terminal.childGroups().contains(QStringLiteral("ExchangeBook")));
+    const config::InstallationSettings one = config::InstallationSettings::fromFile(first);
+    const config::InstallationSettings two = config::InstallationSettings::fromFile(second);
+    QCOMPARE(one.bootstrapUser, QStringLiteral("kord_uno_login"));
+    QCOMPARE(one.databaseAccount, QStringLiteral("kord_uno_englclqiov"));
+    QVERIFY(one.localLogPassword != QLatin1String(config::InstallationSettings::kDefaultLocalLogPassword));
+    QVERIFY(one.localLogPassword != two.localLogPassword);
+    QCOMPARE(one.dataSource(QString::fromLatin1(TestDatabase::kAlias)).port, 5433);
+
+    const exchange::BookAccount account = exchange::bookAccountFrom(book);
+    QCOMPARE(account.account, QStringLiteral("kord_uno_book"));
+    QVERIFY(account.isValid());
+    QCOMPARE(
+        config::InstallationSettings::fromFile(book).dataSource(QString::fromLatin1(TestDatabase::kAlias)).database,
+        QStringLiteral("kord_uno"));
+
+    // An older file without its own local-log password keeps the one its log file was made with.
+    QSettings(second, QSettings::IniFormat).remove(QStringLiteral("LocalLog/Password"));
+    QCOMPARE(config::InstallationSettings::fromFile(second).localLogPassword,
+             QLatin1String(config::InstallationSettings::kDefaultLocalLogPassword));
+
+    const QByteArray before = [&] {
+        QFile file(first);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    QCOMPARE(runTool({QStringLiteral("settings"), QStringLiteral("--file"), first, QStringLiteral("--sqlite"),
+                      QStringLiteral("x.db")})
+                 .exitCode,
+             0);
+    QFile again(first);
+    QVERIFY(again.open(QIODevice::ReadOnly));
+    QCOMPARE(again.readAll(), before);
+    // A database whose name would make no valid role name is refused before anything is written.
+    const QString bad = folder.filePath(QStringLiteral("bad.ini"));
+    QVERIFY(runTool({QStringLiteral("settings"), QStringLiteral("--file"), bad, QStringLiteral("--postgres"),
+                     QStringLiteral("dbhost:5432/kord;drop")})
+                .exitCode != 0);
+    QVERIFY(!QFileInfo::exists(bad));
+}
+
+void TestDbTool::exchangeServerRowIsSetWholeOrNotAtAll_data()
+{
+    // clang-format off
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("row");
+    QTest::newRow("address and every port") << QStringList{u"--address"_s, u"10.1.2.3"_s, u"--ports"_s, u"4100,4101,4102"_s, u"--check-port"_s, u"4105"_s, u"--interval"_s, u"5000"_s} << true << "10.1.2.3 4105 5000 4100 4101 4102";
+    QTest::newRow("address alone keeps the ports") << QStringList{u"--address"_s, u"10.9.8.7"_s} << true << "10.9.8.7 52125 1000 52120 52121 52122";
+    QTest::newRow("a name, not an address") << QStringList{u"--address"_s, u"bolsa.example"_s} << false << "";
+    QTest::newRow("two ports") << QStringList{u"--address"_s, u"10.1.2.3"_s, u"--ports"_s, u"4100,4101"_s} << false << "";
+    QTest::newRow("port out of range") << QStringList{u"--address"_s, u"10.1.2.3"_s, u"--check-port"_s, u"70000"_s} << false << "";
+    QTest::newRow("interval too short") << QStringList{u"--address"_s, u"10.1.2.3"_s, u"--interval"_s, u"999"_s} << false << "";
+    // clang-format on
+}
+
+// The terminals read the server's one row; the command writes it whole, and a refused value
+// leaves the row as it was.
+void TestDbTool::exchangeServerRowIsSetWholeOrNotAtAll()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, accepted);
+    QFETCH(QString, row);
+    TestDatabase database(true);
+    const QString settings = database.writeSettingsFile();
+    database.exec(QStringLiteral("UPDATE tqx_ip_server SET tqx_puerto = NULL, tqx_tiempo = NULL, tqx_port_0 = NULL, "
+                                 "tqx_port_1 = NULL, tqx_port_2 = NULL"));
+    const auto current = [&] {
+        const db::Recordset rs = database.query(QStringLiteral(
+            "SELECT tqx_numeip, tqx_puerto, tqx_tiempo, tqx_port_0, tqx_port_1, tqx_port_2 FROM tqx_ip_server"));
+        QStringList values;
+        for (int field = 0; field < 6; ++field)
+            values << (rs.value(field).isNull() ? QStringLiteral("-") : rs.value(field).toString());
+        return QStringLiteral("%1 rows: %2").arg(rs.recordCount()).arg(values.join(u' '));
+    };
+    const QString before = current();
+    const QStringList admin =
+        TestDatabase::backend() == config::Backend::Postgres
+            ? QStringList{QStringLiteral("--admin-user"), adminUser(), QStringLiteral("--admin-host"), serverHost()}
+            : QStringList();
+    const ToolRun run =
+        runTool(QStringList{QStringLiteral("exchange"), QStringLiteral("--settings"), settings} + arguments + admin,
+                withAdminPassword());
+    QCOMPARE(run.exitCode == 0, accepted);
+    QCOMPARE(current(), accepted ? QStringLiteral("1 rows: ") + row : before);
+    if (!accepted)
+        QVERIFY2(run.output.contains(QStringLiteral("exchange: --")), qPrintable(run.output));
+}
+
+// Everything the start-up looks for, once: the local log file for its owner alone, the two
+// registry files with the settings the checks ask for, the help pages; a second run keeps what
+// is there.
+void TestDbTool::workstationGetsWhatAFirstStartNeeds()
+{
+    QTemporaryDir folder;
+    const QString settings = folder.filePath(QStringLiteral("dud2.ini"));
+    QCOMPARE(runTool({QStringLiteral("settings"), QStringLiteral("--file"), settings, QStringLiteral("--sqlite"),
+                      QStringLiteral("demo.db"), QStringLiteral("--program-folder"), QStringLiteral("station")})
+                 .exitCode,
+             0);
+    QProcessEnvironment environment;
+    const QString userFile = folder.filePath(QStringLiteral("home/dud2-user.reg"));
+    environment.insert(QStringLiteral("DUD2_REGISTRY_USER"), userFile);
+    const ToolRun first = runTool({QStringLiteral("workstation"), QStringLiteral("--settings"), settings}, environment);
+    QVERIFY2(first.exitCode == 0, qPrintable(first.output));
+
+    const QDir station(folder.filePath(QStringLiteral("station")));
+    QCOMPARE(modeOf(station.filePath(QStringLiteral("log.kav"))), mode_t(0600));
+    QCOMPARE(modeOf(station.path()), mode_t(0700));
+    QVERIFY(QFileInfo::exists(station.filePath(QStringLiteral("help/index.html"))));
+    QFile machine(station.filePath(QStringLiteral("dud2-machine.reg")));
+    QVERIFY(machine.open(QIODevice::ReadOnly));
+    QVERIFY(machine.readAll().contains("\"NLS_DATE_FORMAT\"=\"dd/MM/yyyy\""));
+    QFile user(userFile);
+    QVERIFY(user.open(QIODevice::ReadOnly));
+    QVERIFY(user.readAll().contains("\"sDecimal\"=\".\""));
+
+    // What is there stays: a dealer's corrected registry and his log rows are his.
+    QVERIFY(user.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    user.write("REGEDIT4\n");
+    user.close();
+    const ToolRun second =
+        runTool({QStringLiteral("workstation"), QStringLiteral("--settings"), settings}, environment);
+    QVERIFY2(second.exitCode == 0, qPrintable(second.output));
+    QVERIFY(!second.output.contains(QStringLiteral("log.kav")));
+    QCOMPARE(QFileInfo(userFile).size(), qint64(9));
+}
+
+// Two installations on one server, the second made by the documented road (the cluster's
+// owner over the local socket, the settings on the standard input): each works with its own
+// accounts, and neither's account opens the other's database.
+void TestDbTool::secondInstallationLeavesTheFirstWorking()
+{
+    if (TestDatabase::backend() != config::Backend::Postgres)
+        QSKIP("roles are a server's");
+    QTemporaryDir folder;
+    const ServerInstallation first = writeServerSettings(folder, QStringLiteral("first"));
+    const ServerInstallation second = writeServerSettings(folder, QStringLiteral("second"));
+    auto dropBoth = qScopeGuard([&] {
+        dropInstallation(first);
+        dropInstallation(second);
+    });
+    const ToolRun made = runTool({QStringLiteral("create"), QStringLiteral("--settings"), first.settingsFile,
+                                  QStringLiteral("--admin-user"), adminUser()},
+                                 withAdminPassword());
+    QVERIFY2(made.exitCode == 0, qPrintable(made.output));
+    const config::InstallationSettings one = first.settings();
+    QCOMPARE(signInAs(first, one.bootstrapUser, one.bootstrapPassword), QString());
+
+    QFile settings(second.settingsFile);
+    QVERIFY(settings.open(QIODevice::ReadOnly));
+    const bool asClusterOwner = ::geteuid() == 0 && serverHost() == QLatin1String("127.0.0.1");
+    const ToolRun again =
+        asClusterOwner
+            ? runTool(
+                  {QStringLiteral("create"), QStringLiteral("--settings"), QStringLiteral("-")}, {}, settings.readAll(),
+                  {QStringLiteral("runuser"), QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--")})
+            : runTool({QStringLiteral("create"), QStringLiteral("--settings"), second.settingsFile,
+                       QStringLiteral("--admin-user"), adminUser()},
+                      withAdminPassword());
+    QVERIFY2(again.exitCode == 0, qPrintable(again.output));
+
+    const config::InstallationSettings two = second.settings();
+    QCOMPARE(signInAs(first, one.bootstrapUser, one.bootstrapPassword), QString());
+    QCOMPARE(signInAs(second, two.bootstrapUser, two.bootstrapPassword), QString());
+    QVERIFY(!signInAs(first, two.bootstrapUser, two.bootstrapPassword).isEmpty());
+    QVERIFY(!signInAs(second, one.bootstrapUser, one.bootstrapPassword).isEmpty());
+
+    // Each database's objects belong to its own owner role, which cannot sign in.
+    onServer(first, [&](db::Connection &server) {
+        const db::Recordset owner = server.openRecordset(
+            QStringLiteral("SELECT r.rolname, r.rolcanlogin FROM pg_database d JOIN pg_roles r ON r.oid = d.datdba "
+                           "WHERE d.datname = ?"),
+            {first.database});
+        QCOMPARE(owner.text(QStringLiteral("rolname")), first.database + QStringLiteral("_owner"));
+        QVERIFY(!owner.value(QStringLiteral("rolcanlogin")).toBool());
+    });
+    config::InstallationSettings inDatabase = one;
+    inDatabase.setDataSource(QStringLiteral("OWNER"), one.dataSource(QString::fromLatin1(TestDatabase::kAlias)));
+    config::InstallationSettings::setCurrent(inDatabase);
+    db::Connection owner;
+    owner.open(QStringLiteral("OWNER"), adminUser(), qEnvironmentVariable("DUD2_TEST_PG_PASSWORD"));
+    QCOMPARE(
+        owner
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM pg_tables WHERE schemaname = 'public' AND tableowner <> ?"),
+                    {first.database + QStringLiteral("_owner")})
+            .toInt(),
+        0);
+}
+
+void TestDbTool::roleOfAnotherInstallationOrOfNobodyIsRefused_data()
+{
+    // clang-format off
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("ofTheAdministrator");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("the first's bootstrap account") << "Bootstrap/User" << false << "belongs to another installation (database dud2_first_";
+    QTest::newRow("the first's terminal account") << "Database/Account" << false << "belongs to another installation (database dud2_first_";
+    QTest::newRow("the server's administrator") << "Database/Account" << true << "belongs to no installation";
+    // clang-format on
+}
+
+// create never changes a role it did not make for this installation: it refuses before it
+// makes anything, and the first installation's accounts keep their passwords.
+void TestDbTool::roleOfAnotherInstallationOrOfNobodyIsRefused()
+{
+    if (TestDatabase::backend() != config::Backend::Postgres)
+        QSKIP("roles are a server's");
+    QFETCH(QString, key);
+    QFETCH(bool, ofTheAdministrator);
+    QFETCH(QString, told);
+    QTemporaryDir folder;
+    const ServerInstallation first = writeServerSettings(folder, QStringLiteral("first"));
+    const ServerInstallation intruder = writeServerSettings(folder, QStringLiteral("intruder"));
+    auto dropBoth = qScopeGuard([&] {
+        dropInstallation(first);
+        dropInstallation(intruder);
+    });
+    const QStringList admin = {QStringLiteral("--admin-user"), adminUser()};
+    const ToolRun made =
+        runTool(QStringList{QStringLiteral("create"), QStringLiteral("--settings"), first.settingsFile} + admin,
+                withAdminPassword());
+    QVERIFY2(made.exitCode == 0, qPrintable(made.output));
+    const config::InstallationSettings one = first.settings();
+    QSettings(intruder.settingsFile, QSettings::IniFormat)
+        .setValue(key,
+                  ofTheAdministrator ? adminUser() : QSettings(first.settingsFile, QSettings::IniFormat).value(key));
+
+    const ToolRun refused =
+        runTool(QStringList{QStringLiteral("create"), QStringLiteral("--settings"), intruder.settingsFile} + admin,
+                withAdminPassword());
+    QVERIFY(refused.exitCode != 0);
+    QVERIFY2(refused.output.contains(told), qPrintable(refused.output));
+    QCOMPARE(signInAs(first, one.bootstrapUser, one.bootstrapPassword), QString());
+    QCOMPARE(signInAs(first, adminUser(), qEnvironmentVariable("DUD2_TEST_PG_PASSWORD")), QString());
+    onServer(intruder, [&](db::Connection &server) {
+        QCOMPARE(
+            server.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_database WHERE datname = ?"), {intruder.database})
+                .toInt(),
+            0);
+        QCOMPARE(server
+                     .scalar(QStringLiteral("SELECT COUNT(*) FROM pg_roles WHERE rolname LIKE ?"),
+                             {intruder.database + QStringLiteral("%")})
+                     .toInt(),
+                 0);
+    });
+}
+
+QTEST_GUILESS_MAIN(TestDbTool)
+#include "tst_dbtool.moc"
