@@ -315,6 +315,7 @@ void TestDbTool::workstationGetsWhatAFirstStartNeeds()
     QFile user(userFile);
     QVERIFY(user.open(QIODevice::ReadOnly));
     QVERIFY(user.readAll().contains("\"sDecimal\"=\".\""));
+    user.close();
 
     // What is there stays: a dealer's corrected registry and his log rows are his.
     QVERIFY(user.open(QIODevice::WriteOnly | QIODevice::Truncate));
