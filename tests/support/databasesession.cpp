@@ -11,13 +11,14 @@ namespace {
 // A fixture without the demo's users: the user becomes an operator of the house.
 void addUserWhenUnknown(TestDatabase &database, const QString &user, const QString &house)
 {
+    if (database.scalar(QStringLiteral("SELECT COUNT(*) FROM seg_usuario WHERE seg_codusu = ?"), {user}).toInt() > 0)
+        return;
     database.exec(QStringLiteral("INSERT INTO seg_grupo (seg_codgrp, seg_nomgrp) VALUES ('PRUEBAS', 'Pruebas') "
                                  "ON CONFLICT DO NOTHING"));
     database.exec(QStringLiteral("INSERT INTO tqx_grupo_rol (tqx_codgrp, tqx_modulo, tqx_acceso) "
                                  "VALUES ('PRUEBAS', 'O', 'C') ON CONFLICT DO NOTHING"));
     database.exec(QStringLiteral("INSERT INTO seg_usuario (seg_codusu, seg_codgrp, seg_codcas, seg_estado, seg_camclv, "
-                                 "seg_fecreg, seg_vigclv) VALUES (?, 'PRUEBAS', ?, 'A', 'N', CURRENT_DATE, 90) "
-                                 "ON CONFLICT DO NOTHING"),
+                                 "seg_fecreg, seg_vigclv) VALUES (?, 'PRUEBAS', ?, 'A', 'N', CURRENT_DATE, 90)"),
                   {user, house});
 }
 
