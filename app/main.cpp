@@ -1,5 +1,6 @@
 // The dealing terminal DUD2: it starts at the sign-on dialog, which opens the start-up window.
 
+#include "core/signedonsession.h"
 #include "mainwindow/HelpWindow.h"
 #include "mainwindow/terminalwindows.h"
 #include "platform/base/messagebox.h"
@@ -23,5 +24,7 @@ int main(int argc, char *argv[])
     vaduru::setHelpViewer(&HelpWindow::showHelp); // F1 in every window: its page in the help window
     auto *login = new frmLogin;
     login->loadWindow();
-    return app.exec();
+    const int exitCode = app.exec();
+    vaduru::endSignedOnSession(); // a road out that did not pass the market selection's close
+    return exitCode;
 }

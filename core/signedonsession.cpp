@@ -1,30 +1,136 @@
 #include "core/signedonsession.h"
 
+#include "core/vaduru.h"
+#include "platform/db/connection.h"
+
+#include <set>
+
 namespace vaduru {
 
 namespace {
 
-QString &sessionSecret()
+// The secret of the session in force (empty: none) and the connections of the process now open:
+// those of the database account join the session when it begins, and each that closes leaves it.
+// Whose a connection is, is asked when it matters: the start-up learns the account's name only
+// after its first connections.
+struct SignedOnSession {
+    QString secret;
+    std::set<db::Connection *> openConnections;
+};
+
+// Never destroyed: a connection that a global holds may close after every other static is gone.
+SignedOnSession &session()
 {
-    static QString secret;
-    return secret;
+    static auto *state = new SignedOnSession;
+    return *state;
 }
+
+bool opensWithDatabaseAccount(const db::Connection &connection)
+{
+    return !gDbUsuario.isEmpty() && connection.user() == gDbUsuario;
+}
+
+// The server answers false for a secret it did not hand out or has ended: such a connection
+// must not go on as if it had the user's rights, so its open fails.
+void joinSession(db::Connection &connection, const QString &secret)
+{
+    const QVariant joined = connection.scalar(QStringLiteral("SELECT fqx_unir_sesion(?) FROM dual"), {secret});
+    if (!joined.toBool())
+        throw db::DbError(db::ErrorNumber::CommandFailed,
+                          QStringLiteral("The database refused the signed-on user's session"));
+}
+
+void leaveSession(db::Connection &connection)
+{
+    connection.scalar(QStringLiteral("SELECT fqx_dejar_sesion() FROM dual"));
+}
+
+void afterOpen(db::Connection &connection)
+{
+    session().openConnections.insert(&connection);
+    if (!session().secret.isEmpty() && opensWithDatabaseAccount(connection))
+        joinSession(connection, session().secret);
+}
+
+void beforeClose(db::Connection &connection)
+{
+    session().openConnections.erase(&connection);
+    if (!session().secret.isEmpty() && opensWithDatabaseAccount(connection))
+        leaveSession(connection);
+}
+
+void installSessionSteps()
+{
+    static const bool installed = [] {
+        db::Connection::setSessionSteps(afterOpen, beforeClose);
+        return true;
+    }();
+    Q_UNUSED(installed)
+}
+
+// The server ends the session on one of the account's connections; with none open, a short-lived
+// one serves.
+void closeSessionOnServer(const QString &secret)
+{
+    const QString sql = QStringLiteral("SELECT fqx_cerrar_sesion(?) FROM dual");
+    for (db::Connection *connection : session().openConnections) {
+        if (opensWithDatabaseAccount(*connection) && connection->isOpen()) {
+            connection->scalar(sql, {secret});
+            return;
+        }
+    }
+    db::Connection connection;
+    connection.open(gBaseDatos.isEmpty() ? QString::fromLatin1(kDataSourceAlias) : gBaseDatos, gDbUsuario, gDbClave);
+    connection.scalar(sql, {secret});
+}
+
+// Registered as the program starts, so that the connections opened before the sign-on (the
+// start-up's and the sign-on's own) are known when the session begins.
+[[maybe_unused]] const bool kStepsInstalled = (installSessionSteps(), true);
 
 } // namespace
 
 void beginSignedOnSession(const QString &secret)
 {
-    sessionSecret() = secret;
+    installSessionSteps();
+    session().secret = secret;
+    if (secret.isEmpty())
+        return;
+    // Every connection already open joins; one that cannot fails the sign-on, which reports it,
+    // and the session ends again, so that no connection is left half in it.
+    try {
+        for (db::Connection *connection : session().openConnections)
+            if (opensWithDatabaseAccount(*connection))
+                joinSession(*connection, secret);
+    } catch (const db::DbError &) {
+        endSignedOnSession();
+        throw;
+    }
 }
 
 void endSignedOnSession()
 {
-    sessionSecret().clear();
+    SignedOnSession &state = session();
+    if (state.secret.isEmpty())
+        return;
+    const QString secret = state.secret;
+    state.secret.clear();
+    try {
+        closeSessionOnServer(secret);
+    } catch (const db::DbError &) {
+        // The database is gone: the session's connections went with it, and the secret was
+        // kept nowhere but here.
+    }
+}
+
+void forgetSignedOnSession()
+{
+    session().secret.clear();
 }
 
 bool hasSignedOnSession()
 {
-    return !sessionSecret().isEmpty();
+    return !session().secret.isEmpty();
 }
 
 } // namespace vaduru

@@ -6,6 +6,7 @@
 #include "core/logging.h"
 #include "core/messagingcodes.h"
 #include "core/replyhandling.h"
+#include "core/signedonsession.h"
 #include "core/vaduru.h"
 #include "platform/ui/containers.h"
 #include "platform/base/messagebox.h"
@@ -264,6 +265,9 @@ void frmMercado::Form_Unload()
 {
     Timer1->stop();
     closeNotificationPort();
+    // The user's session on the database ends with this window, with or without the sign-off
+    // record (the administrator's close sends none): no connection keeps his rights after it.
+    endSignedOnSession();
     gCnnGeneral.close();
     if (gSalir)
         sendSignOff(origin());

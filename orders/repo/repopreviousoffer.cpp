@@ -208,12 +208,12 @@ std::optional<qint32> nextNumber(db::Connection &connection, const QDate &date)
     return qint32(highest.toLongLong() + 1);
 }
 
+// Numbers are handed out upwards across every house's previous offers of the date, which the
+// house's own connection does not all see: a number is taken when the highest is at or past it.
 bool numberTaken(db::Connection &connection, qint32 number, const QDate &date)
 {
-    return connection
-               .scalar(QStringLiteral("SELECT COUNT(*) FROM tqx_ordenes_p WHERE tqx_numord = ? AND tqx_fecord = ?"),
-                       {number, date})
-               .toLongLong() > 0;
+    return connection.scalar(QStringLiteral("SELECT fqx_max_numorp(?) AS numero FROM dual"), {date}).toLongLong() >=
+           number;
 }
 
 } // namespace

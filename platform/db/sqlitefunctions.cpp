@@ -98,6 +98,20 @@ void fqxDesclave(sqlite3_context *context, int, sqlite3_value **argv)
     resultText(context, QString(scrambler::unscrambled(number, position, date, key)));
 }
 
+// The signed-on user's session. The embedded database serves one user on one machine and keeps
+// no rows of its own per house, so every session it is handed is the one in force:
+// fqx_unir_sesion(secreto) accepts any secret that is not empty, and fqx_dejar_sesion() and
+// fqx_cerrar_sesion(secreto) have nothing to undo.
+void fqxUnirSesion(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    sqlite3_result_int(context, textArgument(argv[0]).isEmpty() ? 0 : 1);
+}
+
+void fqxNothingToUndo(sqlite3_context *context, int, sqlite3_value **)
+{
+    sqlite3_result_null(context);
+}
+
 struct FunctionEntry {
     const char *name;
     int argumentCount;
@@ -125,6 +139,9 @@ const FunctionEntry kFunctions[] = {
     {"fqx_cuenta_particion", 3, false, fqxCuentaParticion},
     {"fqx_cuenta_particion2", 3, false, fqxCuentaParticion2},
     {"fqx_max_numorp", 1, false, fqxMaxNumorp},
+    {"fqx_unir_sesion", 1, false, fqxUnirSesion},
+    {"fqx_dejar_sesion", 0, false, fqxNothingToUndo},
+    {"fqx_cerrar_sesion", 1, false, fqxNothingToUndo},
 };
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "platform/ui/modal.h"
 #include "platform/ui/reportlist.h"
 #include "platform/ui/treeview.h"
+#include "tests/support/databasesession.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/terminalstate.h"
 #include "tests/support/testdatabase.h"
@@ -138,6 +139,7 @@ void TestClients::init()
     gModulo = QStringLiteral("O");
     gAcceso = QStringLiteral("C");
     gUsuario = QStringLiteral("OPER01");
+    testing::signOnToDatabase(*m_db, gUsuario);
     gColorB1 = QString::number(0xC0FFFF);
     m_messages = std::make_unique<testing::MessageRecorder>();
     m_db->exec(QStringLiteral("INSERT INTO tmv_casas (tmv_codcas, tmv_nomcor, tmv_nomcas, tmv_tipope) VALUES "

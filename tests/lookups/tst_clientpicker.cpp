@@ -9,6 +9,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/inputfields.h"
 #include "platform/ui/modal.h"
+#include "tests/support/databasesession.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/terminalstate.h"
 #include "tests/support/testdatabase.h"
@@ -132,6 +133,7 @@ void TestClientPicker::init()
     gDbUsuario = m_db->accounts().databaseAccount;
     gDbClave = m_db->accounts().databasePassword;
     gCasa = QStringLiteral("01");
+    testing::signOnToDatabase(*m_db, QStringLiteral("OPER01"));
     gNegAfp = QStringLiteral("S");
     gTipoOperador = QStringLiteral("L");
     gSesion = 1;

@@ -11,6 +11,7 @@
 #include "platform/ui/inputfields.h"
 #include "platform/ui/windowregistry.h"
 #include "tests/support/gridprobe.h"
+#include "tests/support/databasesession.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/orderbook.h"
 #include "tests/support/simulator.h"
@@ -342,6 +343,7 @@ void TestOfferBook::init()
     gModulo = u"O"_s;
     gAcceso = u"C"_s;
     gCasa = u"01"_s;
+    testing::signOnToDatabase(*m_db, u"OPER01"_s);
     gEstadoPrimario = u"A"_s;
     gEstadoSecundario = u"A"_s;
     gParVM = u"S"_s;

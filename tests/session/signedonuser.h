@@ -9,6 +9,7 @@
 #include "core/passwordhash.h"
 #include "core/vaduru.h"
 #include "platform/ui/windowregistry.h"
+#include "tests/support/databasesession.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/simulator.h"
 #include "tests/support/terminalstate.h"
@@ -76,6 +77,7 @@ public:
         gPuerto0 = simulator->port(0);
         gPuerto1 = freeUdpPort();
         gCnnGeneral.open(QString::fromLatin1(kDataSourceAlias), gDbUsuario, gDbClave);
+        signOnToDatabase(*database, kUser);
     }
 
     ~SignedOnUser()

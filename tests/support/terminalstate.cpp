@@ -2,6 +2,7 @@
 
 #include "core/locallog.h"
 #include "core/marketparameters.h"
+#include "core/signedonsession.h"
 #include "core/vaduru.h"
 #include "core/windowsloaded.h"
 #include "lookups/clListaValores.h"
@@ -183,6 +184,7 @@ const std::vector<TerminalGlobal> &terminalGlobals()
 
 void resetSession()
 {
+    vaduru::forgetSignedOnSession(); // first, so that the connections close without a word to the server
     for (const TerminalGlobal &global : terminalGlobals())
         global.reset();
     ui::resetTestSeams();

@@ -4,6 +4,7 @@
 #include "tests/support/terminalstate.h"
 
 #include "core/marketparameters.h"
+#include "core/signedonsession.h"
 #include "core/vaduru.h"
 #include "lookups/clListaValores.h"
 #include "platform/base/testseam.h"
@@ -145,6 +146,7 @@ void TestTerminalState::resetPutsTheGlobalsAndSeamsBack()
     gListaValores = std::make_unique<clListaValores>();
     static ui::TestSeam<std::function<void()>> seam;
     seam.set([] {});
+    beginSignedOnSession(QStringLiteral("a-secret"));
 
     testing::resetSession();
 
@@ -157,6 +159,7 @@ void TestTerminalState::resetPutsTheGlobalsAndSeamsBack()
     QCOMPARE(OfertaSeleccionada.numord, 0);
     QVERIFY(!gListaValores);
     QVERIFY(!seam.standIn());
+    QVERIFY(!hasSignedOnSession());
 }
 
 QTEST_GUILESS_MAIN(TestTerminalState)

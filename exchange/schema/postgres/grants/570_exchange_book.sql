@@ -14,3 +14,7 @@ GRANT SELECT, UPDATE ON tqx_ordenes_p TO {book};
 -- The board's rows follow each change of an order (the trigger runs with the writer's rights).
 GRANT SELECT, INSERT, DELETE ON tqx_tablero_cv TO {book};
 GRANT SELECT ON vqx_pares_cv, vqx_niveles_cv TO {book};
+-- The book takes any house's previous offer to the market (060_clients.sql keeps the
+-- terminals' connections to their own house's).
+DROP POLICY IF EXISTS libro ON tqx_ordenes_p;
+CREATE POLICY libro ON tqx_ordenes_p TO {book} USING (true);
