@@ -407,9 +407,13 @@ QString FrmOBRIX101000::FormatoFila(const ui::GridRow &row) const
     const QString c = row.text(1);
     const bool primary = c == QLatin1String("p") || c == QLatin1String("1");
     const bool secondary = c == QLatin1String("s") || c == QLatin1String("2");
-    if (primary && m.toUpper() == QLatin1String("N"))
+    // Runs for every row drawn: the modality is compared in place, not upper-cased into a copy.
+    const auto modalityIs = [&m](const char *modality) {
+        return m.compare(QLatin1String(modality), Qt::CaseInsensitive) == 0;
+    };
+    if (primary && modalityIs("N"))
         return QStringLiteral("Estilo_F1");
-    if (primary && m.toUpper() == QLatin1String("R"))
+    if (primary && modalityIs("R"))
         return QStringLiteral("Estilo_F3");
     if (secondary && m == QLatin1String("R"))
         return QStringLiteral("Estilo_F4");

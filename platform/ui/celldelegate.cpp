@@ -45,6 +45,53 @@ int CellDelegate::wholeRoom(const QStyleOptionViewItem &opt)
 // The column widths were made for a compact grid: a text that does not fit its cell shows in a
 // smaller font, and whole (clipped at worst), never elided: a number cut to "1…" misleads. A number
 // too wide even so shows as "###" (its whole text in the cell's tool tip), never with digits cut.
+namespace {
+
+// How a cell's text shows in its cell: the font it fits in and, for a number, the text shown
+// (the number whole, or "###").
+struct CellFit {
+    QFont font;
+    QFontMetrics metrics;
+    QString shown;
+};
+
+struct CellFitKey {
+    QString text;
+    QFont font;
+    int room = 0;
+    int wholeRoom = -1; // -1: not a number
+    friend bool operator==(const CellFitKey &a, const CellFitKey &b)
+    {
+        return a.room == b.room && a.wholeRoom == b.wholeRoom && a.text == b.text && a.font == b.font;
+    }
+};
+
+size_t qHash(const CellFitKey &key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.text, key.room, key.wholeRoom, key.font.pointSizeF(), key.font.bold(),
+                      key.font.underline());
+}
+
+constexpr int kCellFitsKept = 4096;
+
+// Measuring a text is most of what fitting it costs, and a refresh paints mostly the texts it
+// painted before, in the same columns: a fit is judged once for a text, its font and its cell's
+// width, and again only when one of them changes.
+const CellFit &fitOf(const QString &text, const QFont &font, int room, int wholeRoom)
+{
+    // Never destroyed: the fonts it holds must not outlive the application's font engines.
+    static auto *const fits = new QCache<CellFitKey, CellFit>(kCellFitsKept);
+    CellFitKey key{text, font, room, wholeRoom};
+    if (const CellFit *known = fits->object(key))
+        return *known;
+    const QFont fitted = fontToFit(font, text, room);
+    auto *fit = new CellFit{fitted, QFontMetrics(fitted), wholeRoom < 0 ? text : numberToFit(fitted, text, wholeRoom)};
+    fits->insert(key, fit);
+    return *fit;
+}
+
+} // namespace
+
 void CellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     QStyleOptionViewItem opt = option;
@@ -54,10 +101,11 @@ void CellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
     opt.textElideMode = Qt::ElideNone;
     if (!opt.text.isEmpty() && !(opt.features & QStyleOptionViewItem::WrapText)) {
         const int room = opt.rect.width() - 2 * textMargin(opt);
-        opt.font = fontToFit(opt.font, opt.text, room);
-        opt.fontMetrics = QFontMetrics(opt.font);
-        if (m_model->isNumericColumn(index.column()))
-            opt.text = numberToFit(opt.font, opt.text, wholeRoom(opt));
+        const int numberRoom = m_model->isNumericColumn(index.column()) ? std::max(0, wholeRoom(opt)) : -1;
+        const CellFit &fit = fitOf(opt.text, opt.font, room, numberRoom);
+        opt.font = fit.font;
+        opt.fontMetrics = fit.metrics;
+        opt.text = fit.shown;
     }
     if (m_plainTextShortcut && paintPlainText(painter, opt))
         return;
@@ -74,7 +122,7 @@ bool CellDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, const Q
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
     const int room = opt.rect.width() - 2 * textMargin(opt);
-    if (opt.text.isEmpty() || numberToFit(fontToFit(opt.font, opt.text, room), opt.text, wholeRoom(opt)) == opt.text)
+    if (opt.text.isEmpty() || fitOf(opt.text, opt.font, room, std::max(0, wholeRoom(opt))).shown == opt.text)
         return QStyledItemDelegate::helpEvent(event, view, option, index);
     QToolTip::showText(event->globalPos(), opt.text, view);
     return true;

@@ -9,18 +9,37 @@ namespace ui {
 
 namespace {
 
-// The record's values of the fields, or nothing when the rows lack one of them.
-std::optional<QVariantList> valuesOf(const GridModel &model, int record, const QStringList &fields)
+// The positions of the fields among the model's, or nothing when the rows lack one of them.
+// Found once for a search, so that the rows are compared value by value, with no look-up or copy
+// a row.
+std::optional<QVector<int>> indexesOf(const GridModel &model, const QStringList &fields)
 {
-    QVariantList values;
-    values.reserve(fields.size());
+    QVector<int> indexes;
+    indexes.reserve(fields.size());
     for (const QString &field : fields) {
         const int index = model.fieldIndex(field);
         if (index < 0)
             return std::nullopt;
-        values << model.value(record, index);
+        indexes << index;
     }
+    return indexes;
+}
+
+QVariantList valuesAt(const GridModel &model, int record, const QVector<int> &indexes)
+{
+    QVariantList values;
+    values.reserve(indexes.size());
+    for (const int index : indexes)
+        values << model.value(record, index);
     return values;
+}
+
+bool matches(const GridModel &model, int record, const QVector<int> &indexes, const QVariantList &values)
+{
+    for (int i = 0; i < indexes.size(); ++i)
+        if (model.value(record, indexes[i]) != values[i])
+            return false;
+    return true;
 }
 
 } // namespace
@@ -33,13 +52,14 @@ ChosenRow ChosenRow::remember(const GridModel &model, int place, const QList<QSt
         return chosen;
     chosen.m_place = place;
     for (const QStringList &fields : keys) {
-        const std::optional<QVariantList> values = valuesOf(model, record, fields);
-        if (!values)
+        const std::optional<QVector<int>> indexes = indexesOf(model, fields);
+        if (!indexes)
             continue;
+        const QVariantList values = valuesAt(model, record, *indexes);
         int rank = 0;
         for (int before = 0; before < place; ++before)
-            rank += valuesOf(model, model.recordAt(before), fields) == values ? 1 : 0;
-        chosen.m_keys.append({fields, *values, rank});
+            rank += matches(model, model.recordAt(before), *indexes, values) ? 1 : 0;
+        chosen.m_keys.append({fields, values, rank});
     }
     return chosen;
 }
@@ -50,14 +70,15 @@ int ChosenRow::placeIn(const GridModel &model) const
     if (m_place < 0 || rows == 0)
         return -1;
     for (const Key &key : m_keys) {
-        if (!valuesOf(model, model.recordAt(0), key.fields))
+        const std::optional<QVector<int>> indexes = indexesOf(model, key.fields);
+        if (!indexes)
             continue; // the new rows lack one of the set's fields
         int found = -1;
-        int matches = 0;
-        for (int place = 0; place < rows && matches <= key.rank; ++place) {
-            if (valuesOf(model, model.recordAt(place), key.fields) == key.values) {
+        int matched = 0;
+        for (int place = 0; place < rows && matched <= key.rank; ++place) {
+            if (matches(model, model.recordAt(place), *indexes, key.values)) {
                 found = place;
-                ++matches;
+                ++matched;
             }
         }
         if (found >= 0)

@@ -16,7 +16,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
+#include <QSignalBlocker>
 #include <QScrollBar>
 #include <QWindow>
 #include <QToolButton>
@@ -26,6 +28,34 @@
 #include <stdexcept>
 
 namespace ui {
+
+namespace {
+
+// The settings of each listed column, and the places of the shown ones.
+void layColumnsOut(Grid &grid, const QList<ColumnLayout> &layout)
+{
+    for (int number = 1; number <= grid.columnCount(); ++number)
+        grid.column(number).setHeaderAlignment(Qt::AlignHCenter);
+    int position = 0;
+    for (const ColumnLayout &entry : layout) {
+        GridColumn laidOut = grid.column(QString::fromLatin1(entry.field));
+        laidOut.setCaption(QString::fromUtf8(entry.caption))
+            .setWidth(entry.width)
+            .setAlignment(entry.alignment)
+            .setCellStyle(QString::fromLatin1(entry.cellStyle))
+            .setEditable(false)
+            .setVisible(entry.visible);
+        if (*entry.format)
+            laidOut.setFormat(QString::fromLatin1(entry.format));
+        if (*entry.headerStyle)
+            laidOut.setHeaderStyle(QString::fromLatin1(entry.headerStyle));
+        // A hidden column takes no place: those shown after it keep the places they are given.
+        if (entry.visible)
+            laidOut.setPosition(++position);
+    }
+}
+
+} // namespace
 
 Grid::Grid(QWidget *parent)
     : QWidget(parent)
@@ -195,25 +225,18 @@ int Grid::requireField(const QString &field) const
 
 void Grid::applyColumns(const QList<ColumnLayout> &layout)
 {
-    for (int number = 1; number <= columnCount(); ++number)
-        column(number).setHeaderAlignment(Qt::AlignHCenter);
-    int position = 0;
-    for (const ColumnLayout &entry : layout) {
-        GridColumn laidOut = column(QString::fromLatin1(entry.field));
-        laidOut.setCaption(QString::fromUtf8(entry.caption))
-            .setWidth(entry.width)
-            .setAlignment(entry.alignment)
-            .setCellStyle(QString::fromLatin1(entry.cellStyle))
-            .setEditable(false)
-            .setVisible(entry.visible);
-        if (*entry.format)
-            laidOut.setFormat(QString::fromLatin1(entry.format));
-        if (*entry.headerStyle)
-            laidOut.setHeaderStyle(QString::fromLatin1(entry.headerStyle));
-        // A hidden column takes no place: those shown after it keep the places they are given.
-        if (entry.visible)
-            laidOut.setPosition(++position);
-    }
+    // A layout gives every column half a dozen settings, and a view told of each one goes through
+    // all its rows: the model's signals wait, and the views hear of all the settings at once.
+    // They hear of what was set even when an unknown field ends the layout.
+    const auto tellViews = qScopeGuard([this] {
+        if (columnCount() == 0)
+            return;
+        emit m_model->headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+        if (m_model->rowCount() > 0)
+            emit m_model->dataChanged(m_model->index(0, 0), m_model->index(m_model->rowCount() - 1, columnCount() - 1));
+    });
+    const QSignalBlocker quiet(m_model);
+    layColumnsOut(*this, layout);
 }
 
 bool Grid::hasColumn(const QString &field) const
