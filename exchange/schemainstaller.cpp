@@ -233,7 +233,7 @@ void keepBoundValuesOutOfTheLog(db::Connection &owner, const Accounts &accounts)
         }
     });
     for (const QString &role : {accounts.bootstrapUser, accounts.databaseAccount}) {
-        for (const QString setting :
+        for (const QString &setting :
              {QStringLiteral("log_parameter_max_length"), QStringLiteral("log_parameter_max_length_on_error")}) {
             const bool set = owner
                                  .scalar(QStringLiteral("SELECT COUNT(*) FROM pg_db_role_setting s JOIN pg_roles r ON "

@@ -102,7 +102,7 @@ private:
 
 void TestPasswordCheck::init()
 {
-    resetSession();
+    testing::resetSession();
     m_messages = std::make_unique<testing::MessageRecorder>();
     m_database = std::make_unique<testing::TestDatabase>();
     m_database->pinServerClock(kNow);
@@ -129,7 +129,7 @@ void TestPasswordCheck::cleanup()
     gCnn.close();
     m_database.reset();
     m_messages.reset();
-    resetSession();
+    testing::resetSession();
 }
 
 void TestPasswordCheck::terminalAccountReachesNoPassword_data()
