@@ -17,7 +17,10 @@ namespace {
 PGconn *postgresHandle(const Connection &connection)
 {
     const QVariant handle = QSqlDatabase::database(connection.connectionName(), false).driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "PGconn*") != 0)
+    // The driver's handle is a PGconn*, named by its struct where the type's name comes from the
+    // compiler.
+    if (!handle.isValid() ||
+        (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
         return nullptr;
     return *static_cast<PGconn *const *>(handle.constData());
 }
