@@ -26,28 +26,30 @@ void markChainFailed()
     gError = QStringLiteral("S");
 }
 
-// The password query: the 20 stored numbers unscrambled inside the SELECT and joined.
+// The stored numbers and their date, read as they are: the workstation unscrambles them, so the
+// scrambler's key never travels to the server (nor into its statement log).
 QString passwordQuery()
 {
-    QString sql = QStringLiteral("SELECT ");
-    for (int position = 1; position <= db::scrambler::kPositions; ++position) {
-        if (position > 1)
-            sql += QLatin1String(" || ");
-        sql += QStringLiteral("fqx_desclave(seg_clv%1, %2, seg_fecdbu, ?)")
-                   .arg(position, 3, 10, QLatin1Char('0'))
-                   .arg(position);
-    }
-    return sql + QLatin1String(" AS Clave FROM seg_clavedbu");
+    QStringList columns;
+    for (int position = 1; position <= db::scrambler::kPositions; ++position)
+        columns << QStringLiteral("seg_clv%1").arg(position, 3, 10, QLatin1Char('0'));
+    return QStringLiteral("SELECT ") + columns.join(QLatin1String(", ")) +
+           QStringLiteral(", seg_fecdbu FROM seg_clavedbu");
 }
 
 QString readDatabasePassword(db::Connection &bootstrap)
 {
-    const QVariantList keys(db::scrambler::kPositions, config::InstallationSettings::current().scramblerKey);
-    const db::Recordset rs = bootstrap.openRecordset(passwordQuery(), keys);
+    const db::Recordset rs = bootstrap.openRecordset(passwordQuery());
     if (rs.eof())
         return QString();
+    const int key = config::InstallationSettings::current().scramblerKey;
+    const QDate date = rs.date(QStringLiteral("seg_fecdbu"));
+    QString password;
+    for (int position = 1; position <= db::scrambler::kPositions; ++position) {
+        const qint64 number = rs.integer(QStringLiteral("seg_clv%1").arg(position, 3, 10, QLatin1Char('0')));
+        password += db::scrambler::unscrambled(number, position, date, key);
+    }
     // A blank position is stored as 0, so trailing blanks are padding, not part of the password.
-    QString password = rs.text(QStringLiteral("Clave"));
     while (password.endsWith(QLatin1Char(' ')))
         password.chop(1);
     return password;
@@ -225,21 +227,6 @@ QString ClaveAdmin()
 bool gOpenRS(db::Recordset &recordset, const QString &sql, const QVariantList &params)
 {
     return openRecordset(gCnn, recordset, sql, params, moduleRecordsetRules(QStringLiteral("gOpenRS")));
-}
-
-bool gOpenRSHisto2(db::Recordset &recordset, const QString &sql, const QVariantList &params)
-{
-    return openRecordset(gCnnClave, recordset, sql, params, moduleRecordsetRules(QStringLiteral("gOpenRSHisto2")));
-}
-
-db::Recordset SelectHistoClave2(const QString &user)
-{
-    db::Recordset rs;
-    gOpenRSHisto2(rs,
-                  QStringLiteral("SELECT seg_codusu, seg_clvhash AS clave, seg_idhist, seg_feccam FROM seg_histoclave "
-                                 "WHERE seg_codusu = ? ORDER BY seg_feccam DESC"),
-                  {user});
-    return rs;
 }
 
 WindowConnection::WindowConnection(QString caption, bool failureSetsError)

@@ -53,11 +53,7 @@ bool gOpenMercado(db::Recordset &recordset, const QString &sql, const QVariantLi
 QString ClaveAdmin();
 
 bool gOpenRS(db::Recordset &recordset, const QString &sql, const QVariantList &params = {});
-bool gOpenRSHisto2(db::Recordset &recordset, const QString &sql, const QVariantList &params = {});
-
-// The password history of a user, newest first: seg_codusu, clave (the stored salted hash),
-// seg_idhist (the row), seg_feccam.
-db::Recordset SelectHistoClave2(const QString &user);
+// The password history stays on the server, which alone compares with it (core/passwordcheck.h).
 
 // The connection a window owns: opened when the window loads, closed when it unloads.
 // Each window holds its own, so no two windows share a connection object.

@@ -60,6 +60,26 @@ bool PasswordHash::isHash(const QString &stored)
     return parts.size() == 4 && parts.at(0) == kScheme && parts.at(1).toInt() > 0;
 }
 
+QString PasswordHash::parametersOf(const QString &stored)
+{
+    if (!isHash(stored))
+        return QString();
+    const QStringList parts = stored.split(QLatin1Char('$'));
+    return parts.at(1) + QLatin1Char('$') + parts.at(2);
+}
+
+QString PasswordHash::derived(const QString &password, const QString &parameters)
+{
+    const QStringList parts = parameters.split(QLatin1Char('$'));
+    const int iterations = parts.size() == 2 ? parts.at(0).toInt() : 0;
+    if (iterations <= 0 || parts.at(1).isEmpty())
+        return QString();
+    const QByteArray hash = derive(password, QByteArray::fromBase64(parts.at(1).toLatin1()), iterations);
+    if (hash.isEmpty())
+        return QString();
+    return QStringList{kScheme, parts.at(0), parts.at(1), QString::fromLatin1(hash.toBase64())}.join(QLatin1Char('$'));
+}
+
 namespace {
 
 using Pair = std::pair<QString, QString>; // password, stored hash

@@ -17,6 +17,13 @@ public:
     // checks the local log's password so while it goes through its other steps.
     static void verifyAhead(const QString &password, const QString &stored);
     static bool isHash(const QString &stored);
+
+    // The parameters of a stored hash that are not secret, "<iterations>$<salt base64>" (empty:
+    // not a hash). The server hands them out so that the workstation can derive the typed text.
+    static QString parametersOf(const QString &stored);
+    // The record the password gives with those parameters: equal to the stored hash exactly
+    // when it is that hash's password. Empty when the parameters are not readable.
+    static QString derived(const QString &password, const QString &parameters);
 };
 
 } // namespace vaduru

@@ -14,6 +14,7 @@
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 namespace exchange {
 
@@ -311,10 +312,54 @@ void actAsOwner(db::Connection &connection, const Accounts &accounts)
         connection.execute(QStringLiteral("SET ROLE %1").arg(quotedIdentifier(accounts.ownerRole)));
 }
 
+namespace {
+
+// A server that logs statements logs their bound values too, unless the role says otherwise; the
+// terminal's roles bind derived passwords and session secrets, so they log none. Only a
+// superuser may set that: another owner is told, and the installation goes on.
+void keepBoundValuesOutOfTheLog(db::Connection &owner, const Accounts &accounts)
+{
+    const bool superuser =
+        owner.scalar(QStringLiteral("SELECT rolsuper FROM pg_roles WHERE rolname = current_user")).toBool();
+    if (!superuser) {
+        qWarning("Aviso: el usuario que instala no es superusuario de PostgreSQL; no se pudo fijar "
+                 "log_parameter_max_length = 0 ni log_parameter_max_length_on_error = 0 para las cuentas del "
+                 "terminal. Si el servidor registra las sentencias (log_statement), un superusuario debe ejecutar "
+                 "ALTER ROLE ... SET para ambas cuentas.");
+        return;
+    }
+    // Roles belong to the whole server, and installations may be made side by side: one at a time,
+    // and only what is not set yet.
+    owner.scalar(QStringLiteral("SELECT pg_advisory_lock(hashtext('dud2 role settings'))"));
+    const auto unlock = qScopeGuard([&owner] {
+        try {
+            owner.scalar(QStringLiteral("SELECT pg_advisory_unlock(hashtext('dud2 role settings'))"));
+        } catch (const db::DbError &) {
+            // The lock goes with the connection anyway.
+        }
+    });
+    for (const QString &role : {accounts.bootstrapUser, accounts.databaseAccount}) {
+        for (const QString &setting :
+             {QStringLiteral("log_parameter_max_length"), QStringLiteral("log_parameter_max_length_on_error")}) {
+            const bool set = owner
+                                 .scalar(QStringLiteral("SELECT COUNT(*) FROM pg_db_role_setting s JOIN pg_roles r ON "
+                                                        "r.oid = s.setrole WHERE r.rolname = ? AND s.setdatabase = 0 "
+                                                        "AND ? = ANY (s.setconfig)"),
+                                         {role, setting + QStringLiteral("=0")})
+                                 .toInt() > 0;
+            if (!set)
+                owner.execute(QStringLiteral("ALTER ROLE %1 SET %2 = 0").arg(quotedIdentifier(role), setting));
+        }
+    }
+}
+
+} // namespace
+
 void grantAccounts(db::Connection &owner, const QString &databaseName, const Accounts &accounts)
 {
     if (owner.backend() != config::Backend::Postgres)
         return;
+    keepBoundValuesOutOfTheLog(owner, accounts);
     for (const QString &path : scriptsIn(QStringLiteral("schema/postgres/grants"))) {
         QString script = readResource(path);
         const bool forTheBook = script.contains(QLatin1String("{book}"));

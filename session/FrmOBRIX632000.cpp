@@ -6,7 +6,6 @@
 #include "core/connections.h"
 #include "core/logging.h"
 #include "core/marketparameters.h"
-#include "core/passwordhash.h"
 #include "core/vaduru.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/conversions.h"
@@ -198,8 +197,20 @@ void FrmOBRIX632000::cmdAceptar1_Click()
     const db::Recordset user = SelectUsuarioClave(gUsuario);
     if (!user.isOpen())
         return; // reported by the opener
-    if (user.eof() || !PasswordHash::verify(actual, user.text(QStringLiteral("seg_clvhash")))) {
+    if (user.eof()) {
         refuseCurrentPassword(wrongPasswordRefusal(TDBClave->objectName()));
+        return;
+    }
+    try {
+        const QString derived = deriveForUser(gCnnClave, gUsuario, actual);
+        const PasswordAnswer answer = checkCurrentPassword(gCnnClave, gUsuario, derived);
+        if (answer.outcome != PasswordAnswer::Outcome::Accepted) {
+            refuseCurrentPassword(*refusalOfChange(answer, caption(), TDBClave->objectName()));
+            return;
+        }
+        m_currentProof = derived;
+    } catch (const db::DbError &error) {
+        WriteLogError(error.number(), error.description(), caption(), true);
         return;
     }
     showSecondStep();
@@ -246,12 +257,13 @@ void FrmOBRIX632000::cmdAceptar2_Click()
         return;
     }
     const db::Recordset user = SelectUsuarioClave(gUsuario);
-    const db::Recordset history = SelectHistoClave2(gUsuario);
-    if (const std::optional<Refusal> refusal = checkAgainstStoredPasswords(newPassword, user, history, caption())) {
-        answerRefusal(this, *refusal);
+    if (!user.isOpen())
+        return; // reported by the opener; the change is refused, not let through
+    if (user.eof()) {
+        answerRefusal(this, wrongPasswordRefusal(TDBClave1->objectName()));
         return;
     }
-    if (!saveChange(user))
+    if (!saveChange())
         return;
     WriteLogEvento(1480, caption(), gUsuario, QString());
     ui::messageBox(QStringLiteral("Clave de Acceso ha sido cambiada satisfactoriamente"), ui::Buttons::Ok,
@@ -259,11 +271,18 @@ void FrmOBRIX632000::cmdAceptar2_Click()
     close();
 }
 
-bool FrmOBRIX632000::saveChange(const db::Recordset &user)
+// The server saves the change when the first step's proof of the current password still holds,
+// and tells the rules it broke otherwise.
+bool FrmOBRIX632000::saveChange()
 {
     try {
-        saveNewPassword(gCnnClave, gUsuario, TDBClave1->text(), int(user.integer(QStringLiteral("seg_vigclv"))),
-                        MustChangeFlag::Keep);
+        const PasswordAnswer answer =
+            changePassword(gCnnClave, gUsuario, m_currentProof, TDBClave1->text(), MustChangeFlag::Keep);
+        if (const std::optional<Refusal> refusal = refusalOfChange(answer, caption(), TDBClave1->objectName())) {
+            answerRefusal(this, *refusal);
+            return false;
+        }
+        m_currentProof.clear();
         return true;
     } catch (const db::DbError &error) {
         WriteLogError(error.number(), error.description(), caption(), true);
@@ -302,5 +321,6 @@ bool FrmOBRIX632000::ManejoTeclas(int keyCode, Qt::KeyboardModifiers)
 
 void FrmOBRIX632000::Form_Unload()
 {
+    m_currentProof.clear();
     gCnnClave.close();
 }

@@ -68,7 +68,8 @@ private:
     void refuseCurrentPassword(const vaduru::Refusal &refusal);
     void showSecondStep();
     void showStep(QWidget *step);
-    bool saveChange(const db::Recordset &user);
+    bool saveChange();
 
     int m_failedAttempts = 0;
+    QString m_currentProof; // the first step's password as the server checked it, until the window goes
 };

@@ -125,13 +125,6 @@ db::Recordset FrmOBRIX800000::SelectUsuario(const QString &user)
     return recordset;
 }
 
-db::Recordset FrmOBRIX800000::SelectHistoClave2(const QString &user)
-{
-    db::Recordset recordset;
-    openRecordset(recordset, historyQuery(), user);
-    return recordset;
-}
-
 // After a lost database the change cannot go on: the window closes and the terminal ends.
 bool FrmOBRIX800000::stopOnFailedQuery()
 {
@@ -153,21 +146,26 @@ void FrmOBRIX800000::cmdAceptar_Click()
     const db::Recordset user = SelectUsuario(gUsuario);
     if (stopOnFailedQuery())
         return;
-    const db::Recordset history = SelectHistoClave2(gUsuario);
-    if (stopOnFailedQuery())
-        return;
-    if (const std::optional<Refusal> refusal = checkAgainstStoredPasswords(newPassword, user, history, caption())) {
-        answerRefusal(this, *refusal);
+    if (!user.isOpen())
+        return; // reported by its opener; the change is refused, not let through
+    if (user.eof()) {
+        answerRefusal(this, wrongPasswordRefusal(TDBClave1->objectName()));
         return;
     }
-    saveChange(user);
+    saveChange();
 }
 
-void FrmOBRIX800000::saveChange(const db::Recordset &user)
+// The server saves the change when the sign-on's proof of the current password still holds, and
+// tells the rules it broke otherwise.
+void FrmOBRIX800000::saveChange()
 {
     try {
-        saveNewPassword(gCnnCambioClave, gUsuario, TDBClave1->text(), int(user.integer(QStringLiteral("seg_vigclv"))),
-                        MustChangeFlag::Clear);
+        const PasswordAnswer answer =
+            changePassword(gCnnCambioClave, gUsuario, signOnProof(), TDBClave1->text(), MustChangeFlag::Clear);
+        if (const std::optional<Refusal> refusal = refusalOfChange(answer, caption(), TDBClave1->objectName())) {
+            answerRefusal(this, *refusal);
+            return;
+        }
     } catch (const db::DbError &error) {
         if (error.isLostDatabase()) {
             WriteLogLocal(error.number(), error.description(), caption());
@@ -179,6 +177,7 @@ void FrmOBRIX800000::saveChange(const db::Recordset &user)
         }
         return;
     }
+    forgetSignOnProof();
     WriteLogEvento(1522, caption(), gUsuario, QString());
     ui::messageBox(QStringLiteral("Clave de Acceso ha sido cambiada satisfactoriamente"), ui::Buttons::Ok,
                    ui::Icon::Information, QStringLiteral("Atención"));
@@ -205,6 +204,7 @@ bool FrmOBRIX800000::ManejoTeclas(int keyCode, Qt::KeyboardModifiers)
 void FrmOBRIX800000::Form_Unload()
 {
     gCnnCambioClave.close();
+    forgetSignOnProof();
     if (CambioPendiente == QLatin1String("N") && gError == QLatin1String("N")) {
         openChildWindow(QString::fromLatin1(frmMercado::kName));
         return;

@@ -28,9 +28,9 @@ public:
 
     explicit FrmOBRIX800000(QWidget *parent = nullptr);
 
-    // The user and history queries of the change, on the window's own connection.
+    // The user query of the change, on the window's own connection. The history and the
+    // stored hash stay on the server, which checks and saves the change.
     db::Recordset SelectUsuario(const QString &user);
-    db::Recordset SelectHistoClave2(const QString &user);
 
     ui::Frame3D *TDBConCam = nullptr;
     QLabel *Label1 = nullptr;
@@ -54,7 +54,7 @@ private:
     void CancelarCambioClave();
     bool openRecordset(db::Recordset &recordset, const QString &sql, const QString &user);
     bool stopOnFailedQuery();
-    void saveChange(const db::Recordset &user);
+    void saveChange();
     void endTerminal();
 
     // "S" until the change has been saved (or has stopped on a failed query).

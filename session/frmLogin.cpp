@@ -5,7 +5,6 @@
 #include "core/messaging.h"
 #include "core/messagingcodes.h"
 #include "core/messagingrecords.h"
-#include "core/passwordhash.h"
 #include "core/vaduru.h"
 #include "platform/ui/conversions.h"
 #include "platform/base/messagebox.h"
@@ -13,6 +12,7 @@
 #include "platform/ui/windowregistry.h"
 #include "session/frmInicio.h"
 #include "session/passwordrules.h"
+#include "core/signedonsession.h"
 #include "windowbase/windownames.h"
 
 #include <QGridLayout>
@@ -247,24 +247,40 @@ void frmLogin::UsuarioBase()
             vaduru::answerRefusal(this, *overlong);
             return;
         }
-        // Only the stored hash is compared: the typed text exactly, trailing blanks included.
-        if (!vaduru::PasswordHash::verify(txtPassword->text(), user.text(QStringLiteral("ClaveHash")))) {
+        // The server compares what the typed text derives to, trailing blanks included; on
+        // acceptance it has opened the user's session.
+        const vaduru::PasswordAnswer answer = checkPassword();
+        if (answer.outcome == vaduru::PasswordAnswer::Outcome::Wait) {
+            fail();
+            txtPassword->clear();
+            vaduru::WriteLogEvento(0, kCaption,
+                                   QStringLiteral("Ingreso al sistema :: clave no comparada, espera de %1 s por claves "
+                                                  "incorrectas")
+                                       .arg(answer.waitSeconds),
+                                   QStringLiteral("2"));
+            ui::messageBox(vaduru::waitMessage(answer.waitSeconds));
+            return;
+        }
+        if (answer.outcome == vaduru::PasswordAnswer::Outcome::Refused) {
             fail();
             txtPassword->clear();
             vaduru::WriteLogEvento(4, kCaption, QString(), QString());
             ui::messageBox(QStringLiteral("Clave Incorrecta ...Verifique"));
             return;
         }
+        if (!answer.secret.isEmpty())
+            vaduru::beginSignedOnSession(answer.secret);
         if (vaduru::gAcceso.isEmpty() || vaduru::gModulo.isEmpty()) {
-            fail();
+            refuseSignedOn();
             vaduru::WriteLogEvento(6, kCaption, QString(), QString());
             ui::messageBox(QStringLiteral("El usuario ") + txtUserName->text() +
                            QStringLiteral(" no tiene definido los parámetros de modulo de acceso...contacte con el "
                                           "administrador"));
             return;
         }
-        if (user.text(QStringLiteral("seg_estado")) == QLatin1String("I")) {
-            fail();
+        if (answer.outcome == vaduru::PasswordAnswer::Outcome::Inactive ||
+            user.text(QStringLiteral("seg_estado")) == QLatin1String("I")) {
+            refuseSignedOn();
             txtUserName->clear();
             txtPassword->clear();
             txtUserName->setFocus();
@@ -272,11 +288,35 @@ void frmLogin::UsuarioBase()
             ui::messageBox(QStringLiteral("Usuario se encuentra inactivo"));
             return;
         }
+        // A forced change proves the current password with this record; nothing else keeps it.
+        if (vaduru::gCambiarClave || vaduru::gClaveVencida)
+            vaduru::keepSignOnProof(m_derivedPassword);
+        m_derivedPassword.clear();
         vaduru::gError = QStringLiteral("N");
     } catch (const db::DbError &error) {
         fail();
         vaduru::WriteLogError(error.number(), error.description(), kCaption, true);
     }
+}
+
+// What the typed password derives to with the user's salt, checked by the server.
+vaduru::PasswordAnswer frmLogin::checkPassword()
+{
+    // An earlier attempt the exchange refused leaves a session the server opened: it ends first.
+    if (vaduru::hasSignedOnSession())
+        vaduru::endSignedOnSession();
+    const QString user = txtUserName->text().toUpper();
+    m_derivedPassword = vaduru::deriveForUser(vaduru::gCnn, user, txtPassword->text());
+    return vaduru::checkSignOnPassword(vaduru::gCnn, user, m_derivedPassword);
+}
+
+// A refusal after the server accepted the password: the session it opened ends at once.
+void frmLogin::refuseSignedOn()
+{
+    fail();
+    m_derivedPassword.clear();
+    if (vaduru::hasSignedOnSession())
+        vaduru::endSignedOnSession();
 }
 
 // The user's identity and rights go into the session state before the password is compared.
@@ -311,7 +351,7 @@ db::Recordset frmLogin::ConsultaUsuario(const QString &userName)
 {
     db::Recordset user;
     gOpenLogin(user,
-               QStringLiteral("SELECT a.seg_clvhash ClaveHash, a.seg_codcas Casa, a.seg_codacb Agente, "
+               QStringLiteral("SELECT a.seg_codcas Casa, a.seg_codacb Agente, "
                               "c.tqx_modulo Modulo, c.tqx_acceso Acceso, a.seg_camclv, a.seg_feccam, a.seg_estado, "
                               "b.tmv_nomcor Ncasa, b.tmv_nomcas, b.tmv_tipope, b.tmv_ctacli, b.tmv_ctacod, "
                               "b.tmv_ctatcu, fqx_ahora() ahora "
@@ -340,6 +380,9 @@ void frmLogin::cmdCancel_Click()
     if (m_handedOver)
         return;
     fail();
+    m_derivedPassword.clear();
+    if (vaduru::hasSignedOnSession())
+        vaduru::endSignedOnSession();
     vaduru::gCnn.close();
     signalStartUp(QStringLiteral("Ingreso Cancelado."));
     m_handedOver = true;

@@ -2,6 +2,7 @@
 
 #include "windowbase/windowbase.h"
 
+#include "core/passwordcheck.h"
 #include "platform/db/recordset.h"
 #include "windowbase/windownames.h"
 
@@ -44,10 +45,13 @@ protected:
 
 private:
     bool copyUser(const db::Recordset &user);
+    vaduru::PasswordAnswer checkPassword();
+    void refuseSignedOn();
     bool sendSignOn();
     void loadEnablements();
     void handOver();
     void signalStartUp(const QString &status);
 
     bool m_handedOver = false; // handed back to the start-up, or cancelled
+    QString m_derivedPassword; // the typed password as the server checks it, for one attempt
 };

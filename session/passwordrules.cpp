@@ -1,14 +1,11 @@
 #include "session/passwordrules.h"
 
 #include "core/logging.h"
-#include "core/passwordhash.h"
 #include "core/trap.h"
 #include "core/vaduru.h"
 #include "platform/base/failure.h"
 #include "platform/base/messagebox.h"
 #include "platform/ui/inputfields.h"
-
-#include <QDateTime>
 
 namespace vaduru {
 
@@ -38,7 +35,6 @@ bool hasDigitsAndLetters(const QString &password)
 }
 
 constexpr int kMinimumLength = 8;
-constexpr int kKeptHistoryRows = 3;
 
 // The fields of a new password, named alike in both windows.
 const QString kNewPasswordField = QStringLiteral("TDBClave1");
@@ -55,23 +51,6 @@ Refusal passwordRefusal(const QString &message, const QString &title, const QStr
                    .rule = FocusRule::Only,
                    .title = title,
                    .icon = icon};
-}
-
-// Whether the password matches any hash of the history rows (column "clave").
-bool usedBefore(const QString &password, const db::Recordset &history)
-{
-    const int column = history.fieldIndex(QStringLiteral("clave"));
-    for (const db::Recordset::Row &row : history.rows()) {
-        if (PasswordHash::verify(password, row.value(column).toString()))
-            return true;
-    }
-    return false;
-}
-
-// The server's date: the new password falls due counted from it, not from the workstation's.
-QDate serverDate(db::Connection &connection)
-{
-    return db::Recordset::toDateTime(connection.scalar(QStringLiteral("SELECT fqx_ahora() FROM dual"))).date();
 }
 
 } // namespace
@@ -112,33 +91,32 @@ Refusal wrongPasswordRefusal(const QString &field)
     return passwordRefusal(QStringLiteral("Clave de acceso incorrecta"), kAttentionTitle, field);
 }
 
-std::optional<Refusal> checkAgainstStoredPasswords(const QString &password, const db::Recordset &user,
-                                                   const db::Recordset &history, const QString &origin)
+std::optional<Refusal> refusalOfChange(const PasswordAnswer &answer, const QString &origin, const QString &field)
 {
-    if (!user.isOpen() || !history.isOpen())
-        return Refusal{.field = OnRefusal::Keep}; // reported by its opener; the change is refused, not let through
-    if (user.eof())
-        return wrongPasswordRefusal(kNewPasswordField);
-    if (PasswordHash::verify(password, user.text(QStringLiteral("seg_clvhash")))) {
+    switch (answer.outcome) {
+    case PasswordAnswer::Outcome::Accepted: return std::nullopt;
+    case PasswordAnswer::Outcome::Wait: return passwordRefusal(waitMessage(answer.waitSeconds), kAttentionTitle, field);
+    case PasswordAnswer::Outcome::SameAsCurrent:
         WriteLogEvento(1520, origin, gUsuario, QString());
         return passwordRefusal(
             QStringLiteral("La nueva clave ingresada es igual a la clave actual, debe ingresar una clave diferente"),
             kNoticeTitle, QString());
-    }
-    if (usedBefore(password, history)) {
+    case PasswordAnswer::Outcome::UsedBefore:
         WriteLogEvento(1521, origin, gUsuario, QString());
         // A plain box: no icon and no title of its own.
         return passwordRefusal(QStringLiteral("La nueva clave ingresada ya ha sido utilizada anteriormente"), QString(),
                                QString(), ui::Icon::None);
+    case PasswordAnswer::Outcome::Refused:
+    case PasswordAnswer::Outcome::Inactive: break;
     }
-    return std::nullopt;
+    return wrongPasswordRefusal(field);
 }
 
 QString userQuery(EnablementRow row)
 {
     const bool byUser = row == EnablementRow::ByUser;
     return QStringLiteral("SELECT a.seg_codusu, a.seg_nomusu, a.seg_codgrp, a.seg_codcas, a.seg_feccam, a.seg_vigclv, "
-                          "a.seg_estado, a.seg_fecreg, a.seg_clvhash, a.seg_codacb, c.seg_nomgrp, b.tmv_nomcas, "
+                          "a.seg_estado, a.seg_fecreg, a.seg_codacb, c.seg_nomgrp, b.tmv_nomcas, "
                           "d.tqx_titex1, d.tqx_titex2, d.tqx_repacc, d.tqx_negafp") +
            (byUser ? QStringLiteral(", a.seg_camclv") : QString()) +
            QStringLiteral(" FROM seg_usuario a "
@@ -148,40 +126,6 @@ QString userQuery(EnablementRow row)
            (byUser ? QStringLiteral("d.tqx_codusu = a.seg_codusu AND d.tqx_codcas = a.seg_codcas")
                    : QStringLiteral("a.seg_codcas = d.tqx_codcas AND a.seg_codacb = d.tqx_codacb")) +
            QStringLiteral(" WHERE a.seg_codusu = ?");
-}
-
-QString historyQuery()
-{
-    return QStringLiteral("SELECT seg_codusu, seg_clvhash AS clave, seg_feccam, seg_idhist FROM seg_histoclave "
-                          "WHERE seg_codusu = ? ORDER BY seg_feccam DESC, seg_idhist DESC");
-}
-
-void saveNewPassword(db::Connection &connection, const QString &user, const QString &password, int validityDays,
-                     MustChangeFlag flag)
-{
-    const QString newHash = PasswordHash::make(password);
-    db::Transaction transaction(connection);
-    connection.execute(
-        QStringLiteral("INSERT INTO seg_histoclave (seg_codusu, seg_feccam, seg_clvhash) "
-                       "SELECT seg_codusu, fqx_ahora(), seg_clvhash FROM seg_usuario WHERE seg_codusu = ?"),
-        {user});
-    // Keeps the three newest rows, the one just written among them.
-    const db::Recordset history = connection.openRecordset(historyQuery(), {user});
-    const int idColumn = history.fieldIndex(QStringLiteral("seg_idhist"));
-    for (int index = kKeptHistoryRows; index < history.recordCount(); ++index)
-        connection.execute(QStringLiteral("DELETE FROM seg_histoclave WHERE seg_idhist = ?"),
-                           {history.row(index).value(idColumn)});
-    const QDate due = serverDate(connection).addDays(validityDays);
-    if (flag == MustChangeFlag::Clear)
-        connection.execute(
-            QStringLiteral(
-                "UPDATE seg_usuario SET seg_clvhash = ?, seg_camclv = 'N', seg_feccam = ? WHERE seg_codusu = ?"),
-            {newHash, due, user});
-    else
-        connection.execute(
-            QStringLiteral("UPDATE seg_usuario SET seg_clvhash = ?, seg_feccam = ? WHERE seg_codusu = ?"),
-            {newHash, due, user});
-    transaction.commit();
 }
 
 void showChangeCancelled()

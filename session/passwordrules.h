@@ -2,9 +2,10 @@
 
 // The rules of the password fields: the longest password, which the sign-on and both password
 // windows hold every typed text to; the rules both password windows apply to a new password; and
-// the stored form they keep: a salted hash in seg_usuario.seg_clvhash and, for every replaced password, one row in
-// seg_histoclave with the replaced hash. Only the three newest history rows are kept.
+// the answers of the server's change (core/passwordcheck.h), which alone reads and writes the
+// stored hashes and the history of the three newest replaced ones.
 
+#include "core/passwordcheck.h"
 #include "core/refusal.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
@@ -38,12 +39,12 @@ std::optional<Refusal> checkNewPassword(const QString &password, const QString &
 // "Clave de acceso incorrecta"; field: the field that takes the focus.
 Refusal wrongPasswordRefusal(const QString &field);
 
-// The rules that follow the user and history queries of a change, in their order: a query that
-// failed refuses with no message (its opener has reported it); no user row; the new password is
-// the current one (event 1520); it is one of the kept ones (event 1521). origin: the window's
-// caption, under which the events are written.
-std::optional<Refusal> checkAgainstStoredPasswords(const QString &password, const db::Recordset &user,
-                                                   const db::Recordset &history, const QString &origin);
+// The refusal of the server's answer to a change, in the rules' order: the current password not
+// proved (as a missing user row is), a check made too soon, the new password is the current one
+// (event 1520), it is one of the kept ones (event 1521). None when the change was made. origin:
+// the window's caption, under which the events are written; field: the field that takes the
+// focus after a refusal of the current password.
+std::optional<Refusal> refusalOfChange(const PasswordAnswer &answer, const QString &origin, const QString &field);
 
 // How a password window finds the user's enablement row: the forced change by the user code
 // (and it also reads the must-change flag seg_camclv), the voluntary change by the user's house
@@ -52,23 +53,10 @@ std::optional<Refusal> checkAgainstStoredPasswords(const QString &password, cons
 enum class EnablementRow { ByUser, ByHouseAndAgent };
 
 // The user query of one user (one bound parameter): seg_codusu, seg_nomusu, seg_codgrp,
-// seg_codcas, seg_feccam, seg_vigclv, seg_estado, seg_fecreg, seg_clvhash, seg_codacb,
-// seg_nomgrp, tmv_nomcas, tqx_titex1, tqx_titex2, tqx_repacc, tqx_negafp (and seg_camclv by
-// user).
+// seg_codcas, seg_feccam, seg_vigclv, seg_estado, seg_fecreg, seg_codacb, seg_nomgrp,
+// tmv_nomcas, tqx_titex1, tqx_titex2, tqx_repacc, tqx_negafp (and seg_camclv by user). No
+// stored hash: the server compares.
 QString userQuery(EnablementRow row);
-
-// The history query of one user (one bound parameter), newest first: seg_codusu, clave (the
-// kept hash), seg_feccam, seg_idhist.
-QString historyQuery();
-
-// How a saved change treats the must-change flag of the user row.
-enum class MustChangeFlag { Clear, Keep };
-
-// Stores a new password as one unit of work: the current hash moves into the history, the
-// history is cut to its three newest rows, and the user row takes the new hash and falls due
-// validityDays after the server's date. Throws DbError; nothing is kept when a step fails.
-void saveNewPassword(db::Connection &connection, const QString &user, const QString &password, int validityDays,
-                     MustChangeFlag flag);
 
 // The box both windows show when a change is cancelled.
 void showChangeCancelled();

@@ -3,7 +3,9 @@
 #include "platform/db/boardfunctions.h"
 #include "platform/db/orderfunctions.h"
 #include "platform/db/previousofferfunctions.h"
+#include "platform/db/passwordfunctions.h"
 #include "platform/db/scrambler.h"
+#include "platform/db/sqliteclock.h"
 
 #include <QDateTime>
 #include <QString>
@@ -11,20 +13,6 @@
 #include <sqlite3.h>
 
 namespace db {
-
-namespace {
-
-QString textArgument(sqlite3_value *value)
-{
-    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(value));
-    return text ? QString::fromUtf8(text) : QString();
-}
-
-void resultText(sqlite3_context *context, const QString &text)
-{
-    const QByteArray utf8 = text.toUtf8();
-    sqlite3_result_text(context, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-}
 
 // The server's clock as "yyyy-MM-dd HH:mm:ss". A row in tqx_reloj pins it (tests and
 // demonstrations); otherwise it is the local time of the database host, to the second.
@@ -46,6 +34,20 @@ QString serverNow(sqlite3_context *context)
     }
     sqlite3_finalize(statement);
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+namespace {
+
+QString textArgument(sqlite3_value *value)
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(value));
+    return text ? QString::fromUtf8(text) : QString();
+}
+
+void resultText(sqlite3_context *context, const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    sqlite3_result_text(context, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
 }
 
 // fqx_ahora(): the server's clock.
@@ -142,6 +144,10 @@ const FunctionEntry kFunctions[] = {
     {"fqx_unir_sesion", 1, false, fqxUnirSesion},
     {"fqx_dejar_sesion", 0, false, fqxNothingToUndo},
     {"fqx_cerrar_sesion", 1, false, fqxNothingToUndo},
+    {"fqx_sal_clave", 1, false, fqxSalClave},
+    {"fqx_verificar_clave", 2, false, fqxVerificarClave},
+    {"fqx_comprobar_clave", 2, false, fqxComprobarClave},
+    {"fqx_cambiar_clave", 5, false, fqxCambiarClave},
 };
 
 } // namespace

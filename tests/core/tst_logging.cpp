@@ -68,7 +68,6 @@ private slots:
     void windowConnectionsAreIndependent();
     void failedWindowConnectionMarksChainAndLaterQueriesFail();
     void lookupsBindTheirValues();
-    void passwordHistoryIsNewestFirstForThatUserOnly();
 
     void eventBoxShowsNewestLineOnTop();
     void isLoadedGivesPositionWithoutLoading();
@@ -406,25 +405,6 @@ void TestLogging::lookupsBindTheirValues()
     QCOMPARE(rights.recordCount(), 1);
     QCOMPARE(rights.fieldNames(), (QStringList{"tqx_titex1", "tqx_titex2", "tqx_repacc", "tqx_negafp", "tqx_opegar"}));
     QCOMPARE(Select_Habilita(QStringLiteral("O'1"), QStringLiteral("D'ANGEL")).recordCount(), 0);
-    QCOMPARE(m_messages->count(), 0);
-}
-
-void TestLogging::passwordHistoryIsNewestFirstForThatUserOnly()
-{
-    const QString insert =
-        QStringLiteral("INSERT INTO seg_histoclave (seg_codusu, seg_feccam, seg_clvhash) VALUES (?, ?, ?)");
-    m_db->exec(insert, {QStringLiteral("O'NEIL"), QDateTime(QDate(2026, 1, 5), QTime(9, 0)), QStringLiteral("h-old")});
-    m_db->exec(insert, {QStringLiteral("O'NEIL"), QDateTime(QDate(2026, 2, 5), QTime(9, 0)), QStringLiteral("h-new")});
-    m_db->exec(insert, {QStringLiteral("OTRO"), QDateTime(QDate(2026, 3, 5), QTime(9, 0)), QStringLiteral("h-otro")});
-    QVERIFY(readDatabaseAccount());
-    QVERIFY(openConnection(gCnnClave,
-                           OpenerRules{QStringLiteral("Cambio de clave"), LostDatabaseRule::EndProgram, true, {}}));
-    db::Recordset history = SelectHistoClave2(QStringLiteral("O'NEIL"));
-    QCOMPARE(history.recordCount(), 2);
-    QCOMPARE(history.text(QStringLiteral("clave")), QStringLiteral("h-new"));
-    QVERIFY(history.hasField(QStringLiteral("seg_idhist")));
-    history.moveNext();
-    QCOMPARE(history.text(QStringLiteral("clave")), QStringLiteral("h-old"));
     QCOMPARE(m_messages->count(), 0);
 }
 

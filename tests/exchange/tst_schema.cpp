@@ -1,5 +1,5 @@
 #include "exchange/booksettings.h"
-#include "core/passwordhash.h"
+#include "core/passwordcheck.h"
 #include "exchange/schemainstaller.h"
 #include "platform/db/connection.h"
 #include "tests/support/testdatabase.h"
@@ -66,7 +66,7 @@ void TestSchema::everyDemoUserCanSignOn()
     db::Connection &account = asDatabaseAccount();
     for (const exchange::DemoUser &user : exchange::demoUsers()) {
         const db::Recordset rs = account.openRecordset(
-            QStringLiteral("SELECT a.seg_clvhash, c.tqx_modulo, c.tqx_acceso, b.tmv_nomcor, g.seg_nomgrp, "
+            QStringLiteral("SELECT c.tqx_modulo, c.tqx_acceso, b.tmv_nomcor, g.seg_nomgrp, "
                            "d.tqx_titex1, e.tqx_opegar "
                            "FROM seg_usuario a "
                            "JOIN tmv_casas b ON a.seg_codcas = b.tmv_codcas "
@@ -77,10 +77,13 @@ void TestSchema::everyDemoUserCanSignOn()
                            "WHERE a.seg_codusu = ?"),
             {user.code});
         QVERIFY2(rs.recordCount() == 1, qPrintable(user.code));
-        QVERIFY2(vaduru::PasswordHash::verify(user.password, rs.text(QStringLiteral("seg_clvhash"))),
-                 qPrintable(user.code));
-        QVERIFY2(!vaduru::PasswordHash::verify(user.password + u'x', rs.text(QStringLiteral("seg_clvhash"))),
-                 qPrintable(user.code));
+        // The server's check, as the sign-on asks it.
+        const auto check = [&](const QString &typed) {
+            return vaduru::checkCurrentPassword(account, user.code, vaduru::deriveForUser(account, user.code, typed))
+                .outcome;
+        };
+        QVERIFY2(check(user.password) == vaduru::PasswordAnswer::Outcome::Accepted, qPrintable(user.code));
+        QVERIFY2(check(user.password + u'x') == vaduru::PasswordAnswer::Outcome::Refused, qPrintable(user.code));
         QVERIFY(QStringList({QStringLiteral("O"), QStringLiteral("M"), QStringLiteral("A")})
                     .contains(rs.text(QStringLiteral("tqx_modulo"))));
         QVERIFY(QStringList({QStringLiteral("C"), QStringLiteral("R"), QStringLiteral("O")})
@@ -334,10 +337,11 @@ void TestSchema::holidays()
 }
 
 // The password change trims the history row by row: each row needs its own number, given by the
-// database to an insert from the user's row (which names no number).
+// database to an insert from the user's row (which names no number). Only the owner's functions
+// write the history, so the owner tries it here.
 void TestSchema::historyRowsAreNumberedByTheDatabase()
 {
-    db::Connection &account = asDatabaseAccount();
+    db::Connection &account = m_db->owner();
     const QString copy =
         QStringLiteral("INSERT INTO seg_histoclave (seg_codusu, seg_feccam, seg_clvhash) "
                        "SELECT seg_codusu, fqx_ahora(), seg_clvhash FROM seg_usuario WHERE seg_codusu = ?");
@@ -369,17 +373,13 @@ void TestSchema::databaseAccountWritesOnlyWhereTheTerminalWrites()
          QStringLiteral("Ingreso al sistema"), QStringLiteral("OPER01"), QStringLiteral("10.0.0.7"),
          QStringLiteral("01"), QStringLiteral("?"), 1});
     QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM tqx_log_cliente")).toInt(), 1);
-    QCOMPARE(account.execute(
-                 QStringLiteral(
-                     "UPDATE seg_usuario SET seg_clvhash = ?, seg_camclv = 'N', seg_feccam = ? WHERE seg_codusu = ?"),
-                 {vaduru::PasswordHash::make(QStringLiteral("Nueva2026x")), QDate::currentDate().addDays(90),
-                  QStringLiteral("OPER01")}),
-             1);
 
     const QStringList refused = {
         QStringLiteral("SELECT * FROM seg_clavedbu"),
         QStringLiteral("SELECT * FROM sim_terminales"),
         QStringLiteral("UPDATE seg_usuario SET seg_estado = 'A' WHERE seg_codusu = 'OPER03'"),
+        QStringLiteral("UPDATE seg_usuario SET seg_camclv = 'N' WHERE seg_codusu = 'OPER01'"),
+        QStringLiteral("DELETE FROM seg_histoclave"),
         QStringLiteral("UPDATE tqx_log_cliente SET tqx_suceso = 'x'"),
         QStringLiteral("DELETE FROM tqx_log_cliente"),
         QStringLiteral("INSERT INTO tqx_version (tqx_aplica, tqx_versio, tqx_estado) VALUES ('OPE', '9.9.9', 'A')"),

@@ -6,6 +6,7 @@
 #include "core/connections.h"
 #include "core/locallog.h"
 #include "core/messaging.h"
+#include "core/passwordcheck.h"
 #include "core/passwordhash.h"
 #include "core/vaduru.h"
 #include "platform/ui/windowregistry.h"
@@ -52,11 +53,14 @@ public:
              "', 'L')");
         exec("INSERT INTO seg_grupo (seg_codgrp, seg_nomgrp) VALUES ('OPECAS', 'Operadores')");
         exec("INSERT INTO tqx_grupo_rol (tqx_codgrp, tqx_modulo, tqx_acceso) VALUES ('OPECAS', 'O', 'C')");
+        const QString hash = PasswordHash::make(kPassword, 1000);
         database->exec(
             QStringLiteral("INSERT INTO seg_usuario (seg_codusu, seg_nomusu, seg_codgrp, seg_codcas, seg_codacb, "
                            "seg_estado, seg_camclv, seg_feccam, seg_fecreg, seg_vigclv, seg_clvhash) "
                            "VALUES (?, 'Operador Uno', 'OPECAS', '01', 'A01', 'A', 'S', ?, ?, 45, ?)"),
-            {kUser, kServerDate, QDate(2025, 1, 6), PasswordHash::make(kPassword, 1000)});
+            {kUser, kServerDate, QDate(2025, 1, 6), hash});
+        // What the sign-on keeps for a forced change: the password as the server checked it.
+        keepSignOnProof(PasswordHash::derived(kPassword, PasswordHash::parametersOf(hash)));
         exec("INSERT INTO tqx_habil_tiex (tqx_codcas, tqx_codusu, tqx_codacb, tqx_titex1, tqx_titex2, tqx_repacc, "
              "tqx_negafp, tqx_opegar) VALUES ('01', 'OPER1', 'A01', 'S', 'S', 'S', 'S', 'S')");
 
@@ -90,6 +94,7 @@ public:
         for (const QPointer<QWidget> &window : windows)
             delete window.data();
         vaduru::gCnnLocal.close();
+        vaduru::forgetSignOnProof();
         resetSession();
     }
 

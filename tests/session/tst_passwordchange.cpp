@@ -56,6 +56,7 @@ private slots:
     void forcedChangeAcceptsAReorderedKeptPassword();
     void forcedChangeSavesAndOpensTheMarketSelection();
     void forcedChangeNeedsNoEnablementRow();
+    void forcedChangeNeedsTheSignOnsProof();
     void failedSaveLeavesEverythingAsItWas();
     void forcedCancelSignsOffAndEndsTheTerminal();
     void closeBoxEndsTheTerminalWithoutEvent();
@@ -297,6 +298,23 @@ void TestPasswordChange::forcedChangeNeedsNoEnablementRow()
     QCOMPARE(history().recordCount(), 1);
     QVERIFY(PasswordHash::verify(testing::kPassword, history().text(QStringLiteral("seg_clvhash"))));
     QVERIFY(currentPasswordIs(kNewPassword));
+}
+
+// The server changes the password only for the proof of the current one the sign-on kept: a
+// window opened without it changes nothing.
+void TestPasswordChange::forcedChangeNeedsTheSignOnsProof()
+{
+    forgetSignOnProof();
+    const auto window = openForced();
+    enter(window->TDBClave1, window->TDBClave2, kNewPassword, kNewPassword);
+    window->cmdAceptar->click();
+
+    QCOMPARE(m_user->messages->texts(), QStringList{QStringLiteral("Clave de acceso incorrecta")});
+    QCOMPARE(m_user->messages->last().title, QStringLiteral("Atención"));
+    QVERIFY(currentPasswordIs(testing::kPassword));
+    QCOMPARE(history().recordCount(), 0);
+    QVERIFY(m_user->events(1522).isEmpty());
+    QVERIFY(window->isVisible());
 }
 
 // The history insert, its trim and the user update are one unit: when the update fails, the

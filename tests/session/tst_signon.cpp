@@ -52,6 +52,7 @@ private slots:
     void refusalsKeepTheDialogOpen_data();
     void refusalsKeepTheDialogOpen();
     void thirdRefusalEndsTheSignOn();
+    void wrongChecksMakeTheSignOnWait();
     void serverRefusalIsShownAndLogged();
     void thirdServerRefusalEndsTheSignOnToo();
     void passwordChangeIsDecidedByTheServerDate_data();
@@ -178,6 +179,35 @@ void TestSignOn::refusalsKeepTheDialogOpen()
     QCOMPARE(signOn.station.eventCodes(), QList<qint64>{event});
     QVERIFY(signOn.simulator.journal().isEmpty());
     QCOMPARE(signOn.station.recorder.programEnds(), 0);
+}
+
+// Wrong checks made around the program count on the server: inside the wait even the right
+// password is refused, with when to try again; after it, the sign-on goes through.
+void TestSignOn::wrongChecksMakeTheSignOnWait()
+{
+    SignOn signOn;
+    const QDateTime now(QDate(2026, 3, 9), QTime(10, 0, 0));
+    signOn.station.database.pinServerClock(now);
+    signOn.station.database.exec(
+        QStringLiteral("INSERT INTO seg_intentos (seg_codusu, seg_fallos, seg_ultimo) VALUES ('OPER01', 40, ?)"),
+        {now});
+    QVERIFY(signOn.reachSignOn());
+    signOn.attempt(QStringLiteral("oper01"), kPassword);
+
+    frmLogin *login = Workstation::login();
+    QVERIFY(login && login->isVisible());
+    QCOMPARE(login->txtPassword->text(), QString());
+    QCOMPARE(signOn.station.recorder.texts(),
+             QStringList{QStringLiteral("Se ha ingresado una clave incorrecta demasiadas veces. Intente nuevamente "
+                                        "dentro de 60 segundos ...Verifique")});
+    QCOMPARE(signOn.station.eventCodes(), QList<qint64>{0});
+    QCOMPARE(signOn.station.events().last().kind, QStringLiteral("2"));
+    QVERIFY(signOn.simulator.journal().isEmpty());
+
+    signOn.station.database.pinServerClock(now.addSecs(60));
+    signOn.attempt(QStringLiteral("oper01"), kPassword);
+    QCOMPARE(signOn.simulator.journal().size(), 1);
+    QTRY_VERIFY(!Workstation::login());
 }
 
 void TestSignOn::thirdRefusalEndsTheSignOn()

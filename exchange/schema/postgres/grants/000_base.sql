@@ -12,3 +12,13 @@ GRANT SELECT ON ALL TABLES IN SCHEMA public TO {account};
 REVOKE ALL ON seg_clavedbu FROM {account};
 -- Nor the exchange simulator's own table of the terminals signed on to it.
 REVOKE ALL ON sim_terminales FROM {account};
+
+-- Nor any user's password: it reads every column of seg_usuario but the stored hash, nothing of
+-- the history and of the count of wrong checks, and writes neither. The sign-on and both
+-- password changes go through the functions of 016_passwords.sql, which compare and write.
+REVOKE ALL ON seg_usuario, seg_histoclave, seg_intentos FROM {account};
+GRANT SELECT (seg_codusu, seg_nomusu, seg_codgrp, seg_codcas, seg_codacb, seg_estado, seg_camclv, seg_feccam,
+              seg_fecreg, seg_vigclv) ON seg_usuario TO {account};
+GRANT EXECUTE ON FUNCTION fqx_sal_clave(varchar), fqx_verificar_clave(varchar, text),
+                          fqx_comprobar_clave(varchar, text), fqx_cambiar_clave(varchar, text, text, text, varchar)
+    TO {account};

@@ -1,5 +1,3 @@
--- What the terminal itself writes: its event log, the password history, and a user's own
--- password (with its due date and the must-change flag).
+-- What the terminal itself writes: its event log. A password, its history and its due date are
+-- written only by the password functions (000_base.sql).
 GRANT INSERT ON tqx_log_cliente TO {account};
-GRANT INSERT, DELETE ON seg_histoclave TO {account};
-GRANT UPDATE (seg_clvhash, seg_camclv, seg_feccam) ON seg_usuario TO {account};

@@ -1,0 +1,85 @@
+#include "platform/db/unloggedcall.h"
+#include "platform/db/dberror.h"
+
+#include <QByteArrayList>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+
+#include <libpq-fe.h>
+
+#include <memory>
+#include <vector>
+
+namespace db {
+
+namespace {
+
+PGconn *postgresHandle(const Connection &connection)
+{
+    const QVariant handle = QSqlDatabase::database(connection.connectionName(), false).driver()->handle();
+    // The driver's handle is a PGconn*, named by its struct where the type's name comes from the
+    // compiler.
+    if (!handle.isValid() ||
+        (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
+        return nullptr;
+    return *static_cast<PGconn *const *>(handle.constData());
+}
+
+// The statement's "?" marks as PostgreSQL's numbered ones (the statements here hold no "?" of
+// their own in literals).
+QByteArray numberedMarks(const QString &sql)
+{
+    QString numbered;
+    int mark = 0;
+    for (const QChar c : sql) {
+        if (c == QLatin1Char('?'))
+            numbered += QLatin1Char('$') + QString::number(++mark);
+        else
+            numbered += c;
+    }
+    return numbered.toUtf8();
+}
+
+using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
+
+QVariant postgresScalar(PGconn *handle, const QString &sql, const QStringList &values)
+{
+    QByteArrayList utf8;
+    std::vector<const char *> parameters;
+    for (const QString &value : values)
+        utf8 << value.toUtf8();
+    for (qsizetype i = 0; i < values.size(); ++i)
+        parameters.push_back(values.at(i).isNull() ? nullptr : utf8.at(i).constData());
+    const Result result(PQexecParams(handle, numberedMarks(sql).constData(), int(parameters.size()), nullptr,
+                                     parameters.data(), nullptr, nullptr, 0),
+                        &PQclear);
+    const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
+    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
+        const QString message = QString::fromUtf8(result ? PQresultErrorMessage(result.get()) : PQerrorMessage(handle));
+        const bool lost = PQstatus(handle) != CONNECTION_OK;
+        throw DbError(lost ? ErrorNumber::LostDatabase : ErrorNumber::CommandFailed, message.trimmed());
+    }
+    if (PQntuples(result.get()) == 0 || PQnfields(result.get()) == 0 || PQgetisnull(result.get(), 0, 0))
+        return QVariant();
+    return QString::fromUtf8(PQgetvalue(result.get(), 0, 0));
+}
+
+} // namespace
+
+QVariant unloggedScalar(Connection &connection, const QString &sql, const QStringList &values)
+{
+    if (connection.backend() != config::Backend::Postgres) {
+        QVariantList bound;
+        for (const QString &value : values)
+            bound << value;
+        return connection.scalar(sql, bound);
+    }
+    if (!connection.isOpen())
+        throw DbError(ErrorNumber::ObjectClosed, QStringLiteral("La conexión no está abierta"));
+    PGconn *handle = postgresHandle(connection);
+    if (!handle)
+        throw DbError(ErrorNumber::LostDatabase, QStringLiteral("La conexión no está abierta"));
+    return postgresScalar(handle, sql, values);
+}
+
+} // namespace db

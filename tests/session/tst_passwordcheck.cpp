@@ -1,0 +1,373 @@
+// The server's password check as the terminal's database account meets it: what the account may
+// not reach, what the checks answer, the wait after wrong checks, and what the server sees of
+// the secrets. Both backends, except where a right is a PostgreSQL one.
+
+#include "core/connections.h"
+#include "core/passwordcheck.h"
+#include "core/passwordhash.h"
+#include "core/vaduru.h"
+#include "tests/core/sessionfixture.h"
+#include "tests/support/messagerecorder.h"
+#include "tests/support/terminalstate.h"
+#include "tests/support/testdatabase.h"
+
+#include <QCryptographicHash>
+#include <QtTest>
+
+#include <memory>
+
+using namespace vaduru;
+using Outcome = PasswordAnswer::Outcome;
+
+Q_DECLARE_METATYPE(Outcome)
+
+namespace {
+
+const QDateTime kNow(QDate(2026, 3, 9), QTime(10, 15, 0));
+
+struct User {
+    const char *code;
+    const char *house;
+    const char *state;
+    const char *password;
+};
+const User kUsers[] = {
+    {"OPER01", "01", "A", "Casa01clave"},
+    {"OPER02", "02", "A", "Casa02clave"},
+    {"BAJA01", "01", "I", "Inactivo01"},
+};
+
+QString password(const char *code)
+{
+    for (const User &user : kUsers) {
+        if (QLatin1String(user.code) == QLatin1String(code))
+            return QString::fromLatin1(user.password);
+    }
+    return QString();
+}
+
+bool isPostgres()
+{
+    return testing::TestDatabase::backend() == config::Backend::Postgres;
+}
+
+} // namespace
+
+class TestPasswordCheck : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void terminalAccountReachesNoPassword_data();
+    void terminalAccountReachesNoPassword();
+    void signOnCheckAnswers_data();
+    void signOnCheckAnswers();
+    void acceptedSignOnOpensTheUsersSession();
+    void fiveWrongChecksMakeTheNextOneWait();
+    void waitGrowsAndStopsAtAMinute_data();
+    void waitGrowsAndStopsAtAMinute();
+    void changeNeedsTheCurrentPassword_data();
+    void changeNeedsTheCurrentPassword();
+    void secretsStayOutOfTheStatementText();
+
+private:
+    QString derivedFor(const QString &user, const QString &typed) { return deriveForUser(*m_terminal, user, typed); }
+    QString storedHash(const char *user)
+    {
+        return m_database
+            ->scalar(QStringLiteral("SELECT seg_clvhash FROM seg_usuario WHERE seg_codusu = ?"),
+                     {QString::fromLatin1(user)})
+            .toString();
+    }
+    int wrongChecks(const char *user)
+    {
+        return m_database
+            ->scalar(QStringLiteral("SELECT COALESCE(MAX(seg_fallos), 0) FROM seg_intentos WHERE seg_codusu = ?"),
+                     {QString::fromLatin1(user)})
+            .toInt();
+    }
+    void setWrongChecks(const char *user, int count, const QDateTime &last)
+    {
+        m_database->exec(
+            QStringLiteral("INSERT INTO seg_intentos (seg_codusu, seg_fallos, seg_ultimo) VALUES (?, ?, ?)"),
+            {QString::fromLatin1(user), count, last});
+    }
+
+    std::unique_ptr<testing::TestDatabase> m_database;
+    std::unique_ptr<testing::MessageRecorder> m_messages;
+    std::unique_ptr<db::Connection> m_terminal; // the database account, read as the terminal reads it
+};
+
+void TestPasswordCheck::init()
+{
+    testing::resetSession();
+    m_messages = std::make_unique<testing::MessageRecorder>();
+    m_database = std::make_unique<testing::TestDatabase>();
+    m_database->pinServerClock(kNow);
+    m_database->exec(QStringLiteral("INSERT INTO tmv_casas (tmv_codcas, tmv_nomcor, tmv_nomcas, tmv_tipope) VALUES "
+                                    "('01', 'CASA1', 'Casa Uno', 'L'), ('02', 'CASA2', 'Casa Dos', 'L')"));
+    m_database->exec(QStringLiteral("INSERT INTO seg_grupo (seg_codgrp, seg_nomgrp) VALUES ('OPECAS', 'Operadores')"));
+    for (const User &user : kUsers) {
+        m_database->exec(
+            QStringLiteral("INSERT INTO seg_usuario (seg_codusu, seg_nomusu, seg_codgrp, seg_codcas, seg_codacb, "
+                           "seg_estado, seg_camclv, seg_feccam, seg_fecreg, seg_vigclv, seg_clvhash) "
+                           "VALUES (?, 'Operador', 'OPECAS', ?, 'A01', ?, 'S', ?, ?, 30, ?)"),
+            {QString::fromLatin1(user.code), QString::fromLatin1(user.house), QString::fromLatin1(user.state),
+             kNow.date(), QDate(2025, 1, 6), PasswordHash::make(QString::fromLatin1(user.password), 1000)});
+    }
+    gBaseDatos = QString::fromLatin1(kDataSourceAlias);
+    QVERIFY(readDatabaseAccount());
+    m_terminal = std::make_unique<db::Connection>();
+    m_terminal->open(gBaseDatos, gDbUsuario, gDbClave);
+}
+
+void TestPasswordCheck::cleanup()
+{
+    m_terminal.reset();
+    gCnn.close();
+    m_database.reset();
+    m_messages.reset();
+    testing::resetSession();
+}
+
+void TestPasswordCheck::terminalAccountReachesNoPassword_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::newRow("read a hash") << QStringLiteral("SELECT seg_clvhash FROM seg_usuario WHERE seg_codusu = 'OPER01'");
+    QTest::newRow("read every column") << QStringLiteral("SELECT * FROM seg_usuario");
+    QTest::newRow("copy a hash onto another user")
+        << QStringLiteral("UPDATE seg_usuario SET seg_clvhash = (SELECT u.seg_clvhash FROM seg_usuario u WHERE "
+                          "u.seg_codusu = 'OPER01') WHERE seg_codusu = 'OPER02'");
+    QTest::newRow("write a hash") << QStringLiteral(
+        "UPDATE seg_usuario SET seg_clvhash = 'x' WHERE seg_codusu = 'OPER02'");
+    QTest::newRow("clear the must-change flag")
+        << QStringLiteral("UPDATE seg_usuario SET seg_camclv = 'N', seg_feccam = NULL WHERE seg_codusu = 'OPER02'");
+    QTest::newRow("read the history") << QStringLiteral("SELECT seg_clvhash FROM seg_histoclave");
+    QTest::newRow("write the history") << QStringLiteral(
+        "INSERT INTO seg_histoclave (seg_codusu, seg_feccam, seg_clvhash) VALUES ('OPER01', CURRENT_TIMESTAMP, 'x')");
+    QTest::newRow("delete the history") << QStringLiteral("DELETE FROM seg_histoclave");
+    QTest::newRow("clear the wrong checks") << QStringLiteral("DELETE FROM seg_intentos");
+    QTest::newRow("open a session uncheked") << QStringLiteral("SELECT fqx_abrir_sesion('OPER01')");
+    QTest::newRow("compare unseen") << QStringLiteral("SELECT fqx_probar_clave('OPER01', 'x')");
+}
+
+// Connected as the terminal connects, before anybody signed on.
+void TestPasswordCheck::terminalAccountReachesNoPassword()
+{
+    if (!isPostgres())
+        QSKIP("an SQLite file has no rights: the terminal that holds it reaches everything");
+    QFETCH(QString, sql);
+    QVERIFY_THROWS_EXCEPTION(db::DbError, m_terminal->execute(sql));
+    // What the windows read of the user row stays readable.
+    QCOMPARE(m_terminal
+                 ->openRecordset(QStringLiteral("SELECT seg_codusu, seg_codcas, seg_codacb, seg_estado, seg_camclv, "
+                                                "seg_feccam, seg_fecreg, seg_vigclv FROM seg_usuario"))
+                 .recordCount(),
+             3);
+    QCOMPARE(storedHash("OPER02").isEmpty(), false);
+    QVERIFY(PasswordHash::verify(password("OPER02"), storedHash("OPER02")));
+}
+
+void TestPasswordCheck::signOnCheckAnswers_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("typedBy"); // whose salt the typed text is derived with
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<Outcome>("outcome");
+    QTest::newRow("right") << "OPER01"
+                           << "OPER01" << password("OPER01") << Outcome::Accepted;
+    QTest::newRow("wrong") << "OPER01"
+                           << "OPER01" << QStringLiteral("Casa01clavE") << Outcome::Refused;
+    QTest::newRow("trailing blank") << "OPER01"
+                                    << "OPER01" << password("OPER01") + u' ' << Outcome::Refused;
+    QTest::newRow("another user's derived value") << "OPER02"
+                                                  << "OPER01" << password("OPER01") << Outcome::Refused;
+    QTest::newRow("another user's password") << "OPER02"
+                                             << "OPER02" << password("OPER01") << Outcome::Refused;
+    QTest::newRow("unknown user") << "NADIE"
+                                  << "OPER01" << password("OPER01") << Outcome::Refused;
+    QTest::newRow("inactive, right password") << "BAJA01"
+                                              << "BAJA01" << password("BAJA01") << Outcome::Inactive;
+}
+
+void TestPasswordCheck::signOnCheckAnswers()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, typedBy);
+    QFETCH(QString, typed);
+    QFETCH(Outcome, outcome);
+
+    const PasswordAnswer answer = checkSignOnPassword(*m_terminal, user, derivedFor(typedBy, typed));
+    QCOMPARE(answer.outcome, outcome);
+    QCOMPARE(answer.secret.isEmpty(), outcome != Outcome::Accepted);
+    const int sessions = m_database->scalar(QStringLiteral("SELECT COUNT(*) FROM seg_sesion")).toInt();
+    QCOMPARE(sessions, outcome == Outcome::Accepted ? 1 : 0);
+    QCOMPARE(wrongChecks(user.toLatin1().constData()),
+             outcome == Outcome::Refused && user != QLatin1String("NADIE") ? 1 : 0);
+}
+
+// The session row names the user and his house by the secret's digest; the secret is kept nowhere.
+void TestPasswordCheck::acceptedSignOnOpensTheUsersSession()
+{
+    const PasswordAnswer answer = checkSignOnPassword(*m_terminal, QStringLiteral("OPER02"),
+                                                      derivedFor(QStringLiteral("OPER02"), password("OPER02")));
+    QCOMPARE(answer.outcome, Outcome::Accepted);
+    QVERIFY(answer.secret.size() >= 32);
+    const QString digest =
+        QString::fromLatin1(QCryptographicHash::hash(answer.secret.toUtf8(), QCryptographicHash::Sha256).toHex());
+    const db::Recordset session =
+        m_database->query(QStringLiteral("SELECT seg_idses, seg_codusu, seg_codcas FROM seg_sesion"));
+    QCOMPARE(session.recordCount(), 1);
+    QCOMPARE(session.text(QStringLiteral("seg_idses")), digest);
+    QCOMPARE(session.text(QStringLiteral("seg_codusu")), QStringLiteral("OPER02"));
+    QCOMPARE(session.text(QStringLiteral("seg_codcas")), QStringLiteral("02"));
+}
+
+void TestPasswordCheck::fiveWrongChecksMakeTheNextOneWait()
+{
+    const QString user = QStringLiteral("OPER01");
+    const QString right = derivedFor(user, password("OPER01"));
+    const QString wrong = derivedFor(user, QStringLiteral("Adivina123"));
+    for (int check = 1; check <= 5; ++check)
+        QCOMPARE(checkSignOnPassword(*m_terminal, user, wrong).outcome, Outcome::Refused);
+    QCOMPARE(wrongChecks("OPER01"), 5);
+
+    // Inside the wait even the right password is refused, and not compared: the count stays.
+    const PasswordAnswer early = checkSignOnPassword(*m_terminal, user, right);
+    QCOMPARE(early.outcome, Outcome::Wait);
+    QCOMPARE(early.waitSeconds, 1);
+    QCOMPARE(checkCurrentPassword(*m_terminal, user, right).outcome, Outcome::Wait);
+    QCOMPARE(wrongChecks("OPER01"), 5);
+    QCOMPARE(m_database->scalar(QStringLiteral("SELECT COUNT(*) FROM seg_sesion")).toInt(), 0);
+    // Another user is not held up.
+    QCOMPARE(checkCurrentPassword(*m_terminal, QStringLiteral("OPER02"),
+                                  derivedFor(QStringLiteral("OPER02"), password("OPER02")))
+                 .outcome,
+             Outcome::Accepted);
+
+    m_database->pinServerClock(kNow.addSecs(1));
+    QCOMPARE(checkSignOnPassword(*m_terminal, user, right).outcome, Outcome::Accepted);
+    QCOMPARE(wrongChecks("OPER01"), 0);
+    QCOMPARE(checkSignOnPassword(*m_terminal, user, wrong).outcome, Outcome::Refused); // counting anew
+}
+
+void TestPasswordCheck::waitGrowsAndStopsAtAMinute_data()
+{
+    QTest::addColumn<int>("wrong");
+    QTest::addColumn<int>("elapsed");
+    QTest::addColumn<int>("wait"); // 0: the check is compared
+    QTest::newRow("four wrong") << 4 << 0 << 0;
+    QTest::newRow("five, at once") << 5 << 0 << 1;
+    QTest::newRow("five, a second on") << 5 << 1 << 0;
+    QTest::newRow("six") << 6 << 0 << 2;
+    QTest::newRow("six, a second on") << 6 << 1 << 1;
+    QTest::newRow("eight") << 8 << 3 << 5;
+    QTest::newRow("eleven: the minute") << 11 << 0 << 60;
+    QTest::newRow("forty: still the minute") << 40 << 59 << 1;
+    QTest::newRow("forty, a minute on") << 40 << 60 << 0;
+}
+
+void TestPasswordCheck::waitGrowsAndStopsAtAMinute()
+{
+    QFETCH(int, wrong);
+    QFETCH(int, elapsed);
+    QFETCH(int, wait);
+    setWrongChecks("OPER01", wrong, kNow);
+    m_database->pinServerClock(kNow.addSecs(elapsed));
+
+    const PasswordAnswer answer = checkCurrentPassword(*m_terminal, QStringLiteral("OPER01"),
+                                                       derivedFor(QStringLiteral("OPER01"), password("OPER01")));
+    QCOMPARE(answer.outcome, wait > 0 ? Outcome::Wait : Outcome::Accepted);
+    QCOMPARE(answer.waitSeconds, wait);
+    if (wait > 0)
+        QCOMPARE(waitMessage(wait),
+                 QStringLiteral("Se ha ingresado una clave incorrecta demasiadas veces. Intente nuevamente dentro de "
+                                "%1 %2 ...Verifique")
+                     .arg(wait)
+                     .arg(wait == 1 ? QStringLiteral("segundo") : QStringLiteral("segundos")));
+}
+
+void TestPasswordCheck::changeNeedsTheCurrentPassword_data()
+{
+    QTest::addColumn<QString>("provedBy");
+    QTest::addColumn<QString>("proof");
+    QTest::newRow("wrong password") << "OPER02" << QStringLiteral("Casa02clavx");
+    QTest::newRow("another user's derived value") << "OPER01" << password("OPER01");
+    QTest::newRow("the other user's password") << "OPER02" << password("OPER01");
+    QTest::newRow("none") << QString() << QString();
+}
+
+// The server changes nothing, history included, unless the current password is proved; a failed
+// proof counts as a wrong check.
+void TestPasswordCheck::changeNeedsTheCurrentPassword()
+{
+    QFETCH(QString, provedBy);
+    QFETCH(QString, proof);
+    const QString before = storedHash("OPER02");
+    const QString derived = provedBy.isEmpty() ? QString() : derivedFor(provedBy, proof);
+
+    const PasswordAnswer answer = changePassword(*m_terminal, QStringLiteral("OPER02"), derived,
+                                                 QStringLiteral("Robada2026"), MustChangeFlag::Clear);
+    QCOMPARE(answer.outcome, Outcome::Refused);
+    QCOMPARE(storedHash("OPER02"), before);
+    QCOMPARE(m_database->scalar(QStringLiteral("SELECT COUNT(*) FROM seg_histoclave")).toInt(), 0);
+    QCOMPARE(
+        m_database->scalar(QStringLiteral("SELECT seg_camclv FROM seg_usuario WHERE seg_codusu = 'OPER02'")).toString(),
+        QStringLiteral("S"));
+    QCOMPARE(wrongChecks("OPER02"), 1);
+
+    // The right proof changes it.
+    const PasswordAnswer right =
+        changePassword(*m_terminal, QStringLiteral("OPER02"), derivedFor(QStringLiteral("OPER02"), password("OPER02")),
+                       QStringLiteral("Nueva2026"), MustChangeFlag::Clear);
+    QCOMPARE(right.outcome, Outcome::Accepted);
+    QVERIFY(PasswordHash::verify(QStringLiteral("Nueva2026"), storedHash("OPER02")));
+    QCOMPARE(wrongChecks("OPER02"), 0);
+}
+
+// What the server's statement log would show (the text of each statement a connection ran) holds
+// no derived password, no session secret and no scrambler key; the terminal's roles log no bound
+// values.
+void TestPasswordCheck::secretsStayOutOfTheStatementText()
+{
+    if (!isPostgres())
+        QSKIP("SQLite has no server to log statements");
+    const auto lastStatementOf = [this](db::Connection &connection) {
+        const QVariant pid = connection.scalar(QStringLiteral("SELECT pg_backend_pid()"));
+        return [this, pid] {
+            return m_database->scalar(QStringLiteral("SELECT query FROM pg_stat_activity WHERE pid = ?"), {pid})
+                .toString();
+        };
+    };
+
+    const auto terminalStatement = lastStatementOf(*m_terminal);
+    const QString derived = derivedFor(QStringLiteral("OPER01"), password("OPER01"));
+    const PasswordAnswer answer = checkSignOnPassword(*m_terminal, QStringLiteral("OPER01"), derived);
+    QCOMPARE(answer.outcome, Outcome::Accepted);
+    const QString ran = terminalStatement();
+    QVERIFY2(ran.contains(QLatin1String("fqx_verificar_clave")), qPrintable(ran));
+    QVERIFY2(!ran.contains(derived.section(u'$', 3)) && !ran.contains(QLatin1String("OPER01")), qPrintable(ran));
+
+    const config::InstallationSettings settings = m_database->settings();
+    gCnn.open(gBaseDatos, settings.bootstrapUser, settings.bootstrapPassword);
+    const auto bootstrapStatement = lastStatementOf(gCnn);
+    QCOMPARE(ClaveAdmin(), m_database->accounts().databasePassword);
+    const QString read = bootstrapStatement();
+    QVERIFY2(read.contains(QLatin1String("seg_clavedbu")), qPrintable(read));
+    QVERIFY2(!read.contains(QString::number(testing::TestDatabase::kScramblerKey)), qPrintable(read));
+
+    for (const QString &role : {settings.bootstrapUser, m_database->accounts().databaseAccount}) {
+        const QString config =
+            m_database
+                ->scalar(QStringLiteral("SELECT array_to_string(rolconfig, ',') FROM pg_roles WHERE rolname = ?"),
+                         {role})
+                .toString();
+        QVERIFY2(config.contains(QLatin1String("log_parameter_max_length=0")), qPrintable(config));
+        QVERIFY2(config.contains(QLatin1String("log_parameter_max_length_on_error=0")), qPrintable(config));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestPasswordCheck)
+#include "tst_passwordcheck.moc"
