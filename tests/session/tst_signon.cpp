@@ -387,6 +387,10 @@ void TestSignOn::marksLeftByAnEndedTerminalAreFreedAtTheSignOn()
         return rows;
     };
     const QStringList left = marks();
+    // The signal goes to the server's order port, whose number the terminal also binds on UDP.
+    QVERIFY(startup::udpPortIsFree(signOn.simulator.port(1)));
+    signOn.station.database.exec(QStringLiteral("UPDATE tqx_ip_server SET tqx_port_1 = ?"),
+                                 {int(signOn.simulator.port(1))});
     QVERIFY(signOn.reachSignOn());
 
     signOn.attempt(QStringLiteral("oper01"), QStringLiteral("Kavora2027"));
@@ -406,7 +410,7 @@ void TestSignOn::marksLeftByAnEndedTerminalAreFreedAtTheSignOn()
     QCOMPARE(journal[1].function, QStringLiteral("enviar_senal"));
     QCOMPARE(journal[1].record.mid(21, 2), QByteArray("28"));
     QTRY_VERIFY(!Workstation::login());
-    QCOMPARE(signOn.station.opened, QList<startup::NextWindow>{startup::NextWindow::MarketSelection});
+    QTRY_COMPARE(signOn.station.opened, QList<startup::NextWindow>{startup::NextWindow::MarketSelection});
 }
 
 QTEST_MAIN(TestSignOn)
