@@ -246,6 +246,29 @@ QString releaseEventText(int count, Window window, Moment moment)
     return text;
 }
 
+QString signOnReleaseEventText(int count)
+{
+    return QStringLiteral("Desmarco y desbloqueo ") + QString::number(count) +
+           QStringLiteral(" ofertas previas al ingresar al sistema");
+}
+
+int releaseAtSignOn(db::Connection &connection, const QString &origin)
+{
+    int released = 0;
+    try {
+        released = releaseAll(connection, LockScope::current());
+    } catch (const db::DbError &error) {
+        WriteLogError(error.number(), error.description(), origin, true);
+        return 0;
+    }
+    if (released > 0) {
+        const QString text = signOnReleaseEventText(released);
+        WriteLogEvento(0, origin, text, QStringLiteral("1"));
+        sendRefreshSignal(origin, text);
+    }
+    return released;
+}
+
 QString markAllEventText(int count, const LockScope &scope)
 {
     return QStringLiteral("Marcar todas las ofertas previas y/o vencimientos ") +

@@ -96,6 +96,15 @@ enum class Window { Administration, Transfer };
 enum class Moment { Opening, Closing };
 QString releaseEventText(int count, Window window, Moment moment);
 
+// The release at a sign-on: a terminal that ended (killed, cut off) while its user held marks
+// or locks left them behind, and nobody else may touch those rows; the user's next sign-on frees
+// them as his windows' opening would. Runs releaseAll on the connection for the signed-on user
+// (LockScope::current()); when it freed any, one event row (type "1") under the origin and the
+// refresh signal. A failure goes to the error routine and leaves the sign-on as it is. The count
+// freed.
+int releaseAtSignOn(db::Connection &connection, const QString &origin);
+QString signOnReleaseEventText(int count);
+
 // The transfer window's mark all and unmark all: "Marcar todas ..." + count + " marcadas",
 // "Desmarcar todas ..." + count + " desmarcadas", of the house or of the user.
 QString markAllEventText(int count, const LockScope &scope);

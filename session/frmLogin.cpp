@@ -6,6 +6,7 @@
 #include "core/messagingcodes.h"
 #include "core/messagingrecords.h"
 #include "core/vaduru.h"
+#include "offers/previousofferlocks.h"
 #include "platform/ui/conversions.h"
 #include "platform/base/messagebox.h"
 #include "platform/base/programexit.h"
@@ -133,6 +134,7 @@ void frmLogin::cmdOk_Click()
         }
         if (chainOk() && sendSignOn()) {
             refused = false;
+            vaduru::prevoffer::releaseAtSignOn(vaduru::gCnn, kCaption);
             loadEnablements();
             if ((vaduru::gAcceso == QLatin1String("R") || vaduru::gAcceso == QLatin1String("C")) &&
                 vaduru::gModulo == QLatin1String("O") && vaduru::gOpeGar == QLatin1String("N"))

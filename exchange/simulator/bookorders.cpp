@@ -93,6 +93,9 @@ template <typename Change> qint16 ExchangeBook::inTransaction(qint16 failureRepl
         } catch (const db::DbError &failure) {
             if (failure.isLostDatabase())
                 return 5; // "El servidor no esta disponible"
+            // A commit cut off by the server may have gone through: the record is not applied twice.
+            if (failure.outcomeUnknown())
+                return failureReply;
         }
     }
     return failureReply;

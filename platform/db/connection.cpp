@@ -4,12 +4,15 @@
 
 #include <QAtomicInt>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QUrl>
 
+#include <libpq-fe.h>
+#include <poll.h>
 #include <sqlite3.h>
 
 namespace db {
@@ -61,6 +64,31 @@ bool isSqliteLinkFailure(const QSqlError &error)
     return code == SQLITE_CANTOPEN || code == SQLITE_IOERR || code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
 }
 
+// The link broke under a statement. nothingRan: it broke before the statement could run (while
+// it was being prepared, or at a BEGIN, which changes nothing by itself).
+struct LinkBroken {
+    QSqlError error;
+    bool nothingRan = false;
+};
+
+// The server's SQLSTATE for a statement that a read-only transaction does not let write.
+const QLatin1String kReadOnlyRefusal("25006");
+
+// Whether the server has closed this idle connection. A server that ends a connection (a
+// restart, pg_terminate_backend) sends its reason and closes the socket; libpq learns of it only
+// when it reads. So read what waits there, without blocking: the reason, then the end.
+bool serverClosed(PGconn *link)
+{
+    for (int round = 0; round < 8 && PQstatus(link) == CONNECTION_OK; ++round) {
+        pollfd socket{PQsocket(link), POLLIN, 0};
+        if (::poll(&socket, 1, 0) <= 0)
+            break; // nothing waits: the link stands
+        if (!PQconsumeInput(link))
+            break;
+    }
+    return PQstatus(link) != CONNECTION_OK;
+}
+
 QString describe(const QSqlError &error)
 {
     const QString database = error.databaseText().trimmed();
@@ -93,35 +121,82 @@ QSqlDatabase Connection::database() const
 
 bool Connection::isOpen() const
 {
-    return !m_name.isEmpty() && database().isOpen();
+    return m_state != State::Closed;
 }
 
 void Connection::requireOpen() const
 {
-    if (!isOpen())
+    if (m_state == State::Closed)
         throw DbError(ErrorNumber::ObjectClosed, QStringLiteral("Operation is not allowed when the object is closed."));
 }
 
 void Connection::open(const QString &alias, const QString &user, const QString &password)
 {
     close();
-    const config::DataSource source = config::InstallationSettings::current().dataSource(alias);
+    m_alias = alias;
+    m_user = user;
+    m_password = password;
+    try {
+        link();
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+// The link, by the alias as the settings in force resolve it now, and the session step.
+void Connection::link()
+{
+    const config::DataSource source = config::InstallationSettings::current().dataSource(m_alias);
     if (!source.isValid())
-        throw DbError(ErrorNumber::LostDatabase, QStringLiteral("Data source name not found: %1").arg(alias));
+        throw DbError(ErrorNumber::LostDatabase, QStringLiteral("Data source name not found: %1").arg(m_alias));
     m_backend = source.backend;
     m_name = nextConnectionName();
-    m_user = user;
+    m_state = State::Linking;
     try {
         if (source.backend == config::Backend::Postgres)
-            openPostgres(source, user, password);
+            openPostgres(source);
         else
             openSqlite(source);
         if (const SessionStep &join = sessionSteps().afterOpen)
             join(*this);
     } catch (...) {
-        close();
+        unlink();
         throw;
     }
+    m_state = State::Open;
+}
+
+// The server closed the link: a new one, by the way open() made the first. While the server
+// cannot be reached the connection stays lost, and the next statement tries again.
+void Connection::relink()
+{
+    unlink();
+    m_state = State::Lost;
+    try {
+        link();
+    } catch (...) {
+        m_state = State::Lost;
+        throw;
+    }
+}
+
+// Lets the link go, whatever its state; nothing is sent on it.
+void Connection::unlink()
+{
+    if (m_sqliteFunctions)
+        m_sqliteFunctions->releaseStatements();
+    if (!m_name.isEmpty()) {
+        {
+            QSqlDatabase db = database();
+            if (db.isValid())
+                db.close();
+        }
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    m_sqliteFunctions.reset();
+    m_name.clear();
+    m_inTransaction = false;
 }
 
 void Connection::openSqlite(const config::DataSource &source)
@@ -145,18 +220,18 @@ void Connection::openSqlite(const config::DataSource &source)
     execute(QStringLiteral("PRAGMA foreign_keys = ON"));
 }
 
-void Connection::openPostgres(const config::DataSource &source, const QString &user, const QString &password)
+void Connection::openPostgres(const config::DataSource &source)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
     db.setHostName(source.host);
     db.setPort(source.port);
     db.setDatabaseName(source.database);
-    db.setUserName(user);
-    db.setPassword(password);
+    db.setUserName(m_user);
+    db.setPassword(m_password);
     db.setConnectOptions(QStringLiteral("connect_timeout=5"));
     db.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
     const bool opened = db.open();
-    db.setPassword(QString());
+    db.setPassword(QString()); // this connection keeps its own copy, for opening again
     if (!opened) {
         const QSqlError error = db.lastError();
         throw DbError(isPostgresLoginFailure(error) ? ErrorNumber::LoginFailed : ErrorNumber::LostDatabase,
@@ -172,26 +247,32 @@ void Connection::openPostgres(const config::DataSource &source, const QString &u
 
 void Connection::close()
 {
-    if (m_name.isEmpty())
+    if (m_state == State::Closed)
         return;
-    if (const SessionStep &leave = sessionSteps().beforeClose; leave && isOpen()) {
+    if (const SessionStep &leave = sessionSteps().beforeClose; leave && m_state == State::Open) {
+        m_state = State::Linking; // the last statements: a closed link is not opened again for them
         try {
             leave(*this);
         } catch (const DbError &) {
             // The link is gone: the server ends what the connection had joined.
         }
     }
-    if (m_sqliteFunctions)
-        m_sqliteFunctions->releaseStatements();
-    {
-        QSqlDatabase db = database();
-        if (db.isValid())
-            db.close();
-    }
-    QSqlDatabase::removeDatabase(m_name);
-    m_sqliteFunctions.reset();
-    m_name.clear();
+    unlink();
+    m_state = State::Closed;
+    m_alias.clear();
     m_user.clear();
+    m_password.clear();
+}
+
+PGconn *Connection::postgresLink() const
+{
+    const QSqlDatabase db = database();
+    if (!db.isValid() || !db.driver())
+        return nullptr;
+    const QVariant handle = db.driver()->handle();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "PGconn*") == 0)
+        return *static_cast<PGconn *const *>(handle.constData());
+    return nullptr;
 }
 
 DbError Connection::errorFrom(const QSqlError &error) const
@@ -219,46 +300,182 @@ QVariant Connection::boundValue(const QVariant &value, config::Backend backend)
     }
 }
 
+// A link that broke under a statement ends it as LinkBroken, for runOnLink to decide what follows.
+void Connection::fail(const QSqlError &error, bool nothingRan) const
+{
+    if (m_backend == config::Backend::Postgres) {
+        PGconn *link = postgresLink();
+        if ((link && PQstatus(link) != CONNECTION_OK) || isPostgresLinkFailure(error))
+            throw LinkBroken{error, nothingRan};
+        if (m_readOnlyRun && error.nativeErrorCode() == kReadOnlyRefusal)
+            throw DbError(ErrorNumber::CommandFailed,
+                          QStringLiteral("The connection to the database broke while the query ran; it was opened "
+                                         "again. The query was not run again, as it writes (%1).")
+                              .arg(describe(error)),
+                          DbError::Outcome::Unknown);
+    }
+    throw errorFrom(error);
+}
+
 // A statement with values is prepared and bound; one without runs as it is (PostgreSQL cannot
 // prepare utility statements such as SET or CREATE).
 void Connection::run(QSqlQuery &query, const QString &sql, const QVariantList &params) const
 {
-    bool ok = false;
     if (params.isEmpty()) {
-        ok = query.exec(sql);
-    } else if (query.prepare(sql)) {
-        for (const QVariant &param : params)
-            query.addBindValue(boundValue(param, m_backend));
-        ok = query.exec();
+        if (!query.exec(sql))
+            fail(query.lastError(), false);
+        return;
     }
-    if (!ok)
-        throw errorFrom(query.lastError());
+    // The server prepares the statement before it runs anything of it.
+    if (!query.prepare(sql))
+        fail(query.lastError(), true);
+    for (const QVariant &param : params)
+        query.addBindValue(boundValue(param, m_backend));
+    if (!query.exec())
+        fail(query.lastError(), false);
+}
+
+// Sends a statement on the link, and decides what follows when the server closed the link. What
+// is sent again is only what cannot have run on the server:
+// - Before each statement the link is looked at: a server that ended an idle connection has said
+//   so and closed it. Then the statement has not gone out; it goes out on a new link.
+// - A link that broke while the statement was prepared, or at a BEGIN: nothing of it ran.
+// - A query outside a transaction runs once more, inside a READ ONLY transaction: should it write
+//   after all (a function that writes), the server refuses it there, and it has not run twice.
+// Anything else broken after it went out (a write, a COMMIT) may have taken effect: it is never
+// sent twice, whatever the server said (a FATAL of an immediate shutdown may follow a commit); the
+// caller gets a failure that says its outcome is unknown. Inside a transaction nothing is sent
+// again: the server rolled the transaction back when the link ended; the link is made anew so that
+// the next statement works, and the caller gets a failure. A new link that cannot be made is the
+// lost database. A rollback whose link is gone has nothing to do: the server has done it.
+void Connection::runOnLink(Statement statement, const std::function<void()> &send)
+{
+    requireOpen();
+    if (m_backend != config::Backend::Postgres || m_state == State::Linking) {
+        try {
+            send();
+        } catch (const LinkBroken &broken) {
+            throw DbError(ErrorNumber::LostDatabase, describe(broken.error));
+        }
+        return;
+    }
+    const bool inTransaction = m_inTransaction;
+    if (foundClosed()) {
+        if (statement == Statement::Rollback)
+            return;
+        relink();
+        if (inTransaction)
+            throw DbError(ErrorNumber::CommandFailed,
+                          QStringLiteral("The server closed the connection to the database while a transaction was "
+                                         "open; the transaction was rolled back and the connection opened again."));
+    }
+    try {
+        send();
+    } catch (const LinkBroken &broken) {
+        unlink();
+        m_state = State::Lost;
+        if (statement == Statement::Rollback)
+            return;
+        relink();
+        const QString cause = describe(broken.error);
+        if (statement == Statement::Commit)
+            throw DbError(ErrorNumber::CommandFailed,
+                          QStringLiteral("The connection to the database broke at the commit (%1); it was opened "
+                                         "again. Whether the transaction was committed is not known.")
+                              .arg(cause),
+                          DbError::Outcome::Unknown);
+        if (inTransaction)
+            throw DbError(ErrorNumber::CommandFailed,
+                          QStringLiteral("The connection to the database broke while a transaction was open (%1); "
+                                         "the transaction was rolled back and the connection opened again.")
+                              .arg(cause));
+        if (broken.nothingRan || statement == Statement::Begin)
+            return runAgain(statement, true, send);
+        if (statement == Statement::Query)
+            return runReadOnly(send);
+        throw DbError(ErrorNumber::CommandFailed,
+                      QStringLiteral("The connection to the database broke while the statement ran (%1); it was "
+                                     "opened again. The statement was not sent again, as it may have taken effect.")
+                          .arg(cause),
+                      DbError::Outcome::Unknown);
+    }
+}
+
+// The one more run on the new link. Should that link break too, the server is not to be relied on:
+// the lost database.
+void Connection::runAgain(Statement statement, bool nothingRan, const std::function<void()> &send)
+{
+    try {
+        send();
+    } catch (const LinkBroken &broken) {
+        unlink();
+        m_state = State::Lost;
+        const bool mayHaveRun = statement == Statement::Write && !(nothingRan && broken.nothingRan);
+        throw DbError(ErrorNumber::LostDatabase, describe(broken.error),
+                      mayHaveRun ? DbError::Outcome::Unknown : DbError::Outcome::Known);
+    }
+}
+
+void Connection::runReadOnly(const std::function<void()> &send)
+{
+    runAgain(Statement::Query, false, [&] {
+        QSqlQuery begin(database());
+        run(begin, QStringLiteral("START TRANSACTION READ ONLY"), {});
+        m_readOnlyRun = true;
+        const auto readOnlyDone = qScopeGuard([this] { m_readOnlyRun = false; });
+        try {
+            send();
+        } catch (const DbError &) {
+            QSqlQuery(database()).exec(QStringLiteral("ROLLBACK"));
+            throw;
+        }
+        QSqlQuery end(database());
+        run(end, QStringLiteral("COMMIT"), {});
+    });
+}
+
+// The look before a statement: a link the server closed is let go, to be made anew.
+bool Connection::foundClosed()
+{
+    if (m_state == State::Lost)
+        return true;
+    PGconn *link = postgresLink();
+    if (!link || !serverClosed(link))
+        return false;
+    unlink();
+    m_state = State::Lost;
+    return true;
 }
 
 int Connection::execute(const QString &sql, const QVariantList &params)
 {
-    requireOpen();
-    QSqlQuery query(database());
-    run(query, sql, params);
-    return query.numRowsAffected();
+    int affected = 0;
+    runOnLink(Statement::Write, [&] {
+        QSqlQuery query(database());
+        run(query, sql, params);
+        affected = query.numRowsAffected();
+    });
+    return affected;
 }
 
 Recordset Connection::openRecordset(const QString &sql, const QVariantList &params)
 {
-    requireOpen();
-    QSqlQuery query(database());
-    query.setForwardOnly(true);
-    run(query, sql, params);
-
-    const QSqlRecord record = query.record();
     QStringList names;
-    names.reserve(record.count());
-    for (int i = 0; i < record.count(); ++i)
-        names << record.fieldName(i);
-    QSqlError error;
-    QVector<Recordset::Row> rows = fetchRows(query, &error);
-    if (error.isValid())
-        throw errorFrom(error);
+    QVector<Recordset::Row> rows;
+    runOnLink(Statement::Query, [&] {
+        QSqlQuery query(database());
+        query.setForwardOnly(true);
+        run(query, sql, params);
+        const QSqlRecord record = query.record();
+        names.clear();
+        names.reserve(record.count());
+        for (int i = 0; i < record.count(); ++i)
+            names << record.fieldName(i);
+        QSqlError error;
+        rows = fetchRows(query, &error);
+        if (error.isValid())
+            fail(error, false);
+    });
     return Recordset(std::move(names), std::move(rows));
 }
 
@@ -272,26 +489,41 @@ QVariant Connection::scalar(const QString &sql, const QVariantList &params)
 
 void Connection::beginTrans()
 {
-    requireOpen();
-    QSqlDatabase db = database();
-    if (!db.transaction())
-        throw errorFrom(db.lastError());
+    runOnLink(Statement::Begin, [this] {
+        QSqlDatabase db = database();
+        if (!db.transaction())
+            fail(db.lastError(), true);
+    });
+    m_inTransaction = true;
 }
 
 void Connection::commitTrans()
 {
-    requireOpen();
-    QSqlDatabase db = database();
-    if (!db.commit())
-        throw errorFrom(db.lastError());
+    // A transaction lost with its link has nothing left to commit; the new link's COMMIT would
+    // pass for one.
+    if (m_backend == config::Backend::Postgres && !m_inTransaction && isOpen())
+        throw DbError(
+            ErrorNumber::CommandFailed,
+            QStringLiteral("No transaction is open: the server rolled it back when it closed its connection."));
+    runOnLink(Statement::Commit, [this] {
+        QSqlDatabase db = database();
+        if (!db.commit())
+            fail(db.lastError(), false);
+    });
+    m_inTransaction = false;
 }
 
 void Connection::rollbackTrans()
 {
-    requireOpen();
-    QSqlDatabase db = database();
-    if (!db.rollback())
-        throw errorFrom(db.lastError());
+    // The server rolled back the transaction with the link it was on; the new link has none.
+    if (m_backend == config::Backend::Postgres && !m_inTransaction)
+        return;
+    runOnLink(Statement::Rollback, [this] {
+        QSqlDatabase db = database();
+        if (!db.rollback())
+            fail(db.lastError(), false);
+    });
+    m_inTransaction = false;
 }
 
 Transaction::Transaction(Connection &connection)

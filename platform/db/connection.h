@@ -10,6 +10,7 @@
 #include <memory>
 
 struct sqlite3;
+struct pg_conn;
 
 namespace db {
 
@@ -18,7 +19,14 @@ class SqliteFunctions;
 // One connection to the exchange's database, opened by data-source alias, user and password.
 // Every statement takes its values as bound parameters ("?" placeholders, in order); empty text
 // is bound as NULL and dates as dates. Failures throw DbError; a database that cannot be reached
-// is ErrorNumber::LostDatabase. The password is used to open and is not kept.
+// is ErrorNumber::LostDatabase.
+//
+// On PostgreSQL a connection that the server closed (a restart of the server, an administrator
+// ending it) is opened again, by the same steps as open() and its session step, at the statement
+// that finds it closed; that statement runs once more only when nothing of it can have run (the
+// rules are in connection.cpp). Only a server that cannot be reached then is the lost database.
+// For that the alias, the user and the password stay in this process's memory while the
+// connection is open; they are never logged or shown. A SQLite file has no link to lose.
 class Connection {
 public:
     Connection();
@@ -52,15 +60,36 @@ public:
     static QVariant boundValue(const QVariant &value, config::Backend backend);
 
 private:
+    // Closed: never opened, or closed by its holder. Linking: opening or closing the link, when
+    // statements run as they are. Open: linked. Lost: the server closed the link; the next
+    // statement opens it again.
+    enum class State { Closed, Linking, Open, Lost };
+    // What a statement is, for what may follow a link that broke under it.
+    enum class Statement { Query, Write, Begin, Commit, Rollback };
+
     QSqlDatabase database() const;
     void requireOpen() const;
     DbError errorFrom(const class QSqlError &error) const;
+    [[noreturn]] void fail(const class QSqlError &error, bool nothingRan) const;
     void run(class QSqlQuery &query, const QString &sql, const QVariantList &params) const;
+    void runOnLink(Statement statement, const std::function<void()> &send);
+    void runAgain(Statement statement, bool nothingRan, const std::function<void()> &send);
+    void runReadOnly(const std::function<void()> &send);
+    bool foundClosed();
+    void link();
+    void relink();
+    void unlink();
+    pg_conn *postgresLink() const;
     void openSqlite(const config::DataSource &source);
-    void openPostgres(const config::DataSource &source, const QString &user, const QString &password);
+    void openPostgres(const config::DataSource &source);
 
     QString m_name;
+    QString m_alias;
     QString m_user;
+    QString m_password; // for opening the link again; never logged
+    State m_state = State::Closed;
+    bool m_inTransaction = false;
+    bool m_readOnlyRun = false; // a query sent again, in a transaction that may not write
     config::Backend m_backend = config::Backend::Sqlite;
     std::unique_ptr<SqliteFunctions> m_sqliteFunctions; // SQLite only
 };

@@ -18,10 +18,21 @@ constexpr qint32 FieldNotFound = 3265;        // no field of that name or positi
 } // namespace ErrorNumber
 
 // A database failure: the number and the description a handler passes to the error routine.
+// A write whose link broke after it went out may have taken effect or not: its failure says so,
+// so that nobody sends it again as if it had surely failed.
 class DbError : public ui::Failure {
 public:
-    using ui::Failure::Failure;
+    enum class Outcome { Known, Unknown };
+    DbError(qint32 number, const QString &description, Outcome outcome = Outcome::Known)
+        : ui::Failure(number, description)
+        , m_outcome(outcome)
+    {
+    }
     bool isLostDatabase() const { return number() == ErrorNumber::LostDatabase; }
+    bool outcomeUnknown() const { return m_outcome == Outcome::Unknown; }
+
+private:
+    Outcome m_outcome;
 };
 
 } // namespace db

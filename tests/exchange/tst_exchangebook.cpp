@@ -194,6 +194,7 @@ private slots:
     void scriptedReplyWinsAndAppliesNothing();
     void demoRoadReachesTheBoardAndTheClosedOperations();
     void signOnsOutlastARestart();
+    void signOnAfterTheServerEndedTheBooksConnection();
     void sessionCommandRunsTheSessionAndTellsTheTerminals();
 
 private:
@@ -574,6 +575,25 @@ void TestExchangeBook::signOnsOutlastARestart()
     signOff.setText("numipe", u"127.0.0.2");
     QCOMPARE(enviar_datos(signOff, m_simulator->host(), m_simulator->port(0), CodigoSesion::SignOff, 0), 1);
     QCOMPARE(sendOrder(*m_simulator, u"OPER01"_s, kSecondarySell), 8);
+}
+
+// A restart of the database server ends the book's connection: the next sign-on is answered on a
+// new one, and the book's later records find what it wrote.
+void TestExchangeBook::signOnAfterTheServerEndedTheBooksConnection()
+{
+    if (testing::TestDatabase::backend() != config::Backend::Postgres)
+        QSKIP("a SQLite file has no connection for a server to end");
+    QCOMPARE(signOn(*m_simulator, u"OPER01"_s, u"127.0.0.2"_s), 1);
+    // The book's backends are picked first: no other connection of the server is touched.
+    const QVariant ended = m_database->scalar(
+        u"WITH book AS MATERIALIZED (SELECT pid FROM pg_stat_activity WHERE usename = ? AND "
+        "datname = current_database()) SELECT COUNT(*) FROM book WHERE pg_terminate_backend(pid, 60000)"_s,
+        {m_database->accounts().bookAccount});
+    QVERIFY(ended.toInt() >= 1);
+
+    QCOMPARE(signOn(*m_simulator, u"OPER02"_s, u"127.0.0.3"_s), 1);
+    QCOMPARE(m_simulator->journal().constLast().action, u"sign-on"_s);
+    QCOMPARE(sendOrder(*m_simulator, u"OPER01"_s, kSecondarySell), 1);
 }
 
 // The demo's way to run a session: "exchange-sim session" sets the state, keeps the minutes as the

@@ -3,6 +3,7 @@
 #include "platform/db/scrambler.h"
 #include "tests/support/testdatabase.h"
 
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -28,6 +29,12 @@ private slots:
     void boundValuesAreStoredUnchanged();
     void transactionRollsBackUnlessCommitted();
     void unreachableDatabaseIsLostDatabase();
+    void connectionTheServerEndedIsOpenedAgain_data();
+    void connectionTheServerEndedIsOpenedAgain();
+    void statementCutOffWhileItRan_data();
+    void statementCutOffWhileItRan();
+    void transactionCutOffIsNotCarriedOn();
+    void serverThatCannotBeReachedAtTheReopenIsTheLostDatabase();
     void accountsAreRealOnPostgres();
     void serverClockCanBePinned();
     void passwordFunctionMatchesItsTwin_data();
@@ -41,6 +48,29 @@ private:
         m_connection.open(QString::fromLatin1(TestDatabase::kAlias), m_db->accounts().databaseAccount,
                           m_db->accounts().databasePassword);
         return m_connection;
+    }
+
+    // A table and a sequence that the database account may write, on PostgreSQL.
+    void createProbeForTheAccount()
+    {
+        m_db->exec(QStringLiteral("CREATE TABLE t_probe (id INTEGER)"));
+        m_db->exec(QStringLiteral("CREATE SEQUENCE t_probe_seq"));
+        const QString account = m_db->accounts().databaseAccount;
+        m_db->exec(QStringLiteral("GRANT SELECT, INSERT ON t_probe TO \"%1\"").arg(account));
+        m_db->exec(QStringLiteral("GRANT USAGE, SELECT ON t_probe_seq TO \"%1\"").arg(account));
+    }
+
+    static int backendOf(db::Connection &connection)
+    {
+        return connection.scalar(QStringLiteral("SELECT pg_backend_pid()")).toInt();
+    }
+
+    // The server ends the connection's backend, as a restart does, and the test goes on once the
+    // backend is gone.
+    void endBackendOf(db::Connection &connection)
+    {
+        const int backend = backendOf(connection);
+        QVERIFY(m_db->scalar(QStringLiteral("SELECT pg_terminate_backend(?, 60000)"), {backend}).toBool());
     }
 
     std::unique_ptr<TestDatabase> m_db;
@@ -269,6 +299,138 @@ void TestDb::unreachableDatabaseIsLostDatabase()
     } catch (const db::DbError &error) {
         QCOMPARE(error.number(), db::ErrorNumber::LostDatabase);
     }
+}
+
+void TestDb::connectionTheServerEndedIsOpenedAgain_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::newRow("a query") << QStringLiteral("query");
+    QTest::newRow("a write") << QStringLiteral("write");
+    QTest::newRow("a transaction") << QStringLiteral("transaction");
+}
+
+// The server ended an idle connection (a restart does that to every one): the next statement finds
+// it closed before it goes out, goes out on a new connection, once, and the new connection has
+// joined the session as the first did.
+void TestDb::connectionTheServerEndedIsOpenedAgain()
+{
+    if (TestDatabase::backend() != config::Backend::Postgres)
+        QSKIP("a SQLite file has no connection for a server to end");
+    QFETCH(QString, statement);
+    createProbeForTheAccount();
+    QList<int> joined;
+    db::Connection::setSessionSteps([&joined](db::Connection &connection) { joined << backendOf(connection); }, {});
+    const auto noSteps = qScopeGuard([] { db::Connection::setSessionSteps({}, {}); });
+    db::Connection &connection = accountConnection();
+    const int first = backendOf(connection);
+    endBackendOf(connection);
+
+    if (statement == u"query") {
+        QCOMPARE(connection.scalar(QStringLiteral("SELECT COUNT(*) FROM t_probe")).toInt(), 0);
+    } else if (statement == u"write") {
+        QCOMPARE(connection.execute(QStringLiteral("INSERT INTO t_probe (id) VALUES (?)"), {1}), 1);
+    } else {
+        db::Transaction work(connection);
+        connection.execute(QStringLiteral("INSERT INTO t_probe (id) VALUES (?)"), {1});
+        work.commit();
+    }
+    QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM t_probe")).toInt(), statement == u"query" ? 0 : 1);
+    const int second = backendOf(connection);
+    QVERIFY(second != first);
+    QCOMPARE(joined, (QList<int>{first, second}));
+    QVERIFY(connection.isOpen());
+}
+
+void TestDb::statementCutOffWhileItRan_data()
+{
+    // clang-format off
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<bool>("answered");
+    // Each ends its own backend while it runs, on the connection it was first sent on only.
+    const QString cutOff = QStringLiteral("CASE WHEN pg_backend_pid() = ? THEN pg_terminate_backend(pg_backend_pid()) ELSE %1 END");
+    // A query runs again, where it cannot write.
+    QTest::newRow("a query") << QStringLiteral("SELECT ") + cutOff.arg(QStringLiteral("true")) << true;
+    // A write may have taken effect: it is not sent again.
+    QTest::newRow("a write") << QStringLiteral("INSERT INTO t_probe (id) SELECT 1 WHERE ") + cutOff.arg(QStringLiteral("true")) << false;
+    // Nor is a query that writes: the server refuses it in the read-only run.
+    QTest::newRow("a query that writes") << QStringLiteral("SELECT ") + cutOff.arg(QStringLiteral("nextval('t_probe_seq') > 0")) << false;
+    // clang-format on
+}
+
+// The server ended the connection while the statement ran: what may have taken effect is never
+// sent twice; the connection is opened again, whatever the outcome, and is not the lost database.
+void TestDb::statementCutOffWhileItRan()
+{
+    if (TestDatabase::backend() != config::Backend::Postgres)
+        QSKIP("a SQLite file has no connection for a server to end");
+    QFETCH(QString, statement);
+    QFETCH(bool, answered);
+    createProbeForTheAccount();
+    db::Connection &connection = accountConnection();
+    const int first = backendOf(connection);
+    const bool writes = statement.startsWith(u"INSERT");
+    try {
+        if (writes) {
+            connection.execute(statement, {first});
+        } else {
+            const db::Recordset rs = connection.openRecordset(statement, {first});
+            QVERIFY(rs.value(0).toBool());
+        }
+        QVERIFY2(answered, "the statement was sent again");
+    } catch (const db::DbError &error) {
+        QVERIFY2(!answered, qPrintable(error.description()));
+        QCOMPARE(error.number(), db::ErrorNumber::CommandFailed);
+        QVERIFY(error.outcomeUnknown());
+    }
+    QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM t_probe")).toInt(), 0);
+    QCOMPARE(m_db->scalar(QStringLiteral("SELECT is_called FROM t_probe_seq")).toBool(), false);
+    QVERIFY(backendOf(connection) != first);
+}
+
+// Inside a transaction nothing is sent again: the server rolled the transaction back with its
+// connection. The caller is told, the transaction's end is quiet, and the next statement works.
+void TestDb::transactionCutOffIsNotCarriedOn()
+{
+    if (TestDatabase::backend() != config::Backend::Postgres)
+        QSKIP("a SQLite file has no connection for a server to end");
+    createProbeForTheAccount();
+    db::Connection &connection = accountConnection();
+    {
+        db::Transaction work(connection);
+        connection.execute(QStringLiteral("INSERT INTO t_probe (id) VALUES (?)"), {1});
+        endBackendOf(connection);
+        try {
+            connection.execute(QStringLiteral("INSERT INTO t_probe (id) VALUES (?)"), {2});
+            QFAIL("a statement of a lost transaction must fail");
+        } catch (const db::DbError &error) {
+            QCOMPARE(error.number(), db::ErrorNumber::CommandFailed);
+            QVERIFY(!error.outcomeUnknown()); // nothing of it stands
+        }
+        QVERIFY_THROWS_EXCEPTION(db::DbError, work.commit()); // no transaction to commit
+    }
+    QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM t_probe")).toInt(), 0);
+    QCOMPARE(connection.execute(QStringLiteral("INSERT INTO t_probe (id) VALUES (?)"), {3}), 1);
+    QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM t_probe")).toInt(), 1);
+}
+
+// Only a server that cannot be reached when the connection is opened again is the lost database;
+// the connection stays its holder's, and tries again at its next statement.
+void TestDb::serverThatCannotBeReachedAtTheReopenIsTheLostDatabase()
+{
+    if (TestDatabase::backend() != config::Backend::Postgres)
+        QSKIP("a SQLite file has no connection for a server to end");
+    db::Connection &connection = accountConnection();
+    endBackendOf(connection);
+    m_db->makeUnreachable();
+    try {
+        connection.scalar(QStringLiteral("SELECT 1"));
+        QFAIL("an unreachable server must fail the statement");
+    } catch (const db::DbError &error) {
+        QVERIFY(error.isLostDatabase());
+    }
+    QVERIFY(connection.isOpen());
+    m_db->makeReachable();
+    QCOMPARE(connection.scalar(QStringLiteral("SELECT 1")).toInt(), 1);
 }
 
 void TestDb::accountsAreRealOnPostgres()

@@ -34,6 +34,12 @@
 
 namespace startup {
 
+inline bool udpPortIsFree(quint16 port)
+{
+    QUdpSocket probe;
+    return probe.bind(QHostAddress::AnyIPv4, port, QAbstractSocket::DontShareAddress);
+}
+
 // A UDP port that nobody holds right now.
 inline quint16 freeUdpPort()
 {

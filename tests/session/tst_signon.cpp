@@ -62,6 +62,7 @@ private slots:
     void guaranteeWarning();
     void cancelAbandonsTheSignOn();
     void enterInEitherFieldPressesAceptar();
+    void marksLeftByAnEndedTerminalAreFreedAtTheSignOn();
 };
 
 void TestSignOn::acceptedSignOnSendsTheRecordAndHandsOver()
@@ -379,6 +380,67 @@ void TestSignOn::enterInEitherFieldPressesAceptar()
     QTest::keyClick(login->txtPassword, Qt::Key_Enter, Qt::KeypadModifier);
     QCOMPARE(signOn.station.recorder.last().text, QStringLiteral("Clave Incorrecta ...Verifique"));
     QCOMPARE(signOn.station.eventCodes(), (QList<qint64>{3, 4}));
+}
+
+// OPER01's terminal ended while he held previous offers of house 01 (per-house scope): a deletion
+// mark, a transfer mark, a modification lock. His next accepted sign-on frees them, logs it and
+// tells the house's terminals; a refused one frees nothing, nor is what another user holds, or a
+// deleted row, touched.
+void TestSignOn::marksLeftByAnEndedTerminalAreFreedAtTheSignOn()
+{
+    SignOn signOn;
+    const QDate day(2026, 12, 15);
+    const auto previousOffer = [&](int number, const char *state, const char *owner, int deletion, int transfer,
+                                   const char *lock, const char *holder) {
+        signOn.station.database.exec(
+            QStringLiteral("INSERT INTO tqx_ordenes_p (tqx_numord, tqx_fecord, tqx_estado, tqx_codmie, tqx_codcas, "
+                           "tqx_codacb, tqx_bande2, tqx_bander, tqx_tipblo, tqx_codmib, tqx_tiptra) "
+                           "VALUES (?, ?, ?, ?, '01', 'A01', ?, ?, ?, ?, 'D')"),
+            {number, day, QString::fromLatin1(state), QString::fromLatin1(owner), deletion, transfer,
+             QString::fromLatin1(lock), QString::fromLatin1(holder)});
+    };
+    previousOffer(3001, "P", "OPER01", -1, 0, "B", "OPER01");
+    previousOffer(3002, "P", "OPER05", 0, -1, "T", "OPER01");
+    previousOffer(3003, "P", "OPER01", 0, 0, "M", "OPER01");
+    previousOffer(3004, "P", "OPER01", -1, 0, "B", "OPER05");
+    previousOffer(3005, "B", "OPER01", -1, 0, "B", "OPER01");
+    const auto marks = [&] {
+        QStringList rows;
+        for (db::Recordset row = signOn.station.database.query(
+                 QStringLiteral("SELECT tqx_numord, tqx_bande2, tqx_bander, tqx_tipblo, tqx_codmib FROM tqx_ordenes_p "
+                                "ORDER BY tqx_numord"));
+             !row.eof(); row.moveNext())
+            rows << QStringLiteral("%1 %2/%3/%4/%5")
+                        .arg(row.text(QStringLiteral("tqx_numord")), row.text(QStringLiteral("tqx_bande2")),
+                             row.text(QStringLiteral("tqx_bander")), row.text(QStringLiteral("tqx_tipblo")),
+                             row.text(QStringLiteral("tqx_codmib")));
+        return rows;
+    };
+    const QStringList left = marks();
+    // The signal goes to the server's order port, whose number the terminal also binds on UDP.
+    QVERIFY(startup::udpPortIsFree(signOn.simulator.port(1)));
+    signOn.station.database.exec(QStringLiteral("UPDATE tqx_ip_server SET tqx_port_1 = ?"),
+                                 {int(signOn.simulator.port(1))});
+    QVERIFY(signOn.reachSignOn());
+
+    signOn.attempt(QStringLiteral("oper01"), QStringLiteral("Kavora2027"));
+    QCOMPARE(marks(), left);
+    signOn.attempt(QStringLiteral("oper01"), kPassword);
+    QCOMPARE(marks(),
+             (QStringList{QStringLiteral("3001 0/0//"), QStringLiteral("3002 0/0//"), QStringLiteral("3003 0/0//"),
+                          QStringLiteral("3004 -1/0/B/OPER05"), QStringLiteral("3005 -1/0/B/OPER01")}));
+    QStringList texts;
+    for (const startup::LoggedEvent &event : signOn.station.events())
+        texts << event.kind + QLatin1Char(' ') + event.text;
+    // Rows of one second come back in either order.
+    QVERIFY(texts.contains(QStringLiteral("1 Ingreso al sistema")));
+    QCOMPARE(texts.count(QStringLiteral("1 Desmarco y desbloqueo 3 ofertas previas al ingresar al sistema")), 1);
+    const QList<testing::JournalEntry> journal = signOn.simulator.journal();
+    QCOMPARE(journal.size(), 2);
+    QCOMPARE(journal[1].function, QStringLiteral("enviar_senal"));
+    QCOMPARE(journal[1].record.mid(21, 2), QByteArray("28"));
+    QTRY_VERIFY(!Workstation::login());
+    QTRY_COMPARE(signOn.station.opened, QList<startup::NextWindow>{startup::NextWindow::MarketSelection});
 }
 
 QTEST_MAIN(TestSignOn)
