@@ -513,11 +513,6 @@ int LocalLogFile::purgeSentBefore(const QDate &date)
                    {date.toString(QStringLiteral("yyyy-MM-dd"))});
 }
 
-db::Recordset LocalLogFile::unsentRows()
-{
-    return openRecordset(QStringLiteral("SELECT * FROM tqx_log_cliente WHERE tqx_logenv = 0 ORDER BY id"));
-}
-
 LocalLogFile::Unsent LocalLogFile::unsent()
 {
     const db::Recordset rs = openRecordset(

@@ -66,14 +66,14 @@ public:
     // Rows written by a program that gives no ids (one made before ids existed) get theirs here.
     void giveIdsToRowsWithout();
     int purgeSentBefore(const QDate &date); // sent rows stamped before that day
-    db::Recordset unsentRows();             // every column and "id", oldest first
     // The unsent rows as they stand now: how many, and the id of the newest.
     struct Unsent {
         int count = 0;
         qint64 lastId = 0;
     };
     Unsent unsent();
-    // At most limit unsent rows with an id above after and up to last, oldest first.
+    // At most limit unsent rows with an id above after and up to last, oldest first: every
+    // column and "id".
     db::Recordset unsentRows(qint64 after, qint64 last, int limit);
     void compactInto(const QString &destination); // the destination must not exist
     // Compacts the file where it is, under the file's own lock: another writer waits for the end
