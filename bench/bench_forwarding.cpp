@@ -2,7 +2,8 @@
 // same forwarding one row at a time (each row one server transaction and one local mark, as the
 // terminal forwarded before it had batches), timed in turns. Before each run, untimed, every row
 // of the file is unsent again and the server's log is empty, so that both sides send the same
-// rows to the same table. Prints the pair's times and each side's rows per second.
+// rows to the same table. The file is opened once beforehand (its password check is the open's,
+// not the forwarding's). Prints the pair's times and each side's rows per second.
 #include "bench/interleaved.h"
 
 #include "core/connections.h"
@@ -16,6 +17,7 @@
 namespace {
 
 testing::TestDatabase *gDatabase = nullptr;
+vaduru::LocalLogFile *gLog = nullptr; // opened once, as the start-up opens it for its steps
 int gRows = 2000;
 
 void fillLocalLog()
@@ -53,7 +55,7 @@ double forwardAll(int batchRows)
 {
     unsendEverything();
     vaduru::setForwardBatchRowsForTesting(batchRows);
-    const double seconds = bench::secondsOf([] { vaduru::EnvioLocLocal(); });
+    const double seconds = bench::secondsOf([] { vaduru::forwardUnsentRows(*gLog); });
     if (gDatabase->scalar(QStringLiteral("SELECT COUNT(*) FROM tqx_log_cliente")).toInt() != gRows)
         qFatal("the forwarding did not send every row");
     return seconds;
@@ -110,6 +112,9 @@ int main(int argc, char **argv)
         qFatal("the database account cannot be read");
     vaduru::gCnnLog.close();
     fillLocalLog();
+    vaduru::LocalLogFile log;
+    log.open(vaduru::localLogPath(), database.settings().localLogPassword);
+    gLog = &log;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

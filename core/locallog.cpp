@@ -143,10 +143,6 @@ void appendForwardedValues(QVariantList &values, const db::Recordset &rows)
            << sessionNumber(rows.text(QStringLiteral("tqx_numses"))) << rows.text(QLatin1String(kIdColumn));
 }
 
-// Rows of one server statement: the statement's text and its values stay of a modest size on
-// both backends, and a batch needs only a few round trips.
-constexpr int kRowsPerStatement = 100;
-
 using ForwardingCut = std::function<void(ForwardingPoint, const QList<qint64> &)>;
 
 ui::TestSeam<ForwardingCut> &forwardingCut()
@@ -182,17 +178,14 @@ QList<qint64> idsOf(const db::Recordset &rows)
     return ids;
 }
 
-// Inserts the rows from the first on, a statement of up to kRowsPerStatement rows at a time.
+// The batch in one statement: on a busy machine each round trip to the server waits for its
+// turn, so a batch takes as few of them as it can.
 void insertOnServer(db::Recordset rows)
 {
-    rows.moveFirst();
-    while (!rows.eof()) {
-        QVariantList values;
-        int inStatement = 0;
-        for (; !rows.eof() && inStatement < kRowsPerStatement; rows.moveNext(), ++inStatement)
-            appendForwardedValues(values, rows);
-        gCnn.execute(forwardInsert(inStatement), values);
-    }
+    QVariantList values;
+    for (rows.moveFirst(); !rows.eof(); rows.moveNext())
+        appendForwardedValues(values, rows);
+    gCnn.execute(forwardInsert(rows.recordCount()), values);
 }
 
 // One row alone, committed by itself on the server and then marked sent.
@@ -263,16 +256,6 @@ void forwardUnsent(LocalLogFile &file, const ForwardingReport &report)
             report(progress);
     }
     gCnn.close();
-}
-
-void forwardReportingFailure(LocalLogFile &file, const ForwardingReport &report)
-{
-    try {
-        forwardUnsent(file, report);
-    } catch (const db::DbError &error) {
-        gCnn.close();
-        WriteLogError(error.number(), error.description(), QStringLiteral("EnvioLocLocal"), true);
-    }
 }
 
 QDate serverDate()
@@ -602,11 +585,21 @@ bool openLocalLog(LocalLogFile &file)
     }
 }
 
+void forwardUnsentRows(LocalLogFile &file, const ForwardingReport &report)
+{
+    try {
+        forwardUnsent(file, report);
+    } catch (const db::DbError &error) {
+        gCnn.close();
+        WriteLogError(error.number(), error.description(), QStringLiteral("EnvioLocLocal"), true);
+    }
+}
+
 void EnvioLocLocal(const ForwardingReport &report)
 {
     if (!ConexionLocal())
         return;
-    forwardReportingFailure(gCnnLocal, report);
+    forwardUnsentRows(gCnnLocal, report);
     gCnnLocal.close();
 }
 
@@ -671,8 +664,7 @@ bool maintainLocalLog(const std::function<void(const QString &)> &status, const 
     }
 
     status(QStringLiteral("Enviando registro de operaciones fuera de conexión..."));
-    forwardReportingFailure(file,
-                            [&status](const ForwardingProgress &progress) { status(forwardingStatus(progress)); });
+    forwardUnsentRows(file, [&status](const ForwardingProgress &progress) { status(forwardingStatus(progress)); });
 
     if (!Abrir_Conexion())
         return false;

@@ -117,14 +117,19 @@ struct ForwardingProgress {
 };
 using ForwardingReport = std::function<void(const ForwardingProgress &)>;
 
-// The rows that go to the server in one transaction: large enough that the server's commit is
-// paid rarely, small enough that the start-up window is repainted (and this terminal answers
-// another one's question) often.
+// The rows that go to the server in one transaction (and one statement): large enough that the
+// server's commit and the round trips are paid rarely, small enough that the start-up window is
+// repainted (and this terminal answers another one's question) often, and that the statement's
+// values stay well within both backends' limits.
 inline constexpr int kForwardBatchRows = 500;
 
 // Forwards every unsent local row to the server's log, in batches: each batch goes in one server
 // transaction and is then marked sent in one local statement; report hears after each batch.
 void EnvioLocLocal(const ForwardingReport &report = {});
+
+// The same on a log file the caller has opened (the start-up's maintenance opens it once for all
+// its steps): a failure is reported through WriteLogError, origin "EnvioLocLocal".
+void forwardUnsentRows(LocalLogFile &file, const ForwardingReport &report = {});
 
 // The status text of the forwarding with its count, as the start-up window shows it.
 QString forwardingStatus(const ForwardingProgress &progress);
