@@ -115,59 +115,147 @@ QVariant sessionNumber(const QString &text)
     return ok ? QVariant(number) : QVariant(QMetaType(QMetaType::Int));
 }
 
-void forwardRow(const db::Recordset &rows)
+// A row the server holds already (sent before a crash cut the forwarding short) is skipped:
+// the server's unique index on tqx_local_id keeps one copy of each local row.
+QString forwardInsert(int rows)
+{
+    QStringList values;
+    values.reserve(rows);
+    for (int i = 0; i < rows; ++i)
+        values << QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, fqx_ahora())");
+    return QStringLiteral("INSERT INTO tqx_log_cliente (tqx_tiplog, tqx_feclog, tqx_orilog, tqx_idsuce, "
+                          "tqx_modulo, tqx_acceso, tqx_suceso, tqx_codusu, tqx_numipe, tqx_codcas, "
+                          "tqx_tipmer, tqx_numses, tqx_local_id, tqx_f_tran) VALUES ") +
+           values.join(QStringLiteral(", ")) + QStringLiteral(" ON CONFLICT (tqx_local_id) DO NOTHING");
+}
+
+// The values of the current row, in the order of forwardInsert.
+void appendForwardedValues(QVariantList &values, const db::Recordset &rows)
 {
     QString ip = rows.text(QStringLiteral("tqx_numipe"));
     if (ip == QLatin1String("127.0.0.1")) // written while the workstation had no address
         ip = gIp;
-    // A row the server holds already (sent before a crash cut the forwarding short) is skipped.
-    gCnn.execute(QStringLiteral("INSERT INTO tqx_log_cliente (tqx_tiplog, tqx_feclog, tqx_orilog, tqx_idsuce, "
-                                "tqx_modulo, tqx_acceso, tqx_suceso, tqx_codusu, tqx_numipe, tqx_codcas, "
-                                "tqx_tipmer, tqx_numses, tqx_local_id, tqx_f_tran) "
-                                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, fqx_ahora()) "
-                                "ON CONFLICT (tqx_local_id) DO NOTHING"),
-                 {rows.text(QStringLiteral("tqx_tiplog")), rows.dateTime(QStringLiteral("tqx_feclog")),
-                  rows.text(QStringLiteral("tqx_orilog")), rows.integer(QStringLiteral("tqx_idsuce")),
-                  rows.text(QStringLiteral("tqx_modulo")), rows.text(QStringLiteral("tqx_acceso")),
-                  rows.text(QStringLiteral("tqx_suceso")), rows.text(QStringLiteral("tqx_codusu")), ip,
-                  rows.text(QStringLiteral("tqx_codcas")), rows.text(QStringLiteral("tqx_tipmer")),
-                  sessionNumber(rows.text(QStringLiteral("tqx_numses"))), rows.text(QLatin1String(kIdColumn))});
+    values << rows.text(QStringLiteral("tqx_tiplog")) << rows.dateTime(QStringLiteral("tqx_feclog"))
+           << rows.text(QStringLiteral("tqx_orilog")) << rows.integer(QStringLiteral("tqx_idsuce"))
+           << rows.text(QStringLiteral("tqx_modulo")) << rows.text(QStringLiteral("tqx_acceso"))
+           << rows.text(QStringLiteral("tqx_suceso")) << rows.text(QStringLiteral("tqx_codusu")) << ip
+           << rows.text(QStringLiteral("tqx_codcas")) << rows.text(QStringLiteral("tqx_tipmer"))
+           << sessionNumber(rows.text(QStringLiteral("tqx_numses"))) << rows.text(QLatin1String(kIdColumn));
 }
 
-ui::TestSeam<std::function<void(qint64 localRow)>> &afterServerInsert()
+using ForwardingCut = std::function<void(ForwardingPoint, const QList<qint64> &)>;
+
+ui::TestSeam<ForwardingCut> &forwardingCut()
 {
-    static ui::TestSeam<std::function<void(qint64 localRow)>> step;
+    static ui::TestSeam<ForwardingCut> step;
     return step;
 }
 
-// Forwards the file's unsent rows, each marked sent right after its own insert, by its id: a
-// failure further on leaves exactly the rows not yet forwarded unsent. Throws on that failure.
-void forwardUnsent(LocalLogFile &file)
+ui::TestSeam<int> &batchRowsForTesting()
+{
+    static ui::TestSeam<int> rows;
+    return rows;
+}
+
+int batchRows()
+{
+    const int rows = batchRowsForTesting().standIn();
+    return rows > 0 ? rows : kForwardBatchRows;
+}
+
+void cutAt(ForwardingPoint point, const QList<qint64> &ids)
+{
+    if (forwardingCut().standIn())
+        forwardingCut().standIn()(point, ids);
+}
+
+QList<qint64> idsOf(const db::Recordset &rows)
+{
+    QList<qint64> ids;
+    ids.reserve(rows.recordCount());
+    for (db::Recordset rs = rows; !rs.eof(); rs.moveNext())
+        ids << rs.integer(QStringLiteral("id"));
+    return ids;
+}
+
+// The batch in one statement: on a busy machine each round trip to the server waits for its
+// turn, so a batch takes as few of them as it can.
+void insertOnServer(db::Recordset rows)
+{
+    QVariantList values;
+    for (rows.moveFirst(); !rows.eof(); rows.moveNext())
+        appendForwardedValues(values, rows);
+    gCnn.execute(forwardInsert(rows.recordCount()), values);
+}
+
+// One row alone, committed by itself on the server and then marked sent.
+void forwardAlone(LocalLogFile &file, const db::Recordset &row)
+{
+    QVariantList values;
+    appendForwardedValues(values, row);
+    gCnn.execute(forwardInsert(1), values);
+    const QList<qint64> id{row.integer(QStringLiteral("id"))};
+    cutAt(ForwardingPoint::ServerCommitted, id);
+    file.markSent(id);
+    cutAt(ForwardingPoint::MarkedSent, id);
+}
+
+// A batch the server refused as a whole (one of its rows is refused) goes again row by row, so
+// that the rows before the refused one arrive and are marked; the refused row's failure is
+// thrown, and it and the rows after it stay unsent for the next start.
+void forwardRowByRow(LocalLogFile &file, db::Recordset batch)
+{
+    for (batch.moveFirst(); !batch.eof(); batch.moveNext())
+        forwardAlone(file, batch);
+}
+
+// One batch: the server commits it in one transaction, then the local file marks it sent in
+// one statement. A crash between the two leaves the batch unsent here and held on the server;
+// the next start sends it again and the server's unique index keeps one copy of each row.
+void forwardBatch(LocalLogFile &file, const db::Recordset &batch, const QList<qint64> &ids)
+{
+    try {
+        db::Transaction work(gCnn);
+        insertOnServer(batch);
+        work.commit();
+    } catch (const db::DbError &error) {
+        // Without the server nothing more can be sent: the batch waits for the next start (its
+        // commit may have gone through; the unique index takes care of that).
+        if (error.number() == db::ErrorNumber::LostDatabase)
+            throw;
+        forwardRowByRow(file, batch);
+        return;
+    }
+    cutAt(ForwardingPoint::ServerCommitted, ids);
+    file.markSent(ids);
+    cutAt(ForwardingPoint::MarkedSent, ids);
+}
+
+// Forwards the rows unsent when it begins (a row the monitor writes meanwhile waits for the
+// next start), batch after batch, oldest first; only one batch is held in memory. A failure
+// leaves exactly the rows not yet forwarded unsent. Throws on that failure.
+void forwardUnsent(LocalLogFile &file, const ForwardingReport &report)
 {
     file.giveIdsToRowsWithout();
-    db::Recordset rows = file.unsentRows();
-    if (rows.isEmpty())
+    const LocalLogFile::Unsent unsent = file.unsent();
+    if (unsent.count == 0)
         return;
     if (!Abrir_Conexion())
         return;
-    for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
-        forwardRow(rows);
-        const qint64 id = rows.integer(QStringLiteral("id"));
-        if (afterServerInsert().standIn())
-            afterServerInsert().standIn()(id);
-        file.markSent(id);
+    ForwardingProgress progress{0, unsent.count};
+    qint64 after = 0;
+    for (;;) {
+        const db::Recordset batch = file.unsentRows(after, unsent.lastId, batchRows());
+        if (batch.isEmpty())
+            break;
+        const QList<qint64> ids = idsOf(batch);
+        forwardBatch(file, batch, ids);
+        after = ids.last();
+        progress.sent += int(ids.size());
+        if (report)
+            report(progress);
     }
     gCnn.close();
-}
-
-void forwardReportingFailure(LocalLogFile &file)
-{
-    try {
-        forwardUnsent(file);
-    } catch (const db::DbError &error) {
-        gCnn.close();
-        WriteLogError(error.number(), error.description(), QStringLiteral("EnvioLocLocal"), true);
-    }
 }
 
 QDate serverDate()
@@ -265,7 +353,7 @@ void LocalLogFile::open(const QString &path, const QString &password)
 }
 
 // A file made before the rows had ids gains the column the first time it is opened; the
-// immediate transaction keeps two programs that open it at once from adding it twice.
+// transaction keeps two programs that open it at once from adding it twice.
 void LocalLogFile::addMissingIdColumn()
 {
     const auto hasIdColumn = [this] {
@@ -278,15 +366,10 @@ void LocalLogFile::addMissingIdColumn()
     };
     if (hasIdColumn())
         return;
-    execute(QStringLiteral("BEGIN IMMEDIATE"));
-    try {
+    inImmediateTransaction([this, &hasIdColumn] {
         if (!hasIdColumn())
             execute(QStringLiteral("ALTER TABLE tqx_log_cliente ADD COLUMN tqx_local_id VARCHAR(36)"));
-        execute(QStringLiteral("COMMIT"));
-    } catch (...) {
-        QSqlQuery(QSqlDatabase::database(m_name, false)).exec(QStringLiteral("ROLLBACK"));
-        throw;
-    }
+    });
 }
 
 void LocalLogFile::close()
@@ -366,13 +449,49 @@ void LocalLogFile::markSent(qint64 id)
     execute(QStringLiteral("UPDATE tqx_log_cliente SET tqx_logenv = -1 WHERE id = ?"), {id});
 }
 
+void LocalLogFile::markSent(const QList<qint64> &ids)
+{
+    if (ids.isEmpty())
+        return;
+    QStringList marks;
+    QVariantList params;
+    marks.reserve(ids.size());
+    params.reserve(ids.size());
+    for (qint64 id : ids) {
+        marks << QStringLiteral("?");
+        params << id;
+    }
+    execute(QStringLiteral("UPDATE tqx_log_cliente SET tqx_logenv = -1 WHERE id IN (%1)")
+                .arg(marks.join(QStringLiteral(", "))),
+            params);
+}
+
+// In one transaction: a file of many such rows is not written (and synced) once per row.
 void LocalLogFile::giveIdsToRowsWithout()
 {
     const db::Recordset without =
         openRecordset(QStringLiteral("SELECT id FROM tqx_log_cliente WHERE tqx_local_id IS NULL ORDER BY id"));
-    for (db::Recordset rs = without; !rs.eof(); rs.moveNext()) {
-        execute(QStringLiteral("UPDATE tqx_log_cliente SET tqx_local_id = ? WHERE id = ? AND tqx_local_id IS NULL"),
-                {QUuid::createUuid().toString(QUuid::WithoutBraces), rs.integer(QStringLiteral("id"))});
+    if (without.isEmpty())
+        return;
+    inImmediateTransaction([this, &without] {
+        for (db::Recordset rs = without; !rs.eof(); rs.moveNext()) {
+            execute(QStringLiteral("UPDATE tqx_log_cliente SET tqx_local_id = ? WHERE id = ? AND tqx_local_id IS NULL"),
+                    {QUuid::createUuid().toString(QUuid::WithoutBraces), rs.integer(QStringLiteral("id"))});
+        }
+    });
+}
+
+// The immediate transaction takes the file's write lock at once, so that two programs that
+// begin one together do not both read and then fail to write.
+void LocalLogFile::inImmediateTransaction(const std::function<void()> &work)
+{
+    execute(QStringLiteral("BEGIN IMMEDIATE"));
+    try {
+        work();
+        execute(QStringLiteral("COMMIT"));
+    } catch (...) {
+        QSqlQuery(QSqlDatabase::database(m_name, false)).exec(QStringLiteral("ROLLBACK"));
+        throw;
     }
 }
 
@@ -382,9 +501,18 @@ int LocalLogFile::purgeSentBefore(const QDate &date)
                    {date.toString(QStringLiteral("yyyy-MM-dd"))});
 }
 
-db::Recordset LocalLogFile::unsentRows()
+LocalLogFile::Unsent LocalLogFile::unsent()
 {
-    return openRecordset(QStringLiteral("SELECT * FROM tqx_log_cliente WHERE tqx_logenv = 0 ORDER BY id"));
+    const db::Recordset rs = openRecordset(
+        QStringLiteral("SELECT COUNT(*) AS rows_unsent, MAX(id) AS last_id FROM tqx_log_cliente WHERE tqx_logenv = 0"));
+    return {int(rs.integer(QStringLiteral("rows_unsent"))), rs.integer(QStringLiteral("last_id"))};
+}
+
+db::Recordset LocalLogFile::unsentRows(qint64 after, qint64 last, int limit)
+{
+    return openRecordset(QStringLiteral("SELECT * FROM tqx_log_cliente WHERE tqx_logenv = 0 AND id > ? AND id <= ? "
+                                        "ORDER BY id LIMIT ?"),
+                         {after, last, limit});
 }
 
 void LocalLogFile::compactInto(const QString &destination)
@@ -462,12 +590,29 @@ bool openLocalLog(LocalLogFile &file)
     }
 }
 
-void EnvioLocLocal()
+void forwardUnsentRows(LocalLogFile &file, const ForwardingReport &report)
+{
+    try {
+        forwardUnsent(file, report);
+    } catch (const db::DbError &error) {
+        gCnn.close();
+        WriteLogError(error.number(), error.description(), QStringLiteral("EnvioLocLocal"), true);
+    }
+}
+
+void EnvioLocLocal(const ForwardingReport &report)
 {
     if (!ConexionLocal())
         return;
-    forwardReportingFailure(gCnnLocal);
+    forwardUnsentRows(gCnnLocal, report);
     gCnnLocal.close();
+}
+
+QString forwardingStatus(const ForwardingProgress &progress)
+{
+    return QStringLiteral("Enviando registro de operaciones fuera de conexión... %1 de %2")
+        .arg(progress.sent)
+        .arg(progress.total);
 }
 
 void checkLocalLogPasswordAhead()
@@ -534,7 +679,7 @@ bool maintainLocalLog(const std::function<void(const QString &)> &status, const 
     }
 
     status(QStringLiteral("Enviando registro de operaciones fuera de conexión..."));
-    forwardReportingFailure(file);
+    forwardUnsentRows(file, [&status](const ForwardingProgress &progress) { status(forwardingStatus(progress)); });
 
     if (!Abrir_Conexion())
         return false;
@@ -551,9 +696,14 @@ bool maintainLocalLog(const std::function<void(const QString &)> &status, const 
     return true;
 }
 
-void setAfterServerInsertForTesting(std::function<void(qint64 localRow)> step)
+void setForwardingCutForTesting(std::function<void(ForwardingPoint point, const QList<qint64> &localRows)> step)
 {
-    afterServerInsert().set(std::move(step));
+    forwardingCut().set(std::move(step));
+}
+
+void setForwardBatchRowsForTesting(int rows)
+{
+    batchRowsForTesting().set(rows);
 }
 
 } // namespace vaduru

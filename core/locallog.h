@@ -8,6 +8,7 @@
 #include "platform/db/recordset.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QVariantList>
 
@@ -61,10 +62,19 @@ public:
 
     qint64 insert(const LocalLogRow &row); // the new row's id
     void markSent(qint64 id);
+    void markSent(const QList<qint64> &ids); // in one statement: all of them or none
     // Rows written by a program that gives no ids (one made before ids existed) get theirs here.
     void giveIdsToRowsWithout();
-    int purgeSentBefore(const QDate &date);       // sent rows stamped before that day
-    db::Recordset unsentRows();                   // every column and "id", oldest first
+    int purgeSentBefore(const QDate &date); // sent rows stamped before that day
+    // The unsent rows as they stand now: how many, and the id of the newest.
+    struct Unsent {
+        int count = 0;
+        qint64 lastId = 0;
+    };
+    Unsent unsent();
+    // At most limit unsent rows with an id above after and up to last, oldest first: every
+    // column and "id".
+    db::Recordset unsentRows(qint64 after, qint64 last, int limit);
     void compactInto(const QString &destination); // the destination must not exist
     // Compacts the file where it is, under the file's own lock: another writer waits for the end
     // (up to the busy time-out) and its row lands in the compacted file; a crash leaves the old
@@ -78,6 +88,7 @@ public:
 
 private:
     void addMissingIdColumn();
+    void inImmediateTransaction(const std::function<void()> &work); // rolled back on a throw
 
     QString m_name;
 };
@@ -99,20 +110,48 @@ QString QuitaComillas(const QString &text);
 bool ExisteArchivo(const QString &path);
 // Compacts the log file at source into a new file at destination; shows a failure and answers false.
 bool CompactarBase(const QString &source, const QString &destination);
-// Forwards every unsent local row to the server's log and marks each one sent right after it.
-void EnvioLocLocal();
+// How far the forwarding has gone: the rows sent so far of those it found unsent.
+struct ForwardingProgress {
+    int sent = 0;
+    int total = 0;
+};
+using ForwardingReport = std::function<void(const ForwardingProgress &)>;
 
-// Tests: runs after a row reached the server and before the local file marks it sent, so that a
-// test can stop the forwarding exactly there (as a crash would); empty: nothing runs there (the
-// tests' state reset empties it too).
-void setAfterServerInsertForTesting(std::function<void(qint64 localRow)> step);
+// The rows that go to the server in one transaction (and one statement): large enough that the
+// server's commit and the round trips are paid rarely, small enough that the start-up window is
+// repainted (and this terminal answers another one's question) often, and that the statement's
+// values stay well within both backends' limits.
+inline constexpr int kForwardBatchRows = 500;
 
-// The start-up maintenance of the local log file. Each step's text goes to status; the answer
-// is false when the start must go no further (the program may also have been ended).
+// Forwards every unsent local row to the server's log, in batches: each batch goes in one server
+// transaction and is then marked sent in one local statement; report hears after each batch.
+void EnvioLocLocal(const ForwardingReport &report = {});
+
+// The same on a log file the caller has opened (the start-up's maintenance opens it once for all
+// its steps): a failure is reported through WriteLogError, origin "EnvioLocLocal".
+void forwardUnsentRows(LocalLogFile &file, const ForwardingReport &report = {});
+
+// The status text of the forwarding with its count, as the start-up window shows it.
+QString forwardingStatus(const ForwardingProgress &progress);
+
+// Tests: where a batch's forwarding can be cut, as a crash would cut it.
+enum class ForwardingPoint {
+    ServerCommitted, // the server holds the batch, the local file does not know it yet
+    MarkedSent,      // the batch is marked sent; the next batch has not begun
+};
+// Runs at each point with the local ids of the batch; empty: nothing runs there (the tests'
+// state reset empties it too).
+void setForwardingCutForTesting(std::function<void(ForwardingPoint point, const QList<qint64> &localRows)> step);
+// Rows per batch (0: kForwardBatchRows).
+void setForwardBatchRowsForTesting(int rows);
+
 // Starts checking the local log's password on another thread, so that the start-up's open of the
 // file finds the answer ready. Quiet: a file it cannot read is left to that open to report.
 void checkLocalLogPasswordAhead();
 
+// The start-up maintenance of the local log file. Each step's text goes to status, and while the
+// rows are forwarded the count sent so far, after each batch (forwardingStatus); the answer is
+// false when the start must go no further (the program may also have been ended).
 bool maintainLocalLog(const std::function<void(const QString &)> &status, const QString &origin);
 
 } // namespace vaduru

@@ -217,6 +217,8 @@ bool frmInicio::instanceChecks()
     if (vaduru::OpenProceso(terminal) > 1) {
         const OtherInstances others = lookAtOtherInstances(terminal, kTerminalTitles, deadline);
         if (!others.titlesShown.isEmpty() || others.olderAnswered) {
+            if (!others.answeredOnThisDisplay && !others.otherDisplays.isEmpty())
+                tellRunningOnAnotherDisplay(others.otherDisplays.first());
             for (qint64 pid : others.showing)
                 WindowDirectory::bringToFront(terminal, pid, others.titlesShown);
             ui::endProgram();
@@ -250,6 +252,15 @@ bool frmInicio::instanceChecks()
         }
     }
     return true;
+}
+
+// The windows another terminal of this user brings to the front show on another display, where
+// this user does not see them: he is told why this start goes no further.
+void frmInicio::tellRunningOnAnotherDisplay(const QString &display)
+{
+    ui::messageBox(QStringLiteral("El sistema ya esta en ejecución con su usuario en otra pantalla (%1) ...Verifique")
+                       .arg(display),
+                   ui::Buttons::Ok, ui::Icon::Exclamation, QStringLiteral("Atención"));
 }
 
 // The accounts, the active version and the server row. Every way this fails ends the start:
@@ -590,20 +601,28 @@ void frmInicio::chk05_Timer()
 {
     chk05->stop();
     bool ready = false;
+    m_maintainingLog = true;
     guarded([this, &ready] {
-        ready = vaduru::maintainLocalLog(
-            [this](const QString &text) {
-                lbl_05->setText(text);
-                lbl_05->repaint();
-            },
-            kCaption);
+        ready = vaduru::maintainLocalLog([this](const QString &text) { showLogStatus(text); }, kCaption);
     });
+    m_maintainingLog = false;
     if (!ready || ui::programEndCount() > 0)
         return;
     lbl_05->setText(QStringLiteral("Archivo de registro de operaciones OK..."));
     lblLogin->setText(QStringLiteral("Ingresando..."));
     if (QWidget *login = ui::WindowRegistry::window(QString::fromLatin1(vaduru::names::login)))
         login->show();
+}
+
+// The maintenance's steps, and the count of the rows forwarded after each batch. The window is
+// painted and the events other than the user's run at once: a window the desktop uncovers is
+// painted again, and another terminal that asks whether this one is alive gets its answer,
+// however long the forwarding takes. The user's own keys and clicks wait for the end.
+void frmInicio::showLogStatus(const QString &text)
+{
+    lbl_05->setText(text);
+    lbl_05->repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 // ---- After the sign-on --------------------------------------------------------------------
@@ -645,6 +664,13 @@ void frmInicio::startMonitor()
         if (!startProgram(launch.program, launch.arguments))
             vaduru::WriteLogError(53, QStringLiteral("File not found: ") + launch.program, kCaption, true);
     });
+}
+
+// The window stays while its log maintenance runs (the close box meanwhile does nothing): the
+// maintenance runs on within this window's step and goes on to the sign-on.
+bool frmInicio::Form_QueryUnload()
+{
+    return !m_maintainingLog;
 }
 
 // Frees the notification port for the market selection window.

@@ -53,12 +53,14 @@ public:
     struct SettingCheck;
 
 protected:
+    bool Form_QueryUnload() override;
     void Form_Unload() override;
     // The window's load: instance checks, configuration, port guard, then the first check.
     void Form_Load() override;
 
 private:
     bool instanceChecks();
+    void tellRunningOnAnotherDisplay(const QString &display);
     bool CargarConfiguracion();
     bool loadVersion();
     bool loadServer();
@@ -72,6 +74,7 @@ private:
     void chk04_Timer();
     void chk05_Timer();
     void chkLogin_Timer();
+    void showLogStatus(const QString &text);
 
     bool runCheck(const SettingCheck &check, QLabel *label, bool *flag);
     void askForCorrections();
@@ -90,4 +93,5 @@ private:
     bool ErrorMiles = false;
     bool ErrorFecha = false;
     QStringList m_settingLines; // the lines the settings dialog lists
+    bool m_maintainingLog = false;
 };

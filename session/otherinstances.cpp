@@ -22,6 +22,18 @@ bool startedBefore(const processes::Process &other, qint64 ownTicks)
     return other.pid < processes::currentProcess();
 }
 
+// A copy that answered once is alive: when it does not say where it shows its windows, or does
+// not answer this second question in time, it counts as one of this display.
+void noteDisplay(OtherInstances &result, const std::optional<QString> &display)
+{
+    if (!display || display->isEmpty() || *display == desktop::WindowDirectory::ownDisplay()) {
+        result.answeredOnThisDisplay = true;
+        return;
+    }
+    if (!result.otherDisplays.contains(*display))
+        result.otherDisplays << *display;
+}
+
 } // namespace
 
 int answerTimeMilliseconds()
@@ -51,6 +63,7 @@ OtherInstances lookAtOtherInstances(const QString &program, const QStringList &t
         }
         result.anyAnswered = true;
         result.olderAnswered = result.olderAnswered || startedBefore(other, ownTicks);
+        noteDisplay(result, desktop::WindowDirectory::displayOf(program, other.pid, ownTurn));
         if (!answer->isEmpty())
             result.showing << other.pid;
         shown << *answer;

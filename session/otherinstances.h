@@ -18,6 +18,10 @@ struct OtherInstances {
     bool anyAnswered = false;
     bool olderAnswered = false; // a copy that started before this process answered
     std::optional<qint64> hung; // the first copy (by process number) that did not answer
+    // Where the copies that answered show their windows: some on this process's display (or
+    // one that did not say), and the other displays, in the order the copies answered.
+    bool answeredOnThisDisplay = false;
+    QStringList otherDisplays;
 };
 
 // Reads the process table (processes::table()) and asks each other copy through the window

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
@@ -78,12 +79,23 @@ QList<QWidget *> visibleWindowsTitled(const QString &title)
     return windows;
 }
 
+std::function<QString(const QString &, qint64)> &displayStand()
+{
+    static std::function<QString(const QString &, qint64)> instance;
+    return instance;
+}
+
+const QString kWhereVerb = QStringLiteral("WHERE");
+
 // One request: the verb, then the titles, tab-separated, on one line. The answer is the titles
-// found, tab-separated, on one line (an empty line when none): any answer means "alive".
+// found, tab-separated, on one line (an empty line when none): any answer means "alive". WHERE
+// is answered with the display this program shows its windows on.
 QString answer(const QString &request)
 {
     QStringList parts = request.split(QLatin1Char('\t'));
     const QString verb = parts.takeFirst();
+    if (verb == kWhereVerb)
+        return WindowDirectory::ownDisplay();
     QStringList found;
     for (const QString &title : parts) {
         const QList<QWidget *> windows = visibleWindowsTitled(title);
@@ -143,9 +155,11 @@ QString WindowDirectory::entryPath(const QString &program, qint64 pid)
 void WindowDirectory::publish(const QString &program)
 {
     static QPointer<QLocalServer> server;
-    if (server)
-        return;
     const QString path = entryPath(program, QCoreApplication::applicationPid());
+    // Published once; again only where the runtime folder has changed since.
+    if (server && server->fullServerName() == path)
+        return;
+    delete server;
     if (path.isEmpty())
         return; // no folder of the user's own: nobody can find this process, nothing leaks
     removeStaleEntries(program, QFileInfo(path).path());
@@ -189,6 +203,40 @@ std::optional<QStringList> WindowDirectory::ask(const QString &program, qint64 p
     return ordered;
 }
 
+std::optional<QString> WindowDirectory::displayOf(const QString &program, qint64 pid, QDeadlineTimer deadline)
+{
+    if (pid == QCoreApplication::applicationPid())
+        return std::nullopt;
+    if (displayStand())
+        return displayStand()(program, pid);
+    if (stand().ask)
+        return ownDisplay();
+    const QString path = entryPath(program, pid);
+    if (path.isEmpty())
+        return std::nullopt;
+    const std::optional<QStringList> where = request(path, kWhereVerb, {}, deadline);
+    if (!where)
+        return std::nullopt;
+    return where->join(QLatin1Char('\t'));
+}
+
+QString WindowDirectory::ownDisplay()
+{
+    const QString platform = QGuiApplication::platformName();
+    QString display;
+    if (platform == QLatin1String("xcb"))
+        display = qEnvironmentVariable("DISPLAY");
+    else if (platform.startsWith(QLatin1String("wayland")))
+        display = qEnvironmentVariable("WAYLAND_DISPLAY", QStringLiteral("wayland-0"));
+    if (display.isEmpty())
+        return platform;
+    // ":1" and ":1.0" name the same screen.
+    if (display.endsWith(QLatin1String(".0")) && display.lastIndexOf(QLatin1Char(':')) >= 0 &&
+        display.lastIndexOf(QLatin1Char('.')) > display.lastIndexOf(QLatin1Char(':')))
+        display.chop(2);
+    return display;
+}
+
 void WindowDirectory::bringToFront(const QString &program, qint64 pid, const QStringList &titles)
 {
     if (stand().bringToFront) {
@@ -205,6 +253,11 @@ void WindowDirectory::bringToFront(const QString &program, qint64 pid, const QSt
 void WindowDirectory::setStand(Stand newStand)
 {
     stand() = std::move(newStand);
+}
+
+void WindowDirectory::setDisplayStand(std::function<QString(const QString &program, qint64 pid)> display)
+{
+    displayStand() = std::move(display);
 }
 
 } // namespace desktop

@@ -24,6 +24,14 @@ public:
     // published, or not answering. A process never asks itself.
     static std::optional<QStringList> ask(const QString &program, qint64 pid, const QStringList &titles,
                                           QDeadlineTimer deadline);
+    // The display on which process pid of the program shows its windows (as ownDisplay gives
+    // it); empty when it does not say (a program that predates the question). Nothing when it
+    // has not answered by the deadline.
+    static std::optional<QString> displayOf(const QString &program, qint64 pid, QDeadlineTimer deadline);
+    // This process's display: the X display's name (screen 0 without its ".0"), the Wayland
+    // socket's, or the platform's name for one without either ("offscreen").
+    static QString ownDisplay();
+
     // Brings those windows of process pid to the front, in the order given.
     static void bringToFront(const QString &program, qint64 pid, const QStringList &titles);
 
@@ -36,6 +44,9 @@ public:
         std::function<void(const QString &program, qint64 pid, const QStringList &titles)> bringToFront;
     };
     static void setStand(Stand stand);
+    // Tests: the display another process answers (empty function: this process's own display
+    // while a Stand answers for the others, else the sockets').
+    static void setDisplayStand(std::function<QString(const QString &program, qint64 pid)> display);
 };
 
 } // namespace desktop

@@ -66,7 +66,8 @@ private slots:
     }
     void cleanup()
     {
-        setAfterServerInsertForTesting({});
+        setForwardingCutForTesting({});
+        setForwardBatchRowsForTesting(0);
         m_messages.reset();
         m_file.close();
         gCnn.close();
@@ -87,7 +88,10 @@ private slots:
     void maintenancePurgesOnlyOldSentRows();
     void maintenanceStopsWithoutLogFile();
     void droppedDatabaseRowsAreForwardedAtNextStart();
-    void forwardingCutBeforeTheMarkSendsNoSecondCopy();
+    void crashMidForwardingSendsEachRowOnce_data();
+    void crashMidForwardingSendsEachRowOnce();
+    void forwardingCountsEachBatchOfTheRowsFoundUnsent();
+    void refusedRowInALaterBatchStopsThereAlone();
     void outageRowsArriveOnceEachThroughRepeatedCrashes();
     void writerRacingTheCompactionLosesNothing();
     void fileMadeBeforeRowIdsStillOpensAndForwards();
@@ -208,6 +212,7 @@ void TestLocalLog::compactionKeepsRowsAndPassword()
     QCOMPARE(status, (QStringList{QStringLiteral("Revisando Archivo de registro de operaciones..."),
                                   QStringLiteral("Compactando archivo de registro de operaciones..."),
                                   QStringLiteral("Enviando registro de operaciones fuera de conexión..."),
+                                  QStringLiteral("Enviando registro de operaciones fuera de conexión... 10 de 10"),
                                   QStringLiteral("Borrando Log de archivo de registro de operaciones..."),
                                   QStringLiteral("Archivo de registro de operaciones OK...")}));
 }
@@ -343,31 +348,106 @@ void TestLocalLog::droppedDatabaseRowsAreForwardedAtNextStart()
     QCOMPARE(count(QStringLiteral("SELECT * FROM tqx_log_cliente WHERE tqx_logenv = 0")), 0);
 }
 
-void TestLocalLog::forwardingCutBeforeTheMarkSendsNoSecondCopy()
+void TestLocalLog::crashMidForwardingSendsEachRowOnce_data()
 {
+    // Eight rows in batches of three (3, 3, 2); the start crashes at a point of one batch.
+    QTest::addColumn<ForwardingPoint>("point");
+    QTest::addColumn<int>("batch");
+    QTest::addColumn<int>("onServer"); // rows the server holds after the crash
+    QTest::addColumn<int>("unsent");   // rows the file still has to send
+    QTest::newRow("first batch committed, not marked") << ForwardingPoint::ServerCommitted << 1 << 3 << 8;
+    QTest::newRow("between the first and the second batch") << ForwardingPoint::MarkedSent << 1 << 3 << 5;
+    QTest::newRow("second batch committed, not marked") << ForwardingPoint::ServerCommitted << 2 << 6 << 5;
+    QTest::newRow("last batch committed, not marked") << ForwardingPoint::ServerCommitted << 3 << 8 << 2;
+}
+
+void TestLocalLog::crashMidForwardingSendsEachRowOnce()
+{
+    QFETCH(ForwardingPoint, point);
+    QFETCH(int, batch);
     const QDateTime second(QDate(2026, 3, 8), QTime(9, 0, 0));
-    for (int i = 1; i <= 3; ++i)
+    for (int i = 1; i <= 8; ++i)
         file().insert(rowAt(second.addSecs(i), i));
     m_file.close();
 
-    int inserted = 0;
-    setAfterServerInsertForTesting([&inserted](qint64) {
-        if (++inserted == 2)
+    setForwardBatchRowsForTesting(3);
+    int batchesThere = 0;
+    setForwardingCutForTesting([&](ForwardingPoint reached, const QList<qint64> &) {
+        if (reached == point && ++batchesThere == batch)
             throw Crash{};
     });
     QVERIFY_THROWS_EXCEPTION(Crash, EnvioLocLocal());
     gCnn.close();
     gCnnLocal.close();
-    setAfterServerInsertForTesting({});
-    QCOMPARE(count(QStringLiteral("SELECT * FROM tqx_log_cliente WHERE tqx_logenv = 0")), 2);
+    setForwardingCutForTesting({});
+    QTEST(serverRows().recordCount(), "onServer"); // each batch is the server's whole, or not at all
+    QTEST(count(QStringLiteral("SELECT * FROM tqx_log_cliente WHERE tqx_logenv = 0")), "unsent");
 
-    EnvioLocLocal(); // the next start sends the second row again: the server keeps one copy
+    EnvioLocLocal(); // the next start sends what was not marked; the server keeps one copy
     QCOMPARE(m_messages->count(), 0);
-    QCOMPARE(serverRows().recordCount(), 3);
+    QCOMPARE(serverRows().recordCount(), 8);
     const QMap<QString, int> copies = serverCopiesById(*m_db);
-    QCOMPARE(copies.size(), 3);
-    QCOMPARE(copies.values(), QList<int>(3, 1));
+    QCOMPARE(copies.size(), 8);
+    QCOMPARE(copies.values(), QList<int>(8, 1));
     QCOMPARE(count(QStringLiteral("SELECT * FROM tqx_log_cliente WHERE tqx_logenv = 0")), 0);
+}
+
+void TestLocalLog::forwardingCountsEachBatchOfTheRowsFoundUnsent()
+{
+    const QDateTime second(QDate(2026, 3, 8), QTime(9, 0, 0));
+    for (int i = 1; i <= 7; ++i)
+        file().insert(rowAt(second.addSecs(i), i));
+    m_file.close();
+    setForwardBatchRowsForTesting(3);
+    // The monitor writes a row while the first batch is marked: it waits for the next start.
+    LocalLogFile monitor;
+    monitor.open(localLogPath(), password());
+    setForwardingCutForTesting([&monitor](ForwardingPoint point, const QList<qint64> &rows) {
+        if (point == ForwardingPoint::MarkedSent && rows.first() == 1)
+            monitor.insert(rowAt(kServerNow, 100));
+    });
+    bool ok = false;
+    const QStringList status = statusOfMaintenance(&ok);
+    QVERIFY(ok);
+    const QString sending = QStringLiteral("Enviando registro de operaciones fuera de conexión...");
+    QCOMPARE(status.mid(2, 4), (QStringList{sending, sending + QStringLiteral(" 3 de 7"),
+                                            sending + QStringLiteral(" 6 de 7"), sending + QStringLiteral(" 7 de 7")}));
+    QCOMPARE(serverRows().recordCount(), 7);
+    QCOMPARE(count(QStringLiteral("SELECT * FROM tqx_log_cliente WHERE tqx_logenv = 0 AND tqx_idsuce = 100")), 1);
+    monitor.close();
+
+    setForwardingCutForTesting({});
+    QList<ForwardingProgress> reports;
+    EnvioLocLocal([&reports](const ForwardingProgress &progress) { reports << progress; });
+    QCOMPARE(reports.size(), 1);
+    QCOMPARE(reports.first().sent, 1);
+    QCOMPARE(reports.first().total, 1);
+    QCOMPARE(serverRows().recordCount(), 8);
+}
+
+void TestLocalLog::refusedRowInALaterBatchStopsThereAlone()
+{
+    // Batches of two: the first arrives whole; in the second the refused row stops the
+    // forwarding after the row before it, which arrives alone.
+    const QDateTime second(QDate(2026, 3, 8), QTime(9, 0, 0));
+    for (int i = 1; i <= 6; ++i) {
+        LocalLogRow row = rowAt(second.addSecs(i), i);
+        if (i == 4)
+            row.tiplog.clear(); // the server's log refuses a row without its kind
+        file().insert(row);
+    }
+    m_file.close();
+    setForwardBatchRowsForTesting(2);
+    EnvioLocLocal();
+    QCOMPARE(m_messages->count(), 1);
+    QCOMPARE(m_messages->last().title, QStringLiteral("Error de sistema"));
+    const db::Recordset arrived =
+        m_db->query(QStringLiteral("SELECT tqx_idsuce FROM tqx_log_cliente WHERE tqx_orilog = 'ckav' ORDER BY 1"));
+    QCOMPARE(arrived.recordCount(), 3);
+    const db::Recordset unsent =
+        file().openRecordset(QStringLiteral("SELECT tqx_idsuce FROM tqx_log_cliente WHERE tqx_logenv = 0 ORDER BY id"));
+    QCOMPARE(unsent.recordCount(), 3);
+    QCOMPARE(unsent.integer(QStringLiteral("tqx_idsuce")), 4);
 }
 
 void TestLocalLog::outageRowsArriveOnceEachThroughRepeatedCrashes()
@@ -381,18 +461,20 @@ void TestLocalLog::outageRowsArriveOnceEachThroughRepeatedCrashes()
     QCOMPARE(localRows, 2 * kEvents);
     m_file.close();
 
-    // The server returns; every start crashes after the 10th insert of its forwarding.
+    // The server returns; every start crashes once the server has committed its second batch,
+    // before the file marks it.
     m_db->makeReachable();
     m_messages->clear();
-    int insertsThisStart = 0;
-    setAfterServerInsertForTesting([&insertsThisStart](qint64) {
-        if (++insertsThisStart == 10)
+    setForwardBatchRowsForTesting(5);
+    int batchesThisStart = 0;
+    setForwardingCutForTesting([&batchesThisStart](ForwardingPoint point, const QList<qint64> &) {
+        if (point == ForwardingPoint::ServerCommitted && ++batchesThisStart == 2)
             throw Crash{};
     });
     for (int start = 0; start < 10 && count(QStringLiteral("SELECT * FROM tqx_log_cliente WHERE tqx_logenv = 0"));
          ++start) {
         m_file.close();
-        insertsThisStart = 0;
+        batchesThisStart = 0;
         try {
             EnvioLocLocal();
         } catch (const Crash &) {

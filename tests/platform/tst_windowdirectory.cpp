@@ -57,6 +57,7 @@ private slots:
     void findsTheWindowsOfAnotherProcess();
     void aPeerThatAnswersIsAliveWhateverItShows();
     void aStartingPeerIsWaitedFor();
+    void aPeerSaysWhereItShowsItsWindows();
 };
 
 // Entries of ended processes go, in the runtime folder and (from earlier versions) in the
@@ -171,6 +172,25 @@ void TestWindowDirectory::aStartingPeerIsWaitedFor()
     QCOMPARE(answer.value_or(QStringList{QStringLiteral("no answer")}), QStringList{QStringLiteral("Kavora")});
     peer.kill();
     QVERIFY(peer.waitForFinished());
+}
+
+// Each program says on which display it shows its windows: here the peer's platform differs
+// from the test's, as a second display would.
+void TestWindowDirectory::aPeerSaysWhereItShowsItsWindows()
+{
+    QCOMPARE(desktop::WindowDirectory::ownDisplay(), QStringLiteral("offscreen"));
+    QProcess peer;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("minimal"));
+    peer.setProcessEnvironment(environment);
+    peer.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--peer"), QStringLiteral("Kavora")});
+    QVERIFY(peer.waitForReadyRead(10000));
+    QCOMPARE(desktop::WindowDirectory::displayOf(kProgram, peer.processId(), QDeadlineTimer(10000)),
+             std::optional<QString>(QStringLiteral("minimal")));
+    peer.kill();
+    QVERIFY(peer.waitForFinished());
+    QCOMPARE(desktop::WindowDirectory::displayOf(kProgram, peer.processId(), QDeadlineTimer(300)),
+             std::optional<QString>());
 }
 
 int main(int argc, char *argv[])

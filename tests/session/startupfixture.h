@@ -115,6 +115,7 @@ public:
         vaduru::setChildWindowsForTesting({});
         setProgramStarter({});
         desktop::WindowDirectory::setStand({});
+        desktop::WindowDirectory::setDisplayStand({});
         ui::setModalDriver({});
         resetSession();
         qunsetenv("DUD2_REGISTRY_MACHINE");

@@ -3,11 +3,16 @@
 #include "session/frmConfiguracion.h"
 
 #include <QListWidget>
+#include <QLocalSocket>
 #include <QMap>
 #include <QScrollBar>
 #include <QPushButton>
 #include <QSettings>
 #include <QtTest>
+
+#include <atomic>
+#include <semaphore>
+#include <thread>
 
 using startup::Workstation;
 
@@ -29,6 +34,9 @@ private slots:
     void eachOtherTerminalIsJudgedByItsAnswer_data();
     void eachOtherTerminalIsJudgedByItsAnswer();
     void processesOutsideTheTableAreNeverTouched();
+    void terminalOnAnotherDisplayIsNamed_data();
+    void terminalOnAnotherDisplayIsNamed();
+    void forwardingPaintsItsCountAndAnswersMeanwhile();
     void wrongSettingsAreListed_data();
     void wrongSettingsAreListed();
     void actualizarCorrectsAndChecksAgain();
@@ -372,6 +380,162 @@ void TestStartUp::processesOutsideTheTableAreNeverTouched()
     QVERIFY(station.processTable.endedPids().isEmpty());
     QCOMPARE(outside.process.state(), QProcess::Running);
     QCOMPARE(another.process.state(), QProcess::Running);
+}
+
+void TestStartUp::terminalOnAnotherDisplayIsNamed_data()
+{
+    // clang-format off
+    // The other terminal: where it shows its windows, and whether one of the list is among them.
+    QTest::addColumn<QString>("display"); // empty: this display
+    QTest::addColumn<bool>("showsAWindow");
+    QTest::addColumn<QStringList>("messages");
+    const QString elsewhere = QStringLiteral("El sistema ya esta en ejecución con su usuario en otra pantalla (:7) ...Verifique");
+    QTest::newRow("at its sign-on on another display") << ":7" << true << QStringList{elsewhere};
+    QTest::newRow("at its start-up on another display") << ":7" << false << QStringList{elsewhere};
+    QTest::newRow("on this display: its window comes forward, no word") << "" << true << QStringList{};
+    QTest::newRow("a terminal that does not say where") << "-" << true << QStringList{};
+    // clang-format on
+}
+
+// A second start of the same user on another display ends like one on the same display, but
+// says why: the windows brought forward are not where the user looks.
+void TestStartUp::terminalOnAnotherDisplayIsNamed()
+{
+    QFETCH(QString, display);
+    QFETCH(bool, showsAWindow);
+    Workstation station;
+    station.processTable.add(QCoreApplication::applicationPid(), QStringLiteral("DUD2"));
+    const qint64 other = 4000001; // an entry of the table only: nothing of that number is ended
+    station.processTable.add(other, QStringLiteral("DUD2")).startTicks =
+        qMax<qint64>(1, processes::startTicksOf(QCoreApplication::applicationPid()) - 100);
+    QStringList raised;
+    desktop::WindowDirectory::setStand({[&](const QString &, qint64, const QStringList &) {
+                                            return showsAWindow
+                                                       ? QStringList{QStringLiteral("Login - Módulo Operativo")}
+                                                       : QStringList();
+                                        },
+                                        [&](const QString &, qint64, const QStringList &titles) { raised << titles; }});
+    desktop::WindowDirectory::setDisplayStand([&](const QString &, qint64) {
+        if (display.isEmpty())
+            return desktop::WindowDirectory::ownDisplay();
+        return display == u"-" ? QString() : display;
+    });
+    station.start();
+    QCOMPARE(station.recorder.programEnds(), 1);
+    QTEST(station.recorder.texts(), "messages");
+    if (station.recorder.count() > 0) {
+        QCOMPARE(station.recorder.last().title, QStringLiteral("Atención"));
+        QCOMPARE(station.recorder.last().icon, ui::Icon::Exclamation);
+    }
+    QCOMPARE(raised, showsAWindow ? QStringList{QStringLiteral("Login - Módulo Operativo")} : QStringList());
+    QVERIFY(station.processTable.endedPids().isEmpty());
+    QVERIFY(!Workstation::signOnVisible());
+}
+
+namespace {
+
+// Records the text of the label at each of its paints.
+class PaintedTexts : public QObject {
+public:
+    explicit PaintedTexts(QLabel *label)
+        : m_label(label)
+    {
+        label->installEventFilter(this);
+    }
+    QStringList texts;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_label && event->type() == QEvent::Paint &&
+            (texts.isEmpty() || texts.last() != m_label->text()))
+            texts << m_label->text();
+        return false;
+    }
+
+private:
+    QLabel *m_label;
+};
+
+} // namespace
+
+// While the waiting rows are forwarded, batch after batch, the start-up window paints the count
+// sent so far, and the terminal answers another start that asks whether it is alive.
+void TestStartUp::forwardingPaintsItsCountAndAnswersMeanwhile()
+{
+    constexpr int kRows = 20;
+    Workstation station;
+    {
+        vaduru::LocalLogFile log;
+        log.open(vaduru::localLogPath(), station.database.settings().localLogPassword);
+        for (int i = 1; i <= kRows; ++i) {
+            vaduru::LocalLogRow row;
+            row.feclog = QDateTime::currentDateTime();
+            row.idsuce = i;
+            row.orilog = QStringLiteral("ckav");
+            row.suceso = QStringLiteral("sin conexión");
+            row.modulo = row.acceso = row.codusu = row.codcas = row.tipmer = QStringLiteral("?");
+            row.numipe = QStringLiteral("10.0.0.9");
+            row.numses = QStringLiteral("0");
+            log.insert(row);
+        }
+    }
+    vaduru::setForwardBatchRowsForTesting(2);
+
+    // Another start asks once the first batch is marked; its question is in the socket before
+    // the forwarding goes on, so that only the forwarding's own pauses can answer it.
+    std::atomic<int> sent = 0;
+    std::atomic<int> sentWhenAnswered = -1;
+    QString answer;
+    std::binary_semaphore asked(0);
+    std::thread secondStart;
+    const QString entry =
+        desktop::WindowDirectory::entryPath(QStringLiteral("DUD2.exe"), QCoreApplication::applicationPid());
+    vaduru::setForwardingCutForTesting([&](vaduru::ForwardingPoint point, const QList<qint64> &rows) {
+        if (point != vaduru::ForwardingPoint::MarkedSent)
+            return;
+        sent += int(rows.size());
+        if (secondStart.joinable())
+            return;
+        secondStart = std::thread([&] {
+            QLocalSocket socket;
+            socket.connectToServer(entry);
+            if (socket.waitForConnected(10000)) {
+                socket.write("FIND\tKAV - Inicio\n");
+                socket.waitForBytesWritten(10000);
+            }
+            asked.release();
+            QByteArray reply;
+            while (!reply.contains('\n') && socket.waitForReadyRead(30000))
+                reply += socket.readAll();
+            sentWhenAnswered = sent.load();
+            answer = QString::fromUtf8(reply).trimmed();
+        });
+        asked.acquire();
+    });
+
+    station.start();
+    PaintedTexts painted(Workstation::startupWindow()->lbl_05);
+    station.waitForChain();
+    if (secondStart.joinable())
+        secondStart.join();
+    QVERIFY(Workstation::signOnVisible());
+    QCOMPARE(station.recorder.count(), 0);
+
+    QStringList counts;
+    for (const QString &text : painted.texts) {
+        if (text.contains(QStringLiteral(" de 20")))
+            counts << text.section(QStringLiteral("... "), 1);
+    }
+    QStringList expected;
+    for (int i = 2; i <= kRows; i += 2)
+        expected << QStringLiteral("%1 de %2").arg(i).arg(kRows);
+    QCOMPARE(counts, expected);
+    QCOMPARE(answer, QStringLiteral("KAV - Inicio"));
+    QVERIFY2(sentWhenAnswered < kRows, qPrintable(QString::number(sentWhenAnswered)));
+    QCOMPARE(station.database.scalar(QStringLiteral("SELECT COUNT(*) FROM tqx_log_cliente WHERE tqx_orilog = 'ckav'"))
+                 .toInt(),
+             kRows);
 }
 
 void TestStartUp::wrongSettingsAreListed_data()
