@@ -249,8 +249,10 @@ void Connection::close()
 {
     if (m_state == State::Closed)
         return;
-    if (const SessionStep &leave = sessionSteps().beforeClose; leave && m_state == State::Open) {
-        m_state = State::Linking; // the last statements: a closed link is not opened again for them
+    // The step runs whatever the state, so that it always hears of the close; its statements go
+    // out only on a link that is up, and a lost link is not made anew for them.
+    if (const SessionStep &leave = sessionSteps().beforeClose) {
+        m_state = m_state == State::Open ? State::Linking : State::Closed;
         try {
             leave(*this);
         } catch (const DbError &) {

@@ -17,10 +17,7 @@
 #include "windowbase/windowbase.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QFormLayout>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 
 using namespace vaduru;
 
@@ -140,57 +137,6 @@ private:
     QString m_maturity;
 };
 
-// TEMPORARY, to be removed once the sign-on's password check opens the user's session on the
-// server and hands its secret to beginSignedOnSession: with DUD2_E2E_SESSION_OWNER set ("host
-// port database user password" of a role that may open sessions), the session of the signed-on
-// user is opened through that role when the market selection first shows, as the check will do
-// before it. Without the variable, or once the sign-on begins the session itself, it does nothing.
-class SessionOpenedForTheTest : public QObject {
-public:
-    explicit SessionOpenedForTheTest(QStringList owner)
-        : m_owner(std::move(owner))
-    {
-    }
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Show && watched->objectName() == QLatin1String("frmMercado") &&
-            !hasSignedOnSession() && !gUsuario.isEmpty()) {
-            try {
-                beginSignedOnSession(openSession());
-            } catch (const db::DbError &error) {
-                qWarning("the test's session was not joined: %s", qPrintable(error.description()));
-            }
-        }
-        return false;
-    }
-
-private:
-    QString openSession() const
-    {
-        QString secret;
-        {
-            QSqlDatabase owner = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("e2e-session"));
-            owner.setHostName(m_owner.value(0));
-            owner.setPort(m_owner.value(1).toInt());
-            owner.setDatabaseName(m_owner.value(2));
-            owner.setUserName(m_owner.value(3));
-            owner.setPassword(m_owner.value(4));
-            if (owner.open()) {
-                QSqlQuery query(owner);
-                query.prepare(QStringLiteral("SELECT fqx_abrir_sesion(?)"));
-                query.addBindValue(gUsuario);
-                if (query.exec() && query.next())
-                    secret = query.value(0).toString();
-            }
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("e2e-session"));
-        return secret;
-    }
-
-    QStringList m_owner;
-};
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -205,10 +151,6 @@ int main(int argc, char *argv[])
     QList<ChildWindow> windows = terminalWindows();
     windows.removeIf([](const ChildWindow &window) { return window.name == QLatin1String(StandInOrderWindow::kName); });
     installChildWindows(windows << childWindow<StandInOrderWindow>());
-    const QString sessionOwner = qEnvironmentVariable("DUD2_E2E_SESSION_OWNER");
-    SessionOpenedForTheTest sessionForTheTest(sessionOwner.split(u' '));
-    if (!sessionOwner.isEmpty())
-        app.installEventFilter(&sessionForTheTest);
     auto *login = new frmLogin;
     login->loadWindow();
     const int exitCode = app.exec();

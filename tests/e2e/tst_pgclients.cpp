@@ -185,10 +185,6 @@ QProcess *TestPgClients::startTerminal()
     environment.insert(QStringLiteral("DUD2_MSGBOX_ANSWERS"), m_data.filePath(QStringLiteral("answers.txt")));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_data.filePath(QStringLiteral("config")));
-    // Temporary: opens the session the sign-on's server-side check will open (standinterminal.cpp).
-    environment.insert(
-        QStringLiteral("DUD2_E2E_SESSION_OWNER"),
-        QStringList{m_server.host, m_server.port, m_database, m_server.user, m_server.password}.join(u' '));
     auto *terminal = new QProcess(this);
     terminal->setProcessEnvironment(m_desktop.environmentFor(environment));
     terminal->setWorkingDirectory(m_data.path());

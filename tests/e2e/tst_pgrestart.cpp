@@ -269,11 +269,16 @@ void TestPgRestart::prepareWorkstation()
                            QStringLiteral("127.0.0.1:%1/kord").arg(m_cluster.port()),
                            QStringLiteral("--program-folder"), QStringLiteral(".")});
     QVERIFY2(run.ok, qPrintable(run.output));
+    // The simulator's book works with an account of its own, in a file no workstation gets.
+    const QString book = m_data.filePath(QStringLiteral("exchange-book.ini"));
+    run = runTool(binary("dud2-dbtool"), {QStringLiteral("book"), QStringLiteral("--settings"), settings,
+                                          QStringLiteral("--file"), book});
+    QVERIFY2(run.ok, qPrintable(run.output));
     QProcessEnvironment admin = QProcessEnvironment::systemEnvironment();
     admin.insert(QStringLiteral("DUD2_ADMIN_PASSWORD"), m_cluster.password());
     run = runTool(binary("dud2-dbtool"),
                   {QStringLiteral("create"), QStringLiteral("--settings"), settings, QStringLiteral("--admin-user"),
-                   QStringLiteral("postgres"), QStringLiteral("--demo")},
+                   QStringLiteral("postgres"), QStringLiteral("--book"), book, QStringLiteral("--demo")},
                   admin);
     QVERIFY2(run.ok, qPrintable(run.output));
     run = runTool(binary("dud2-dbtool"), {QStringLiteral("locallog"), QStringLiteral("--settings"), settings});
@@ -323,7 +328,7 @@ bool TestPgRestart::onTheDatabase(const QString &sql, const QVariantList &values
 // its notifications; the server row names them.
 bool TestPgRestart::startTheBook()
 {
-    const QStringList arguments{QStringLiteral("--book"), m_data.filePath(QStringLiteral("dud2.ini"))};
+    const QStringList arguments{QStringLiteral("--book"), m_data.filePath(QStringLiteral("exchange-book.ini"))};
     for (int attempt = 0; attempt < 5; ++attempt) {
         m_book = std::make_unique<testing::Simulator>(arguments);
         if (m_book->isRunning() && udpPortIsFree(m_book->port(1)) && udpPortIsFree(m_book->port(0)))
