@@ -393,6 +393,8 @@ void TestGridActions::typedCells_data()
     QTest::newRow("Esc undoes the edit") << kAmount << "99" << int(Qt::Key_Escape) << false << QVariant(1500.5) << 0 << false;
     QTest::newRow("emptied number is Null") << kAmount << "\b" << int(Qt::Key_Return) << false << QVariant() << 1 << false;
     QTest::newRow("the same value checks nothing") << kAmount << "1500.5" << int(Qt::Key_Return) << false << QVariant(1500.5) << 0 << false;
+    QTest::newRow("grouped by threes") << kAmount << "2,500.5" << int(Qt::Key_Return) << false << QVariant(2500.5) << 1 << false;
+    QTest::newRow("a comma that groups nothing is no number") << kAmount << "5,5" << int(Qt::Key_Return) << false << QVariant(1500.5) << 0 << true;
     QTest::newRow("letters do not go into a number") << kAmount << "7x" << int(Qt::Key_Return) << false << QVariant(7.0) << 1 << false;
     QTest::newRow("whole number stays whole") << kNumber << "205" << int(Qt::Key_Return) << false << QVariant(qlonglong(205)) << 1 << false;
     QTest::newRow("text written with Tab") << kMarket << "s" << int(Qt::Key_Tab) << false << QVariant(QStringLiteral("s")) << 1 << false;
