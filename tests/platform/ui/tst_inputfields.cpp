@@ -297,7 +297,7 @@ void TestInputFields::numberReadsCommasOnlyAsGrouping_data()
     QTest::newRow("a letter after a short group") << "5,5x"
                                                   << "" << false << 2;
     QTest::newRow("a comma among the decimals") << "1.5,0"
-                                                << "1.50" << true << 1;
+                                                << "1.5" << true << 1;
     QTest::newRow("a sign alone is nothing") << "-"
                                              << "" << true << 0;
 }
