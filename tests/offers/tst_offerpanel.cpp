@@ -55,7 +55,7 @@ public:
             return key.codcli == QLatin1String(codcli) && key.sector == QLatin1String(sector) &&
                    key.ctacli == QLatin1String(ctacli) && key.ctacod.toInt() == 7 && key.ctatcu == QLatin1String("01");
         };
-        return is("010001", "01", "01") || is("AB0001", "05", "AB") ? Found::Yes : Found::No;
+        return is("010001", "01", "01") || is("AB0001", "04", "AB") ? Found::Yes : Found::No;
     }
 };
 
@@ -206,8 +206,8 @@ void TestOfferPanel::finalChecks_data()
                                                          "para el sector económico especificado...Verifique")
                                                  << "CTACLI CODCLI";
     QTest::newRow("five-digit client") << "O" << "01000 01 - - -" << "S" << utf8("El Cliente casa que Compra debe tener 6 dígitos ...Verifique") << "CODCLI";
-    QTest::newRow("a house with letters: its client") << "O" << "AB0001 05 AB 7 01" << "S" << "" << "";
-    QTest::newRow("a house with letters: a tab in the code") << "O" << "AB\t001 05 AB 7 01" << "S" << utf8("El Cliente casa que Compra debe tener 6 dígitos ...Verifique") << "CODCLI";
+    QTest::newRow("a house with letters: its client") << "O" << "AB0001 04 AB 7 01" << "S" << "" << "";
+    QTest::newRow("a house with letters: a tab in the code") << "O" << "AB\t001 04 AB 7 01" << "S" << utf8("El Cliente casa que Compra debe tener 6 dígitos ...Verifique") << "CODCLI";
     QTest::newRow("account not registered") << "O"
                                             << "010001 01 01 8 01"
                                             << "S"
