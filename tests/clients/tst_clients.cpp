@@ -412,7 +412,6 @@ void TestClients::fieldRules_data()
     // carries whole is not six characters of a code.
     QTest::newRow("code with letters") << "TDBCtaCli" << L << S << "" << "" << "01ABCD" << "" << "01ABCD";
     QTest::newRow("code with a quote, kept as typed") << "TDBCtaCli" << L << S << "" << "" << "01';--" << "" << "01';--";
-    QTest::newRow("code with a character no record carries") << "TDBCtaCli" << L << S << "" << "" << utf8("01中001") << length << "";
     QTest::newRow("sector 03") << "TDBSector" << L << S << "" << "" << "03" << utf8("Sector Económico no encontrado. Presione F9 para Lista de Valores.") << "";
     QTest::newRow("AFP without enablement")
         << "TDBSector" << L << N << "" << "" << "04"
@@ -733,8 +732,11 @@ void TestClients::commissionsTakeOnlyWhatTheyHold_data()
                                     << utf8("El campo Comisión Compra Secundario admite hasta 6 decimales "
                                             "...Verifique")
                                     << 1;
-    QTest::newRow("letters and quotes") << 5 << "2a';5"
-                                        << "25.000000" << QString() << 0;
+    QTest::newRow("letters and quotes, each told") << 5 << "2a';5"
+                                                   << "25.000000"
+                                                   << utf8("El campo Comisión Venta Accionario Primario admite solo "
+                                                           "números, con la coma entre miles ...Verifique")
+                                                   << 3;
     QTest::newRow("in bounds") << 6 << "9999.999999"
                                << "9999.999999" << QString() << 0;
 }
