@@ -187,8 +187,9 @@ FrmObrix230000::FrmObrix230000(QWidget *parent)
             // Enter goes on to the window by itself; the keys the list keeps come here.
             if (keyCode != listwindow::kEnter)
                 ManejoTeclas(keyCode, {});
-            GEXConsulta->setRowKeys(listwindow::auctionRowKeys());
         });
+    // A reload keeps the auction the operator chose, by mouse or by key.
+    GEXConsulta->setRowKeys(listwindow::auctionRowKeys());
     connect(GEXConsulta, &ui::Grid::beforeChange, this, [this](int column, bool *cancel) {
         if (!trapped(caption(), [&] { GEXConsulta_BeforeUpdate(column, cancel); }))
             *cancel = true; // a check that failed must not let the mark through

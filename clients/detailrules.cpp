@@ -30,11 +30,9 @@ std::optional<Refusal> endsWith(const QString &type)
 
 std::optional<Refusal> clientCodeRule(const QString &codcli, const QString &house)
 {
-    if (codcli.size() != 6)
+    // Six characters a record cannot carry whole are no six characters of a code.
+    if (!clientrules::hasClientCodeForm(codcli))
         return refused(QStringLiteral("El código de cliente debe ser de 6 caracteres ...Verifique"));
-    // Six characters that are not all digits: the order windows' own refusal.
-    if (auto refusal = clientrules::clientCodeLength(codcli))
-        return refusal;
     if (codcli.left(2) != house)
         return refused(QStringLiteral("El código de cliente debe de iniciar con ") + house +
                        QStringLiteral(" ...Verifique"));

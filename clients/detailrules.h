@@ -14,8 +14,8 @@
 
 namespace vaduru::clients::detailrules {
 
-// The client code: six digits, the house's two first, as every order window takes it (a code no
-// order can use is not saved), and not yet a client of the house.
+// The client code: six characters, the house's two first, as every order window takes it (a code
+// no order can use is not saved), and not yet a client of the house.
 std::optional<Refusal> clientCodeRule(const QString &codcli, const QString &house);
 QString clientCodeTakenText();
 

@@ -1,8 +1,7 @@
 #include "core/clientrules.h"
 
+#include "core/messagingrecords.h"
 #include "core/vaduru.h"
-
-#include <algorithm>
 
 namespace vaduru {
 
@@ -43,17 +42,14 @@ QString sectorNotFoundText()
     return QStringLiteral("Sector Económico no encontrado ... Verifique");
 }
 
-// Six characters are not enough: a code with a letter or a quote in it is no client's, whatever
-// window it was typed in, and would be stored or sent as one.
-bool isSixDigits(const QString &codcli)
+bool hasClientCodeForm(const QString &codcli)
 {
-    return codcli.size() == 6 &&
-           std::all_of(codcli.begin(), codcli.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    return codcli.size() == 6 && isRecordText(codcli);
 }
 
 std::optional<Refusal> clientCodeLength(const QString &codcli)
 {
-    if (!isSixDigits(codcli))
+    if (!hasClientCodeForm(codcli))
         return refused(QStringLiteral("El Cliente casa debe tener 6 dígitos ...Verifique"));
     return std::nullopt;
 }

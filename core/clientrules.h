@@ -31,8 +31,10 @@ namespace clientrules {
 
 // The refusal of a sector the lookup did not find.
 QString sectorNotFoundText();
-// A house client code is six digits and begins with the house.
-bool isSixDigits(const QString &codcli);
+// A house client code is text of exactly six characters whose first two are the house; the
+// house's own codes may hold letters ("AB0001"). Beyond that a code is refused only for what a
+// record cannot carry whole: a character outside its code page, a control character.
+bool hasClientCodeForm(const QString &codcli);
 std::optional<Refusal> clientCodeLength(const QString &codcli);
 std::optional<Refusal> clientOfHouse(const QString &codcli, const QString &house);
 // A house without the AFP enablement ("N") deals for no AFP client (sector "04"). The buyer side

@@ -2,6 +2,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 #include <string>
@@ -62,6 +63,15 @@ QByteArray toWindows1252(QStringView text)
     for (const char32_t codePoint : text.toUcs4())
         bytes.append(toWindows1252Byte(codePoint));
     return bytes;
+}
+
+bool isRecordText(QStringView text)
+{
+    const auto codePoints = text.toUcs4();
+    return std::all_of(codePoints.begin(), codePoints.end(), [](char32_t codePoint) {
+        const bool control = codePoint < 0x20 || codePoint == 0x7F;
+        return !control && (codePoint == U'?' || toWindows1252Byte(codePoint) != '?');
+    });
 }
 
 FixedWidthRecord::FixedWidthRecord(std::span<const RecordField> layout)

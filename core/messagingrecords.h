@@ -20,6 +20,10 @@ struct RecordField {
 // The 8-bit text the server reads: Latin-1 plus the Windows characters of 0x80-0x9F.
 // A character outside Windows-1252 becomes '?', so every character is exactly one byte.
 QByteArray toWindows1252(QStringView text);
+// Whether a record carries the text as it was typed: every character has its own byte in
+// Windows-1252, and none is a control character (a tab or a line feed would travel as part of
+// the value).
+bool isRecordText(QStringView text);
 
 // A fixed-width record of the messaging library and its length array.
 // The record starts zero-filled: a field never set holds NUL bytes over its width, a field set

@@ -1,22 +1,27 @@
 #include "core/money.h"
 
+#include "platform/base/numbertext.h"
+
 #include <QLocale>
 
-#include <algorithm>
+#include <cmath>
+#include <stdexcept>
 
 namespace money {
 
 namespace {
 
-// More digits than this never come from a field: the product of two such numbers stays well
-// inside the 38 digits a 128-bit integer holds.
+// More digits than this never come from a field: the product of two such numbers stays inside
+// the 38 digits a 128-bit integer holds.
 constexpr int kMaxDigits = 18;
 
-__int128 powerOfTen(int exponent)
+// 10^exponent, or nullopt beyond the type.
+std::optional<__int128> powerOfTen(int exponent)
 {
     __int128 power = 1;
     for (int i = 0; i < exponent; ++i)
-        power *= 10;
+        if (__builtin_mul_overflow(power, __int128(10), &power))
+            return std::nullopt;
     return power;
 }
 
@@ -36,27 +41,22 @@ QString digitsOf(__int128 value)
 
 std::optional<Decimal> Decimal::parse(QStringView text)
 {
-    text = text.trimmed();
-    bool negative = false;
-    if (text.startsWith(u'-')) {
-        negative = true;
-        text = text.mid(1);
-    }
+    const numbertext::Read read = numbertext::readNumber(text);
+    if (read.reading != numbertext::Reading::Number)
+        return std::nullopt;
+    QStringView plain(read.plain);
+    const bool negative = plain.startsWith(u'-');
+    if (negative)
+        plain = plain.mid(1);
     __int128 units = 0;
     int scale = 0;
     int digits = 0; // significant ones
-    bool anyDigit = false;
     bool point = false;
-    for (const QChar c : text) {
-        if (c == u',' && !point)
-            continue;
-        if (c == u'.' && !point) {
+    for (const QChar c : plain) {
+        if (c == u'.') {
             point = true;
             continue;
         }
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-        anyDigit = true;
         if (digits > 0 || c != u'0')
             ++digits;
         if (digits > kMaxDigits)
@@ -65,32 +65,44 @@ std::optional<Decimal> Decimal::parse(QStringView text)
         if (point)
             ++scale;
     }
-    if (!anyDigit || scale > kMaxDigits)
+    if (scale > kMaxDigits)
         return std::nullopt;
     return Decimal(negative ? -units : units, scale);
 }
 
-Decimal Decimal::fromDouble(double value)
+std::optional<Decimal> Decimal::fromDouble(double value)
 {
+    if (!std::isfinite(value))
+        return std::nullopt;
     // QString::number ignores the locale; the shortest form is the text the double was read from.
-    return parse(QString::number(value, 'f', QLocale::FloatingPointShortest)).value_or(Decimal());
+    return parse(QString::number(value, 'f', QLocale::FloatingPointShortest));
 }
 
 Decimal Decimal::operator*(const Decimal &other) const
 {
-    return Decimal(m_units * other.m_units, m_scale + other.m_scale);
+    __int128 units = 0;
+    if (__builtin_mul_overflow(m_units, other.m_units, &units))
+        throw std::overflow_error("money: a product beyond 38 digits");
+    return Decimal(units, m_scale + other.m_scale);
 }
 
-Decimal Decimal::scaledTo(int scale) const
+std::optional<Decimal> Decimal::scaledTo(int scale) const
 {
-    return Decimal(m_units * powerOfTen(scale - m_scale), scale);
+    const std::optional<__int128> factor = powerOfTen(scale - m_scale);
+    __int128 units = 0;
+    if (!factor || __builtin_mul_overflow(m_units, *factor, &units))
+        return std::nullopt;
+    return Decimal(units, scale);
 }
 
 Decimal Decimal::rounded(int decimals) const
 {
-    if (decimals >= m_scale)
-        return scaledTo(decimals);
-    const __int128 divisor = powerOfTen(m_scale - decimals);
+    if (decimals >= m_scale) {
+        if (const std::optional<Decimal> scaled = scaledTo(decimals))
+            return *scaled;
+        throw std::overflow_error("money: more decimals than the value can carry");
+    }
+    const __int128 divisor = *powerOfTen(m_scale - decimals); // below the scale: always held
     const __int128 magnitude = m_units < 0 ? -m_units : m_units;
     __int128 whole = magnitude / divisor;
     if ((magnitude % divisor) * 2 >= divisor)
@@ -98,25 +110,32 @@ Decimal Decimal::rounded(int decimals) const
     return Decimal(m_units < 0 ? -whole : whole, decimals);
 }
 
+// The value of the fewer decimals is brought to the other's scale; where that leaves the type,
+// its magnitude is beyond anything the type holds, and its sign decides.
 int Decimal::compare(const Decimal &other) const
 {
-    const int scale = std::max(m_scale, other.m_scale);
-    const __int128 a = scaledTo(scale).m_units;
-    const __int128 b = other.scaledTo(scale).m_units;
-    return a < b ? -1 : (a > b ? 1 : 0);
+    const auto order = [](__int128 a, __int128 b) { return a < b ? -1 : (a > b ? 1 : 0); };
+    if (m_scale == other.m_scale)
+        return order(m_units, other.m_units);
+    if (m_scale < other.m_scale) {
+        const std::optional<Decimal> scaled = scaledTo(other.m_scale);
+        return scaled ? order(scaled->m_units, other.m_units) : order(m_units, 0);
+    }
+    const std::optional<Decimal> scaled = other.scaledTo(m_scale);
+    return scaled ? order(m_units, scaled->m_units) : order(0, other.m_units);
 }
 
 QString Decimal::toText(int decimals, bool grouped) const
 {
     const Decimal shown = rounded(decimals);
     const __int128 magnitude = shown.m_units < 0 ? -shown.m_units : shown.m_units;
-    const __int128 divisor = powerOfTen(decimals);
+    const __int128 divisor = *powerOfTen(decimals); // held: the units carry that many decimals
     QString integer = digitsOf(magnitude / divisor);
     if (grouped) {
         for (qsizetype at = integer.size() - 3; at > 0; at -= 3)
             integer.insert(at, u',');
     }
-    QString text = shown.m_units < 0 ? QStringLiteral("-") + integer : integer;
+    QString text = shown.m_units < 0 && magnitude != 0 ? QStringLiteral("-") + integer : integer;
     if (decimals > 0) {
         const QString fraction = digitsOf(magnitude % divisor);
         text += u'.' + QString(decimals - fraction.size(), u'0') + fraction;
@@ -124,32 +143,23 @@ QString Decimal::toText(int decimals, bool grouped) const
     return text;
 }
 
-QString Decimal::plainText() const
-{
-    QString text = toText(m_scale);
-    if (m_scale > 0) {
-        while (text.endsWith(u'0'))
-            text.chop(1);
-        if (text.endsWith(u'.'))
-            text.chop(1);
-    }
-    return text == QLatin1String("-0") ? QStringLiteral("0") : text;
-}
-
-int Decimal::integerDigits() const
-{
-    const __int128 magnitude = m_units < 0 ? -m_units : m_units;
-    return int(digitsOf(magnitude / powerOfTen(m_scale)).size());
-}
-
 Decimal product(double price, double amount)
 {
-    return Decimal::fromDouble(price) * Decimal::fromDouble(amount);
+    const std::optional<Decimal> p = Decimal::fromDouble(price);
+    const std::optional<Decimal> a = Decimal::fromDouble(amount);
+    if (!p || !a)
+        throw std::domain_error("money: a factor beyond 18 digits, or no number");
+    return *p * *a;
 }
 
-QString cashAmountText(double price, double amount)
+std::optional<QString> cashAmountText(double price, double amount)
 {
-    return product(price, amount).toText(2, true);
+    const std::optional<Decimal> p = Decimal::fromDouble(price);
+    const std::optional<Decimal> a = Decimal::fromDouble(amount);
+    if (!p || !a)
+        return std::nullopt;
+    // Two factors of up to 18 digits make at most 36, and the two decimals shown fit beside them.
+    return (*p * *a).toText(2, true);
 }
 
 } // namespace money

@@ -35,6 +35,9 @@ void FrmOBRIXMenu::buildControls()
     SmartMenuBar = new ui::MenuBar(this);
     SmartMenuBar->setObjectName(QStringLiteral("SmartMenuBar"));
     buildMenu();
+    // The board and the lists open beside the main window; the operator reaches its menus from
+    // there as from the main window itself.
+    SmartMenuBar->reachFromEveryWindow();
     buildSessionBars();
     blog = new QPlainTextEdit(this);
     blog->setObjectName(QStringLiteral("blog"));

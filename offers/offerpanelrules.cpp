@@ -104,7 +104,7 @@ AmountOutcome amountCheck(const OfferLevel &level, const QString &marketFamily, 
         return refuse("El saldo es menor al monto minimo");
     const double price = offer.price.isValid() && !offer.price.isNull() ? offer.price.toDouble() : 0;
     if (is(level.CODMER, "1") && price > 0)
-        outcome.valtra = money::cashAmountText(price, amount);
+        outcome.valtra = money::cashAmountText(price, amount).value_or(QString()); // none held: none shown
     return outcome;
 }
 

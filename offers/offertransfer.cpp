@@ -183,11 +183,11 @@ FinalChecks::Step FinalChecks::enablements() const
     return std::nullopt;
 }
 
-// The client code, when there is one: six digits beginning with the house.
+// The client code, when there is one: six characters beginning with the house.
 FinalChecks::Step FinalChecks::clientCode() const
 {
     const QStringList code{QStringLiteral("CODCLI")};
-    if (!p.codcli.isEmpty() && !clientrules::isSixDigits(p.codcli))
+    if (!p.codcli.isEmpty() && !clientrules::hasClientCodeForm(p.codcli))
         return refusalOf(QStringLiteral("El Cliente casa que ") + side() +
                              QStringLiteral(" debe tener 6 dígitos ...Verifique"),
                          code);

@@ -97,7 +97,8 @@ std::optional<Refusal> marketMinimumRefusal(const QString &codmer, const QString
 
 QString cashAmountText(double price, double shares)
 {
-    return money::cashAmountText(price, shares);
+    // An amount the money type cannot hold shows nothing, never another amount.
+    return money::cashAmountText(price, shares).value_or(QString());
 }
 
 FieldOutcome validatePrice(const OrderForm &form, const MarketMinimums &minimums)

@@ -34,7 +34,8 @@ MarketMinimums marketMinimums(); // from the market parameters
 std::optional<Refusal> marketMinimumRefusal(const QString &codmer, const QString &modneg, double value,
                                             const MarketMinimums &minimums);
 
-// The cash amount of an order of shares as VALTRA shows it: price times shares, exact.
+// The cash amount of an order of shares as VALTRA shows it: price times shares, exact; empty
+// for a factor the money type cannot hold.
 QString cashAmountText(double price, double shares);
 
 // What a price or amount rule leaves: its refusal (Clear empties the field) and the text

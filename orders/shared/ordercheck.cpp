@@ -195,11 +195,12 @@ CheckStep fundRight(int number, const SideFields &side, const QString &negAfp, H
 
 CheckStep sixDigits(int number, const SideFields &side, const SideWord &word, QStringList focus)
 {
-    return {number,
-            [side] { return refusesWhen(!side.codcli.isEmpty() && !vaduru::clientrules::isSixDigits(side.codcli)); },
-            worded(word, "El Cliente casa que %1 debe tener 6 dígitos ...Verifique",
-                   "El Cliente casa debe tener 6 dígitos ...Verifique"),
-            std::move(focus)};
+    return {
+        number,
+        [side] { return refusesWhen(!side.codcli.isEmpty() && !vaduru::clientrules::hasClientCodeForm(side.codcli)); },
+        worded(word, "El Cliente casa que %1 debe tener 6 dígitos ...Verifique",
+               "El Cliente casa debe tener 6 dígitos ...Verifique"),
+        std::move(focus)};
 }
 
 CheckStep housePrefix(int number, const SideFields &side, const QString &house, const SideWord &word, QStringList focus)

@@ -355,7 +355,7 @@ ClientOutcome validateClient(const SideContext &context, const SideFields &field
         return outcome;
     };
     const QString &code = fields.codcli;
-    if (!vaduru::clientrules::isSixDigits(code)) {
+    if (!vaduru::clientrules::hasClientCodeForm(code)) {
         if (sideNamed(context, rules))
             return refuse(QStringLiteral("El Cliente casa que ") + sideWord(context, side, true) +
                           QStringLiteral(" debe tener 6 dígitos ...Verifique"));

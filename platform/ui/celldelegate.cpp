@@ -321,6 +321,8 @@ bool CellDelegate::commit() const
         return true; // the row went away: nothing left to write
     QVariant typed;
     if (auto *number = qobject_cast<NumberField *>(m_editor.data())) {
+        if (!number->acceptsOwnText())
+            return false; // no number: the cell keeps its value, the editor its text
         typed = number->value();
     } else if (!m_editor->text().isEmpty()) {
         typed = m_editor->text();

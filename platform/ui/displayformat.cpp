@@ -1,5 +1,7 @@
 #include "platform/ui/displayformat.h"
 
+#include "platform/base/numbertext.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QLocale>
@@ -292,20 +294,14 @@ QString formatValue(const QVariant &value, const QString &format)
 
 QVariant parseNumber(const QString &text, bool *ok)
 {
-    QString plain = text.trimmed();
-    plain.remove(u',');
+    const numbertext::Read read = numbertext::readNumber(text);
+    const bool noDigits = read.reading == numbertext::Reading::Unfinished && !text.contains(u',');
+    const bool number = read.reading == numbertext::Reading::Number;
     if (ok)
-        *ok = true;
-    if (plain.isEmpty() || plain == u"-" || plain == u".")
+        *ok = number || read.reading == numbertext::Reading::Empty || noDigits;
+    if (!number)
         return QVariant();
-    bool converted = false;
-    const double number = plain.toDouble(&converted);
-    if (!converted) {
-        if (ok)
-            *ok = false;
-        return QVariant();
-    }
-    return number;
+    return read.plain.toDouble();
 }
 
 } // namespace ui

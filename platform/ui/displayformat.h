@@ -29,8 +29,9 @@ bool isNumericValue(const QVariant &value);
 // The number of decimals a number section allows, and how many it always shows.
 int formatDecimals(const QString &format);
 
-// Reads a number as the operator types it: grouping commas ignored, "." as the decimal point.
-// Empty text is Null (an invalid QVariant); text that is not a number sets ok to false.
+// Reads a number as the operator types it (numbertext::readNumber): "." as the decimal point,
+// commas only where they group by three. Empty text, and a sign or a point alone, is Null (an
+// invalid QVariant); text that is not a number ("5,5", "12a") is Null too and sets ok to false.
 QVariant parseNumber(const QString &text, bool *ok = nullptr);
 
 } // namespace ui

@@ -708,13 +708,40 @@ bool Grid::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
         return pressOutsideEditor(watched, event) || QWidget::eventFilter(watched, event);
     if (watched == m_view && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
         // Esc and the function keys stop here once reported, so that one press reaches one
         // handler; the view has no use for them.
-        if (reportKey(static_cast<QKeyEvent *>(event),
-                      [this](int code, Qt::KeyboardModifiers modifiers) { emit keyDown(code, modifiers); }))
+        if (reportKey(key, [this](int code, Qt::KeyboardModifiers modifiers) { emit keyDown(code, modifiers); }))
+            return true;
+        if (key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier && tickCurrentRow())
             return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// The cell is the current one when the operator may tick it (he clicked into that column), else
+// the first one he may tick in the order the list shows its columns. The tick goes through the
+// model's change as a click's does, so the window's before-update check may refuse it and its
+// after-update event follows an accepted one.
+bool Grid::tickCurrentRow()
+{
+    const QModelIndex current = m_view->currentIndex();
+    if (!current.isValid() || rowOfIndex(current) != m_current)
+        return false;
+    const auto tickable = [](const QModelIndex &cell) { return bool(cell.flags() & Qt::ItemIsUserCheckable); };
+    QModelIndex cell = tickable(current) ? current : QModelIndex();
+    const QHeaderView *header = m_view->header();
+    for (int shown = 0; !cell.isValid() && shown < header->count(); ++shown) {
+        const int logical = header->logicalIndex(shown);
+        const QModelIndex candidate = current.siblingAtColumn(logical);
+        if (!header->isSectionHidden(logical) && tickable(candidate))
+            cell = candidate;
+    }
+    if (!cell.isValid())
+        return false;
+    const bool checked = cell.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+    m_view->model()->setData(cell, checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+    return true;
 }
 
 } // namespace ui

@@ -171,6 +171,8 @@ private:
     void watchPressesWhileEditing(InputField *editor);
     QMetaObject::Connection m_editorGone; // the open editor's end, while one is open
     bool pressOutsideEditor(QObject *watched, QEvent *event);
+    // Space on the current row: its check cell ticked or unticked as a click does it.
+    bool tickCurrentRow();
 
     GridModel *m_model;
     QTreeView *m_view;

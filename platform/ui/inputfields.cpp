@@ -1,6 +1,7 @@
 #include "platform/ui/inputfields.h"
 
 #include "platform/base/messagebox.h"
+#include "platform/base/numbertext.h"
 #include "platform/ui/conversions.h"
 #include "platform/ui/displayformat.h"
 
@@ -155,16 +156,9 @@ void TextField::setText(const QString &value)
 
 namespace {
 
-// The plain text of a typed number: blanks and grouping commas left out.
-QString plainNumber(const QString &typed)
-{
-    QString plain = typed.trimmed();
-    plain.remove(u',');
-    return plain;
-}
-
-// Lets through what can become a number: digits, a point and a sign. What the field cannot hold
-// of such a text is reported to the field with its reason, which the field tells the operator.
+// Lets through what is a number or on its way to one (a sign, a group still short). What the
+// field cannot hold of it, and any other text, is refused: the reason goes to the field, which
+// tells the operator; nothing typed is taken for another number.
 class NumberValidator : public QValidator {
 public:
     NumberValidator(NumberField *field, std::function<void(const QString &)> refused)
@@ -176,21 +170,15 @@ public:
 
     State validate(QString &input, int &) const override
     {
-        const QString plain = plainNumber(input);
-        if (plain.isEmpty())
+        const numbertext::Reading reading = numbertext::readNumber(input).reading;
+        if (reading == numbertext::Reading::Empty)
             return Acceptable;
-        const bool numberCharacters =
-            std::all_of(plain.begin(), plain.end(), [](QChar c) { return c.isDigit() || c == u'.' || c == u'-'; });
-        const bool started = plain == u"-" || plain == u"-.";
-        const bool number = started || plain == u"." || parseNumber(plain).isValid();
-        if (!numberCharacters || !number)
-            return Invalid; // no number: only not taken
         const QString refusal = m_field->refusalOf(input);
         if (!refusal.isEmpty()) {
             m_refused(refusal);
             return Invalid;
         }
-        return started ? Intermediate : Acceptable;
+        return reading == numbertext::Reading::Unfinished ? Intermediate : Acceptable;
     }
 
 private:
@@ -255,9 +243,18 @@ QString NumberField::caption() const
     return label.isEmpty() ? objectName() : label;
 }
 
+QString NumberField::notANumberText() const
+{
+    return QStringLiteral("El campo ") + caption() +
+           QStringLiteral(" admite solo números, con la coma entre miles ...Verifique");
+}
+
 QString NumberField::refusalOf(const QString &typed) const
 {
-    const QString plain = plainNumber(typed);
+    const numbertext::Read read = numbertext::readNumber(typed);
+    if (read.reading == numbertext::Reading::NoNumber)
+        return notANumberText();
+    const QString plain = read.reading == numbertext::Reading::Number ? read.plain : typed.trimmed();
     const QString field = QStringLiteral("El campo ") + caption();
     if (plain.startsWith(u'-') && m_minValue >= 0)
         return field + QStringLiteral(" no admite valores negativos ...Verifique");
@@ -267,6 +264,8 @@ QString NumberField::refusalOf(const QString &typed) const
         return field + QStringLiteral(" no admite decimales ...Verifique");
     if (point >= 0 && plain.size() - point - 1 > decimals)
         return field + QStringLiteral(" admite hasta %1 decimales ...Verifique").arg(decimals);
+    if (read.reading != numbertext::Reading::Number)
+        return {};
     bool ok = false;
     const double number = plain.toDouble(&ok);
     if (ok && number > m_maxValue)
@@ -388,6 +387,25 @@ void NumberField::showValue()
     setTextSilently(shown);
     if (wholeSelected)
         selectAll();
+}
+
+// A text left on its way to a number ("5,5": a group still short) is no number, and is not
+// read as one: the operator is told, and types it again.
+bool NumberField::acceptsOwnText()
+{
+    if (isReadOnly())
+        return true;
+    bool ok = false;
+    parseNumber(text(), &ok);
+    if (ok)
+        return true;
+    const QString refusal = notANumberText();
+    if (m_teller)
+        m_teller(refusal);
+    else
+        messageBox(refusal, Buttons::Ok);
+    selectAll();
+    return false;
 }
 
 void NumberField::takeText()

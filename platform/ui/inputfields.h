@@ -98,8 +98,9 @@ private:
 // The text is always a value the field holds. What the operator types or pastes that it cannot
 // hold (a sign below a minimum of 0, a value beyond its largest or smallest, more decimals than
 // its format has) is not taken, and he is told so at once, in a message that names the field;
-// so a typed "-5" never becomes 5 unseen. A character that cannot be part of a number (a letter)
-// is only not taken.
+// so a typed "-5" never becomes 5 unseen. Nor is other text read as another number: a letter,
+// or a comma that groups no three digits ("5,5"), is refused with the field's message, as it is
+// typed or when the operator leaves the field.
 class NumberField : public InputField {
     Q_OBJECT
 public:
@@ -130,9 +131,12 @@ public:
     // own for them (a message line).
     void setRefusalTeller(std::function<void(const QString &)> teller) { m_teller = std::move(teller); }
 
-    // Why the operator's text is refused, or empty when the field holds it. Plain text that is
-    // no number at all is refused with no message (the keystroke is only not taken).
+    // Why the operator's text is refused, or empty when the field holds it or it is on its way
+    // to a number it holds.
     QString refusalOf(const QString &typed) const;
+    // Refuses, with the field's message, a text left on its way to a number ("5,5"); a cell's
+    // editor asks it before it writes the cell.
+    bool acceptsOwnText() override;
 
 protected:
     void focusInEvent(QFocusEvent *event) override;
@@ -145,6 +149,7 @@ protected:
 private:
     void showValue();
     void takeText() override;
+    QString notANumberText() const;
     // Runs the operator's edit; what the field refused of it is said once it is done.
     void takeOperatorEdit(const std::function<void()> &edit);
     void noteRefusal(const QString &refusal);

@@ -1,9 +1,16 @@
 #include "platform/ui/menubar.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QProxyStyle>
 #include <QStyleOptionMenuItem>
+#include <QTimer>
+
+#include <algorithm>
+#include <functional>
+#include <utility>
 
 namespace ui {
 
@@ -36,6 +43,27 @@ public:
         QProxyStyle::drawControl(element, option, painter, widget);
     }
 };
+// Hands the key presses of every window to the bar.
+class KeyWatcher : public QObject {
+public:
+    using Watch = std::function<bool(QObject *watched, const QKeyEvent &key)>;
+
+    KeyWatcher(Watch watch, QObject *parent)
+        : QObject(parent)
+        , m_watch(std::move(watch))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        return event->type() == QEvent::KeyPress && m_watch(watched, *static_cast<QKeyEvent *>(event));
+    }
+
+private:
+    Watch m_watch;
+};
+
 } // namespace
 
 MenuBar::MenuBar(QWidget *parent)
@@ -53,7 +81,85 @@ QMenu *MenuBar::addMenu(const QString &key, const QString &caption)
     created->setObjectName(key);
     created->menuAction()->setObjectName(key);
     m_actions.append(created->menuAction());
+    // Once the menu's own closing is done: an item chosen has run, an Esc has been handled.
+    connect(created, &QMenu::aboutToHide, this, [this] { QTimer::singleShot(0, this, [this] { menuClosed(); }); });
     return created;
+}
+
+void MenuBar::reachFromEveryWindow()
+{
+    if (m_keysOfEveryWindow)
+        return;
+    // A watcher of its own: QMenuBar installs and removes itself as the application's filter
+    // around an Alt press, which would take a filter of the bar's own away with it.
+    m_keysOfEveryWindow =
+        new KeyWatcher([this](QObject *watched, const QKeyEvent &key) { return watchKey(watched, key); }, this);
+    qApp->installEventFilter(m_keysOfEveryWindow);
+}
+
+bool MenuBar::watchKey(QObject *watched, const QKeyEvent &key)
+{
+    if (key.key() == Qt::Key_Escape) {
+        auto *menu = qobject_cast<QMenu *>(watched);
+        if (m_origin && menu && m_actions.contains(menu->menuAction()))
+            m_escaped = true;
+        return false; // the menu closes itself
+    }
+    return openFromAnotherWindow(watched, key);
+}
+
+// The top-level menu, shown and enabled, whose underlined letter the key is with Alt.
+QAction *MenuBar::menuOfMnemonic(const QKeyEvent &key) const
+{
+    if (key.modifiers() != Qt::AltModifier || key.key() < Qt::Key_0 || key.key() > Qt::Key_Z)
+        return nullptr;
+    const QKeySequence pressed(QKeyCombination(Qt::AltModifier, Qt::Key(key.key())));
+    for (QAction *top : actions())
+        if (top->menu() && top->isVisible() && top->isEnabled() && QKeySequence::mnemonic(top->text()) == pressed)
+            return top;
+    return nullptr;
+}
+
+// In the bar's own window its mnemonics are Qt's; in another window, reached only when the keys
+// are not held by a modal window or an open popup, and when that window's own shortcuts (a
+// button's letter) have not taken them first.
+bool MenuBar::openFromAnotherWindow(QObject *watched, const QKeyEvent &key)
+{
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (!widget || widget->window() == window() || !isVisible() || QApplication::activeModalWidget() ||
+        QApplication::activePopupWidget())
+        return false;
+    QAction *menu = menuOfMnemonic(key);
+    if (!menu)
+        return false;
+    m_origin = widget->window();
+    m_originFocus = QApplication::focusWidget();
+    m_escaped = false;
+    window()->raise();
+    window()->activateWindow();
+    setActiveAction(menu);
+    // Its first item chosen, as the bar's own mnemonic leaves it: the same keys reach the same item.
+    const QList<QAction *> items = menu->menu()->actions();
+    const auto first = std::find_if(items.begin(), items.end(), [](const QAction *item) {
+        return item->isVisible() && item->isEnabled() && !item->isSeparator();
+    });
+    if (first != items.end())
+        menu->menu()->setActiveAction(*first);
+    return true;
+}
+
+// After Esc the keyboard goes back where it was; a chosen item leaves it to what the item does.
+void MenuBar::menuClosed()
+{
+    if (QApplication::activePopupWidget())
+        return; // another of the bar's menus is open: the operator moved along the bar
+    const QPointer<QWidget> origin = std::exchange(m_origin, nullptr);
+    const QPointer<QWidget> focus = std::exchange(m_originFocus, nullptr);
+    if (!std::exchange(m_escaped, false) || !origin || !origin->isVisible())
+        return;
+    origin->activateWindow();
+    if (focus && origin->isAncestorOf(focus))
+        focus->setFocus(Qt::OtherFocusReason);
 }
 
 QAction *MenuBar::addItem(const QString &menuKey, const QString &key, const QString &caption,

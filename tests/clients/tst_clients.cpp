@@ -107,6 +107,7 @@ private slots:
     void commissionsTakeOnlyWhatTheyHold();
     void newClientSaved();
     void remoteHouseNewClient();
+    void houseWithLettersSavesItsClient();
     void changedClientSaved();
     void saveFailures_data();
     void saveFailures();
@@ -409,11 +410,10 @@ void TestClients::fieldRules_data()
         << "TDBCtaCli" << L << S << "" << "" << "010002"
         << utf8("El código de cliente ya existe en el sistema ...Verifique") << "";
     QTest::newRow("code new in the house") << "TDBCtaCli" << L << S << "" << "" << "010099" << "" << "010099";
-    // Six characters that no order window takes as a client: refused with the order windows' words.
-    const QString digits = utf8("El Cliente casa debe tener 6 dígitos ...Verifique");
-    QTest::newRow("code with quote and semicolon") << "TDBCtaCli" << L << S << "" << "" << "01';--" << digits << "";
-    QTest::newRow("code with letters") << "TDBCtaCli" << L << S << "" << "" << "01ABCD" << digits << "";
-    QTest::newRow("code with a sign") << "TDBCtaCli" << L << S << "" << "" << "01-001" << digits << "";
+    // Six characters are a code whatever they are, as the order windows take it; what no record
+    // carries whole is not six characters of a code.
+    QTest::newRow("code with letters") << "TDBCtaCli" << L << S << "" << "" << "01ABCD" << "" << "01ABCD";
+    QTest::newRow("code with a quote, kept as typed") << "TDBCtaCli" << L << S << "" << "" << "01';--" << "" << "01';--";
     QTest::newRow("sector 03") << "TDBSector" << L << S << "" << "" << "03" << utf8("Sector Económico no encontrado. Presione F9 para Lista de Valores.") << "";
     QTest::newRow("AFP without enablement")
         << "TDBSector" << L << N << "" << "" << "04"
@@ -639,8 +639,8 @@ void TestClients::saveChecks_data()
         << int(F::AccountField);
     QTest::newRow("length") << L << S << "0100" << "05" << one << utf8("El código de cliente debe ser de 6 caracteres ...Verifique") << int(F::ClientCode);
     QTest::newRow("prefix") << L << S << "020099" << "05" << one << utf8("El código de cliente debe de iniciar con 01 ...Verifique") << int(F::ClientCode);
-    QTest::newRow("not digits")
-        << L << S << "01';--" << "05" << one << utf8("El Cliente casa debe tener 6 dígitos ...Verifique")
+    QTest::newRow("a control character")
+        << L << S << "01\t099" << "05" << one << utf8("El código de cliente debe ser de 6 caracteres ...Verifique")
         << int(F::ClientCode);
     QTest::newRow("taken") << L << S << "010002" << "05" << one << utf8("El código de cliente ya existe en el sistema ...Verifique") << int(F::ClientCode);
     QTest::newRow("taken only in another house")
@@ -734,8 +734,11 @@ void TestClients::commissionsTakeOnlyWhatTheyHold_data()
                                     << utf8("El campo Comisión Compra Secundario admite hasta 6 decimales "
                                             "...Verifique")
                                     << 1;
-    QTest::newRow("letters and quotes") << 5 << "2a';5"
-                                        << "25.000000" << QString() << 0;
+    QTest::newRow("letters and quotes, each told") << 5 << "2a';5"
+                                                   << "25.000000"
+                                                   << utf8("El campo Comisión Venta Accionario Primario admite solo "
+                                                           "números, con la coma entre miles ...Verifique")
+                                                   << 3;
     QTest::newRow("in bounds") << 6 << "9999.999999"
                                << "9999.999999" << QString() << 0;
 }
@@ -860,6 +863,34 @@ void TestClients::remoteHouseNewClient()
     const QTreeWidgetItem *root = screen->TV->node(QStringLiteral("Clientes"));
     QCOMPARE(root->childCount(), 1);
     QCOMPARE(root->child(0)->text(0), QStringLiteral("030001"));
+}
+
+// A house whose code has letters keeps its clients as any house does: AB0001 is typed, saved
+// with its account and shown on the screen.
+void TestClients::houseWithLettersSavesItsClient()
+{
+    gCasa = QStringLiteral("AB");
+    m_db->exec(QStringLiteral("INSERT INTO tmv_casas (tmv_codcas, tmv_nomcor, tmv_nomcas, tmv_tipope) VALUES "
+                              "('AB', 'AB', 'CASA AB', 'L')"));
+    frmOBRIX610000b *screen = openScreen();
+    runDialog([screen] { screen->addClient(); },
+              [&](frmOBRIX610001b *dialog) {
+                  dialog->TDBCtaCli->setFocus();
+                  QTest::keyClicks(dialog->TDBCtaCli, QStringLiteral("AB0001"));
+                  QVERIFY(leave(dialog->TDBCtaCli));
+                  QTest::keyClicks(dialog->TDBSector, QStringLiteral("05"));
+                  QVERIFY(leave(dialog->TDBSector));
+                  dialog->TDBCta_Cod->setText(QStringLiteral("1"));
+                  dialog->TDBCta_Tcu->setText(QStringLiteral("01"));
+                  dialog->addAccount();
+                  dialog->cmdSalvar->click();
+              });
+    QCOMPARE(m_messages->texts(), QStringList{"Cliente creado satisfactoriamente"});
+    QCOMPARE(rowsOf(*m_db, "SELECT tqx_codcas, tqx_ctacli, tqx_ctacod, tqx_ctatcu, tqx_ctadef FROM tqx_cuenta_cli "
+                           "WHERE tqx_codcli = 'AB0001'"),
+             QStringList{"AB AB 1 01 S"});
+    const QTreeWidgetItem *root = screen->TV->node(QStringLiteral("Clientes"));
+    QCOMPARE(root->child(root->childCount() - 1)->text(0), QStringLiteral("AB0001"));
 }
 
 void TestClients::changedClientSaved()

@@ -217,6 +217,9 @@ private slots:
     void operatorWithdrawsAndModifiesHisOffers();
     void commandsActOnTheHighlightedOffer();
     void boardKeepsTheChosenRowThroughANotification();
+    void auctionListKeepsTheAuctionChosenWithTheMouse();
+    void offerBookMarkedWithSpaceTakesTheOffer();
+    void mainMenuOpensFromTheBoard();
     void repoSaleAgainstAnOfferReachesTheExchange();
     void offerBookTakesAMarkedOffer();
     void previousOfferEnteredMarkedAndDeleted();
@@ -2017,6 +2020,144 @@ void TestEndToEnd::boardKeepsTheChosenRowThroughANotification()
     QVERIFY(m_desktop.activate(*order));
     QVERIFY(m_desktop.keys({QStringLiteral("Escape")}));
     QVERIFY2(m_desktop.waitForNoWindow(kPurchase, kWindowMs), situation("Esc left the purchase open").constData());
+    leaveMarket(mainWindow);
+    signOff();
+    QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
+}
+
+// The auction list, F5 and the exchange's 27: the auction chosen with the mouse (402, the
+// second row) stays chosen while a new auction (400, a copy of 401) comes in above it and goes
+// again; the highlight follows it down one row and back.
+void TestEndToEnd::auctionListKeepsTheAuctionChosenWithTheMouse()
+{
+    QProcess *terminal = nullptr;
+    WindowId mainWindow = 0;
+    STEP(startInTheMarket(&terminal, &mainWindow, QStringLiteral("auctionrow_0-main-window")));
+    QVERIFY(m_desktop.activate(mainWindow));
+    QVERIFY(m_desktop.keys(
+        {QStringLiteral("alt+p"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")}));
+    const std::optional<WindowId> auctions = m_desktop.waitForWindow(kAuctions, kWindowMs);
+    QVERIFY2(auctions, situation("Particiones y/o Pujas opened no window").constData());
+    constexpr int kNumberX = 4; // inside the "No" column, left of the right-aligned numbers
+    const std::optional<std::pair<int, int>> first =
+        highlightedBand(shot(QStringLiteral("auctionrow_1-opened"), *auctions), kNumberX);
+    QVERIFY2(first, "no row is highlighted when the auction list opens");
+    QVERIFY(m_desktop.activate(*auctions));
+    QVERIFY(m_desktop.click(*auctions, QPoint(kNumberX, first->first + first->second * 3 / 2)));
+    const std::optional<int> chosen =
+        waitForTheHighlightToMove(*auctions, kNumberX, first->first, QStringLiteral("auctionrow_2-second-chosen"));
+    QVERIFY2(chosen, situation("the click did not move the highlight").constData());
+    QCOMPARE((*chosen - first->first) / first->second, 1);
+
+    const auto copied = [this] {
+        QSqlDatabase database = QSqlDatabase::database(QStringLiteral("e2e"));
+        if (!database.open())
+            return false;
+        QSqlQuery query(database);
+        bool done = query.exec(
+            QStringLiteral("CREATE TEMP TABLE e2e_auction AS SELECT * FROM tqx_subastas WHERE tqx_numsub = 401"));
+        done = done && query.exec(QStringLiteral("UPDATE e2e_auction SET tqx_numsub = 400"));
+        done = done && query.exec(QStringLiteral("INSERT INTO tqx_subastas SELECT * FROM e2e_auction"));
+        query.exec(QStringLiteral("DROP TABLE IF EXISTS e2e_auction"));
+        database.close();
+        return done;
+    };
+    QVERIFY(copied());
+    const auto removeCopy =
+        qScopeGuard([this] { onTheDatabase(QStringLiteral("DELETE FROM tqx_subastas WHERE tqx_numsub = 400")); });
+    QVERIFY(m_desktop.activate(*auctions));
+    QVERIFY(m_desktop.keys({QStringLiteral("F5")}));
+    const std::optional<int> reloaded =
+        waitForTheHighlightToMove(*auctions, kNumberX, *chosen, QStringLiteral("auctionrow_3-after-F5"));
+    QVERIFY2(reloaded, situation("F5 did not reload the auction list").constData());
+    QCOMPARE((*reloaded - first->first) / first->second, 2);
+
+    onTheDatabase(QStringLiteral("DELETE FROM tqx_subastas WHERE tqx_numsub = 400"));
+    QVERIFY(testing::Simulator::notify(m_simulator->port(0), QStringLiteral("27")));
+    const std::optional<int> back =
+        waitForTheHighlightToMove(*auctions, kNumberX, *reloaded, QStringLiteral("auctionrow_4-after-27"));
+    QVERIFY2(back, situation("the exchange's 27 did not reload the auction list").constData());
+    QCOMPARE((*back - first->first) / first->second, 1);
+    leaveMarket(mainWindow);
+    signOff();
+    QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
+}
+
+// The offer book's take without the mouse on the mark: the first offer's row made current, Space
+// marks it through the marking check as a click does, and F10 takes it.
+void TestEndToEnd::offerBookMarkedWithSpaceTakesTheOffer()
+{
+    QProcess *terminal = nullptr;
+    WindowId mainWindow = 0;
+    STEP(startInTheMarket(&terminal, &mainWindow, QStringLiteral("offerspace_0-main-window")));
+    WindowId board = 0;
+    STEP(openBoard(mainWindow, &board));
+    const int before = int(m_simulator->journal().size());
+    const qsizetype boxesBefore = boxesShown().size();
+    QVERIFY(m_desktop.activate(board));
+    QVERIFY(m_desktop.click(board, QPoint(300, 152)));
+    QVERIFY(m_desktop.click(board, QPoint(769, 77)));
+    const std::optional<WindowId> book = m_desktop.waitForWindow(kOfferBookTransfer, kWindowMs);
+    QVERIFY2(book, situation("the sell-offer count opened no offer book to transfer").constData());
+    QVERIFY(m_desktop.activate(*book));
+    QVERIFY(m_desktop.click(*book, QPoint(200, 25))); // the first row, away from its mark
+    shot(QStringLiteral("offerspace_1-row-chosen"), *book);
+    QVERIFY(m_desktop.keys({QStringLiteral("space")}));
+    shot(QStringLiteral("offerspace_2-marked-with-space"), *book);
+    QCOMPARE(boxesShown().mid(boxesBefore), QStringList());
+    const std::optional<WindowPlace> place = m_desktop.placeOf(*book);
+    QVERIFY(place);
+    QVERIFY(m_desktop.click(*book, QPoint(460, place->client.height() - 105)));
+    QVERIFY(m_desktop.type(QStringLiteral("010001")));
+    QVERIFY(m_desktop.keys({QStringLiteral("Tab"), QStringLiteral("F10")}));
+    QVERIFY2(m_desktop.waitForNoWindow(kOfferBookTransfer, kWindowMs),
+             situation("the offer marked with Space was not taken").constData());
+    const QList<testing::JournalEntry> orders = ordersSince(before);
+    QCOMPARE(orders.size(), 1);
+    QCOMPARE(testing::orderFields(orders[0].record, {"codope"}), QByteArray("9  "));
+    QCOMPARE(testing::orderFields(orders[0].record, {"numord"}), QByteArray("1008   "));
+    QCOMPARE(orders[0].reply, std::optional<int>(1));
+    QCOMPARE(boxesShown().mid(boxesBefore), QStringList());
+    leaveMarket(mainWindow);
+    signOff();
+    QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
+}
+
+// The main window's menus from the board: Alt+P opens "Pizarras" over the main window, Esc closes
+// it and the board has the keyboard again (its own Esc closes it); Alt+P with the menu's keys then
+// opens the auction window.
+void TestEndToEnd::mainMenuOpensFromTheBoard()
+{
+    QProcess *terminal = nullptr;
+    WindowId mainWindow = 0;
+    STEP(startInTheMarket(&terminal, &mainWindow, QStringLiteral("menufromboard_0-main-window")));
+    WindowId board = 0;
+    STEP(openBoard(mainWindow, &board));
+    QVERIFY(m_desktop.activate(board));
+    QVERIFY(m_desktop.keys(
+        {QStringLiteral("alt+p"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")}));
+    const std::optional<WindowId> auctions = m_desktop.waitForWindow(kAuctions, kWindowMs);
+    QVERIFY2(auctions, situation("Alt+P in the board opened no menu of the main window").constData());
+    shot(QStringLiteral("menufromboard_1-auctions-from-the-board"));
+    QVERIFY(m_desktop.activate(*auctions));
+    QVERIFY(m_desktop.keys({QStringLiteral("Escape")}));
+    QVERIFY2(m_desktop.waitForNoWindow(kAuctions, kWindowMs), situation("Esc left the auctions open").constData());
+
+    QVERIFY(m_desktop.activate(board));
+    QVERIFY(m_desktop.keys({QStringLiteral("alt+p")}));
+    shot(QStringLiteral("menufromboard_2-menu-open"));
+    QVERIFY(m_desktop.keys({QStringLiteral("Escape")}));
+    const auto boardActive = [&] {
+        const std::optional<QString> active =
+            m_desktop.run(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")});
+        return active && active->trimmed() == QString::number(board);
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(boardActive(), situation("Esc gave the keyboard back to no board").constData(),
+                              kWindowMs);
+    shot(QStringLiteral("menufromboard_3-menu-closed"));
+    QVERIFY(m_desktop.keys({QStringLiteral("Escape")}));
+    QVERIFY2(m_desktop.waitForNoWindow(kBoard, kWindowMs),
+             situation("after the menu's Esc the board did not have the keyboard").constData());
     leaveMarket(mainWindow);
     signOff();
     QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());

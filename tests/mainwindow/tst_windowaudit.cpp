@@ -142,10 +142,13 @@ bool isShown(const QWidget *widget)
 class WindowAudit {
 public:
     // focusOn: the control the window opens with the focus on, where its design names one.
-    WindowAudit(QWidget *window, QString label, QString focusOn = {})
+    // reloads: the window's lists are bound again while it is open (F5, the exchange's
+    // notifications), so each must name its rows to keep the operator's.
+    WindowAudit(QWidget *window, QString label, QString focusOn, bool reloads)
         : m_window(window)
         , m_label(std::move(label))
         , m_focusOn(std::move(focusOn))
+        , m_reloads(reloads)
     {
     }
 
@@ -326,10 +329,15 @@ private:
     }
 
     // A list that keeps the operator's row across a reload names it by fields its rows have: a
-    // key the query lost would leave only the row's place to go by.
+    // key the query lost, or no key at all, would leave only the row's place to go by.
     void checkRowKeys(ui::Grid *grid)
     {
-        if (grid->rowKeys().isEmpty() || grid->columnCount() == 0)
+        if (grid->rowKeys().isEmpty()) {
+            if (m_reloads)
+                fail(QStringLiteral("%1: a list that reloads names no row key").arg(grid->objectName()));
+            return;
+        }
+        if (grid->columnCount() == 0)
             return;
         for (const QStringList &fields : grid->rowKeys())
             if (std::all_of(fields.begin(), fields.end(),
@@ -563,6 +571,7 @@ private:
     QWidget *m_window;
     QString m_label;
     QString m_focusOn;
+    bool m_reloads;
     QStringList m_failures;
 };
 
@@ -598,6 +607,13 @@ QString openingFocus(const QString &window, const QString &mode)
         {QStringLiteral("FrmObrix230000 read-only"), QStringLiteral("Text1")},
     };
     return named.value(window + u' ' + mode);
+}
+
+// A window the terminal reloads while it is open: the window table names a refresh of its own.
+bool reloadsWhileOpen(const QString &window)
+{
+    const ChildWindow *entry = findChildWindow(window);
+    return entry && (entry->FillGrid || entry->ActualizarGrid || entry->ActualizarPuja);
 }
 
 void newOrder(const char *optionCode, const char *tipord, const char *codmer)
@@ -840,7 +856,9 @@ void TestWindowAudit::everyWindowReadsWhole()
         // The first activation, and the Tab a focus sink posts from it, each come as an event.
         for (int round = 0; round < 4; ++round)
             QCoreApplication::processEvents();
-        failures = WindowAudit(shown, label, openingFocus(window, QString::fromLatin1(audited.mode))).run();
+        failures =
+            WindowAudit(shown, label, openingFocus(window, QString::fromLatin1(audited.mode)), reloadsWhileOpen(window))
+                .run();
         // Wherever it opens, the whole window stays on the screen; the main window's strip, as
         // wide as the screen, has its frame's sides beyond it.
         const QRect area = shown->screen()->availableGeometry();

@@ -184,6 +184,8 @@ private slots:
     void f1OpensTheHelpOfTheModeShown_data();
     void f1OpensTheHelpOfTheModeShown();
     void pagesNameOnlyKeysTheirWindowHandles();
+    void pagesTellWhatLeavingAFieldDoes_data();
+    void pagesTellWhatLeavingAFieldDoes();
 
 private:
     // The window of the table, loaded and shown in the fixture's session; null when it is not there.
@@ -410,6 +412,32 @@ void TestWindowHelp::pagesNameOnlyKeysTheirWindowHandles()
         unhandled.sort();
         QVERIFY2(unhandled.isEmpty(), qPrintable(page + QStringLiteral(" names ") + unhandled.join(QLatin1Char(' '))));
     }
+}
+
+// A field that sends when the focus leaves it surprises an operator who was only passing through:
+// its page says so in the section that describes the field.
+void TestWindowHelp::pagesTellWhatLeavingAFieldDoes_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("the bid goes when its field is left")
+        << "FrmObrix230000.html"
+        << "posturas"
+        << QString::fromUtf8("Dejar el campo de la puja (con <b>Tab</b> o con el ratón) también la revisa y la envía");
+}
+
+void TestWindowHelp::pagesTellWhatLeavingAFieldDoes()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, section);
+    QFETCH(QString, told);
+    const QString html = read(kShipped.filePath(page));
+    const qsizetype start = html.indexOf(QStringLiteral("<h2 id=\"%1\">").arg(section));
+    QVERIFY2(start >= 0, qPrintable(section));
+    const qsizetype end = html.indexOf(QLatin1String("<h2"), start + 1);
+    const QString text = html.mid(start, end < 0 ? -1 : end - start).simplified();
+    QVERIFY2(text.contains(told.simplified()), qPrintable(page + u'#' + section));
 }
 
 QTEST_MAIN(TestWindowHelp)

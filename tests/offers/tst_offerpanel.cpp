@@ -46,15 +46,16 @@ public:
     }
     Found clientOfHouse(const QString &codcli) override
     {
-        return codcli == QLatin1String("010001") ? Found::Yes : Found::No;
+        return codcli == QLatin1String("010001") || codcli == QLatin1String("AB0001") ? Found::Yes : Found::No;
     }
     Found defaultAccount(const QString &, orderrules::DefaultAccount &) override { return Found::No; }
     Found account(const orderrules::AccountKey &key) override
     {
-        return key.codcli == QLatin1String("010001") && key.sector == QLatin1String("01") &&
-                       key.ctacli == QLatin1String("01") && key.ctacod.toInt() == 7 && key.ctatcu == QLatin1String("01")
-                   ? Found::Yes
-                   : Found::No;
+        const auto is = [&key](const char *codcli, const char *sector, const char *ctacli) {
+            return key.codcli == QLatin1String(codcli) && key.sector == QLatin1String(sector) &&
+                   key.ctacli == QLatin1String(ctacli) && key.ctacod.toInt() == 7 && key.ctatcu == QLatin1String("01");
+        };
+        return is("010001", "01", "01") || is("AB0001", "04", "AB") ? Found::Yes : Found::No;
     }
 };
 
@@ -205,6 +206,8 @@ void TestOfferPanel::finalChecks_data()
                                                          "para el sector económico especificado...Verifique")
                                                  << "CTACLI CODCLI";
     QTest::newRow("five-digit client") << "O" << "01000 01 - - -" << "S" << utf8("El Cliente casa que Compra debe tener 6 dígitos ...Verifique") << "CODCLI";
+    QTest::newRow("a house with letters: its client") << "O" << "AB0001 04 AB 7 01" << "S" << "" << "";
+    QTest::newRow("a house with letters: a tab in the code") << "O" << "AB\t001 04 AB 7 01" << "S" << utf8("El Cliente casa que Compra debe tener 6 dígitos ...Verifique") << "CODCLI";
     QTest::newRow("account not registered") << "O"
                                             << "010001 01 01 8 01"
                                             << "S"
@@ -253,7 +256,9 @@ void TestOfferPanel::finalChecks()
     list.issue.tipren = QStringLiteral("F");
     list.issue.tipano = 1;
     list.issue.dv = 400;
-    TransferContext context{family, negAfp, QStringLiteral("S"), QStringLiteral("01"), QDate(2026, 3, 9), {}};
+    // House 01 signed on, or house AB for the rows of a house whose code has letters.
+    const QString house = panel.codcli.startsWith(QLatin1String("AB")) ? QStringLiteral("AB") : QStringLiteral("01");
+    TransferContext context{family, negAfp, QStringLiteral("S"), house, QDate(2026, 3, 9), {}};
     testing::FakeOfferBookLookups lookups;
     FakeClients clients;
     const FinalOutcome outcome = vaduru::finalChecks(level, panel, list, context, lookups, clients);

@@ -94,6 +94,8 @@ class TestSideRules : public QObject {
 private slots:
     void clientRule_data();
     void clientRule();
+    void clientCodeOfAHouseWithLetters_data();
+    void clientCodeOfAHouseWithLetters();
     void commissionBySide();
     void failedLookupRefusesAndKeeps();
     void sectorRule_data();
@@ -300,6 +302,50 @@ void TestSideRules::clientRule()
 
 // A sale takes the sell commission, a buy and a cross's buyer the buy commission; the offer book
 // the counter-order's: a buy when the shown offers are sales.
+// A house whose code has letters deals for its clients in every window: the code is six
+// characters beginning with the house, whatever they are, and is refused beyond that only for
+// what a record cannot carry whole, with the six-character words.
+void TestSideRules::clientCodeOfAHouseWithLetters_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("codcli");
+    QTest::addColumn<QString>("message"); // empty: accepted, its default account filled in
+    const QString sixDigits = utf8("El Cliente casa debe tener 6 dígitos ...Verifique");
+    for (const char *window : {"primary", "secondary", "repo", "offerbook"}) {
+        const auto row = [window](const char *name) {
+            return &QTest::newRow((QByteArray(window) + ": " + name).constData());
+        };
+        *row("letters and digits") << window << "AB0001"
+                                   << "";
+        *row("letters only") << window << "ABCDEF"
+                             << "";
+        *row("a quote goes as typed") << window << "AB'01;"
+                                      << "";
+        *row("a character of the code page's upper half") << window << utf8("ABÑ001") << "";
+        *row("a tab") << window << "AB	001" << sixDigits;
+        *row("a character no record carries") << window << utf8("AB中001") << sixDigits;
+        *row("the house in small letters")
+            << window << "ab0001" << QStringLiteral("El Cliente casa debe de iniciar con AB ...Verifique");
+    }
+}
+
+void TestSideRules::clientCodeOfAHouseWithLetters()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, codcli);
+    QFETCH(QString, message);
+    StandInClients clients;
+    clients.defaultRow = accountOf(QStringLiteral("05/AB/01"));
+    SideContext context =
+        contextOf(QStringLiteral("V"), QStringLiteral("AB"), QStringLiteral("L"), QStringLiteral("S"), QString());
+    context.house = QStringLiteral("AB");
+    SideFields fields;
+    fields.codcli = codcli;
+    const ClientOutcome outcome = validateClient(context, fields, Side::Seller, clients, rulesNamed(window));
+    QCOMPARE(outcome.refusal ? outcome.refusal->message : QString(), message);
+    QCOMPARE(outcome.fill.has_value(), message.isEmpty());
+}
+
 void TestSideRules::commissionBySide()
 {
     StandInClients clients;

@@ -3,7 +3,9 @@
 #include "platform/ui/menubar.h"
 #include "platform/ui/statusbar.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
@@ -20,6 +22,7 @@ private slots:
     void separatorsShowOnlyBetweenShownButtons();
     void statusPanelsByKey();
     void menuItemsByKey();
+    void menusReachedFromEveryWindow();
     void checkBoxReportsEveryChange();
 };
 
@@ -188,6 +191,45 @@ void TestBars::menuItemsByKey()
 
     menu.setItemColors(QStringLiteral("Cruces_Primario"), Qt::gray, Qt::darkBlue);
     QCOMPARE(menu.menu(QStringLiteral("Aplicaciones"))->palette().color(QPalette::Highlight), QColor(Qt::darkBlue));
+}
+
+// Alt with a menu's letter in another window opens the bar's menu, its first item chosen as the
+// bar's own mnemonic leaves it; Esc closes it and gives the keyboard back to the field it came
+// from. A letter no menu has stays with the window.
+void TestBars::menusReachedFromEveryWindow()
+{
+    QWidget main;
+    auto *bar = new ui::MenuBar(&main);
+    bar->addMenu(QStringLiteral("Pizarras"), QStringLiteral("&Pizarras"));
+    bar->addItem(QStringLiteral("Pizarras"), QStringLiteral("Ofertas"), QStringLiteral("Ofertas"));
+    bar->addMenu(QStringLiteral("Ofertas_Previas"), QStringLiteral("&Ofertas Previas"));
+    bar->setItemVisible(QStringLiteral("Ofertas_Previas"), false);
+    bar->reachFromEveryWindow();
+    main.resize(600, 100);
+    main.show();
+    QWidget board;
+    auto *field = new QLineEdit(&board);
+    board.show();
+    board.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&board));
+    field->setFocus();
+
+    QTest::keyClick(field, Qt::Key_P, Qt::AltModifier);
+    QMenu *menu = bar->menu(QStringLiteral("Pizarras"));
+    QTRY_VERIFY(QApplication::activePopupWidget() == menu);
+    QCOMPARE(menu->activeAction(), bar->item(QStringLiteral("Ofertas")));
+    QCOMPARE(field->text(), QString());
+
+    QTest::keyClick(menu, Qt::Key_Escape);
+    QTRY_VERIFY(!menu->isVisible());
+    QTRY_VERIFY(board.isActiveWindow());
+    QTRY_VERIFY(QApplication::focusWidget() == field);
+
+    // A hidden menu's letter, and a letter of no menu, are the window's.
+    QTest::keyClick(field, Qt::Key_O, Qt::AltModifier);
+    QTest::keyClick(field, Qt::Key_Z, Qt::AltModifier);
+    QVERIFY(!QApplication::activePopupWidget());
+    QVERIFY(board.isActiveWindow());
 }
 
 void TestBars::checkBoxReportsEveryChange()

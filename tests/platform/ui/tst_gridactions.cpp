@@ -144,6 +144,7 @@ private slots:
     void refusedCellKeepsFocusAgainstTabAndClicks();
     void editorDroppedUnwrittenByRebind();
     void checkThatRebindsWritesNothing();
+    void spaceTicksTheCurrentRowAsAClick();
 };
 
 void TestGridActions::headerGroupsAndEmphases()
@@ -393,6 +394,8 @@ void TestGridActions::typedCells_data()
     QTest::newRow("Esc undoes the edit") << kAmount << "99" << int(Qt::Key_Escape) << false << QVariant(1500.5) << 0 << false;
     QTest::newRow("emptied number is Null") << kAmount << "\b" << int(Qt::Key_Return) << false << QVariant() << 1 << false;
     QTest::newRow("the same value checks nothing") << kAmount << "1500.5" << int(Qt::Key_Return) << false << QVariant(1500.5) << 0 << false;
+    QTest::newRow("grouped by threes") << kAmount << "2,500.5" << int(Qt::Key_Return) << false << QVariant(2500.5) << 1 << false;
+    QTest::newRow("a comma that groups nothing is no number") << kAmount << "5,5" << int(Qt::Key_Return) << false << QVariant(1500.5) << 0 << true;
     QTest::newRow("letters do not go into a number") << kAmount << "7x" << int(Qt::Key_Return) << false << QVariant(7.0) << 1 << false;
     QTest::newRow("whole number stays whole") << kNumber << "205" << int(Qt::Key_Return) << false << QVariant(qlonglong(205)) << 1 << false;
     QTest::newRow("text written with Tab") << kMarket << "s" << int(Qt::Key_Tab) << false << QVariant(QStringLiteral("s")) << 1 << false;
@@ -558,6 +561,49 @@ void TestGridActions::checkThatRebindsWritesNothing()
     QCOMPARE(after.count(), 0);
     for (int row = 0; row < grid.rowCount(); ++row)
         QVERIFY(grid.value(row, 3).toDouble() != 42.0);
+}
+
+// Space on the current row ticks its check cell and unticks it again, through the same
+// before-update check and after-update event as a click; a refused tick stays as it was, and a
+// list whose check column the operator may not tick takes Space as any other key.
+void TestGridActions::spaceTicksTheCurrentRowAsAClick()
+{
+    GridWindow w;
+    ui::Grid &grid = *w.grid;
+    grid.column(kMark).setCheckBox(true).setEditable(true);
+    QVERIFY(w.show());
+    bool refuse = false;
+    QList<int> checkedRows;
+    connect(&grid, &ui::Grid::beforeChange, this, [&](int column, bool *cancel) {
+        QCOMPARE(column, 4);
+        checkedRows << grid.currentRow();
+        *cancel = refuse;
+    });
+    QSignalSpy after(&grid, &ui::Grid::afterChange);
+    QSignalSpy keys(&grid, &ui::Grid::keyDown);
+    grid.view()->setFocus();
+    QTest::keyClick(grid.view(), Qt::Key_Down);
+    QCOMPARE(grid.currentRow(), 1);
+
+    QTest::keyClick(grid.view(), Qt::Key_Space);
+    QCOMPARE(grid.value(1, 4).toInt(), 1);
+    QCOMPARE(after.count(), 1);
+    QTest::keyClick(grid.view(), Qt::Key_Space);
+    QCOMPARE(grid.value(1, 4).toInt(), 0);
+    QCOMPARE(after.count(), 2);
+    refuse = true;
+    QTest::keyClick(grid.view(), Qt::Key_Space);
+    QCOMPARE(grid.value(1, 4).toInt(), 0);
+    QCOMPARE(after.count(), 2);
+    QCOMPARE(checkedRows, (QList<int>{1, 1, 1}));
+    QCOMPARE(grid.currentRow(), 1); // the row stays, the list does not page on
+    QCOMPARE(keys.count(), 4);      // the window hears each key as before
+
+    grid.column(kMark).setEditable(false);
+    refuse = false;
+    QTest::keyClick(grid.view(), Qt::Key_Space);
+    QCOMPARE(grid.value(1, 4).toInt(), 0);
+    QCOMPARE(checkedRows.size(), 3);
 }
 
 QTEST_MAIN(TestGridActions)

@@ -42,6 +42,8 @@ private slots:
     void numberRefusesWhatItCannotHold_data();
     void numberRefusesWhatItCannotHold();
     void numberNamesItselfInItsRefusals();
+    void numberReadsCommasOnlyAsGrouping_data();
+    void numberReadsCommasOnlyAsGrouping();
     void programWritesRaiseOneChange();
     void typedTextIsTheOperatorsUntilWritten();
     void dateMayBeEmpty();
@@ -214,7 +216,9 @@ void TestInputFields::numberRefusesWhatItCannotHold_data()
     QTest::newRow("below the smallest") << -10.0 << 10.0 << "#0" << "-11" << "-1"
                                         << QStringList{"El campo Monto admite desde -10 ...Verifique"};
     QTest::newRow("a sign where one may stand") << -10.0 << 10.0 << "#0.##" << "-.5" << "-.5" << none;
-    QTest::newRow("letters only not taken") << 0.0 << 999.0 << "##0" << "1a2';x" << "12" << none;
+    const QString notANumber = QStringLiteral("El campo Monto admite solo números, con la coma entre miles ...Verifique");
+    QTest::newRow("letters refused and told") << 0.0 << 999.0 << "##0" << "1a2';x" << "12" << QStringList(4, notANumber);
+    QTest::newRow("a comma after four digits") << -1e15 << 1e12 << "###,###,##0.##" << "1234,5" << "12345" << QStringList{notANumber};
     // clang-format on
 }
 
@@ -270,6 +274,69 @@ void TestInputFields::numberNamesItselfInItsRefusals()
     field->setCaption(u"Comisión de compra"_s);
     QCOMPARE(field->refusalOf(u"-5"_s), u"El campo Comisión de compra no admite valores negativos ...Verifique"_s);
     QVERIFY(field->refusalOf(u"5"_s).isEmpty());
+}
+
+void TestInputFields::numberReadsCommasOnlyAsGrouping_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("value"); // after leaving the field; empty: Null
+    QTest::addColumn<bool>("leaves");
+    QTest::addColumn<int>("told"); // refusals said
+    QTest::newRow("grouped by threes") << "1,234,567.5"
+                                       << "1234567.5" << true << 0;
+    QTest::newRow("grouped, negative") << "-12,345"
+                                       << "-12345" << true << 0;
+    QTest::newRow("plain digits") << "5500.25"
+                                  << "5500.25" << true << 0;
+    QTest::newRow("a comma before one digit") << "5,5"
+                                              << "" << false << 1;
+    QTest::newRow("a comma before two digits") << "1,23"
+                                               << "" << false << 1;
+    QTest::newRow("a comma at the end") << "12,"
+                                        << "" << false << 1;
+    QTest::newRow("a letter after a short group") << "5,5x"
+                                                  << "" << false << 2;
+    QTest::newRow("a comma among the decimals") << "1.5,0"
+                                                << "1.5" << true << 1;
+    QTest::newRow("a sign alone is nothing") << "-"
+                                             << "" << true << 0;
+}
+
+// A comma is read only where it groups three digits: "5,5" is neither 55 nor 5.5, but refused
+// with the field's message, and the focus stays until the operator types a number.
+void TestInputFields::numberReadsCommasOnlyAsGrouping()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, value);
+    QFETCH(bool, leaves);
+    QFETCH(int, told);
+    QStringList shown;
+    ui::setMessageResponder([&shown](const ui::MessageRequest &request) {
+        shown << request.text;
+        return ui::Answer::Ok;
+    });
+    const auto restore = qScopeGuard([] { ui::setMessageResponder({}); });
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *yield = new ui::NumberField(&window);
+    yield->setCaption(u"Rendimiento"_s);
+    yield->setEditFormat(u"###,###,##0.00"_s);
+    auto *next = new ui::TextField(&window);
+    layout->addWidget(yield);
+    layout->addWidget(next);
+    ui::FocusGuard guard(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    yield->setFocus();
+    QTest::keyClicks(yield, typed);
+    QTest::keyClick(yield, Qt::Key_Tab);
+    QCOMPARE(!yield->hasFocus(), leaves);
+    const QString held =
+        yield->isNull() ? QString() : QString::number(yield->value().toDouble(), 'f', QLocale::FloatingPointShortest);
+    QCOMPARE(held, value);
+    QCOMPARE(shown.size(), told);
+    for (const QString &text : std::as_const(shown))
+        QCOMPARE(text, u"El campo Rendimiento admite solo números, con la coma entre miles ...Verifique"_s);
 }
 
 void TestInputFields::programWritesRaiseOneChange()
