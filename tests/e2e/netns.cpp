@@ -84,7 +84,7 @@ bool TestNetwork::create(const QStringList &hosts, QString *error)
         remove();
         return false;
     };
-    for (const QString &name : QStringList(hosts) << kBridgeHost) {
+    for (const QString &name : namespaces()) {
         if (!ip({QStringLiteral("netns"), QStringLiteral("add"), m_prefix + name}, error))
             return fail();
     }
@@ -124,9 +124,14 @@ void TestNetwork::remove()
     if (!m_made)
         return;
     // Deleting a namespace takes its interfaces with it, and a veth goes with either end.
-    for (const QString &name : QStringList(m_hosts) << kBridgeHost)
+    for (const QString &name : namespaces())
         ip({QStringLiteral("netns"), QStringLiteral("delete"), m_prefix + name}, nullptr);
     m_made = false;
+}
+
+QStringList TestNetwork::namespaces() const
+{
+    return QStringList(m_hosts) << kBridgeHost;
 }
 
 QString TestNetwork::address(const QString &host) const

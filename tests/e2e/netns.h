@@ -40,6 +40,8 @@ public:
 
 private:
     bool ip(const QStringList &arguments, QString *error) const;
+    // The hosts' names and the bridge's, each the end of a namespace's name.
+    QStringList namespaces() const;
 
     QString m_prefix;
     QStringList m_hosts;
