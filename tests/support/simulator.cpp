@@ -70,8 +70,13 @@ bool Simulator::stop()
 
 QList<JournalEntry> Simulator::journal() const
 {
+    return readJournal(m_dir.filePath(QStringLiteral("journal.jsonl")));
+}
+
+QList<JournalEntry> Simulator::readJournal(const QString &path)
+{
     QList<JournalEntry> entries;
-    QFile file(m_dir.filePath(QStringLiteral("journal.jsonl")));
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return entries;
     while (!file.atEnd()) {

@@ -41,6 +41,8 @@ public:
     quint16 checkPort() const { return m_ports.value(3); }
 
     QList<JournalEntry> journal() const;
+    // The journal of a simulator started otherwise (--journal FILE).
+    static QList<JournalEntry> readJournal(const QString &path);
     // Sends one notification datagram from 127.0.0.1 to the given port; true when sent.
     static bool notify(quint16 toPort, const QString &text);
 

@@ -1,0 +1,162 @@
+#include "tests/e2e/privatepostgres.h"
+
+#include "tests/e2e/netns.h"
+
+#include <QCollator>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <csignal>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace e2e {
+
+namespace {
+
+const QString kSystemUser = QStringLiteral("postgres");
+
+// The newest server of Debian's PostgreSQL packages.
+QString serverPrograms()
+{
+    QStringList versions = QDir(QStringLiteral("/usr/lib/postgresql")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    QCollator numeric;
+    numeric.setNumericMode(true);
+    std::sort(versions.begin(), versions.end(), numeric);
+    for (auto it = versions.crbegin(); it != versions.crend(); ++it) {
+        const QString bin = QStringLiteral("/usr/lib/postgresql/%1/bin").arg(*it);
+        if (QFile::exists(bin + QStringLiteral("/initdb")) && QFile::exists(bin + QStringLiteral("/postgres")))
+            return bin;
+    }
+    return {};
+}
+
+bool handTo(const QString &path, const passwd &user, mode_t mode)
+{
+    const QByteArray name = QFile::encodeName(path);
+    return ::chown(name.constData(), user.pw_uid, user.pw_gid) == 0 && ::chmod(name.constData(), mode) == 0;
+}
+
+QString secret()
+{
+    static const QString alphabet = QStringLiteral("ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789");
+    QString text;
+    for (int i = 0; i < 24; ++i)
+        text += alphabet.at(QRandomGenerator::system()->bounded(int(alphabet.size())));
+    return text;
+}
+
+} // namespace
+
+PrivatePostgres::~PrivatePostgres()
+{
+    stop();
+}
+
+QString PrivatePostgres::unavailableReason()
+{
+    if (serverPrograms().isEmpty())
+        return QStringLiteral("no PostgreSQL server programs under /usr/lib/postgresql");
+    if (!::getpwnam(qPrintable(kSystemUser)))
+        return QStringLiteral("no system user %1").arg(kSystemUser);
+    return {};
+}
+
+QString PrivatePostgres::socketFolder() const
+{
+    return m_folder.filePath(QStringLiteral("socket"));
+}
+
+bool PrivatePostgres::start(const TestNetwork &network, const QString &host, int timeoutMs, QString *error)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    const QString bin = serverPrograms();
+    const passwd *user = ::getpwnam(qPrintable(kSystemUser));
+    if (bin.isEmpty() || !user || !m_folder.isValid()) {
+        *error = QStringLiteral("cannot make a cluster: %1").arg(unavailableReason());
+        return false;
+    }
+    // The server's user walks into the folder and owns what is inside.
+    const QString data = m_folder.filePath(QStringLiteral("data"));
+    const QString passwordFile = m_folder.filePath(QStringLiteral("password"));
+    m_password = secret();
+    QFile password(passwordFile);
+    if (!QDir().mkpath(data) || !QDir().mkpath(socketFolder()) || !password.open(QIODevice::WriteOnly) ||
+        password.write(m_password.toLatin1() + '\n') < 0) {
+        *error = QStringLiteral("cannot prepare %1").arg(m_folder.path());
+        return false;
+    }
+    password.close();
+    if (::chmod(QFile::encodeName(m_folder.path()).constData(), 0711) != 0 || !handTo(data, *user, 0700) ||
+        !handTo(socketFolder(), *user, 0755) || !handTo(passwordFile, *user, 0600)) {
+        *error = QStringLiteral("cannot hand %1 to %2").arg(m_folder.path(), kSystemUser);
+        return false;
+    }
+
+    QProcess initdb;
+    TestNetwork::endsWithTheTest(initdb);
+    initdb.setProcessChannelMode(QProcess::MergedChannels);
+    initdb.start(QStringLiteral("runuser"),
+                 {QStringLiteral("-u"), kSystemUser, QStringLiteral("--"), bin + QStringLiteral("/initdb"),
+                  QStringLiteral("-D"), data, QStringLiteral("-U"), QStringLiteral("postgres"),
+                  QStringLiteral("--pwfile=") + passwordFile, QStringLiteral("--auth=scram-sha-256"),
+                  QStringLiteral("-E"), QStringLiteral("UTF8"), QStringLiteral("--locale=C.UTF-8")});
+    const bool made = initdb.waitForFinished(int(qMax<qint64>(1, deadline.remainingTime()))) &&
+                      initdb.exitStatus() == QProcess::NormalExit && initdb.exitCode() == 0;
+    QFile::remove(passwordFile);
+    if (!made) {
+        *error = QStringLiteral("initdb failed: ") + QString::fromLocal8Bit(initdb.readAll());
+        return false;
+    }
+    // Password sign-on from the socket and from the test's network, from nowhere else.
+    QFile hba(data + QStringLiteral("/pg_hba.conf"));
+    if (!hba.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        hba.write(QStringLiteral("local all all scram-sha-256\nhost all all %1/24 scram-sha-256\n")
+                      .arg(network.address(host).section(u'.', 0, 2) + QStringLiteral(".0"))
+                      .toLatin1()) < 0) {
+        *error = QStringLiteral("cannot write pg_hba.conf");
+        return false;
+    }
+    hba.close();
+
+    m_address = network.address(host);
+    // The server runs in the foreground as the test's child: setpriv gives it the postgres user
+    // and asks for a fast shutdown (SIGINT) when the test ends, however it ends.
+    TestNetwork::endsWithTheTest(m_server);
+    m_server.setProcessChannelMode(QProcess::MergedChannels);
+    network.start(m_server, host, QStringLiteral("setpriv"),
+                  {QStringLiteral("--reuid=") + kSystemUser, QStringLiteral("--regid=") + kSystemUser,
+                   QStringLiteral("--init-groups"), QStringLiteral("--pdeathsig=INT"),
+                   bin + QStringLiteral("/postgres"), QStringLiteral("-D"), data, QStringLiteral("-c"),
+                   QStringLiteral("listen_addresses=") + m_address, QStringLiteral("-c"),
+                   QStringLiteral("port=%1").arg(port()), QStringLiteral("-c"),
+                   QStringLiteral("unix_socket_directories=") + socketFolder(), QStringLiteral("-c"),
+                   QStringLiteral("fsync=off"), QStringLiteral("-c"), QStringLiteral("logging_collector=off")});
+    QByteArray log;
+    while (!log.contains("database system is ready to accept connections")) {
+        if (m_server.state() == QProcess::NotRunning || deadline.hasExpired()) {
+            *error = QStringLiteral("the server did not come up: ") + QString::fromLocal8Bit(log);
+            stop();
+            return false;
+        }
+        m_server.waitForReadyRead(int(qBound(qint64(1), deadline.remainingTime(), qint64(1000))));
+        log += m_server.readAll();
+    }
+    return true;
+}
+
+void PrivatePostgres::stop()
+{
+    if (m_server.state() == QProcess::NotRunning)
+        return;
+    ::kill(pid_t(m_server.processId()), SIGINT); // a fast shutdown: the clients are told
+    if (!m_server.waitForFinished(30000)) {
+        m_server.kill();
+        m_server.waitForFinished(5000);
+    }
+}
+
+} // namespace e2e

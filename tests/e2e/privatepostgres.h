@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace e2e {
+
+class TestNetwork;
+
+// A PostgreSQL server of the test's own: a cluster made with initdb in a temporary folder, run
+// by the postgres system user inside one host of a TestNetwork and listening on that host's
+// address, where every host of the network may sign on with a password (scram-sha-256). The
+// test itself reaches it through the socket in the cluster's folder. It ends with the test.
+class PrivatePostgres {
+public:
+    PrivatePostgres() = default;
+    ~PrivatePostgres();
+    PrivatePostgres(const PrivatePostgres &) = delete;
+    PrivatePostgres &operator=(const PrivatePostgres &) = delete;
+
+    // Why no server can be made here (no server programs, no postgres user), or empty.
+    static QString unavailableReason();
+
+    // Makes the cluster and starts the server; false with the reason.
+    bool start(const TestNetwork &network, const QString &host, int timeoutMs, QString *error);
+    void stop();
+
+    QString address() const { return m_address; }
+    static constexpr int port() { return 5432; }
+    // The folder of the server's socket, a host name for the test's own connections.
+    QString socketFolder() const;
+    QString adminUser() const { return QStringLiteral("postgres"); }
+    QString adminPassword() const { return m_password; }
+
+private:
+    QTemporaryDir m_folder;
+    QProcess m_server;
+    QString m_address;
+    QString m_password;
+};
+
+} // namespace e2e

@@ -1,0 +1,582 @@
+// Two workstations of one house on one PostgreSQL server: two DUD2 on desktops of their own, each
+// in a network namespace of its own (the notification port is a machine's), the server and the
+// exchange's book on a third host of the test's network. What one operator does reaches the
+// other's board; when both take the same offer at once, the exchange trades it once and the
+// other operator is told that it is gone.
+
+#include "platform/processes/processes.h"
+#include "tests/e2e/netns.h"
+#include "tests/e2e/privatepostgres.h"
+#include "tests/e2e/x11session.h"
+#include "tests/support/businessdays.h"
+#include "tests/support/recordfields.h"
+#include "tests/support/simulator.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using e2e::WindowId;
+
+namespace {
+
+constexpr int kWindowMs = 60000;
+const QString kServerHost = QStringLiteral("exchange");
+const QString kDatabase = QStringLiteral("kord");
+const QString kConnection = QStringLiteral("twoseats");
+// The exchange's ports as the installation's defaults have them: the namespaces are the
+// exchange's and the workstations' own, so nothing else holds them.
+constexpr int kPorts[] = {52120, 52121, 52122};
+constexpr int kCheckPort = 52125;
+
+const QString kSignOn = QStringLiteral("^Login - M.+dulo Operativo$");
+const QString kMarketSelection = QStringLiteral("^Kavora$");
+const QString kMainWindow = QStringLiteral("^KAV - Kavora \\(Mercado Primario-Secundario\\)$");
+const QString kBoard = QStringLiteral("KAV - Estado de Mercado$");
+const QString kSecondaryBuy = QStringLiteral("^KAV - MSecundario - Ingreso Compra Normal$");
+const QString kClientPicker = QStringLiteral("^KAV - Informacion Auxiliar de Clientes$");
+const QString kOfferBookTransfer =
+    QStringLiteral("^KAV - Detalle de Ventas - Traslado de Compras - Mercado Primario-Secundario$");
+
+QString binary(const char *name)
+{
+    return QDir(QStringLiteral(DUD2_E2E_BIN_DIR)).filePath(QString::fromLatin1(name));
+}
+
+// One workstation: its host on the network, its desktop, its program folder, the runtime folder
+// by which the test finds what it started, and the operator who signs on there.
+struct Seat {
+    QString host;
+    QString user;
+    QString password;
+    e2e::X11Session desktop;
+    QTemporaryDir folder;
+    QTemporaryDir runtime;
+    QProcess terminal;
+    WindowId mainWindow = 0;
+    WindowId board = 0;
+
+    QStringList boxes() const
+    {
+        QFile log(folder.filePath(QStringLiteral("boxes.log")));
+        if (!log.open(QIODevice::ReadOnly | QIODevice::Text))
+            return {};
+        return QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    }
+};
+
+} // namespace
+
+class TestPgTwoSeats : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void twoOperatorsOfOneHouseShareTheBook();
+    void cleanupTestCase();
+
+private:
+    void createInstallation();
+    void prepareSeat(Seat &seat);
+    void startExchange();
+    void startSeat(Seat &seat);
+    void signOnToTheBoard(Seat &seat);
+    void openTheTransferOf1008(Seat &seat);
+    void prepareABuyOnTheBestSale(Seat &seat, WindowId *order);
+    void leave(Seat &seat);
+    void waitForARepaint(Seat &seat, const QImage &before, const QString &name);
+    QString shot(Seat &seat, const QString &name, std::optional<WindowId> window = std::nullopt);
+    QByteArray situation(const char *what) const;
+    QList<testing::JournalEntry> orders() const;
+    bool runTool(const QString &host, const QString &program, const QStringList &arguments, QString *output,
+                 const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
+    QVariant onTheDatabase(const QString &sql, const QVariantList &values = {});
+    void endEverythingStarted();
+
+    e2e::TestNetwork m_network;
+    e2e::PrivatePostgres m_server;
+    QTemporaryDir m_installation; // the administrator's folder: the settings and the journal
+    QProcess m_exchange;
+    std::unique_ptr<Seat> m_seats[2];
+    QString m_screenshots;
+};
+
+void TestPgTwoSeats::initTestCase()
+{
+    if (qEnvironmentVariable("DUD2_TEST_BACKEND") != QLatin1String("postgres"))
+        QSKIP("two workstations share a PostgreSQL server: this runs in the PostgreSQL pass");
+    if (const QString reason = e2e::TestNetwork::unavailableReason(); !reason.isEmpty())
+        QSKIP(qPrintable(reason));
+    if (const QString reason = e2e::PrivatePostgres::unavailableReason(); !reason.isEmpty())
+        QSKIP(qPrintable(reason));
+    const QStringList missing = e2e::X11Session::missingTools();
+    if (!missing.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("not installed (scripts/setup installs them): ") + missing.join(u' ')));
+    QVERIFY(m_installation.isValid());
+    m_screenshots = QStringLiteral(DUD2_E2E_SCREENSHOTS);
+    QDir(m_screenshots).removeRecursively();
+    QVERIFY(QDir().mkpath(m_screenshots));
+
+    m_seats[0] = std::make_unique<Seat>();
+    m_seats[0]->host = QStringLiteral("seat1");
+    m_seats[0]->user = QStringLiteral("OPER01");
+    m_seats[0]->password = QStringLiteral("Demo2026a");
+    m_seats[1] = std::make_unique<Seat>();
+    m_seats[1]->host = QStringLiteral("seat2");
+    m_seats[1]->user = QStringLiteral("OPER06");
+    m_seats[1]->password = QStringLiteral("Demo2026j");
+
+    QString error;
+    QVERIFY2(m_network.create({kServerHost, m_seats[0]->host, m_seats[1]->host}, &error), qPrintable(error));
+    QVERIFY2(m_server.start(m_network, kServerHost, kWindowMs, &error), qPrintable(error));
+    QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), kConnection);
+    database.setHostName(m_server.socketFolder());
+    database.setPort(m_server.port());
+    database.setUserName(m_server.adminUser());
+    database.setPassword(m_server.adminPassword());
+    database.setDatabaseName(kDatabase);
+
+    createInstallation();
+    if (QTest::currentTestFailed())
+        return;
+    for (const std::unique_ptr<Seat> &seat : m_seats) {
+        prepareSeat(*seat);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(seat->desktop.start(kWindowMs, &error), qPrintable(error));
+    }
+    startExchange();
+}
+
+void TestPgTwoSeats::cleanupTestCase()
+{
+    endEverythingStarted();
+    for (const std::unique_ptr<Seat> &seat : m_seats) {
+        if (seat)
+            seat->desktop.stop();
+    }
+    if (m_exchange.state() != QProcess::NotRunning) {
+        m_exchange.terminate();
+        if (!m_exchange.waitForFinished(10000))
+            m_exchange.kill();
+        m_exchange.waitForFinished(5000);
+    }
+    QSqlDatabase::removeDatabase(kConnection);
+    m_server.stop();
+    m_network.remove();
+}
+
+bool TestPgTwoSeats::runTool(const QString &host, const QString &program, const QStringList &arguments, QString *output,
+                             const QProcessEnvironment &environment)
+{
+    QProcess tool;
+    e2e::TestNetwork::endsWithTheTest(tool);
+    tool.setProcessEnvironment(environment);
+    tool.setProcessChannelMode(QProcess::MergedChannels);
+    m_network.start(tool, host, program, arguments);
+    const bool finished = tool.waitForFinished(120000);
+    *output = QString::fromLocal8Bit(tool.readAll());
+    return finished && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+}
+
+QVariant TestPgTwoSeats::onTheDatabase(const QString &sql, const QVariantList &values)
+{
+    QSqlDatabase database = QSqlDatabase::database(kConnection);
+    if (!database.isOpen())
+        return {};
+    QSqlQuery query(database);
+    query.prepare(sql);
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    if (!query.exec()) {
+        qWarning("%s: %s", qPrintable(sql), qPrintable(query.lastError().text()));
+        return {};
+    }
+    return query.next() ? query.value(0) : QVariant(true);
+}
+
+// The installation as its administrator makes it on the server's host: the settings file, the
+// database with the demo data (made for a day on which the dates of its offers are business
+// days, and the server's clock kept on that day), and the exchange's address in the database.
+void TestPgTwoSeats::createInstallation()
+{
+    const QString settings = m_installation.filePath(QStringLiteral("dud2.ini"));
+    QString output;
+    QVERIFY2(runTool(kServerHost, binary("dud2-dbtool"),
+                     {QStringLiteral("settings"), QStringLiteral("--file"), settings, QStringLiteral("--postgres"),
+                      QStringLiteral("%1:%2/%3").arg(m_server.address()).arg(m_server.port()).arg(kDatabase),
+                      QStringLiteral("--program-folder"), QStringLiteral(".")},
+                     &output),
+             qPrintable(output));
+    // The simulator's book works with an account of its own, in a file no workstation gets.
+    const QString book = m_installation.filePath(QStringLiteral("exchange-book.ini"));
+    QVERIFY2(runTool(kServerHost, binary("dud2-dbtool"),
+                     {QStringLiteral("book"), QStringLiteral("--settings"), settings, QStringLiteral("--file"), book},
+                     &output),
+             qPrintable(output));
+    QProcessEnvironment administrator = QProcessEnvironment::systemEnvironment();
+    administrator.insert(QStringLiteral("DUD2_ADMIN_PASSWORD"), m_server.adminPassword());
+    const QStringList create{QStringLiteral("create"), QStringLiteral("--settings"), settings,
+                             QStringLiteral("--book"), book, QStringLiteral("--demo")};
+    QVERIFY2(runTool(kServerHost, binary("dud2-dbtool"), create, &output, administrator), qPrintable(output));
+
+    QSqlDatabase database = QSqlDatabase::database(kConnection);
+    QVERIFY2(database.open(), qPrintable(database.lastError().text()));
+    const QDate madeFor = onTheDatabase(QStringLiteral("SELECT MAX(tqx_fecha) FROM tqx_demo_dia")).toDate();
+    // The settlement days, and the repurchase days of the repo offers the demo holds.
+    QList<int> offsets{1};
+    QSqlQuery rows(database);
+    QVERIFY(rows.exec(QStringLiteral("SELECT tqx_plaliq, tqx_plaliq + tqx_plarep FROM tqx_ordenes WHERE tqx_numord = "
+                                     "2002 UNION SELECT tqx_plaliq, tqx_plaliq + tqx_plaord FROM tqx_ordenes_p")));
+    int longest = 2;
+    while (rows.next()) {
+        longest = std::max(longest, rows.value(0).toInt());
+        offsets << rows.value(1).toInt();
+    }
+    for (int day = 1; day <= longest; ++day)
+        offsets << day;
+    const QDate day = testing::BusinessCalendar::of(database).firstDayServing(madeFor, offsets);
+    QVERIFY2(day.isValid(), qPrintable(madeFor.toString(Qt::ISODate)));
+    if (day != madeFor) {
+        database.close();
+        QVERIFY2(runTool(kServerHost, binary("dud2-dbtool"),
+                         create + QStringList{QStringLiteral("--replace"), QStringLiteral("--day"),
+                                              day.toString(Qt::ISODate)},
+                         &output, administrator),
+                 qPrintable(output));
+        QVERIFY2(database.open(), qPrintable(database.lastError().text()));
+    }
+    QVERIFY(onTheDatabase(QStringLiteral("DELETE FROM tqx_reloj")).isValid());
+    QVERIFY(
+        onTheDatabase(QStringLiteral("INSERT INTO tqx_reloj (fijo) VALUES (?)"), {QDateTime(day, QTime::currentTime())})
+            .isValid());
+    QVERIFY2(runTool(kServerHost, binary("dud2-dbtool"),
+                     {QStringLiteral("exchange"), QStringLiteral("--settings"), settings, QStringLiteral("--address"),
+                      m_network.address(kServerHost), QStringLiteral("--ports"),
+                      QStringLiteral("%1,%2,%3").arg(kPorts[0]).arg(kPorts[1]).arg(kPorts[2]),
+                      QStringLiteral("--check-port"), QString::number(kCheckPort)},
+                     &output, administrator),
+             qPrintable(output));
+}
+
+// A workstation's folder as the demo's tool prepares one: the installation's settings, the local
+// log, the help pages and the registry with the settings the start-up checks.
+void TestPgTwoSeats::prepareSeat(Seat &seat)
+{
+    QVERIFY(seat.folder.isValid() && seat.runtime.isValid());
+    const QString settings = seat.folder.filePath(QStringLiteral("dud2.ini"));
+    QVERIFY(QFile::copy(m_installation.filePath(QStringLiteral("dud2.ini")), settings));
+    QString output;
+    QVERIFY2(runTool(seat.host, binary("dud2-dbtool"),
+                     {QStringLiteral("locallog"), QStringLiteral("--settings"), settings}, &output),
+             qPrintable(output));
+    QVERIFY(QDir().mkpath(seat.folder.filePath(QStringLiteral("help"))));
+    const QDir help(binary("help"));
+    for (const QString &page : help.entryList({QStringLiteral("*.html")}, QDir::Files))
+        QVERIFY(QFile::copy(help.filePath(page), seat.folder.filePath(QStringLiteral("help/") + page)));
+    QFile machine(seat.folder.filePath(QStringLiteral("machine.reg")));
+    QVERIFY(machine.open(QIODevice::WriteOnly));
+    machine.write("REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\ORACLE]\n\"NLS_DATE_FORMAT\"=\"dd/MM/yyyy\"\n");
+    QFile user(seat.folder.filePath(QStringLiteral("user.reg")));
+    QVERIFY(user.open(QIODevice::WriteOnly));
+    user.write(
+        "REGEDIT4\n\n[HKEY_CURRENT_USER\\Control Panel\\International]\n\"sDecimal\"=\".\"\n\"sThousand\"=\",\"\n"
+        "\"sShortDate\"=\"dd/MM/yyyy\"\n");
+}
+
+// The exchange with its book on the server's host, on the installation's ports; its
+// notifications go to the address each terminal signed on from.
+void TestPgTwoSeats::startExchange()
+{
+    e2e::TestNetwork::endsWithTheTest(m_exchange);
+    m_exchange.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_network.start(m_exchange, kServerHost, testing::Simulator::program(),
+                    {QStringLiteral("--host"), m_network.address(kServerHost), QStringLiteral("--ports"),
+                     QStringLiteral("%1,%2,%3").arg(kPorts[0]).arg(kPorts[1]).arg(kPorts[2]),
+                     QStringLiteral("--check-port"), QString::number(kCheckPort), QStringLiteral("--journal"),
+                     m_installation.filePath(QStringLiteral("journal.jsonl")), QStringLiteral("--book"),
+                     m_installation.filePath(QStringLiteral("exchange-book.ini"))});
+    while (!m_exchange.canReadLine() && m_exchange.state() != QProcess::NotRunning)
+        m_exchange.waitForReadyRead(kWindowMs);
+    const QByteArray line = m_exchange.readLine();
+    QVERIFY2(line.startsWith("listening "), line.constData());
+}
+
+QList<testing::JournalEntry> TestPgTwoSeats::orders() const
+{
+    QList<testing::JournalEntry> found;
+    for (const testing::JournalEntry &entry :
+         testing::Simulator::readJournal(m_installation.filePath(QStringLiteral("journal.jsonl")))) {
+        if (entry.function == QLatin1String("enviar_orden"))
+            found << entry;
+    }
+    return found;
+}
+
+void TestPgTwoSeats::startSeat(Seat &seat)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DUD2_SETTINGS"), seat.folder.filePath(QStringLiteral("dud2.ini")));
+    environment.insert(QStringLiteral("DUD2_REGISTRY_MACHINE"), seat.folder.filePath(QStringLiteral("machine.reg")));
+    environment.insert(QStringLiteral("DUD2_REGISTRY_USER"), seat.folder.filePath(QStringLiteral("user.reg")));
+    environment.insert(QStringLiteral("DUD2_MSGBOX_LOG"), seat.folder.filePath(QStringLiteral("boxes.log")));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), seat.runtime.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), seat.folder.filePath(QStringLiteral("config")));
+    seat.terminal.setProcessEnvironment(seat.desktop.environmentFor(environment));
+    seat.terminal.setWorkingDirectory(seat.folder.path());
+    seat.terminal.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    seat.terminal.setStandardOutputFile(QProcess::nullDevice());
+    e2e::TestNetwork::endsWithTheTest(seat.terminal);
+    m_network.start(seat.terminal, seat.host, binary("DUD2"), {});
+    QVERIFY(seat.terminal.waitForStarted());
+}
+
+QString TestPgTwoSeats::shot(Seat &seat, const QString &name, std::optional<WindowId> window)
+{
+    const QString file = QDir(m_screenshots).filePath(seat.host + QLatin1Char('-') + name + QStringLiteral(".png"));
+    if (!seat.desktop.screenshot(file, window))
+        qWarning("screenshot %s not taken", qPrintable(name));
+    return file;
+}
+
+QByteArray TestPgTwoSeats::situation(const char *what) const
+{
+    QStringList seats;
+    for (const std::unique_ptr<Seat> &seat : m_seats) {
+        seats << QStringLiteral("%1 (%2): windows [%3], terminal %4, boxes [%5]")
+                     .arg(seat->host, seat->user, seat->desktop.visibleTitles().join(QStringLiteral(", ")),
+                          seat->terminal.state() == QProcess::NotRunning
+                              ? QStringLiteral("ended (code %1)").arg(seat->terminal.exitCode())
+                              : QStringLiteral("running"),
+                          seat->boxes().join(QStringLiteral(" | ")));
+    }
+    return (QString::fromLatin1(what) + QStringLiteral("; ") + seats.join(QStringLiteral("; "))).toLocal8Bit();
+}
+
+#define STEP(call)                                                                                                     \
+    do {                                                                                                               \
+        call;                                                                                                          \
+        if (QTest::currentTestFailed())                                                                                \
+            return;                                                                                                    \
+    } while (false)
+
+// Sign-on, the primary-secondary market (the selection's first button has the focus) and
+// Pizarras > Ofertas, by the keys.
+void TestPgTwoSeats::signOnToTheBoard(Seat &seat)
+{
+    STEP(startSeat(seat));
+    const std::optional<WindowId> signOn = seat.desktop.waitForWindow(kSignOn, kWindowMs);
+    QVERIFY2(signOn, situation("the sign-on did not appear").constData());
+    QVERIFY(seat.desktop.activate(*signOn));
+    QVERIFY(seat.desktop.type(seat.user));
+    QVERIFY(seat.desktop.keys({QStringLiteral("Tab")}));
+    QVERIFY(seat.desktop.type(seat.password));
+    QVERIFY(seat.desktop.keys({QStringLiteral("Return")}));
+    const std::optional<WindowId> selection = seat.desktop.waitForWindow(kMarketSelection, kWindowMs);
+    QVERIFY2(selection, situation("the market selection did not appear").constData());
+    QVERIFY(seat.desktop.activate(*selection));
+    QVERIFY(seat.desktop.keys({QStringLiteral("space")}));
+    const std::optional<WindowId> mainWindow = seat.desktop.waitForWindow(kMainWindow, kWindowMs);
+    QVERIFY2(mainWindow, situation("the main window did not appear").constData());
+    seat.mainWindow = *mainWindow;
+    QVERIFY(seat.desktop.activate(seat.mainWindow));
+    QVERIFY(seat.desktop.keys({QStringLiteral("alt+p"), QStringLiteral("Return")}));
+    const std::optional<WindowId> board = seat.desktop.waitForWindow(kBoard, kWindowMs);
+    QVERIFY2(board, situation("the board did not appear").constData());
+    seat.board = *board;
+}
+
+// The board's fourth row (BE2031A, house 02's sale 1008) and the count of its sale offers: the
+// offer book opens to take them; the first offer marked, client 010001 for the buy.
+void TestPgTwoSeats::openTheTransferOf1008(Seat &seat)
+{
+    QVERIFY(seat.desktop.activate(seat.board));
+    QVERIFY(seat.desktop.click(seat.board, QPoint(300, 152)));
+    QVERIFY(seat.desktop.click(seat.board, QPoint(769, 77)));
+    const std::optional<WindowId> book = seat.desktop.waitForWindow(kOfferBookTransfer, kWindowMs);
+    QVERIFY2(book, situation("the sale-offer count opened no offer book to take from").constData());
+    QVERIFY(seat.desktop.activate(*book));
+    QVERIFY(seat.desktop.click(*book, QPoint(16, 25)));
+    const std::optional<e2e::WindowPlace> place = seat.desktop.placeOf(*book);
+    QVERIFY(place);
+    QVERIFY(seat.desktop.click(*book, QPoint(460, place->client.height() - 105)));
+    QVERIFY(seat.desktop.type(QStringLiteral("010001")));
+    QVERIFY(seat.desktop.keys({QStringLiteral("Tab")}));
+    shot(seat, QStringLiteral("2-offer-book-marked"), *book);
+    QCOMPARE(seat.boxes(), QStringList());
+}
+
+// A double click on the board's best secondary sale (house 02's 1050) opens the buy at its
+// price: T+2, 300000, client 010001 from the picker; F10 is left to the caller.
+void TestPgTwoSeats::prepareABuyOnTheBestSale(Seat &seat, WindowId *orderWindow)
+{
+    QVERIFY(seat.desktop.activate(seat.board));
+    QVERIFY(seat.desktop.run(QStringLiteral("xdotool"),
+                             {QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(seat.board),
+                              QStringLiteral("520"), QStringLiteral("93"), QStringLiteral("click"),
+                              QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")}));
+    const std::optional<WindowId> order = seat.desktop.waitForWindow(kSecondaryBuy, kWindowMs);
+    QVERIFY2(order, situation("the secondary order window did not appear").constData());
+    QVERIFY(seat.desktop.activate(*order));
+    QVERIFY(seat.desktop.click(*order, QPoint(115, 107))); // the term
+    QVERIFY(seat.desktop.keys({QStringLiteral("ctrl+a")}));
+    QVERIFY(seat.desktop.type(QStringLiteral("2")));
+    QVERIFY(seat.desktop.keys({QStringLiteral("Tab")}));
+    QVERIFY(seat.desktop.click(*order, QPoint(150, 183))); // the amount
+    QVERIFY(seat.desktop.keys({QStringLiteral("ctrl+a")}));
+    QVERIFY(seat.desktop.type(QStringLiteral("300000")));
+    QVERIFY(seat.desktop.keys({QStringLiteral("Tab")}));
+    QVERIFY(seat.desktop.click(*order, QPoint(130, 259))); // the client
+    QVERIFY(seat.desktop.keys({QStringLiteral("F9")}));
+    const std::optional<WindowId> picker = seat.desktop.waitForWindow(kClientPicker, kWindowMs);
+    QVERIFY2(picker, situation("F9 opened no client picker").constData());
+    QVERIFY(seat.desktop.activate(*picker));
+    QVERIFY(seat.desktop.keys({QStringLiteral("Return"), QStringLiteral("Return")}));
+    QVERIFY2(seat.desktop.waitForNoWindow(kClientPicker, kWindowMs), situation("the picker stayed").constData());
+    *orderWindow = *order;
+}
+
+// Salir > Salida, then "Salida del Sistema": the terminal ends.
+void TestPgTwoSeats::leave(Seat &seat)
+{
+    QVERIFY(seat.desktop.activate(seat.mainWindow));
+    QVERIFY(seat.desktop.keys({QStringLiteral("alt+y"), QStringLiteral("Right"), QStringLiteral("Return")}));
+    const std::optional<WindowId> selection = seat.desktop.waitForWindow(kMarketSelection, kWindowMs);
+    QVERIFY2(selection, situation("the market selection did not come back").constData());
+    QVERIFY(seat.desktop.activate(*selection));
+    QVERIFY(seat.desktop.keys({QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("space")}));
+    QVERIFY2(seat.terminal.waitForFinished(kWindowMs), situation("the terminal did not end").constData());
+    QCOMPARE(seat.terminal.exitCode(), 0);
+}
+
+// The board reloads only on the exchange's notification: a repaint is its arrival.
+void TestPgTwoSeats::waitForARepaint(Seat &seat, const QImage &before, const QString &name)
+{
+    QImage after;
+    const QDeadlineTimer deadline(kWindowMs);
+    do {
+        QTest::qWait(200);
+        after = QImage(shot(seat, name, seat.board));
+    } while ((after.isNull() || after == before) && !deadline.hasExpired());
+    QVERIFY2(!after.isNull() && after != before, situation("a board did not show the exchange's change").constData());
+}
+
+void TestPgTwoSeats::twoOperatorsOfOneHouseShareTheBook()
+{
+    Seat &first = *m_seats[0];
+    Seat &second = *m_seats[1];
+    STEP(signOnToTheBoard(first));
+    STEP(signOnToTheBoard(second));
+    shot(first, QStringLiteral("1-board"), first.board);
+    shot(second, QStringLiteral("1-board"), second.board);
+
+    // Both take house 02's sale 1008 at once: two records reach the exchange, which trades the
+    // offer once and refuses the second take.
+    const qsizetype ordersBefore = orders().size();
+    const int tradesBefore = onTheDatabase(QStringLiteral("SELECT COUNT(*) FROM tqx_operaciones")).toInt();
+    STEP(openTheTransferOf1008(first));
+    STEP(openTheTransferOf1008(second));
+    QProcess keys[2];
+    for (int i = 0; i < 2; ++i) {
+        Seat &seat = *m_seats[i];
+        const std::optional<WindowId> book = seat.desktop.waitForWindow(kOfferBookTransfer, kWindowMs);
+        QVERIFY(book);
+        QVERIFY(seat.desktop.activate(*book));
+        keys[i].setProcessEnvironment(seat.desktop.environmentFor(QProcessEnvironment::systemEnvironment()));
+    }
+    for (QProcess &key : keys)
+        key.start(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("F10")});
+    for (QProcess &key : keys)
+        QVERIFY(key.waitForFinished(kWindowMs) && key.exitCode() == 0);
+    for (const std::unique_ptr<Seat> &seat : m_seats) {
+        QVERIFY2(seat->desktop.waitForNoWindow(kOfferBookTransfer, kWindowMs),
+                 situation("the take left an offer book open").constData());
+    }
+    const QList<testing::JournalEntry> takes = orders().mid(ordersBefore);
+    QCOMPARE(takes.size(), 2);
+    QList<int> replies;
+    for (const testing::JournalEntry &take : takes) {
+        QCOMPARE(take.action, QStringLiteral("take"));
+        QCOMPARE(testing::orderFields(take.record, {"numord"}), QByteArray("1008   "));
+        replies << take.reply.value_or(-1);
+    }
+    std::sort(replies.begin(), replies.end());
+    QCOMPARE(replies, (QList<int>{1, 31}));
+    QCOMPARE(onTheDatabase(QStringLiteral("SELECT COUNT(*) FROM tqx_operaciones")).toInt(), tradesBefore + 1);
+    QCOMPARE(onTheDatabase(QStringLiteral("SELECT tqx_estado FROM tqx_ordenes WHERE tqx_numord = 1008 AND "
+                                          "tqx_fecord = fqx_hoy()"))
+                 .toString(),
+             QStringLiteral("E"));
+    // The operator whose take came second is told that the offer is gone; the other sees nothing.
+    const testing::JournalEntry &refused = takes[0].reply == 31 ? takes[0] : takes[1];
+    const QString refusedUser = QString::fromLatin1(testing::orderFields(refused.record, {"codusu"})).trimmed();
+    const QString date = QString::fromLatin1(testing::orderFields(refused.record, {"fecord"})).trimmed();
+    const QString told = QStringLiteral("Operación no realizada. Oferta  No 1008 del %1 no está disponible").arg(date);
+    for (const std::unique_ptr<Seat> &seat : m_seats) {
+        const QStringList boxes = seat->boxes();
+        if (seat->user == refusedUser) {
+            QCOMPARE(boxes.size(), 1);
+            QVERIFY2(boxes.first().contains(told), qPrintable(boxes.first()));
+        } else {
+            QCOMPARE(boxes, QStringList());
+        }
+    }
+
+    // OPER01 enters a buy; the exchange's notification brings it onto OPER06's board. OPER06's
+    // board as it stands while the buy is typed (the take's notification long handled) is the
+    // picture the notification of the buy changes.
+    const int pendingBefore = onTheDatabase(QStringLiteral("SELECT COUNT(*) FROM tqx_ordenes WHERE tqx_codmie = "
+                                                           "'OPER01' AND tqx_estado = 'P'"))
+                                  .toInt();
+    WindowId order = 0;
+    STEP(prepareABuyOnTheBestSale(first, &order));
+    const QImage before(shot(second, QStringLiteral("3-board-before-the-order"), second.board));
+    QVERIFY(first.desktop.activate(order));
+    QVERIFY(first.desktop.keys({QStringLiteral("F10")}));
+    QVERIFY2(first.desktop.waitForNoWindow(kSecondaryBuy, kWindowMs), situation("the order stayed open").constData());
+    const QList<testing::JournalEntry> entered = orders().mid(ordersBefore + 2);
+    QCOMPARE(entered.size(), 1);
+    QCOMPARE(entered[0].action, QStringLiteral("new"));
+    QCOMPARE(entered[0].reply, std::optional<int>(1));
+    QCOMPARE(onTheDatabase(QStringLiteral("SELECT COUNT(*) FROM tqx_ordenes WHERE tqx_codmie = 'OPER01' AND "
+                                          "tqx_estado = 'P'"))
+                 .toInt(),
+             pendingBefore + 1);
+    STEP(waitForARepaint(second, before, QStringLiteral("4-board-with-the-order")));
+
+    STEP(leave(first));
+    STEP(leave(second));
+}
+
+// The terminals, and what they started (the monitors): every process of a seat's runtime folder.
+void TestPgTwoSeats::endEverythingStarted()
+{
+    for (const std::unique_ptr<Seat> &seat : m_seats) {
+        if (!seat)
+            continue;
+        if (seat->terminal.state() != QProcess::NotRunning) {
+            seat->terminal.kill();
+            seat->terminal.waitForFinished(5000);
+        }
+        QString error;
+        const std::optional<QList<processes::Process>> all = processes::list(&error);
+        if (!all)
+            continue;
+        const QString ours = QDir::cleanPath(seat->runtime.path());
+        for (const processes::Process &process : *all) {
+            if (process.runtimeFolder == ours && process.pid != processes::currentProcess())
+                processes::end(process.pid, &error);
+        }
+    }
+}
+
+QTEST_MAIN(TestPgTwoSeats)
+#include "tst_pgtwoseats.moc"
