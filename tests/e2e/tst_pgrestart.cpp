@@ -271,8 +271,8 @@ void TestPgRestart::prepareWorkstation()
     QVERIFY2(run.ok, qPrintable(run.output));
     // The simulator's book works with an account of its own, in a file no workstation gets.
     const QString book = m_data.filePath(QStringLiteral("exchange-book.ini"));
-    run = runTool(binary("dud2-dbtool"), {QStringLiteral("book"), QStringLiteral("--settings"), settings,
-                                          QStringLiteral("--file"), book});
+    run = runTool(binary("dud2-dbtool"),
+                  {QStringLiteral("book"), QStringLiteral("--settings"), settings, QStringLiteral("--file"), book});
     QVERIFY2(run.ok, qPrintable(run.output));
     QProcessEnvironment admin = QProcessEnvironment::systemEnvironment();
     admin.insert(QStringLiteral("DUD2_ADMIN_PASSWORD"), m_cluster.password());

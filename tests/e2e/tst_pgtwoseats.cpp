@@ -224,8 +224,9 @@ void TestPgTwoSeats::createInstallation()
              qPrintable(output));
     QProcessEnvironment administrator = QProcessEnvironment::systemEnvironment();
     administrator.insert(QStringLiteral("DUD2_ADMIN_PASSWORD"), m_server.adminPassword());
-    const QStringList create{QStringLiteral("create"), QStringLiteral("--settings"), settings,
-                             QStringLiteral("--book"), book, QStringLiteral("--demo")};
+    const QStringList create{
+        QStringLiteral("create"), QStringLiteral("--settings"), settings, QStringLiteral("--book"), book,
+        QStringLiteral("--demo")};
     QVERIFY2(runTool(kServerHost, binary("dud2-dbtool"), create, &output, administrator), qPrintable(output));
 
     QSqlDatabase database = QSqlDatabase::database(kConnection);
