@@ -100,8 +100,9 @@ Statement deleteClient(const QString &house, const QString &codcli)
 
 Statement deleteCommissions(const QString &house, const QString &codcli)
 {
-    return {QStringLiteral("DELETE FROM tqx_comisi_cli WHERE tqx_codcli = ? AND NOT EXISTS "
-                           "(SELECT 1 FROM tqx_inform_cli i WHERE i.tqx_codcli = ? AND i.tqx_codcas <> ?)"),
+    // Another house's clients are out of this house's sight: the database answers whether one
+    // holds the code.
+    return {QStringLiteral("DELETE FROM tqx_comisi_cli WHERE tqx_codcli = ? AND NOT fqx_cliente_otra_casa(?, ?)"),
             {codcli, codcli, house}};
 }
 

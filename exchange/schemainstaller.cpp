@@ -319,8 +319,23 @@ namespace {
 // superuser may set that: another owner is told, and the installation goes on.
 void keepBoundValuesOutOfTheLog(db::Connection &owner, const Accounts &accounts)
 {
+    // The schema may be installed acting as the installation's owner role: the settings are made
+    // with the rights of the role that logged in, and the owner's are taken up again after.
     const bool superuser =
-        owner.scalar(QStringLiteral("SELECT rolsuper FROM pg_roles WHERE rolname = current_user")).toBool();
+        owner.scalar(QStringLiteral("SELECT rolsuper FROM pg_roles WHERE rolname = session_user")).toBool();
+    const QString actingAs = owner.scalar(QStringLiteral("SELECT CAST(current_user AS text)")).toString();
+    const QString loggedInAs = owner.scalar(QStringLiteral("SELECT CAST(session_user AS text)")).toString();
+    if (superuser && actingAs != loggedInAs)
+        owner.execute(QStringLiteral("RESET ROLE"));
+    const auto actAgain = qScopeGuard([&] {
+        if (!superuser || actingAs == loggedInAs)
+            return;
+        try {
+            owner.execute(QStringLiteral("SET ROLE %1").arg(quotedIdentifier(actingAs)));
+        } catch (const db::DbError &error) {
+            qWarning("could not act as %s again: %s", qPrintable(actingAs), qPrintable(error.description()));
+        }
+    });
     if (!superuser) {
         qWarning("Aviso: el usuario que instala no es superusuario de PostgreSQL; no se pudo fijar "
                  "log_parameter_max_length = 0 ni log_parameter_max_length_on_error = 0 para las cuentas del "

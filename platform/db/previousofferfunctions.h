@@ -9,4 +9,8 @@ namespace db {
 // keeps dates), 0 when the date has none.
 void fqxMaxNumorp(sqlite3_context *context, int argc, sqlite3_value **argv);
 
+// fqx_cliente_otra_casa(codigo, casa): whether a house other than casa holds a client of that
+// code (1 or 0).
+void fqxClienteOtraCasa(sqlite3_context *context, int argc, sqlite3_value **argv);
+
 } // namespace db

@@ -835,6 +835,7 @@ void TestClients::remoteHouseNewClient()
 {
     gCasa = QStringLiteral("03");
     gTipoOperador = QStringLiteral("R");
+    testing::signOnToDatabase(*m_db, QStringLiteral("OPER03R"), gCasa);
     frmOBRIX610000b *screen = openScreen();
     // Without a depository account no dialog opens.
     int dialogs = 0;
@@ -872,6 +873,7 @@ void TestClients::houseWithLettersSavesItsClient()
     gCasa = QStringLiteral("AB");
     m_db->exec(QStringLiteral("INSERT INTO tmv_casas (tmv_codcas, tmv_nomcor, tmv_nomcas, tmv_tipope) VALUES "
                               "('AB', 'AB', 'CASA AB', 'L')"));
+    testing::signOnToDatabase(*m_db, QStringLiteral("OPERAB"), gCasa);
     frmOBRIX610000b *screen = openScreen();
     runDialog([screen] { screen->addClient(); },
               [&](frmOBRIX610001b *dialog) {

@@ -4,6 +4,7 @@
 // scope; the lock query, its refusal and the event texts.
 
 #include "offers/previousofferlocks.h"
+#include "tests/support/databasesession.h"
 #include "tests/support/testdatabase.h"
 
 #include <QtTest>
@@ -84,8 +85,10 @@ int run(db::Connection &connection, Step step, const LockScope &scope)
 // The connection a terminal opens with the database account, rights and all.
 class Terminal {
 public:
+    // A terminal of house 01, signed on: the house's previous offers are its own.
     explicit Terminal(testing::TestDatabase &db)
     {
+        testing::signOnToDatabase(db, QStringLiteral("OPER1"), QStringLiteral("01"));
         connection.open(QString::fromLatin1(testing::TestDatabase::kAlias), db.accounts().databaseAccount,
                         db.accounts().databasePassword);
     }

@@ -74,7 +74,11 @@ void TestStartUp::cleanStartReachesTheSignOn()
     QCOMPARE(vaduru::gPuerto1, qint32(station.notificationPort));
     QCOMPARE(vaduru::gPuertoChequeo, 52125);
     QCOMPARE(vaduru::gTiempoChequeo, 5000);
-    QCOMPARE(vaduru::gDbUsuario, QStringLiteral("englclqiov"));
+    // The installation's own account: the default name on SQLite, named from the database on a
+    // server.
+    QCOMPARE(vaduru::gDbUsuario, config::InstallationSettings::current().databaseAccount);
+    if (testing::TestDatabase::backend() == config::Backend::Sqlite)
+        QCOMPARE(vaduru::gDbUsuario, QStringLiteral("englclqiov"));
     QVERIFY(!vaduru::gDbClave.isEmpty());
     QVERIFY(vaduru::gCnn.isOpen()); // left open by the log maintenance for the sign-on
 

@@ -26,8 +26,8 @@ void addUserWhenUnknown(TestDatabase &database, const QString &user, const QStri
 
 void signOnToDatabase(TestDatabase &database, const QString &user, const QString &house)
 {
-    if (vaduru::gDbUsuario.isEmpty())
-        vaduru::gDbUsuario = database.accounts().databaseAccount;
+    // Each test database has accounts of its own: the connections that join are those of this one.
+    vaduru::gDbUsuario = database.accounts().databaseAccount;
     QString secret = QStringLiteral("embedded");
     if (TestDatabase::backend() == config::Backend::Postgres) {
         addUserWhenUnknown(database, user, house.isEmpty() ? vaduru::gCasa : house);

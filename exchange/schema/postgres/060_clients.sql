@@ -50,3 +50,9 @@ CREATE POLICY personal ON tqx_comisi_cli FOR SELECT USING ((SELECT fqx_personal_
 -- The order windows and the client-account picker read the clients through this view: it reads
 -- them with the reader's rights, so the rules above hold through it.
 ALTER VIEW vqx_inform_cli SET (security_invoker = true);
+
+-- Whether a house other than the given one holds a client of that code: the commissions, kept by
+-- the code alone, stay while one does. It answers only that, of rows the caller may not read.
+CREATE OR REPLACE FUNCTION fqx_cliente_otra_casa(codigo varchar, casa varchar) RETURNS boolean AS $$
+    SELECT EXISTS (SELECT 1 FROM tqx_inform_cli WHERE tqx_codcli = codigo AND tqx_codcas <> casa);
+$$ LANGUAGE sql STABLE SECURITY DEFINER SET search_path = public, pg_temp;

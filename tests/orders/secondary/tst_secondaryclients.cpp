@@ -4,6 +4,7 @@
 // names, a remote operator's seller goes without the local-only steps, F9 hands the picker its
 // context, the sector and account rules act on each side's own fields.
 
+#include "tests/support/databasesession.h"
 #include "tests/orders/shared/choosingclientpicker.h"
 #include "tests/orders/secondary/secondarydesk.h"
 
@@ -113,7 +114,10 @@ void TestSecondaryClients::prefixOfTheSignedOnHouseAccountOfTheOrders()
     QCOMPARE(desk.user.messages->texts(),
              QStringList{QStringLiteral("El Cliente casa debe de iniciar con 01 ...Verifique")});
 
-    // House 02's own client of house 01's code: its client part 01 is not the order's house.
+    // House 02's own client of house 01's code: its client part 01 is not the order's house. The
+    // server shows a house's clients to a connection signed on for that house: the order's house
+    // here.
+    testing::signOnToDatabase(*desk.user.database, QStringLiteral("OPER02X"), QStringLiteral("02"));
     desk.sql("INSERT INTO tqx_inform_cli (tqx_codcas, tqx_codcli, tqx_codclb) VALUES ('02', '010003', '01')");
     desk.sql("INSERT INTO tqx_cuenta_cli (tqx_codcas, tqx_codcli, tqx_ctacli, tqx_ctacod, tqx_ctatcu, tqx_ctadef) "
              "VALUES ('02', '010003', '01', 3, '01', 'S')");
