@@ -323,12 +323,15 @@ void TestMarketParameters::demonstrationDataLoadsWhole()
 {
     m_db.reset();
     m_db = std::make_unique<TestDatabase>(true);
+    // A database of its own has accounts of its own.
+    gDbUsuario = m_db->accounts().databaseAccount;
+    gDbClave = m_db->accounts().databasePassword;
     for (const QString &family : {QStringLiteral("R"), QStringLiteral("O")}) {
         LoadParametros(family);
         LoadColores(family);
     }
     QCOMPARE(loggedErrors(), QStringList());
-    QCOMPARE(m_messages->count(), 0);
+    QCOMPARE(m_messages->texts(), QStringList());
     QCOMPARE(gParPC, QStringLiteral("S"));
     QCOMPARE(gColorB2, QStringLiteral("&H808000"));
 }

@@ -497,10 +497,8 @@ void TestPgTwoSeats::twoOperatorsOfOneHouseShareTheBook()
         key.start(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("F10")});
     for (QProcess &key : keys)
         QVERIFY(key.waitForFinished(kWindowMs) && key.exitCode() == 0);
-    for (const std::unique_ptr<Seat> &seat : m_seats) {
-        QVERIFY2(seat->desktop.waitForNoWindow(kOfferBookTransfer, kWindowMs),
-                 situation("the take left an offer book open").constData());
-    }
+    QVERIFY2(QTest::qWaitFor([&] { return orders().size() >= ordersBefore + 2; }, kWindowMs),
+             situation("the exchange did not get both takes").constData());
     const QList<testing::JournalEntry> takes = orders().mid(ordersBefore);
     QCOMPARE(takes.size(), 2);
     QList<int> replies;
@@ -521,14 +519,24 @@ void TestPgTwoSeats::twoOperatorsOfOneHouseShareTheBook()
     const QString refusedUser = QString::fromLatin1(testing::orderFields(refused.record, {"codusu"})).trimmed();
     const QString date = QString::fromLatin1(testing::orderFields(refused.record, {"fecord"})).trimmed();
     const QString told = QStringLiteral("Operación no realizada. Oferta  No 1008 del %1 no está disponible").arg(date);
+    // The book of the take the exchange made closes; the other stays open behind its message, for
+    // the operator to choose another offer, and Esc closes it.
     for (const std::unique_ptr<Seat> &seat : m_seats) {
-        const QStringList boxes = seat->boxes();
         if (seat->user == refusedUser) {
+            QVERIFY2(QTest::qWaitFor([&] { return !seat->boxes().isEmpty(); }, kWindowMs),
+                     situation("the refused take told nothing").constData());
+            const QStringList boxes = seat->boxes();
             QCOMPARE(boxes.size(), 1);
             QVERIFY2(boxes.first().contains(told), qPrintable(boxes.first()));
+            const std::optional<WindowId> book = seat->desktop.waitForWindow(kOfferBookTransfer, kWindowMs);
+            QVERIFY2(book, situation("the refused take's book closed").constData());
+            QVERIFY(seat->desktop.activate(*book));
+            QVERIFY(seat->desktop.keys({QStringLiteral("Escape")}));
         } else {
-            QCOMPARE(boxes, QStringList());
+            QCOMPARE(seat->boxes(), QStringList());
         }
+        QVERIFY2(seat->desktop.waitForNoWindow(kOfferBookTransfer, kWindowMs),
+                 situation("an offer book stayed open").constData());
     }
 
     // OPER01 enters a buy; the exchange's notification brings it onto OPER06's board. OPER06's
