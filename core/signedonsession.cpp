@@ -2,6 +2,7 @@
 
 #include "core/vaduru.h"
 #include "platform/db/connection.h"
+#include "platform/db/unloggedcall.h"
 
 #include <set>
 
@@ -34,8 +35,10 @@ bool opensWithDatabaseAccount(const db::Connection &connection)
 // must not go on as if it had the user's rights, so its open fails.
 void joinSession(db::Connection &connection, const QString &secret)
 {
-    const QVariant joined = connection.scalar(QStringLiteral("SELECT fqx_unir_sesion(?) FROM dual"), {secret});
-    if (!joined.toBool())
+    // The secret travels as a parameter of the server's own binding, never in a statement's text.
+    const QVariant joined = db::unloggedScalar(
+        connection, QStringLiteral("SELECT CASE WHEN fqx_unir_sesion(?) THEN 1 ELSE 0 END FROM dual"), {secret});
+    if (joined.toInt() != 1)
         throw db::DbError(db::ErrorNumber::CommandFailed,
                           QStringLiteral("The database refused the signed-on user's session"));
 }
@@ -75,13 +78,13 @@ void closeSessionOnServer(const QString &secret)
     const QString sql = QStringLiteral("SELECT fqx_cerrar_sesion(?) FROM dual");
     for (db::Connection *connection : session().openConnections) {
         if (opensWithDatabaseAccount(*connection) && connection->isOpen()) {
-            connection->scalar(sql, {secret});
+            db::unloggedScalar(*connection, sql, {secret});
             return;
         }
     }
     db::Connection connection;
     connection.open(gBaseDatos.isEmpty() ? QString::fromLatin1(kDataSourceAlias) : gBaseDatos, gDbUsuario, gDbClave);
-    connection.scalar(sql, {secret});
+    db::unloggedScalar(connection, sql, {secret});
 }
 
 // Registered as the program starts, so that the connections opened before the sign-on (the
