@@ -217,6 +217,7 @@ private slots:
     void operatorWithdrawsAndModifiesHisOffers();
     void commandsActOnTheHighlightedOffer();
     void boardKeepsTheChosenRowThroughANotification();
+    void auctionListKeepsTheAuctionChosenWithTheMouse();
     void offerBookMarkedWithSpaceTakesTheOffer();
     void mainMenuOpensFromTheBoard();
     void repoSaleAgainstAnOfferReachesTheExchange();
@@ -2019,6 +2020,66 @@ void TestEndToEnd::boardKeepsTheChosenRowThroughANotification()
     QVERIFY(m_desktop.activate(*order));
     QVERIFY(m_desktop.keys({QStringLiteral("Escape")}));
     QVERIFY2(m_desktop.waitForNoWindow(kPurchase, kWindowMs), situation("Esc left the purchase open").constData());
+    leaveMarket(mainWindow);
+    signOff();
+    QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
+}
+
+// The auction list, F5 and the exchange's 27: the auction chosen with the mouse (402, the
+// second row) stays chosen while a new auction (400, a copy of 401) comes in above it and goes
+// again; the highlight follows it down one row and back.
+void TestEndToEnd::auctionListKeepsTheAuctionChosenWithTheMouse()
+{
+    QProcess *terminal = nullptr;
+    WindowId mainWindow = 0;
+    STEP(startInTheMarket(&terminal, &mainWindow, QStringLiteral("auctionrow_0-main-window")));
+    QVERIFY(m_desktop.activate(mainWindow));
+    QVERIFY(m_desktop.keys(
+        {QStringLiteral("alt+p"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")}));
+    const std::optional<WindowId> auctions = m_desktop.waitForWindow(kAuctions, kWindowMs);
+    QVERIFY2(auctions, situation("Particiones y/o Pujas opened no window").constData());
+    // Right of the longest issue code, inside the issue column: a row's highlight there is one
+    // band, unbroken by the row's text.
+    constexpr int kIssueGapX = 150;
+    const std::optional<std::pair<int, int>> first =
+        highlightedBand(shot(QStringLiteral("auctionrow_1-opened"), *auctions), kIssueGapX);
+    QVERIFY2(first, "no row is highlighted when the auction list opens");
+    QVERIFY(m_desktop.activate(*auctions));
+    QVERIFY(m_desktop.click(*auctions, QPoint(kIssueGapX, first->first + first->second * 3 / 2)));
+    const std::optional<int> chosen =
+        waitForTheHighlightToMove(*auctions, kIssueGapX, first->first, QStringLiteral("auctionrow_2-second-chosen"));
+    QVERIFY2(chosen, situation("the click did not move the highlight").constData());
+    QCOMPARE((*chosen - first->first) / first->second, 1);
+
+    const auto copied = [this] {
+        QSqlDatabase database = QSqlDatabase::database(QStringLiteral("e2e"));
+        if (!database.open())
+            return false;
+        QSqlQuery query(database);
+        bool done = query.exec(
+            QStringLiteral("CREATE TEMP TABLE e2e_auction AS SELECT * FROM tqx_subastas WHERE tqx_numsub = 401"));
+        done = done && query.exec(QStringLiteral("UPDATE e2e_auction SET tqx_numsub = 400"));
+        done = done && query.exec(QStringLiteral("INSERT INTO tqx_subastas SELECT * FROM e2e_auction"));
+        query.exec(QStringLiteral("DROP TABLE IF EXISTS e2e_auction"));
+        database.close();
+        return done;
+    };
+    QVERIFY(copied());
+    const auto removeCopy =
+        qScopeGuard([this] { onTheDatabase(QStringLiteral("DELETE FROM tqx_subastas WHERE tqx_numsub = 400")); });
+    QVERIFY(m_desktop.activate(*auctions));
+    QVERIFY(m_desktop.keys({QStringLiteral("F5")}));
+    const std::optional<int> reloaded =
+        waitForTheHighlightToMove(*auctions, kIssueGapX, *chosen, QStringLiteral("auctionrow_3-after-F5"));
+    QVERIFY2(reloaded, situation("F5 did not reload the auction list").constData());
+    QCOMPARE((*reloaded - first->first) / first->second, 2);
+
+    onTheDatabase(QStringLiteral("DELETE FROM tqx_subastas WHERE tqx_numsub = 400"));
+    QVERIFY(testing::Simulator::notify(m_simulator->port(0), QStringLiteral("27")));
+    const std::optional<int> back =
+        waitForTheHighlightToMove(*auctions, kIssueGapX, *reloaded, QStringLiteral("auctionrow_4-after-27"));
+    QVERIFY2(back, situation("the exchange's 27 did not reload the auction list").constData());
+    QCOMPARE((*back - first->first) / first->second, 1);
     leaveMarket(mainWindow);
     signOff();
     QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
