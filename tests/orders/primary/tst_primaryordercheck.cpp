@@ -4,6 +4,7 @@
 // fields' own rules in the window; the modification that changes nothing; a failed look-up.
 
 #include "tests/orders/shared/choosingclientpicker.h"
+#include "tests/orders/shared/housewithletters.h"
 #include "tests/orders/shared/orderdesk.h"
 #include "tests/orders/primary/orderwindowfixture.h"
 
@@ -506,6 +507,7 @@ class TestPrimaryOrderCheck : public QObject {
 
 private slots:
     void saleThatPassesReachesTheExchange();
+    void houseWithLettersDeals();
     void eachCheckRefuses_data();
     void eachCheckRefuses();
     void buyAtTermWithoutAccountGoesOn();
@@ -538,6 +540,45 @@ void TestPrimaryOrderCheck::saleThatPassesReachesTheExchange()
         "ctacod=1|ctatcu=01|comccb=0.32|codclc=010001");
     QCOMPARE(fieldsOf(sent[0].record), fields);
     QCOMPARE(sent[0].record, testing::expectedOrder(fields));
+}
+
+// A house whose code has letters deals as any house does: its operator types AB0001, the rule
+// fills the client's default account, and the sale goes out for house AB and is logged.
+void TestPrimaryOrderCheck::houseWithLettersDeals()
+{
+    SaleDesk desk;
+    testing::signOnHouseWithLetters(desk, {QStringLiteral("p")});
+    desk.sql("UPDATE tqx_emisiones SET tqx_colcas = ?", {testing::kLettersHouse});
+    AccionOrden = QStringLiteral("I");
+    CodigoOpcion = QStringLiteral("1010002");
+    QPointer<FrmOBRIX110100> window = desk.openWithItsRules();
+    QVERIFY(window);
+    window->VALORX->setText(QStringLiteral("BE2031A"));
+    window->VALORX_Validate();
+    QVERIFY(testing::typeAndLeave(window->CODCLI, testing::kLettersClient));
+    QCOMPARE(testing::valuesOf(window, QStringLiteral("CODCCM CODCLI CODSEC CTACLI CTACOD CTATCU COMCCB")),
+             QStringLiteral("CODCCM=AB CODCLI=AB0001 CODSEC=01 CTACLI=AB CTACOD=1 CTATCU=01 COMCCB=0.32"));
+    window->AceptarOrden();
+    QCOMPARE(desk.messages->texts(), QStringList());
+    QTRY_VERIFY(!window);
+    QList<testing::JournalEntry> sent;
+    for (const testing::JournalEntry &entry : desk.simulator->journal())
+        if (entry.function == QLatin1String("enviar_orden"))
+            sent << entry;
+    QCOMPARE(sent.size(), 1);
+    const QString fields = QStringLiteral(
+        "codusu=OPERAB|codope=32|tipord=V|codmer=p|modneg=N|codtit=BE2031|cserie=A|codemi=0|tiptit=|plaord=2|"
+        "valnom=1000000|precio=100|fecven=25/06/2031|codmie=OPERAB|codacb=AB1|codcas=AB|codclb=01|ctacli=AB|"
+        "ctacod=1|ctatcu=01|comccb=0.32|codclc=AB0001");
+    QCOMPARE(fieldsOf(sent[0].record), fields);
+    QCOMPARE(sent[0].record, testing::expectedOrder(fields));
+    db::Recordset events = desk.events(0);
+    QCOMPARE(events.recordCount(), 1);
+    QCOMPARE(
+        events.text(QStringLiteral("tqx_suceso")),
+        QStringLiteral(
+            "Ingreso de orden de venta de primario normal :: Emision:BE2031A T+:2 Precio:100.000000 Monto:1000000.00 "
+            "Vigencia:25/06/2031 Cliente:AB0001 Sector:01 Cuenta:AB 1 01 Comision:0.320000"));
 }
 
 void TestPrimaryOrderCheck::eachCheckRefuses_data()

@@ -4,6 +4,7 @@
 // title, a modification); the unchanged modification; the server's refusal.
 
 #include "tests/orders/repo/repodesk.h"
+#include "tests/orders/shared/housewithletters.h"
 
 using namespace vaduru;
 using testing::fieldsOf;
@@ -333,6 +334,7 @@ class TestRepoCheck : public QObject {
 
 private slots:
     void buyThatPassesReachesTheExchange();
+    void houseWithLettersDeals();
     void eachRowRefuses_data();
     void eachRowRefuses();
     void ordersGoOutByteForByte_data();
@@ -362,6 +364,37 @@ void TestRepoCheck::buyThatPassesReachesTheExchange()
     QCOMPARE(desk.events(),
              QStringList{utf8("1|Ingreso de orden Tipo:Compra Emision:REPOA Plazo:7 Rendimiento:5.40 Monto:100000.00 "
                               "Cliente:010001 Sector:01 Cuenta:01 1 01 Comision:0.270000")});
+}
+
+// A house whose code has letters deals as any house does: its operator types AB0001, the rule
+// fills the client's default account, and the buy goes out for house AB and is logged.
+void TestRepoCheck::houseWithLettersDeals()
+{
+    RepoDesk desk;
+    testing::signOnHouseWithLetters(desk.user, {QStringLiteral("r")});
+    QPointer<FrmObrix110000> window = desk.open("1010002", "I", "C");
+    QVERIFY(window);
+    window->VALORX->setText(QStringLiteral("REPOA"));
+    window->VALORX_Validate();
+    RepoDesk::terms(window);
+    QVERIFY(testing::typeAndLeave(window->CODCLI, testing::kLettersClient));
+    QCOMPARE(testing::mismatches(window, QStringLiteral("CODCCM=AB CODCLI=AB0001 CODSEC=01 CTACLI=AB CTACOD=1 "
+                                                        "CTATCU=01 COMCCB=0.27")),
+             QStringList());
+    window->AceptarIngreso();
+    QCOMPARE(desk.user.messages->texts(), QStringList());
+    QTRY_VERIFY(!window);
+    const QList<testing::JournalEntry> sent = desk.journal("enviar_orden");
+    QCOMPARE(sent.size(), 1);
+    const QString fields = QStringLiteral(
+        "codusu=OPERAB|codope=2|tipord=C|codmer=r|modneg=N|codtit=REPO|cserie=A|codemi=0|tiptit=BE|plaord=7|plaliq=1|"
+        "valnom=100000|precio=5.4|fecven=09/03/2026|codmie=OPERAB|codacb=AB1|codcas=AB|codclb=01|ctacli=AB|ctacod=1|"
+        "ctatcu=01|comccb=.27|codclc=AB0001|t_indv=0|rentax=F");
+    QCOMPARE(fieldsOf(sent[0].record), fields);
+    QCOMPARE(sent[0].record, testing::expectedOrder(fields));
+    QCOMPARE(desk.events(),
+             QStringList{utf8("1|Ingreso de orden Tipo:Compra Emision:REPOA Plazo:7 Rendimiento:5.40 Monto:100000.00 "
+                              "Cliente:AB0001 Sector:01 Cuenta:AB 1 01 Comision:0.270000")});
 }
 
 void TestRepoCheck::eachRowRefuses_data()

@@ -5,6 +5,7 @@
 // the unchanged modification; a failed look-up.
 
 #include "tests/orders/secondary/secondarydesk.h"
+#include "tests/orders/shared/housewithletters.h"
 
 using namespace vaduru;
 using testing::CheckDesk;
@@ -490,6 +491,7 @@ class TestSecondaryOrderCheck : public QObject {
 
 private slots:
     void saleThatPassesReachesTheExchange();
+    void houseWithLettersDeals();
     void eachStepRefuses_data();
     void eachStepRefuses();
     void orderOfEachCodeGoesOut_data();
@@ -522,6 +524,44 @@ void TestSecondaryOrderCheck::saleThatPassesReachesTheExchange()
     QCOMPARE(fieldsOf(sent[0].record), fields);
     QCOMPARE(sent[0].record, testing::expectedOrder(fields));
     QCOMPARE(sent[0].reply, std::optional<int>(1));
+}
+
+// A house whose code has letters deals as any house does: its operator types AB0001, the rule
+// fills the client's default account, and the sale goes out for house AB and is logged.
+void TestSecondaryOrderCheck::houseWithLettersDeals()
+{
+    CheckDesk desk;
+    testing::signOnHouseWithLetters(desk.user, {QStringLiteral("s")});
+    QPointer<FrmOBRIX110200> window = desk.open("1010002", "I", true, true);
+    QVERIFY(window);
+    window->VALORX->setText(QStringLiteral("BSECA"));
+    window->VALORX_Validate();
+    window->PLAORD->setValue(2);
+    window->PRECIO->setValue(98.5);
+    window->VALNOM->setValue(100000);
+    QVERIFY(testing::typeAndLeave(window->CODCLI, testing::kLettersClient));
+    QCOMPARE(testing::mismatches(window, QStringLiteral("CODCCM=AB CODCLI=AB0001 CODSEC=01 CTACLI=AB CTACOD=1 "
+                                                        "CTATCU=01 COMCCB=0.32")),
+             QStringList());
+    window->AceptarOrden();
+    QCOMPARE(desk.user.messages->texts(), QStringList());
+    QTRY_VERIFY(!window);
+    const QList<testing::JournalEntry> sent = desk.orders();
+    QCOMPARE(sent.size(), 1);
+    const QString fields = QStringLiteral(
+        "codusu=OPERAB|codope=2|tipord=V|codmer=s|modneg=N|codtit=BSEC|cserie=A|codemi=0|tiptit=BE|plaord=2|"
+        "valnom=100000|precio=98.5|fecven=09/03/2026|codmie=OPERAB|codacb=AB1|codcas=AB|codclb=01|ctacli=AB|"
+        "ctacod=1|ctatcu=01|comccb=.32|codclc=AB0001|op_int=0|tn_ord=|t_indv=0");
+    QCOMPARE(fieldsOf(sent[0].record), fields);
+    QCOMPARE(sent[0].record, testing::expectedOrder(fields));
+    QCOMPARE(sent[0].reply, std::optional<int>(1));
+    db::Recordset events = desk.user.events(0);
+    QCOMPARE(events.recordCount(), 1);
+    QCOMPARE(
+        events.text(QStringLiteral("tqx_suceso")),
+        QStringLiteral(
+            "Ingreso de venta de secundario normal :: Emision:BSECA T+:2 Precio:98.500000 Monto:100000.00 "
+            "Vigencia:09/03/2026 Cliente:AB0001 Sector:01 Cuenta:AB 1 01 Comision:0.320000 Op.Int:No Todo/nada:No"));
 }
 
 void TestSecondaryOrderCheck::eachStepRefuses_data()
