@@ -271,8 +271,10 @@ PGconn *Connection::postgresLink() const
     const QSqlDatabase db = database();
     if (!db.isValid() || !db.driver())
         return nullptr;
+    // The driver's handle is a PGconn*, named by its struct where the type's name comes from the
+    // compiler.
     const QVariant handle = db.driver()->handle();
-    if (handle.isValid() && qstrcmp(handle.typeName(), "PGconn*") == 0)
+    if (handle.isValid() && (qstrcmp(handle.typeName(), "PGconn*") == 0 || qstrcmp(handle.typeName(), "pg_conn*") == 0))
         return *static_cast<PGconn *const *>(handle.constData());
     return nullptr;
 }
@@ -458,6 +460,16 @@ int Connection::execute(const QString &sql, const QVariantList &params)
         affected = query.numRowsAffected();
     });
     return affected;
+}
+
+void Connection::callOnLink(const LinkCall &send)
+{
+    runOnLink(Statement::Write, [&] {
+        PGconn *link = postgresLink();
+        QString failure = QStringLiteral("no connection to the server");
+        if (!link || !send(link, &failure))
+            throw LinkBroken{QSqlError(failure.trimmed(), QString(), QSqlError::ConnectionError), !link};
+    });
 }
 
 Recordset Connection::openRecordset(const QString &sql, const QVariantList &params)

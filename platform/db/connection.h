@@ -56,6 +56,13 @@ public:
     void commitTrans();
     void rollbackTrans();
 
+    // Runs `send` on the PostgreSQL link by the rules of execute(): the link is looked at first and
+    // opened again when the server closed it. `send` returns false when the link broke under it
+    // (the reason in *failure); what it sent is then not sent again. For the calls that go through
+    // libpq itself (unloggedcall.h).
+    using LinkCall = std::function<bool(pg_conn *link, QString *failure)>;
+    void callOnLink(const LinkCall &send);
+
     // The value a parameter is bound as: empty text becomes NULL, dates take the backend's form.
     static QVariant boundValue(const QVariant &value, config::Backend backend);
 

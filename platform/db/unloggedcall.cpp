@@ -2,8 +2,6 @@
 #include "platform/db/dberror.h"
 
 #include <QByteArrayList>
-#include <QSqlDatabase>
-#include <QSqlDriver>
 
 #include <libpq-fe.h>
 
@@ -13,17 +11,6 @@
 namespace db {
 
 namespace {
-
-PGconn *postgresHandle(const Connection &connection)
-{
-    const QVariant handle = QSqlDatabase::database(connection.connectionName(), false).driver()->handle();
-    // The driver's handle is a PGconn*, named by its struct where the type's name comes from the
-    // compiler.
-    if (!handle.isValid() ||
-        (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
-        return nullptr;
-    return *static_cast<PGconn *const *>(handle.constData());
-}
 
 // The statement's "?" marks as PostgreSQL's numbered ones (the statements here hold no "?" of
 // their own in literals).
@@ -42,7 +29,8 @@ QByteArray numberedMarks(const QString &sql)
 
 using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
 
-QVariant postgresScalar(PGconn *handle, const QString &sql, const QStringList &values)
+// False when the link broke under the statement (what it did on the server is not known).
+bool postgresScalar(PGconn *handle, const QString &sql, const QStringList &values, QVariant *answer, QString *failure)
 {
     QByteArrayList utf8;
     std::vector<const char *> parameters;
@@ -56,12 +44,17 @@ QVariant postgresScalar(PGconn *handle, const QString &sql, const QStringList &v
     const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
     if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
         const QString message = QString::fromUtf8(result ? PQresultErrorMessage(result.get()) : PQerrorMessage(handle));
-        const bool lost = PQstatus(handle) != CONNECTION_OK;
-        throw DbError(lost ? ErrorNumber::LostDatabase : ErrorNumber::CommandFailed, message.trimmed());
+        if (PQstatus(handle) != CONNECTION_OK) {
+            *failure = message;
+            return false;
+        }
+        throw DbError(ErrorNumber::CommandFailed, message.trimmed());
     }
     if (PQntuples(result.get()) == 0 || PQnfields(result.get()) == 0 || PQgetisnull(result.get(), 0, 0))
-        return QVariant();
-    return QString::fromUtf8(PQgetvalue(result.get(), 0, 0));
+        *answer = QVariant();
+    else
+        *answer = QString::fromUtf8(PQgetvalue(result.get(), 0, 0));
+    return true;
 }
 
 } // namespace
@@ -74,12 +67,10 @@ QVariant unloggedScalar(Connection &connection, const QString &sql, const QStrin
             bound << value;
         return connection.scalar(sql, bound);
     }
-    if (!connection.isOpen())
-        throw DbError(ErrorNumber::ObjectClosed, QStringLiteral("La conexión no está abierta"));
-    PGconn *handle = postgresHandle(connection);
-    if (!handle)
-        throw DbError(ErrorNumber::LostDatabase, QStringLiteral("La conexión no está abierta"));
-    return postgresScalar(handle, sql, values);
+    QVariant answer;
+    connection.callOnLink(
+        [&](PGconn *link, QString *failure) { return postgresScalar(link, sql, values, &answer, failure); });
+    return answer;
 }
 
 } // namespace db

@@ -1,4 +1,5 @@
 #include "platform/db/connection.h"
+#include "platform/db/unloggedcall.h"
 #include "platform/db/queryrows.h"
 #include "platform/db/scrambler.h"
 #include "tests/support/testdatabase.h"
@@ -307,6 +308,7 @@ void TestDb::connectionTheServerEndedIsOpenedAgain_data()
     QTest::newRow("a query") << QStringLiteral("query");
     QTest::newRow("a write") << QStringLiteral("write");
     QTest::newRow("a transaction") << QStringLiteral("transaction");
+    QTest::newRow("a call through the protocol's binding") << QStringLiteral("unlogged");
 }
 
 // The server ended an idle connection (a restart does that to every one): the next statement finds
@@ -329,6 +331,10 @@ void TestDb::connectionTheServerEndedIsOpenedAgain()
         QCOMPARE(connection.scalar(QStringLiteral("SELECT COUNT(*) FROM t_probe")).toInt(), 0);
     } else if (statement == u"write") {
         QCOMPARE(connection.execute(QStringLiteral("INSERT INTO t_probe (id) VALUES (?)"), {1}), 1);
+    } else if (statement == u"unlogged") {
+        QCOMPARE(db::unloggedScalar(connection, QStringLiteral("INSERT INTO t_probe (id) VALUES (?) RETURNING id"),
+                                    {QStringLiteral("1")}),
+                 QVariant(QStringLiteral("1")));
     } else {
         db::Transaction work(connection);
         connection.execute(QStringLiteral("INSERT INTO t_probe (id) VALUES (?)"), {1});
@@ -345,15 +351,18 @@ void TestDb::statementCutOffWhileItRan_data()
 {
     // clang-format off
     QTest::addColumn<QString>("statement");
+    QTest::addColumn<bool>("unlogged"); // sent through the protocol's binding
     QTest::addColumn<bool>("answered");
     // Each ends its own backend while it runs, on the connection it was first sent on only.
     const QString cutOff = QStringLiteral("CASE WHEN pg_backend_pid() = ? THEN pg_terminate_backend(pg_backend_pid()) ELSE %1 END");
     // A query runs again, where it cannot write.
-    QTest::newRow("a query") << QStringLiteral("SELECT ") + cutOff.arg(QStringLiteral("true")) << true;
+    QTest::newRow("a query") << QStringLiteral("SELECT ") + cutOff.arg(QStringLiteral("true")) << false << true;
     // A write may have taken effect: it is not sent again.
-    QTest::newRow("a write") << QStringLiteral("INSERT INTO t_probe (id) SELECT 1 WHERE ") + cutOff.arg(QStringLiteral("true")) << false;
+    QTest::newRow("a write") << QStringLiteral("INSERT INTO t_probe (id) SELECT 1 WHERE ") + cutOff.arg(QStringLiteral("true")) << false << false;
     // Nor is a query that writes: the server refuses it in the read-only run.
-    QTest::newRow("a query that writes") << QStringLiteral("SELECT ") + cutOff.arg(QStringLiteral("nextval('t_probe_seq') > 0")) << false;
+    QTest::newRow("a query that writes") << QStringLiteral("SELECT ") + cutOff.arg(QStringLiteral("nextval('t_probe_seq') > 0")) << false << false;
+    // A call through the protocol's binding (a password's check counts a wrong one) may write.
+    QTest::newRow("a call through the protocol's binding") << QStringLiteral("SELECT ") + cutOff.arg(QStringLiteral("nextval('t_probe_seq') > 0")) << true << false;
     // clang-format on
 }
 
@@ -364,13 +373,16 @@ void TestDb::statementCutOffWhileItRan()
     if (TestDatabase::backend() != config::Backend::Postgres)
         QSKIP("a SQLite file has no connection for a server to end");
     QFETCH(QString, statement);
+    QFETCH(bool, unlogged);
     QFETCH(bool, answered);
     createProbeForTheAccount();
     db::Connection &connection = accountConnection();
     const int first = backendOf(connection);
     const bool writes = statement.startsWith(u"INSERT");
     try {
-        if (writes) {
+        if (unlogged) {
+            db::unloggedScalar(connection, statement, {QString::number(first)});
+        } else if (writes) {
             connection.execute(statement, {first});
         } else {
             const db::Recordset rs = connection.openRecordset(statement, {first});
