@@ -26,6 +26,7 @@
 #include <QKeyEvent>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTreeView>
 
@@ -356,13 +357,19 @@ bool FrmOBRIX101000::SelectOrdenes(db::Recordset &rows)
     return connection().gOpenRSVentana(rows, query.sql, query.values);
 }
 
+// The bind and the layout resize, hide and move every column, and each change would place the
+// side titles again, measuring every header caption each time: they are placed once, at the end.
 void FrmOBRIX101000::FillGrid()
 {
     if (Cargando)
         return;
-    listwindow::refreshGrid(
-        *GEXConsulta, [this](db::Recordset &rows) { return SelectOrdenes(rows); }, [this] { FormatoGrid(); },
-        caption());
+    {
+        const QScopedValueRollback refreshing(m_refreshing, true);
+        listwindow::refreshGrid(
+            *GEXConsulta, [this](db::Recordset &rows) { return SelectOrdenes(rows); }, [this] { FormatoGrid(); },
+            caption());
+    }
+    alignSideTitles();
 }
 
 void FrmOBRIX101000::FormatoGrid()
@@ -380,12 +387,13 @@ void FrmOBRIX101000::FormatoGrid()
                                    repo ? QStringLiteral("TQX_PLACOM") : QStringLiteral("TQX_PRECOM")},
                                   {QString(), QStringLiteral("Titulos-Ventas"),
                                    repo ? QStringLiteral("TQX_PLAVEN") : QStringLiteral("TQX_PREVEN"), sellLast}});
-    alignSideTitles();
 }
 
 // Each side's title centred over that side's columns, wherever they stand.
 void FrmOBRIX101000::alignSideTitles()
 {
+    if (m_refreshing)
+        return;
     const ui::GridHeader *header = GEXConsulta->header();
     for (int side = 0; side < 2; ++side) {
         QLabel *title = side == 0 ? Label5 : Label6;
