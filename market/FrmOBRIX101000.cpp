@@ -119,7 +119,8 @@ QList<ColumnLayout> repoLayout(bool administrator)
 
 bool isOne(const ui::GridRow &row, int column)
 {
-    return row.value(column).isValid() && row.value(column).toInt() == 1;
+    const QVariant &value = row.value(column);
+    return value.isValid() && value.toInt() == 1;
 }
 
 const QStringList kFunctionKeys = dealingKeys();
@@ -444,12 +445,11 @@ QString FrmOBRIX101000::cellStyle(const ui::GridRow &row, int column) const
     }
     if (column == 28 || column == 29)
         return row.text(column) == QLatin1String("R") ? QStringLiteral("EsOperadorRemoto") : QString();
-    const QString rowStyle = FormatoFila(row);
-    if (rowStyle.isEmpty())
+    // The row's style is looked for only where the side's own account asks for its variant.
+    if (!(column >= 6 && column <= 9 && isOne(row, 26)) && !(column >= 10 && column <= 13 && isOne(row, 27)))
         return QString();
-    if ((column >= 6 && column <= 9 && isOne(row, 26)) || (column >= 10 && column <= 13 && isOne(row, 27)))
-        return rowStyle + QStringLiteral("B9");
-    return QString();
+    const QString rowStyle = FormatoFila(row);
+    return rowStyle.isEmpty() ? QString() : rowStyle + QStringLiteral("B9");
 }
 
 // ---- filters, issuer list, commands and keys -----------------------------------------------

@@ -47,7 +47,13 @@ public:
         , m_row(row)
     {
     }
-    QVariant value(int column) const { return m_row->value(column - 1); }
+    // The rules run for every row drawn: a cell is read in place, not copied. Past the row's
+    // fields, Null.
+    const QVariant &value(int column) const
+    {
+        static const QVariant null;
+        return column >= 1 && column <= m_row->size() ? m_row->at(column - 1) : null;
+    }
     QVariant value(const QString &field) const;
     QString text(int column) const { return value(column).toString(); }
     QString text(const QString &field) const { return value(field).toString(); }
