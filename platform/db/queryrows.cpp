@@ -105,10 +105,12 @@ void readStatement(sqlite3_stmt *statement, int columns, QVector<Recordset::Row>
     int code = SQLITE_OK;
     std::vector<ColumnTexts> texts(static_cast<std::size_t>(columns));
     while ((code = sqlite3_step(statement)) == SQLITE_ROW) {
-        Recordset::Row row;
-        row.reserve(columns);
+        // A row of empty values made at once and each filled in its place: cheaper than growing
+        // the row by one value after another.
+        Recordset::Row row(columns);
+        QVariant *cells = row.data();
         for (int i = 0; i < columns; ++i)
-            row.append(columnValue(statement, i, texts[std::size_t(i)]));
+            cells[i] = columnValue(statement, i, texts[std::size_t(i)]);
         rows.append(std::move(row));
     }
     if (code == SQLITE_DONE) {

@@ -187,6 +187,26 @@ void TestGrid::rowStylesChosenPerRow()
     QVERIFY(!model->index(1, 3).data(Qt::BackgroundRole).isValid()); // no background: the grid's
     QVERIFY(model->headerData(0, Qt::Horizontal, Qt::FontRole).value<QFont>().bold());
 
+    // A view reads all the roles of a cell in one call: each cell takes its own row's style and
+    // its own cell style over it, cell by cell.
+    grid.addStyle(QStringLiteral("Marca"), Qt::red, QColor(Qt::green), true);
+    grid.setCellFormat([](const ui::GridRow &row, int column) {
+        return column == 4 && row.value(4).toInt() == 1 ? QStringLiteral("Marca") : QString();
+    });
+    for (int row = 0; row < grid.rowCount(); ++row) {
+        for (int column = 0; column < grid.columnCount(); ++column) {
+            const bool marked = column == 3 && grid.value(row, 4).toInt() == 1;
+            const bool onYellow = grid.value(row, 2).toString() == u"p";
+            std::array<QModelRoleData, 3> roles = {QModelRoleData(Qt::ForegroundRole),
+                                                   QModelRoleData(Qt::BackgroundRole), QModelRoleData(Qt::FontRole)};
+            model->multiData(model->index(row, column), roles);
+            QCOMPARE(roles[0].data().value<QColor>(), marked ? QColor(Qt::red) : QColor(Qt::blue));
+            QCOMPARE(roles[1].data().value<QColor>(),
+                     marked ? QColor(Qt::green) : (onYellow ? QColor(Qt::yellow) : QColor()));
+            QCOMPARE(roles[2].data().value<QFont>().bold(), marked);
+        }
+    }
+
     // A row's style follows a change of its cells.
     const int before = calls;
     grid.setCurrentRow(1);
