@@ -15,8 +15,11 @@
 #include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOptionViewItem>
+#include <QStyledItemDelegate>
 #include <QTest>
 #include <QTreeView>
+
+#include <array>
 
 namespace {
 
@@ -70,6 +73,7 @@ private slots:
     void highlightFollowsTheKeysWhenTheFirstColumnGoes();
     void dateTextsFollowValueFormatAndRows();
     void cellsPaintAsTheStyleDrawsThem();
+    void cellsMeasureAsTheStyleMeasuresThem();
     void numbersTooWideShowAsMarksNeverCut();
     void keptCellTextsFollowValuesStylesAndWidths();
     void columnsStayClearOfTheScrollBar_data();
@@ -520,6 +524,35 @@ void TestGrid::highlightFollowsTheKeysWhenTheFirstColumnGoes()
 // Plain text cells are drawn by the grid itself, for speed: every pixel must be the style's. The rows
 // cover the three placements, bold and underlined rows, a cell style's colours, a text too long for
 // its cell, empty cells, a check box column and the selected current row, with and without focus.
+// The sizes the grid keeps for its cells are the style's, for each text and font: after a change
+// of the font, and for texts of every width.
+void TestGrid::cellsMeasureAsTheStyleMeasuresThem()
+{
+    ui::Grid grid;
+    grid.bind(offers({{101, QStringLiteral("p"), 1500.5, 0, QDate(2026, 12, 15)},
+                      {1020304, QStringLiteral("secundario"), 2.0, 1, QVariant()}}));
+    QTreeView *view = grid.view();
+    QAbstractItemDelegate *kept = view->itemDelegate();
+    QStyledItemDelegate plain;
+    const auto sizes = [&](QAbstractItemDelegate *delegate) {
+        view->setItemDelegate(delegate);
+        QList<QSize> measured;
+        for (int row = 0; row < grid.rowCount(); ++row)
+            for (int column = 0; column < grid.columnCount(); ++column)
+                measured << view->sizeHintForIndex(grid.model()->index(row, column));
+        return measured;
+    };
+    for (const qreal points : {7.5, 20.0}) {
+        QFont font = grid.font();
+        font.setPointSizeF(points);
+        grid.setFont(font);
+        const QList<QSize> byStyle = sizes(&plain);
+        QCOMPARE(sizes(kept), byStyle);
+        QCOMPARE(sizes(kept), byStyle); // and again, from what was kept
+    }
+    view->setItemDelegate(kept);
+}
+
 void TestGrid::cellsPaintAsTheStyleDrawsThem()
 {
     ui::Grid grid;
