@@ -20,11 +20,13 @@
 #include "tests/support/testdatabase.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QSqlDriver>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTreeView>
+#include <QWindow>
 
 #include <sqlite3.h>
 
@@ -172,6 +174,10 @@ void BM_BoardRefreshVsSqliteTextFetch(benchmark::State &state)
     bench::fillBook(*gDatabase, boardRows);
     FrmOBRIX101000 board;
     board.show();
+    // A repaint paints nothing until the window is exposed, offscreen as on a display.
+    const QDeadlineTimer exposed(30000);
+    while (!(board.windowHandle() && board.windowHandle()->isExposed()) && !exposed.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     ui::Grid *grid = board.GEXConsulta;
     db::Connection connection;
     connection.open(QString::fromLatin1(vaduru::kDataSourceAlias), gDatabase->accounts().databaseAccount,

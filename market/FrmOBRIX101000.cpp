@@ -26,6 +26,7 @@
 #include <QKeyEvent>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTreeView>
 
@@ -118,7 +119,8 @@ QList<ColumnLayout> repoLayout(bool administrator)
 
 bool isOne(const ui::GridRow &row, int column)
 {
-    return row.value(column).isValid() && row.value(column).toInt() == 1;
+    const QVariant &value = row.value(column);
+    return value.isValid() && value.toInt() == 1;
 }
 
 const QStringList kFunctionKeys = dealingKeys();
@@ -356,13 +358,19 @@ bool FrmOBRIX101000::SelectOrdenes(db::Recordset &rows)
     return connection().gOpenRSVentana(rows, query.sql, query.values);
 }
 
+// The bind and the layout resize, hide and move every column, and each change would place the
+// side titles again, measuring every header caption each time: they are placed once, at the end.
 void FrmOBRIX101000::FillGrid()
 {
     if (Cargando)
         return;
-    listwindow::refreshGrid(
-        *GEXConsulta, [this](db::Recordset &rows) { return SelectOrdenes(rows); }, [this] { FormatoGrid(); },
-        caption());
+    {
+        const QScopedValueRollback refreshing(m_refreshing, true);
+        listwindow::refreshGrid(
+            *GEXConsulta, [this](db::Recordset &rows) { return SelectOrdenes(rows); }, [this] { FormatoGrid(); },
+            caption());
+    }
+    alignSideTitles();
 }
 
 void FrmOBRIX101000::FormatoGrid()
@@ -380,12 +388,13 @@ void FrmOBRIX101000::FormatoGrid()
                                    repo ? QStringLiteral("TQX_PLACOM") : QStringLiteral("TQX_PRECOM")},
                                   {QString(), QStringLiteral("Titulos-Ventas"),
                                    repo ? QStringLiteral("TQX_PLAVEN") : QStringLiteral("TQX_PREVEN"), sellLast}});
-    alignSideTitles();
 }
 
 // Each side's title centred over that side's columns, wherever they stand.
 void FrmOBRIX101000::alignSideTitles()
 {
+    if (m_refreshing)
+        return;
     const ui::GridHeader *header = GEXConsulta->header();
     for (int side = 0; side < 2; ++side) {
         QLabel *title = side == 0 ? Label5 : Label6;
@@ -436,12 +445,11 @@ QString FrmOBRIX101000::cellStyle(const ui::GridRow &row, int column) const
     }
     if (column == 28 || column == 29)
         return row.text(column) == QLatin1String("R") ? QStringLiteral("EsOperadorRemoto") : QString();
-    const QString rowStyle = FormatoFila(row);
-    if (rowStyle.isEmpty())
+    // The row's style is looked for only where the side's own account asks for its variant.
+    if (!(column >= 6 && column <= 9 && isOne(row, 26)) && !(column >= 10 && column <= 13 && isOne(row, 27)))
         return QString();
-    if ((column >= 6 && column <= 9 && isOne(row, 26)) || (column >= 10 && column <= 13 && isOne(row, 27)))
-        return rowStyle + QStringLiteral("B9");
-    return QString();
+    const QString rowStyle = FormatoFila(row);
+    return rowStyle.isEmpty() ? QString() : rowStyle + QStringLiteral("B9");
 }
 
 // ---- filters, issuer list, commands and keys -----------------------------------------------

@@ -97,4 +97,6 @@ private:
     QString caption() const { return windowTitle(); }
 
     ui::FocusGuard *m_focusGuard = nullptr;
+    // Set while FillGrid binds and lays the grid out: the side titles are placed once at its end.
+    bool m_refreshing = false;
 };

@@ -8,6 +8,8 @@
 
 #include <sqlite3.h>
 
+#include <vector>
+
 namespace db {
 
 namespace {
@@ -38,9 +40,44 @@ sqlite3_stmt *sqliteStatement(const QSqlQuery &query)
     return *static_cast<sqlite3_stmt *const *>(handle.constData());
 }
 
+// The texts of one column as the rows bring them. Codes, dates and names repeat down a list: a
+// text equal to the one the row before had in the column shares that row's copy. A text of plain
+// ASCII is read as SQLite stores it, with no UTF-16 copy of it made first; any other text is read
+// as the driver reads it.
+class ColumnTexts {
+public:
+    QString text(sqlite3_stmt *statement, int column)
+    {
+        const auto *bytes = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
+        const int size = sqlite3_column_bytes(statement, column);
+        if (bytes && isAscii(bytes, size)) {
+            const QLatin1StringView stored(bytes, size);
+            if (m_last.isNull() || m_last != stored)
+                m_last = QString(stored);
+            return m_last;
+        }
+        const auto *text = static_cast<const QChar *>(sqlite3_column_text16(statement, column));
+        const QStringView stored(text, sqlite3_column_bytes16(statement, column) / qsizetype(sizeof(QChar)));
+        if (m_last.isNull() || m_last != stored)
+            m_last = QString(text, stored.size());
+        return m_last;
+    }
+
+private:
+    static bool isAscii(const char *bytes, int size)
+    {
+        for (int i = 0; i < size; ++i)
+            if (static_cast<unsigned char>(bytes[i]) >= 0x80)
+                return false;
+        return true;
+    }
+
+    QString m_last; // null until the column's first text
+};
+
 // A value as the SQLite driver makes it: text as text, whole numbers as 64-bit integers, Null
 // as a null text.
-QVariant columnValue(sqlite3_stmt *statement, int column)
+QVariant columnValue(sqlite3_stmt *statement, int column, ColumnTexts &texts)
 {
     switch (sqlite3_column_type(statement, column)) {
     case SQLITE_BLOB: {
@@ -50,10 +87,7 @@ QVariant columnValue(sqlite3_stmt *statement, int column)
     case SQLITE_INTEGER: return qint64(sqlite3_column_int64(statement, column));
     case SQLITE_FLOAT: return sqlite3_column_double(statement, column);
     case SQLITE_NULL: return QVariant(QMetaType::fromType<QString>());
-    default: {
-        const auto *text = static_cast<const QChar *>(sqlite3_column_text16(statement, column));
-        return QString(text, sqlite3_column_bytes16(statement, column) / qsizetype(sizeof(QChar)));
-    }
+    default: return texts.text(statement, column);
     }
 }
 
@@ -69,11 +103,14 @@ QSqlError fetchError(sqlite3_stmt *statement, int code)
 void readStatement(sqlite3_stmt *statement, int columns, QVector<Recordset::Row> &rows, QSqlError *error)
 {
     int code = SQLITE_OK;
+    std::vector<ColumnTexts> texts(static_cast<std::size_t>(columns));
     while ((code = sqlite3_step(statement)) == SQLITE_ROW) {
-        Recordset::Row row;
-        row.reserve(columns);
+        // A row of empty values made at once and each filled in its place: cheaper than growing
+        // the row by one value after another.
+        Recordset::Row row(columns);
+        QVariant *cells = row.data();
         for (int i = 0; i < columns; ++i)
-            row.append(columnValue(statement, i));
+            cells[i] = columnValue(statement, i, texts[std::size_t(i)]);
         rows.append(std::move(row));
     }
     if (code == SQLITE_DONE) {

@@ -261,6 +261,57 @@ bool CellDelegate::paintPlainText(QPainter *painter, const QStyleOptionViewItem 
     return true;
 }
 
+namespace {
+
+// What the style measures a cell of one line of text by (a check box, a decoration or wrapping
+// goes to the style every time).
+struct CellSizeKey {
+    QString text;
+    QFont font;
+    int features = 0;
+    int decorationPosition = 0;
+    int direction = 0;
+    const QStyle *style = nullptr;
+    friend bool operator==(const CellSizeKey &a, const CellSizeKey &b)
+    {
+        return a.features == b.features && a.decorationPosition == b.decorationPosition && a.direction == b.direction &&
+               a.style == b.style && a.text == b.text && a.font == b.font;
+    }
+};
+
+size_t qHash(const CellSizeKey &key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.text, key.features, key.font.pointSizeF(), key.font.bold(), key.font.underline());
+}
+
+constexpr int kCellSizesKept = 4096;
+
+} // namespace
+
+// The view measures the cells of its first row at every bind (its rows are of one height), and
+// measuring a text is laying it out: the size is kept for the text, its font and the style.
+QSize CellDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    if (const QVariant size = index.data(Qt::SizeHintRole); size.isValid())
+        return qvariant_cast<QSize>(size);
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const QWidget *widget = opt.widget;
+    const QStyle *style = widget ? widget->style() : QApplication::style();
+    constexpr auto others =
+        QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration | QStyleOptionViewItem::WrapText;
+    if (opt.features & others)
+        return style->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), widget);
+    // Never destroyed: the fonts it holds must not outlive the application's font engines.
+    static auto *const sizes = new QCache<CellSizeKey, QSize>(kCellSizesKept);
+    CellSizeKey key{opt.text, opt.font, int(opt.features), int(opt.decorationPosition), int(opt.direction), style};
+    if (const QSize *known = sizes->object(key))
+        return *known;
+    const QSize measured = style->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), widget);
+    sizes->insert(key, new QSize(measured));
+    return measured;
+}
+
 QWidget *CellDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const
 {
     const int field = index.column();

@@ -77,12 +77,13 @@ QList<QRect> GridHeader::headerGroupRuns(int group) const
 {
     QList<QRect> runs;
     QRect run;
+    const int height = bandHeight(); // measures every caption whenever a column was resized
     for (int visual = 0; visual < count(); ++visual) {
         const int logical = logicalIndex(visual);
         if (isSectionHidden(logical))
             continue;
         if (m_model->headerGroupOf(logical) == group) {
-            const QRect section(sectionViewportPosition(logical), 0, sectionSize(logical), bandHeight());
+            const QRect section(sectionViewportPosition(logical), 0, sectionSize(logical), height);
             run = run.isNull() ? section : run.united(section);
         } else if (!run.isNull()) {
             runs.append(run);

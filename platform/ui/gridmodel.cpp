@@ -288,7 +288,35 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
         return QVariant();
     if (Node *group = itemNode(index))
         return groupData(group, index.column(), role);
-    return recordData(recordOf(index), index.column(), role);
+    const int record = recordOf(index);
+    CellStyles styles(*this, record, index.column());
+    return recordData(record, index.column(), role, styles);
+}
+
+void GridModel::multiData(const QModelIndex &index, QModelRoleDataSpan roleDataSpan) const
+{
+    if (!index.isValid() || itemNode(index)) {
+        QAbstractItemModel::multiData(index, roleDataSpan);
+        return;
+    }
+    const int record = recordOf(index);
+    CellStyles styles(*this, record, index.column());
+    for (QModelRoleData &roleData : roleDataSpan)
+        roleData.setData(recordData(record, index.column(), roleData.role(), styles));
+}
+
+const GridStyle *GridModel::CellStyles::cell()
+{
+    if (!m_cell)
+        m_cell = m_model.cellStyle(m_record, m_field);
+    return *m_cell;
+}
+
+const GridStyle *GridModel::CellStyles::row()
+{
+    if (!m_row)
+        m_row = m_model.rowStyle(m_record);
+    return *m_row;
 }
 
 QVariant GridModel::groupData(const Node *node, int field, int role) const
@@ -348,7 +376,7 @@ bool GridModel::hasDateFormat(int field) const
     return kind.date;
 }
 
-QVariant GridModel::recordData(int record, int field, int role) const
+QVariant GridModel::recordData(int record, int field, int role, CellStyles &styles) const
 {
     if (record < 0)
         return QVariant();
@@ -366,20 +394,20 @@ QVariant GridModel::recordData(int record, int field, int role) const
     case Qt::TextAlignmentRole: return QVariant::fromValue(column.alignment);
     case RecordRole: return record;
     case Qt::ForegroundRole:
-        if (const GridStyle *style = cellStyle(record, field); style && style->text.isValid())
+        if (const GridStyle *style = styles.cell(); style && style->text.isValid())
             return style->text;
-        if (const GridStyle *style = rowStyle(record); style && style->text.isValid())
+        if (const GridStyle *style = styles.row(); style && style->text.isValid())
             return style->text;
         return QVariant();
     case Qt::BackgroundRole:
-        if (const GridStyle *style = cellStyle(record, field); style && style->background)
+        if (const GridStyle *style = styles.cell(); style && style->background)
             return *style->background;
-        if (const GridStyle *style = rowStyle(record); style && style->background)
+        if (const GridStyle *style = styles.row(); style && style->background)
             return *style->background;
         return QVariant();
     case Qt::FontRole: {
-        const GridStyle *cell = cellStyle(record, field);
-        const GridStyle *row = rowStyle(record);
+        const GridStyle *cell = styles.cell();
+        const GridStyle *row = styles.row();
         const bool bold = (cell && cell->bold) || (row && row->bold);
         const bool underline = (cell && cell->underline) || (row && row->underline);
         if (!bold && !underline)

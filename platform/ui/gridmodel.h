@@ -47,7 +47,13 @@ public:
         , m_row(row)
     {
     }
-    QVariant value(int column) const { return m_row->value(column - 1); }
+    // The rules run for every row drawn: a cell is read in place, not copied. Past the row's
+    // fields, Null.
+    const QVariant &value(int column) const
+    {
+        static const QVariant null;
+        return column >= 1 && column <= m_row->size() ? m_row->at(column - 1) : null;
+    }
     QVariant value(const QString &field) const;
     QString text(int column) const { return value(column).toString(); }
     QString text(const QString &field) const { return value(field).toString(); }
@@ -160,6 +166,8 @@ public:
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    // All the roles a view asks of a cell at once: its row and cell styles are looked for once.
+    void multiData(const QModelIndex &index, QModelRoleDataSpan roleDataSpan) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
@@ -186,7 +194,26 @@ private:
     QModelIndex indexOfNode(const Node *node) const;
     void computeTotals(Node *node);
     QVariant groupData(const Node *node, int field, int role) const;
-    QVariant recordData(int record, int field, int role) const;
+    // A cell's styles, each looked for at its first use.
+    class CellStyles {
+    public:
+        CellStyles(const GridModel &model, int record, int field)
+            : m_model(model)
+            , m_record(record)
+            , m_field(field)
+        {
+        }
+        const GridStyle *cell();
+        const GridStyle *row();
+
+    private:
+        const GridModel &m_model;
+        int m_record;
+        int m_field;
+        std::optional<const GridStyle *> m_cell;
+        std::optional<const GridStyle *> m_row;
+    };
+    QVariant recordData(int record, int field, int role, CellStyles &styles) const;
     const GridStyle *rowStyle(int record) const;
     const GridStyle *cellStyle(int record, int field) const;
     bool lessThan(int a, int b) const;

@@ -178,6 +178,12 @@ void TestDb::rowsReadAsTheDriverReadsThem_data()
         "SELECT id, amount, price, note, day, bytes FROM t_probe ORDER BY id");
     QTest::newRow("computed values") << QStringLiteral("SELECT id * 3000000000, amount / 3, note || '!', "
                                                        "CASE WHEN id = 2 THEN NULL ELSE day END FROM t_probe");
+    // A text the row before had in the same column, one that differs from it only in its end or
+    // its length, empty text after empty text, accents that repeat and accents that change.
+    QTest::newRow("texts that repeat down the rows") << QStringLiteral(
+        "SELECT 'BONO1', CASE WHEN id IN (2, 3) THEN 'Peñalolén' ELSE 'Peñalolán' END, "
+        "CASE WHEN id < 3 THEN '' ELSE 'ab' END, CASE id WHEN 2 THEN 'ab' WHEN 3 THEN 'ac' ELSE 'abc' END, "
+        "COALESCE(note, 'x'), note FROM t_probe ORDER BY id");
     QTest::newRow("one row") << QStringLiteral("SELECT note FROM t_probe WHERE id = 1");
     QTest::newRow("no rows") << QStringLiteral("SELECT note FROM t_probe WHERE id < 0");
     // A failure in the middle of the rows (an integer overflow at the third) is the driver's own,
@@ -227,7 +233,9 @@ void TestDb::rowsReadAsTheDriverReadsThem()
         for (int c = 0; c < columns; ++c) {
             const QVariant &value = rows[r][c];
             const QVariant &wanted = expected[r][c];
-            QVERIFY2(value.metaType() == wanted.metaType() && value.isNull() == wanted.isNull() && value == wanted,
+            // Empty text is no null text, inside the value as well.
+            QVERIFY2(value.metaType() == wanted.metaType() && value.isNull() == wanted.isNull() && value == wanted &&
+                         value.toString().isNull() == wanted.toString().isNull(),
                      qPrintable(QStringLiteral("row %1, column %2: %3 (%4), wanted %5 (%6)")
                                     .arg(r)
                                     .arg(c)

@@ -15,8 +15,11 @@
 #include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOptionViewItem>
+#include <QStyledItemDelegate>
 #include <QTest>
 #include <QTreeView>
+
+#include <array>
 
 namespace {
 
@@ -70,6 +73,7 @@ private slots:
     void highlightFollowsTheKeysWhenTheFirstColumnGoes();
     void dateTextsFollowValueFormatAndRows();
     void cellsPaintAsTheStyleDrawsThem();
+    void cellsMeasureAsTheStyleMeasuresThem();
     void numbersTooWideShowAsMarksNeverCut();
     void keptCellTextsFollowValuesStylesAndWidths();
     void columnsStayClearOfTheScrollBar_data();
@@ -186,6 +190,26 @@ void TestGrid::rowStylesChosenPerRow()
     QCOMPARE(model->index(0, 3).data(Qt::BackgroundRole).value<QColor>(), QColor(Qt::yellow));
     QVERIFY(!model->index(1, 3).data(Qt::BackgroundRole).isValid()); // no background: the grid's
     QVERIFY(model->headerData(0, Qt::Horizontal, Qt::FontRole).value<QFont>().bold());
+
+    // A view reads all the roles of a cell in one call: each cell takes its own row's style and
+    // its own cell style over it, cell by cell.
+    grid.addStyle(QStringLiteral("Marca"), Qt::red, QColor(Qt::green), true);
+    grid.setCellFormat([](const ui::GridRow &row, int column) {
+        return column == 4 && row.value(4).toInt() == 1 ? QStringLiteral("Marca") : QString();
+    });
+    for (int row = 0; row < grid.rowCount(); ++row) {
+        for (int column = 0; column < grid.columnCount(); ++column) {
+            const bool marked = column == 3 && grid.value(row, 4).toInt() == 1;
+            const bool onYellow = grid.value(row, 2).toString() == u"p";
+            std::array<QModelRoleData, 3> roles = {QModelRoleData(Qt::ForegroundRole),
+                                                   QModelRoleData(Qt::BackgroundRole), QModelRoleData(Qt::FontRole)};
+            model->multiData(model->index(row, column), roles);
+            QCOMPARE(roles[0].data().value<QColor>(), marked ? QColor(Qt::red) : QColor(Qt::blue));
+            QCOMPARE(roles[1].data().value<QColor>(),
+                     marked ? QColor(Qt::green) : (onYellow ? QColor(Qt::yellow) : QColor()));
+            QCOMPARE(roles[2].data().value<QFont>().bold(), marked);
+        }
+    }
 
     // A row's style follows a change of its cells.
     const int before = calls;
@@ -500,6 +524,35 @@ void TestGrid::highlightFollowsTheKeysWhenTheFirstColumnGoes()
 // Plain text cells are drawn by the grid itself, for speed: every pixel must be the style's. The rows
 // cover the three placements, bold and underlined rows, a cell style's colours, a text too long for
 // its cell, empty cells, a check box column and the selected current row, with and without focus.
+// The sizes the grid keeps for its cells are the style's, for each text and font: after a change
+// of the font, and for texts of every width.
+void TestGrid::cellsMeasureAsTheStyleMeasuresThem()
+{
+    ui::Grid grid;
+    grid.bind(offers({{101, QStringLiteral("p"), 1500.5, 0, QDate(2026, 12, 15)},
+                      {1020304, QStringLiteral("secundario"), 2.0, 1, QVariant()}}));
+    QTreeView *view = grid.view();
+    QAbstractItemDelegate *kept = view->itemDelegate();
+    QStyledItemDelegate plain;
+    const auto sizes = [&](QAbstractItemDelegate *delegate) {
+        view->setItemDelegate(delegate);
+        QList<QSize> measured;
+        for (int row = 0; row < grid.rowCount(); ++row)
+            for (int column = 0; column < grid.columnCount(); ++column)
+                measured << view->sizeHintForIndex(grid.model()->index(row, column));
+        return measured;
+    };
+    for (const qreal points : {7.5, 20.0}) {
+        QFont font = grid.font();
+        font.setPointSizeF(points);
+        grid.setFont(font);
+        const QList<QSize> byStyle = sizes(&plain);
+        QCOMPARE(sizes(kept), byStyle);
+        QCOMPARE(sizes(kept), byStyle); // and again, from what was kept
+    }
+    view->setItemDelegate(kept);
+}
+
 void TestGrid::cellsPaintAsTheStyleDrawsThem()
 {
     ui::Grid grid;
