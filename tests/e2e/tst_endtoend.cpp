@@ -18,9 +18,6 @@
 #include <QUdpSocket>
 #include <QtTest>
 
-#include <csignal>
-#include <sys/prctl.h>
-
 using e2e::WindowId;
 using e2e::WindowPlace;
 
@@ -271,6 +268,9 @@ private:
     void enterPrimarySecondaryMarket(WindowId *mainWindow, const QString &screenshot);
     void startInTheMarket(QProcess **terminal, WindowId *mainWindow, const QString &screenshot);
     void openBoard(WindowId mainWindow, WindowId *board);
+    // Alt+P ("Pizarras") from the window given, Down to the menu's item and Enter: the window the
+    // item opens, once it is shown.
+    std::optional<WindowId> openFromTheBoardsMenu(WindowId from, int itemsDown, const QString &title);
     void priceChangeReachesTheBoard(WindowId board);
     // Waits until the window no longer looks as it did in `before`; the screenshot it took last.
     QImage waitForAChange(WindowId window, const QImage &before, const QString &screenshot);
@@ -449,21 +449,12 @@ void TestEndToEnd::pointDatabaseAtTheSimulator()
 
 QProcess *TestEndToEnd::startTerminal(const QString &program)
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DUD2_SETTINGS"), m_data.filePath(QStringLiteral("dud2.ini")));
-    environment.insert(QStringLiteral("DUD2_REGISTRY_MACHINE"), m_data.filePath(QStringLiteral("machine.reg")));
-    environment.insert(QStringLiteral("DUD2_REGISTRY_USER"), m_data.filePath(QStringLiteral("user.reg")));
-    environment.insert(QStringLiteral("DUD2_MSGBOX_LOG"), m_data.filePath(QStringLiteral("boxes.log")));
-    environment.insert(QStringLiteral("DUD2_MSGBOX_ANSWERS"), m_data.filePath(QStringLiteral("answers.txt")));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
-    environment.insert(m_roadEnvironment);
+    e2e::TerminalFiles files = e2e::TerminalFiles::inFolder(m_data.path());
+    files.boxAnswers = m_data.filePath(QStringLiteral("answers.txt"));
+    files.runtime = m_runtime.path();
+    files.configHome = m_home.filePath(QStringLiteral("config"));
     auto *terminal = new QProcess(this);
-    terminal->setProcessEnvironment(m_desktop.environmentFor(environment));
-    terminal->setWorkingDirectory(m_data.path());
-    terminal->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    terminal->setStandardOutputFile(QProcess::nullDevice());
-    terminal->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    m_desktop.prepareTerminal(*terminal, files, m_roadEnvironment);
     terminal->start(program, {});
     m_terminals << terminal;
     return terminal;
@@ -632,9 +623,7 @@ void TestEndToEnd::lookupsAndMarketListsAsAnOperatorMeetsThem()
 // on Esc; the near-auction list stands below the main window while the board is closed.
 void TestEndToEnd::marketListsOpenFromTheMenu(WindowId mainWindow)
 {
-    QVERIFY(m_desktop.activate(mainWindow));
-    QVERIFY(m_desktop.keys({QStringLiteral("alt+p"), QStringLiteral("Down"), QStringLiteral("Return")}));
-    std::optional<WindowId> list = m_desktop.waitForWindow(kNearAuction, kWindowMs);
+    std::optional<WindowId> list = openFromTheBoardsMenu(mainWindow, 1, kNearAuction);
     QVERIFY2(list, situation("the near-auction list did not appear").constData());
     // The list is placed again once the window manager has framed it: wait for that place.
     const std::optional<WindowPlace> mainPlace = m_desktop.placeOf(mainWindow);
@@ -648,10 +637,7 @@ void TestEndToEnd::marketListsOpenFromTheMenu(WindowId mainWindow)
     QVERIFY(m_desktop.keys({QStringLiteral("F5"), QStringLiteral("Escape")}));
     QVERIFY2(m_desktop.waitForNoWindow(kNearAuction, kWindowMs), situation("Esc left the list open").constData());
 
-    QVERIFY(m_desktop.activate(mainWindow));
-    QVERIFY(m_desktop.keys({QStringLiteral("alt+p"), QStringLiteral("Down"), QStringLiteral("Down"),
-                            QStringLiteral("Down"), QStringLiteral("Return")}));
-    list = m_desktop.waitForWindow(kClosedOperations, kWindowMs);
+    list = openFromTheBoardsMenu(mainWindow, 3, kClosedOperations);
     QVERIFY2(list, situation("the closed operations did not appear").constData());
     shot(QStringLiteral("12-closed-operations"));
     QVERIFY(m_desktop.activate(*list));
@@ -1119,10 +1105,7 @@ void TestEndToEnd::exportWithNoSpreadsheetProgramIsKept()
     QProcess *terminal = nullptr;
     WindowId mainWindow = 0;
     STEP(startInTheMarket(&terminal, &mainWindow, QStringLiteral("95-main-window-for-the-export")));
-    QVERIFY(m_desktop.activate(mainWindow));
-    QVERIFY(m_desktop.keys({QStringLiteral("alt+p"), QStringLiteral("Down"), QStringLiteral("Down"),
-                            QStringLiteral("Down"), QStringLiteral("Return")}));
-    const std::optional<WindowId> list = m_desktop.waitForWindow(kClosedOperations, kWindowMs);
+    const std::optional<WindowId> list = openFromTheBoardsMenu(mainWindow, 3, kClosedOperations);
     QVERIFY2(list, situation("the closed operations did not appear").constData());
     const qsizetype boxesBefore = boxesShown().size();
     QVERIFY(m_desktop.activate(*list));
@@ -1156,10 +1139,7 @@ void TestEndToEnd::closedOperationsGroupedByADiagonalDrag()
     QProcess *terminal = nullptr;
     WindowId mainWindow = 0;
     STEP(startInTheMarket(&terminal, &mainWindow, QStringLiteral("97-main-window-for-the-grouping")));
-    QVERIFY(m_desktop.activate(mainWindow));
-    QVERIFY(m_desktop.keys({QStringLiteral("alt+p"), QStringLiteral("Down"), QStringLiteral("Down"),
-                            QStringLiteral("Down"), QStringLiteral("Return")}));
-    const std::optional<WindowId> list = m_desktop.waitForWindow(kClosedOperations, kWindowMs);
+    const std::optional<WindowId> list = openFromTheBoardsMenu(mainWindow, 3, kClosedOperations);
     QVERIFY2(list, situation("the closed operations did not appear").constData());
     QVERIFY(m_desktop.activate(*list));
     const QImage before(shot(QStringLiteral("97-closed-operations-ungrouped"), *list));
@@ -1615,10 +1595,7 @@ void TestEndToEnd::operatorSelectsTheAuctionInProcess()
     WindowId mainWindow = 0;
     STEP(startInTheMarket(&terminal, &mainWindow, QStringLiteral("40-main-window-for-the-auctions")));
     const int journalBefore = int(m_simulator->journal().size());
-    QVERIFY(m_desktop.activate(mainWindow));
-    QVERIFY(m_desktop.keys(
-        {QStringLiteral("alt+p"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")}));
-    const std::optional<WindowId> auctions = m_desktop.waitForWindow(kAuctions, kWindowMs);
+    const std::optional<WindowId> auctions = openFromTheBoardsMenu(mainWindow, 2, kAuctions);
     QVERIFY2(auctions, situation("Particiones y/o Pujas opened no window").constData());
     shot(QStringLiteral("41-auctions"), *auctions);
     // The "Partir" cell of the first row: its check box at the cell's left. A click that misses
@@ -1678,10 +1655,7 @@ void TestEndToEnd::operatorPartitionsAndBidsOnTheAuctionInProcess()
     STEP(startInTheMarket(&terminal, &mainWindow, QStringLiteral("50-main-window-for-the-bids")));
     const int journalBefore = int(m_simulator->journal().size());
     const qsizetype boxesBefore = boxesShown().size();
-    QVERIFY(m_desktop.activate(mainWindow));
-    QVERIFY(m_desktop.keys(
-        {QStringLiteral("alt+p"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")}));
-    const std::optional<WindowId> auctions = m_desktop.waitForWindow(kAuctions, kWindowMs);
+    const std::optional<WindowId> auctions = openFromTheBoardsMenu(mainWindow, 2, kAuctions);
     QVERIFY2(auctions, situation("Particiones y/o Pujas opened no window").constData());
     QVERIFY(m_desktop.activate(*auctions));
     // The focus is in the partition value, the first field the phase opened.
@@ -2033,10 +2007,7 @@ void TestEndToEnd::auctionListKeepsTheAuctionChosenWithTheMouse()
     QProcess *terminal = nullptr;
     WindowId mainWindow = 0;
     STEP(startInTheMarket(&terminal, &mainWindow, QStringLiteral("auctionrow_0-main-window")));
-    QVERIFY(m_desktop.activate(mainWindow));
-    QVERIFY(m_desktop.keys(
-        {QStringLiteral("alt+p"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")}));
-    const std::optional<WindowId> auctions = m_desktop.waitForWindow(kAuctions, kWindowMs);
+    const std::optional<WindowId> auctions = openFromTheBoardsMenu(mainWindow, 2, kAuctions);
     QVERIFY2(auctions, situation("Particiones y/o Pujas opened no window").constData());
     // Right of the longest issue code, inside the issue column: a row's highlight there is one
     // band, unbroken by the row's text.
@@ -2133,10 +2104,7 @@ void TestEndToEnd::mainMenuOpensFromTheBoard()
     STEP(startInTheMarket(&terminal, &mainWindow, QStringLiteral("menufromboard_0-main-window")));
     WindowId board = 0;
     STEP(openBoard(mainWindow, &board));
-    QVERIFY(m_desktop.activate(board));
-    QVERIFY(m_desktop.keys(
-        {QStringLiteral("alt+p"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")}));
-    const std::optional<WindowId> auctions = m_desktop.waitForWindow(kAuctions, kWindowMs);
+    const std::optional<WindowId> auctions = openFromTheBoardsMenu(board, 2, kAuctions);
     QVERIFY2(auctions, situation("Alt+P in the board opened no menu of the main window").constData());
     shot(QStringLiteral("menufromboard_1-auctions-from-the-board"));
     QVERIFY(m_desktop.activate(*auctions));
@@ -2349,12 +2317,21 @@ void TestEndToEnd::enterPrimarySecondaryMarket(WindowId *mainWindow, const QStri
 // Pizarras > Ofertas, by the menu's keys.
 void TestEndToEnd::openBoard(WindowId mainWindow, WindowId *board)
 {
-    QVERIFY(m_desktop.activate(mainWindow));
-    QVERIFY(m_desktop.keys({QStringLiteral("alt+p"), QStringLiteral("Return")}));
-    const std::optional<WindowId> window = m_desktop.waitForWindow(kBoard, kWindowMs);
+    const std::optional<WindowId> window = openFromTheBoardsMenu(mainWindow, 0, kBoard);
     QVERIFY2(window, situation("the board did not appear").constData());
     *board = *window;
     shot(QStringLiteral("04-board"));
+}
+
+std::optional<WindowId> TestEndToEnd::openFromTheBoardsMenu(WindowId from, int itemsDown, const QString &title)
+{
+    QStringList keys{QStringLiteral("alt+p")};
+    for (int item = 0; item < itemsDown; ++item)
+        keys << QStringLiteral("Down");
+    keys << QStringLiteral("Return");
+    if (!m_desktop.activate(from) || !m_desktop.keys(keys))
+        return std::nullopt;
+    return m_desktop.waitForWindow(title, kWindowMs);
 }
 
 void TestEndToEnd::notifyTheTerminal(const QString &datagram)

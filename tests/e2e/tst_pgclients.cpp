@@ -13,9 +13,6 @@
 #include <QUuid>
 #include <QtTest>
 
-#include <csignal>
-#include <sys/prctl.h>
-
 using e2e::WindowId;
 
 namespace {
@@ -177,20 +174,12 @@ QVariant TestPgClients::onTheDatabase(const QString &sql, const QVariantList &va
 
 QProcess *TestPgClients::startTerminal()
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DUD2_SETTINGS"), m_data.filePath(QStringLiteral("dud2.ini")));
-    environment.insert(QStringLiteral("DUD2_REGISTRY_MACHINE"), m_data.filePath(QStringLiteral("machine.reg")));
-    environment.insert(QStringLiteral("DUD2_REGISTRY_USER"), m_data.filePath(QStringLiteral("user.reg")));
-    environment.insert(QStringLiteral("DUD2_MSGBOX_LOG"), m_data.filePath(QStringLiteral("boxes.log")));
-    environment.insert(QStringLiteral("DUD2_MSGBOX_ANSWERS"), m_data.filePath(QStringLiteral("answers.txt")));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_data.filePath(QStringLiteral("config")));
+    e2e::TerminalFiles files = e2e::TerminalFiles::inFolder(m_data.path());
+    files.boxAnswers = m_data.filePath(QStringLiteral("answers.txt"));
+    files.runtime = m_runtime.path();
+    files.configHome = m_data.filePath(QStringLiteral("config"));
     auto *terminal = new QProcess(this);
-    terminal->setProcessEnvironment(m_desktop.environmentFor(environment));
-    terminal->setWorkingDirectory(m_data.path());
-    terminal->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    terminal->setStandardOutputFile(QProcess::nullDevice());
-    terminal->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    m_desktop.prepareTerminal(*terminal, files);
     terminal->start(QStringLiteral(DUD2_E2E_STANDINS), {});
     return terminal;
 }

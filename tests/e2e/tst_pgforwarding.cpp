@@ -14,9 +14,6 @@
 #include <QUdpSocket>
 #include <QtTest>
 
-#include <csignal>
-#include <sys/prctl.h>
-
 using e2e::WindowId;
 
 namespace {
@@ -156,19 +153,16 @@ void TestPgForwarding::fillLocalLog(int rows)
 QProcess *TestPgForwarding::startTerminal(const e2e::X11Session &desktop, const QString &boxes)
 {
     const QDir folder(m_database->programFolder());
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DUD2_SETTINGS"), m_settings);
-    environment.insert(QStringLiteral("DUD2_REGISTRY_MACHINE"), folder.filePath(QStringLiteral("machine.reg")));
-    environment.insert(QStringLiteral("DUD2_REGISTRY_USER"), folder.filePath(QStringLiteral("user.reg")));
-    environment.insert(QStringLiteral("DUD2_MSGBOX_LOG"), folder.filePath(boxes));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
+    e2e::TerminalFiles files;
+    files.settings = m_settings;
+    files.machineRegistry = folder.filePath(QStringLiteral("machine.reg"));
+    files.userRegistry = folder.filePath(QStringLiteral("user.reg"));
+    files.boxesLog = folder.filePath(boxes);
+    files.runtime = m_runtime.path();
+    files.configHome = m_home.filePath(QStringLiteral("config"));
+    files.folder = folder.path();
     auto *terminal = new QProcess(this);
-    terminal->setProcessEnvironment(desktop.environmentFor(environment));
-    terminal->setWorkingDirectory(folder.path());
-    terminal->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    terminal->setStandardOutputFile(QProcess::nullDevice());
-    terminal->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    desktop.prepareTerminal(*terminal, files);
     terminal->start(QStringLiteral(DUD2_E2E_BIN_DIR "/DUD2"), {});
     m_terminals << terminal;
     return terminal;

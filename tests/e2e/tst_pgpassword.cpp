@@ -15,9 +15,6 @@
 #include <QUdpSocket>
 #include <QtTest>
 
-#include <csignal>
-#include <sys/prctl.h>
-
 using e2e::WindowId;
 
 namespace {
@@ -195,19 +192,11 @@ QVariant TestPgPassword::onTheDatabase(const QString &sql, const QVariantList &v
 
 QProcess *TestPgPassword::startTerminal()
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DUD2_SETTINGS"), m_data.filePath(QStringLiteral("dud2.ini")));
-    environment.insert(QStringLiteral("DUD2_REGISTRY_MACHINE"), m_data.filePath(QStringLiteral("machine.reg")));
-    environment.insert(QStringLiteral("DUD2_REGISTRY_USER"), m_data.filePath(QStringLiteral("user.reg")));
-    environment.insert(QStringLiteral("DUD2_MSGBOX_LOG"), m_data.filePath(QStringLiteral("boxes.log")));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
+    e2e::TerminalFiles files = e2e::TerminalFiles::inFolder(m_data.path());
+    files.runtime = m_runtime.path();
+    files.configHome = m_home.filePath(QStringLiteral("config"));
     auto *terminal = new QProcess(this);
-    terminal->setProcessEnvironment(m_desktop.environmentFor(environment));
-    terminal->setWorkingDirectory(m_data.path());
-    terminal->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    terminal->setStandardOutputFile(QProcess::nullDevice());
-    terminal->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    m_desktop.prepareTerminal(*terminal, files);
     terminal->start(binary("DUD2"), {});
     m_terminals << terminal;
     return terminal;

@@ -324,18 +324,10 @@ QList<testing::JournalEntry> TestPgTwoSeats::orders() const
 
 void TestPgTwoSeats::startSeat(Seat &seat)
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DUD2_SETTINGS"), seat.folder.filePath(QStringLiteral("dud2.ini")));
-    environment.insert(QStringLiteral("DUD2_REGISTRY_MACHINE"), seat.folder.filePath(QStringLiteral("machine.reg")));
-    environment.insert(QStringLiteral("DUD2_REGISTRY_USER"), seat.folder.filePath(QStringLiteral("user.reg")));
-    environment.insert(QStringLiteral("DUD2_MSGBOX_LOG"), seat.folder.filePath(QStringLiteral("boxes.log")));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), seat.runtime.path());
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), seat.folder.filePath(QStringLiteral("config")));
-    seat.terminal.setProcessEnvironment(seat.desktop.environmentFor(environment));
-    seat.terminal.setWorkingDirectory(seat.folder.path());
-    seat.terminal.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    seat.terminal.setStandardOutputFile(QProcess::nullDevice());
-    e2e::TestNetwork::endsWithTheTest(seat.terminal);
+    e2e::TerminalFiles files = e2e::TerminalFiles::inFolder(seat.folder.path());
+    files.runtime = seat.runtime.path();
+    files.configHome = seat.folder.filePath(QStringLiteral("config"));
+    seat.desktop.prepareTerminal(seat.terminal, files);
     m_network.start(seat.terminal, seat.host, binary("DUD2"), {});
     QVERIFY(seat.terminal.waitForStarted());
 }

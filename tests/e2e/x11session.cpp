@@ -1,6 +1,7 @@
 #include "tests/e2e/x11session.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
@@ -99,6 +100,39 @@ QProcessEnvironment X11Session::environmentFor(QProcessEnvironment environment) 
     environment.insert(QStringLiteral("DISPLAY"), m_display);
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     return environment;
+}
+
+TerminalFiles TerminalFiles::inFolder(const QString &path)
+{
+    const QDir folder(path);
+    TerminalFiles files;
+    files.settings = folder.filePath(QStringLiteral("dud2.ini"));
+    files.machineRegistry = folder.filePath(QStringLiteral("machine.reg"));
+    files.userRegistry = folder.filePath(QStringLiteral("user.reg"));
+    files.boxesLog = folder.filePath(QStringLiteral("boxes.log"));
+    files.folder = folder.path();
+    return files;
+}
+
+void X11Session::prepareTerminal(QProcess &terminal, const TerminalFiles &files, const QProcessEnvironment &extra) const
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const std::pair<const char *, const QString &> named[] = {
+        {"DUD2_SETTINGS", files.settings},          {"DUD2_REGISTRY_MACHINE", files.machineRegistry},
+        {"DUD2_REGISTRY_USER", files.userRegistry}, {"DUD2_MSGBOX_LOG", files.boxesLog},
+        {"DUD2_MSGBOX_ANSWERS", files.boxAnswers},  {"XDG_RUNTIME_DIR", files.runtime},
+        {"XDG_CONFIG_HOME", files.configHome},
+    };
+    for (const auto &[name, value] : named) {
+        if (!value.isEmpty())
+            environment.insert(QString::fromLatin1(name), value);
+    }
+    environment.insert(extra);
+    terminal.setProcessEnvironment(environmentFor(environment));
+    terminal.setWorkingDirectory(files.folder);
+    terminal.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    terminal.setStandardOutputFile(QProcess::nullDevice());
+    endsWithTheTest(terminal);
 }
 
 std::optional<X11Session::ToolResult> X11Session::runTool(const QString &program, const QStringList &arguments,

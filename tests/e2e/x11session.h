@@ -23,6 +23,22 @@ struct WindowPlace {
     QRect frame() const { return client.marginsAdded(frameExtents); }
 };
 
+// The files a road's terminal reads and writes, named to it by its environment.
+struct TerminalFiles {
+    QString settings;        // DUD2_SETTINGS
+    QString machineRegistry; // DUD2_REGISTRY_MACHINE
+    QString userRegistry;    // DUD2_REGISTRY_USER
+    QString boxesLog;        // DUD2_MSGBOX_LOG
+    QString boxAnswers;      // DUD2_MSGBOX_ANSWERS; empty: the boxes wait for the road's keys
+    QString runtime;         // XDG_RUNTIME_DIR
+    QString configHome;      // XDG_CONFIG_HOME
+    QString folder;          // the working directory
+
+    // A workstation's folder as the roads lay it out: dud2.ini, machine.reg, user.reg and
+    // boxes.log in it, and it the working directory.
+    static TerminalFiles inFolder(const QString &path);
+};
+
 // A display of its own for the programs under test: Xvfb at 1366x768 on a display number it
 // picks itself, with openbox as the window manager, driven and looked at with xdotool,
 // xwininfo, xprop and ImageMagick's import. Every wait is bounded; what it starts ends with it.
@@ -44,6 +60,10 @@ public:
     QString display() const { return m_display; }
     // The environment given, with the display and Qt's X11 platform.
     QProcessEnvironment environmentFor(QProcessEnvironment environment) const;
+    // Sets a terminal up to start on this display: the system's environment with its files and
+    // `extra`, its folder, its errors shown and its output dropped; it ends with the test.
+    void prepareTerminal(QProcess &terminal, const TerminalFiles &files,
+                         const QProcessEnvironment &extra = QProcessEnvironment()) const;
 
     // The visible windows whose title matches the pattern (xdotool's regular expression).
     QList<WindowId> windows(const QString &titlePattern) const;

@@ -84,13 +84,15 @@ public:
         return window;
     }
 
-    int ordersSent() const
+    QList<testing::JournalEntry> sentOrders() const
     {
-        int sent = 0;
+        QList<testing::JournalEntry> sent;
         for (const testing::JournalEntry &entry : simulator->journal())
-            sent += entry.function == QLatin1String("enviar_orden") ? 1 : 0;
+            if (entry.function == QLatin1String("enviar_orden"))
+                sent << entry;
         return sent;
     }
+    int ordersSent() const { return int(sentOrders().size()); }
 };
 
 void setText(FrmOBRIX110100 *window, const char *name, const QString &value)
@@ -528,10 +530,7 @@ void TestPrimaryOrderCheck::saleThatPassesReachesTheExchange()
     window->AceptarOrden();
     QCOMPARE(desk.messages->texts(), QStringList());
     QTRY_VERIFY(!window);
-    QList<testing::JournalEntry> sent;
-    for (const testing::JournalEntry &entry : desk.simulator->journal())
-        if (entry.function == QLatin1String("enviar_orden"))
-            sent << entry;
+    const QList<testing::JournalEntry> sent = desk.sentOrders();
     QCOMPARE(sent.size(), 1);
     // The maximum validity, as its rule left it.
     const QString fields = QStringLiteral(
@@ -561,10 +560,7 @@ void TestPrimaryOrderCheck::houseWithLettersDeals()
     window->AceptarOrden();
     QCOMPARE(desk.messages->texts(), QStringList());
     QTRY_VERIFY(!window);
-    QList<testing::JournalEntry> sent;
-    for (const testing::JournalEntry &entry : desk.simulator->journal())
-        if (entry.function == QLatin1String("enviar_orden"))
-            sent << entry;
+    const QList<testing::JournalEntry> sent = desk.sentOrders();
     QCOMPARE(sent.size(), 1);
     const QString fields = QStringLiteral(
         "codusu=OPERAB|codope=32|tipord=V|codmer=p|modneg=N|codtit=BE2031|cserie=A|codemi=0|tiptit=|plaord=2|"
