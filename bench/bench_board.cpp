@@ -1,5 +1,5 @@
 // A refresh of the market board (the query, the bind, the column layout, the row formats of
-// every row and the repaint) against the least a refresh can cost: the board's own statement run
+// the rows shown and the repaint) against the least a refresh can cost: the board's own statement run
 // with the sqlite3 C API on the same database handle and every value of every row read as text,
 // timed in turns. The refresh's parts are stamped inside the refresh itself, by the grid's own
 // signals: the query through the driver (up to the model's reset), the bind (up to the new current
@@ -15,6 +15,7 @@
 #include "core/vaduru.h"
 #include "market/FrmOBRIX101000.h"
 #include "market/boardquery.h"
+#include "platform/db/recordset.h"
 #include "platform/ui/chosenrow.h"
 #include "platform/ui/grid.h"
 #include "tests/support/testdatabase.h"
@@ -168,6 +169,20 @@ struct Parts {
     }
 };
 
+// The row and cell formats of the rows the board shows, as its paint looks for them: a row's
+// format is found when the row is first drawn after a bind, and kept for the next paints.
+void formatShownRows(ui::Grid &grid)
+{
+    const QTreeView *view = grid.view();
+    const int bottom = view->viewport()->height();
+    for (QModelIndex index = view->indexAt(QPoint(0, 0)); index.isValid() && view->visualRect(index).top() < bottom;
+         index = view->indexBelow(index)) {
+        const int record = grid.model()->recordOf(index);
+        benchmark::DoNotOptimize(grid.model()->rowStyleName(record));
+        benchmark::DoNotOptimize(grid.model()->cellStyleName(record, 6));
+    }
+}
+
 void BM_BoardRefreshVsSqliteTextFetch(benchmark::State &state)
 {
     const int boardRows = int(state.range(0));
@@ -192,11 +207,7 @@ void BM_BoardRefreshVsSqliteTextFetch(benchmark::State &state)
         stamps.start();
         board.FillGrid();
         const qint64 laidOut = stamps.now();
-        for (int row = 0; row < grid->rowCount(); ++row) {
-            const int record = grid->model()->recordAt(row);
-            benchmark::DoNotOptimize(grid->model()->rowStyleName(record));
-            benchmark::DoNotOptimize(grid->model()->cellStyleName(record, 6));
-        }
+        formatShownRows(*grid);
         const qint64 formatted = stamps.now();
         grid->view()->viewport()->repaint();
         const qint64 painted = stamps.now();
@@ -212,7 +223,8 @@ void BM_BoardRefreshVsSqliteTextFetch(benchmark::State &state)
         state,
         "board refresh " + std::to_string(boardRows) + " rows (" + testing::TestDatabase::backendName().toStdString() +
             ") vs the board's statement by " + reference,
-        refresh, [&] { fetched = handle ? sqliteTextFetch(handle, statement) : driverFetch(connection, statement); });
+        refresh, [&] { fetched = handle ? sqliteTextFetch(handle, statement) : driverFetch(connection, statement); },
+        {}, db::waitForReleasedRows);
     // The chosen-row search of a bind, on its own: the row found again among the same rows.
     for (int round = 0; round < int(samples.subject.size()); ++round) {
         QElapsedTimer clock;

@@ -8,6 +8,7 @@
 
 #include "core/marketparameters.h"
 #include "market/FrmOBRIX101000.h"
+#include "platform/db/recordset.h"
 #include "platform/ui/grid.h"
 
 #include <QTreeView>
@@ -17,28 +18,21 @@ namespace {
 testing::MarketSession *gSession = nullptr;
 FrmOBRIX101000 *gBoard = nullptr;
 
-// Tells when the board's grid has painted after its rows were replaced.
+// Tells when the board's grid has painted after its rows were replaced: once the paint is over.
 class PaintAfterBind : public QObject {
 public:
     explicit PaintAfterBind(ui::Grid *grid)
-        : m_grid(grid)
     {
-        grid->view()->viewport()->installEventFilter(this);
         connect(grid->model(), &QAbstractItemModel::modelReset, this, [this] { m_bound = true; });
+        connect(qobject_cast<ui::GridView *>(grid->view()), &ui::GridView::painted, this, [this] {
+            if (m_bound)
+                m_painted = true;
+        });
     }
     void arm() { m_bound = m_painted = false; }
     bool painted() const { return m_painted; }
 
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint && m_bound)
-            m_painted = true;
-        return false;
-    }
-
 private:
-    ui::Grid *m_grid;
     bool m_bound = false;
     bool m_painted = false;
 };
@@ -71,7 +65,7 @@ void BM_Notification01ToRepaintedBoard(benchmark::State &state)
                              testing::TestDatabase::backendName().toStdString() + ") vs plain fetch";
     const bench::Samples samples = bench::interleave(
         state, name, [&] { allPainted &= notifyAndWaitForPaint(watch); },
-        [&] { benchmark::DoNotOptimize(bench::plainFetch(connection)); });
+        [&] { benchmark::DoNotOptimize(bench::plainFetch(connection)); }, {}, db::waitForReleasedRows);
     const double p99 = bench::percentile(samples.subject, 0.99);
     const double fetch = bench::summarize(samples.reference).median;
     state.counters["subject_p99_ms"] = p99 * 1e3;

@@ -70,10 +70,19 @@ struct Samples {
 };
 
 // Runs subject and reference once per iteration, in alternating order, and reports them.
-// betweenRounds, when given, runs untimed before each round (to change what both sides read).
+// betweenRounds, when given, runs untimed before each round (to change what both sides read);
+// afterEachRun runs untimed after each side's run (to let work a side left to a worker end before
+// the other side is timed).
 inline Samples interleave(benchmark::State &state, const std::string &name, const std::function<void()> &subject,
-                          const std::function<void()> &reference, const std::function<void()> &betweenRounds = {})
+                          const std::function<void()> &reference, const std::function<void()> &betweenRounds = {},
+                          const std::function<void()> &afterEachRun = {})
 {
+    const auto timed = [&afterEachRun](const std::function<void()> &run) {
+        const double seconds = secondsOf(run);
+        if (afterEachRun)
+            afterEachRun();
+        return seconds;
+    };
     std::vector<double> subjectSeconds;
     std::vector<double> referenceSeconds;
     bool subjectFirst = true;
@@ -84,11 +93,11 @@ inline Samples interleave(benchmark::State &state, const std::string &name, cons
             state.ResumeTiming();
         }
         if (subjectFirst) {
-            subjectSeconds.push_back(secondsOf(subject));
-            referenceSeconds.push_back(secondsOf(reference));
+            subjectSeconds.push_back(timed(subject));
+            referenceSeconds.push_back(timed(reference));
         } else {
-            referenceSeconds.push_back(secondsOf(reference));
-            subjectSeconds.push_back(secondsOf(subject));
+            referenceSeconds.push_back(timed(reference));
+            subjectSeconds.push_back(timed(subject));
         }
         state.SetIterationTime(subjectSeconds.back());
         subjectFirst = !subjectFirst;

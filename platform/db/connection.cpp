@@ -218,6 +218,10 @@ void Connection::openSqlite(const config::DataSource &source)
     // The exchange's database compares text with regard to case, LIKE included.
     execute(QStringLiteral("PRAGMA case_sensitive_like = ON"));
     execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+    // A window reads its list through its own connection, and again at every notification. The
+    // pages of a board of 20,000 rows do not fit SQLite's default cache of 2 MB, so each refresh
+    // read them all from the file again; the cache takes memory only as pages are read.
+    execute(QStringLiteral("PRAGMA cache_size = -32768"));
 }
 
 void Connection::openPostgres(const config::DataSource &source)

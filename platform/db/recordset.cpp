@@ -15,14 +15,24 @@ struct ReleasePool : QThreadPool {
     ReleasePool() { setMaxThreadCount(1); }
 };
 
+ReleasePool &releasePool()
+{
+    static ReleasePool pool;
+    return pool;
+}
+
 } // namespace
 
 void releaseRows(QVector<Recordset::Row> rows)
 {
     if (rows.isEmpty() || rows.size() * rows.first().size() < kReleasedInBackground)
         return; // few: destroyed here, on leaving
-    static ReleasePool pool;
-    pool.start([held = std::move(rows)]() mutable { held = QVector<Recordset::Row>(); });
+    releasePool().start([held = std::move(rows)]() mutable { held = QVector<Recordset::Row>(); });
+}
+
+void waitForReleasedRows()
+{
+    releasePool().waitForDone();
 }
 
 Recordset::Recordset(QStringList fieldNames, QVector<Row> rows)

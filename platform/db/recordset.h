@@ -74,5 +74,8 @@ private:
 // as showing its screenful, and nothing waits for it. Rows still shared with another holder stay
 // alive there, as the values are implicitly shared.
 void releaseRows(QVector<Recordset::Row> rows);
+// Returns once the rows handed to the worker are gone (a measurement keeps the worker's frees
+// out of what it times next).
+void waitForReleasedRows();
 
 } // namespace db

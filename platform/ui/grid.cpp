@@ -145,6 +145,7 @@ Grid::Grid(QWidget *parent)
         // A new model reset makes a new selection model in no case, but drops the current index.
         updateCaptionColumn();
     });
+    connect(m_view, &GridView::painted, m_model, &GridModel::releaseReplacedRows);
     connect(m_view, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
         const int row = rowOfIndex(index);
         if (row >= 0)

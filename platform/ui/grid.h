@@ -4,6 +4,7 @@
 #include "platform/ui/columnlayout.h"
 #include "platform/ui/gridcolumn.h"
 #include "platform/ui/gridmodel.h"
+#include "platform/ui/gridview.h"
 
 #include <QWidget>
 
@@ -175,7 +176,7 @@ private:
     bool tickCurrentRow();
 
     GridModel *m_model;
-    QTreeView *m_view;
+    GridView *m_view;
     GridHeader *m_header;
     CellDelegate *m_delegate;
     GroupByBox *m_groupBox;

@@ -62,6 +62,7 @@ void GridHeader::paintSection(QPainter *painter, const QRect &rect, int logicalI
     initStyleOptionForIndex(&option, logicalIndex);
     option.rect = underBand ? rect.adjusted(0, bandHeight(), 0, 0) : rect;
     option.text = sectionCaption(logicalIndex);
+    option.palette = keptPalette(option.palette);
     const QFont font = sectionFont(logicalIndex);
     option.fontMetrics = QFontMetrics(font);
     painter->save();
@@ -69,6 +70,22 @@ void GridHeader::paintSection(QPainter *painter, const QRect &rect, int logicalI
     painter->setBrushOrigin(option.rect.topLeft());
     style()->drawControl(QStyle::CE_Header, &option, painter, this);
     painter->restore();
+}
+
+// The style keeps what it drew of a section under its palette's key, and a palette given a
+// section's colours is a new key at every paint: every coloured section was drawn whole again at
+// every refresh, and the style's cache filled with drawings never asked for again. The same colours
+// get the same palette, and with it the drawing made the first time.
+QPalette GridHeader::keptPalette(const QPalette &palette) const
+{
+    constexpr int kPalettesKept = 16; // a header shows a few header styles; a change of theme adds as many
+    for (const QPalette &kept : std::as_const(m_palettes))
+        if (kept == palette)
+            return kept;
+    if (m_palettes.size() >= kPalettesKept)
+        m_palettes.removeFirst();
+    m_palettes.append(palette);
+    return palette;
 }
 
 // The band of a group spans its shown columns that stand side by side; a group whose columns
@@ -117,6 +134,7 @@ void GridHeader::paintHeaderGroup(QPainter &painter, int group, const QRect &rec
     const QVariant text = m_model->headerGroupData(group, Qt::ForegroundRole);
     if (text.canConvert<QColor>())
         option.palette.setColor(QPalette::ButtonText, text.value<QColor>());
+    option.palette = keptPalette(option.palette);
     const QVariant font = m_model->headerGroupData(group, Qt::FontRole);
     painter.setFont(font.canConvert<QFont>() ? font.value<QFont>() : this->font());
     style()->drawControl(QStyle::CE_Header, &option, &painter, this);

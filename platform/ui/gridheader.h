@@ -51,6 +51,7 @@ private:
     bool onResizeHandle(int x) const;
     QList<QRect> headerGroupRuns(int group) const;
     void paintHeaderGroup(QPainter &painter, int group, const QRect &rect);
+    QPalette keptPalette(const QPalette &palette) const;
     void replayPress();
     void takeBackFromQt();
     void startGrouping(QMouseEvent *event);
@@ -61,6 +62,7 @@ private:
     int m_pressed = -1;
     Qt::KeyboardModifiers m_pressModifiers;
     bool m_groupDragEnabled = false;
+    mutable QList<QPalette> m_palettes; // the palettes of the coloured sections, see keptPalette()
 };
 
 } // namespace ui

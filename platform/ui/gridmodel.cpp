@@ -93,7 +93,8 @@ void GridModel::bind(const db::Recordset &recordset, bool dropGroups)
     m_columns = QVector<Column>(m_fields.size());
     for (int i = 0; i < m_fields.size(); ++i)
         m_columns[i].caption = m_fields.at(i);
-    db::releaseRows(std::exchange(m_rows, recordset.rows()));
+    releaseReplacedRows();
+    m_replacedRows = std::exchange(m_rows, recordset.rows());
     m_dateTexts = QVector<DateTexts>(m_fields.size());
     m_formatKinds = QVector<FormatKind>(m_fields.size());
     m_alive = QVector<bool>(m_rows.size(), true);
@@ -101,6 +102,11 @@ void GridModel::bind(const db::Recordset &recordset, bool dropGroups)
     m_captionField = 0;
     rebuild();
     endResetModel();
+}
+
+void GridModel::releaseReplacedRows()
+{
+    db::releaseRows(std::exchange(m_replacedRows, {}));
 }
 
 GridModel::Node *GridModel::newNode(Node *parent, int level)

@@ -101,6 +101,11 @@ public:
     // dropGroups: the new rows come ungrouped; otherwise the groups whose field the new rows
     // have stay, and the others go.
     void bind(const db::Recordset &recordset, bool dropGroups = false);
+    // The rows a bind replaced are held until the new ones are shown: letting go of a long list
+    // keeps a worker busy for a while, and its frees slow down every allocation of this thread
+    // meanwhile, the layout and the paint the operator waits for among them. The view calls this
+    // once it has painted; a second bind lets go of the rows the first one replaced.
+    void releaseReplacedRows();
     const QStringList &fieldNames() const { return m_fields; }
     int fieldIndex(const QString &name) const { return m_fieldIndex.value(name.toLower(), -1); }
     Column &column(int field) { return m_columns[field]; }
@@ -223,6 +228,7 @@ private:
     QHash<QString, int> m_fieldIndex;
     QVector<Column> m_columns;
     QVector<db::Recordset::Row> m_rows;
+    QVector<db::Recordset::Row> m_replacedRows;
     QVector<bool> m_alive;
 
     std::vector<std::unique_ptr<Node>> m_nodes;

@@ -37,6 +37,12 @@ QRect GridView::groupCaptionRect(const QModelIndex &index) const
     return rect;
 }
 
+void GridView::paintEvent(QPaintEvent *event)
+{
+    QTreeView::paintEvent(event);
+    emit painted();
+}
+
 void GridView::drawRow(QPainter *painter, const QStyleOptionViewItem &options, const QModelIndex &index) const
 {
     QTreeView::drawRow(painter, options, index); // the caption cell with its background only

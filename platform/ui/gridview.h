@@ -16,7 +16,12 @@ public:
     // (a group row has values only in its totals), so that a narrow first column does not cut it.
     QRect groupCaptionRect(const QModelIndex &index) const;
 
+signals:
+    // The rows shown were painted.
+    void painted();
+
 protected:
+    void paintEvent(QPaintEvent *event) override;
     void drawRow(QPainter *painter, const QStyleOptionViewItem &options, const QModelIndex &index) const override;
 };
 

@@ -59,6 +59,7 @@ class TestGrid : public QObject {
 private slots:
     void modelStaysConsistent();
     void bindReplacesRowsAndFirstRowIsCurrent();
+    void replacedRowsGoOnceTheNewOnesArePainted();
     void columnsByNameOrNumber();
     void positionsShiftFollowingColumns();
     void rowStylesChosenPerRow();
@@ -122,6 +123,31 @@ void TestGrid::bindReplacesRowsAndFirstRowIsCurrent()
     // A bind lays the columns out afresh: one per field, named after it, shown, in query order.
     QCOMPARE(grid.column(1).caption(), QStringLiteral("TQX_NUMORD"));
     QCOMPARE(grid.column(1).position(), 1);
+}
+
+void TestGrid::replacedRowsGoOnceTheNewOnesArePainted()
+{
+    ui::Grid grid;
+    grid.resize(400, 200);
+    const auto boundAndKept = [&grid] {
+        const db::Recordset rows = fiveOffers();
+        grid.bind(rows);
+        return rows.rows(); // shared with the grid for as long as it holds them
+    };
+    const QVector<db::Recordset::Row> first = boundAndKept();
+    const QVector<db::Recordset::Row> second = boundAndKept();
+    QVERIFY(!first.isDetached()); // replaced, but the new rows are not painted yet
+    grid.grab();
+    QVERIFY(first.isDetached());
+    QVERIFY(!second.isDetached()); // shown
+
+    // Binds with no paint between them hold one list replaced at most.
+    const QVector<db::Recordset::Row> third = boundAndKept();
+    boundAndKept();
+    QVERIFY(second.isDetached());
+    QVERIFY(!third.isDetached());
+    grid.grab();
+    QVERIFY(third.isDetached());
 }
 
 void TestGrid::columnsByNameOrNumber()
