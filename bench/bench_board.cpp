@@ -1,10 +1,11 @@
-// A refresh of the market board (the query, the bind, the column layout, the row formats of
-// the rows shown and the repaint) against the least a refresh can cost: the board's own statement run
-// with the sqlite3 C API on the same database handle and every value of every row read as text,
-// timed in turns. The refresh's parts are stamped inside the refresh itself, by the grid's own
-// signals: the query through the driver (up to the model's reset), the bind (up to the new current
-// row), the layout (to the end of FillGrid), the row formats and the paint; the chosen-row search
-// the bind makes is timed again on its own, on the rows just bound.
+// A refresh of the market board (the query, the bind, the column layout, the row formats of the
+// rows shown and the repaint) against the least a refresh can cost: the board's own statement run
+// with the sqlite3 C API on a connection opened as the board opens its own, every value of every
+// row read as text, timed in turns. The refresh's parts are stamped inside the refresh itself, by
+// the grid's own signals: the query through the driver (up to the model's reset), the bind (up to
+// the new current row), the layout (to the end of FillGrid), the row formats and the paint; the
+// chosen-row search the bind makes is timed again on its own, on the rows just bound. The rows a
+// refresh let go of are gone, untimed, before the next side runs.
 // The backend is the tests' (DUD2_TEST_BACKEND, SQLite unless set; on PostgreSQL the reference is
 // the same statement read forward through the driver); the book's size is DUD2_BENCH_BOARD_ROWS
 // board rows (20,000 and 2,000 unless set), two orders a row, in DUD2_BENCH_BOARD_ROUNDS rounds
