@@ -92,9 +92,32 @@ const CellFit &fitOf(const QString &text, const QFont &font, int room, int whole
 
 } // namespace
 
+// Qt hands a cell's text colour to its options by setting it in their palette, and a palette set
+// anew is a copy: about a quarter of what painting a cell cost. The options start from a palette
+// that has the colour already, one kept for each colour, and setting it again copies nothing.
+QPalette CellDelegate::paletteWithText(const QPalette &palette, const QVariant &foreground) const
+{
+    constexpr int kTextPalettesKept = 64; // a window's styles have a few colours
+    if (!foreground.canConvert<QColor>())
+        return palette;
+    if (m_textPalettesOf != palette.cacheKey() || m_textPalettes.size() >= kTextPalettesKept) {
+        m_textPalettes.clear();
+        m_textPalettesOf = palette.cacheKey();
+    }
+    const QColor colour = foreground.value<QColor>();
+    auto kept = m_textPalettes.constFind(colour.rgba());
+    if (kept == m_textPalettes.cend()) {
+        QPalette withText = palette;
+        withText.setBrush(QPalette::Text, colour);
+        kept = m_textPalettes.insert(colour.rgba(), withText);
+    }
+    return kept.value();
+}
+
 void CellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     QStyleOptionViewItem opt = option;
+    opt.palette = paletteWithText(option.palette, index.data(Qt::ForegroundRole));
     initStyleOption(&opt, index);
     if (isGroupCaption(index))
         opt.text.clear(); // the view draws it across the row (GridView::drawRow)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+#include <QPalette>
 #include <QPersistentModelIndex>
 #include <QPointer>
 #include <QStyledItemDelegate>
@@ -47,6 +49,7 @@ private:
     static int wholeRoom(const QStyleOptionViewItem &opt);
     bool handleKey(InputField *editor, QKeyEvent *key);
     bool paintPlainText(QPainter *painter, const QStyleOptionViewItem &option) const;
+    QPalette paletteWithText(const QPalette &palette, const QVariant &foreground) const;
 
     GridModel *m_model;
     QAbstractItemView *m_view;
@@ -54,6 +57,8 @@ private:
     mutable QPersistentModelIndex m_index;
     mutable bool m_committing = false;
     bool m_plainTextShortcut = true;
+    mutable QHash<QRgb, QPalette> m_textPalettes; // by text colour, for the palette of m_textPalettesOf
+    mutable qint64 m_textPalettesOf = 0;
 };
 
 } // namespace ui

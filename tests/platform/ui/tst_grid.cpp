@@ -63,6 +63,7 @@ private slots:
     void columnsByNameOrNumber();
     void positionsShiftFollowingColumns();
     void rowStylesChosenPerRow();
+    void paintedTextsTakeTheirRowsColours();
     void checkBoxChangeCanBeCancelled();
     void groupsWithTotalsSurviveRebind();
     void removalDuringWalk();
@@ -243,6 +244,73 @@ void TestGrid::rowStylesChosenPerRow()
     grid.setValue(QStringLiteral("tqx_codmer"), QStringLiteral("p"));
     QCOMPARE(grid.rowStyleName(1), QStringLiteral("Estilo_F1B9"));
     QVERIFY(calls > before);
+}
+
+// The row as painted, across the list.
+QImage paintedRow(const ui::Grid &grid, int row)
+{
+    const QRect cell = grid.view()->visualRect(grid.model()->indexOfRecord(grid.model()->recordAt(row)));
+    const QImage painted = grid.view()->viewport()->grab().toImage();
+    return painted.copy(0, cell.top(), painted.width(), cell.height());
+}
+
+bool rowShows(const ui::Grid &grid, int row, const QColor &colour)
+{
+    const QImage painted = paintedRow(grid, row);
+    for (int y = 0; y < painted.height(); ++y)
+        for (int x = 0; x < painted.width(); ++x)
+            if (painted.pixelColor(x, y) == colour)
+                return true;
+    return false;
+}
+
+QColor mostPaintedIn(const ui::Grid &grid, int row)
+{
+    const QImage painted = paintedRow(grid, row);
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < painted.height(); ++y)
+        for (int x = 0; x < painted.width(); ++x)
+            ++counts[painted.pixel(x, y)];
+    QRgb most = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > counts.value(most))
+            most = it.key();
+    return QColor::fromRgba(most);
+}
+
+void TestGrid::paintedTextsTakeTheirRowsColours()
+{
+    const QColor red(200, 0, 0);
+    const QColor green(0, 140, 0);
+    ui::Grid grid;
+    grid.resize(520, 200);
+    grid.addStyle(QStringLiteral("red"), red, {}, true);
+    grid.addStyle(QStringLiteral("green"), green, {}, true);
+    QString chosen = QStringLiteral("red");
+    const auto fourthRowIn = [&chosen](const ui::GridRow &row) {
+        return row.value(1).toInt() == 104 ? chosen : QString();
+    };
+    grid.setRowFormat(fourthRowIn);
+    grid.bind(fiveOffers());
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QVERIFY(rowShows(grid, 3, red));
+    QVERIFY(!rowShows(grid, 4, red)); // painted after a red row, in the list's own colour
+    QVERIFY(rowShows(grid, 4, grid.view()->palette().color(QPalette::Active, QPalette::Text)));
+
+    chosen = QStringLiteral("green");
+    grid.setRowFormat(fourthRowIn);
+    QVERIFY(rowShows(grid, 3, green));
+    QVERIFY(!rowShows(grid, 3, red));
+
+    // A styled row takes the list's new colours too: here its highlight, as an unstyled row has it.
+    QPalette palette = grid.view()->palette();
+    palette.setColor(QPalette::Highlight, QColor(150, 90, 220));
+    grid.view()->setPalette(palette);
+    grid.setCurrentRow(4);
+    const QColor highlight = mostPaintedIn(grid, 4);
+    grid.setCurrentRow(3);
+    QCOMPARE(mostPaintedIn(grid, 3), highlight);
 }
 
 void TestGrid::checkBoxChangeCanBeCancelled()
