@@ -103,8 +103,8 @@ public:
     void bind(const db::Recordset &recordset, bool dropGroups = false);
     // The rows a bind replaced are held until the new ones are shown: letting go of a long list
     // keeps a worker busy for a while, and its frees slow down every allocation of this thread
-    // meanwhile, the layout and the paint the operator waits for among them. The view calls this
-    // once it has painted; a second bind lets go of the rows the first one replaced.
+    // meanwhile, the layout and the paint the operator waits for among them. The grid calls this
+    // once its view has painted; a second bind lets go of the rows the first one replaced.
     void releaseReplacedRows();
     const QStringList &fieldNames() const { return m_fields; }
     int fieldIndex(const QString &name) const { return m_fieldIndex.value(name.toLower(), -1); }
