@@ -71,10 +71,14 @@ void TestProgramLayout::theSettingsFolderOfAPrefix_data()
 {
     QTest::addColumn<QString>("prefix");
     QTest::addColumn<QString>("folder");
-    QTest::newRow("the system's") << "/usr" << "/etc/dud2";
-    QTest::newRow("the system's, with a slash") << "/usr/" << "/etc/dud2";
-    QTest::newRow("local") << "/usr/local" << "/usr/local/etc/dud2";
-    QTest::newRow("a folder of its own") << "/opt/dud2" << "/opt/dud2/etc/dud2";
+    QTest::newRow("the system's") << "/usr"
+                                  << "/etc/dud2";
+    QTest::newRow("the system's, with a slash") << "/usr/"
+                                                << "/etc/dud2";
+    QTest::newRow("local") << "/usr/local"
+                           << "/usr/local/etc/dud2";
+    QTest::newRow("a folder of its own") << "/opt/dud2"
+                                         << "/opt/dud2/etc/dud2";
 }
 
 void TestProgramLayout::theSettingsFolderOfAPrefix()
