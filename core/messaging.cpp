@@ -1,6 +1,7 @@
 #include "core/messaging.h"
 
 #include "platform/config/installationsettings.h"
+#include "platform/config/programlayout.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -42,7 +43,8 @@ void passReplyTimeLimit()
         qputenv("DUD2_MESSAGING_TIMEOUT_MS", QByteArray::number(qint64(seconds) * 1000));
 }
 
-// The library beside the program wins over one found on the search path.
+// The library that comes with the program (beside it, or in its installed library folder) wins
+// over one found on the search path.
 QLibrary *loadLibrary()
 {
     Binding &state = binding();
@@ -54,7 +56,8 @@ QLibrary *loadLibrary()
         candidates << state.overrideFile;
     } else {
         if (QCoreApplication::instance() != nullptr)
-            candidates << QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1StringView(kLibraryName));
+            candidates << QDir(config::ProgramLayout::ofRunningProgram().libraryFolder())
+                              .filePath(QLatin1StringView(kLibraryName));
         candidates << QLatin1StringView(kLibraryName);
     }
     for (const QString &candidate : std::as_const(candidates)) {

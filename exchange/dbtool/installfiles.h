@@ -34,7 +34,7 @@ struct WorkstationFiles {
     QString programFolder;
     QString localLogPassword;
     QString dealer;      // the Unix account that runs the terminal; empty: the one running the tool
-    QString helpSource;  // the build's help pages
+    QString helpSource;  // the help pages that come with the tool
     QString machineFile; // where the machine's registry file goes
     QString userFile;    // where the dealer's registry file goes; empty: his configuration folder
 };

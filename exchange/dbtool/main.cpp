@@ -31,6 +31,7 @@
 #include "exchange/dbtool/installfiles.h"
 #include "exchange/schemainstaller.h"
 #include "platform/config/installationsettings.h"
+#include "platform/config/programlayout.h"
 #include "platform/registry/registry.h"
 
 #include <QCommandLineParser>
@@ -607,7 +608,7 @@ int prepareWorkstation(const QCommandLineParser &args)
     files.programFolder = loaded->settings.programFolder;
     files.localLogPassword = loaded->settings.localLogPassword;
     files.dealer = args.value(QStringLiteral("user"));
-    files.helpSource = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("help"));
+    files.helpSource = config::ProgramLayout::ofRunningProgram().helpFolder();
     files.machineFile = registry::Locations::machineFile();
     files.userFile = qEnvironmentVariable(registry::Locations::kUserVariable);
     QStringList made;

@@ -1,6 +1,7 @@
 #include "platform/config/installationsettings.h"
 
-#include <QCoreApplication>
+#include "platform/config/programlayout.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
@@ -45,8 +46,7 @@ QString InstallationSettings::defaultFilePath()
     const QString fromEnvironment = qEnvironmentVariable(kEnvironmentVariable);
     if (!fromEnvironment.isEmpty())
         return QFileInfo(fromEnvironment).absoluteFilePath();
-    const QString folder = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
-    return QDir(folder).absoluteFilePath(QString::fromLatin1(kFileName));
+    return ProgramLayout::ofRunningProgram().settingsFile(QString::fromLatin1(kFileName));
 }
 
 InstallationSettings InstallationSettings::fromFile(const QString &path)

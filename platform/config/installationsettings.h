@@ -18,7 +18,8 @@ struct DataSource {
 };
 
 // The settings of one installation of the terminal and the monitor: one INI file, beside the
-// program or named by DUD2_SETTINGS. Nothing secret has a built-in value here: the file that the
+// program, named by DUD2_SETTINGS, or, for an installed program without one beside it, the
+// installation's (ProgramLayout). Nothing secret has a built-in value here: the file that the
 // database tool writes holds the defaults.
 class InstallationSettings {
 public:
@@ -34,7 +35,7 @@ public:
     static InstallationSettings fromFile(const QString &filePath);
 
     // The settings in force for this process: the file named by DUD2_SETTINGS, else the one
-    // beside the program. Tests replace them with setCurrent().
+    // beside the program, else the installation's. Tests replace them with setCurrent().
     static const InstallationSettings &current();
     static void setCurrent(const InstallationSettings &settings);
     static QString defaultFilePath();

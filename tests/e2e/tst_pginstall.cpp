@@ -140,6 +140,10 @@ bool TestPgInstall::install(const QString &name, QString *failure)
     for (QString command : commands) {
         if (command.contains(QLatin1String("DUD2_SETTINGS=")))
             continue; // the dealer's own start: the test's terminal below
+        // Making and installing the package: the test runs this build's programs, which
+        // tst_install finds to run the same when installed and packaged.
+        if (command.startsWith(QLatin1String("scripts/package")) || command.startsWith(QLatin1String("apt install")))
+            continue;
         // The site's names become the test's: its folders, its server and database, its
         // exchange, the dealer's account (the test's own user) and the tool of this build.
         command.replace(QLatin1String("/etc/dud2"), etcOf(name));
