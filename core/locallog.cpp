@@ -116,7 +116,8 @@ QVariant sessionNumber(const QString &text)
 }
 
 // A row the server holds already (sent before a crash cut the forwarding short) is skipped:
-// the server's unique index on tqx_local_id keeps one copy of each local row.
+// the server's unique index on tqx_local_id keeps one copy of each local row. The conflict names
+// no column, so the insert reads nothing of the server's log (the account may read none of it).
 QString forwardInsert(int rows)
 {
     QStringList values;
@@ -126,7 +127,7 @@ QString forwardInsert(int rows)
     return QStringLiteral("INSERT INTO tqx_log_cliente (tqx_tiplog, tqx_feclog, tqx_orilog, tqx_idsuce, "
                           "tqx_modulo, tqx_acceso, tqx_suceso, tqx_codusu, tqx_numipe, tqx_codcas, "
                           "tqx_tipmer, tqx_numses, tqx_local_id, tqx_f_tran) VALUES ") +
-           values.join(QStringLiteral(", ")) + QStringLiteral(" ON CONFLICT (tqx_local_id) DO NOTHING");
+           values.join(QStringLiteral(", ")) + QStringLiteral(" ON CONFLICT DO NOTHING");
 }
 
 // The values of the current row, in the order of forwardInsert.

@@ -8,6 +8,7 @@
 #include <QVariantList>
 
 #include <cmath>
+#include <limits>
 
 namespace vaduru {
 
@@ -200,20 +201,16 @@ QString insertStatement(const PreviousOfferFields &f, qint32 number, const QDate
     return a.insertInto("tqx_ordenes_p");
 }
 
+// The server hands out the number, once, to this connection; a value it cannot hold (none left
+// for the date) is no number, never one that wraps.
 std::optional<qint32> nextNumber(db::Connection &connection, const QDate &date)
 {
-    const QVariant highest = connection.scalar(QStringLiteral("SELECT fqx_max_numorp(?) AS numero FROM dual"), {date});
-    if (highest.isNull() || highest.toLongLong() < 0)
+    const QVariant handedOut =
+        connection.scalar(QStringLiteral("SELECT fqx_siguiente_numorp(?) AS numero FROM dual"), {date});
+    const qint64 number = handedOut.toLongLong();
+    if (handedOut.isNull() || number < 1 || number > std::numeric_limits<qint32>::max())
         return std::nullopt;
-    return qint32(highest.toLongLong() + 1);
-}
-
-// Numbers are handed out upwards across every house's previous offers of the date, which the
-// house's own connection does not all see: a number is taken when the highest is at or past it.
-bool numberTaken(db::Connection &connection, qint32 number, const QDate &date)
-{
-    return connection.scalar(QStringLiteral("SELECT fqx_max_numorp(?) AS numero FROM dual"), {date}).toLongLong() >=
-           number;
+    return qint32(number);
 }
 
 } // namespace
@@ -319,31 +316,17 @@ QString modifiedPreviousOfferText(const PreviousOfferFields &f, const QString &r
 std::optional<qint32> insertPreviousOffer(db::Connection &connection, const PreviousOfferFields &fields,
                                           const QDate &date, const std::function<void(qint32)> &beforeInsert)
 {
-    // Each attempt that loses its number to another terminal leaves that number taken: the next
-    // attempt reads a higher one. The bound only stops a statement that fails for another reason
-    // while the number happens to be taken.
-    constexpr int kAttempts = 20;
-    for (int attempt = 1;; ++attempt) {
-        qint32 number = 0;
-        try {
-            db::Transaction unit(connection);
-            const std::optional<qint32> next = nextNumber(connection, date);
-            if (!next)
-                return std::nullopt;
-            number = *next;
-            if (beforeInsert)
-                beforeInsert(number);
-            QVariantList params;
-            const QString sql = insertStatement(fields, number, date, params);
-            connection.execute(sql, params);
-            unit.commit();
-            return number;
-        } catch (const db::DbError &error) {
-            // The unit of work has rolled back; a number someone else stored is tried again.
-            if (error.isLostDatabase() || number == 0 || attempt >= kAttempts || !numberTaken(connection, number, date))
-                throw;
-        }
-    }
+    // The number is the connection's from the moment it is handed out (and no one else's), so
+    // the row is written by a statement of its own, with nothing held in between.
+    const std::optional<qint32> number = nextNumber(connection, date);
+    if (!number)
+        return std::nullopt;
+    if (beforeInsert)
+        beforeInsert(*number);
+    QVariantList params;
+    const QString sql = insertStatement(fields, *number, date, params);
+    connection.execute(sql, params);
+    return number;
 }
 
 int updatePreviousOffer(db::Connection &connection, const PreviousOfferFields &f)

@@ -1,7 +1,7 @@
 #pragma once
 
-// The previous offers of the repo order window: the next number of a date and the new row, taken
-// in one unit of work; the update of a modified row under the modification lock; the unchanged
+// The previous offers of the repo order window: the number the server hands out for a date and
+// the new row under it; the update of a modified row under the modification lock; the unchanged
 // test; and the event texts. Every value is bound; only the server's clock is read in SQL.
 
 #include "platform/db/connection.h"
@@ -60,9 +60,9 @@ bool previousOfferUnchanged(const PreviousOfferFields &fields);
 QString newPreviousOfferText(const PreviousOfferFields &fields, const QString &reference);
 QString modifiedPreviousOfferText(const PreviousOfferFields &fields, const QString &reference);
 
-// The next number of the date and the row under it, as one unit of work. A number another
-// terminal took meanwhile rolls back, and the next one is tried in a fresh unit of work. Nullopt
-// when the date gives no number; a failed statement throws db::DbError. beforeInsert (tests)
+// The next number of the date, handed out by the server to this connection, and the row under
+// it. Nullopt when the date gives no number (none left within the 32-bit range); a failed
+// statement throws db::DbError (the number stays handed out and unused). beforeInsert (tests)
 // runs between taking the number and writing the row.
 std::optional<qint32> insertPreviousOffer(db::Connection &connection, const PreviousOfferFields &fields,
                                           const QDate &date, const std::function<void(qint32)> &beforeInsert = {});

@@ -5,9 +5,10 @@ struct sqlite3_value;
 
 namespace db {
 
-// fqx_max_numorp(fecha): the highest previous-offer number of that date ("yyyy-MM-dd", as SQLite
-// keeps dates), 0 when the date has none.
-void fqxMaxNumorp(sqlite3_context *context, int argc, sqlite3_value **argv);
+// fqx_siguiente_numorp(fecha): hands out the next previous-offer number of that date
+// ("yyyy-MM-dd", as SQLite keeps dates), past the highest handed out and the highest stored, and
+// keeps it as handed out; Null when the date has no number left within the 32-bit range.
+void fqxSiguienteNumorp(sqlite3_context *context, int argc, sqlite3_value **argv);
 
 // fqx_cliente_otra_casa(codigo, casa): whether a house other than casa holds a client of that
 // code (1 or 0).

@@ -140,7 +140,7 @@ const FunctionEntry kFunctions[] = {
     {"dif_fecha", 4, true, difFecha},
     {"fqx_cuenta_particion", 3, false, fqxCuentaParticion},
     {"fqx_cuenta_particion2", 3, false, fqxCuentaParticion2},
-    {"fqx_max_numorp", 1, false, fqxMaxNumorp},
+    {"fqx_siguiente_numorp", 1, false, fqxSiguienteNumorp},
     {"fqx_cliente_otra_casa", 2, false, fqxClienteOtraCasa},
     {"fqx_unir_sesion", 1, false, fqxUnirSesion},
     {"fqx_dejar_sesion", 0, false, fqxNothingToUndo},

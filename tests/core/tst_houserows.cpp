@@ -250,7 +250,7 @@ void TestHouseRows::connectionCannotJoinAnEndedSession()
 }
 
 // Every house numbers its previous offers from one sequence per date: a house's connection,
-// which sees only its own, still draws the next number past another house's.
+// which sees only its own, is still handed the next number past another house's.
 void TestHouseRows::previousOfferNumbersRunAcrossHouses()
 {
     db::Connection account;
@@ -263,7 +263,7 @@ void TestHouseRows::previousOfferNumbersRunAcrossHouses()
                                         "tqx_fecord = ?"),
                          {highest, today})
                 .toString() != QLatin1String("02"));
-    QCOMPARE(account.scalar(QStringLiteral("SELECT fqx_max_numorp(?)"), {today}).toInt(), highest.toInt());
+    QCOMPARE(account.scalar(QStringLiteral("SELECT fqx_siguiente_numorp(?)"), {today}).toInt(), highest.toInt() + 1);
 }
 
 QTEST_GUILESS_MAIN(TestHouseRows)

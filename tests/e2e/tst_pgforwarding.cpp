@@ -1,5 +1,6 @@
 // The real terminal on a PostgreSQL server, with many log rows waiting in its local file from a
-// time without the database: its start-up forwards them while its window paints the count, and
+// time without the database: its start-up forwards them (each stamped by the server as forwarded,
+// with no session, from the workstation's address) while its window paints the count, and
 // a second start meanwhile finds the first one alive. Then a second start of the same user on
 // another display, which says why it goes no further.
 
@@ -239,6 +240,12 @@ void TestPgForwarding::waitingRowsArriveOnceWhileASecondStartFindsTheFirstAlive(
     QCOMPARE(forwardedRowsOf(*m_database, "COUNT(*)"), kWaitingRows);
     QCOMPARE(forwardedRows(), kWaitingRows);
     QCOMPARE(forwardedRowsOf(*m_database, "COUNT(DISTINCT tqx_idsuce)"), kWaitingRows);
+    // Each is stamped by the server as forwarded (the workstation's time kept, its arrival the
+    // server's), written with no session, from the workstation's address.
+    QCOMPARE(forwardedRowsOf(*m_database,
+                             "COUNT(*) FILTER (WHERE tqx_ususes IS NULL AND tqx_casses IS NULL AND "
+                             "tqx_ipcone = '127.0.0.1' AND tqx_f_tran = tqx_fecsrv AND tqx_feclog < tqx_f_tran)"),
+             kWaitingRows);
     vaduru::LocalLogFile log;
     log.open(vaduru::localLogPath(), m_database->settings().localLogPassword);
     QCOMPARE(log.unsent().count, 0);

@@ -23,6 +23,10 @@ CREATE TABLE tqx_ip_server (
 -- One row per event or error of a workstation. The text columns are wider than the terminal's
 -- own values so that whatever a user typed (a refused sign-on name) is logged, not refused.
 -- tqx_f_tran is set only on rows forwarded from a workstation's local file.
+-- The last four columns are the server's own stamp, written by the server whatever the writer
+-- sends (030_terminal.sql of each backend): the user and house of the session the writing
+-- connection had joined (empty: none), the address it connected from, and the server's time of
+-- the insert. The other columns are what the workstation says.
 CREATE TABLE tqx_log_cliente (
     tqx_tiplog VARCHAR(1) NOT NULL,
     tqx_feclog TIMESTAMP NOT NULL,
@@ -39,7 +43,11 @@ CREATE TABLE tqx_log_cliente (
     tqx_f_tran TIMESTAMP,
     -- The id a row forwarded from a terminal's local file was born with (empty for rows written
     -- straight to this table): a second copy of the same row is refused.
-    tqx_local_id VARCHAR(36)
+    tqx_local_id VARCHAR(36),
+    tqx_ususes VARCHAR(20),
+    tqx_casses VARCHAR(5),
+    tqx_ipcone VARCHAR(45),
+    tqx_fecsrv TIMESTAMP
 );
 CREATE INDEX tqx_log_cliente_fecha ON tqx_log_cliente (tqx_feclog);
 CREATE UNIQUE INDEX tqx_log_cliente_local ON tqx_log_cliente (tqx_local_id);

@@ -53,3 +53,16 @@ CREATE TABLE tqx_ordenes_p (
     PRIMARY KEY (tqx_numord, tqx_fecord)
 );
 CREATE INDEX tqx_ordenes_p_casa ON tqx_ordenes_p (tqx_estado, tqx_codcas);
+
+-- The previous-offer numbers handed out, one row per number of a date (fqx_siguiente_numorp of
+-- each backend): a number is handed out once, whether or not a row is stored under it. On
+-- PostgreSQL tqx_pid and tqx_marca name the connection it was handed to (its server process and
+-- a random mark that only that connection holds), and a row is stored only under a number handed
+-- to the connection that stores it; the embedded database leaves them empty.
+CREATE TABLE tqx_numera_p (
+    tqx_fecord DATE NOT NULL,
+    tqx_numord INTEGER NOT NULL,
+    tqx_pid INTEGER,
+    tqx_marca VARCHAR(32),
+    PRIMARY KEY (tqx_fecord, tqx_numord)
+);

@@ -1,6 +1,7 @@
-// The repo order window's previous offers: a new one numbered after the date's last and stored
-// with its event row and the refresh signal; two terminals storing at once get two numbers; a
-// modification updates the row only under the user's lock; a signal that fails still closes.
+// The repo order window's previous offers: a new one numbered by the server after the date's last
+// and stored with its event row and the refresh signal; two terminals storing at once get two
+// numbers; a date with no number left stores nothing; a modification updates the row only under
+// the user's lock; a signal that fails still closes.
 
 #include "orders/repo/repopreviousoffer.h"
 #include "tests/orders/repo/repodesk.h"
@@ -95,6 +96,7 @@ private slots:
     void newOfferIsNumberedStoredAndSignalled();
     void newCrossOnATitleStoresBothSidesAndTheTitle();
     void twoTerminalsAtOnceGetTwoNumbers();
+    void usedUpDateStoresNothing();
     void modificationNeedsTheUsersLock_data();
     void modificationNeedsTheUsersLock();
     void modificationWritesOnlyTheOpenedOffer();
@@ -158,7 +160,7 @@ void TestRepoPrevious::newCrossOnATitleStoresBothSidesAndTheTitle()
 }
 
 // Terminal B stores its previous offer between terminal A's taking a number and storing its row:
-// A's row loses the number, rolls back and is stored under the next one.
+// the server handed each its own number, and both rows are stored under them.
 void TestRepoPrevious::twoTerminalsAtOnceGetTwoNumbers()
 {
     RepoDesk desk;
@@ -185,12 +187,30 @@ void TestRepoPrevious::twoTerminalsAtOnceGetTwoNumbers()
     window->AceptarIngreso();
     QCOMPARE(desk.user.messages->texts(), QStringList());
     QTRY_VERIFY(!window);
-    QCOMPARE(otherNumber, std::optional<qint32>(1));
-    QCOMPARE(numbersTaken, (QList<qint32>{1, 2}));
-    QCOMPARE(rowOf(desk, 1, QStringLiteral("tqx_tipord")), QStringLiteral("tipord=V"));
-    QCOMPARE(rowOf(desk, 2, QStringLiteral("tqx_tipord, tqx_codclc")), QStringLiteral("tipord=C|codclc=010001"));
-    QVERIFY2(desk.events().value(0).contains(QStringLiteral(" No 2 del ")), qPrintable(desk.events().value(0)));
+    QCOMPARE(numbersTaken, QList<qint32>{1});
+    QCOMPARE(otherNumber, std::optional<qint32>(2));
+    QCOMPARE(rowOf(desk, 1, QStringLiteral("tqx_tipord, tqx_codclc")), QStringLiteral("tipord=C|codclc=010001"));
+    QCOMPARE(rowOf(desk, 2, QStringLiteral("tqx_tipord")), QStringLiteral("tipord=V"));
+    QVERIFY2(desk.events().value(0).contains(QStringLiteral(" No 1 del ")), qPrintable(desk.events().value(0)));
     other.close();
+}
+
+// The date's last number of the range is taken: the server hands out none, the window says so
+// and stores nothing (the number never wraps to a negative one).
+void TestRepoPrevious::usedUpDateStoresNothing()
+{
+    RepoDesk desk;
+    desk.sql("INSERT INTO tqx_ordenes_p (tqx_numord, tqx_fecord, tqx_estado, tqx_codcas) VALUES (2147483647, ?, 'P', "
+             "'02')",
+             {kServerDate});
+    QPointer<FrmObrix110000> window = desk.openBuy("1300002");
+    QVERIFY(window);
+    window->AceptarIngreso();
+    QCOMPARE(desk.user.messages->texts(),
+             QStringList{utf8("No se puede obtener el número de orden previa ...Verifique")});
+    QCOMPARE(desk.user.database->scalar(QStringLiteral("SELECT COUNT(*) FROM tqx_ordenes_p")).toInt(), 1);
+    QCOMPARE(desk.events(), QStringList());
+    QCOMPARE(desk.journal("enviar_senal").size(), 0);
 }
 
 void TestRepoPrevious::modificationNeedsTheUsersLock_data()
