@@ -65,6 +65,8 @@ frmOBRIX610000b::frmOBRIX610000b(QWidget *parent)
     : WindowBase(kName, parent)
 {
     setWindowTitle(QString::fromUtf8(kCaption));
+    // A client is saved and deleted whole, in a transaction of the window's own.
+    useConnectionOfItsOwn();
     buildControls();
     buildCommandBar();
     routeKeys();

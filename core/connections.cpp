@@ -229,27 +229,57 @@ bool gOpenRS(db::Recordset &recordset, const QString &sql, const QVariantList &p
     return openRecordset(gCnn, recordset, sql, params, moduleRecordsetRules(QStringLiteral("gOpenRS")));
 }
 
-WindowConnection::WindowConnection(QString caption, bool failureSetsError)
+namespace {
+
+// The connection the reading windows share, while one of them holds it.
+std::weak_ptr<db::Connection> &sharedWindowLink()
+{
+    static std::weak_ptr<db::Connection> link;
+    return link;
+}
+
+} // namespace
+
+WindowConnection::WindowConnection(QString caption, bool failureSetsError, ConnectionUse use)
     : m_caption(std::move(caption))
     , m_failureSetsError(failureSetsError)
+    , m_use(use)
 {
 }
 
 bool WindowConnection::ConecVentana()
 {
+    // What the window held before is given back first, as a new connection object replaces the
+    // old one.
+    Form_Unload();
+    if (m_use == ConnectionUse::Shared) {
+        if (std::shared_ptr<db::Connection> shared = sharedWindowLink().lock(); shared && shared->isOpen()) {
+            m_link = std::move(shared);
+            return true;
+        }
+    }
+    auto link = std::make_shared<db::Connection>();
     OpenerRules rules{m_caption, LostDatabaseRule::ThroughErrorRoutine, m_failureSetsError, {}};
-    return openConnection(m_connection, rules);
+    if (!openConnection(*link, rules))
+        return false;
+    if (m_use == ConnectionUse::Shared)
+        sharedWindowLink() = link;
+    m_link = std::move(link);
+    return true;
 }
 
 bool WindowConnection::gOpenRSVentana(db::Recordset &recordset, const QString &sql, const QVariantList &params)
 {
     OpenerRules rules{m_caption, LostDatabaseRule::ThroughErrorRoutine, false, {}};
-    return openRecordset(m_connection, recordset, sql, params, rules);
+    return openRecordset(connection(), recordset, sql, params, rules);
 }
 
 void WindowConnection::Form_Unload()
 {
-    m_connection.close();
+    // The last window to give back the shared connection closes it (its destructor does).
+    if (m_link && m_use == ConnectionUse::OwnTransactions)
+        m_link->close();
+    m_link.reset();
 }
 
 } // namespace vaduru

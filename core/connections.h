@@ -10,6 +10,7 @@
 #include <QVariantList>
 
 #include <functional>
+#include <memory>
 
 namespace vaduru {
 
@@ -55,25 +56,40 @@ QString ClaveAdmin();
 bool gOpenRS(db::Recordset &recordset, const QString &sql, const QVariantList &params = {});
 // The password history stays on the server, which alone compares with it (core/passwordcheck.h).
 
-// The connection a window owns: opened when the window loads, closed when it unloads.
-// Each window holds its own, so no two windows share a connection object.
+// How a window holds its database connection.
+enum class ConnectionUse {
+    // It reads, and writes only single statements: it holds the one connection that every such
+    // window of the terminal shares. Recordsets are fully fetched copies and statements run one
+    // at a time on the one thread, so no window sees another's work on it; the connection goes
+    // once the last window holding it unloads.
+    Shared,
+    // It writes in transactions of its own (a client saved whole, a previous offer numbered and
+    // stored together): a connection of its own, so that no other window's statement can land
+    // inside one of them, even one run while the transaction's window waits on a message box.
+    OwnTransactions,
+};
+
+// The connection a window holds: taken when the window loads, given back when it unloads.
 class WindowConnection {
 public:
     // caption: the window's caption, under which failures are reported.
     // failureSetsError: a failed open marks gError "S" (the voluntary password change does not).
-    explicit WindowConnection(QString caption, bool failureSetsError = true);
+    explicit WindowConnection(QString caption, bool failureSetsError = true, ConnectionUse use = ConnectionUse::Shared);
 
     bool ConecVentana();
     bool gOpenRSVentana(db::Recordset &recordset, const QString &sql, const QVariantList &params = {});
     void Form_Unload();
 
-    db::Connection &connection() { return m_connection; }
-    bool isOpen() const { return m_connection.isOpen(); }
+    // The connection the window holds; a closed one while it holds none.
+    db::Connection &connection() { return m_link ? *m_link : m_none; }
+    bool isOpen() const { return m_link && m_link->isOpen(); }
 
 private:
     QString m_caption;
     bool m_failureSetsError;
-    db::Connection m_connection;
+    ConnectionUse m_use;
+    std::shared_ptr<db::Connection> m_link;
+    db::Connection m_none; // never opened
 };
 
 namespace detail {

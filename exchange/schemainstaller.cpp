@@ -292,6 +292,76 @@ void ensureAccounts(db::Connection &server, const Accounts &accounts, const QStr
         createMarkedRole(server, role, databaseName, true);
         server.execute(rolePasswordStatement(role, password));
     }
+    limitConnections(server, accounts);
+}
+
+int bootstrapConnectionLimit(int databaseAccountLimit)
+{
+    return std::max(1, (databaseAccountLimit + kConnectionsPerTerminal - 1) / kConnectionsPerTerminal);
+}
+
+namespace {
+
+// The role's limit as the server holds it; nothing for a role without one (-1) or no role.
+std::optional<int> connectionLimitOf(db::Connection &server, const QString &role)
+{
+    const QVariant limit = server.scalar(QStringLiteral("SELECT rolconnlimit FROM pg_roles WHERE rolname = ?"), {role});
+    if (limit.isNull() || limit.toInt() < 0)
+        return std::nullopt;
+    return limit.toInt();
+}
+
+// A superuser's connections pass every limit and take the reserved slots: an account of the
+// terminal is never one (only a superuser may have made it one, and only a superuser undoes it).
+void setConnectionLimit(db::Connection &server, const QString &role, int limit)
+{
+    const QString name = quotedIdentifier(role);
+    if (server.scalar(QStringLiteral("SELECT rolsuper FROM pg_roles WHERE rolname = ?"), {role}).toBool())
+        server.execute(QStringLiteral("ALTER ROLE %1 NOSUPERUSER").arg(name));
+    server.execute(QStringLiteral("ALTER ROLE %1 CONNECTION LIMIT %2").arg(name).arg(limit));
+}
+
+} // namespace
+
+std::pair<int, int> limitConnections(db::Connection &server, const Accounts &accounts)
+{
+    if (server.backend() != config::Backend::Postgres)
+        return {-1, -1};
+    const std::optional<int> given = accounts.connectionLimit;
+    if (given && *given < 1)
+        throw db::DbError(db::ErrorNumber::CommandFailed,
+                          QStringLiteral("the connection limit must be at least 1, not %1").arg(*given));
+    const int account =
+        given ? *given : connectionLimitOf(server, accounts.databaseAccount).value_or(kDefaultConnectionLimit);
+    setConnectionLimit(server, accounts.databaseAccount, account);
+    if (accounts.bootstrapUser.isEmpty() || accounts.bootstrapUser == accounts.databaseAccount)
+        return {account, account};
+    const int bootstrap =
+        given ? bootstrapConnectionLimit(account)
+              : connectionLimitOf(server, accounts.bootstrapUser).value_or(bootstrapConnectionLimit(account));
+    setConnectionLimit(server, accounts.bootstrapUser, bootstrap);
+    return {account, bootstrap};
+}
+
+QString logConnectionAddresses(db::Connection &server)
+{
+    if (server.backend() != config::Backend::Postgres)
+        return QString();
+    if (server.scalar(QStringLiteral("SELECT current_setting('log_connections')")).toString() == QLatin1String("on"))
+        return QStringLiteral("the server logs each connection's address already (log_connections = on)");
+    if (!server.scalar(QStringLiteral("SELECT rolsuper FROM pg_roles WHERE rolname = session_user")).toBool()) {
+        qWarning("Aviso: el usuario que instala no es superusuario de PostgreSQL; no se pudo fijar "
+                 "log_connections = on. Para que el registro del servidor muestre la dirección de cada "
+                 "conexión, un superusuario debe fijarlo en postgresql.conf (o con ALTER SYSTEM) y recargar "
+                 "la configuración.");
+        return QString();
+    }
+    // The server takes this setting for all of itself only (a role's own is refused): it logs
+    // every connection's address and, once authorized, its account, from the next one on.
+    server.execute(QStringLiteral("ALTER SYSTEM SET log_connections = on"));
+    server.scalar(QStringLiteral("SELECT pg_reload_conf()"));
+    return QStringLiteral("set log_connections = on for the server (ALTER SYSTEM): its log now names each "
+                          "connection's address");
 }
 
 void dropAccounts(db::Connection &server, const Accounts &accounts, const QString &databaseName)

@@ -6,6 +6,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+#include <utility>
+
 namespace exchange {
 
 // The roles of one installation as the database knows them: the owner of its objects (it
@@ -19,7 +22,24 @@ struct Accounts {
     // The exchange simulator's book (empty: no such account, and its grants are left out).
     QString bookAccount;
     QString bookPassword;
+    // The most connections the terminal's account holds at once (PostgreSQL's CONNECTION LIMIT).
+    // Not given: a role that has a limit keeps it, one without gets kDefaultConnectionLimit.
+    std::optional<int> connectionLimit;
 };
+
+// What one terminal holds of the database account at most: the 5 it holds with every window open
+// (the sign-on's, the one its reading windows share, those of the two windows that write in
+// transactions of their own and of the voluntary password change) and the short-lived ones that
+// may meet them (a value list, the main window's clock, a log row).
+constexpr int kConnectionsPerTerminal = 8;
+// The workstations the default limit is sized for: with the bootstrap account's, 90 of the 97
+// connections a server with PostgreSQL's default max_connections (100) takes beside the 3 it
+// keeps for its superusers, so that the exchange's book and other roles still find some.
+constexpr int kDefaultWorkstations = 10;
+constexpr int kDefaultConnectionLimit = kDefaultWorkstations * kConnectionsPerTerminal;
+// The bootstrap account is held only while a terminal starts: one connection a workstation that
+// the terminal's limit is sized for.
+int bootstrapConnectionLimit(int databaseAccountLimit);
 
 // Splits a script into statements at the semicolons outside quotes, comments, PostgreSQL
 // dollar-quoted bodies and SQLite trigger bodies (BEGIN ... END).
@@ -60,6 +80,18 @@ void refuseRolesOfOthers(db::Connection &server, const Accounts &accounts, const
 // whole server, and another installation's accounts must keep working. SQLite has no accounts:
 // nothing to do.
 void ensureAccounts(db::Connection &server, const Accounts &accounts, const QString &databaseName);
+// PostgreSQL: the connection limits of the terminal's two accounts (as Accounts::connectionLimit
+// says) and the limits in force afterwards, the terminal's account first. The roles never become
+// superusers: the server's reserved connections (superuser_reserved_connections) stay with its
+// administrators whatever the accounts hold. Called by ensureAccounts.
+std::pair<int, int> limitConnections(db::Connection &server, const Accounts &accounts);
+
+// PostgreSQL: each connection to the server is logged with the address it came from
+// (log_connections, which the server takes only for the whole server, not per role). A superuser
+// sets it (ALTER SYSTEM) when it is off; for another administrative role the answer is a warning.
+// Returns what was done, for the administrator.
+QString logConnectionAddresses(db::Connection &server);
+
 // PostgreSQL: drops the installation's roles that carry its mark (once its database is gone).
 void dropAccounts(db::Connection &server, const Accounts &accounts, const QString &databaseName);
 

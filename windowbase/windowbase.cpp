@@ -80,7 +80,7 @@ template <class QtWindow> void WindowBase<QtWindow>::setStandIns(StandIns standI
 template <class QtWindow> WindowConnection &WindowBase<QtWindow>::connection()
 {
     if (!m_connection)
-        m_connection = std::make_unique<WindowConnection>(this->windowTitle(), m_connectionSetsError);
+        m_connection = std::make_unique<WindowConnection>(this->windowTitle(), m_connectionSetsError, m_connectionUse);
     return *m_connection;
 }
 

@@ -95,6 +95,8 @@ protected:
     }
     // A failed open of the connection does not mark the running chain as failed (gError).
     void setConnectionFailureSetsError(bool setsError) { m_connectionSetsError = setsError; }
+    // The window writes in transactions of its own, on a connection no other window uses.
+    void useConnectionOfItsOwn() { m_connectionUse = ConnectionUse::OwnTransactions; }
 
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -107,6 +109,7 @@ private:
     StandIns m_standIns;
     QShortcut *m_helpKey = nullptr;
     bool m_connectionSetsError = true;
+    ConnectionUse m_connectionUse = ConnectionUse::Shared;
     bool m_loaded = false;
     bool m_unloaded = false;
 };

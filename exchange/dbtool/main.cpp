@@ -3,7 +3,8 @@
 //   dud2-dbtool settings --file FILE (--sqlite PATH | --postgres HOST:PORT/DATABASE) [--program-folder DIR]
 //                        [--owner USER] [--group GROUP]
 //   dud2-dbtool book --settings FILE --file BOOKFILE
-//   dud2-dbtool create --settings FILE|- [--book BOOKFILE] [--demo [--day YYYY-MM-DD]] [--replace] [ADMIN]
+//   dud2-dbtool create --settings FILE|- [--book BOOKFILE] [--demo [--day YYYY-MM-DD]] [--replace]
+//                      [--connection-limit N] [ADMIN]
 //   dud2-dbtool exchange --settings FILE|- --address ADDRESS [--ports P0,P1,P2] [--check-port PORT]
 //                        [--interval MS] [ADMIN]
 //   dud2-dbtool workstation --settings FILE [--user DEALER]
@@ -21,6 +22,9 @@
 // them from the database): an owner of the database's objects that cannot log in, the
 // bootstrap account, the terminal's account and, with --book, the exchange simulator's book
 // account. It refuses a role that belongs to another installation of the server, or to none.
+// The terminal's account gets a connection limit (--connection-limit, else what the role has, else
+// the default sized for ten workstations), so that one workstation cannot fill the server, and
+// the server logs each connection's address.
 //
 // today brings a demo database made on an earlier day to the server's day: it makes the
 // demonstration's data of the day (orders, sessions, auctions, operations, previous offers) for
@@ -315,6 +319,16 @@ std::optional<exchange::Accounts> accountsOf(const LoadedSettings &loaded, const
         accounts.bookAccount = book.account;
         accounts.bookPassword = book.password;
     }
+    if (args.isSet(QStringLiteral("connection-limit"))) {
+        bool ok = false;
+        const int limit = args.value(QStringLiteral("connection-limit")).toInt(&ok);
+        if (!ok || limit < 1) {
+            err() << "create: --connection-limit takes the most connections the terminal's account may hold (1 or "
+                     "more)\n";
+            return std::nullopt;
+        }
+        accounts.connectionLimit = limit;
+    }
     return accounts;
 }
 
@@ -326,6 +340,26 @@ void createSqliteFile(const config::DataSource &source, bool replace)
     QFile file(source.path);
     if (!file.open(QIODevice::WriteOnly))
         throw db::DbError(db::ErrorNumber::LostDatabase, QStringLiteral("Cannot create %1").arg(source.path));
+}
+
+// The limits the terminal's accounts now have, and a warning when together they leave the server
+// no connection for anyone else.
+void reportConnectionLimits(db::Connection &server, const exchange::Accounts &accounts)
+{
+    const auto limitOf = [&server](const QString &role) {
+        return server.scalar(QStringLiteral("SELECT rolconnlimit FROM pg_roles WHERE rolname = ?"), {role}).toInt();
+    };
+    const int account = limitOf(accounts.databaseAccount);
+    const int bootstrap = limitOf(accounts.bootstrapUser);
+    QTextStream(stdout) << "connection limits: " << accounts.databaseAccount << " " << account << ", "
+                        << accounts.bootstrapUser << " " << bootstrap << "\n";
+    const int open = server
+                         .scalar(QStringLiteral("SELECT CAST(current_setting('max_connections') AS integer) - "
+                                                "CAST(current_setting('superuser_reserved_connections') AS integer)"))
+                         .toInt();
+    if (account + bootstrap >= open)
+        err() << "create: warning: the limits (" << account << " + " << bootstrap << " connections) are not below the "
+              << open << " the server takes beside its superusers (max_connections): the terminals may still fill it\n";
 }
 
 // On the server's maintenance database: the roles first (refused before anything changes when
@@ -348,6 +382,10 @@ void createServerDatabase(const LoadedSettings &loaded, const AdminLogin &login,
             db::ErrorNumber::CommandFailed,
             QStringLiteral("the database %1 exists already (use --replace to make it anew)").arg(database));
     exchange::ensureAccounts(maintenance, accounts, database);
+    reportConnectionLimits(maintenance, accounts);
+    const QString logging = exchange::logConnectionAddresses(maintenance);
+    if (!logging.isEmpty())
+        QTextStream(stdout) << logging << "\n";
     maintenance.execute(QStringLiteral("CREATE DATABASE \"%1\" OWNER \"%2\"").arg(database, accounts.ownerRole));
 }
 
@@ -654,6 +692,13 @@ int main(int argc, char *argv[])
         {QStringLiteral("day"), QStringLiteral("The day the demonstration data is made for (default: the server's)."),
          QStringLiteral("YYYY-MM-DD")},
         {QStringLiteral("replace"), QStringLiteral("Replace a database that exists already.")},
+        {QStringLiteral("connection-limit"),
+         QStringLiteral("The most connections the terminal's account may hold at once (default: what the role has, "
+                        "else %1, %2 workstations of %3).")
+             .arg(exchange::kDefaultConnectionLimit)
+             .arg(exchange::kDefaultWorkstations)
+             .arg(exchange::kConnectionsPerTerminal),
+         QStringLiteral("N")},
         {QStringLiteral("address"), QStringLiteral("The exchange server's IPv4 address."), QStringLiteral("address")},
         {QStringLiteral("ports"), QStringLiteral("The exchange server's session, order and auction ports."),
          QStringLiteral("P0,P1,P2")},

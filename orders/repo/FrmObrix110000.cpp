@@ -12,6 +12,8 @@ FrmObrix110000::FrmObrix110000(QWidget *owner)
     : OrderWindow(kName, entrykeys::EntryWindow::RepoOrder, owner)
 {
     setWindowTitle(QString::fromUtf8(kDesignCaption));
+    // A previous offer is numbered and stored in one transaction of the window's own.
+    useConnectionOfItsOwn();
     buildControls();
     bindKeys();
     connectFieldRules();

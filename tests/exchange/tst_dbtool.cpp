@@ -15,6 +15,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <memory>
+#include <vector>
+
 #include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -124,6 +127,24 @@ QString signInAs(const ServerInstallation &installation, const QString &user, co
     }
 }
 
+// A connection to the installation's database with one of its accounts, held open; the
+// failure's text in *failure when it could not be opened.
+std::unique_ptr<db::Connection> openAs(const ServerInstallation &installation, const QString &user,
+                                       const QString &password, QString *failure)
+{
+    config::InstallationSettings settings = installation.settings();
+    settings.setDataSource(QStringLiteral("PROBE"), settings.dataSource(QString::fromLatin1(TestDatabase::kAlias)));
+    config::InstallationSettings::setCurrent(settings);
+    auto connection = std::make_unique<db::Connection>();
+    try {
+        connection->open(QStringLiteral("PROBE"), user, password);
+        return connection;
+    } catch (const db::DbError &error) {
+        *failure = error.description();
+        return nullptr;
+    }
+}
+
 // The server as the suite's administrative role.
 template <typename Work> void onServer(const ServerInstallation &installation, Work work)
 {
@@ -167,6 +188,7 @@ private slots:
     void secondInstallationLeavesTheFirstWorking();
     void roleOfAnotherInstallationOrOfNobodyIsRefused_data();
     void roleOfAnotherInstallationOrOfNobodyIsRefused();
+    void terminalAccountHoldsNoMoreConnectionsThanItsLimit();
 };
 
 // The terminal's file holds no book account; each file gets passwords of its own; a file a
@@ -446,6 +468,77 @@ void TestDbTool::roleOfAnotherInstallationOrOfNobodyIsRefused()
                      .toInt(),
                  0);
     });
+}
+
+// The terminal's account holds no more connections than create gave it: the next one is refused
+// by the server itself while the administrator still connects, and a later create keeps the
+// limit or sets the one it is given. The server logs each connection's address.
+void TestDbTool::terminalAccountHoldsNoMoreConnectionsThanItsLimit()
+{
+    if (TestDatabase::backend() != config::Backend::Postgres)
+        QSKIP("connection limits are a server's");
+    QTemporaryDir folder;
+    const ServerInstallation installation = writeServerSettings(folder, QStringLiteral("limited"));
+    auto drop = qScopeGuard([&] { dropInstallation(installation); });
+    const QStringList create = {QStringLiteral("create"), QStringLiteral("--settings"), installation.settingsFile,
+                                QStringLiteral("--admin-user"), adminUser()};
+    const config::InstallationSettings settings = installation.settings();
+    const auto limits = [&] {
+        QList<int> found;
+        onServer(installation, [&](db::Connection &server) {
+            for (const QString &role : {settings.databaseAccount, settings.bootstrapUser})
+                found << server.scalar(u"SELECT rolconnlimit FROM pg_roles WHERE rolname = ?"_s, {role}).toInt();
+        });
+        return found;
+    };
+
+    const ToolRun made = runTool(create + QStringList{u"--connection-limit"_s, u"3"_s}, withAdminPassword());
+    QVERIFY2(made.exitCode == 0, qPrintable(made.output));
+    QCOMPARE(limits(), (QList<int>{3, 1}));
+    // The account's password as a dealer would recover it; here simply set.
+    onServer(installation, [&](db::Connection &server) {
+        server.execute(exchange::rolePasswordStatement(settings.databaseAccount, u"recovered-1"_s));
+        QVERIFY(
+            !server.scalar(u"SELECT rolsuper FROM pg_roles WHERE rolname = ?"_s, {settings.databaseAccount}).toBool());
+        QCOMPARE(server
+                     .scalar(u"SELECT COUNT(*) FROM pg_file_settings WHERE name = 'log_connections' AND setting = "
+                             "'on' AND error IS NULL"_s)
+                     .toInt(),
+                 1);
+    });
+    std::vector<std::unique_ptr<db::Connection>> held;
+    QString failure;
+    for (int i = 0; i < 3; ++i) {
+        held.push_back(openAs(installation, settings.databaseAccount, u"recovered-1"_s, &failure));
+        QVERIFY2(held.back(), qPrintable(failure));
+    }
+    QVERIFY(!openAs(installation, settings.databaseAccount, u"recovered-1"_s, &failure));
+    QVERIFY2(failure.contains(u"too many connections for role"_s), qPrintable(failure));
+    QVERIFY2(openAs(installation, adminUser(), qEnvironmentVariable("DUD2_TEST_PG_PASSWORD"), &failure),
+             qPrintable(failure));
+    held.clear();
+
+    const ToolRun kept = runTool(create + QStringList{u"--replace"_s}, withAdminPassword());
+    QVERIFY2(kept.exitCode == 0, qPrintable(kept.output));
+    QCOMPARE(limits(), (QList<int>{3, 1}));
+    const ToolRun raised =
+        runTool(create + QStringList{u"--replace"_s, u"--connection-limit"_s, u"20"_s}, withAdminPassword());
+    QVERIFY2(raised.exitCode == 0, qPrintable(raised.output));
+    QCOMPARE(limits(), (QList<int>{20, 3}));
+    const ToolRun refused =
+        runTool(create + QStringList{u"--replace"_s, u"--connection-limit"_s, u"0"_s}, withAdminPassword());
+    QCOMPARE(refused.exitCode, 2);
+    QCOMPARE(limits(), (QList<int>{20, 3}));
+
+    // Roles made anew take the default, sized for ten workstations.
+    onServer(installation, [&](db::Connection &server) {
+        server.execute(u"DROP DATABASE \"%1\" WITH (FORCE)"_s.arg(installation.database));
+        exchange::dropAccounts(server, exchange::installationAccounts(installation.database), installation.database);
+    });
+    const ToolRun fresh = runTool(create, withAdminPassword());
+    QVERIFY2(fresh.exitCode == 0, qPrintable(fresh.output));
+    QCOMPARE(limits(), (QList<int>{exchange::kDefaultConnectionLimit,
+                                   exchange::bootstrapConnectionLimit(exchange::kDefaultConnectionLimit)}));
 }
 
 QTEST_GUILESS_MAIN(TestDbTool)

@@ -14,6 +14,7 @@
 #include "platform/ui/inputfields.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/placement.h"
+#include "platform/ui/windowregistry.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/terminalstate.h"
 #include "tests/support/testdatabase.h"
@@ -796,6 +797,8 @@ private slots:
     void cleanup();
     void everyWindowReadsWhole_data();
     void everyWindowReadsWhole();
+    void everyWindowOpenHoldsFewConnections_data();
+    void everyWindowOpenHoldsFewConnections();
 };
 
 void TestWindowAudit::initTestCase()
@@ -909,6 +912,73 @@ void TestWindowAudit::everyWindowReadsWhole()
     failures.removeIf(isKnown);
     QVERIFY2(failures.isEmpty(),
              qPrintable(QStringLiteral("%1 finding(s), the first: %2").arg(failures.size()).arg(failures.value(0))));
+}
+
+void TestWindowAudit::everyWindowOpenHoldsFewConnections_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::newRow("primary and secondary") << QStringLiteral("O");
+    QTest::newRow("repo") << QStringLiteral("R");
+}
+
+// Every window of the table open at once after the sign-on (the modal ones each over the one
+// before, as an operator stacks them), each in the first mode its rows above give, in one market
+// family: the server counts the database account's connections. The README names the figure.
+void TestWindowAudit::everyWindowOpenHoldsFewConnections()
+{
+    if (TestDatabase::backend() != config::Backend::Postgres)
+        QSKIP("the server counts its connections");
+    // The business-day lookups' connection of the sign-on, the one the reading windows share,
+    // those of the two windows that write in transactions of their own, and the voluntary
+    // password change's.
+    constexpr int kConnectionsWithEveryWindowOpen = 5;
+    QFETCH(QString, family);
+    TestDatabase database(true);
+    MessageRecorder messages;
+    resetSession();
+    signOn(User::Operator, family, database);
+    setChildWindowsForTesting(terminalWindows());
+
+    QStringList windows;
+    for (const ChildWindow &entry : terminalWindows()) {
+        if (entry.name != QLatin1String("FrmOBRIX800000")) // the forced password change goes before the market
+            windows << entry.name;
+    }
+    const auto firstCase = [](const QString &window) {
+        return *std::find_if(cases().begin(), cases().end(),
+                             [&](const Case &row) { return QString::fromLatin1(row.window) == window; });
+    };
+    int held = -1;
+    QStringList notLoaded;
+    qsizetype next = 0;
+    std::function<void()> openTheRest = [&] {
+        while (next < windows.size()) {
+            const QString window = windows.at(next++);
+            firstCase(window).handOff();
+            gTipoMercado = family;
+            // A window loads as it is shown (and a modal one runs the rest from its driver).
+            openChildWindow(window, ui::WindowRegistry::window(QStringLiteral("FrmOBRIXMenu")));
+            if (held >= 0)
+                return; // counted from a modal window above this one
+        }
+        for (const QString &window : std::as_const(windows)) {
+            if (!ui::WindowRegistry::window(window))
+                notLoaded << window;
+        }
+        held = database
+                   .scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE usename = ?"),
+                           {database.accounts().databaseAccount})
+                   .toInt();
+    };
+    ui::setModalDriver([&](QDialog *dialog) {
+        openTheRest();
+        dialog->reject();
+    });
+    openTheRest();
+    QVERIFY2(notLoaded.size() <= 1 && (notLoaded.isEmpty() || notLoaded.first() == QLatin1String("frmAcerca")),
+             qPrintable(QStringLiteral("not open: ") + notLoaded.join(QStringLiteral(", ")) + QStringLiteral("; ") +
+                        messages.texts().join(QStringLiteral(" | "))));
+    QVERIFY2(held > 0 && held <= kConnectionsWithEveryWindowOpen, qPrintable(QString::number(held)));
 }
 
 // The offscreen screen is the size of the desktop the operators have.
