@@ -106,8 +106,8 @@ void TestSessionRights::consultationReadsTheHouseAndWritesNothing()
     QCOMPARE(consultation.scalar(kHouseOffers).toLongLong(), m_db->scalar(kHouseOffers).toLongLong());
     QVERIFY_THROWS_EXCEPTION(
         db::DbError, consultation.execute(QStringLiteral("INSERT INTO tqx_inform_cli VALUES ('01', '019999', '01')")));
-    QCOMPARE(consultation.execute(QStringLiteral("UPDATE tqx_inform_cli SET tqx_codclb = '05' WHERE tqx_codcas = '01'")),
-             0);
+    QCOMPARE(
+        consultation.execute(QStringLiteral("UPDATE tqx_inform_cli SET tqx_codclb = '05' WHERE tqx_codcas = '01'")), 0);
     QCOMPARE(consultation.execute(QStringLiteral("DELETE FROM tqx_cuenta_cli WHERE tqx_codcas = '01'")), 0);
     QCOMPARE(consultation.execute(QStringLiteral("UPDATE tqx_comisi_cli SET tqx_comccc = 9")), 0);
     QCOMPARE(consultation.execute(QStringLiteral("UPDATE tqx_ordenes_p SET tqx_bande2 = -1, tqx_tipblo = 'B', "

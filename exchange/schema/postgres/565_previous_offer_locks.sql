@@ -31,13 +31,24 @@ BEGIN
 END;
 $$ LANGUAGE plpgsql IMMUTABLE SET search_path = public, pg_temp;
 
+-- Whether the change only deletes the user's own pending offer and leaves its marks and lock as
+-- they are: the deletion of all of a user's offers takes them whatever they carry.
+CREATE OR REPLACE FUNCTION fqx_solo_eliminada(antes tqx_ordenes_p, despues tqx_ordenes_p, usuario varchar)
+RETURNS boolean AS $$
+    SELECT antes.tqx_estado = 'P' AND despues.tqx_estado = 'B' AND antes.tqx_codmie = usuario
+       AND despues.tqx_codmie = usuario
+       AND fqx_valores_oferta_previa(despues) = fqx_valores_oferta_previa(antes)
+       AND (despues.tqx_bander, despues.tqx_bande2, despues.tqx_tipblo, despues.tqx_codmib)
+           IS NOT DISTINCT FROM (antes.tqx_bander, antes.tqx_bande2, antes.tqx_tipblo, antes.tqx_codmib);
+$$ LANGUAGE sql IMMUTABLE SET search_path = public, pg_temp;
+
 -- A mark or a lock of a previous offer is taken and let go in the session's own user's name: the
 -- statements the windows send name the user in their conditions, and this keeps a statement
 -- written by hand to the same rules. Per row written by a session (the owner's upkeep and the
 -- exchange's book, which join none, are not held to it):
 -- - a row the user may not act on is passed over, as the windows' conditions pass it over: one
---   no longer pending, one another user holds, and in a house administered per user ("N") one
---   of another owner;
+--   no longer pending, one another user holds (but for its owner's deletion of it), and in a
+--   house administered per user ("N") one of another owner;
 -- - a lock is taken on a free row only, of a kind of the protocol, with the user as holder; a
 --   mark is set only with its window's lock; a lock changes only by being let go;
 -- - the offer's values change only under the user's own modification lock, and to values an
@@ -62,9 +73,15 @@ BEGIN
         RETURN NEW;
     END IF;
 
-    IF OLD.tqx_estado IS DISTINCT FROM 'P' OR (OLD.tqx_codmib IS NOT NULL AND OLD.tqx_codmib <> usuario)
+    IF OLD.tqx_codmib IS NOT NULL AND OLD.tqx_codmib <> usuario THEN
+        IF fqx_solo_eliminada(OLD, NEW, usuario) THEN
+            RETURN NEW;
+        END IF;
+        RETURN NULL;
+    END IF;
+    IF OLD.tqx_estado IS DISTINCT FROM 'P'
        OR (OLD.tqx_codmie IS DISTINCT FROM usuario
-           AND (SELECT tmv_parkav FROM tmv_casas WHERE tmv_codcas = OLD.tqx_codcas) IS DISTINCT FROM 'S') THEN
+           AND (SELECT tmv_parkav FROM tmv_casas WHERE tmv_codcas = OLD.tqx_codcas) = 'N') THEN
         RETURN NULL;
     END IF;
     IF NEW.tqx_numord IS DISTINCT FROM OLD.tqx_numord OR NEW.tqx_fecord IS DISTINCT FROM OLD.tqx_fecord THEN
