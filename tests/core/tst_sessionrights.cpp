@@ -243,8 +243,8 @@ void TestSessionRights::killedTerminalsSessionEndsAtTheNextSignOn()
     QVERIFY(join(late, aliveSecret));
 }
 
-// At the server's next day yesterday's session is none: its connections reach nothing and it
-// cannot be joined.
+// A session of the server's previous day is none: its connections reach nothing, it cannot be
+// joined, and the next sign-on removes it.
 void TestSessionRights::sessionEndsWithTheServersDay()
 {
     const QString secret = openSession(QStringLiteral("OPER01"));
@@ -253,10 +253,16 @@ void TestSessionRights::sessionEndsWithTheServersDay()
     QVERIFY(join(account, secret));
     QVERIFY(account.scalar(kHouseClients).toLongLong() > 0);
 
-    m_db->pinServerClock(QDateTime(QDate::currentDate().addDays(1), QTime(8, 0)));
+    m_db->exec(QStringLiteral("UPDATE seg_sesion SET seg_dia = seg_dia - 1 WHERE seg_idses = fqx_hash_secreto(?)"),
+               {secret});
     QVERIFY(account.scalar(QStringLiteral("SELECT fqx_usuario_sesion()")).isNull());
     QCOMPARE(account.scalar(kHouseClients).toLongLong(), 0);
     QVERIFY(!join(account, secret));
+    openSession(QStringLiteral("OPER02"));
+    QCOMPARE(
+        m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM seg_sesion WHERE seg_idses = fqx_hash_secreto(?)"), {secret})
+            .toInt(),
+        0);
 }
 
 // Whether another house holds a client's code is asked only while a house deletes a client of

@@ -3,7 +3,7 @@
 -- connection's house is the house of the session it joined, never one it claims.
 -- seg_idses is the SHA-256 (hex) of the session's secret; the secret itself is kept nowhere.
 -- seg_modulo and seg_acceso are the user's module and access as his group gave them when the
--- session opened; seg_dia is the server's day it opened on: a session lasts that day only (the
+-- session opened; seg_dia is the server's calendar day it opened on: a session lasts that day only (the
 -- server's functions fill it; a row without it is no session there).
 CREATE TABLE seg_sesion (
     seg_idses VARCHAR(64) NOT NULL PRIMARY KEY,

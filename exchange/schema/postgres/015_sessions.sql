@@ -40,7 +40,7 @@ REVOKE ALL ON FUNCTION fqx_conexion_viva(integer, timestamptz) FROM PUBLIC;
 -- terminal that was killed or lost its network never signed off).
 CREATE OR REPLACE FUNCTION fqx_terminar_sesiones_viejas(usuario varchar) RETURNS void AS $$
 BEGIN
-    DELETE FROM seg_sesion WHERE seg_dia IS NULL OR seg_dia < CAST(fqx_ahora() AS date);
+    DELETE FROM seg_sesion WHERE seg_dia IS NULL OR seg_dia < CURRENT_DATE;
     DELETE FROM seg_sesion_conexion c WHERE NOT fqx_conexion_viva(c.seg_pid, c.seg_arranque);
     DELETE FROM seg_sesion s
      WHERE s.seg_codusu = usuario
@@ -51,7 +51,8 @@ REVOKE ALL ON FUNCTION fqx_terminar_sesiones_viejas(varchar) FROM PUBLIC;
 
 -- Opens a session for the user, joins the current connection to it and answers its secret. The
 -- session carries the user's module and access as his group gives them now, and lasts the
--- server's day. Only the password check calls it: the terminal's account may not.
+-- server's calendar day (its own date, not the business clock fqx_ahora, which an exchange's day
+-- may hold on one instant). Only the password check calls it: the terminal's account may not.
 CREATE OR REPLACE FUNCTION fqx_abrir_sesion(usuario varchar) RETURNS text AS $$
 DECLARE
     secreto text := replace(CAST(gen_random_uuid() AS text) || CAST(gen_random_uuid() AS text), '-', '');
@@ -68,7 +69,7 @@ BEGIN
     PERFORM fqx_terminar_sesiones_viejas(usuario);
     INSERT INTO seg_sesion (seg_idses, seg_codusu, seg_codcas, seg_inicio, seg_modulo, seg_acceso, seg_dia)
         VALUES (fqx_hash_secreto(secreto), usuario, casa, CAST(LOCALTIMESTAMP AS timestamp), modulo, acceso,
-                CAST(fqx_ahora() AS date));
+                CURRENT_DATE);
     PERFORM fqx_marcar_conexion(fqx_hash_secreto(secreto));
     RETURN secreto;
 END;
@@ -82,7 +83,7 @@ DECLARE
     sesion varchar;
 BEGIN
     SELECT seg_idses INTO sesion FROM seg_sesion
-     WHERE seg_idses = fqx_hash_secreto(secreto) AND seg_dia = CAST(fqx_ahora() AS date);
+     WHERE seg_idses = fqx_hash_secreto(secreto) AND seg_dia = CURRENT_DATE;
     IF sesion IS NULL THEN
         DELETE FROM seg_sesion_conexion WHERE seg_pid = pg_backend_pid();
         PERFORM set_config('dud2.conexion', '', false);
@@ -118,7 +119,7 @@ CREATE OR REPLACE FUNCTION fqx_sesion_actual(OUT usuario varchar, OUT casa varch
       JOIN seg_sesion s ON s.seg_idses = c.seg_idses
       LEFT JOIN seg_usuario u ON u.seg_codusu = s.seg_codusu
      WHERE c.seg_pid = pg_backend_pid() AND c.seg_marca = current_setting('dud2.conexion', true)
-       AND s.seg_dia = CAST(fqx_ahora() AS date);
+       AND s.seg_dia = CURRENT_DATE;
 $$ LANGUAGE sql STABLE SECURITY DEFINER SET search_path = public, pg_temp;
 REVOKE ALL ON FUNCTION fqx_sesion_actual() FROM PUBLIC;
 
