@@ -67,18 +67,22 @@ void fqxClienteOtraCasa(sqlite3_context *context, int, sqlite3_value **argv)
     sqlite3 *handle = sqlite3_context_db_handle(context);
     sqlite3_stmt *statement = nullptr;
     if (sqlite3_prepare_v2(handle,
-                           "SELECT EXISTS (SELECT 1 FROM tqx_inform_cli WHERE tqx_codcli = ? AND tqx_codcas <> ?)", -1,
-                           &statement, nullptr) != SQLITE_OK) {
+                           "SELECT CASE WHEN EXISTS (SELECT 1 FROM tqx_inform_cli WHERE tqx_codcli = ?1 AND "
+                           "tqx_codcas = ?2) THEN EXISTS (SELECT 1 FROM tqx_inform_cli WHERE tqx_codcli = ?1 AND "
+                           "tqx_codcas <> ?2) END",
+                           -1, &statement, nullptr) != SQLITE_OK) {
         sqlite3_result_error(context, sqlite3_errmsg(handle), -1);
         sqlite3_finalize(statement);
         return;
     }
     sqlite3_bind_value(statement, 1, argv[0]);
     sqlite3_bind_value(statement, 2, argv[1]);
-    if (sqlite3_step(statement) == SQLITE_ROW)
-        sqlite3_result_int(context, sqlite3_column_int(statement, 0));
-    else
+    if (sqlite3_step(statement) != SQLITE_ROW)
         sqlite3_result_error(context, sqlite3_errmsg(handle), -1);
+    else if (sqlite3_column_type(statement, 0) == SQLITE_NULL)
+        sqlite3_result_null(context);
+    else
+        sqlite3_result_int(context, sqlite3_column_int(statement, 0));
     sqlite3_finalize(statement);
 }
 

@@ -9,6 +9,7 @@
 #include "core/connections.h"
 #include "core/marketparameters.h"
 #include "core/vaduru.h"
+#include "platform/db/connection.h"
 #include "platform/db/dberror.h"
 #include "platform/ui/commandbar.h"
 #include "platform/ui/inputfields.h"
@@ -91,6 +92,8 @@ private slots:
     void deleteTouchesOnlyTheOwnHouse_data();
     void deleteTouchesOnlyTheOwnHouse();
     void deleteOfAClientGoneMeanwhile();
+    void otherHouseIsAskedOnlyOfTheHousesCodes_data();
+    void otherHouseIsAskedOnlyOfTheHousesCodes();
     void screenKeys();
 
     void fieldRules_data();
@@ -341,6 +344,31 @@ void TestClients::deleteTouchesOnlyTheOwnHouse()
                       "Secundario Compra:0.000000 Venta:0.000000 Primario Compra:0.500000 Venta:0.125000 "
                       "Secundario Compra:0.000000 Venta:0.000000 Reporto Compra:0.000000 Venta:0.000000 :: Cuentas "
                       ":: [01-00001-01 por defecto] 01-00012-01 "));
+}
+
+void TestClients::otherHouseIsAskedOnlyOfTheHousesCodes_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QVariant>("answer");
+    QTest::newRow("shared with house 02") << "010001" << QVariant(true);
+    QTest::newRow("the house's alone") << "010002" << QVariant(false);
+    QTest::newRow("another house's") << "020001" << QVariant();
+    QTest::newRow("nobody's") << "019999" << QVariant();
+}
+
+// The deletion's question, as the terminal's account asks it: a code the house does not hold
+// gets no answer, so another house's codes cannot be told from unused ones.
+void TestClients::otherHouseIsAskedOnlyOfTheHousesCodes()
+{
+    QFETCH(QString, code);
+    QFETCH(QVariant, answer);
+    db::Connection account;
+    account.open(QString::fromLatin1(TestDatabase::kAlias), m_db->accounts().databaseAccount,
+                 m_db->accounts().databasePassword);
+    const QVariant given = account.scalar(QStringLiteral("SELECT fqx_cliente_otra_casa(?, ?)"), {code, gCasa});
+    QCOMPARE(given.isNull(), answer.isNull());
+    if (!answer.isNull())
+        QCOMPARE(given.toBool(), answer.toBool());
 }
 
 void TestClients::deleteOfAClientGoneMeanwhile()

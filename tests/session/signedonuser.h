@@ -39,9 +39,13 @@ inline quint16 freeUdpPort()
     return probe.localPort();
 }
 
+// The user's password as the server keeps it: one he works with, or one he must change before
+// the server lets him reach his house's rows (the forced change's fixtures).
+enum class PasswordState { Current, MustChange };
+
 class SignedOnUser {
 public:
-    explicit SignedOnUser(const QStringList &simulatorArguments = {})
+    explicit SignedOnUser(const QStringList &simulatorArguments = {}, PasswordState password = PasswordState::Current)
         : database(std::make_unique<TestDatabase>())
         , simulator(std::make_unique<Simulator>(simulatorArguments))
     {
@@ -57,8 +61,9 @@ public:
         database->exec(
             QStringLiteral("INSERT INTO seg_usuario (seg_codusu, seg_nomusu, seg_codgrp, seg_codcas, seg_codacb, "
                            "seg_estado, seg_camclv, seg_feccam, seg_fecreg, seg_vigclv, seg_clvhash) "
-                           "VALUES (?, 'Operador Uno', 'OPECAS', '01', 'A01', 'A', 'S', ?, ?, 45, ?)"),
-            {kUser, kServerDate, QDate(2025, 1, 6), hash});
+                           "VALUES (?, 'Operador Uno', 'OPECAS', '01', 'A01', 'A', ?, ?, ?, 45, ?)"),
+            {kUser, password == PasswordState::MustChange ? QStringLiteral("S") : QStringLiteral("N"),
+             password == PasswordState::MustChange ? kServerDate : kServerDate.addDays(45), QDate(2025, 1, 6), hash});
         // What the sign-on keeps for a forced change: the password as the server checked it.
         keepSignOnProof(PasswordHash::derived(kPassword, PasswordHash::parametersOf(hash)));
         exec("INSERT INTO tqx_habil_tiex (tqx_codcas, tqx_codusu, tqx_codacb, tqx_titex1, tqx_titex2, tqx_repacc, "

@@ -40,7 +40,7 @@ class TestPasswordChange : public QObject {
 private slots:
     void init()
     {
-        m_user = std::make_unique<SignedOnUser>();
+        m_user = std::make_unique<SignedOnUser>(QStringList(), testing::PasswordState::MustChange);
         setChildWindowsForTesting({childWindow<frmMercado>()});
     }
     void cleanup()
