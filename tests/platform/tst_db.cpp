@@ -505,7 +505,7 @@ void TestDb::refusedLoginIsToldByItsSqlState()
         return db::DbError(0, QStringLiteral("accepted"));
     };
     // New server processes take the setting once the server has read it again.
-    QTRY_VERIFY_WITH_TIMEOUT(refusal(m_db->accounts().databaseAccount).description().contains(QLatin1String("falló")),
+    QTRY_VERIFY_WITH_TIMEOUT(refusal(m_db->accounts().databaseAccount).description().contains(QStringLiteral("falló")),
                              30000);
     for (const QString &user : {m_db->accounts().databaseAccount, QStringLiteral("nadie_en_este_servidor")}) {
         const db::DbError error = refusal(user);
