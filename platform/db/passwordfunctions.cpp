@@ -188,11 +188,31 @@ std::optional<Ticket> takeTicket(sqlite3 *handle, const QString &user)
     return ticket;
 }
 
+// Hashes of a file made before only digests were stored take the digest form in place (see
+// fqx_convertir_claves); a file has no installation step of its own after it was made.
+void convertOldHashes(sqlite3 *handle)
+{
+    for (const char *table : {"seg_usuario", "seg_histoclave"}) {
+        const QByteArray select = QByteArrayLiteral("SELECT DISTINCT seg_clvhash FROM ") + table +
+                                  " WHERE seg_clvhash LIKE 'pbkdf2-sha256$%'";
+        QStringList old;
+        Statement rows(handle, select.constData(), {});
+        while (rows.next())
+            old << rows.text(0);
+        const QByteArray update = QByteArrayLiteral("UPDATE ") + table + " SET seg_clvhash = ? WHERE seg_clvhash = ?";
+        for (const QString &hash : old) {
+            if (const std::optional<QString> stored = storedFormOf(hash))
+                Statement(handle, update.constData(), {*stored, hash}).run();
+        }
+    }
+}
+
 // The first statement of a check (see fqx_pedir_clave). It must run by itself: the count it
 // writes is committed with it, before any answer.
 QString ask(sqlite3_context *context, const QString &user, const QString &derived)
 {
     sqlite3 *handle = sqlite3_context_db_handle(context);
+    convertOldHashes(handle);
     {
         QMutexLocker lock(&gTicketsMutex);
         tickets().erase(handle);

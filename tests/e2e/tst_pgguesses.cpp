@@ -83,8 +83,8 @@ void TestPgGuesses::initTestCase()
     QProcessEnvironment administrator = QProcessEnvironment::systemEnvironment();
     administrator.insert(QStringLiteral("DUD2_ADMIN_PASSWORD"), m_server.adminPassword());
     QVERIFY2(runIn(kServerHost, binary("dud2-dbtool"),
-                   {QStringLiteral("create"), QStringLiteral("--settings"), settings, QStringLiteral("--demo")}, &output,
-                   administrator),
+                   {QStringLiteral("create"), QStringLiteral("--settings"), settings, QStringLiteral("--demo")},
+                   &output, administrator),
              qPrintable(output));
 
     QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), kConnection);
@@ -94,7 +94,8 @@ void TestPgGuesses::initTestCase()
     database.setPassword(m_server.adminPassword());
     database.setDatabaseName(kDatabase);
     QVERIFY2(database.open(), qPrintable(database.lastError().text()));
-    m_account = onTheDatabase(QStringLiteral("SELECT rolname FROM pg_roles WHERE rolname LIKE '%englclqiov'")).toString();
+    m_account =
+        onTheDatabase(QStringLiteral("SELECT rolname FROM pg_roles WHERE rolname LIKE '%englclqiov'")).toString();
     QVERIFY(!m_account.isEmpty());
     onTheDatabase(QStringLiteral("ALTER ROLE \"%1\" PASSWORD '%2'").arg(m_account, kAccountPassword));
     // The server's clock stands still, so that a wait lasts however slowly the checks come.
@@ -148,8 +149,11 @@ QStringList TestPgGuesses::asTheAccount(const QString &host, const QStringList &
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("PGPASSWORD"), kAccountPassword);
-    QStringList arguments{QStringLiteral("-X"), QStringLiteral("-A"), QStringLiteral("-t"),
-                          QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
+    QStringList arguments{QStringLiteral("-X"),
+                          QStringLiteral("-A"),
+                          QStringLiteral("-t"),
+                          QStringLiteral("-v"),
+                          QStringLiteral("ON_ERROR_STOP=1"),
                           QStringLiteral("host=%1 port=%2 dbname=%3 user=%4")
                               .arg(m_server.address())
                               .arg(m_server.port())
@@ -172,9 +176,8 @@ QStringList TestPgGuesses::check(const QString &host, const QString &derived)
 // workstation is compared at once, and the count of the guesser's address stays.
 void TestPgGuesses::wrongChecksFromOneAddressLeaveAnotherAddressAlone()
 {
-    const QStringList parameters = asTheAccount(kSeat, {QStringLiteral("SELECT fqx_sal_clave('%1')").arg(kUser)})
-                                       .value(0)
-                                       .split(QLatin1Char(','));
+    const QStringList parameters =
+        asTheAccount(kSeat, {QStringLiteral("SELECT fqx_sal_clave('%1')").arg(kUser)}).value(0).split(QLatin1Char(','));
     const QString right = vaduru::PasswordHash::derived(kPassword, parameters.value(0));
     const QString wrong = vaduru::PasswordHash::derived(QStringLiteral("Adivina2026"), parameters.value(0));
     QVERIFY(!right.isEmpty());

@@ -503,11 +503,10 @@ void TestPasswordCheck::changeDecidesTheNewPasswordItself()
 }
 
 // A database whose hashes are stored in the derived form, as they once were, has them converted
-// in place, users' and history rows, once: the users sign on as before.
+// in place, users' and history rows, once (PostgreSQL at the installation of its functions, an
+// SQLite file at its next check): the users sign on as before.
 void TestPasswordCheck::oldFormHashesAreConvertedInPlace()
 {
-    if (!isPostgres())
-        QSKIP("an SQLite file is made with the stored form");
     const QString user = QStringLiteral("OPER02");
     const QString oldForm = derivedFor(user, password("OPER02"));
     const QString oldKept =
@@ -516,12 +515,15 @@ void TestPasswordCheck::oldFormHashesAreConvertedInPlace()
     m_database->exec(
         QStringLiteral("INSERT INTO seg_histoclave (seg_codusu, seg_feccam, seg_clvhash) VALUES (?, ?, ?)"),
         {user, kNow, oldKept});
-    for (int run = 0; run < 2; ++run)
-        m_database->scalar(QStringLiteral("SELECT fqx_convertir_claves()"));
+    if (isPostgres()) {
+        for (int run = 0; run < 2; ++run)
+            m_database->scalar(QStringLiteral("SELECT fqx_convertir_claves()"));
+    }
+    QCOMPARE(checkSignOnPassword(*m_terminal, user, oldForm).outcome, Outcome::Accepted);
     QCOMPARE(storedHash("OPER02"), PasswordHash::storedFrom(oldForm));
     QCOMPARE(m_database->scalar(QStringLiteral("SELECT seg_clvhash FROM seg_histoclave")).toString(),
              PasswordHash::storedFrom(oldKept));
-    QCOMPARE(checkSignOnPassword(*m_terminal, user, oldForm).outcome, Outcome::Accepted);
+    QCOMPARE(checkSignOnPassword(*m_terminal, user, PasswordHash::storedFrom(oldForm)).outcome, Outcome::Refused);
 }
 
 QTEST_GUILESS_MAIN(TestPasswordCheck)
