@@ -4,11 +4,14 @@
 #include "platform/db/dberror.h"
 #include "platform/db/unloggedcall.h"
 
+#include <optional>
+
 namespace vaduru {
 
 namespace {
 
-// The server's parameters of the user's hashes: the current one first, then the history's.
+// The server's parameters of the user's hashes: the current one first, then the ones a new
+// password is derived with, then those of kept passwords that the server cannot compare itself.
 QStringList hashParameters(db::Connection &connection, const QString &user)
 {
     const QVariant answer = db::unloggedScalar(connection, QStringLiteral("SELECT fqx_sal_clave(?) FROM dual"), {user});
@@ -38,6 +41,17 @@ PasswordAnswer readAnswer(const QVariant &answer)
     return read;
 }
 
+// The first of a check's two statements, each its own transaction: the server counts the check
+// and keeps the guess for this connection; it answers a wait when the check comes too soon.
+std::optional<PasswordAnswer> askCheck(db::Connection &connection, const QString &user, const QString &derived)
+{
+    const PasswordAnswer asked = readAnswer(
+        db::unloggedScalar(connection, QStringLiteral("SELECT fqx_pedir_clave(?, ?) FROM dual"), {user, derived}));
+    if (asked.outcome == PasswordAnswer::Outcome::Wait)
+        return asked;
+    return std::nullopt;
+}
+
 QString &keptProof()
 {
     static QString proof;
@@ -54,29 +68,39 @@ QString deriveForUser(db::Connection &connection, const QString &user, const QSt
 
 PasswordAnswer checkSignOnPassword(db::Connection &connection, const QString &user, const QString &derived)
 {
+    if (const std::optional<PasswordAnswer> wait = askCheck(connection, user, derived))
+        return *wait;
     return readAnswer(
-        db::unloggedScalar(connection, QStringLiteral("SELECT fqx_verificar_clave(?, ?) FROM dual"), {user, derived}));
+        db::unloggedScalar(connection, QStringLiteral("SELECT fqx_verificar_clave(?) FROM dual"), {user}));
 }
 
 PasswordAnswer checkCurrentPassword(db::Connection &connection, const QString &user, const QString &derived)
 {
+    if (const std::optional<PasswordAnswer> wait = askCheck(connection, user, derived))
+        return *wait;
     return readAnswer(
-        db::unloggedScalar(connection, QStringLiteral("SELECT fqx_comprobar_clave(?, ?) FROM dual"), {user, derived}));
+        db::unloggedScalar(connection, QStringLiteral("SELECT fqx_comprobar_clave(?) FROM dual"), {user}));
 }
 
 PasswordAnswer changePassword(db::Connection &connection, const QString &user, const QString &currentDerived,
                               const QString &newPassword, MustChangeFlag flag)
 {
-    // The new password derived with every salt the server keeps, so that it can tell the current
-    // and the kept passwords without any hash leaving it.
+    // The new password derived with the user's own salt and the rounds the server asks for; the
+    // server compares it with the current and the kept passwords itself. Kept passwords of other
+    // salts (from before the salt was the user's) it can tell only by the candidates.
+    const QStringList parameters = hashParameters(connection, user);
+    const QString newDerived = parameters.size() > 1 ? PasswordHash::derived(newPassword, parameters.at(1)) : QString();
     QStringList candidates;
-    for (const QString &parameters : hashParameters(connection, user))
-        candidates << PasswordHash::derived(newPassword, parameters);
-    const QString newHash = PasswordHash::make(newPassword);
+    for (qsizetype i = 0; i < parameters.size(); ++i) {
+        if (i != 1 && parameters.at(i) != parameters.value(1))
+            candidates << PasswordHash::derived(newPassword, parameters.at(i));
+    }
+    candidates.removeDuplicates();
+    if (const std::optional<PasswordAnswer> wait = askCheck(connection, user, currentDerived))
+        return *wait;
     const QString clear = flag == MustChangeFlag::Clear ? QStringLiteral("S") : QStringLiteral("N");
-    return readAnswer(db::unloggedScalar(connection,
-                                         QStringLiteral("SELECT fqx_cambiar_clave(?, ?, ?, ?, ?) FROM dual"),
-                                         {user, currentDerived, newHash, candidates.join(QLatin1Char(',')), clear}));
+    return readAnswer(db::unloggedScalar(connection, QStringLiteral("SELECT fqx_cambiar_clave(?, ?, ?, ?) FROM dual"),
+                                         {user, newDerived, candidates.join(QLatin1Char(',')), clear}));
 }
 
 QString waitMessage(int seconds)

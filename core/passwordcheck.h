@@ -3,8 +3,10 @@
 // The terminal's side of the server's password check (exchange/schema/postgres/016_passwords.sql
 // and its SQLite twins): the server hands out a user's salts and work factors, the workstation
 // derives the typed text with them (core/passwordhash.h), and only the derived record travels.
-// The server compares it with the stored hash, counts wrong checks per user, and writes a
-// changed password itself. No stored hash is read here.
+// The server compares its digest with the stored one, counts wrong checks per user and address,
+// keeps the password history's rule, and writes a changed password itself. Every check is two
+// statements, each committed on its own (the connection must not be inside a transaction): the
+// first counts the check, the second compares. No stored hash is read here.
 
 #include "platform/db/connection.h"
 

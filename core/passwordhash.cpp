@@ -1,5 +1,6 @@
 #include "core/passwordhash.h"
 
+#include <QCryptographicHash>
 #include <QMutex>
 #include <QRandomGenerator>
 #include <QStringList>
@@ -17,6 +18,12 @@ namespace {
 constexpr int kSaltBytes = 16;
 constexpr int kHashBytes = 32;
 const QString kScheme = QStringLiteral("pbkdf2-sha256");
+const QString kStoredScheme = QStringLiteral("pbkdf2-sha256-digest");
+
+QByteArray keyDigest(const QByteArray &key)
+{
+    return QCryptographicHash::hash(key, QCryptographicHash::Sha256);
+}
 
 // libcrypto's PBKDF2 runs the sign-on's 60,000 rounds several times faster than a generic HMAC
 // loop; the standard algorithm, so hashes stored before stay valid. An empty result never
@@ -49,15 +56,25 @@ QString PasswordHash::make(const QString &password, int iterations)
     QByteArray salt(kSaltBytes, Qt::Uninitialized);
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(salt.data()), kSaltBytes / int(sizeof(quint32)));
     const QByteArray hash = derive(password, salt, iterations);
-    return QStringList{kScheme, QString::number(iterations), QString::fromLatin1(salt.toBase64()),
-                       QString::fromLatin1(hash.toBase64())}
+    return QStringList{kStoredScheme, QString::number(iterations), QString::fromLatin1(salt.toBase64()),
+                       QString::fromLatin1(keyDigest(hash).toBase64())}
         .join(QLatin1Char('$'));
+}
+
+QString PasswordHash::storedFrom(const QString &derived)
+{
+    QStringList parts = derived.split(QLatin1Char('$'));
+    if (parts.size() != 4 || parts.at(0) != kScheme || parts.at(1).toInt() <= 0 || parts.at(3).isEmpty())
+        return QString();
+    parts[0] = kStoredScheme;
+    parts[3] = QString::fromLatin1(keyDigest(QByteArray::fromBase64(parts.at(3).toLatin1())).toBase64());
+    return parts.join(QLatin1Char('$'));
 }
 
 bool PasswordHash::isHash(const QString &stored)
 {
     const QStringList parts = stored.split(QLatin1Char('$'));
-    return parts.size() == 4 && parts.at(0) == kScheme && parts.at(1).toInt() > 0;
+    return parts.size() == 4 && (parts.at(0) == kStoredScheme || parts.at(0) == kScheme) && parts.at(1).toInt() > 0;
 }
 
 QString PasswordHash::parametersOf(const QString &stored)
@@ -107,7 +124,8 @@ bool derivesTo(const QString &password, const QString &stored)
     const QStringList parts = stored.split(QLatin1Char('$'));
     const QByteArray salt = QByteArray::fromBase64(parts.at(2).toLatin1());
     const QByteArray expected = QByteArray::fromBase64(parts.at(3).toLatin1());
-    return sameBytes(derive(password, salt, parts.at(1).toInt()), expected);
+    const QByteArray key = derive(password, salt, parts.at(1).toInt());
+    return sameBytes(parts.at(0) == kStoredScheme ? keyDigest(key) : key, expected);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <QAtomicInt>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -49,13 +50,43 @@ bool isPostgresLinkFailure(const QSqlError &error)
             text.contains(QLatin1String("no connection")) || text.contains(QLatin1String("server closed")));
 }
 
-bool isPostgresLoginFailure(const QSqlError &error)
+// The SQLSTATE with which the server refused a connection with these settings, asked again
+// through libpq itself: the driver keeps only the message of a failed connection, and that is in
+// the server's language. Empty when the server gave none (it could not be reached).
+QString connectionRefusalState(const config::DataSource &source, const QString &user, const QString &password)
 {
-    const QString state = error.nativeErrorCode();
-    const QString text = error.databaseText().toLower() + error.driverText().toLower();
-    return state == QLatin1String("28P01") || state == QLatin1String("28000") ||
-           text.contains(QLatin1String("password authentication failed")) ||
-           (text.contains(QLatin1String("role")) && text.contains(QLatin1String("does not exist")));
+    const QByteArray host = source.host.toUtf8();
+    const QByteArray port = QByteArray::number(source.port);
+    const QByteArray database = source.database.toUtf8();
+    const QByteArray role = user.toUtf8();
+    const QByteArray secret = password.toUtf8();
+    const char *const keywords[] = {"host", "port", "dbname", "user", "password", "connect_timeout", nullptr};
+    const char *const values[] = {
+        host.constData(), port.constData(), database.constData(), role.constData(), secret.constData(), "5", nullptr};
+    PGconn *probe = PQconnectStartParams(keywords, values, 0);
+    if (!probe)
+        return QString();
+    const auto finish = qScopeGuard([probe] { PQfinish(probe); });
+    // With this verbosity a message the server sent is its severity and its SQLSTATE only.
+    PQsetErrorVerbosity(probe, PQERRORS_SQLSTATE);
+    for (PostgresPollingStatusType status = PGRES_POLLING_WRITING;
+         status != PGRES_POLLING_OK && status != PGRES_POLLING_FAILED;) {
+        pollfd socket{PQsocket(probe), short(status == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
+        if (socket.fd < 0 || ::poll(&socket, 1, 5000) <= 0)
+            return QString();
+        status = PQconnectPoll(probe);
+    }
+    static const QRegularExpression sqlState(QStringLiteral(":  ([0-9A-Z]{5})\\s*$"),
+                                             QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch match = sqlState.match(QString::fromUtf8(PQerrorMessage(probe)));
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
+// Class 28: invalid authorization (28P01 a wrong password, 28000 no such role or no entry that
+// lets it in).
+bool isLoginRefusal(const QString &state)
+{
+    return state == QLatin1String("28P01") || state == QLatin1String("28000");
 }
 
 bool isSqliteLinkFailure(const QSqlError &error)
@@ -238,8 +269,8 @@ void Connection::openPostgres(const config::DataSource &source)
     db.setPassword(QString()); // this connection keeps its own copy, for opening again
     if (!opened) {
         const QSqlError error = db.lastError();
-        throw DbError(isPostgresLoginFailure(error) ? ErrorNumber::LoginFailed : ErrorNumber::LostDatabase,
-                      describe(error));
+        const bool refused = isLoginRefusal(connectionRefusalState(source, m_user, m_password));
+        throw DbError(refused ? ErrorNumber::LoginFailed : ErrorNumber::LostDatabase, describe(error));
     }
     execute(QStringLiteral("SET client_min_messages = warning"));
     // The board sorts its whole list at each refresh. With the server's default memory for a sort

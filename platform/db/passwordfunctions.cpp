@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QMutex>
 #include <QRandomGenerator>
 #include <QStringList>
 #include <QVariant>
@@ -11,6 +12,7 @@
 #include <sqlite3.h>
 
 #include <initializer_list>
+#include <map>
 #include <optional>
 
 namespace db {
@@ -90,37 +92,47 @@ void resultText(sqlite3_context *context, const QString &text)
 
 constexpr int kFreeWrongChecks = 5;
 constexpr int kLongestWaitSeconds = 60;
+constexpr int kDefaultRounds = 60000;
 const QString kScheme = QStringLiteral("pbkdf2-sha256");
+const QString kStoredScheme = QStringLiteral("pbkdf2-sha256-digest");
+// SQLite has no client address: every check counts under the one for no address.
+const QString kNoAddress = QStringLiteral("local");
 
-// "<iterations>$<salt>" of a stored hash, or nothing when it is not one.
+// "<iterations>$<salt>" of a stored hash or a derived record, or nothing when it is neither.
 std::optional<QString> parametersOf(const QString &hash)
 {
     const QStringList parts = hash.split(QLatin1Char('$'));
-    if (parts.size() != 4 || parts.at(0) != kScheme || parts.at(3).isEmpty())
+    if (parts.size() != 4 || (parts.at(0) != kScheme && parts.at(0) != kStoredScheme) || parts.at(3).isEmpty())
         return std::nullopt;
     bool numeric = false;
     const qlonglong iterations = parts.at(1).toLongLong(&numeric);
-    if (!numeric || iterations <= 0)
+    if (!numeric || iterations <= 0 || iterations > 999999999)
         return std::nullopt;
     return parts.at(1) + QLatin1Char('$') + parts.at(2);
 }
 
-QByteArray digest(const QString &text)
+// The stored form of a derived record (see fqx_resumen_derivado), or nothing.
+std::optional<QString> storedFormOf(const QString &derived)
 {
-    return QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256);
+    QStringList parts = derived.split(QLatin1Char('$'));
+    if (!parametersOf(derived) || parts.at(0) != kScheme)
+        return std::nullopt;
+    const auto key = QByteArray::fromBase64Encoding(parts.at(3).toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!key)
+        return std::nullopt;
+    parts[0] = kStoredScheme;
+    parts[3] = QString::fromLatin1(QCryptographicHash::hash(*key, QCryptographicHash::Sha256).toBase64());
+    return parts.join(QLatin1Char('$'));
 }
 
-// Compared through their digests, without stopping at the first difference.
-bool sameHash(const QString &stored, const QString &derived)
+bool sameHash(const QString &stored, const QString &digest)
 {
-    if (stored.isEmpty() || derived.isEmpty())
-        return false;
-    const QByteArray a = digest(stored);
-    const QByteArray b = digest(derived);
-    unsigned char difference = 0;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        difference |= static_cast<unsigned char>(a.at(i) ^ b.at(i));
-    return difference == 0;
+    return !stored.isEmpty() && stored == digest;
+}
+
+bool sameHash(const QString &stored, const std::optional<QString> &digest)
+{
+    return digest && sameHash(stored, *digest);
 }
 
 QDateTime wallClock(const QString &text)
@@ -136,7 +148,8 @@ QDateTime wallClock(const QString &text)
 int waitSeconds(sqlite3_context *context, const QString &user)
 {
     Statement count(sqlite3_context_db_handle(context),
-                    "SELECT seg_fallos, seg_ultimo FROM seg_intentos WHERE seg_codusu = ?", {user});
+                    "SELECT seg_fallos, seg_ultimo FROM seg_intentos WHERE seg_codusu = ? AND seg_direccion = ?",
+                    {user, kNoAddress});
     if (!count.next() || count.integer(0) < kFreeWrongChecks)
         return 0;
     const qint64 doublings = qMin<qint64>(count.integer(0) - kFreeWrongChecks, 6);
@@ -145,33 +158,91 @@ int waitSeconds(sqlite3_context *context, const QString &user)
     return int(qMax<qint64>(0, wait - since));
 }
 
-void noteCheck(sqlite3_context *context, const QString &user, bool right)
+QString storedHashOf(sqlite3 *handle, const QString &user)
 {
-    sqlite3 *handle = sqlite3_context_db_handle(context);
-    if (right) {
-        Statement(handle, "DELETE FROM seg_intentos WHERE seg_codusu = ?", {user}).run();
-        return;
-    }
-    Statement(handle,
-              "INSERT INTO seg_intentos (seg_codusu, seg_fallos, seg_ultimo) VALUES (?, 1, ?) "
-              "ON CONFLICT (seg_codusu) DO UPDATE SET seg_fallos = seg_fallos + 1, seg_ultimo = excluded.seg_ultimo",
-              {user, serverNow(context)})
-        .run();
+    Statement row(handle, "SELECT seg_clvhash FROM seg_usuario WHERE seg_codusu = ?", {user});
+    return row.next() ? row.text(0) : QString();
 }
 
-// The check every road takes: "S", "N" or "E:<seconds>" (see the PostgreSQL twin).
-QString probe(sqlite3_context *context, const QString &user, const QString &derived)
+// A connection's ticket: the user and the stored form of the guess its first statement counted.
+struct Ticket {
+    QString user;
+    QString digest; // empty: the guess was no derived record
+};
+
+QMutex gTicketsMutex;
+std::map<sqlite3 *, Ticket> &tickets()
 {
-    Statement row(sqlite3_context_db_handle(context), "SELECT seg_clvhash FROM seg_usuario WHERE seg_codusu = ?",
-                  {user});
+    static std::map<sqlite3 *, Ticket> all;
+    return all;
+}
+
+std::optional<Ticket> takeTicket(sqlite3 *handle, const QString &user)
+{
+    QMutexLocker lock(&gTicketsMutex);
+    const auto it = tickets().find(handle);
+    if (it == tickets().end() || it->second.user != user)
+        return std::nullopt;
+    Ticket ticket = it->second;
+    tickets().erase(it);
+    return ticket;
+}
+
+// Hashes of a file made before only digests were stored take the digest form in place (see
+// fqx_convertir_claves); a file has no installation step of its own after it was made.
+void convertOldHashes(sqlite3 *handle)
+{
+    for (const char *table : {"seg_usuario", "seg_histoclave"}) {
+        const QByteArray select = QByteArrayLiteral("SELECT DISTINCT seg_clvhash FROM ") + table +
+                                  " WHERE seg_clvhash LIKE 'pbkdf2-sha256$%'";
+        QStringList old;
+        Statement rows(handle, select.constData(), {});
+        while (rows.next())
+            old << rows.text(0);
+        const QByteArray update = QByteArrayLiteral("UPDATE ") + table + " SET seg_clvhash = ? WHERE seg_clvhash = ?";
+        for (const QString &hash : old) {
+            if (const std::optional<QString> stored = storedFormOf(hash))
+                Statement(handle, update.constData(), {*stored, hash}).run();
+        }
+    }
+}
+
+// The first statement of a check (see fqx_pedir_clave). It must run by itself: the count it
+// writes is committed with it, before any answer.
+QString ask(sqlite3_context *context, const QString &user, const QString &derived)
+{
+    sqlite3 *handle = sqlite3_context_db_handle(context);
+    convertOldHashes(handle);
+    {
+        QMutexLocker lock(&gTicketsMutex);
+        tickets().erase(handle);
+    }
+    Statement row(handle, "SELECT 1 FROM seg_usuario WHERE seg_codusu = ?", {user});
     if (!row.next())
-        return QStringLiteral("N");
-    const QString stored = row.text(0);
+        return QStringLiteral("P");
     if (const int wait = waitSeconds(context, user); wait > 0)
         return QStringLiteral("E:%1").arg(wait);
-    const bool right = sameHash(stored, derived);
-    noteCheck(context, user, right);
-    return right ? QStringLiteral("S") : QStringLiteral("N");
+    Statement(handle,
+              "INSERT INTO seg_intentos (seg_codusu, seg_direccion, seg_fallos, seg_ultimo) VALUES (?, ?, 1, ?) "
+              "ON CONFLICT (seg_codusu, seg_direccion) "
+              "DO UPDATE SET seg_fallos = seg_fallos + 1, seg_ultimo = excluded.seg_ultimo",
+              {user, kNoAddress, serverNow(context)})
+        .run();
+    QMutexLocker lock(&gTicketsMutex);
+    tickets()[handle] = Ticket{user, storedFormOf(derived).value_or(QString())};
+    return QStringLiteral("P");
+}
+
+// The second statement: "S" the ticket's guess is the current password (its count cleared), "N"
+// it is not or there is no ticket.
+QString takeAnswer(sqlite3_context *context, const QString &user)
+{
+    sqlite3 *handle = sqlite3_context_db_handle(context);
+    const std::optional<Ticket> ticket = takeTicket(handle, user);
+    if (!ticket || !sameHash(storedHashOf(handle, user), ticket->digest))
+        return QStringLiteral("N");
+    Statement(handle, "DELETE FROM seg_intentos WHERE seg_codusu = ? AND seg_direccion = ?", {user, kNoAddress}).run();
+    return QStringLiteral("S");
 }
 
 // Runs work inside a savepoint of the function's connection: a failure undoes what it wrote and
@@ -207,16 +278,16 @@ QString openSession(sqlite3_context *context, const QString &user, const QString
     const QString secret = randomSecret();
     Statement(sqlite3_context_db_handle(context),
               "INSERT INTO seg_sesion (seg_idses, seg_codusu, seg_codcas, seg_inicio) VALUES (?, ?, ?, ?)",
-              {QString::fromLatin1(digest(secret).toHex()), user, house, serverNow(context)})
+              {QString::fromLatin1(QCryptographicHash::hash(secret.toUtf8(), QCryptographicHash::Sha256).toHex()), user,
+               house, serverNow(context)})
         .run();
     return secret;
 }
 
-QString signOn(sqlite3_context *context, const QString &user, const QString &derived)
+QString signOn(sqlite3_context *context, const QString &user)
 {
-    const QString answer = probe(context, user, derived);
-    if (answer != QLatin1String("S"))
-        return answer;
+    if (takeAnswer(context, user) != QLatin1String("S"))
+        return QStringLiteral("N");
     Statement row(sqlite3_context_db_handle(context),
                   "SELECT seg_estado, seg_codcas FROM seg_usuario WHERE seg_codusu = ?", {user});
     row.next();
@@ -225,16 +296,37 @@ QString signOn(sqlite3_context *context, const QString &user, const QString &der
     return QStringLiteral("S:") + openSession(context, user, row.text(1));
 }
 
-bool matchesAny(const QString &stored, const QStringList &candidates)
+int installationRounds(sqlite3 *handle)
 {
+    Statement rounds(handle, "SELECT MAX(seg_rondas) FROM seg_politica_clave", {});
+    return rounds.next() && !rounds.isNull(0) ? int(rounds.integer(0)) : kDefaultRounds;
+}
+
+// The parameters a new password is derived with (see fqx_parametros_nueva), or nothing.
+std::optional<QString> newPasswordParameters(sqlite3 *handle, const QString &user)
+{
+    const std::optional<QString> current = parametersOf(storedHashOf(handle, user));
+    if (!current)
+        return std::nullopt;
+    const QStringList parts = current->split(QLatin1Char('$'));
+    const int rounds = qMax(parts.at(0).toInt(), installationRounds(handle));
+    return QString::number(rounds) + QLatin1Char('$') + parts.at(1);
+}
+
+// Whether the new password is the one a stored hash stands for (see fqx_clave_usada).
+bool passwordUsed(const QString &stored, const QString &newDerived, const QStringList &candidates)
+{
+    const std::optional<QString> parameters = parametersOf(stored);
+    if (parameters && parameters == parametersOf(newDerived))
+        return sameHash(stored, storedFormOf(newDerived));
     for (const QString &candidate : candidates) {
-        if (sameHash(stored, candidate))
+        if (parameters && parametersOf(candidate) == parameters && sameHash(stored, storedFormOf(candidate)))
             return true;
     }
     return false;
 }
 
-void storeChange(sqlite3_context *context, const QString &user, const QString &newHash, bool clearMustChange)
+void storeChange(sqlite3_context *context, const QString &user, const QString &newStored, bool clearMustChange)
 {
     sqlite3 *handle = sqlite3_context_db_handle(context);
     Statement(handle,
@@ -253,7 +345,7 @@ void storeChange(sqlite3_context *context, const QString &user, const QString &n
     Statement(handle,
               "UPDATE seg_usuario SET seg_clvhash = ?, seg_feccam = ?, "
               "seg_camclv = CASE WHEN ? = 'S' THEN 'N' ELSE seg_camclv END WHERE seg_codusu = ?",
-              {newHash, due.toString(QStringLiteral("yyyy-MM-dd")),
+              {newStored, due.toString(QStringLiteral("yyyy-MM-dd")),
                clearMustChange ? QStringLiteral("S") : QStringLiteral("N"), user})
         .run();
 }
@@ -261,23 +353,23 @@ void storeChange(sqlite3_context *context, const QString &user, const QString &n
 QString change(sqlite3_context *context, sqlite3_value **argv)
 {
     const QString user = textArgument(argv[0]);
-    const QString answer = probe(context, user, textArgument(argv[1]));
-    if (answer != QLatin1String("S"))
-        return answer;
-    const QString newHash = textArgument(argv[2]);
-    if (!parametersOf(newHash))
-        throw FunctionFailure{QByteArrayLiteral("La nueva clave no tiene la forma de una clave guardada")};
-    const QStringList candidates = textArgument(argv[3]).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    if (takeAnswer(context, user) != QLatin1String("S"))
+        return QStringLiteral("N");
     sqlite3 *handle = sqlite3_context_db_handle(context);
-    Statement current(handle, "SELECT seg_clvhash FROM seg_usuario WHERE seg_codusu = ?", {user});
-    if (current.next() && matchesAny(current.text(0), candidates))
+    const QString newDerived = textArgument(argv[1]);
+    const std::optional<QString> newStored = storedFormOf(newDerived);
+    if (!newStored || parametersOf(newDerived) != newPasswordParameters(handle, user))
+        throw FunctionFailure{QByteArrayLiteral("La nueva clave no está derivada con la sal y las rondas que da "
+                                                "fqx_sal_clave")};
+    const QStringList candidates = textArgument(argv[2]).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    if (passwordUsed(storedHashOf(handle, user), newDerived, candidates))
         return QStringLiteral("A");
     Statement history(handle, "SELECT seg_clvhash FROM seg_histoclave WHERE seg_codusu = ?", {user});
     while (history.next()) {
-        if (matchesAny(history.text(0), candidates))
+        if (passwordUsed(history.text(0), newDerived, candidates))
             return QStringLiteral("U");
     }
-    storeChange(context, user, newHash, textArgument(argv[4]) == QLatin1String("S"));
+    storeChange(context, user, *newStored, textArgument(argv[3]) == QLatin1String("S"));
     return QStringLiteral("S");
 }
 
@@ -288,19 +380,20 @@ void fqxSalClave(sqlite3_context *context, int, sqlite3_value **argv)
     const QString user = textArgument(argv[0]);
     sqlite3 *handle = sqlite3_context_db_handle(context);
     try {
-        Statement current(handle, "SELECT seg_clvhash FROM seg_usuario WHERE seg_codusu = ?", {user});
-        const std::optional<QString> parameters = current.next() ? parametersOf(current.text(0)) : std::nullopt;
-        if (!parameters) {
+        const std::optional<QString> current = parametersOf(storedHashOf(handle, user));
+        const std::optional<QString> fresh = newPasswordParameters(handle, user);
+        if (!current || !fresh) {
             sqlite3_result_null(context);
             return;
         }
-        QStringList answer{*parameters};
+        QStringList answer{*current, *fresh};
         Statement history(handle,
                           "SELECT seg_clvhash FROM seg_histoclave WHERE seg_codusu = ? "
                           "ORDER BY seg_feccam DESC, seg_idhist DESC",
                           {user});
         while (history.next()) {
-            if (const std::optional<QString> kept = parametersOf(history.text(0)))
+            const std::optional<QString> kept = parametersOf(history.text(0));
+            if (kept && kept != fresh)
                 answer << *kept;
         }
         resultText(context, answer.join(QLatin1Char(',')));
@@ -309,14 +402,29 @@ void fqxSalClave(sqlite3_context *context, int, sqlite3_value **argv)
     }
 }
 
+void fqxDireccionCliente(sqlite3_context *context, int, sqlite3_value **)
+{
+    resultText(context, kNoAddress);
+}
+
+void fqxPedirClave(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    // Inside the caller's transaction the count could be rolled back with it.
+    if (!sqlite3_get_autocommit(sqlite3_context_db_handle(context))) {
+        sqlite3_result_error(context, "La comprobación de la clave no puede pedirse dentro de una transacción", -1);
+        return;
+    }
+    answerWhole(context, [&] { return ask(context, textArgument(argv[0]), textArgument(argv[1])); });
+}
+
 void fqxVerificarClave(sqlite3_context *context, int, sqlite3_value **argv)
 {
-    answerWhole(context, [&] { return signOn(context, textArgument(argv[0]), textArgument(argv[1])); });
+    answerWhole(context, [&] { return signOn(context, textArgument(argv[0])); });
 }
 
 void fqxComprobarClave(sqlite3_context *context, int, sqlite3_value **argv)
 {
-    answerWhole(context, [&] { return probe(context, textArgument(argv[0]), textArgument(argv[1])); });
+    answerWhole(context, [&] { return takeAnswer(context, textArgument(argv[0])); });
 }
 
 void fqxCambiarClave(sqlite3_context *context, int, sqlite3_value **argv)

@@ -146,9 +146,11 @@ const FunctionEntry kFunctions[] = {
     {"fqx_dejar_sesion", 0, false, fqxNothingToUndo},
     {"fqx_cerrar_sesion", 1, false, fqxNothingToUndo},
     {"fqx_sal_clave", 1, false, fqxSalClave},
-    {"fqx_verificar_clave", 2, false, fqxVerificarClave},
-    {"fqx_comprobar_clave", 2, false, fqxComprobarClave},
-    {"fqx_cambiar_clave", 5, false, fqxCambiarClave},
+    {"fqx_direccion_cliente", 0, false, fqxDireccionCliente},
+    {"fqx_pedir_clave", 2, false, fqxPedirClave},
+    {"fqx_verificar_clave", 1, false, fqxVerificarClave},
+    {"fqx_comprobar_clave", 1, false, fqxComprobarClave},
+    {"fqx_cambiar_clave", 4, false, fqxCambiarClave},
 };
 
 } // namespace

@@ -43,8 +43,18 @@ void TestPasswordHash::newHashVerifiesOnlyItsPassword()
 {
     const QString stored = PasswordHash::make(QStringLiteral("Nueva2026x"), 1000);
     QVERIFY(PasswordHash::isHash(stored));
-    QVERIFY(stored.startsWith(QLatin1String("pbkdf2-sha256$1000$")));
+    QVERIFY(stored.startsWith(QLatin1String("pbkdf2-sha256-digest$1000$")));
     QVERIFY(PasswordHash::verify(QStringLiteral("Nueva2026x"), stored));
+    // What a check sends is the derived record; only its digest is stored, and the stored value
+    // is no derived record of its own.
+    const QString derived = PasswordHash::derived(QStringLiteral("Nueva2026x"), PasswordHash::parametersOf(stored));
+    QVERIFY(derived.startsWith(QLatin1String("pbkdf2-sha256$1000$")));
+    QCOMPARE(PasswordHash::storedFrom(derived), stored);
+    QVERIFY(derived != stored);
+    QCOMPARE(PasswordHash::storedFrom(stored), QString());
+    // A hash stored before, in the derived form itself, still verifies (the local log's file).
+    QVERIFY(PasswordHash::verify(QStringLiteral("Nueva2026x"), derived));
+    QVERIFY(!PasswordHash::verify(QStringLiteral("Nueva2026"), derived));
     QVERIFY(!PasswordHash::verify(QStringLiteral("nueva2026x"), stored));
     QVERIFY(PasswordHash::make(QStringLiteral("Nueva2026x"), 1000) != stored); // a fresh salt each time
 }

@@ -37,6 +37,7 @@ private slots:
     void transactionCutOffIsNotCarriedOn();
     void serverThatCannotBeReachedAtTheReopenIsTheLostDatabase();
     void accountsAreRealOnPostgres();
+    void refusedLoginIsToldByItsSqlState();
     void serverClockCanBePinned();
     void passwordFunctionMatchesItsTwin_data();
     void passwordFunctionMatchesItsTwin();
@@ -469,6 +470,47 @@ void TestDb::accountsAreRealOnPostgres()
         refused.open(alias, m_db->accounts().databaseAccount, QStringLiteral("wrong"));
         QFAIL("a wrong password must be refused");
     } catch (const db::DbError &error) {
+        QCOMPARE(error.number(), db::ErrorNumber::LoginFailed);
+    }
+}
+
+// A server that speaks another language refuses a login in its own words: the refusal is told
+// by its SQLSTATE, not taken for a lost database.
+void TestDb::refusedLoginIsToldByItsSqlState()
+{
+    if (TestDatabase::backend() != config::Backend::Postgres)
+        QSKIP("SQLite has no accounts");
+    const QString alias = QString::fromLatin1(TestDatabase::kAlias);
+    db::Connection server;
+    server.open(QString::fromLatin1(TestDatabase::kOwnerAlias),
+                qEnvironmentVariable("DUD2_TEST_PG_USER", QStringLiteral("postgres")),
+                qEnvironmentVariable("DUD2_TEST_PG_PASSWORD"));
+    try {
+        server.execute(QStringLiteral("ALTER SYSTEM SET lc_messages = 'es_ES.UTF-8'"));
+    } catch (const db::DbError &error) {
+        QSKIP(qPrintable(QStringLiteral("the server cannot speak Spanish here: ") + error.description()));
+    }
+    const auto speakAsBefore = qScopeGuard([&server] {
+        server.execute(QStringLiteral("ALTER SYSTEM RESET lc_messages"));
+        server.scalar(QStringLiteral("SELECT pg_reload_conf()"));
+    });
+    server.scalar(QStringLiteral("SELECT pg_reload_conf()"));
+    const auto refusal = [&](const QString &user) {
+        db::Connection refused;
+        try {
+            refused.open(alias, user, QStringLiteral("wrong"));
+        } catch (const db::DbError &error) {
+            return error;
+        }
+        return db::DbError(0, QStringLiteral("accepted"));
+    };
+    // New server processes take the setting once the server has read it again.
+    QTRY_VERIFY_WITH_TIMEOUT(refusal(m_db->accounts().databaseAccount).description().contains(QStringLiteral("falló")),
+                             30000);
+    for (const QString &user : {m_db->accounts().databaseAccount, QStringLiteral("nadie_en_este_servidor")}) {
+        const db::DbError error = refusal(user);
+        QVERIFY2(!error.description().contains(QLatin1String("authentication failed")),
+                 qPrintable(error.description()));
         QCOMPARE(error.number(), db::ErrorNumber::LoginFailed);
     }
 }

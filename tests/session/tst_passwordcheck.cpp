@@ -71,8 +71,23 @@ private slots:
     void changeNeedsTheCurrentPassword_data();
     void changeNeedsTheCurrentPassword();
     void secretsStayOutOfTheStatementText();
+    void rolledBackChecksAnswerNothingAndCommittedOnesCount();
+    void storedValueReplayedIsRefused();
+    void changeDecidesTheNewPasswordItself_data();
+    void changeDecidesTheNewPasswordItself();
+    void oldFormHashesAreConvertedInPlace();
 
 private:
+    // A check's two statements as psql would send them on the terminal's account.
+    QString ask(const QString &user, const QString &derived)
+    {
+        return m_terminal->scalar(QStringLiteral("SELECT fqx_pedir_clave(?, ?) FROM dual"), {user, derived}).toString();
+    }
+    QString answer(const QString &user)
+    {
+        return m_terminal->scalar(QStringLiteral("SELECT fqx_verificar_clave(?) FROM dual"), {user}).toString();
+    }
+    int sessions() { return m_database->scalar(QStringLiteral("SELECT COUNT(*) FROM seg_sesion")).toInt(); }
     QString derivedFor(const QString &user, const QString &typed) { return deriveForUser(*m_terminal, user, typed); }
     QString storedHash(const char *user)
     {
@@ -90,9 +105,9 @@ private:
     }
     void setWrongChecks(const char *user, int count, const QDateTime &last)
     {
-        m_database->exec(
-            QStringLiteral("INSERT INTO seg_intentos (seg_codusu, seg_fallos, seg_ultimo) VALUES (?, ?, ?)"),
-            {QString::fromLatin1(user), count, last});
+        m_database->exec(QStringLiteral("INSERT INTO seg_intentos (seg_codusu, seg_direccion, seg_fallos, seg_ultimo) "
+                                        "VALUES (?, fqx_direccion_cliente(), ?, ?)"),
+                         {QString::fromLatin1(user), count, last});
     }
 
     std::unique_ptr<testing::TestDatabase> m_database;
@@ -150,7 +165,12 @@ void TestPasswordCheck::terminalAccountReachesNoPassword_data()
     QTest::newRow("delete the history") << QStringLiteral("DELETE FROM seg_histoclave");
     QTest::newRow("clear the wrong checks") << QStringLiteral("DELETE FROM seg_intentos");
     QTest::newRow("open a session uncheked") << QStringLiteral("SELECT fqx_abrir_sesion('OPER01')");
-    QTest::newRow("compare unseen") << QStringLiteral("SELECT fqx_probar_clave('OPER01', 'x')");
+    QTest::newRow("compare unseen") << QStringLiteral("SELECT fqx_tomar_boleto('OPER01')");
+    QTest::newRow("read the tickets") << QStringLiteral("SELECT * FROM seg_boleto_clave");
+    QTest::newRow("forge a ticket") << QStringLiteral(
+        "INSERT INTO seg_boleto_clave (seg_pid, seg_marca, seg_codusu, seg_resumen, seg_transaccion) "
+        "VALUES (pg_backend_pid(), 'x', 'OPER01', 'x', 1)");
+    QTest::newRow("lower the work factor") << QStringLiteral("UPDATE seg_politica_clave SET seg_rondas = 1");
 }
 
 // Connected as the terminal connects, before anybody signed on.
@@ -367,6 +387,143 @@ void TestPasswordCheck::secretsStayOutOfTheStatementText()
         QVERIFY2(config.contains(QLatin1String("log_parameter_max_length=0")), qPrintable(config));
         QVERIFY2(config.contains(QLatin1String("log_parameter_max_length_on_error=0")), qPrintable(config));
     }
+}
+
+// A caller that rolls back the statement that counted its guess has been told nothing: asked and
+// answered in one transaction, the answer is refused. Only an ask that has committed is answered,
+// and then it stays counted whatever becomes of the answer's transaction; a rolled-back answer
+// may be asked again about the same guess only.
+void TestPasswordCheck::rolledBackChecksAnswerNothingAndCommittedOnesCount()
+{
+    const QString user = QStringLiteral("OPER01");
+    const QString right = derivedFor(user, password("OPER01"));
+    const QString wrong = derivedFor(user, QStringLiteral("Adivina123"));
+    if (!isPostgres()) {
+        // SQLite's ask refuses to run inside the caller's transaction at all.
+        m_terminal->beginTrans();
+        QVERIFY_THROWS_EXCEPTION(db::DbError, ask(user, right));
+        m_terminal->rollbackTrans();
+        QCOMPARE(ask(user, wrong), QStringLiteral("P"));
+        QCOMPARE(wrongChecks("OPER01"), 1);
+        QCOMPARE(answer(user), QStringLiteral("N"));
+        return;
+    }
+    for (const QString &guess : {wrong, wrong, wrong, wrong, wrong, wrong, right}) {
+        m_terminal->beginTrans();
+        QCOMPARE(ask(user, guess), QStringLiteral("P"));
+        QVERIFY_THROWS_EXCEPTION(db::DbError, answer(user));
+        m_terminal->rollbackTrans();
+    }
+    QCOMPARE(sessions(), 0);
+
+    for (int check = 1; check <= 5; ++check) {
+        QCOMPARE(ask(user, wrong), QStringLiteral("P"));
+        m_terminal->beginTrans();
+        QCOMPARE(answer(user), QStringLiteral("N"));
+        m_terminal->rollbackTrans();
+        QCOMPARE(wrongChecks("OPER01"), check);
+    }
+    QCOMPARE(answer(user), QStringLiteral("N")); // the last guess again, and no other
+    QCOMPARE(answer(user), QStringLiteral("N")); // taken: nothing left to answer
+    QCOMPARE(ask(user, right), QStringLiteral("E:1"));
+    QCOMPARE(answer(user), QStringLiteral("N"));
+    QCOMPARE(sessions(), 0);
+}
+
+// What the server stores is no derived record: the stored value, and its digest in the derived
+// record's form, sent as the check's guess, are refused.
+void TestPasswordCheck::storedValueReplayedIsRefused()
+{
+    const QString stored = storedHash("OPER02");
+    QVERIFY(stored.startsWith(QLatin1String("pbkdf2-sha256-digest$1000$")));
+    QString replayed = stored;
+    replayed.replace(QLatin1String("pbkdf2-sha256-digest$"), QLatin1String("pbkdf2-sha256$"));
+    for (const QString &guess : {stored, replayed})
+        QCOMPARE(checkSignOnPassword(*m_terminal, QStringLiteral("OPER02"), guess).outcome, Outcome::Refused);
+    QCOMPARE(sessions(), 0);
+    QCOMPARE(checkSignOnPassword(*m_terminal, QStringLiteral("OPER02"),
+                                 derivedFor(QStringLiteral("OPER02"), password("OPER02")))
+                 .outcome,
+             Outcome::Accepted);
+}
+
+void TestPasswordCheck::changeDecidesTheNewPasswordItself_data()
+{
+    QTest::addColumn<QString>("newPassword");
+    QTest::addColumn<QString>("parameters"); // empty: those the server gives for a new password
+    QTest::addColumn<bool>("keptFirst");     // the change back to the password of before
+    QTest::addColumn<QString>("answer");     // empty: refused as an error
+    const QString zeroSalt = QString::fromLatin1(QByteArray(16, '\0').toBase64());
+    QTest::newRow("one round") << QStringLiteral("a") << QStringLiteral("1$") << false << QString();
+    QTest::newRow("a salt of the caller's")
+        << QStringLiteral("Nueva2026") << QStringLiteral("1000$") + zeroSalt << false << QString();
+    QTest::newRow("fewer rounds than the installation's")
+        << QStringLiteral("Nueva2026") << QStringLiteral("999$") << false << QString();
+    QTest::newRow("the current password, no candidates")
+        << password("OPER02") << QString() << false << QStringLiteral("A");
+    QTest::newRow("a kept password, no candidates") << password("OPER02") << QString() << true << QStringLiteral("U");
+}
+
+// The change is asked as psql would: the right proof, the new password derived as the caller
+// likes, and no candidates. The server takes only a hash with the user's salt and the
+// installation's rounds, and finds the current and the kept passwords itself.
+void TestPasswordCheck::changeDecidesTheNewPasswordItself()
+{
+    QFETCH(QString, newPassword);
+    QFETCH(QString, parameters);
+    QFETCH(bool, keptFirst);
+    QFETCH(QString, answer);
+    const QString user = QStringLiteral("OPER02");
+    m_database->exec(QStringLiteral("UPDATE seg_politica_clave SET seg_rondas = 1000"));
+    QString current = password("OPER02");
+    if (keptFirst) {
+        QCOMPARE(changePassword(*m_terminal, user, derivedFor(user, current), QStringLiteral("Otra2026x"),
+                                MustChangeFlag::Keep)
+                     .outcome,
+                 Outcome::Accepted);
+        current = QStringLiteral("Otra2026x");
+    }
+    const QString before = storedHash("OPER02");
+    const QString salt = PasswordHash::parametersOf(before).section(u'$', 1);
+    const QString derivedWith = parameters.isEmpty()                    ? PasswordHash::parametersOf(before)
+                                : parameters.endsWith(QLatin1Char('$')) ? parameters + salt
+                                                                        : parameters;
+    const QString newDerived = PasswordHash::derived(newPassword, derivedWith);
+    QVERIFY(!newDerived.isEmpty());
+
+    QCOMPARE(ask(user, derivedFor(user, current)), QStringLiteral("P"));
+    const QVariantList values{user, newDerived, QString(), QStringLiteral("S")};
+    const QString change = QStringLiteral("SELECT fqx_cambiar_clave(?, ?, ?, ?) FROM dual");
+    if (answer.isEmpty())
+        QVERIFY_THROWS_EXCEPTION(db::DbError, m_terminal->scalar(change, values));
+    else
+        QCOMPARE(m_terminal->scalar(change, values).toString(), answer);
+    QCOMPARE(storedHash("OPER02"), before);
+    QVERIFY(PasswordHash::verify(current, storedHash("OPER02")));
+}
+
+// A database whose hashes are stored in the derived form, as they once were, has them converted
+// in place, users' and history rows, once (PostgreSQL at the installation of its functions, an
+// SQLite file at its next check): the users sign on as before.
+void TestPasswordCheck::oldFormHashesAreConvertedInPlace()
+{
+    const QString user = QStringLiteral("OPER02");
+    const QString oldForm = derivedFor(user, password("OPER02"));
+    const QString oldKept =
+        PasswordHash::derived(QStringLiteral("Vieja2025"), QStringLiteral("1000$AAAAAAAAAAAAAAAAAAAAAA=="));
+    m_database->exec(QStringLiteral("UPDATE seg_usuario SET seg_clvhash = ? WHERE seg_codusu = ?"), {oldForm, user});
+    m_database->exec(
+        QStringLiteral("INSERT INTO seg_histoclave (seg_codusu, seg_feccam, seg_clvhash) VALUES (?, ?, ?)"),
+        {user, kNow, oldKept});
+    if (isPostgres()) {
+        for (int run = 0; run < 2; ++run)
+            m_database->scalar(QStringLiteral("SELECT fqx_convertir_claves()"));
+    }
+    QCOMPARE(checkSignOnPassword(*m_terminal, user, oldForm).outcome, Outcome::Accepted);
+    QCOMPARE(storedHash("OPER02"), PasswordHash::storedFrom(oldForm));
+    QCOMPARE(m_database->scalar(QStringLiteral("SELECT seg_clvhash FROM seg_histoclave")).toString(),
+             PasswordHash::storedFrom(oldKept));
+    QCOMPARE(checkSignOnPassword(*m_terminal, user, PasswordHash::storedFrom(oldForm)).outcome, Outcome::Refused);
 }
 
 QTEST_GUILESS_MAIN(TestPasswordCheck)

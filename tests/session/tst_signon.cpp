@@ -190,7 +190,8 @@ void TestSignOn::wrongChecksMakeTheSignOnWait()
     const QDateTime now(QDate(2026, 3, 9), QTime(10, 0, 0));
     signOn.station.database.pinServerClock(now);
     signOn.station.database.exec(
-        QStringLiteral("INSERT INTO seg_intentos (seg_codusu, seg_fallos, seg_ultimo) VALUES ('OPER01', 40, ?)"),
+        QStringLiteral("INSERT INTO seg_intentos (seg_codusu, seg_direccion, seg_fallos, seg_ultimo) "
+                       "VALUES ('OPER01', fqx_direccion_cliente(), 40, ?)"),
         {now});
     QVERIFY(signOn.reachSignOn());
     signOn.attempt(QStringLiteral("oper01"), kPassword);

@@ -13,7 +13,8 @@ CREATE TABLE tqx_grupo_rol (
     tqx_acceso VARCHAR(1)
 );
 
--- seg_clvhash holds the password only as a salted slow hash (core/passwordhash.h);
+-- seg_clvhash holds the password only as the digest of a salted slow hash (core/passwordhash.h):
+-- what is stored is not what a check sends. The salt stays the user's across changes;
 -- seg_feccam is the day the password falls due, seg_vigclv its validity in days.
 CREATE TABLE seg_usuario (
     seg_codusu VARCHAR(20) NOT NULL PRIMARY KEY,
@@ -39,3 +40,10 @@ CREATE TABLE seg_histoclave (
     seg_idhist INTEGER PRIMARY KEY
 );
 CREATE INDEX seg_histoclave_usuario ON seg_histoclave (seg_codusu, seg_feccam);
+
+-- The installation's work factor of users' password hashes: a changed password is derived with at
+-- least this many rounds. One row; the installation's owner may raise it.
+CREATE TABLE seg_politica_clave (
+    seg_rondas INTEGER NOT NULL
+);
+INSERT INTO seg_politica_clave (seg_rondas) VALUES (60000);

@@ -28,9 +28,14 @@ CREATE TABLE seg_sesion_conexion (
 );
 CREATE INDEX seg_sesion_conexion_sesion ON seg_sesion_conexion (seg_idses);
 
--- The wrong password checks of a user in a row, and when the last one came.
+-- The wrong password checks of a user in a row from one connecting address, and when the last
+-- one came. A guesser's checks slow down the guesser's own address, not the user's workstation.
+-- seg_direccion is the client's address as the server sees it, 'local' for a connection without
+-- one (a local socket; SQLite).
 CREATE TABLE seg_intentos (
-    seg_codusu VARCHAR(20) NOT NULL PRIMARY KEY,
+    seg_codusu VARCHAR(20) NOT NULL,
+    seg_direccion VARCHAR(64) NOT NULL,
     seg_fallos INTEGER NOT NULL,
-    seg_ultimo TIMESTAMP NOT NULL
+    seg_ultimo TIMESTAMP NOT NULL,
+    PRIMARY KEY (seg_codusu, seg_direccion)
 );

@@ -14,11 +14,12 @@ REVOKE ALL ON seg_clavedbu FROM {account};
 REVOKE ALL ON sim_terminales FROM {account};
 
 -- Nor any user's password: it reads every column of seg_usuario but the stored hash, nothing of
--- the history and of the count of wrong checks, and writes neither. The sign-on and both
--- password changes go through the functions of 016_passwords.sql, which compare and write.
-REVOKE ALL ON seg_usuario, seg_histoclave, seg_intentos FROM {account};
+-- the history, of the count of wrong checks and of the checks' tickets, and writes none of them.
+-- The sign-on and both password changes go through the functions of 016_passwords.sql, which
+-- count, compare and write.
+REVOKE ALL ON seg_usuario, seg_histoclave, seg_intentos, seg_boleto_clave FROM {account};
 GRANT SELECT (seg_codusu, seg_nomusu, seg_codgrp, seg_codcas, seg_codacb, seg_estado, seg_camclv, seg_feccam,
               seg_fecreg, seg_vigclv) ON seg_usuario TO {account};
-GRANT EXECUTE ON FUNCTION fqx_sal_clave(varchar), fqx_verificar_clave(varchar, text),
-                          fqx_comprobar_clave(varchar, text), fqx_cambiar_clave(varchar, text, text, text, varchar)
+GRANT EXECUTE ON FUNCTION fqx_sal_clave(varchar), fqx_pedir_clave(varchar, text), fqx_verificar_clave(varchar),
+                          fqx_comprobar_clave(varchar), fqx_cambiar_clave(varchar, text, text, varchar)
     TO {account};
