@@ -37,7 +37,8 @@ bool exists(db::Connection &owner, const QString &query, const QVariantList &val
 QString groupFor(db::Connection &owner, const QString &module, const QString &access)
 {
     const db::Recordset group = owner.openRecordset(
-        QStringLiteral("SELECT tqx_codgrp FROM tqx_grupo_rol WHERE tqx_modulo = ? AND tqx_acceso = ? ORDER BY tqx_codgrp"),
+        QStringLiteral(
+            "SELECT tqx_codgrp FROM tqx_grupo_rol WHERE tqx_modulo = ? AND tqx_acceso = ? ORDER BY tqx_codgrp"),
         {module, access});
     if (!group.eof())
         return group.text(QStringLiteral("tqx_codgrp"));

@@ -39,8 +39,8 @@ struct UserRow {
     QString house;
     QString module;
     QString access;
-    QString state;      // "A" active, "I" inactive
-    bool mustChange;    // the next sign-on asks for a new password
+    QString state;   // "A" active, "I" inactive
+    bool mustChange; // the next sign-on asks for a new password
 };
 QList<UserRow> listUsers(db::Connection &owner);
 

@@ -144,6 +144,10 @@ bool TestPgInstall::install(const QString &name, QString *failure)
         // tst_install finds to run the same when installed and packaged.
         if (command.startsWith(QLatin1String("scripts/package")) || command.startsWith(QLatin1String("apt install")))
             continue;
+        // The first house and user, with a password the administrator types in an editor: the
+        // demo's users stand in for them here (the road without the demo is tst_dbtool's).
+        if (command.contains(QLatin1String("\"$pw\"")) || command.contains(QLatin1String("dud2-dbtool house add")))
+            continue;
         // The site's names become the test's: its folders, its server and database, its
         // exchange, the dealer's account (the test's own user) and the tool of this build.
         command.replace(QLatin1String("/etc/dud2"), etcOf(name));
