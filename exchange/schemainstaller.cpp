@@ -548,8 +548,8 @@ void setUserPassword(db::Connection &owner, const QString &user, const QString &
     if (current.eof())
         throw db::DbError(db::ErrorNumber::CommandFailed, QStringLiteral("no user %1").arg(user));
     const int rounds = owner
-                           .scalar(QStringLiteral("SELECT COALESCE(MAX(seg_rondas), %1) FROM seg_politica_clave")
-                                       .arg(vaduru::PasswordHash::kDefaultIterations))
+                           .scalar(QStringLiteral("SELECT COALESCE(MAX(seg_rondas), ?) FROM seg_politica_clave"),
+                                   {vaduru::PasswordHash::kDefaultIterations})
                            .toInt();
     const QStringList parameters =
         vaduru::PasswordHash::parametersOf(current.text(QStringLiteral("seg_clvhash"))).split(u'$');
