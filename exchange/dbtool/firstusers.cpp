@@ -1,6 +1,7 @@
 #include "exchange/dbtool/firstusers.h"
 
 #include "exchange/schemainstaller.h"
+#include "session/passwordrules.h"
 
 #include <QRegularExpression>
 
@@ -50,11 +51,15 @@ QString groupFor(db::Connection &owner, const QString &module, const QString &ac
     return code;
 }
 
+// A password the sign-on takes as typed: no longer than its fields hold, no line ends and no
+// blanks at either end. The user's own password, chosen at his first sign-on, is held to the
+// password windows' rules.
 void checkPassword(const QString &password)
 {
-    // The sign-on derives what is typed; a password has no line ends and no outer blanks.
-    if (password.isEmpty() || password != password.trimmed() || password.contains(u'\n') || password.size() > 60)
-        refuse(QStringLiteral("the password must be 1 to 60 characters, without blanks at either end"));
+    if (password.isEmpty() || password != password.trimmed() || password.contains(u'\n') ||
+        password.size() > vaduru::kLongestPassword)
+        refuse(QStringLiteral("the password must be 1 to %1 characters, without blanks at either end")
+                   .arg(vaduru::kLongestPassword));
 }
 
 void requireUser(db::Connection &owner, const QString &code)

@@ -605,8 +605,8 @@ void TestDbTool::installationWithoutTheDemoSignsOnItsFirstUser()
     for (const QString &demo : {u"tmv_casas"_s, u"tqx_ordenes"_s, u"tmv_clientes"_s, u"tqx_ip_server"_s})
         QCOMPARE(count(demo), 0);
 
-    // Refused, and nothing made: a user of no house, a password that is no line, the settings and
-    // the password both on the standard input.
+    // Refused, and nothing made: a user of no house, an empty password, one longer than the
+    // sign-on takes, the settings and the password both on the standard input.
     const QStringList addUser = {u"user"_s,   u"add"_s,      u"--settings"_s, u"--code"_s, u"ADMIN1"_s,
                                  u"--name"_s, u"Ana Ruiz"_s, u"--house"_s,    u"01"_s,     u"--module"_s,
                                  u"M"_s,      u"--access"_s, u"C"_s};
@@ -615,6 +615,7 @@ void TestDbTool::installationWithoutTheDemoSignsOnItsFirstUser()
                                 u"CASA1"_s, u"--name"_s, u"Casa Uno"_s});
     QVERIFY2(house.exitCode == 0, qPrintable(house.output));
     QCOMPARE(tool(addUser, "\n").exitCode, 1);
+    QCOMPARE(tool(addUser, "Mas-de-veinte-letras-1\n").exitCode, 1); // longer than the sign-on takes
     if (server) {
         QStringList fromInput = addUser;
         fromInput[fromInput.indexOf(u"--settings"_s)] = u"--settings=-"_s;
