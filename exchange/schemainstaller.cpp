@@ -520,11 +520,6 @@ void endTermsOnBusinessDays(db::Connection &owner, const QDate &day, const QStri
     }
 }
 
-QDate serverDay(db::Connection &owner)
-{
-    return db::Recordset::toDateTime(owner.scalar(QStringLiteral("SELECT fqx_hoy() FROM dual"))).date();
-}
-
 // The data of the server's day: the day's scripts, then the terms fitted to the calendar.
 void makeTheDay(db::Connection &owner)
 {
@@ -533,6 +528,42 @@ void makeTheDay(db::Connection &owner)
 }
 
 } // namespace
+
+QDate serverDay(db::Connection &owner)
+{
+    return db::Recordset::toDateTime(owner.scalar(QStringLiteral("SELECT fqx_hoy() FROM dual"))).date();
+}
+
+void installBaseData(db::Connection &owner)
+{
+    runScriptsIn(owner, QStringLiteral("base"));
+    owner.execute(QStringLiteral("INSERT INTO tqx_version (tqx_aplica, tqx_versio, tqx_estado) VALUES ('OPE', ?, 'A')"),
+                  {QStringLiteral(DUD2_VERSION)});
+}
+
+void setUserPassword(db::Connection &owner, const QString &user, const QString &password, const QDate &fallsDue)
+{
+    const db::Recordset current =
+        owner.openRecordset(QStringLiteral("SELECT seg_clvhash FROM seg_usuario WHERE seg_codusu = ?"), {user});
+    if (current.eof())
+        throw db::DbError(db::ErrorNumber::CommandFailed, QStringLiteral("no user %1").arg(user));
+    const int rounds = owner
+                           .scalar(QStringLiteral("SELECT COALESCE(MAX(seg_rondas), ?) FROM seg_politica_clave"),
+                                   {vaduru::PasswordHash::kDefaultIterations})
+                           .toInt();
+    const QStringList parameters =
+        vaduru::PasswordHash::parametersOf(current.text(QStringLiteral("seg_clvhash"))).split(u'$');
+    const QString stored =
+        parameters.size() == 2
+            ? vaduru::PasswordHash::storedFrom(vaduru::PasswordHash::derived(
+                  password,
+                  QStringLiteral("%1$%2").arg(std::max(rounds, parameters.at(0).toInt())).arg(parameters.at(1))))
+            : vaduru::PasswordHash::make(password, rounds);
+    if (stored.isEmpty())
+        throw db::DbError(db::ErrorNumber::CommandFailed, QStringLiteral("cannot hash the password of %1").arg(user));
+    owner.execute(QStringLiteral("UPDATE seg_usuario SET seg_clvhash = ?, seg_feccam = ? WHERE seg_codusu = ?"),
+                  {stored, fallsDue, user});
+}
 
 void endDemoTermsOnBusinessDays(db::Connection &owner, const QDate &day)
 {
@@ -567,6 +598,7 @@ QList<DemoUser> demoUsers()
 
 void installDemoData(db::Connection &owner)
 {
+    installBaseData(owner);
     runScriptsIn(owner, QStringLiteral("demo"));
     makeTheDay(owner);
     // Each password falls due its validity in days after the demonstration is created; an
@@ -576,9 +608,7 @@ void installDemoData(db::Connection &owner)
         const int validDays =
             owner.scalar(QStringLiteral("SELECT seg_vigclv FROM seg_usuario WHERE seg_codusu = ?"), {user.code})
                 .toInt();
-        const QDate fallsDue = user.expired ? today.addDays(-1) : today.addDays(validDays);
-        owner.execute(QStringLiteral("UPDATE seg_usuario SET seg_clvhash = ?, seg_feccam = ? WHERE seg_codusu = ?"),
-                      {vaduru::PasswordHash::make(user.password), fallsDue, user.code});
+        setUserPassword(owner, user.code, user.password, user.expired ? today.addDays(-1) : today.addDays(validDays));
     }
 }
 

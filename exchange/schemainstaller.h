@@ -106,8 +106,22 @@ void grantAccounts(db::Connection &owner, const QString &databaseName, const Acc
 // Stores the database account's password as the terminal reads it back (table seg_clavedbu).
 void storeDatabasePassword(db::Connection &owner, const QString &password, int scramblerKey, const QDate &date);
 
-// The demonstration data: the demo scripts in file order (the reference data, then the data of
-// the server's day, demo/day), then the demo users' passwords.
+// What every installation holds from the start: the fixed catalogues the terminal reads (the
+// groups with their module and access, the markets' parameters and colours, the kinds of market
+// and of period; base/) and the version of these programs as the active one.
+void installBaseData(db::Connection &owner);
+
+// Gives a user a new password, stored as the server's own change stores it: derived with the
+// user's salt, kept across changes (a fresh one for a user who has no password yet), and with the
+// installation's work factor or the current hash's, the greater; of the derived key only its
+// digest is kept. The password falls due on that day.
+void setUserPassword(db::Connection &owner, const QString &user, const QString &password, const QDate &fallsDue);
+
+// The server's day (fqx_hoy, the pinned clock included).
+QDate serverDay(db::Connection &owner);
+
+// The demonstration data: every installation's data, then the demo scripts in file order (the
+// reference data, then the data of the server's day, demo/day), then the demo users' passwords.
 void installDemoData(db::Connection &owner);
 
 // Brings a demo database up to date: what an earlier version of the demo had otherwise (its

@@ -10,6 +10,10 @@
 //   dud2-dbtool workstation --settings FILE [--user DEALER]
 //   dud2-dbtool today --settings FILE [ADMIN]
 //   dud2-dbtool locallog --settings FILE
+//   dud2-dbtool house add --settings FILE --code CODE --short-name NAME --name NAME [--remote] [ADMIN]
+//   dud2-dbtool user add --settings FILE --code CODE --name NAME --house CODE --module O|M|A
+//                        --access C|R|O [--agent CODE] [--password-file FILE] [ADMIN]
+//   dud2-dbtool user list|deactivate|password --settings FILE [--code CODE] [--password-file FILE] [ADMIN]
 //   ADMIN: [--admin-user NAME] [--admin-host HOST] [--admin-password-file FILE]
 //
 // On PostgreSQL the administrative role (default "postgres") connects over the server's local
@@ -26,12 +30,17 @@
 // the default sized for ten workstations), so that one workstation cannot fill the server, and
 // the server logs each connection's address.
 //
+// house and user make the first houses and users of an installation made without the demo. A
+// user's password is read from the first line of --password-file or of the standard input, never
+// from the command line, and the user must change it at his first sign-on.
+//
 // today brings a demo database made on an earlier day to the server's day: it makes the
 // demonstration's data of the day (orders, sessions, auctions, operations, previous offers) for
 // that day, once; what earlier days hold stays as it is.
 
 #include "core/locallog.h"
 #include "exchange/booksettings.h"
+#include "exchange/dbtool/firstusers.h"
 #include "exchange/dbtool/installfiles.h"
 #include "exchange/schemainstaller.h"
 #include "platform/config/installationsettings.h"
@@ -408,6 +417,8 @@ void createDatabase(const LoadedSettings &loaded, const AdminLogin &login, const
                                     QDate::currentDate());
     if (args.isSet(QStringLiteral("demo")))
         installDemoDataFor(owner, demoDay);
+    else
+        exchange::installBaseData(owner);
 }
 
 int create(const QCommandLineParser &args)
@@ -609,6 +620,123 @@ int bringToToday(const QCommandLineParser &args)
     return 0;
 }
 
+// A user's password: the first line of --password-file, else of the standard input.
+std::optional<QString> readUserPassword(const QCommandLineParser &args, const QString &command)
+{
+    QFile file;
+    const bool fromFile = args.isSet(QStringLiteral("password-file"));
+    if (fromFile) {
+        file.setFileName(args.value(QStringLiteral("password-file")));
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            err() << command << ": cannot read the password file " << file.fileName() << "\n";
+            return std::nullopt;
+        }
+    } else if (args.value(QStringLiteral("settings")) == QLatin1String("-")) {
+        err() << command << ": the settings take the standard input; give the password with --password-file\n";
+        return std::nullopt;
+    } else if (!file.open(stdin, QIODevice::ReadOnly | QIODevice::Text)) {
+        err() << command << ": cannot read the password from the standard input\n";
+        return std::nullopt;
+    }
+    QString line = QString::fromUtf8(file.readLine());
+    if (line.endsWith(u'\n'))
+        line.chop(1);
+    return line;
+}
+
+// Runs work on the installation's database as its owner; the exit code.
+template <typename Work> int asOwner(const QCommandLineParser &args, const QString &command, Work work)
+{
+    const std::optional<LoadedSettings> loaded = loadSettings(args, command);
+    if (!loaded)
+        return 2;
+    if (loaded->source.backend == config::Backend::Sqlite && !QFileInfo::exists(loaded->source.path)) {
+        err() << command << ": " << loaded->source.path << " does not exist (dud2-dbtool create makes it)\n";
+        return 1;
+    }
+    const std::optional<AdminLogin> login = adminLogin(args, loaded->source, command);
+    if (!login)
+        return 2;
+    try {
+        pointAdminAt(loaded->settings, loaded->source, *login, loaded->source.database);
+        db::Connection owner;
+        openAdmin(owner, *login);
+        exchange::actAsOwner(owner, ownerOf(loaded->source));
+        work(owner);
+    } catch (const db::DbError &error) {
+        err() << command << ": " << error.description() << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+int manageHouses(const QCommandLineParser &args)
+{
+    if (args.positionalArguments().value(1) != QLatin1String("add")) {
+        err() << "house: say add\n";
+        return 2;
+    }
+    dbtool::NewHouse house;
+    house.code = args.value(QStringLiteral("code"));
+    house.shortName = args.value(QStringLiteral("short-name"));
+    house.name = args.value(QStringLiteral("name"));
+    house.remote = args.isSet(QStringLiteral("remote"));
+    return asOwner(args, QStringLiteral("house add"), [&](db::Connection &owner) {
+        dbtool::addHouse(owner, house);
+        QTextStream(stdout) << "added the house " << house.code << "\n";
+    });
+}
+
+int manageUsers(const QCommandLineParser &args)
+{
+    const QString action = args.positionalArguments().value(1);
+    const QString command = QStringLiteral("user ") + action;
+    const QString code = args.value(QStringLiteral("code"));
+    if (action == QLatin1String("list")) {
+        return asOwner(args, command, [](db::Connection &owner) {
+            QTextStream out(stdout);
+            out << "user\thouse\tmodule\taccess\tstate\tname\n";
+            for (const dbtool::UserRow &row : dbtool::listUsers(owner))
+                out << row.code << "\t" << row.house << "\t" << row.module << "\t" << row.access << "\t"
+                    << (row.state == QLatin1String("A")
+                            ? (row.mustChange ? "active, must change the password" : "active")
+                            : "inactive")
+                    << "\t" << row.name << "\n";
+        });
+    }
+    if (action == QLatin1String("deactivate")) {
+        return asOwner(args, command, [&](db::Connection &owner) {
+            dbtool::deactivateUser(owner, code);
+            QTextStream(stdout) << "the user " << code << " can no longer sign on\n";
+        });
+    }
+    if (action != QLatin1String("add") && action != QLatin1String("password")) {
+        err() << "user: say add, list, deactivate or password\n";
+        return 2;
+    }
+    const std::optional<QString> password = readUserPassword(args, command);
+    if (!password)
+        return 2;
+    if (action == QLatin1String("password")) {
+        return asOwner(args, command, [&](db::Connection &owner) {
+            dbtool::resetPassword(owner, code, *password);
+            QTextStream(stdout) << "the user " << code << " has a new password, to change at his next sign-on\n";
+        });
+    }
+    dbtool::NewUser user;
+    user.code = code;
+    user.name = args.value(QStringLiteral("name"));
+    user.house = args.value(QStringLiteral("house"));
+    user.module = args.value(QStringLiteral("module"));
+    user.access = args.value(QStringLiteral("access"));
+    user.agent = args.value(QStringLiteral("agent"));
+    user.password = *password;
+    return asOwner(args, command, [&](db::Connection &owner) {
+        dbtool::addUser(owner, user);
+        QTextStream(stdout) << "added the user " << user.code << ", to change his password at his first sign-on\n";
+    });
+}
+
 // The terminal never creates its local log file: the installation does, empty, in the program
 // folder and with the settings' password.
 int createLocalLog(const QCommandLineParser &args)
@@ -670,8 +798,10 @@ int main(int argc, char *argv[])
     QCommandLineParser args;
     args.setApplicationDescription(QStringLiteral("Creates the files and the database of a DUD2 installation."));
     args.addHelpOption();
-    args.addPositionalArgument(QStringLiteral("command"),
-                               QStringLiteral("settings | book | create | exchange | workstation | today | locallog"));
+    args.addPositionalArgument(
+        QStringLiteral("command"),
+        QStringLiteral("settings | book | create | exchange | workstation | today | locallog | house "
+                       "add | user add|list|deactivate|password"));
     args.addOptions({
         {QStringLiteral("file"), QStringLiteral("Settings or book file to write."), QStringLiteral("path")},
         {QStringLiteral("sqlite"), QStringLiteral("SQLite database file (relative to the settings file)."),
@@ -707,6 +837,21 @@ int main(int argc, char *argv[])
          QStringLiteral("ms")},
         {QStringLiteral("user"), QStringLiteral("The dealer's Unix account the workstation's files are made for."),
          QStringLiteral("name")},
+        {QStringLiteral("code"), QStringLiteral("The house's or the user's code."), QStringLiteral("code")},
+        {QStringLiteral("name"), QStringLiteral("The house's or the user's name."), QStringLiteral("text")},
+        {QStringLiteral("short-name"), QStringLiteral("The house's short name."), QStringLiteral("text")},
+        {QStringLiteral("remote"), QStringLiteral("The house's operators deal from afar.")},
+        {QStringLiteral("house"), QStringLiteral("The user's house."), QStringLiteral("code")},
+        {QStringLiteral("module"),
+         QStringLiteral("The user's module: O a house's operator, M the market's administrator."),
+         QStringLiteral("O|M|A")},
+        {QStringLiteral("access"), QStringLiteral("The user's access: C may deal, R consultation, O observation."),
+         QStringLiteral("C|R|O")},
+        {QStringLiteral("agent"), QStringLiteral("The user's agent code in the house (default: his code)."),
+         QStringLiteral("code")},
+        {QStringLiteral("password-file"),
+         QStringLiteral("A file whose first line is the user's password (default: the standard input)."),
+         QStringLiteral("path")},
         {QStringLiteral("admin-user"), QStringLiteral("PostgreSQL role that creates the database (default postgres)."),
          QStringLiteral("name")},
         {QStringLiteral("admin-host"),
@@ -732,5 +877,9 @@ int main(int argc, char *argv[])
         return bringToToday(args);
     if (command == QLatin1String("locallog"))
         return createLocalLog(args);
+    if (command == QLatin1String("house"))
+        return manageHouses(args);
+    if (command == QLatin1String("user"))
+        return manageUsers(args);
     args.showHelp(2);
 }

@@ -8,18 +8,6 @@ INSERT INTO tmv_casas (tmv_codcas, tmv_nomcor, tmv_nomcas, tmv_tipope, tmv_ctacl
     ('02', 'ANDINABUR', 'Andina Bursátil S.A. Casa de Valores', 'L', '02', 1, '01', 'N'),
     ('03', 'CAPSUR', 'Capitales del Sur Casa de Valores S.A.', 'R', '03', 1, '01', 'N');
 
-INSERT INTO seg_grupo (seg_codgrp, seg_nomgrp) VALUES
-    ('OPECAS', 'Operadores de casa de valores'),
-    ('CONCAS', 'Consulta de casa de valores'),
-    ('ADMCAS', 'Administradores de mercado'),
-    ('BOLSA', 'Personal de la bolsa');
-
-INSERT INTO tqx_grupo_rol (tqx_codgrp, tqx_modulo, tqx_acceso) VALUES
-    ('OPECAS', 'O', 'C'),
-    ('CONCAS', 'O', 'R'),
-    ('ADMCAS', 'M', 'C'),
-    ('BOLSA', 'A', 'C');
-
 INSERT INTO seg_usuario (seg_codusu, seg_nomusu, seg_codgrp, seg_codcas, seg_codacb, seg_estado, seg_camclv, seg_feccam, seg_fecreg, seg_vigclv, seg_clvhash) VALUES
     ('OPER01', 'María Fernanda Quiroga', 'OPECAS', '01', 'A101', 'A', 'N', NULL, '2025-03-03', 90, NULL),
     ('ADMIN01', 'Jorge Luis Paredes', 'ADMCAS', '01', 'A102', 'A', 'N', NULL, '2025-03-03', 90, NULL),

@@ -15,13 +15,6 @@ INSERT INTO tmv_clientes (tmv_codcli, tmv_nomcli, tmv_clidir) VALUES
     ('40', 'Fondos Mutuos', 'S'),
     ('41', 'Fondos Colectivos', 'N');
 
-INSERT INTO tmv_tipo_merca (tmv_codmer, tmv_nommer) VALUES
-    ('1', 'Primario Renta Variable'),
-    ('2', 'Secundario Renta Variable'),
-    ('p', 'Primario Renta Fija'),
-    ('s', 'Secundario Renta Fija'),
-    ('r', 'Reporto');
-
 INSERT INTO tqx_inform_cli (tqx_codcas, tqx_codcli, tqx_codclb) VALUES
     ('01', '010001', '01'),
     ('01', '010002', '02'),

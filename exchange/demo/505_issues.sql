@@ -4,14 +4,6 @@
 -- one without consolidated information. The primary market places its issues each day
 -- (day/505_placements.sql).
 
-INSERT INTO tmv_tpo_period (tmv_codtpe, tmv_destpe) VALUES
-    ('0', 'Sin pago de intereses'),
-    ('1', 'Mensual'),
-    ('2', 'Bimestral'),
-    ('3', 'Trimestral'),
-    ('6', 'Semestral'),
-    ('12', 'Anual');
-
 INSERT INTO tqx_emisiones (tqx_codtit, tqx_cserie, tqx_tiptit, tqx_codemi, tqx_coloca, tqx_tipren, tqx_codcat,
                            tqx_modneg, tqx_colcas, tqx_f_emis, tqx_f_colo, tqx_f_vent, tqx_precio, tqx_dispob,
                            tqx_no_tit, tqx_tiptas, tqx_tipano, tqx_peramo, tqx_especi, tqx_estado) VALUES

@@ -1,7 +1,8 @@
 // The README's installation on PostgreSQL, as an administrator types it: its commands run as
 // written on the suite's server (the cluster's owner over the local socket by peer
 // authentication), twice on one server, and a dealer then signs on to the first installation
-// on a desktop of its own (Xvfb, openbox, xdotool).
+// on a desktop of its own (Xvfb, openbox, xdotool); once without the demo, whose first user,
+// made by the tool, signs on, changes his password and opens an empty board.
 
 #include "tests/e2e/x11session.h"
 #include "tests/support/simulator.h"
@@ -23,6 +24,12 @@ namespace {
 constexpr int kWindowMs = 60000;
 const QString kSignOn = QStringLiteral("^Login - M.+dulo Operativo$");
 const QString kMarketSelection = QStringLiteral("^Kavora$");
+const QString kForcedChange = QStringLiteral("^Cambio de clave de acceso$");
+const QString kMainWindow = QStringLiteral("^KAV - Kavora \\(Mercado Primario-Secundario\\)$");
+const QString kBoard = QStringLiteral("KAV - Estado de Mercado$");
+// The first user's password as the administrator writes it into the README's file, and his own.
+const QString kFirstPassword = QStringLiteral("Primera2026a");
+const QString kOwnPassword = QStringLiteral("Propia2026b");
 
 QString binary(const char *name)
 {
@@ -74,12 +81,19 @@ class TestPgInstall : public QObject {
 private slots:
     void initTestCase();
     void readmeRoadTwiceOnOneServerAndADealerSignsOn();
+    void roadWithoutTheDemoSignsOnTheFirstUserToAnEmptyBoard();
     void cleanupTestCase();
 
 private:
+    // With the demo, its users sign on and the README's first house and user are left out; without
+    // it, they are made as the README says.
+    enum class Road { Demo, FirstUsers };
     // One installation of the README's commands, in folders of the test's own and under a
     // database of its own; false with the failing command's output.
-    bool install(const QString &name, QString *failure);
+    bool install(const QString &name, Road road, QString *failure);
+    // The terminal of that installation on the test's desktop, ended with the test.
+    void startTerminal(QProcess &terminal, const QString &name);
+    QString boxes() const;
     QString etcOf(const QString &name) const { return m_root.filePath(name + QStringLiteral("/etc")); }
     QString stationOf(const QString &name) const { return m_root.filePath(name + QStringLiteral("/station")); }
     QString databaseOf(const QString &name) const
@@ -93,6 +107,7 @@ private:
     std::unique_ptr<testing::Simulator> m_simulator;
     e2e::X11Session m_desktop;
     QStringList m_installed;
+    QString m_boxes; // the message-box log of the terminal started last
 };
 
 void TestPgInstall::initTestCase()
@@ -122,7 +137,7 @@ void TestPgInstall::cleanupTestCase()
         dropInstallation(name);
 }
 
-bool TestPgInstall::install(const QString &name, QString *failure)
+bool TestPgInstall::install(const QString &name, Road road, QString *failure)
 {
     const QStringList commands = readmeInstallationCommands();
     if (commands.size() < 4) {
@@ -137,6 +152,17 @@ bool TestPgInstall::install(const QString &name, QString *failure)
                                .arg(qEnvironmentVariable("DUD2_TEST_PG_HOST", QStringLiteral("127.0.0.1")),
                                     qEnvironmentVariable("DUD2_TEST_PG_PORT"), databaseOf(name));
     m_installed << name;
+    QStringList pendingFirstUsers;
+    const auto runPending = [&] {
+        if (pendingFirstUsers.isEmpty())
+            return true;
+        const QString script = pendingFirstUsers.join(u'\n');
+        pendingFirstUsers.clear();
+        const RunResult run = runShell(script, environment);
+        if (!run.ok)
+            *failure = script + QStringLiteral(": ") + run.output;
+        return run.ok;
+    };
     for (QString command : commands) {
         if (command.contains(QLatin1String("DUD2_SETTINGS=")))
             continue; // the dealer's own start: the test's terminal below
@@ -144,6 +170,14 @@ bool TestPgInstall::install(const QString &name, QString *failure)
         // tst_install finds to run the same when installed and packaged.
         if (command.startsWith(QLatin1String("scripts/package")) || command.startsWith(QLatin1String("apt install")))
             continue;
+        // The first house and user, whose password file the administrator fills in an editor:
+        // the demo's users stand in for them on the demo's road.
+        const bool firstUsers =
+            command.contains(QLatin1String("\"$pw\"")) || command.contains(QLatin1String("dud2-dbtool house add"));
+        if (firstUsers && road == Road::Demo)
+            continue;
+        command.replace(QLatin1String("editor \"$pw\""),
+                        QStringLiteral("printf '%s\\n' %1 > \"$pw\"").arg(kFirstPassword));
         // The site's names become the test's: its folders, its server and database, its
         // exchange, the dealer's account (the test's own user) and the tool of this build.
         command.replace(QLatin1String("/etc/dud2"), etcOf(name));
@@ -157,15 +191,23 @@ bool TestPgInstall::install(const QString &name, QString *failure)
             QStringLiteral("%1,%2,%3").arg(m_simulator->port(0)).arg(m_simulator->port(1)).arg(m_simulator->port(2)));
         command.replace(QLatin1String("52125"), QString::number(m_simulator->checkPort()));
         // The demo's users, to sign on with.
-        command.replace(QLatin1String("dud2-dbtool create"), QLatin1String("dud2-dbtool create --demo"));
+        if (road == Road::Demo)
+            command.replace(QLatin1String("dud2-dbtool create"), QLatin1String("dud2-dbtool create --demo"));
         command.replace(QLatin1String("dud2-dbtool"), binary("dud2-dbtool"));
+        // The lines of the first users share the password file's name: one shell for them all.
+        if (firstUsers) {
+            pendingFirstUsers << command;
+            continue;
+        }
+        if (!runPending())
+            return false;
         const RunResult run = runShell(command, environment);
         if (!run.ok) {
             *failure = command + QStringLiteral(": ") + run.output;
             return false;
         }
     }
-    return true;
+    return runPending();
 }
 
 void TestPgInstall::dropInstallation(const QString &name)
@@ -182,23 +224,15 @@ void TestPgInstall::dropInstallation(const QString &name)
 void TestPgInstall::readmeRoadTwiceOnOneServerAndADealerSignsOn()
 {
     QString failure;
-    QVERIFY2(install(QStringLiteral("first"), &failure), qPrintable(failure));
-    QVERIFY2(install(QStringLiteral("second"), &failure), qPrintable(failure));
+    QVERIFY2(install(QStringLiteral("first"), Road::Demo, &failure), qPrintable(failure));
+    QVERIFY2(install(QStringLiteral("second"), Road::Demo, &failure), qPrintable(failure));
     QCOMPARE(QFile(etcOf(QStringLiteral("first")) + QStringLiteral("/dud2.ini")).permissions() &
                  (QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::WriteGroup),
              QFileDevice::Permissions());
 
     // The first installation's dealer, after the second was made on the same server.
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DUD2_SETTINGS"), etcOf(QStringLiteral("first")) + QStringLiteral("/dud2.ini"));
-    environment.insert(QStringLiteral("DUD2_REGISTRY_USER"), m_root.filePath(QStringLiteral("first/dealer.reg")));
-    environment.insert(QStringLiteral("DUD2_MSGBOX_LOG"), m_root.filePath(QStringLiteral("boxes.log")));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
     QProcess terminal;
-    terminal.setProcessEnvironment(m_desktop.environmentFor(environment));
-    terminal.setProcessChannelMode(QProcess::ForwardedChannels);
-    terminal.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-    terminal.start(binary("DUD2"), {});
+    startTerminal(terminal, QStringLiteral("first"));
     auto end = qScopeGuard([&] {
         terminal.terminate();
         if (!terminal.waitForFinished(10000))
@@ -206,10 +240,6 @@ void TestPgInstall::readmeRoadTwiceOnOneServerAndADealerSignsOn()
         terminal.waitForFinished(10000);
     });
     QVERIFY(terminal.waitForStarted());
-    const auto boxes = [&] {
-        QFile log(m_root.filePath(QStringLiteral("boxes.log")));
-        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
-    };
     const std::optional<e2e::WindowId> signOn = m_desktop.waitForWindow(kSignOn, kWindowMs);
     QVERIFY2(signOn, qPrintable(QStringLiteral("no sign-on; boxes: ") + boxes()));
     QVERIFY(m_desktop.activate(*signOn));
@@ -225,6 +255,82 @@ void TestPgInstall::readmeRoadTwiceOnOneServerAndADealerSignsOn()
     QDir().mkpath(screenshots);
     m_desktop.screenshot(QDir(screenshots).filePath(QStringLiteral("pginstall-market-selection.png")));
     QCOMPARE(boxes(), QString());
+}
+
+void TestPgInstall::startTerminal(QProcess &terminal, const QString &name)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DUD2_SETTINGS"), etcOf(name) + QStringLiteral("/dud2.ini"));
+    environment.insert(QStringLiteral("DUD2_REGISTRY_USER"), m_root.filePath(name + QStringLiteral("/dealer.reg")));
+    environment.insert(QStringLiteral("DUD2_MSGBOX_LOG"), m_root.filePath(name + QStringLiteral("/boxes.log")));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
+    terminal.setProcessEnvironment(m_desktop.environmentFor(environment));
+    terminal.setProcessChannelMode(QProcess::ForwardedChannels);
+    terminal.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    terminal.start(binary("DUD2"), {});
+    m_boxes = m_root.filePath(name + QStringLiteral("/boxes.log"));
+}
+
+QString TestPgInstall::boxes() const
+{
+    QFile log(m_boxes);
+    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+}
+
+// The README's road without the demo: its first user signs on with the password the administrator
+// gave him, must choose his own, and finds the market's board empty.
+void TestPgInstall::roadWithoutTheDemoSignsOnTheFirstUserToAnEmptyBoard()
+{
+    QString failure;
+    QVERIFY2(install(QStringLiteral("nodemo"), Road::FirstUsers, &failure), qPrintable(failure));
+    QProcess terminal;
+    startTerminal(terminal, QStringLiteral("nodemo"));
+    auto end = qScopeGuard([&] {
+        terminal.terminate();
+        if (!terminal.waitForFinished(10000))
+            terminal.kill();
+        terminal.waitForFinished(10000);
+    });
+    QVERIFY(terminal.waitForStarted());
+    const auto situation = [&](const char *what) {
+        return QStringLiteral("%1; windows: %2; boxes: %3")
+            .arg(QString::fromLatin1(what), m_desktop.visibleTitles().join(QStringLiteral(", ")), boxes());
+    };
+    const std::optional<e2e::WindowId> signOn = m_desktop.waitForWindow(kSignOn, kWindowMs);
+    QVERIFY2(signOn, qPrintable(situation("no sign-on")));
+    QVERIFY(m_desktop.activate(*signOn));
+    QVERIFY(m_desktop.type(QStringLiteral("ADMIN01")));
+    QVERIFY(m_desktop.keys({QStringLiteral("Tab")}));
+    QVERIFY(m_desktop.type(kFirstPassword));
+    QVERIFY(m_desktop.keys({QStringLiteral("Return")}));
+
+    const std::optional<e2e::WindowId> change = m_desktop.waitForWindow(kForcedChange, kWindowMs);
+    QVERIFY2(change, qPrintable(situation("no forced change")));
+    QVERIFY(m_desktop.activate(*change));
+    QVERIFY(m_desktop.type(kOwnPassword));
+    QVERIFY(m_desktop.keys({QStringLiteral("Tab")}));
+    QVERIFY(m_desktop.type(kOwnPassword));
+    QVERIFY(m_desktop.keys({QStringLiteral("Return")}));
+    QVERIFY2(m_desktop.waitForNoWindow(kForcedChange, kWindowMs), qPrintable(situation("the change stayed open")));
+    QVERIFY2(boxes().contains(QLatin1String("Clave de Acceso ha sido cambiada satisfactoriamente")),
+             qPrintable(situation("the change was not confirmed")));
+
+    const std::optional<e2e::WindowId> selection = m_desktop.waitForWindow(kMarketSelection, kWindowMs);
+    QVERIFY2(selection, qPrintable(situation("no market selection")));
+    QVERIFY(m_desktop.activate(*selection));
+    QVERIFY(m_desktop.keys({QStringLiteral("space")}));
+    const std::optional<e2e::WindowId> mainWindow = m_desktop.waitForWindow(kMainWindow, kWindowMs);
+    QVERIFY2(mainWindow, qPrintable(situation("no main window")));
+    // Pizarras > Ofertas.
+    QVERIFY(m_desktop.activate(*mainWindow));
+    QVERIFY(m_desktop.keys({QStringLiteral("alt+p"), QStringLiteral("Return")}));
+    const std::optional<e2e::WindowId> board = m_desktop.waitForWindow(kBoard, kWindowMs);
+    QVERIFY2(board, qPrintable(situation("no board")));
+    const QString screenshots = QStringLiteral(DUD2_E2E_SCREENSHOTS);
+    QDir().mkpath(screenshots);
+    m_desktop.screenshot(QDir(screenshots).filePath(QStringLiteral("pginstall-nodemo-board.png")), *board);
+    const QStringList shown = boxes().split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(shown.size(), 1); // the change's confirmation, nothing else
 }
 
 QTEST_GUILESS_MAIN(TestPgInstall)

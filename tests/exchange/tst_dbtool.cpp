@@ -3,6 +3,9 @@
 
 #include "exchange/booksettings.h"
 #include "exchange/schemainstaller.h"
+#include "core/passwordcheck.h"
+#include "core/passwordhash.h"
+#include "market/boardquery.h"
 #include "platform/config/installationsettings.h"
 #include "platform/db/connection.h"
 #include "tests/support/testdatabase.h"
@@ -189,6 +192,7 @@ private slots:
     void roleOfAnotherInstallationOrOfNobodyIsRefused_data();
     void roleOfAnotherInstallationOrOfNobodyIsRefused();
     void terminalAccountHoldsNoMoreConnectionsThanItsLimit();
+    void installationWithoutTheDemoSignsOnItsFirstUser();
 };
 
 // The terminal's file holds no book account; each file gets passwords of its own; a file a
@@ -539,6 +543,128 @@ void TestDbTool::terminalAccountHoldsNoMoreConnectionsThanItsLimit()
     QVERIFY2(fresh.exitCode == 0, qPrintable(fresh.output));
     QCOMPARE(limits(), (QList<int>{exchange::kDefaultConnectionLimit,
                                    exchange::bootstrapConnectionLimit(exchange::kDefaultConnectionLimit)}));
+}
+
+// An installation made without the demo: what every installation needs and nothing of the demo's,
+// then a first house and administrator made with the tool, who signs on through the terminal's
+// account, must change his password, and finds an empty board.
+void TestDbTool::installationWithoutTheDemoSignsOnItsFirstUser()
+{
+    QTemporaryDir folder;
+    const bool server = TestDatabase::backend() == config::Backend::Postgres;
+    ServerInstallation installation;
+    if (server) {
+        installation = writeServerSettings(folder, u"nodemo"_s);
+    } else {
+        installation.settingsFile = folder.filePath(u"dud2.ini"_s);
+        QCOMPARE(
+            runTool({u"settings"_s, u"--file"_s, installation.settingsFile, u"--sqlite"_s, u"nodemo.db"_s}).exitCode,
+            0);
+    }
+    auto drop = qScopeGuard([&] {
+        if (server)
+            dropInstallation(installation);
+    });
+    QStringList admin;
+    if (server)
+        admin << u"--admin-user"_s << adminUser();
+    // The tool on this installation: its settings file follows --settings.
+    const auto tool = [&](const QStringList &arguments, const QByteArray &input = {}) {
+        QStringList full;
+        for (const QString &argument : arguments) {
+            full << argument;
+            if (argument == QLatin1String("--settings"))
+                full << installation.settingsFile;
+        }
+        return runTool(full + admin, withAdminPassword(), input);
+    };
+    const ToolRun made = tool({u"create"_s, u"--settings"_s});
+    QVERIFY2(made.exitCode == 0, qPrintable(made.output));
+
+    // The terminal's account, its password as a dealer would recover it (on a server; here set).
+    const config::InstallationSettings settings = installation.settings();
+    if (server)
+        onServer(installation, [&](db::Connection &serverAdmin) {
+            serverAdmin.execute(exchange::rolePasswordStatement(settings.databaseAccount, u"recovered-1"_s));
+        });
+    QString failure;
+    const std::unique_ptr<db::Connection> account =
+        openAs(installation, settings.databaseAccount, u"recovered-1"_s, &failure);
+    QVERIFY2(account, qPrintable(failure));
+    const auto count = [&](const QString &table) {
+        return account->scalar(u"SELECT COUNT(*) FROM %1"_s.arg(table)).toInt();
+    };
+    const db::Recordset version =
+        account->openRecordset(u"SELECT tqx_versio FROM tqx_version WHERE tqx_aplica = 'OPE' AND tqx_estado = 'A'"_s);
+    QCOMPARE(version.recordCount(), 1);
+    QCOMPARE(version.text(u"tqx_versio"_s), QStringLiteral(DUD2_VERSION));
+    QCOMPARE(count(u"tqx_version"_s), 1);
+    QVERIFY(count(u"tqx_parametros"_s) > 0);
+    QVERIFY(count(u"tqx_para_color"_s) > 0);
+    QVERIFY(count(u"tqx_grupo_rol"_s) > 0);
+    for (const QString &demo : {u"tmv_casas"_s, u"tqx_ordenes"_s, u"tmv_clientes"_s, u"tqx_ip_server"_s})
+        QCOMPARE(count(demo), 0);
+
+    // Refused, and nothing made: a user of no house, an empty password, one longer than the
+    // sign-on takes, the settings and the password both on the standard input.
+    const QStringList addUser = {u"user"_s,   u"add"_s,      u"--settings"_s, u"--code"_s, u"ADMIN1"_s,
+                                 u"--name"_s, u"Ana Ruiz"_s, u"--house"_s,    u"01"_s,     u"--module"_s,
+                                 u"M"_s,      u"--access"_s, u"C"_s};
+    QCOMPARE(tool(addUser, "Primera-1\n").exitCode, 1);
+    const ToolRun house = tool({u"house"_s, u"add"_s, u"--settings"_s, u"--code"_s, u"01"_s, u"--short-name"_s,
+                                u"CASA1"_s, u"--name"_s, u"Casa Uno"_s});
+    QVERIFY2(house.exitCode == 0, qPrintable(house.output));
+    QCOMPARE(tool(addUser, "\n").exitCode, 1);
+    QCOMPARE(tool(addUser, "Mas-de-veinte-letras-1\n").exitCode, 1); // longer than the sign-on takes
+    if (server) {
+        QStringList fromInput = addUser;
+        fromInput[fromInput.indexOf(u"--settings"_s)] = u"--settings=-"_s;
+        QCOMPARE(runTool(fromInput + admin, withAdminPassword(), "Primera-1\n").exitCode, 2);
+    }
+    QCOMPARE(count(u"seg_usuario"_s), 0);
+
+    const ToolRun added = tool(addUser, "Primera-1\n");
+    QVERIFY2(added.exitCode == 0, qPrintable(added.output));
+    const ToolRun listed = tool({u"user"_s, u"list"_s, u"--settings"_s});
+    QVERIFY2(listed.output.contains(u"ADMIN1\t01\tM\tC\tactive, must change the password\tAna Ruiz"_s),
+             qPrintable(listed.output));
+
+    // The sign-on's check, then the forced change; the board of the market's administrator is empty.
+    const QString first = vaduru::deriveForUser(*account, u"ADMIN1"_s, u"Primera-1"_s);
+    QCOMPARE(vaduru::checkSignOnPassword(*account, u"ADMIN1"_s, first).outcome,
+             vaduru::PasswordAnswer::Outcome::Accepted);
+    QCOMPARE(account->scalar(u"SELECT seg_camclv FROM seg_usuario WHERE seg_codusu = 'ADMIN1'"_s).toString(), u"S"_s);
+    QCOMPARE(
+        vaduru::changePassword(*account, u"ADMIN1"_s, first, u"Segunda-22"_s, vaduru::MustChangeFlag::Clear).outcome,
+        vaduru::PasswordAnswer::Outcome::Accepted);
+    QCOMPARE(vaduru::checkSignOnPassword(*account, u"ADMIN1"_s,
+                                         vaduru::deriveForUser(*account, u"ADMIN1"_s, u"Segunda-22"_s))
+                 .outcome,
+             vaduru::PasswordAnswer::Outcome::Accepted);
+    for (const QString &family : {u"O"_s, u"R"_s}) {
+        const vaduru::BoardQuery board = vaduru::boardQuery({.marketType = family, .module = u"M"_s});
+        QCOMPARE(account->openRecordset(board.sql, board.values).recordCount(), 0);
+    }
+
+    // A new password from a file keeps the user's salt and is to be changed again; a deactivated
+    // user is refused.
+    const QString passwordFile = folder.filePath(u"password"_s);
+    QFile file(passwordFile);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("Tercera-333\n");
+    file.close();
+    const QString saltBefore = vaduru::deriveForUser(*account, u"ADMIN1"_s, u"x"_s).section(u'$', 2, 2);
+    const ToolRun reset =
+        tool({u"user"_s, u"password"_s, u"--settings"_s, u"--code"_s, u"ADMIN1"_s, u"--password-file"_s, passwordFile});
+    QVERIFY2(reset.exitCode == 0, qPrintable(reset.output));
+    const QString third = vaduru::deriveForUser(*account, u"ADMIN1"_s, u"Tercera-333"_s);
+    QCOMPARE(third.section(u'$', 2, 2), saltBefore);
+    QCOMPARE(vaduru::checkSignOnPassword(*account, u"ADMIN1"_s, third).outcome,
+             vaduru::PasswordAnswer::Outcome::Accepted);
+    QCOMPARE(account->scalar(u"SELECT seg_camclv FROM seg_usuario WHERE seg_codusu = 'ADMIN1'"_s).toString(), u"S"_s);
+    QCOMPARE(tool({u"user"_s, u"deactivate"_s, u"--settings"_s, u"--code"_s, u"ADMIN1"_s}).exitCode, 0);
+    QCOMPARE(vaduru::checkSignOnPassword(*account, u"ADMIN1"_s, third).outcome,
+             vaduru::PasswordAnswer::Outcome::Inactive);
 }
 
 QTEST_GUILESS_MAIN(TestDbTool)
