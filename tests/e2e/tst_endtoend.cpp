@@ -2,6 +2,7 @@
 // simulator, driven by keys as an operator drives it, from the sign-on to the end of the program.
 
 #include "platform/processes/processes.h"
+#include "tests/e2e/processend.h"
 #include "tests/e2e/x11session.h"
 #include "tests/support/businessdays.h"
 #include "tests/support/recordfields.h"
@@ -536,7 +537,7 @@ void TestEndToEnd::operatorSessionFromSignOnToExit()
     QVERIFY(mainPlaceAgain);
     STEP(leaveMarket(mainWindow));
     STEP(signOff());
-    QVERIFY2(first->waitForFinished(kWindowMs), situation("the terminal did not end after the sign-off").constData());
+    QVERIFY2(e2e::hasEnded(*first, kWindowMs), situation("the terminal did not end after the sign-off").constData());
     QCOMPARE(first->exitStatus(), QProcess::NormalExit);
     QCOMPARE(first->exitCode(), 0);
 
@@ -578,8 +579,7 @@ void TestEndToEnd::keyboardAloneLeavesTheMarket()
     QVERIFY2(m_desktop.waitForNoWindow(kMainWindow, kWindowMs), situation("the main window stayed open").constData());
     QVERIFY(m_desktop.waitForWindow(kMarketSelection, kWindowMs));
     STEP(signOff());
-    QVERIFY2(terminal->waitForFinished(kWindowMs),
-             situation("the terminal did not end after the sign-off").constData());
+    QVERIFY2(e2e::hasEnded(*terminal, kWindowMs), situation("the terminal did not end after the sign-off").constData());
     QCOMPARE(terminal->exitCode(), 0);
 }
 
@@ -613,8 +613,7 @@ void TestEndToEnd::lookupsAndMarketListsAsAnOperatorMeetsThem()
 
     STEP(leaveMarket(mainWindow));
     STEP(signOff());
-    QVERIFY2(terminal->waitForFinished(kWindowMs),
-             situation("the terminal did not end after the sign-off").constData());
+    QVERIFY2(e2e::hasEnded(*terminal, kWindowMs), situation("the terminal did not end after the sign-off").constData());
     QCOMPARE(terminal->exitCode(), 0);
     QCOMPARE(boxesShown(), boxesBefore); // no refusal, no error on the whole road
 }
@@ -768,7 +767,7 @@ void TestEndToEnd::operatorBuysOnAPrimaryOffer()
         return;
     leaveMarket(mainWindow);
     signOff();
-    QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
+    QVERIFY2(e2e::hasEnded(*terminal, kWindowMs), situation("the terminal did not end").constData());
     QCOMPARE(terminal->exitCode(), 0);
 }
 
@@ -850,7 +849,7 @@ void TestEndToEnd::newClientServesThePrimaryOrder()
     STEP(buyForTheNewClient(board));
     STEP(leaveMarket(mainWindow));
     STEP(signOff());
-    QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
+    QVERIFY2(e2e::hasEnded(*terminal, kWindowMs), situation("the terminal did not end").constData());
     QCOMPARE(terminal->exitCode(), 0);
 }
 
@@ -1015,7 +1014,7 @@ void TestEndToEnd::secondaryBuyOfABoardOffer()
     QCOMPARE(orders[0].reply, std::optional<int>(1));
     leaveMarket(mainWindow);
     signOff();
-    QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
+    QVERIFY2(e2e::hasEnded(*terminal, kWindowMs), situation("the terminal did not end").constData());
 }
 
 // OPER01 sells against the board's best secondary buy of BE2031A. In the validity he types the
@@ -1078,7 +1077,7 @@ void TestEndToEnd::validityTypedAsDigitsIsADate()
     QCOMPARE(boxesShown().size(), boxesBefore + 1);
     STEP(leaveMarket(mainWindow));
     STEP(signOff());
-    QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
+    QVERIFY2(e2e::hasEnded(*terminal, kWindowMs), situation("the terminal did not end").constData());
 }
 
 // Pizarras > Cerradas on a desktop where no program opens a workbook (the desktop's opener finds
@@ -1128,7 +1127,7 @@ void TestEndToEnd::exportWithNoSpreadsheetProgramIsKept()
     QCOMPARE(boxesShown().size(), boxesBefore + 1);
     STEP(leaveMarket(mainWindow));
     STEP(signOff());
-    QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
+    QVERIFY2(e2e::hasEnded(*terminal, kWindowMs), situation("the terminal did not end").constData());
 }
 
 // Pizarras > Cerradas: the operator drags the header "Titulo" a little along the header and then up
@@ -1167,7 +1166,7 @@ void TestEndToEnd::closedOperationsGroupedByADiagonalDrag()
     QVERIFY2(m_desktop.waitForNoWindow(kClosedOperations, kWindowMs), situation("Esc left the list open").constData());
     STEP(leaveMarket(mainWindow));
     STEP(signOff());
-    QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
+    QVERIFY2(e2e::hasEnded(*terminal, kWindowMs), situation("the terminal did not end").constData());
 }
 
 // The board's cheapest secondary sale of BE2031A: house 02's 1050.
@@ -1237,7 +1236,7 @@ void TestEndToEnd::consultationOfPreviousOffersOpensItsOwnHelp()
     leaveMarket(*mainWindow, kRepoMainWindow);
     QVERIFY(m_desktop.activate(*selection));
     QVERIFY(m_desktop.keys({QStringLiteral("Tab"), QStringLiteral("space")}));
-    QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
+    QVERIFY2(e2e::hasEnded(*terminal, kWindowMs), situation("the terminal did not end").constData());
 }
 
 // With a notification area on the desktop (trayer), the monitor the terminal starts puts its icon
@@ -1300,7 +1299,7 @@ void TestEndToEnd::monitorWindowHasATitleAndNoButtons()
     QVERIFY2(m_desktop.waitForNoWindow(kMonitor, kWindowMs), situation("OK left the monitor window shown").constData());
     STEP(leaveMarket(mainWindow));
     STEP(signOff());
-    QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
+    QVERIFY2(e2e::hasEnded(*terminal, kWindowMs), situation("the terminal did not end").constData());
 }
 
 // CONS01 (access "R") opens the client administration: the clients are there, and neither
@@ -1330,7 +1329,7 @@ void TestEndToEnd::consultationUserChangesNoClient()
     QVERIFY(m_desktop.windows(QStringLiteral("^Modificar Cliente$")).isEmpty());
     STEP(leaveMarket(mainWindow));
     STEP(signOff());
-    QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
+    QVERIFY2(e2e::hasEnded(*terminal, kWindowMs), situation("the terminal did not end").constData());
 }
 
 // Mantenimientos > Cambio de Clave de Acceso, as OPER02 (whom no other road signs on): a new
@@ -1377,7 +1376,7 @@ void TestEndToEnd::overlongNewPasswordIsRefusedWhole()
              situation("Esc left the password change open").constData());
     STEP(leaveMarket(mainWindow));
     STEP(signOff());
-    QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
+    QVERIFY2(e2e::hasEnded(*terminal, kWindowMs), situation("the terminal did not end").constData());
 }
 
 // A read-only user of house 01 (CONS01) double clicks the same offer: no order window, nothing sent.
@@ -1396,7 +1395,7 @@ void TestEndToEnd::readOnlyUserTakesNoOffer()
     // The market exit and the sign-off reach the exchange after anything the clicks sent.
     STEP(leaveMarket(mainWindow));
     STEP(signOff());
-    QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
+    QVERIFY2(e2e::hasEnded(*terminal, kWindowMs), situation("the terminal did not end").constData());
     QCOMPARE(ordersSince(before).size(), 0);
 }
 
@@ -1479,7 +1478,7 @@ void TestEndToEnd::offerBookListsTheLevelsOffers()
     QCOMPARE(boxesShown().size(), boxesBefore);
     leaveMarket(mainWindow);
     signOff();
-    QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
+    QVERIFY2(e2e::hasEnded(*terminal, kWindowMs), situation("the terminal did not end").constData());
 }
 
 // Aplicaciones > Cruces Primario: the demo's house 01 places two share issues for crosses today.
@@ -1555,7 +1554,7 @@ void TestEndToEnd::primaryCrossOutsideAndInsideTheCrossTerms()
 
     STEP(leaveMarket(mainWindow));
     STEP(signOff());
-    QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
+    QVERIFY2(e2e::hasEnded(*terminal, kWindowMs), situation("the terminal did not end").constData());
     QCOMPARE(terminal->exitCode(), 0);
 }
 
@@ -1634,7 +1633,7 @@ void TestEndToEnd::operatorSelectsTheAuctionInProcess()
     QCOMPARE(ordersSince(journalBefore, QStringLiteral("enviar_subasta")).size(), 1);
     leaveMarket(mainWindow);
     signOff();
-    QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
+    QVERIFY2(e2e::hasEnded(*terminal, kWindowMs), situation("the terminal did not end").constData());
 }
 
 // The demo's auction 401 in process, in phase 3: OPER01 types a partition value and an initial
@@ -1713,7 +1712,7 @@ void TestEndToEnd::operatorPartitionsAndBidsOnTheAuctionInProcess()
     QCOMPARE(sent[1].reply, std::optional<int>(1));
     leaveMarket(mainWindow);
     signOff();
-    QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
+    QVERIFY2(e2e::hasEnded(*terminal, kWindowMs), situation("the terminal did not end").constData());
     QCOMPARE(ordersSince(journalBefore, QStringLiteral("enviar_subasta")).size(), 2);
 }
 
@@ -1772,7 +1771,7 @@ void TestEndToEnd::secondaryCrossHeldToThePriceBand()
     QCOMPARE(boxesShown().size(), boxesBefore.size() + 1);
     leaveMarket(mainWindow);
     signOff();
-    QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
+    QVERIFY2(e2e::hasEnded(*terminal, kWindowMs), situation("the terminal did not end").constData());
 }
 
 // The repo market (the selection's second button): OPER01 double-clicks house 02's repo buy
@@ -1803,7 +1802,7 @@ void TestEndToEnd::repoOfferOpensTheRepoWindow()
     QVERIFY(m_desktop.keys({QStringLiteral("Tab"), QStringLiteral("space")}));
     QVERIFY2(m_desktop.waitForNoWindow(kMarketSelection, kWindowMs),
              situation("the market selection stayed open").constData());
-    QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
+    QVERIFY2(e2e::hasEnded(*terminal, kWindowMs), situation("the terminal did not end").constData());
 }
 
 // The board's F4: OPER01's house buys, oldest first, his BE2031A buy 1005 the current row. F9
@@ -1868,7 +1867,7 @@ void TestEndToEnd::operatorWithdrawsAndModifiesHisOffers()
     QCOMPARE(ordersSince(before).size(), 1);
     leaveMarket(mainWindow);
     signOff();
-    QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
+    QVERIFY2(e2e::hasEnded(*terminal, kWindowMs), situation("the terminal did not end").constData());
 }
 
 // The offer administration as the operator drives it by keys: the first offer is marked when it
@@ -1946,7 +1945,7 @@ void TestEndToEnd::commandsActOnTheHighlightedOffer()
     QCOMPARE(ordersSince(before).size(), 0); // the No sent nothing
     leaveMarket(mainWindow);
     signOff();
-    QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
+    QVERIFY2(e2e::hasEnded(*terminal, kWindowMs), situation("the terminal did not end").constData());
 }
 
 // OPER01 clicks house 02's primary sale of BE2031A at 99.25, the board's fourth row. A buy of the
@@ -1996,7 +1995,7 @@ void TestEndToEnd::boardKeepsTheChosenRowThroughANotification()
     QVERIFY2(m_desktop.waitForNoWindow(kPurchase, kWindowMs), situation("Esc left the purchase open").constData());
     leaveMarket(mainWindow);
     signOff();
-    QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
+    QVERIFY2(e2e::hasEnded(*terminal, kWindowMs), situation("the terminal did not end").constData());
 }
 
 // The auction list, F5 and the exchange's 27: the auction chosen with the mouse (402, the
@@ -2053,7 +2052,7 @@ void TestEndToEnd::auctionListKeepsTheAuctionChosenWithTheMouse()
     QCOMPARE((*back - first->first) / first->second, 1);
     leaveMarket(mainWindow);
     signOff();
-    QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
+    QVERIFY2(e2e::hasEnded(*terminal, kWindowMs), situation("the terminal did not end").constData());
 }
 
 void TestEndToEnd::offerBookMarkedWithSpaceTakesTheOffer()
@@ -2091,7 +2090,7 @@ void TestEndToEnd::offerBookMarkedWithSpaceTakesTheOffer()
     QCOMPARE(boxesShown().mid(boxesBefore), QStringList());
     leaveMarket(mainWindow);
     signOff();
-    QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
+    QVERIFY2(e2e::hasEnded(*terminal, kWindowMs), situation("the terminal did not end").constData());
 }
 
 // The main window's menus from the board: Alt+P opens "Pizarras" over the main window, Esc closes
@@ -2128,7 +2127,7 @@ void TestEndToEnd::mainMenuOpensFromTheBoard()
              situation("after the menu's Esc the board did not have the keyboard").constData());
     leaveMarket(mainWindow);
     signOff();
-    QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
+    QVERIFY2(e2e::hasEnded(*terminal, kWindowMs), situation("the terminal did not end").constData());
 }
 
 bool TestEndToEnd::copyOrder(int from, int to, std::optional<double> price)
@@ -2396,7 +2395,7 @@ void TestEndToEnd::secondTerminalLeavesTheFirstAlone(WindowId mainWindow)
 {
     QProcess *second = startTerminal();
     QVERIFY(second->waitForStarted());
-    QVERIFY2(second->waitForFinished(kWindowMs), situation("the second terminal did not end").constData());
+    QVERIFY2(e2e::hasEnded(*second, kWindowMs), situation("the second terminal did not end").constData());
     QCOMPARE(second->exitStatus(), QProcess::NormalExit);
     QCOMPARE(second->exitCode(), 0);
     QCOMPARE(m_terminals.first()->state(), QProcess::Running);
@@ -2569,7 +2568,7 @@ void TestEndToEnd::repoSaleAgainstAnOfferReachesTheExchange()
     QVERIFY(m_desktop.keys({QStringLiteral("Tab"), QStringLiteral("space")}));
     QVERIFY2(m_desktop.waitForNoWindow(kMarketSelection, kWindowMs),
              situation("the market selection stayed open").constData());
-    QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
+    QVERIFY2(e2e::hasEnded(*terminal, kWindowMs), situation("the terminal did not end").constData());
 }
 
 // OPER01 of house 01 in the repo market: "Ingreso" opens the previous-offer administration on his
@@ -2663,7 +2662,7 @@ void TestEndToEnd::previousOfferEnteredMarkedAndDeleted()
     QVERIFY(m_desktop.keys({QStringLiteral("Tab"), QStringLiteral("space")}));
     QVERIFY2(m_desktop.waitForNoWindow(kMarketSelection, kWindowMs),
              situation("the market selection stayed open").constData());
-    QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
+    QVERIFY2(e2e::hasEnded(*terminal, kWindowMs), situation("the terminal did not end").constData());
 }
 
 // OPER01 in the repo market: "Traslado" opens the transfer window on his house's previous
@@ -2732,7 +2731,7 @@ void TestEndToEnd::previousOfferMarkedAndTransferred()
     QVERIFY(m_desktop.keys({QStringLiteral("Tab"), QStringLiteral("space")}));
     QVERIFY2(m_desktop.waitForNoWindow(kMarketSelection, kWindowMs),
              situation("the market selection stayed open").constData());
-    QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
+    QVERIFY2(e2e::hasEnded(*terminal, kWindowMs), situation("the terminal did not end").constData());
 }
 
 QList<testing::JournalEntry> TestEndToEnd::signalsSince(int before) const
@@ -2866,7 +2865,7 @@ void TestEndToEnd::offerBookTakesAMarkedOffer()
     shot(QStringLiteral("offermark_4-board-after"), board);
     leaveMarket(mainWindow);
     signOff();
-    QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
+    QVERIFY2(e2e::hasEnded(*terminal, kWindowMs), situation("the terminal did not end").constData());
 }
 
 // The end of the primary session (the README's line: exchange-sim session ... finish P, which
@@ -2932,7 +2931,7 @@ void TestEndToEnd::primaryFinishClosesTheOrderWindowOfTheAdministration()
     exchangeSession.start(testing::Simulator::program(),
                           {QStringLiteral("session"), QStringLiteral("--book"),
                            m_data.filePath(QStringLiteral("dud2.ini")), QStringLiteral("finish"), QStringLiteral("P")});
-    QVERIFY(exchangeSession.waitForFinished(kWindowMs));
+    QVERIFY(e2e::hasEnded(exchangeSession, kWindowMs));
     QCOMPARE(exchangeSession.exitCode(), 0);
     QVERIFY2(exchangeSession.readAllStandardOutput().contains("131 sent to 1 terminal(s)"),
              situation("the session's end reached no terminal").constData());
@@ -2972,7 +2971,7 @@ void TestEndToEnd::primaryFinishClosesTheOrderWindowOfTheAdministration()
     QCOMPARE(boxesShown().mid(boxesBefore).size(), 1);
     leaveMarket(mainWindow);
     signOff();
-    QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
+    QVERIFY2(e2e::hasEnded(*terminal, kWindowMs), situation("the terminal did not end").constData());
 }
 
 // ADMIN01 opens the buy and the sale administration from the board thirty times, F4 and F6 in
@@ -3010,7 +3009,7 @@ void TestEndToEnd::offerAdministrationOpensWholeAtItsSize()
     }
     leaveMarket(mainWindow);
     signOff();
-    QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
+    QVERIFY2(e2e::hasEnded(*terminal, kWindowMs), situation("the terminal did not end").constData());
 }
 
 // F2 on the board opens the secondary window for a new order with the focus in "Emisión": an
@@ -3047,7 +3046,7 @@ void TestEndToEnd::newSecondaryOrderTakesTheIssueTypedAtOnce()
     QCOMPARE(boxesShown().size(), boxesBefore + 1);
     leaveMarket(mainWindow);
     signOff();
-    QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
+    QVERIFY2(e2e::hasEnded(*terminal, kWindowMs), situation("the terminal did not end").constData());
 }
 
 // The exchange with its book: OPER01's buy against house 02's sale 1050 (the secondary buy road's
@@ -3083,7 +3082,7 @@ void TestEndToEnd::theExchangesBookListsANewOrder()
     QVERIFY2(!after.isNull() && after != before, situation("the board did not show the new order").constData());
     leaveMarket(mainWindow);
     signOff();
-    QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
+    QVERIFY2(e2e::hasEnded(*terminal, kWindowMs), situation("the terminal did not end").constData());
 }
 
 // The exchange's server stopped and started again on its ports under a signed-on terminal: the
@@ -3117,7 +3116,7 @@ void TestEndToEnd::orderAfterTheExchangeRestartedIsTaken()
     STEP(bookTakesTheBuyOfHouseTwosSale(board, QStringLiteral("restart_02-order-taken")));
     leaveMarket(mainWindow);
     signOff();
-    QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
+    QVERIFY2(e2e::hasEnded(*terminal, kWindowMs), situation("the terminal did not end").constData());
     QList<testing::JournalEntry> signOffs;
     for (const testing::JournalEntry &entry : ordersSince(0, QStringLiteral("enviar_datos")))
         if (entry.code == 5)
@@ -3234,7 +3233,7 @@ void TestEndToEnd::demoOfAnEarlierDayModifiesAnOfferOfToday()
              situation("Esc left the offer administration open").constData());
     leaveMarket(mainWindow);
     signOff();
-    QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
+    QVERIFY2(e2e::hasEnded(*terminal, kWindowMs), situation("the terminal did not end").constData());
 }
 
 QVariant TestEndToEnd::onTheDatabase(const QString &sql, const QVariantList &values)

@@ -6,6 +6,7 @@
 
 #include "core/locallog.h"
 #include "core/vaduru.h"
+#include "tests/e2e/processend.h"
 #include "tests/e2e/x11session.h"
 #include "tests/support/testdatabase.h"
 
@@ -229,7 +230,7 @@ void TestPgForwarding::waitingRowsArriveOnceWhileASecondStartFindsTheFirstAlive(
     QVERIFY(second->waitForStarted());
     const QString shot = QDir(m_screenshots).filePath(QStringLiteral("01-forwarding-count.png"));
     QVERIFY(m_desktop.screenshot(shot, *startUp));
-    QVERIFY2(second->waitForFinished(kWindowMs), situation("the second start did not end").constData());
+    QVERIFY2(e2e::hasEnded(*second, kWindowMs), situation("the second start did not end").constData());
     const int arrivedWhenTheSecondEnded = forwardedRows();
     QCOMPARE(second->exitStatus(), QProcess::NormalExit);
     QCOMPARE(first->state(), QProcess::Running);
@@ -263,7 +264,7 @@ void TestPgForwarding::secondStartOnAnotherDisplaySaysWhy()
 
     QProcess *second = startTerminal(m_otherDesktop, QStringLiteral("boxes-there.log"));
     QVERIFY(second->waitForStarted());
-    QVERIFY2(second->waitForFinished(kWindowMs), situation("the start on the other display did not end").constData());
+    QVERIFY2(e2e::hasEnded(*second, kWindowMs), situation("the start on the other display did not end").constData());
     QCOMPARE(first->state(), QProcess::Running);
     const QStringList boxes = boxesShown(QStringLiteral("boxes-there.log"));
     QCOMPARE(boxes.size(), 1);

@@ -2,6 +2,7 @@
 // whose password must change signs on, changes it through the server's check, and signs on
 // again with the new one. Runs in the PostgreSQL pass only.
 
+#include "tests/e2e/processend.h"
 #include "tests/e2e/x11session.h"
 #include "tests/support/simulator.h"
 
@@ -222,7 +223,7 @@ void TestPgPassword::signOff(QProcess *terminal)
     QVERIFY2(selection, situation("the market selection did not appear").constData());
     QVERIFY(m_desktop.activate(*selection));
     QVERIFY(m_desktop.keys({QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("space")}));
-    QVERIFY2(terminal->waitForFinished(kWindowMs), situation("the terminal did not end").constData());
+    QVERIFY2(e2e::hasEnded(*terminal, kWindowMs), situation("the terminal did not end").constData());
     QCOMPARE(terminal->exitCode(), 0);
 }
 

@@ -7,6 +7,7 @@
 #include "core/messagingcodes.h"
 #include "core/messagingrecords.h"
 #include "platform/processes/processes.h"
+#include "tests/e2e/processend.h"
 #include "tests/e2e/x11session.h"
 #include "tests/support/simulator.h"
 
@@ -429,8 +430,7 @@ void TestPgRestart::terminalLivesThroughARestartOfTheDatabase()
     QVERIFY2(selection, situation("the market selection did not come back").constData());
     QVERIFY(m_desktop.activate(*selection));
     QVERIFY(m_desktop.keys({QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("space")}));
-    QVERIFY2(terminal->waitForFinished(kWindowMs),
-             situation("the terminal did not end after the sign-off").constData());
+    QVERIFY2(e2e::hasEnded(*terminal, kWindowMs), situation("the terminal did not end after the sign-off").constData());
     QCOMPARE(terminal->exitStatus(), QProcess::NormalExit);
     QCOMPARE(terminal->exitCode(), 0);
     for (const QString &box : boxesShown())

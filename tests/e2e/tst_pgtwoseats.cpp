@@ -5,6 +5,7 @@
 // other operator is told that it is gone.
 
 #include "platform/processes/processes.h"
+#include "tests/e2e/processend.h"
 #include "tests/e2e/netns.h"
 #include "tests/e2e/privatepostgres.h"
 #include "tests/e2e/x11session.h"
@@ -446,7 +447,7 @@ void TestPgTwoSeats::leave(Seat &seat)
     QVERIFY2(selection, situation("the market selection did not come back").constData());
     QVERIFY(seat.desktop.activate(*selection));
     QVERIFY(seat.desktop.keys({QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("space")}));
-    QVERIFY2(seat.terminal.waitForFinished(kWindowMs), situation("the terminal did not end").constData());
+    QVERIFY2(e2e::hasEnded(seat.terminal, kWindowMs), situation("the terminal did not end").constData());
     QCOMPARE(seat.terminal.exitCode(), 0);
 }
 
@@ -488,7 +489,7 @@ void TestPgTwoSeats::twoOperatorsOfOneHouseShareTheBook()
     for (QProcess &key : keys)
         key.start(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("F10")});
     for (QProcess &key : keys)
-        QVERIFY(key.waitForFinished(kWindowMs) && key.exitCode() == 0);
+        QVERIFY(e2e::hasEnded(key, kWindowMs) && key.exitCode() == 0);
     QVERIFY2(QTest::qWaitFor([&] { return orders().size() >= ordersBefore + 2; }, kWindowMs),
              situation("the exchange did not get both takes").constData());
     const QList<testing::JournalEntry> takes = orders().mid(ordersBefore);
