@@ -105,6 +105,12 @@ void TestLogStamp::serverStampsWhoWroteTheRow_data()
                                           "feclog=2026-03-09 10:15:42|f_tran=-|fecsrv=2026-03-09 10:15:42")
                          : QStringLiteral("codusu=OPER02|codcas=02|ususes=-|casses=-|ipcone=-|"
                                           "feclog=2026-03-09 10:15:42|f_tran=-|fecsrv=2026-03-09 10:15:42"));
+    QTest::newRow("in the session of a user who must change his password: still his house's row")
+        << QStringLiteral("OPER04") << QString()
+        << (onPostgres() ? QStringLiteral("codusu=OPER04|codcas=01|ususes=OPER04|casses=01|ipcone=127.0.0.1|"
+                                          "feclog=2026-03-09 10:15:42|f_tran=-|fecsrv=2026-03-09 10:15:42")
+                         : QStringLiteral("codusu=OPER02|codcas=02|ususes=-|casses=-|ipcone=-|"
+                                          "feclog=2026-03-09 10:15:42|f_tran=-|fecsrv=2026-03-09 10:15:42"));
     QTest::newRow("forwarded: the workstation's time kept, the arrival the server's")
         << QString() << QStringLiteral("0b7e4f1c-forwarded")
         << QStringLiteral("codusu=OPER02|codcas=02|ususes=-|casses=-|ipcone=%1|feclog=2025-01-02 03:04:05|"

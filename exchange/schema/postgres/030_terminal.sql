@@ -12,8 +12,9 @@
 -- server's, and it carries no time of arrival.
 CREATE OR REPLACE FUNCTION fqx_sellar_log() RETURNS trigger AS $$
 BEGIN
-    NEW.tqx_ususes := fqx_usuario_sesion();
-    NEW.tqx_casses := fqx_casa_sesion();
+    -- The session's own house, also while its user must still change his password (when the
+    -- session reads none of the house's rows, but its rows are still his house's).
+    SELECT usuario, casa INTO NEW.tqx_ususes, NEW.tqx_casses FROM fqx_sesion_actual();
     NEW.tqx_ipcone := host(inet_client_addr());
     NEW.tqx_fecsrv := fqx_ahora();
     IF NEW.tqx_ususes IS NOT NULL THEN
