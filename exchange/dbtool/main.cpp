@@ -590,16 +590,17 @@ int setExchangeServer(const QCommandLineParser &args)
     return 0;
 }
 
-int bringToToday(const QCommandLineParser &args)
+// Runs work on the installation's database as its owner; the exit code.
+template <typename Work> int asOwner(const QCommandLineParser &args, const QString &command, Work work)
 {
-    const std::optional<LoadedSettings> loaded = loadSettings(args, QStringLiteral("today"));
+    const std::optional<LoadedSettings> loaded = loadSettings(args, command);
     if (!loaded)
         return 2;
     if (loaded->source.backend == config::Backend::Sqlite && !QFileInfo::exists(loaded->source.path)) {
-        err() << "today: " << loaded->source.path << " does not exist\n";
+        err() << command << ": " << loaded->source.path << " does not exist (dud2-dbtool create makes it)\n";
         return 1;
     }
-    const std::optional<AdminLogin> login = adminLogin(args, loaded->source, QStringLiteral("today"));
+    const std::optional<AdminLogin> login = adminLogin(args, loaded->source, command);
     if (!login)
         return 2;
     try {
@@ -607,17 +608,24 @@ int bringToToday(const QCommandLineParser &args)
         db::Connection owner;
         openAdmin(owner, *login);
         exchange::actAsOwner(owner, ownerOf(loaded->source));
+        work(owner);
+    } catch (const db::DbError &error) {
+        err() << command << ": " << error.description() << " (" << error.number() << ")\n";
+        return 1;
+    }
+    return 0;
+}
+
+int bringToToday(const QCommandLineParser &args)
+{
+    return asOwner(args, QStringLiteral("today"), [](db::Connection &owner) {
         const bool made = exchange::bringDemoToToday(owner);
         const QString day = db::Recordset::toDateTime(owner.scalar(QStringLiteral("SELECT fqx_hoy() FROM dual")))
                                 .date()
                                 .toString(Qt::ISODate);
         QTextStream(stdout) << (made ? "made the demo data of " : "the demo data of ") << day
                             << (made ? "\n" : " is there already\n");
-    } catch (const db::DbError &error) {
-        err() << "today: " << error.description() << " (" << error.number() << ")\n";
-        return 1;
-    }
-    return 0;
+    });
 }
 
 // A user's password: the first line of --password-file, else of the standard input.
@@ -642,32 +650,6 @@ std::optional<QString> readUserPassword(const QCommandLineParser &args, const QS
     if (line.endsWith(u'\n'))
         line.chop(1);
     return line;
-}
-
-// Runs work on the installation's database as its owner; the exit code.
-template <typename Work> int asOwner(const QCommandLineParser &args, const QString &command, Work work)
-{
-    const std::optional<LoadedSettings> loaded = loadSettings(args, command);
-    if (!loaded)
-        return 2;
-    if (loaded->source.backend == config::Backend::Sqlite && !QFileInfo::exists(loaded->source.path)) {
-        err() << command << ": " << loaded->source.path << " does not exist (dud2-dbtool create makes it)\n";
-        return 1;
-    }
-    const std::optional<AdminLogin> login = adminLogin(args, loaded->source, command);
-    if (!login)
-        return 2;
-    try {
-        pointAdminAt(loaded->settings, loaded->source, *login, loaded->source.database);
-        db::Connection owner;
-        openAdmin(owner, *login);
-        exchange::actAsOwner(owner, ownerOf(loaded->source));
-        work(owner);
-    } catch (const db::DbError &error) {
-        err() << command << ": " << error.description() << "\n";
-        return 1;
-    }
-    return 0;
 }
 
 int manageHouses(const QCommandLineParser &args)

@@ -69,11 +69,6 @@ private slots:
     void previousOfferNumbersRunAcrossHouses();
 
 private:
-    void openAsTerminal(db::Connection &connection)
-    {
-        connection.open(QString::fromLatin1(TestDatabase::kAlias), m_db->accounts().databaseAccount,
-                        m_db->accounts().databasePassword);
-    }
     QString openSession(const QString &user)
     {
         return m_db->scalar(QStringLiteral("SELECT fqx_abrir_sesion(?)"), {user}).toString();
@@ -90,7 +85,7 @@ private:
 void TestHouseRows::accountWithoutSessionReachesNoClient()
 {
     db::Connection account;
-    openAsTerminal(account);
+    m_db->openAsTerminal(account);
     for (const HouseTable &table : kHouseTables)
         QVERIFY2(account.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(table.name)))
                          .toLongLong() == 0,
@@ -106,7 +101,7 @@ void TestHouseRows::accountWithoutSessionReachesNoClient()
 void TestHouseRows::signedOnUserReachesOnlyHisHouse()
 {
     db::Connection account;
-    openAsTerminal(account);
+    m_db->openAsTerminal(account);
     QVERIFY(join(account, openSession(QStringLiteral("OPER01"))));
 
     for (const HouseTable &table : kHouseTables) {
@@ -138,7 +133,7 @@ void TestHouseRows::staffReadEveryHouseAndChangeNone()
 {
     for (const char *user : {"BOLSA01", "ADMIN01"}) {
         db::Connection account;
-        openAsTerminal(account);
+        m_db->openAsTerminal(account);
         QVERIFY(join(account, openSession(QString::fromLatin1(user))));
         for (const HouseTable &table : kHouseTables)
             QVERIFY2(count(account, table, QStringLiteral("02")) == ownerCount(table, QStringLiteral("02")), user);
@@ -151,13 +146,13 @@ void TestHouseRows::staffReadEveryHouseAndChangeNone()
 void TestHouseRows::forgedMarkOrSecretClaimsNothing()
 {
     db::Connection joined;
-    openAsTerminal(joined);
+    m_db->openAsTerminal(joined);
     QVERIFY(join(joined, openSession(QStringLiteral("OPER01"))));
     const QString mark = joined.scalar(QStringLiteral("SELECT current_setting('dud2.conexion')")).toString();
     QVERIFY(!mark.isEmpty());
 
     db::Connection forger;
-    openAsTerminal(forger);
+    m_db->openAsTerminal(forger);
     forger.execute(QStringLiteral("SELECT set_config('dud2.conexion', ?, false)"), {mark});
     QCOMPARE(count(forger, kHouseTables[0], QStringLiteral("01")), 0);
     QVERIFY(forger.scalar(QStringLiteral("SELECT fqx_casa_sesion()")).isNull());
@@ -170,7 +165,7 @@ void TestHouseRows::forgedMarkOrSecretClaimsNothing()
 void TestHouseRows::sessionsAreReadOnlyThroughTheirFunctions()
 {
     db::Connection account;
-    openAsTerminal(account);
+    m_db->openAsTerminal(account);
     QVERIFY(join(account, openSession(QStringLiteral("OPER01"))));
     for (const QString &sql :
          {QStringLiteral("SELECT seg_marca FROM seg_sesion_conexion"),
@@ -185,8 +180,8 @@ void TestHouseRows::leavingAndTheSignOffEndTheRights()
     const QString secret = openSession(QStringLiteral("OPER01"));
     db::Connection first;
     db::Connection second;
-    openAsTerminal(first);
-    openAsTerminal(second);
+    m_db->openAsTerminal(first);
+    m_db->openAsTerminal(second);
     QVERIFY(join(first, secret));
     QVERIFY(join(second, secret));
 
@@ -209,7 +204,7 @@ void TestHouseRows::leavingAndTheSignOffEndTheRights()
 void TestHouseRows::connectionsJoinBeforeAndAfterTheSignOn()
 {
     db::Connection before;
-    openAsTerminal(before);
+    m_db->openAsTerminal(before);
     db::Connection bootstrap;
     bootstrap.open(QString::fromLatin1(TestDatabase::kAlias), m_db->accounts().bootstrapUser,
                    m_db->accounts().bootstrapPassword);
@@ -217,7 +212,7 @@ void TestHouseRows::connectionsJoinBeforeAndAfterTheSignOn()
     testing::signOnToDatabase(*m_db, QStringLiteral("OPER01"));
     QVERIFY(vaduru::hasSignedOnSession());
     db::Connection after;
-    openAsTerminal(after);
+    m_db->openAsTerminal(after);
     for (db::Connection *connection : {&before, &after})
         QCOMPARE(count(*connection, kHouseTables[0], QStringLiteral("01")), ownerCount(kHouseTables[0], "01"));
     QVERIFY(bootstrap.isOpen());
@@ -236,7 +231,7 @@ void TestHouseRows::connectionsJoinBeforeAndAfterTheSignOn()
 void TestHouseRows::connectionCannotJoinAnEndedSession()
 {
     db::Connection open;
-    openAsTerminal(open);
+    m_db->openAsTerminal(open);
     QVERIFY_THROWS_EXCEPTION(db::DbError, vaduru::beginSignedOnSession(QStringLiteral("made-up")));
     QVERIFY(!vaduru::hasSignedOnSession());
     QVERIFY(open.isOpen());
@@ -245,7 +240,7 @@ void TestHouseRows::connectionCannotJoinAnEndedSession()
     vaduru::beginSignedOnSession(secret);
     m_db->scalar(QStringLiteral("SELECT fqx_cerrar_sesion(?)"), {secret});
     db::Connection late;
-    QVERIFY_THROWS_EXCEPTION(db::DbError, openAsTerminal(late));
+    QVERIFY_THROWS_EXCEPTION(db::DbError, m_db->openAsTerminal(late));
     QVERIFY(!late.isOpen());
 }
 
@@ -254,7 +249,7 @@ void TestHouseRows::connectionCannotJoinAnEndedSession()
 void TestHouseRows::previousOfferNumbersRunAcrossHouses()
 {
     db::Connection account;
-    openAsTerminal(account);
+    m_db->openAsTerminal(account);
     QVERIFY(join(account, openSession(QStringLiteral("OPER02"))));
     const QVariant today = m_db->scalar(QStringLiteral("SELECT fqx_hoy()"));
     const QVariant highest =

@@ -42,8 +42,7 @@ private slots:
     {
         m_db = std::make_unique<TestDatabase>(true);
         m_db->pinServerClock(kServerNow);
-        m_account.open(QString::fromLatin1(TestDatabase::kAlias), m_db->accounts().databaseAccount,
-                       m_db->accounts().databasePassword);
+        m_db->openAsTerminal(m_account);
     }
     void cleanup()
     {

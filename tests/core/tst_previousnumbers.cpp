@@ -34,8 +34,7 @@ private:
     // A connection of the terminal's account in OPER02's session (house 02).
     void openTerminal(db::Connection &connection)
     {
-        connection.open(QString::fromLatin1(TestDatabase::kAlias), m_db->accounts().databaseAccount,
-                        m_db->accounts().databasePassword);
+        m_db->openAsTerminal(connection);
         QVERIFY(connection.scalar(QStringLiteral("SELECT fqx_unir_sesion(?)"), {m_secret}).toBool());
     }
     static void store(db::Connection &connection, const QVariant &number, const QVariant &date)

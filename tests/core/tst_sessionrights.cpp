@@ -52,11 +52,6 @@ private slots:
     void otherHouseClientAnswersOnlyTheDeletionsQuestion();
 
 private:
-    void openAsTerminal(db::Connection &connection)
-    {
-        connection.open(QString::fromLatin1(TestDatabase::kAlias), m_db->accounts().databaseAccount,
-                        m_db->accounts().databasePassword);
-    }
     // The server's side of an accepted check, on a connection of its own that then leaves, so
     // that the session lives by the terminal's connections alone.
     QString openSession(const QString &user)
@@ -71,7 +66,7 @@ private:
     }
     void openInSessionOf(db::Connection &connection, const QString &user)
     {
-        openAsTerminal(connection);
+        m_db->openAsTerminal(connection);
         QVERIFY(join(connection, openSession(user)));
     }
     QString ownerText(const QString &sql, const QVariantList &values = {})
@@ -138,7 +133,7 @@ void TestSessionRights::forcedChangeReachesNoRowUntilTheChangeIsStored()
     QFETCH(QString, user);
     testing::signOnToDatabase(*m_db, user);
     db::Connection account;
-    openAsTerminal(account);
+    m_db->openAsTerminal(account);
     QCOMPARE(account.scalar(QStringLiteral("SELECT fqx_usuario_sesion()")).toString(), user);
     QVERIFY(account.scalar(QStringLiteral("SELECT fqx_casa_sesion()")).isNull());
     QCOMPARE(account.scalar(kHouseClients).toLongLong(), 0);
@@ -223,17 +218,17 @@ void TestSessionRights::killedTerminalsSessionEndsAtTheNextSignOn()
 {
     const QString killedSecret = openSession(QStringLiteral("OPER01"));
     db::Connection killed;
-    openAsTerminal(killed);
+    m_db->openAsTerminal(killed);
     QVERIFY(join(killed, killedSecret));
     const QString aliveSecret = openSession(QStringLiteral("OPER01"));
     db::Connection alive;
-    openAsTerminal(alive);
+    m_db->openAsTerminal(alive);
     QVERIFY(join(alive, aliveSecret));
     kill(killed);
 
     openSession(QStringLiteral("OPER01"));
     db::Connection late;
-    openAsTerminal(late);
+    m_db->openAsTerminal(late);
     QVERIFY(!join(late, killedSecret));
     QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM seg_sesion WHERE seg_idses = fqx_hash_secreto(?)"),
                           {killedSecret})
@@ -249,7 +244,7 @@ void TestSessionRights::sessionEndsWithTheServersDay()
 {
     const QString secret = openSession(QStringLiteral("OPER01"));
     db::Connection account;
-    openAsTerminal(account);
+    m_db->openAsTerminal(account);
     QVERIFY(join(account, secret));
     QVERIFY(account.scalar(kHouseClients).toLongLong() > 0);
 
@@ -272,7 +267,7 @@ void TestSessionRights::otherHouseClientAnswersOnlyTheDeletionsQuestion()
 {
     const QString ask = QStringLiteral("SELECT fqx_cliente_otra_casa(?, ?)");
     db::Connection account;
-    openAsTerminal(account);
+    m_db->openAsTerminal(account);
     QVERIFY(account.scalar(ask, {QStringLiteral("020001"), QStringLiteral("01")}).isNull());
     QVERIFY(account.scalar(ask, {QStringLiteral("010001"), QStringLiteral("01")}).isNull());
 

@@ -35,6 +35,12 @@ public:
     const exchange::Accounts &accounts() const { return m_accounts; }
     config::InstallationSettings settings() const { return m_settings; }
     QString programFolder() const { return m_folder.path(); }
+    // Opens the connection as the terminal opens its own: the database account of the settings,
+    // with its rights and nothing more (no session joined).
+    void openAsTerminal(db::Connection &connection) const
+    {
+        connection.open(QString::fromLatin1(kAlias), m_accounts.databaseAccount, m_accounts.databasePassword);
+    }
 
     // A connection with the owner's rights, for fixtures and for reading what the program wrote.
     db::Connection &owner() { return m_owner; }
