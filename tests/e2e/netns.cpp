@@ -1,5 +1,7 @@
 #include "tests/e2e/netns.h"
 
+#include "tests/e2e/roadsupport.h"
+
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -158,6 +160,17 @@ void TestNetwork::start(QProcess &process, const QString &host, const QString &p
     QStringList command = commandIn(host, program, arguments);
     const QString ipProgram = command.takeFirst();
     process.start(ipProgram, command);
+}
+
+bool TestNetwork::run(const QString &host, const QString &program, const QStringList &arguments, QString *output,
+                      const QProcessEnvironment &environment) const
+{
+    QProcess tool;
+    endsWithTheTest(tool);
+    tool.setProcessEnvironment(environment);
+    tool.setProcessChannelMode(QProcess::MergedChannels);
+    start(tool, host, program, arguments);
+    return toolSucceeded(tool, output);
 }
 
 } // namespace e2e

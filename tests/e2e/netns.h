@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -34,6 +35,11 @@ public:
     // Starts the program inside the host's namespace with the process's own settings; the
     // process must not outlive the test (see endsWithTheTest).
     void start(QProcess &process, const QString &host, const QString &program, const QStringList &arguments) const;
+
+    // Runs the program inside the host to its end with the environment given; true when it ended
+    // with code 0 in time, its output and errors either way.
+    bool run(const QString &host, const QString &program, const QStringList &arguments, QString *output,
+             const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment()) const;
 
     // Sets the process up to get SIGTERM when the test ends, however it ends.
     static void endsWithTheTest(QProcess &process);

@@ -1,8 +1,8 @@
 // The real terminal on a real desktop: DUD2 under Xvfb with openbox, talking to the exchange
 // simulator, driven by keys as an operator drives it, from the sign-on to the end of the program.
 
-#include "platform/processes/processes.h"
 #include "tests/e2e/processend.h"
+#include "tests/e2e/roadsupport.h"
 #include "tests/e2e/x11session.h"
 #include "tests/support/businessdays.h"
 #include "tests/support/recordfields.h"
@@ -16,27 +16,23 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include <QUdpSocket>
 #include <QtTest>
 
+using e2e::binary;
+using e2e::kWindowMs;
+using e2e::runTool;
 using e2e::WindowId;
 using e2e::WindowPlace;
+using namespace e2e::titles;
 
 namespace {
 
-// How long a window may take to appear on a busy machine; the whole test has CTest's limit.
-constexpr int kWindowMs = 60000;
-
-// xdotool's patterns stay in ASCII: how it reads a title beyond that depends on its locale.
-const QString kSignOn = QStringLiteral("^Login - M.+dulo Operativo$");
-const QString kMarketSelection = QStringLiteral("^Kavora$");
-const QString kMainWindow = QStringLiteral("^KAV - Kavora \\(Mercado Primario-Secundario\\)$");
-const QString kBoard = QStringLiteral("KAV - Estado de Mercado$");
+// xdotool's patterns stay in ASCII: how it reads a title beyond that depends on its locale (the
+// windows several roads meet are in e2e::titles).
 const QString kPasswordChange = QStringLiteral("Cambio de Clave de Acceso$");
 const QString kNearAuction = QStringLiteral("^KAV - Ofertas Pr.+ximas a Subasta - Mercado Primario-Secundario$");
 const QString kClosedOperations = QStringLiteral("^Mercado Primario-Secundario - KAV - Operaciones Cerradas$");
 const QString kStandInOrder = QStringLiteral("^Orden de prueba ");
-const QString kClientPicker = QStringLiteral("^KAV - Informacion Auxiliar de Clientes$");
 const QString kIssueList = QStringLiteral("^KAV - Emisiones inscritas en KORD$");
 const QString kIssueSearch = QStringLiteral("^KAV Parametros de Busqueda$");
 const QString kIssueDetail = QStringLiteral("^KAV - Detalle de la Emisi.+n$");
@@ -56,10 +52,8 @@ constexpr int kPrevOffTickY = 96;
 constexpr int kPrevOffTickRight = 10;  // the mark's box, the last column, cut at the right edge
 constexpr int kPrevOffMarkWhole = 870; // the mark's box (at its cell's left) when the window shows the whole list
 const QString kPurchase = QStringLiteral("^ KAV - MPrimario - Ingreso Compra Normal$");
-const QString kSecondaryBuy = QStringLiteral("^KAV - MSecundario - Ingreso Compra Normal$");
 const QString kSecondarySale = QStringLiteral("^KAV - MSecundario - Ingreso Venta Normal$");
 const QString kPrimaryCross = QStringLiteral("^ KAV - MPrimario - Ingreso Operaci.+n Cruzada Cruce$");
-const QString kClientAdministration = QStringLiteral("^KAV - Adm.+n de Informaci.+n Auxiliar de Clientes$");
 const QString kNewClient = QStringLiteral("^Nuevo Cliente$");
 const QString kAuctions = QStringLiteral("^Mercado Primario-Secundario - KAV - Subastas - Particiones - Pujas$");
 const QString kSecondaryCross = QStringLiteral("^KAV - MSecundario - Ingreso Operaci.+n Cruzada Cruce$");
@@ -93,21 +87,6 @@ const QString kPreviousOfferConsultation = QStringLiteral("^KAV - Consulta de Of
 const QString kConsultationHelp = QStringLiteral("^KAV - Consulta de Ofertas Previas$");
 const QString kMonitor = QStringLiteral("^Estado de conexion DUD2$");
 const QString kTrayPanel = QStringLiteral("^panel$"); // trayer's notification area
-
-QString binary(const char *name)
-{
-    return QDir(QStringLiteral(DUD2_E2E_BIN_DIR)).filePath(QString::fromLatin1(name));
-}
-
-bool runTool(const QString &program, const QStringList &arguments, QString *output)
-{
-    QProcess tool;
-    tool.setProcessChannelMode(QProcess::MergedChannels);
-    tool.start(program, arguments);
-    const bool finished = tool.waitForFinished(120000);
-    *output = QString::fromLocal8Bit(tool.readAll());
-    return finished && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
-}
 
 QString describe(const WindowPlace &place)
 {
@@ -182,13 +161,6 @@ QList<int> demoDayOffsets(const QSqlDatabase &database)
     for (int day = 1; day <= longestSettlement; ++day)
         offsets << day;
     return offsets;
-}
-
-// A UDP port number that nobody holds now.
-bool udpPortIsFree(quint16 port)
-{
-    QUdpSocket probe;
-    return probe.bind(QHostAddress::AnyIPv4, port, QAbstractSocket::DontShareAddress);
 }
 
 } // namespace
@@ -324,9 +296,8 @@ void TestEndToEnd::initTestCase()
     const QString backend = qEnvironmentVariable("DUD2_TEST_BACKEND", QStringLiteral("sqlite"));
     if (backend != QLatin1String("sqlite"))
         QSKIP("the desktop run uses the demo's SQLite database; it runs in the SQLite pass");
-    const QStringList missing = e2e::X11Session::missingTools();
-    if (!missing.isEmpty())
-        QSKIP(qPrintable(QStringLiteral("not installed (scripts/setup installs them): ") + missing.join(u' ')));
+    if (const QString reason = e2e::X11Session::unavailableReason(); !reason.isEmpty())
+        QSKIP(qPrintable(reason));
     QVERIFY(m_data.isValid() && m_runtime.isValid() && m_home.isValid());
     m_screenshots = QStringLiteral(DUD2_E2E_SCREENSHOTS);
     QDir(m_screenshots).removeRecursively();
@@ -338,7 +309,7 @@ void TestEndToEnd::initTestCase()
         m_simulator = std::make_unique<testing::Simulator>();
         QVERIFY(m_simulator->isRunning());
         // The auction window listens on the session port's number.
-        if (udpPortIsFree(m_simulator->port(1)) && udpPortIsFree(m_simulator->port(0)))
+        if (e2e::udpPortIsFree(m_simulator->port(1)) && e2e::udpPortIsFree(m_simulator->port(0)))
             m_notificationPort = m_simulator->port(1);
     }
     QVERIFY(m_notificationPort != 0);
@@ -378,18 +349,8 @@ void TestEndToEnd::prepareDataFolder()
     QVERIFY2(
         runTool(binary("dud2-dbtool"), {QStringLiteral("locallog"), QStringLiteral("--settings"), settings}, &output),
         qPrintable(output));
-    QVERIFY(QDir().mkpath(m_data.filePath(QStringLiteral("help"))));
-    const QDir help(binary("help"));
-    for (const QString &page : help.entryList({QStringLiteral("*.html")}, QDir::Files))
-        QVERIFY(QFile::copy(help.filePath(page), m_data.filePath(QStringLiteral("help/") + page)));
-    QFile machine(m_data.filePath(QStringLiteral("machine.reg")));
-    QVERIFY(machine.open(QIODevice::WriteOnly));
-    machine.write("REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\ORACLE]\n\"NLS_DATE_FORMAT\"=\"dd/MM/yyyy\"\n");
-    QFile user(m_data.filePath(QStringLiteral("user.reg")));
-    QVERIFY(user.open(QIODevice::WriteOnly));
-    user.write(
-        "REGEDIT4\n\n[HKEY_CURRENT_USER\\Control Panel\\International]\n\"sDecimal\"=\".\"\n\"sThousand\"=\",\"\n"
-        "\"sShortDate\"=\"dd/MM/yyyy\"\n");
+    QVERIFY(e2e::copyHelpPages(m_data.path()));
+    QVERIFY(e2e::writeRegistries(m_data.path()));
     pointDatabaseAtTheSimulator();
 }
 
@@ -463,46 +424,20 @@ QProcess *TestEndToEnd::startTerminal(const QString &program)
 
 QString TestEndToEnd::shot(const QString &name, std::optional<WindowId> window)
 {
-    const QString file = QDir(m_screenshots).filePath(name + QStringLiteral(".png"));
-    if (!m_desktop.screenshot(file, window))
-        qWarning("screenshot %s not taken", qPrintable(name));
-    return file;
+    return e2e::shot(m_desktop, m_screenshots, name, window);
 }
 
 QByteArray TestEndToEnd::situation(const char *what) const
 {
-    QStringList states;
-    for (const QProcess *terminal : m_terminals) {
-        states << (terminal->state() == QProcess::NotRunning
-                       ? QStringLiteral("ended (%1, code %2)")
-                             .arg(terminal->exitStatus() == QProcess::NormalExit ? QStringLiteral("normally")
-                                                                                 : QStringLiteral("crashed"))
-                             .arg(terminal->exitCode())
-                       : QStringLiteral("running"));
-    }
-    return QStringLiteral("%1; windows: [%2]; terminals: [%3]; boxes: [%4]")
-        .arg(QString::fromLatin1(what), m_desktop.visibleTitles().join(QStringLiteral(", ")),
-             states.join(QStringLiteral(", ")), boxesShown().join(QStringLiteral(" | ")))
-        .toLocal8Bit();
+    return e2e::situation(what, m_desktop, m_terminals, boxesShown());
 }
 
 QStringList TestEndToEnd::boxesShown() const
 {
-    QFile log(m_data.filePath(QStringLiteral("boxes.log")));
-    if (!log.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
-    return QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    return e2e::boxesShown(m_data.filePath(QStringLiteral("boxes.log")));
 }
 
 // ---- the operator's road ----------------------------------------------------------------------
-
-// One step of a road: the road ends at the first step that failed.
-#define STEP(call)                                                                                                     \
-    do {                                                                                                               \
-        call;                                                                                                          \
-        if (QTest::currentTestFailed())                                                                                \
-            return;                                                                                                    \
-    } while (false)
 
 void TestEndToEnd::operatorSessionFromSignOnToExit()
 {
@@ -2482,21 +2417,7 @@ void TestEndToEnd::checkJournalAndLog()
 // folder, and nothing else.
 void TestEndToEnd::endEverythingStarted()
 {
-    for (QProcess *terminal : m_terminals) {
-        if (terminal->state() != QProcess::NotRunning) {
-            terminal->kill();
-            terminal->waitForFinished(5000);
-        }
-    }
-    QString error;
-    const std::optional<QList<processes::Process>> all = processes::list(&error);
-    if (!all)
-        return;
-    const QString ours = QDir::cleanPath(m_runtime.path());
-    for (const processes::Process &process : *all) {
-        if (process.runtimeFolder == ours && process.pid != processes::currentProcess())
-            processes::end(process.pid, &error);
-    }
+    e2e::endEverythingStarted(m_terminals, m_runtime.path());
 }
 
 // A window is placed again once the window manager has framed it: its place once it stands
@@ -3261,7 +3182,8 @@ std::unique_ptr<testing::Simulator> TestEndToEnd::startTheBook()
     // The terminal binds the book's order port's number on UDP for its notifications.
     for (int attempt = 0; attempt < 5; ++attempt) {
         m_simulator = std::make_unique<testing::Simulator>(arguments);
-        if (m_simulator->isRunning() && udpPortIsFree(m_simulator->port(1)) && udpPortIsFree(m_simulator->port(0)))
+        if (m_simulator->isRunning() && e2e::udpPortIsFree(m_simulator->port(1)) &&
+            e2e::udpPortIsFree(m_simulator->port(0)))
             break;
     }
     if (!m_simulator->isRunning()) {

@@ -1,11 +1,10 @@
 // The terminal on a PostgreSQL server, on a desktop of its own: a house's operator signs on and
 // the client administration shows his house's clients, read through the database account under
 // the rows his session opens to him.
+#include "tests/e2e/roadsupport.h"
 #include "tests/e2e/x11session.h"
 #include "tests/support/simulator.h"
 
-#include <QDir>
-#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -13,21 +12,13 @@
 #include <QUuid>
 #include <QtTest>
 
+using e2e::kWindowMs;
 using e2e::WindowId;
+using namespace e2e::titles;
 
 namespace {
 
-constexpr int kWindowMs = 60000;
-const QString kSignOn = QStringLiteral("^Login - M.+dulo Operativo$");
-const QString kMarketSelection = QStringLiteral("^Kavora$");
-const QString kMainWindow = QStringLiteral("^KAV - Kavora \\(Mercado Primario-Secundario\\)$");
-const QString kClientAdministration = QStringLiteral("^KAV - Adm.+n de Informaci.+n Auxiliar de Clientes$");
 const QString kChangeClient = QStringLiteral("^Modificar Cliente$");
-
-QString binary(const char *name)
-{
-    return QDir(QStringLiteral(DUD2_E2E_BIN_DIR)).filePath(QString::fromLatin1(name));
-}
 
 // The test's server, as the suite's PostgreSQL pass names it.
 struct Server {
@@ -68,9 +59,8 @@ void TestPgClients::initTestCase()
 {
     if (qEnvironmentVariable("DUD2_TEST_BACKEND") != QLatin1String("postgres"))
         QSKIP("the road runs in the PostgreSQL pass");
-    const QStringList missing = e2e::X11Session::missingTools();
-    if (!missing.isEmpty())
-        QSKIP(qPrintable(QStringLiteral("not installed (scripts/setup installs them): ") + missing.join(u' ')));
+    if (const QString reason = e2e::X11Session::unavailableReason(); !reason.isEmpty())
+        QSKIP(qPrintable(reason));
     QVERIFY(m_data.isValid() && m_runtime.isValid());
     m_simulator = std::make_unique<testing::Simulator>();
     QVERIFY(m_simulator->isRunning());
@@ -100,15 +90,9 @@ void TestPgClients::cleanupTestCase()
 
 bool TestPgClients::runTool(const QStringList &arguments, QString *output) const
 {
-    QProcess tool;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DUD2_ADMIN_PASSWORD"), m_server.password);
-    tool.setProcessEnvironment(environment);
-    tool.setProcessChannelMode(QProcess::MergedChannels);
-    tool.start(binary("dud2-dbtool"), arguments);
-    const bool finished = tool.waitForFinished(180000);
-    *output = QString::fromLocal8Bit(tool.readAll());
-    return finished && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+    return e2e::runTool(e2e::binary("dud2-dbtool"), arguments, output, environment);
 }
 
 // The README's road: a settings file for the server, then the database with the demo data; then
@@ -132,14 +116,7 @@ void TestPgClients::createDatabase()
                                  "tqx_puerto = ?"),
                   {int(m_simulator->port(0)), int(m_simulator->port(1)), int(m_simulator->port(2)),
                    int(m_simulator->checkPort())});
-    QFile machine(m_data.filePath(QStringLiteral("machine.reg")));
-    QVERIFY(machine.open(QIODevice::WriteOnly));
-    machine.write("REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\ORACLE]\n\"NLS_DATE_FORMAT\"=\"dd/MM/yyyy\"\n");
-    QFile user(m_data.filePath(QStringLiteral("user.reg")));
-    QVERIFY(user.open(QIODevice::WriteOnly));
-    user.write(
-        "REGEDIT4\n\n[HKEY_CURRENT_USER\\Control Panel\\International]\n\"sDecimal\"=\".\"\n\"sThousand\"=\",\"\n"
-        "\"sShortDate\"=\"dd/MM/yyyy\"\n");
+    QVERIFY(e2e::writeRegistries(m_data.path()));
 }
 
 QVariant TestPgClients::onTheDatabase(const QString &sql, const QVariantList &values)
@@ -186,18 +163,15 @@ QProcess *TestPgClients::startTerminal()
 
 QStringList TestPgClients::boxesShown() const
 {
-    QFile log(m_data.filePath(QStringLiteral("boxes.log")));
-    if (!log.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
-    return QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    return e2e::boxesShown(m_data.filePath(QStringLiteral("boxes.log")));
 }
 
 QByteArray TestPgClients::situation(const char *what) const
 {
-    return QStringLiteral("%1; windows: [%2]; boxes: [%3]")
-        .arg(QString::fromLatin1(what), m_desktop.visibleTitles().join(QStringLiteral(", ")),
-             boxesShown().join(QStringLiteral(" | ")))
-        .toLocal8Bit();
+    QList<QProcess *> terminals;
+    if (m_terminal)
+        terminals << m_terminal;
+    return e2e::situation(what, m_desktop, terminals, boxesShown());
 }
 
 // OPER01 of house 01 opens Mantenimientos > Información de Clientes, goes down the tree to the

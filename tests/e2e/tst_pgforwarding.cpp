@@ -7,36 +7,30 @@
 #include "core/locallog.h"
 #include "core/vaduru.h"
 #include "tests/e2e/processend.h"
+#include "tests/e2e/roadsupport.h"
 #include "tests/e2e/x11session.h"
 #include "tests/support/testdatabase.h"
 
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QUdpSocket>
 #include <QtTest>
 
+using e2e::kWindowMs;
 using e2e::WindowId;
+using namespace e2e::titles;
 
 namespace {
 
-constexpr int kWindowMs = 60000;
 constexpr int kWaitingRows = 20000;
 
 const QString kStartUp = QStringLiteral("^KAV - Inicio$");
-const QString kSignOn = QStringLiteral("^Login - M.+dulo Operativo$");
 
 quint16 freeUdpPort()
 {
     QUdpSocket probe;
     probe.bind(QHostAddress::AnyIPv4, 0, QAbstractSocket::DontShareAddress);
     return probe.localPort();
-}
-
-bool writeFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
 }
 
 // A count over the server's forwarded rows (those with a local id).
@@ -77,15 +71,15 @@ private:
     e2e::X11Session m_desktop;
     e2e::X11Session m_otherDesktop;
     QList<QProcess *> m_terminals;
+    QStringList m_boxLogs; // each terminal's, in the order they started
 };
 
 void TestPgForwarding::initTestCase()
 {
     if (testing::TestDatabase::backend() != config::Backend::Postgres)
         QSKIP("the forwarding road runs on PostgreSQL (DUD2_TEST_BACKEND=postgres)");
-    const QStringList missing = e2e::X11Session::missingTools();
-    if (!missing.isEmpty())
-        QSKIP(qPrintable(QStringLiteral("not installed (scripts/setup installs them): ") + missing.join(u' ')));
+    if (const QString reason = e2e::X11Session::unavailableReason(); !reason.isEmpty())
+        QSKIP(qPrintable(reason));
     QVERIFY(m_runtime.isValid() && m_home.isValid());
     m_screenshots = QStringLiteral(DUD2_E2E_SCREENSHOTS);
     QVERIFY(QDir().mkpath(m_screenshots));
@@ -122,12 +116,7 @@ void TestPgForwarding::prepareWorkstation()
                        "tqx_port_2) VALUES ('127.0.0.1', 52125, 5000, 52120, ?, 52122)"),
         {int(freeUdpPort())});
     m_settings = m_database->writeSettingsFile();
-    const QDir folder(m_database->programFolder());
-    QVERIFY(writeFile(folder.filePath(QStringLiteral("machine.reg")),
-                      "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\ORACLE]\n\"NLS_DATE_FORMAT\"=\"dd/MM/yyyy\"\n"));
-    QVERIFY(writeFile(folder.filePath(QStringLiteral("user.reg")),
-                      "REGEDIT4\n\n[HKEY_CURRENT_USER\\Control Panel\\International]\n\"sDecimal\"=\".\"\n"
-                      "\"sThousand\"=\",\"\n\"sShortDate\"=\"dd/MM/yyyy\"\n"));
+    QVERIFY(e2e::writeRegistries(m_database->programFolder()));
     vaduru::LocalLogFile::create(vaduru::localLogPath(), m_database->settings().localLogPassword);
 }
 
@@ -160,6 +149,7 @@ QProcess *TestPgForwarding::startTerminal(const e2e::X11Session &desktop, const 
     files.machineRegistry = folder.filePath(QStringLiteral("machine.reg"));
     files.userRegistry = folder.filePath(QStringLiteral("user.reg"));
     files.boxesLog = folder.filePath(boxes);
+    m_boxLogs << files.boxesLog;
     files.runtime = m_runtime.path();
     files.configHome = m_home.filePath(QStringLiteral("config"));
     files.folder = folder.path();
@@ -178,27 +168,15 @@ int TestPgForwarding::forwardedRows()
 
 QStringList TestPgForwarding::boxesShown(const QString &boxes) const
 {
-    QFile log(QDir(m_database->programFolder()).filePath(boxes));
-    if (!log.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
-    return QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    return e2e::boxesShown(QDir(m_database->programFolder()).filePath(boxes));
 }
 
 QByteArray TestPgForwarding::situation(const char *what) const
 {
-    QStringList states;
-    for (const QProcess *terminal : m_terminals) {
-        states << (terminal->state() == QProcess::NotRunning
-                       ? QStringLiteral("ended (%1, code %2)")
-                             .arg(terminal->exitStatus() == QProcess::NormalExit ? QStringLiteral("normally")
-                                                                                 : QStringLiteral("killed"))
-                             .arg(terminal->exitCode())
-                       : QStringLiteral("running"));
-    }
-    return QStringLiteral("%1; windows: [%2]; terminals: [%3]")
-        .arg(QString::fromLatin1(what), m_desktop.visibleTitles().join(QStringLiteral(", ")),
-             states.join(QStringLiteral(", ")))
-        .toLocal8Bit();
+    QStringList boxes;
+    for (const QString &log : m_boxLogs)
+        boxes << e2e::boxesShown(log);
+    return e2e::situation(what, m_desktop, m_terminals, boxes);
 }
 
 void TestPgForwarding::endTerminals()
@@ -211,6 +189,7 @@ void TestPgForwarding::endTerminals()
         delete terminal;
     }
     m_terminals.clear();
+    m_boxLogs.clear();
 }
 
 // 20,000 rows wait in log.kav. The start-up forwards them with its window painted and showing

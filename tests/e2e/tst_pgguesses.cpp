@@ -6,6 +6,7 @@
 #include "core/passwordhash.h"
 #include "tests/e2e/netns.h"
 #include "tests/e2e/privatepostgres.h"
+#include "tests/e2e/roadsupport.h"
 
 #include <QDir>
 #include <QSqlDatabase>
@@ -27,11 +28,6 @@ const QString kPassword = QStringLiteral("Demo2026c");
 // The test's own password for the terminal's account of its installation.
 const QString kAccountPassword = QStringLiteral("cuenta-de-prueba-2026");
 
-QString binary(const char *name)
-{
-    return QDir(QStringLiteral(DUD2_E2E_BIN_DIR)).filePath(QString::fromLatin1(name));
-}
-
 } // namespace
 
 class TestPgGuesses : public QObject {
@@ -43,8 +39,6 @@ private slots:
     void wrongChecksFromOneAddressLeaveAnotherAddressAlone();
 
 private:
-    bool runIn(const QString &host, const QString &program, const QStringList &arguments, QString *output,
-               const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
     QVariant onTheDatabase(const QString &sql, const QVariantList &values = {});
     // The statements run by psql on the terminal's account from the host, each its own
     // transaction; their answers, one a line.
@@ -74,17 +68,18 @@ void TestPgGuesses::initTestCase()
 
     const QString settings = m_installation.filePath(QStringLiteral("dud2.ini"));
     QString output;
-    QVERIFY2(runIn(kServerHost, binary("dud2-dbtool"),
-                   {QStringLiteral("settings"), QStringLiteral("--file"), settings, QStringLiteral("--postgres"),
-                    QStringLiteral("%1:%2/%3").arg(m_server.address()).arg(m_server.port()).arg(kDatabase),
-                    QStringLiteral("--program-folder"), QStringLiteral(".")},
-                   &output),
-             qPrintable(output));
+    QVERIFY2(
+        m_network.run(kServerHost, e2e::binary("dud2-dbtool"),
+                      {QStringLiteral("settings"), QStringLiteral("--file"), settings, QStringLiteral("--postgres"),
+                       QStringLiteral("%1:%2/%3").arg(m_server.address()).arg(m_server.port()).arg(kDatabase),
+                       QStringLiteral("--program-folder"), QStringLiteral(".")},
+                      &output),
+        qPrintable(output));
     QProcessEnvironment administrator = QProcessEnvironment::systemEnvironment();
     administrator.insert(QStringLiteral("DUD2_ADMIN_PASSWORD"), m_server.adminPassword());
-    QVERIFY2(runIn(kServerHost, binary("dud2-dbtool"),
-                   {QStringLiteral("create"), QStringLiteral("--settings"), settings, QStringLiteral("--demo")},
-                   &output, administrator),
+    QVERIFY2(m_network.run(kServerHost, e2e::binary("dud2-dbtool"),
+                           {QStringLiteral("create"), QStringLiteral("--settings"), settings, QStringLiteral("--demo")},
+                           &output, administrator),
              qPrintable(output));
 
     QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), kConnection);
@@ -111,19 +106,6 @@ void TestPgGuesses::cleanupTestCase()
     }
     m_server.stop();
     m_network.remove();
-}
-
-bool TestPgGuesses::runIn(const QString &host, const QString &program, const QStringList &arguments, QString *output,
-                          const QProcessEnvironment &environment)
-{
-    QProcess tool;
-    e2e::TestNetwork::endsWithTheTest(tool);
-    tool.setProcessEnvironment(environment);
-    tool.setProcessChannelMode(QProcess::MergedChannels);
-    m_network.start(tool, host, program, arguments);
-    const bool finished = tool.waitForFinished(120000);
-    *output = QString::fromLocal8Bit(tool.readAll());
-    return finished && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
 }
 
 QVariant TestPgGuesses::onTheDatabase(const QString &sql, const QVariantList &values)
@@ -161,7 +143,7 @@ QStringList TestPgGuesses::asTheAccount(const QString &host, const QStringList &
     for (const QString &statement : statements)
         arguments << QStringLiteral("-c") << statement;
     QString output;
-    if (!runIn(host, QStringLiteral("psql"), arguments, &output, environment))
+    if (!m_network.run(host, QStringLiteral("psql"), arguments, &output, environment))
         qWarning("psql from %s: %s", qPrintable(host), qPrintable(output));
     return output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }

@@ -4,6 +4,7 @@
 // on a desktop of its own (Xvfb, openbox, xdotool); once without the demo, whose first user,
 // made by the tool, signs on, changes his password and opens an empty board.
 
+#include "tests/e2e/roadsupport.h"
 #include "tests/e2e/x11session.h"
 #include "tests/support/simulator.h"
 
@@ -19,22 +20,14 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
+using e2e::kWindowMs;
+using namespace e2e::titles;
+
 namespace {
 
-constexpr int kWindowMs = 60000;
-const QString kSignOn = QStringLiteral("^Login - M.+dulo Operativo$");
-const QString kMarketSelection = QStringLiteral("^Kavora$");
-const QString kForcedChange = QStringLiteral("^Cambio de clave de acceso$");
-const QString kMainWindow = QStringLiteral("^KAV - Kavora \\(Mercado Primario-Secundario\\)$");
-const QString kBoard = QStringLiteral("KAV - Estado de Mercado$");
 // The first user's password as the administrator writes it into the README's file, and his own.
 const QString kFirstPassword = QStringLiteral("Primera2026a");
 const QString kOwnPassword = QStringLiteral("Propia2026b");
-
-QString binary(const char *name)
-{
-    return QDir(QStringLiteral(DUD2_E2E_BIN_DIR)).filePath(QString::fromLatin1(name));
-}
 
 // The shell commands of the README's section on PostgreSQL: the lines of its sh blocks.
 QStringList readmeInstallationCommands()
@@ -116,9 +109,8 @@ void TestPgInstall::initTestCase()
         QSKIP("the installation road is PostgreSQL's; it runs in the PostgreSQL pass");
     if (::geteuid() != 0)
         QSKIP("the README's road runs as root (runuser -u postgres)");
-    const QStringList missing = e2e::X11Session::missingTools();
-    if (!missing.isEmpty())
-        QSKIP(qPrintable(QStringLiteral("not installed (scripts/setup installs them): ") + missing.join(u' ')));
+    if (const QString reason = e2e::X11Session::unavailableReason(); !reason.isEmpty())
+        QSKIP(qPrintable(reason));
     QVERIFY(m_root.isValid() && m_runtime.isValid());
     // Everything below the test's folder is for the cluster's owner to read (the tool itself).
     QVERIFY(QFile::setPermissions(m_root.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
@@ -193,7 +185,7 @@ bool TestPgInstall::install(const QString &name, Road road, QString *failure)
         // The demo's users, to sign on with.
         if (road == Road::Demo)
             command.replace(QLatin1String("dud2-dbtool create"), QLatin1String("dud2-dbtool create --demo"));
-        command.replace(QLatin1String("dud2-dbtool"), binary("dud2-dbtool"));
+        command.replace(QLatin1String("dud2-dbtool"), e2e::binary("dud2-dbtool"));
         // The lines of the first users share the password file's name: one shell for them all.
         if (firstUsers) {
             pendingFirstUsers << command;
@@ -267,7 +259,7 @@ void TestPgInstall::startTerminal(QProcess &terminal, const QString &name)
     terminal.setProcessEnvironment(m_desktop.environmentFor(environment));
     terminal.setProcessChannelMode(QProcess::ForwardedChannels);
     terminal.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-    terminal.start(binary("DUD2"), {});
+    terminal.start(e2e::binary("DUD2"), {});
     m_boxes = m_root.filePath(name + QStringLiteral("/boxes.log"));
 }
 

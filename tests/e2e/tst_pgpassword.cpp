@@ -3,6 +3,7 @@
 // again with the new one. Runs in the PostgreSQL pass only.
 
 #include "tests/e2e/processend.h"
+#include "tests/e2e/roadsupport.h"
 #include "tests/e2e/x11session.h"
 #include "tests/support/simulator.h"
 
@@ -13,32 +14,19 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include <QUdpSocket>
 #include <QtTest>
 
+using e2e::binary;
+using e2e::kWindowMs;
 using e2e::WindowId;
+using namespace e2e::titles;
 
 namespace {
 
-constexpr int kWindowMs = 60000;
-const QString kSignOn = QStringLiteral("^Login - M.+dulo Operativo$");
-const QString kForcedChange = QStringLiteral("^Cambio de clave de acceso$");
-const QString kMarketSelection = QStringLiteral("^Kavora$");
 const QString kUser = QStringLiteral("OPER02");
 const QString kDemoPassword = QStringLiteral("Demo2026c");
 const QString kNewPassword = QStringLiteral("Nueva2026x");
 const QString kAdminConnection = QStringLiteral("pgpassword-admin");
-
-QString binary(const char *name)
-{
-    return QDir(QStringLiteral(DUD2_E2E_BIN_DIR)).filePath(QString::fromLatin1(name));
-}
-
-bool udpPortIsFree(quint16 port)
-{
-    QUdpSocket probe;
-    return probe.bind(QHostAddress::AnyIPv4, port, QAbstractSocket::DontShareAddress);
-}
 
 } // namespace
 
@@ -75,9 +63,8 @@ void TestPgPassword::initTestCase()
 {
     if (qEnvironmentVariable("DUD2_TEST_BACKEND") != QLatin1String("postgres"))
         QSKIP("the road runs in the PostgreSQL pass");
-    const QStringList missing = e2e::X11Session::missingTools();
-    if (!missing.isEmpty())
-        QSKIP(qPrintable(QStringLiteral("not installed (scripts/setup installs them): ") + missing.join(u' ')));
+    if (const QString reason = e2e::X11Session::unavailableReason(); !reason.isEmpty())
+        QSKIP(qPrintable(reason));
     QVERIFY(m_data.isValid() && m_runtime.isValid() && m_home.isValid());
     m_screenshots = QStringLiteral(DUD2_E2E_SCREENSHOTS);
     QVERIFY(QDir().mkpath(m_screenshots));
@@ -86,7 +73,7 @@ void TestPgPassword::initTestCase()
     for (int attempt = 0; attempt < 5; ++attempt) {
         m_simulator = std::make_unique<testing::Simulator>();
         QVERIFY(m_simulator->isRunning());
-        if (udpPortIsFree(m_simulator->port(1)) && udpPortIsFree(m_simulator->port(0)))
+        if (e2e::udpPortIsFree(m_simulator->port(1)) && e2e::udpPortIsFree(m_simulator->port(0)))
             break;
     }
     prepareWorkstation();
@@ -121,15 +108,9 @@ void TestPgPassword::cleanupTestCase()
 
 bool TestPgPassword::runTool(const QString &program, const QStringList &arguments, QString *output)
 {
-    QProcess tool;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DUD2_ADMIN_PASSWORD"), qEnvironmentVariable("DUD2_TEST_PG_PASSWORD"));
-    tool.setProcessEnvironment(environment);
-    tool.setProcessChannelMode(QProcess::MergedChannels);
-    tool.start(program, arguments);
-    const bool finished = tool.waitForFinished(300000);
-    *output = QString::fromLocal8Bit(tool.readAll());
-    return finished && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+    return e2e::runTool(program, arguments, output, environment);
 }
 
 // The workstation's folder as an installation makes it: the settings naming the server, the demo
@@ -154,14 +135,7 @@ void TestPgPassword::prepareWorkstation()
     QVERIFY2(
         runTool(binary("dud2-dbtool"), {QStringLiteral("locallog"), QStringLiteral("--settings"), settings}, &output),
         qPrintable(output));
-    QFile machine(m_data.filePath(QStringLiteral("machine.reg")));
-    QVERIFY(machine.open(QIODevice::WriteOnly));
-    machine.write("REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\ORACLE]\n\"NLS_DATE_FORMAT\"=\"dd/MM/yyyy\"\n");
-    QFile user(m_data.filePath(QStringLiteral("user.reg")));
-    QVERIFY(user.open(QIODevice::WriteOnly));
-    user.write(
-        "REGEDIT4\n\n[HKEY_CURRENT_USER\\Control Panel\\International]\n\"sDecimal\"=\".\"\n\"sThousand\"=\",\"\n"
-        "\"sShortDate\"=\"dd/MM/yyyy\"\n");
+    QVERIFY(e2e::writeRegistries(m_data.path()));
 
     QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), kAdminConnection);
     admin.setHostName(qEnvironmentVariable("DUD2_TEST_PG_HOST", QStringLiteral("127.0.0.1")));
@@ -229,34 +203,18 @@ void TestPgPassword::signOff(QProcess *terminal)
 
 QString TestPgPassword::shot(const QString &name, std::optional<WindowId> window)
 {
-    const QString file = QDir(m_screenshots).filePath(name + QStringLiteral(".png"));
-    if (!m_desktop.screenshot(file, window))
-        qWarning("screenshot %s not taken", qPrintable(name));
-    return file;
+    return e2e::shot(m_desktop, m_screenshots, name, window);
 }
 
 QStringList TestPgPassword::boxesShown() const
 {
-    QFile log(m_data.filePath(QStringLiteral("boxes.log")));
-    if (!log.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
-    return QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    return e2e::boxesShown(m_data.filePath(QStringLiteral("boxes.log")));
 }
 
 QByteArray TestPgPassword::situation(const char *what) const
 {
-    return QStringLiteral("%1; windows: [%2]; boxes: [%3]")
-        .arg(QString::fromLatin1(what), m_desktop.visibleTitles().join(QStringLiteral(", ")),
-             boxesShown().join(QStringLiteral(" | ")))
-        .toLocal8Bit();
+    return e2e::situation(what, m_desktop, m_terminals, boxesShown());
 }
-
-#define STEP(call)                                                                                                     \
-    do {                                                                                                               \
-        call;                                                                                                          \
-        if (QTest::currentTestFailed())                                                                                \
-            return;                                                                                                    \
-    } while (false)
 
 void TestPgPassword::forcedChangeThenSignOnWithTheNewPassword()
 {

@@ -6,8 +6,8 @@
 #include "core/messaging.h"
 #include "core/messagingcodes.h"
 #include "core/messagingrecords.h"
-#include "platform/processes/processes.h"
 #include "tests/e2e/processend.h"
+#include "tests/e2e/roadsupport.h"
 #include "tests/e2e/x11session.h"
 #include "tests/support/simulator.h"
 
@@ -19,58 +19,32 @@
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTemporaryDir>
-#include <QUdpSocket>
 #include <QtTest>
 
 #include <unistd.h>
 
+using e2e::binary;
+using e2e::kWindowMs;
 using e2e::WindowId;
+using namespace e2e::titles;
 
 namespace {
 
-constexpr int kWindowMs = 60000;
-
-const QString kSignOn = QStringLiteral("^Login - M.+dulo Operativo$");
-const QString kMarketSelection = QStringLiteral("^Kavora$");
-const QString kMainWindow = QStringLiteral("^KAV - Kavora \\(Mercado Primario-Secundario\\)$");
-const QString kBoard = QStringLiteral("KAV - Estado de Mercado$");
 const QString kBuyAdministration =
     QStringLiteral("^KAV - Administraci.+n de Ofertas de Compra - Mercado Primario-Secundario$");
 const QString kLostDatabase = QStringLiteral("No hay conexión con la base de datos");
 
-QString binary(const char *name)
-{
-    return QDir(QStringLiteral(DUD2_E2E_BIN_DIR)).filePath(QString::fromLatin1(name));
-}
-
+// What a tool of the cluster's owner said, and whether it succeeded.
 struct ToolRun {
     bool ok = false;
     QString output;
 };
-
-ToolRun runTool(const QString &program, const QStringList &arguments,
-                const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
-{
-    QProcess tool;
-    tool.setProcessEnvironment(environment);
-    tool.setProcessChannelMode(QProcess::MergedChannels);
-    tool.start(program, arguments);
-    const bool finished = tool.waitForFinished(180000);
-    return {finished && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0,
-            QString::fromLocal8Bit(tool.readAll())};
-}
 
 // A TCP port of 127.0.0.1 that nobody holds now.
 quint16 freeTcpPort()
 {
     QTcpServer probe;
     return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
-}
-
-bool udpPortIsFree(quint16 port)
-{
-    QUdpSocket probe;
-    return probe.bind(QHostAddress::AnyIPv4, port, QAbstractSocket::DontShareAddress);
 }
 
 // A PostgreSQL cluster of the test's own, run by the postgres system user (the server refuses to
@@ -186,9 +160,9 @@ private:
             tool.write(input);
             tool.closeWriteChannel();
         }
-        const bool finished = tool.waitForFinished(180000);
-        return {finished && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0,
-                QString::fromLocal8Bit(tool.readAll())};
+        ToolRun run;
+        run.ok = e2e::toolSucceeded(tool, &run.output);
+        return run;
     }
 
     QString m_bin;
@@ -233,9 +207,8 @@ void TestPgRestart::initTestCase()
 {
     if (qEnvironmentVariable("DUD2_TEST_BACKEND") != u"postgres")
         QSKIP("the restart of a PostgreSQL server runs in the PostgreSQL pass");
-    const QStringList missing = e2e::X11Session::missingTools();
-    if (!missing.isEmpty())
-        QSKIP(qPrintable(QStringLiteral("not installed (scripts/setup installs them): ") + missing.join(u' ')));
+    if (const QString reason = e2e::X11Session::unavailableReason(); !reason.isEmpty())
+        QSKIP(qPrintable(reason));
     QVERIFY(m_data.isValid() && m_runtime.isValid() && m_home.isValid());
     m_screenshots = QStringLiteral(DUD2_E2E_SCREENSHOTS) + QStringLiteral("/pgrestart");
     QDir(m_screenshots).removeRecursively();
@@ -263,37 +236,33 @@ void TestPgRestart::cleanupTestCase()
 void TestPgRestart::prepareWorkstation()
 {
     const QString settings = m_data.filePath(QStringLiteral("dud2.ini"));
-    ToolRun run = runTool(binary("dud2-dbtool"),
+    QString output;
+    QVERIFY2(e2e::runTool(binary("dud2-dbtool"),
                           {QStringLiteral("settings"), QStringLiteral("--file"), settings, QStringLiteral("--postgres"),
                            QStringLiteral("127.0.0.1:%1/kord").arg(m_cluster.port()),
-                           QStringLiteral("--program-folder"), QStringLiteral(".")});
-    QVERIFY2(run.ok, qPrintable(run.output));
+                           QStringLiteral("--program-folder"), QStringLiteral(".")},
+                          &output),
+             qPrintable(output));
     // The simulator's book works with an account of its own, in a file no workstation gets.
     const QString book = m_data.filePath(QStringLiteral("exchange-book.ini"));
-    run = runTool(binary("dud2-dbtool"),
-                  {QStringLiteral("book"), QStringLiteral("--settings"), settings, QStringLiteral("--file"), book});
-    QVERIFY2(run.ok, qPrintable(run.output));
+    QVERIFY2(
+        e2e::runTool(binary("dud2-dbtool"),
+                     {QStringLiteral("book"), QStringLiteral("--settings"), settings, QStringLiteral("--file"), book},
+                     &output),
+        qPrintable(output));
     QProcessEnvironment admin = QProcessEnvironment::systemEnvironment();
     admin.insert(QStringLiteral("DUD2_ADMIN_PASSWORD"), m_cluster.password());
-    run = runTool(binary("dud2-dbtool"),
-                  {QStringLiteral("create"), QStringLiteral("--settings"), settings, QStringLiteral("--admin-user"),
-                   QStringLiteral("postgres"), QStringLiteral("--book"), book, QStringLiteral("--demo")},
-                  admin);
-    QVERIFY2(run.ok, qPrintable(run.output));
-    run = runTool(binary("dud2-dbtool"), {QStringLiteral("locallog"), QStringLiteral("--settings"), settings});
-    QVERIFY2(run.ok, qPrintable(run.output));
-    QVERIFY(QDir().mkpath(m_data.filePath(QStringLiteral("help"))));
-    const QDir help(binary("help"));
-    for (const QString &page : help.entryList({QStringLiteral("*.html")}, QDir::Files))
-        QVERIFY(QFile::copy(help.filePath(page), m_data.filePath(QStringLiteral("help/") + page)));
-    QFile machine(m_data.filePath(QStringLiteral("machine.reg")));
-    QVERIFY(machine.open(QIODevice::WriteOnly));
-    machine.write("REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\ORACLE]\n\"NLS_DATE_FORMAT\"=\"dd/MM/yyyy\"\n");
-    QFile user(m_data.filePath(QStringLiteral("user.reg")));
-    QVERIFY(user.open(QIODevice::WriteOnly));
-    user.write(
-        "REGEDIT4\n\n[HKEY_CURRENT_USER\\Control Panel\\International]\n\"sDecimal\"=\".\"\n\"sThousand\"=\",\"\n"
-        "\"sShortDate\"=\"dd/MM/yyyy\"\n");
+    QVERIFY2(
+        e2e::runTool(binary("dud2-dbtool"),
+                     {QStringLiteral("create"), QStringLiteral("--settings"), settings, QStringLiteral("--admin-user"),
+                      QStringLiteral("postgres"), QStringLiteral("--book"), book, QStringLiteral("--demo")},
+                     &output, admin),
+        qPrintable(output));
+    QVERIFY2(e2e::runTool(binary("dud2-dbtool"), {QStringLiteral("locallog"), QStringLiteral("--settings"), settings},
+                          &output),
+             qPrintable(output));
+    QVERIFY(e2e::copyHelpPages(m_data.path()));
+    QVERIFY(e2e::writeRegistries(m_data.path()));
 
     QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("pgrestart"));
     database.setHostName(QStringLiteral("127.0.0.1"));
@@ -330,7 +299,7 @@ bool TestPgRestart::startTheBook()
     const QStringList arguments{QStringLiteral("--book"), m_data.filePath(QStringLiteral("exchange-book.ini"))};
     for (int attempt = 0; attempt < 5; ++attempt) {
         m_book = std::make_unique<testing::Simulator>(arguments);
-        if (m_book->isRunning() && udpPortIsFree(m_book->port(1)) && udpPortIsFree(m_book->port(0)))
+        if (m_book->isRunning() && e2e::udpPortIsFree(m_book->port(1)) && e2e::udpPortIsFree(m_book->port(0)))
             break;
     }
     if (!m_book->isRunning())
@@ -444,51 +413,23 @@ void TestPgRestart::terminalLivesThroughARestartOfTheDatabase()
 
 QString TestPgRestart::shot(const QString &name, std::optional<WindowId> window)
 {
-    const QString file = QDir(m_screenshots).filePath(name + QStringLiteral(".png"));
-    if (!m_desktop.screenshot(file, window))
-        qWarning("screenshot %s not taken", qPrintable(name));
-    return file;
+    return e2e::shot(m_desktop, m_screenshots, name, window);
 }
 
 QStringList TestPgRestart::boxesShown() const
 {
-    QFile log(m_data.filePath(QStringLiteral("boxes.log")));
-    if (!log.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
-    return QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    return e2e::boxesShown(m_data.filePath(QStringLiteral("boxes.log")));
 }
 
 QByteArray TestPgRestart::situation(const char *what) const
 {
-    QStringList states;
-    for (const QProcess *terminal : m_terminals)
-        states << (terminal->state() == QProcess::NotRunning
-                       ? QStringLiteral("ended (code %1)").arg(terminal->exitCode())
-                       : QStringLiteral("running"));
-    return QStringLiteral("%1; windows: [%2]; terminals: [%3]; boxes: [%4]")
-        .arg(QString::fromLatin1(what), m_desktop.visibleTitles().join(QStringLiteral(", ")),
-             states.join(QStringLiteral(", ")), boxesShown().join(QStringLiteral(" | ")))
-        .toLocal8Bit();
+    return e2e::situation(what, m_desktop, m_terminals, boxesShown());
 }
 
 // The terminals, and what they started (the monitor): every process of the test's runtime folder.
 void TestPgRestart::endEverythingStarted()
 {
-    for (QProcess *terminal : m_terminals) {
-        if (terminal->state() != QProcess::NotRunning) {
-            terminal->kill();
-            terminal->waitForFinished(5000);
-        }
-    }
-    QString error;
-    const std::optional<QList<processes::Process>> all = processes::list(&error);
-    if (!all)
-        return;
-    const QString ours = QDir::cleanPath(m_runtime.path());
-    for (const processes::Process &process : *all) {
-        if (process.runtimeFolder == ours && process.pid != processes::currentProcess())
-            processes::end(process.pid, &error);
-    }
+    e2e::endEverythingStarted(m_terminals, m_runtime.path());
 }
 
 QTEST_MAIN(TestPgRestart)

@@ -4,10 +4,10 @@
 // other's board; when both take the same offer at once, the exchange trades it once and the
 // other operator is told that it is gone.
 
-#include "platform/processes/processes.h"
 #include "tests/e2e/processend.h"
 #include "tests/e2e/netns.h"
 #include "tests/e2e/privatepostgres.h"
+#include "tests/e2e/roadsupport.h"
 #include "tests/e2e/x11session.h"
 #include "tests/support/businessdays.h"
 #include "tests/support/recordfields.h"
@@ -25,11 +25,13 @@
 
 #include <memory>
 
+using e2e::binary;
+using e2e::kWindowMs;
 using e2e::WindowId;
+using namespace e2e::titles;
 
 namespace {
 
-constexpr int kWindowMs = 60000;
 const QString kServerHost = QStringLiteral("exchange");
 const QString kDatabase = QStringLiteral("kord");
 const QString kConnection = QStringLiteral("twoseats");
@@ -38,19 +40,8 @@ const QString kConnection = QStringLiteral("twoseats");
 constexpr int kPorts[] = {52120, 52121, 52122};
 constexpr int kCheckPort = 52125;
 
-const QString kSignOn = QStringLiteral("^Login - M.+dulo Operativo$");
-const QString kMarketSelection = QStringLiteral("^Kavora$");
-const QString kMainWindow = QStringLiteral("^KAV - Kavora \\(Mercado Primario-Secundario\\)$");
-const QString kBoard = QStringLiteral("KAV - Estado de Mercado$");
-const QString kSecondaryBuy = QStringLiteral("^KAV - MSecundario - Ingreso Compra Normal$");
-const QString kClientPicker = QStringLiteral("^KAV - Informacion Auxiliar de Clientes$");
 const QString kOfferBookTransfer =
     QStringLiteral("^KAV - Detalle de Ventas - Traslado de Compras - Mercado Primario-Secundario$");
-
-QString binary(const char *name)
-{
-    return QDir(QStringLiteral(DUD2_E2E_BIN_DIR)).filePath(QString::fromLatin1(name));
-}
 
 // One workstation: its host on the network, its desktop, its program folder, the runtime folder
 // by which the test finds what it started, and the operator who signs on there.
@@ -65,13 +56,7 @@ struct Seat {
     WindowId mainWindow = 0;
     WindowId board = 0;
 
-    QStringList boxes() const
-    {
-        QFile log(folder.filePath(QStringLiteral("boxes.log")));
-        if (!log.open(QIODevice::ReadOnly | QIODevice::Text))
-            return {};
-        return QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
-    }
+    QStringList boxes() const { return e2e::boxesShown(folder.filePath(QStringLiteral("boxes.log"))); }
 };
 
 } // namespace
@@ -97,8 +82,6 @@ private:
     QString shot(Seat &seat, const QString &name, std::optional<WindowId> window = std::nullopt);
     QByteArray situation(const char *what) const;
     QList<testing::JournalEntry> orders() const;
-    bool runTool(const QString &host, const QString &program, const QStringList &arguments, QString *output,
-                 const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
     QVariant onTheDatabase(const QString &sql, const QVariantList &values = {});
     void endEverythingStarted();
 
@@ -118,9 +101,8 @@ void TestPgTwoSeats::initTestCase()
         QSKIP(qPrintable(reason));
     if (const QString reason = e2e::PrivatePostgres::unavailableReason(); !reason.isEmpty())
         QSKIP(qPrintable(reason));
-    const QStringList missing = e2e::X11Session::missingTools();
-    if (!missing.isEmpty())
-        QSKIP(qPrintable(QStringLiteral("not installed (scripts/setup installs them): ") + missing.join(u' ')));
+    if (const QString reason = e2e::X11Session::unavailableReason(); !reason.isEmpty())
+        QSKIP(qPrintable(reason));
     QVERIFY(m_installation.isValid());
     m_screenshots = QStringLiteral(DUD2_E2E_SCREENSHOTS);
     QDir(m_screenshots).removeRecursively();
@@ -175,19 +157,6 @@ void TestPgTwoSeats::cleanupTestCase()
     m_network.remove();
 }
 
-bool TestPgTwoSeats::runTool(const QString &host, const QString &program, const QStringList &arguments, QString *output,
-                             const QProcessEnvironment &environment)
-{
-    QProcess tool;
-    e2e::TestNetwork::endsWithTheTest(tool);
-    tool.setProcessEnvironment(environment);
-    tool.setProcessChannelMode(QProcess::MergedChannels);
-    m_network.start(tool, host, program, arguments);
-    const bool finished = tool.waitForFinished(120000);
-    *output = QString::fromLocal8Bit(tool.readAll());
-    return finished && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
-}
-
 QVariant TestPgTwoSeats::onTheDatabase(const QString &sql, const QVariantList &values)
 {
     QSqlDatabase database = QSqlDatabase::database(kConnection);
@@ -211,24 +180,26 @@ void TestPgTwoSeats::createInstallation()
 {
     const QString settings = m_installation.filePath(QStringLiteral("dud2.ini"));
     QString output;
-    QVERIFY2(runTool(kServerHost, binary("dud2-dbtool"),
-                     {QStringLiteral("settings"), QStringLiteral("--file"), settings, QStringLiteral("--postgres"),
-                      QStringLiteral("%1:%2/%3").arg(m_server.address()).arg(m_server.port()).arg(kDatabase),
-                      QStringLiteral("--program-folder"), QStringLiteral(".")},
-                     &output),
-             qPrintable(output));
+    QVERIFY2(
+        m_network.run(kServerHost, binary("dud2-dbtool"),
+                      {QStringLiteral("settings"), QStringLiteral("--file"), settings, QStringLiteral("--postgres"),
+                       QStringLiteral("%1:%2/%3").arg(m_server.address()).arg(m_server.port()).arg(kDatabase),
+                       QStringLiteral("--program-folder"), QStringLiteral(".")},
+                      &output),
+        qPrintable(output));
     // The simulator's book works with an account of its own, in a file no workstation gets.
     const QString book = m_installation.filePath(QStringLiteral("exchange-book.ini"));
-    QVERIFY2(runTool(kServerHost, binary("dud2-dbtool"),
-                     {QStringLiteral("book"), QStringLiteral("--settings"), settings, QStringLiteral("--file"), book},
-                     &output),
-             qPrintable(output));
+    QVERIFY2(
+        m_network.run(kServerHost, binary("dud2-dbtool"),
+                      {QStringLiteral("book"), QStringLiteral("--settings"), settings, QStringLiteral("--file"), book},
+                      &output),
+        qPrintable(output));
     QProcessEnvironment administrator = QProcessEnvironment::systemEnvironment();
     administrator.insert(QStringLiteral("DUD2_ADMIN_PASSWORD"), m_server.adminPassword());
     const QStringList create{
         QStringLiteral("create"), QStringLiteral("--settings"), settings, QStringLiteral("--book"), book,
         QStringLiteral("--demo")};
-    QVERIFY2(runTool(kServerHost, binary("dud2-dbtool"), create, &output, administrator), qPrintable(output));
+    QVERIFY2(m_network.run(kServerHost, binary("dud2-dbtool"), create, &output, administrator), qPrintable(output));
 
     QSqlDatabase database = QSqlDatabase::database(kConnection);
     QVERIFY2(database.open(), qPrintable(database.lastError().text()));
@@ -249,10 +220,10 @@ void TestPgTwoSeats::createInstallation()
     QVERIFY2(day.isValid(), qPrintable(madeFor.toString(Qt::ISODate)));
     if (day != madeFor) {
         database.close();
-        QVERIFY2(runTool(kServerHost, binary("dud2-dbtool"),
-                         create + QStringList{QStringLiteral("--replace"), QStringLiteral("--day"),
-                                              day.toString(Qt::ISODate)},
-                         &output, administrator),
+        QVERIFY2(m_network.run(kServerHost, binary("dud2-dbtool"),
+                               create + QStringList{QStringLiteral("--replace"), QStringLiteral("--day"),
+                                                    day.toString(Qt::ISODate)},
+                               &output, administrator),
                  qPrintable(output));
         QVERIFY2(database.open(), qPrintable(database.lastError().text()));
     }
@@ -260,12 +231,12 @@ void TestPgTwoSeats::createInstallation()
     QVERIFY(
         onTheDatabase(QStringLiteral("INSERT INTO tqx_reloj (fijo) VALUES (?)"), {QDateTime(day, QTime::currentTime())})
             .isValid());
-    QVERIFY2(runTool(kServerHost, binary("dud2-dbtool"),
-                     {QStringLiteral("exchange"), QStringLiteral("--settings"), settings, QStringLiteral("--address"),
-                      m_network.address(kServerHost), QStringLiteral("--ports"),
-                      QStringLiteral("%1,%2,%3").arg(kPorts[0]).arg(kPorts[1]).arg(kPorts[2]),
-                      QStringLiteral("--check-port"), QString::number(kCheckPort)},
-                     &output, administrator),
+    QVERIFY2(m_network.run(kServerHost, binary("dud2-dbtool"),
+                           {QStringLiteral("exchange"), QStringLiteral("--settings"), settings,
+                            QStringLiteral("--address"), m_network.address(kServerHost), QStringLiteral("--ports"),
+                            QStringLiteral("%1,%2,%3").arg(kPorts[0]).arg(kPorts[1]).arg(kPorts[2]),
+                            QStringLiteral("--check-port"), QString::number(kCheckPort)},
+                           &output, administrator),
              qPrintable(output));
 }
 
@@ -277,21 +248,11 @@ void TestPgTwoSeats::prepareSeat(Seat &seat)
     const QString settings = seat.folder.filePath(QStringLiteral("dud2.ini"));
     QVERIFY(QFile::copy(m_installation.filePath(QStringLiteral("dud2.ini")), settings));
     QString output;
-    QVERIFY2(runTool(seat.host, binary("dud2-dbtool"),
-                     {QStringLiteral("locallog"), QStringLiteral("--settings"), settings}, &output),
+    QVERIFY2(m_network.run(seat.host, binary("dud2-dbtool"),
+                           {QStringLiteral("locallog"), QStringLiteral("--settings"), settings}, &output),
              qPrintable(output));
-    QVERIFY(QDir().mkpath(seat.folder.filePath(QStringLiteral("help"))));
-    const QDir help(binary("help"));
-    for (const QString &page : help.entryList({QStringLiteral("*.html")}, QDir::Files))
-        QVERIFY(QFile::copy(help.filePath(page), seat.folder.filePath(QStringLiteral("help/") + page)));
-    QFile machine(seat.folder.filePath(QStringLiteral("machine.reg")));
-    QVERIFY(machine.open(QIODevice::WriteOnly));
-    machine.write("REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\ORACLE]\n\"NLS_DATE_FORMAT\"=\"dd/MM/yyyy\"\n");
-    QFile user(seat.folder.filePath(QStringLiteral("user.reg")));
-    QVERIFY(user.open(QIODevice::WriteOnly));
-    user.write(
-        "REGEDIT4\n\n[HKEY_CURRENT_USER\\Control Panel\\International]\n\"sDecimal\"=\".\"\n\"sThousand\"=\",\"\n"
-        "\"sShortDate\"=\"dd/MM/yyyy\"\n");
+    QVERIFY(e2e::copyHelpPages(seat.folder.path()));
+    QVERIFY(e2e::writeRegistries(seat.folder.path()));
 }
 
 // The exchange with its book on the server's host, on the installation's ports; its
@@ -335,32 +296,18 @@ void TestPgTwoSeats::startSeat(Seat &seat)
 
 QString TestPgTwoSeats::shot(Seat &seat, const QString &name, std::optional<WindowId> window)
 {
-    const QString file = QDir(m_screenshots).filePath(seat.host + QLatin1Char('-') + name + QStringLiteral(".png"));
-    if (!seat.desktop.screenshot(file, window))
-        qWarning("screenshot %s not taken", qPrintable(name));
-    return file;
+    return e2e::shot(seat.desktop, m_screenshots, seat.host + QLatin1Char('-') + name, window);
 }
 
 QByteArray TestPgTwoSeats::situation(const char *what) const
 {
     QStringList seats;
     for (const std::unique_ptr<Seat> &seat : m_seats) {
-        seats << QStringLiteral("%1 (%2): windows [%3], terminal %4, boxes [%5]")
-                     .arg(seat->host, seat->user, seat->desktop.visibleTitles().join(QStringLiteral(", ")),
-                          seat->terminal.state() == QProcess::NotRunning
-                              ? QStringLiteral("ended (code %1)").arg(seat->terminal.exitCode())
-                              : QStringLiteral("running"),
-                          seat->boxes().join(QStringLiteral(" | ")));
+        seats << QStringLiteral("%1 (%2): ").arg(seat->host, seat->user) +
+                     e2e::sceneOf(seat->desktop, {&seat->terminal}, seat->boxes());
     }
     return (QString::fromLatin1(what) + QStringLiteral("; ") + seats.join(QStringLiteral("; "))).toLocal8Bit();
 }
-
-#define STEP(call)                                                                                                     \
-    do {                                                                                                               \
-        call;                                                                                                          \
-        if (QTest::currentTestFailed())                                                                                \
-            return;                                                                                                    \
-    } while (false)
 
 // Sign-on, the primary-secondary market (the selection's first button has the focus) and
 // Pizarras > Ofertas, by the keys.
@@ -562,21 +509,8 @@ void TestPgTwoSeats::twoOperatorsOfOneHouseShareTheBook()
 void TestPgTwoSeats::endEverythingStarted()
 {
     for (const std::unique_ptr<Seat> &seat : m_seats) {
-        if (!seat)
-            continue;
-        if (seat->terminal.state() != QProcess::NotRunning) {
-            seat->terminal.kill();
-            seat->terminal.waitForFinished(5000);
-        }
-        QString error;
-        const std::optional<QList<processes::Process>> all = processes::list(&error);
-        if (!all)
-            continue;
-        const QString ours = QDir::cleanPath(seat->runtime.path());
-        for (const processes::Process &process : *all) {
-            if (process.runtimeFolder == ours && process.pid != processes::currentProcess())
-                processes::end(process.pid, &error);
-        }
+        if (seat)
+            e2e::endEverythingStarted({&seat->terminal}, seat->runtime.path());
     }
 }
 

@@ -60,6 +60,13 @@ QStringList X11Session::missingTools()
     return missing;
 }
 
+QString X11Session::unavailableReason()
+{
+    const QStringList missing = missingTools();
+    return missing.isEmpty() ? QString()
+                             : QStringLiteral("not installed (scripts/setup installs them): ") + missing.join(u' ');
+}
+
 bool X11Session::start(int timeoutMs, QString *error)
 {
     const QDeadlineTimer deadline(timeoutMs);

@@ -51,6 +51,9 @@ public:
 
     // The programs this needs that are not installed (scripts/setup installs them).
     static QStringList missingTools();
+    // Why no display can be made here (the tools missing), or empty when one can: the road
+    // skips with it.
+    static QString unavailableReason();
 
     // Starts the display and the window manager; false, with the reason, when either does not
     // come up within the time given.

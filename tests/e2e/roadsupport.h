@@ -1,0 +1,106 @@
+#pragma once
+
+// What the roads of this folder share, so that each road holds only its own steps.
+//
+// A road is one Qt Test program added in tests/e2e/CMakeLists.txt with one call:
+//
+//     dud2_add_e2e_road(NAME tst_pgfoo SOURCES tst_pgfoo.cpp LIBS Qt6::Sql MESSAGING
+//                       SCREENSHOTS e2e-screenshots/pgfoo DEPENDS DUD2 ckav dud2-dbtool exchange-sim)
+//
+// which links it with e2e_support (this header, X11Session, TestNetwork, PrivatePostgres and
+// hasEnded), labels it e2e and gives it CTest's limit (TIMEOUT, 600 seconds unless given).
+// DEPENDS names the programs the road starts; MESSAGING, the terminal's messaging library;
+// STANDINS defines DUD2_E2E_STANDINS (the terminal with the stand-in order window); SCREENSHOTS
+// defines DUD2_E2E_SCREENSHOTS (a folder below the build's); DEFINITIONS, LABELS, ENVIRONMENT,
+// RUN_SERIAL and PROPERTIES add what a road needs besides. DUD2_E2E_BIN_DIR, the build's
+// folder of programs, every road has.
+
+#include "tests/e2e/x11session.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <QTest>
+
+#include <optional>
+
+// One step of a road, a helper that verifies as it goes: the road ends at the first step that
+// failed, as QVERIFY ends it within one function.
+#define STEP(call)                                                                                                     \
+    do {                                                                                                               \
+        call;                                                                                                          \
+        if (QTest::currentTestFailed())                                                                                \
+            return;                                                                                                    \
+    } while (false)
+
+namespace e2e {
+
+// How long a window may take to appear on a busy machine; the whole road has CTest's limit.
+constexpr int kWindowMs = 60000;
+
+// The terminal's windows that several roads meet, as xdotool's title patterns. They stay in
+// ASCII: how xdotool reads a title beyond that depends on its locale.
+namespace titles {
+inline const QString kSignOn = QStringLiteral("^Login - M.+dulo Operativo$");
+inline const QString kMarketSelection = QStringLiteral("^Kavora$");
+inline const QString kForcedChange = QStringLiteral("^Cambio de clave de acceso$");
+inline const QString kMainWindow = QStringLiteral("^KAV - Kavora \\(Mercado Primario-Secundario\\)$");
+inline const QString kBoard = QStringLiteral("KAV - Estado de Mercado$");
+inline const QString kSecondaryBuy = QStringLiteral("^KAV - MSecundario - Ingreso Compra Normal$");
+inline const QString kClientPicker = QStringLiteral("^KAV - Informacion Auxiliar de Clientes$");
+inline const QString kClientAdministration = QStringLiteral("^KAV - Adm.+n de Informaci.+n Auxiliar de Clientes$");
+} // namespace titles
+
+// A program of the build by its name (DUD2, dud2-dbtool, the help folder ...): the roads run
+// the programs just built, never what a PATH would find.
+QString binary(const char *name);
+
+// How long a tool of the build (dud2-dbtool's create with the demo, on a loaded machine) may
+// run before the road gives up on it.
+constexpr int kToolMs = 300000;
+
+// Runs the program to its end with its output and errors merged; true when it ended with code 0
+// in time. Its output either way, for the step's message.
+bool runTool(const QString &program, const QStringList &arguments, QString *output,
+             const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment(),
+             int timeoutMs = kToolMs);
+// The same for a tool the road started itself (inside a host of a TestNetwork, say), its
+// channels merged.
+bool toolSucceeded(QProcess &tool, QString *output, int timeoutMs = kToolMs);
+
+// A workstation's registry files in its folder, machine.reg and user.reg, as the roads type
+// dates and amounts: dd/MM/yyyy, a point before the decimals and a comma between thousands.
+bool writeRegistries(const QString &folder);
+// The build's help pages into the folder's help/, where the terminal's F1 looks.
+bool copyHelpPages(const QString &folder);
+
+// The message boxes a terminal logged (its DUD2_MSGBOX_LOG), one a line; none while the file
+// is missing, as it is until the first box.
+QStringList boxesShown(const QString &log);
+
+// What a road saw when a step failed, for the step's message: the windows on the desktop, how
+// each terminal stands (running, or ended and how) and the boxes shown. A road's terminal that
+// ended or a box nobody expected is most often the reason a window did not come.
+QString sceneOf(const X11Session &desktop, const QList<QProcess *> &terminals, const QStringList &boxes);
+// The step's failure and that scene, as QVERIFY2 takes it.
+QByteArray situation(const char *what, const X11Session &desktop, const QList<QProcess *> &terminals,
+                     const QStringList &boxes);
+
+// The screen, or one window, into <folder>/<name>.png. Its path, also when the picture could
+// not be taken: a missing picture is worth a warning, not the road's failure.
+QString shot(const X11Session &desktop, const QString &folder, const QString &name,
+             std::optional<WindowId> window = std::nullopt);
+
+// Ends the road's terminals and every process started with the road's runtime folder (the
+// monitor, the tray, a terminal started by another): a road that failed midway leaves the next
+// one a clean desktop, and the test leaves nothing running.
+void endEverythingStarted(const QList<QProcess *> &terminals, const QString &runtimeFolder);
+
+// Whether nobody holds the UDP port now: the terminal binds the order port's number for the
+// exchange's notifications, which the simulator took on TCP only.
+bool udpPortIsFree(quint16 port);
+
+} // namespace e2e
