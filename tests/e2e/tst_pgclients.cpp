@@ -111,7 +111,7 @@ bool TestPgClients::runTool(const QStringList &arguments, QString *output) const
     return finished && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
 }
 
-// The README's road: a settings file for the server, then the database with the demo data; then
+// The administrator's guide's road: a settings file for the server, then the database with the demo data; then
 // the exchange's address is the simulator's, and the workstation's folder holds its files.
 void TestPgClients::createDatabase()
 {
