@@ -90,7 +90,7 @@ class TestPgInstall : public QObject {
 
 private slots:
     void initTestCase();
-    void readmeRoadTwiceOnOneServerAndADealerSignsOn();
+    void roadTwiceOnOneServerAndADealerSignsOn();
     void roadWithoutTheDemoSignsOnTheFirstUserToAnEmptyBoard();
     void dayToDayStatementsRunOnTheRoadsServer();
     void cleanupTestCase();
@@ -256,7 +256,7 @@ void TestPgInstall::dropInstallation(const QString &name)
              QProcessEnvironment::systemEnvironment());
 }
 
-void TestPgInstall::readmeRoadTwiceOnOneServerAndADealerSignsOn()
+void TestPgInstall::roadTwiceOnOneServerAndADealerSignsOn()
 {
     QString failure;
     QVERIFY2(install(QStringLiteral("first"), Road::Demo, &failure), qPrintable(failure));
