@@ -292,7 +292,8 @@ void ensureAccounts(db::Connection &server, const Accounts &accounts, const QStr
         createMarkedRole(server, role, databaseName, true);
         server.execute(rolePasswordStatement(role, password));
     }
-    limitConnections(server, accounts);
+    if (!accounts.databaseAccount.isEmpty()) // the book's account alone has no limit of its own
+        limitConnections(server, accounts);
 }
 
 int bootstrapConnectionLimit(int databaseAccountLimit)
@@ -440,25 +441,46 @@ void keepBoundValuesOutOfTheLog(db::Connection &owner, const Accounts &accounts)
 
 } // namespace
 
+namespace {
+
+// The grant scripts, each with the installation's names; those of the book only when it has one,
+// and only those when bookOnly.
+void runGrantScripts(db::Connection &owner, const QString &databaseName, const Accounts &accounts, bool bookOnly)
+{
+    for (const QString &path : scriptsIn(QStringLiteral("schema/postgres/grants"))) {
+        QString script = readResource(path);
+        const bool forTheBook = script.contains(QLatin1String("{book}"));
+        if ((forTheBook && accounts.bookAccount.isEmpty()) || (bookOnly && !forTheBook))
+            continue;
+        // Each name is checked where its script names it: the book's scripts name no terminal role.
+        const auto fill = [&script](const char *placeholder, const QString &role) {
+            if (script.contains(QLatin1String(placeholder)))
+                script.replace(QLatin1String(placeholder), quotedIdentifier(role));
+        };
+        fill("{book}", accounts.bookAccount);
+        fill("{database}", databaseName);
+        if (!accounts.ownerRole.isEmpty())
+            fill("{owner}", accounts.ownerRole);
+        fill("{bootstrap}", accounts.bootstrapUser);
+        fill("{account}", accounts.databaseAccount);
+        runScript(owner, script);
+    }
+}
+
+} // namespace
+
 void grantAccounts(db::Connection &owner, const QString &databaseName, const Accounts &accounts)
 {
     if (owner.backend() != config::Backend::Postgres)
         return;
     keepBoundValuesOutOfTheLog(owner, accounts);
-    for (const QString &path : scriptsIn(QStringLiteral("schema/postgres/grants"))) {
-        QString script = readResource(path);
-        const bool forTheBook = script.contains(QLatin1String("{book}"));
-        if (forTheBook && accounts.bookAccount.isEmpty())
-            continue;
-        if (forTheBook)
-            script.replace(QLatin1String("{book}"), quotedIdentifier(accounts.bookAccount));
-        script.replace(QLatin1String("{database}"), quotedIdentifier(databaseName));
-        if (!accounts.ownerRole.isEmpty())
-            script.replace(QLatin1String("{owner}"), quotedIdentifier(accounts.ownerRole));
-        script.replace(QLatin1String("{bootstrap}"), quotedIdentifier(accounts.bootstrapUser));
-        script.replace(QLatin1String("{account}"), quotedIdentifier(accounts.databaseAccount));
-        runScript(owner, script);
-    }
+    runGrantScripts(owner, databaseName, accounts, false);
+}
+
+void grantBookAccount(db::Connection &owner, const QString &databaseName, const Accounts &accounts)
+{
+    if (owner.backend() == config::Backend::Postgres && !accounts.bookAccount.isEmpty())
+        runGrantScripts(owner, databaseName, accounts, true);
 }
 
 void storeDatabasePassword(db::Connection &owner, const QString &password, int scramblerKey, const QDate &date)

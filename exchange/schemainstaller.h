@@ -102,6 +102,9 @@ void actAsOwner(db::Connection &connection, const Accounts &accounts);
 
 // PostgreSQL: grants each account the least it needs in one database.
 void grantAccounts(db::Connection &owner, const QString &databaseName, const Accounts &accounts);
+// PostgreSQL: the book's grants alone, for a book account added to a database that has the
+// terminal's already.
+void grantBookAccount(db::Connection &owner, const QString &databaseName, const Accounts &accounts);
 
 // Stores the database account's password as the terminal reads it back (table seg_clavedbu).
 void storeDatabasePassword(db::Connection &owner, const QString &password, int scramblerKey, const QDate &date);

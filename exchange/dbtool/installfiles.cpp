@@ -119,7 +119,9 @@ std::optional<OwnerIds> resolveOwner(const FileOwner &owner, QString *error)
     if (!owner.group.isEmpty()) {
         const group *entry = ::getgrnam(owner.group.toLocal8Bit().constData());
         if (!entry) {
-            *error = QStringLiteral("no such group: %1").arg(owner.group);
+            *error = QStringLiteral("no such group: %1 (make it first on every machine of the installation: "
+                                    "groupadd --system %1)")
+                         .arg(owner.group);
             return std::nullopt;
         }
         ids.gid = entry->gr_gid;
@@ -161,9 +163,23 @@ bool writeSecretFile(const QString &path, const QByteArray &content, const FileO
     return placed;
 }
 
+namespace {
+
+// The dealer's account and its own group: what the workstation makes for him is wholly his, as
+// what he made himself would be (not left in the group of the administrator who ran the tool).
+std::optional<OwnerIds> dealerIds(const QString &dealer, QString *error)
+{
+    std::optional<OwnerIds> ids = resolveOwner({dealer, QString()}, error);
+    if (ids && !dealer.isEmpty())
+        ids->gid = ::getpwnam(dealer.toLocal8Bit().constData())->pw_gid;
+    return ids;
+}
+
+} // namespace
+
 bool prepareWorkstation(const WorkstationFiles &files, QStringList *made, QString *error)
 {
-    const std::optional<OwnerIds> dealer = resolveOwner({files.dealer, QString()}, error);
+    const std::optional<OwnerIds> dealer = dealerIds(files.dealer, error);
     if (!dealer)
         return false;
     // The dealer's own folder: the terminal writes log.kav and its compaction there.

@@ -3,6 +3,7 @@
 //   dud2-dbtool settings --file FILE (--sqlite PATH | --postgres HOST:PORT/DATABASE) [--program-folder DIR]
 //                        [--owner USER] [--group GROUP]
 //   dud2-dbtool book --settings FILE --file BOOKFILE
+//   dud2-dbtool bookaccount --book BOOKFILE|- [ADMIN]
 //   dud2-dbtool create --settings FILE|- [--book BOOKFILE] [--demo [--day YYYY-MM-DD]] [--replace]
 //                      [--connection-limit N] [ADMIN]
 //   dud2-dbtool exchange --settings FILE|- --address ADDRESS [--ports P0,P1,P2] [--check-port PORT]
@@ -26,6 +27,9 @@
 // them from the database): an owner of the database's objects that cannot log in, the
 // bootstrap account, the terminal's account and, with --book, the exchange simulator's book
 // account. It refuses a role that belongs to another installation of the server, or to none.
+// Replacing a database keeps the exchange's server row the administrator set. bookaccount makes
+// or renews the book's account of an installation that exists, from the book file alone, which
+// the cluster's owner reads from the standard input as it reads the settings.
 // The terminal's account gets a connection limit (--connection-limit, else what the role has, else
 // the default sized for ten workstations), so that one workstation cannot fill the server, and
 // the server logs each connection's address.
@@ -59,8 +63,11 @@
 #include <QTemporaryFile>
 #include <QTextStream>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <optional>
+#include <unistd.h>
 
 namespace {
 
@@ -205,16 +212,25 @@ struct LoadedSettings {
     std::unique_ptr<QTemporaryFile> copy;
 };
 
+// The standard input in a file of this process only, readable by its owner; nothing when it
+// cannot be read.
+std::unique_ptr<QTemporaryFile> copyOfStandardInput()
+{
+    auto copy = std::make_unique<QTemporaryFile>();
+    QFile input;
+    if (!copy->open() || !input.open(stdin, QIODevice::ReadOnly) || copy->write(input.readAll()) < 0 || !copy->flush())
+        return nullptr;
+    return copy;
+}
+
 std::optional<LoadedSettings> loadSettings(const QCommandLineParser &args, const QString &command)
 {
     const QString path = args.value(QStringLiteral("settings"));
     LoadedSettings loaded;
     QString file = path;
     if (path == QLatin1String("-")) {
-        loaded.copy = std::make_unique<QTemporaryFile>();
-        QFile input;
-        if (!loaded.copy->open() || !input.open(stdin, QIODevice::ReadOnly) ||
-            loaded.copy->write(input.readAll()) < 0 || !loaded.copy->flush()) {
+        loaded.copy = copyOfStandardInput();
+        if (!loaded.copy) {
             err() << command << ": cannot read the settings from the standard input\n";
             return std::nullopt;
         }
@@ -308,6 +324,19 @@ void installDemoDataFor(db::Connection &owner, const QDate &day)
     owner.execute(QStringLiteral("DELETE FROM tqx_reloj"));
 }
 
+const char *const kNoBookAccount = " is no book file with an account (dud2-dbtool book writes one)\n";
+
+// Why a book file cannot be read at all (told apart from one that is read and names no account);
+// empty when it can.
+QString bookFileProblem(const QString &path)
+{
+    if (!path.isEmpty() && ::access(QFile::encodeName(path).constData(), R_OK) == 0)
+        return QString();
+    if (path.isEmpty() || errno == ENOENT || errno == ENOTDIR)
+        return QStringLiteral("there is no book file %1").arg(path);
+    return QStringLiteral("cannot read the book file %1 (%2)").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+}
+
 // The installation's roles: those its settings name, the owner named from the database, and the
 // book's account when a book file is given.
 std::optional<exchange::Accounts> accountsOf(const LoadedSettings &loaded, const QCommandLineParser &args)
@@ -319,10 +348,16 @@ std::optional<exchange::Accounts> accountsOf(const LoadedSettings &loaded, const
     accounts.databasePassword = randomSecret(16);
     if (args.isSet(QStringLiteral("book"))) {
         const QString bookFile = args.value(QStringLiteral("book"));
+        if (const QString problem = bookFileProblem(bookFile); !problem.isEmpty()) {
+            err() << "create: " << problem
+                  << "; the cluster's owner, who may not read it, takes it on its standard input after create: "
+                     "runuser -u postgres -- dud2-dbtool bookaccount --book - < "
+                  << bookFile << "\n";
+            return std::nullopt;
+        }
         const exchange::BookAccount book = exchange::bookAccountFrom(bookFile);
-        if (!QFileInfo(bookFile).isReadable() ||
-            (loaded.source.backend == config::Backend::Postgres && !book.isValid())) {
-            err() << "create: " << bookFile << " is no book file with an account (dud2-dbtool book writes one)\n";
+        if (loaded.source.backend == config::Backend::Postgres && !book.isValid()) {
+            err() << "create: " << bookFile << kNoBookAccount;
             return std::nullopt;
         }
         accounts.bookAccount = book.account;
@@ -339,6 +374,88 @@ std::optional<exchange::Accounts> accountsOf(const LoadedSettings &loaded, const
         accounts.connectionLimit = limit;
     }
     return accounts;
+}
+
+bool parsePort(const QString &text, int *port)
+{
+    bool ok = false;
+    *port = text.trimmed().toInt(&ok);
+    return ok && *port > 0 && *port <= 65535;
+}
+
+// The row the terminals read the exchange's server from: its address, its three ports, the link
+// check's port and interval. Values not given keep what the row has (the defaults for a new row).
+struct ServerRow {
+    QString address;
+    int ports[3] = {52120, 52121, 52122};
+    int checkPort = 52125;
+    int interval = 1000;
+};
+
+std::optional<ServerRow> serverRowFrom(const QCommandLineParser &args, const ServerRow &current)
+{
+    ServerRow row = current;
+    row.address = args.value(QStringLiteral("address"));
+    // Four numbers: the monitor takes no other form, and the terminals hear only that sender.
+    const QHostAddress address(row.address);
+    if (address.isNull() || address.protocol() != QAbstractSocket::IPv4Protocol || row.address.count(u'.') != 3) {
+        err() << "exchange: --address takes the exchange server's IPv4 address (four numbers)\n";
+        return std::nullopt;
+    }
+    if (args.isSet(QStringLiteral("ports"))) {
+        const QStringList ports = args.value(QStringLiteral("ports")).split(u',');
+        if (ports.size() != 3 || !parsePort(ports[0], &row.ports[0]) || !parsePort(ports[1], &row.ports[1]) ||
+            !parsePort(ports[2], &row.ports[2])) {
+            err() << "exchange: --ports takes three ports P0,P1,P2 (1 to 65535)\n";
+            return std::nullopt;
+        }
+    }
+    if (args.isSet(QStringLiteral("check-port")) &&
+        !parsePort(args.value(QStringLiteral("check-port")), &row.checkPort)) {
+        err() << "exchange: --check-port takes a port (1 to 65535)\n";
+        return std::nullopt;
+    }
+    if (args.isSet(QStringLiteral("interval"))) {
+        bool ok = false;
+        row.interval = args.value(QStringLiteral("interval")).toInt(&ok);
+        if (!ok || row.interval < 1000 || row.interval > 60000) {
+            err() << "exchange: --interval takes milliseconds from 1000 to 60000\n";
+            return std::nullopt;
+        }
+    }
+    return row;
+}
+
+// The row as the database holds it; nothing when there is none.
+std::optional<ServerRow> storedServerRow(db::Connection &owner)
+{
+    ServerRow row;
+    const db::Recordset rs = owner.openRecordset(QStringLiteral(
+        "SELECT tqx_numeip, tqx_puerto, tqx_tiempo, tqx_port_0, tqx_port_1, tqx_port_2 FROM tqx_ip_server"));
+    if (rs.eof())
+        return std::nullopt;
+    row.address = rs.text(QStringLiteral("tqx_numeip"));
+    const auto keep = [&rs](const char *column, int *value) {
+        if (!rs.isNull(QString::fromLatin1(column)))
+            *value = int(rs.integer(QString::fromLatin1(column)));
+    };
+    keep("tqx_port_0", &row.ports[0]);
+    keep("tqx_port_1", &row.ports[1]);
+    keep("tqx_port_2", &row.ports[2]);
+    keep("tqx_puerto", &row.checkPort);
+    keep("tqx_tiempo", &row.interval);
+    return row;
+}
+
+// The one row, written whole in one unit of work.
+void storeServerRow(db::Connection &owner, const ServerRow &row)
+{
+    db::Transaction work(owner);
+    owner.execute(QStringLiteral("DELETE FROM tqx_ip_server"));
+    owner.execute(QStringLiteral("INSERT INTO tqx_ip_server (tqx_numeip, tqx_puerto, tqx_tiempo, tqx_port_0, "
+                                 "tqx_port_1, tqx_port_2) VALUES (?, ?, ?, ?, ?, ?)"),
+                  {row.address, row.checkPort, row.interval, row.ports[0], row.ports[1], row.ports[2]});
+    work.commit();
 }
 
 void createSqliteFile(const config::DataSource &source, bool replace)
@@ -371,6 +488,47 @@ void reportConnectionLimits(db::Connection &server, const exchange::Accounts &ac
               << open << " the server takes beside its superusers (max_connections): the terminals may still fill it\n";
 }
 
+bool serverHasDatabase(db::Connection &maintenance, const QString &database)
+{
+    return maintenance.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_database WHERE datname = ?"), {database})
+               .toInt() > 0;
+}
+
+// The exchange's server row of the database that --replace makes anew: the administrator set it
+// (dud2-dbtool exchange), and the demo's row for one machine must not take its place. Read before
+// anything changes; nothing when there is no such database or row.
+std::optional<ServerRow> serverRowBeforeReplacing(const LoadedSettings &loaded, const AdminLogin &login,
+                                                  const exchange::Accounts &accounts)
+{
+    const config::DataSource &source = loaded.source;
+    if (source.backend == config::Backend::Sqlite) {
+        if (!QFileInfo::exists(source.path))
+            return std::nullopt;
+    } else {
+        pointAdminAt(loaded.settings, source, login, QStringLiteral("postgres"));
+        db::Connection maintenance;
+        openAdmin(maintenance, login);
+        if (!serverHasDatabase(maintenance, source.database))
+            return std::nullopt;
+    }
+    pointAdminAt(loaded.settings, source, login, source.database);
+    db::Connection previous;
+    openAdmin(previous, login);
+    exchange::actAsOwner(previous, accounts);
+    return storedServerRow(previous);
+}
+
+QString describedServerRow(const ServerRow &row)
+{
+    return QStringLiteral("%1, ports %2,%3,%4, link check %5 every %6 ms")
+        .arg(row.address)
+        .arg(row.ports[0])
+        .arg(row.ports[1])
+        .arg(row.ports[2])
+        .arg(row.checkPort)
+        .arg(row.interval);
+}
+
 // On the server's maintenance database: the roles first (refused before anything changes when
 // one is another installation's), then the database, owned by the installation's owner.
 void createServerDatabase(const LoadedSettings &loaded, const AdminLogin &login, const exchange::Accounts &accounts,
@@ -383,13 +541,13 @@ void createServerDatabase(const LoadedSettings &loaded, const AdminLogin &login,
     exchange::refuseRolesOfOthers(maintenance, accounts, database);
     if (replace)
         maintenance.execute(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(database));
-    const bool exists =
-        maintenance.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_database WHERE datname = ?"), {database}).toInt() >
-        0;
-    if (exists)
-        throw db::DbError(
-            db::ErrorNumber::CommandFailed,
-            QStringLiteral("the database %1 exists already (use --replace to make it anew)").arg(database));
+    if (serverHasDatabase(maintenance, database))
+        throw db::DbError(db::ErrorNumber::CommandFailed,
+                          QStringLiteral("the database %1 exists already (use --replace to make it anew%2)")
+                              .arg(database, accounts.bookAccount.isEmpty()
+                                                 ? QString()
+                                                 : QStringLiteral("; dud2-dbtool bookaccount makes the book's account "
+                                                                  "of a database that exists")));
     exchange::ensureAccounts(maintenance, accounts, database);
     reportConnectionLimits(maintenance, accounts);
     const QString logging = exchange::logConnectionAddresses(maintenance);
@@ -402,6 +560,7 @@ void createDatabase(const LoadedSettings &loaded, const AdminLogin &login, const
                     const QCommandLineParser &args, const QDate &demoDay)
 {
     const bool replace = args.isSet(QStringLiteral("replace"));
+    const std::optional<ServerRow> kept = replace ? serverRowBeforeReplacing(loaded, login, accounts) : std::nullopt;
     if (loaded.source.backend == config::Backend::Sqlite)
         createSqliteFile(loaded.source, replace);
     else
@@ -419,6 +578,11 @@ void createDatabase(const LoadedSettings &loaded, const AdminLogin &login, const
         installDemoDataFor(owner, demoDay);
     else
         exchange::installBaseData(owner);
+    if (kept) {
+        storeServerRow(owner, *kept);
+        QTextStream(stdout) << "kept the exchange's server " << describedServerRow(*kept)
+                            << " (dud2-dbtool exchange changes it)\n";
+    }
 }
 
 int create(const QCommandLineParser &args)
@@ -479,84 +643,65 @@ int writeBookFile(const QCommandLineParser &args)
     return 0;
 }
 
-bool parsePort(const QString &text, int *port)
+// The book's account of an installation that exists: made, or given the book file's password
+// anew, with the book's grants, from the book file alone (it names the database and the
+// account). "-" reads it from the standard input, as the settings are read: the cluster's owner
+// may not read the file.
+int makeBookAccount(const QCommandLineParser &args)
 {
-    bool ok = false;
-    *port = text.trimmed().toInt(&ok);
-    return ok && *port > 0 && *port <= 65535;
-}
-
-// The row the terminals read the exchange's server from: its address, its three ports, the link
-// check's port and interval. Values not given keep what the row has (the defaults for a new row).
-struct ServerRow {
-    QString address;
-    int ports[3] = {52120, 52121, 52122};
-    int checkPort = 52125;
-    int interval = 1000;
-};
-
-std::optional<ServerRow> serverRowFrom(const QCommandLineParser &args, const ServerRow &current)
-{
-    ServerRow row = current;
-    row.address = args.value(QStringLiteral("address"));
-    // Four numbers: the monitor takes no other form, and the terminals hear only that sender.
-    const QHostAddress address(row.address);
-    if (address.isNull() || address.protocol() != QAbstractSocket::IPv4Protocol || row.address.count(u'.') != 3) {
-        err() << "exchange: --address takes the exchange server's IPv4 address (four numbers)\n";
-        return std::nullopt;
-    }
-    if (args.isSet(QStringLiteral("ports"))) {
-        const QStringList ports = args.value(QStringLiteral("ports")).split(u',');
-        if (ports.size() != 3 || !parsePort(ports[0], &row.ports[0]) || !parsePort(ports[1], &row.ports[1]) ||
-            !parsePort(ports[2], &row.ports[2])) {
-            err() << "exchange: --ports takes three ports P0,P1,P2 (1 to 65535)\n";
-            return std::nullopt;
+    const QString command = QStringLiteral("bookaccount");
+    const QString path = args.value(QStringLiteral("book"));
+    std::unique_ptr<QTemporaryFile> copy;
+    QString file = path;
+    if (path == QLatin1String("-")) {
+        copy = copyOfStandardInput();
+        if (!copy) {
+            err() << command << ": cannot read the book file from the standard input\n";
+            return 2;
         }
+        file = copy->fileName();
+    } else if (const QString problem = bookFileProblem(path); !problem.isEmpty()) {
+        err() << command << ": " << problem << "; give it on the standard input: --book - < " << path << "\n";
+        return 2;
     }
-    if (args.isSet(QStringLiteral("check-port")) &&
-        !parsePort(args.value(QStringLiteral("check-port")), &row.checkPort)) {
-        err() << "exchange: --check-port takes a port (1 to 65535)\n";
-        return std::nullopt;
+    LoadedSettings loaded;
+    loaded.settings = config::InstallationSettings::fromFile(file);
+    loaded.source = loaded.settings.dataSource(QString::fromLatin1(kAlias));
+    const exchange::BookAccount book = exchange::bookAccountFrom(file);
+    if (loaded.source.backend != config::Backend::Postgres || !isValidDatabaseName(loaded.source.database) ||
+        !book.isValid()) {
+        err() << command << ": " << (copy ? QStringLiteral("the standard input") : path) << kNoBookAccount;
+        return 2;
     }
-    if (args.isSet(QStringLiteral("interval"))) {
-        bool ok = false;
-        row.interval = args.value(QStringLiteral("interval")).toInt(&ok);
-        if (!ok || row.interval < 1000 || row.interval > 60000) {
-            err() << "exchange: --interval takes milliseconds from 1000 to 60000\n";
-            return std::nullopt;
+    const std::optional<AdminLogin> login = adminLogin(args, loaded.source, command);
+    if (!login)
+        return 2;
+    const QString database = loaded.source.database;
+    exchange::Accounts accounts = ownerOf(loaded.source);
+    accounts.bookAccount = book.account;
+    accounts.bookPassword = book.password;
+    try {
+        pointAdminAt(loaded.settings, loaded.source, *login, QStringLiteral("postgres"));
+        {
+            db::Connection maintenance;
+            openAdmin(maintenance, *login);
+            if (!serverHasDatabase(maintenance, database))
+                throw db::DbError(
+                    db::ErrorNumber::CommandFailed,
+                    QStringLiteral("the database %1 does not exist (dud2-dbtool create makes it)").arg(database));
+            exchange::ensureAccounts(maintenance, accounts, database);
         }
+        pointAdminAt(loaded.settings, loaded.source, *login, database);
+        db::Connection owner;
+        openAdmin(owner, *login);
+        exchange::actAsOwner(owner, accounts);
+        exchange::grantBookAccount(owner, database, accounts);
+    } catch (const db::DbError &error) {
+        err() << command << ": " << error.description() << " (" << error.number() << ")\n";
+        return 1;
     }
-    return row;
-}
-
-ServerRow currentServerRow(db::Connection &owner)
-{
-    ServerRow row;
-    const db::Recordset rs = owner.openRecordset(
-        QStringLiteral("SELECT tqx_puerto, tqx_tiempo, tqx_port_0, tqx_port_1, tqx_port_2 FROM tqx_ip_server"));
-    if (rs.eof())
-        return row;
-    const auto keep = [&rs](const char *column, int *value) {
-        if (!rs.isNull(QString::fromLatin1(column)))
-            *value = int(rs.integer(QString::fromLatin1(column)));
-    };
-    keep("tqx_port_0", &row.ports[0]);
-    keep("tqx_port_1", &row.ports[1]);
-    keep("tqx_port_2", &row.ports[2]);
-    keep("tqx_puerto", &row.checkPort);
-    keep("tqx_tiempo", &row.interval);
-    return row;
-}
-
-// The one row, written whole in one unit of work.
-void storeServerRow(db::Connection &owner, const ServerRow &row)
-{
-    db::Transaction work(owner);
-    owner.execute(QStringLiteral("DELETE FROM tqx_ip_server"));
-    owner.execute(QStringLiteral("INSERT INTO tqx_ip_server (tqx_numeip, tqx_puerto, tqx_tiempo, tqx_port_0, "
-                                 "tqx_port_1, tqx_port_2) VALUES (?, ?, ?, ?, ?, ?)"),
-                  {row.address, row.checkPort, row.interval, row.ports[0], row.ports[1], row.ports[2]});
-    work.commit();
+    QTextStream(stdout) << "the book works on " << database << " as " << book.account << "\n";
+    return 0;
 }
 
 int setExchangeServer(const QCommandLineParser &args)
@@ -576,13 +721,11 @@ int setExchangeServer(const QCommandLineParser &args)
         db::Connection owner;
         openAdmin(owner, *login);
         exchange::actAsOwner(owner, ownerOf(loaded->source));
-        const std::optional<ServerRow> row = serverRowFrom(args, currentServerRow(owner));
+        const std::optional<ServerRow> row = serverRowFrom(args, storedServerRow(owner).value_or(ServerRow()));
         if (!row)
             return 2;
         storeServerRow(owner, *row);
-        QTextStream(stdout) << "the exchange's server is " << row->address << ", ports " << row->ports[0] << ","
-                            << row->ports[1] << "," << row->ports[2] << ", link check " << row->checkPort << " every "
-                            << row->interval << " ms\n";
+        QTextStream(stdout) << "the exchange's server is " << describedServerRow(*row) << "\n";
     } catch (const db::DbError &error) {
         err() << "exchange: " << error.description() << " (" << error.number() << ")\n";
         return 1;
@@ -782,7 +925,7 @@ int main(int argc, char *argv[])
     args.addHelpOption();
     args.addPositionalArgument(
         QStringLiteral("command"),
-        QStringLiteral("settings | book | create | exchange | workstation | today | locallog | house "
+        QStringLiteral("settings | book | bookaccount | create | exchange | workstation | today | locallog | house "
                        "add | user add|list|deactivate|password"));
     args.addOptions({
         {QStringLiteral("file"), QStringLiteral("Settings or book file to write."), QStringLiteral("path")},
@@ -798,7 +941,9 @@ int main(int argc, char *argv[])
          QStringLiteral("group")},
         {QStringLiteral("settings"), QStringLiteral("Settings file of the installation (- : the standard input)."),
          QStringLiteral("path")},
-        {QStringLiteral("book"), QStringLiteral("The exchange simulator's book file: create makes its account."),
+        {QStringLiteral("book"),
+         QStringLiteral("The exchange simulator's book file (- : the standard input): create and bookaccount make "
+                        "its account."),
          QStringLiteral("path")},
         {QStringLiteral("demo"), QStringLiteral("Fill the new database with the demonstration data.")},
         {QStringLiteral("day"), QStringLiteral("The day the demonstration data is made for (default: the server's)."),
@@ -851,6 +996,8 @@ int main(int argc, char *argv[])
         return writeBookFile(args);
     if (command == QLatin1String("create"))
         return create(args);
+    if (command == QLatin1String("bookaccount"))
+        return makeBookAccount(args);
     if (command == QLatin1String("exchange"))
         return setExchangeServer(args);
     if (command == QLatin1String("workstation"))

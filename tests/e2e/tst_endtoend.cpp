@@ -247,7 +247,7 @@ private:
     void priceChangeReachesTheBoard(WindowId board);
     // Waits until the window no longer looks as it did in `before`; the screenshot it took last.
     QImage waitForAChange(WindowId window, const QImage &before, const QString &screenshot);
-    // One notification from the exchange's address to the terminal's port, as the README sends it.
+    // One notification from the exchange's address to the terminal's port, as docs/demo.md sends it.
     void notifyTheTerminal(const QString &datagram);
     // A pending order entered beside one of the road's: a copy of `from` under another number,
     // at another price when one is given. False when the database refused it.
@@ -1573,7 +1573,7 @@ void TestEndToEnd::operatorSelectsTheAuctionInProcess()
 
 // The demo's auction 401 in process, in phase 3: OPER01 types a partition value and an initial
 // position a point and more above the original price and sends them with Enter; the question is
-// answered Yes and the exchange receives record "21". The exchange's phase 4 (the README's notify
+// answered Yes and the exchange receives record "21". The exchange's phase 4 (docs/demo.md's notify
 // line 34) opens the bid: the keypad's "+" bids one step (IP 1) above the last position and, as
 // the move is below the point that asks, sends record "22" at once; leaving the field sends
 // nothing more.
@@ -2789,7 +2789,7 @@ void TestEndToEnd::offerBookTakesAMarkedOffer()
     QVERIFY2(e2e::hasEnded(*terminal, kWindowMs), situation("the terminal did not end").constData());
 }
 
-// The end of the primary session (the README's line: exchange-sim session ... finish P, which
+// The end of the primary session (docs/demo.md's line: exchange-sim session ... finish P, which
 // sets state "C" and sends 131 to the terminals signed on to the book) with the board, the
 // sell administration and, over it, the primary window modifying house 01's sale 1042. Only an
 // administrator modifies a primary offer, so ADMIN01 is on the desk (OPER01 can have no primary

@@ -95,7 +95,7 @@ bool TestPgClients::runTool(const QStringList &arguments, QString *output) const
     return e2e::runTool(e2e::binary("dud2-dbtool"), arguments, output, environment);
 }
 
-// The README's road: a settings file for the server, then the database with the demo data; then
+// The administrator's guide's road: a settings file for the server, then the database with the demo data; then
 // the exchange's address is the simulator's, and the workstation's folder holds its files.
 void TestPgClients::createDatabase()
 {

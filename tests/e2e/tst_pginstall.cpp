@@ -1,8 +1,9 @@
-// The README's installation on PostgreSQL, as an administrator types it: its commands run as
-// written on the suite's server (the cluster's owner over the local socket by peer
-// authentication), twice on one server, and a dealer then signs on to the first installation
-// on a desktop of its own (Xvfb, openbox, xdotool); once without the demo, whose first user,
-// made by the tool, signs on, changes his password and opens an empty board.
+// The administrator's guide's installation on PostgreSQL, as an administrator types it: its
+// commands run as written on the suite's server (the cluster's owner over the local socket by
+// peer authentication), twice on one server, and a dealer then signs on to the first
+// installation on a desktop of its own (Xvfb, openbox, xdotool); once without the demo, whose
+// first user, made by the tool, signs on, changes his password and opens an empty board; and the
+// guide's day-to-day statements on the road's own server.
 
 #include "tests/e2e/roadsupport.h"
 #include "tests/e2e/x11session.h"
@@ -25,27 +26,36 @@ using namespace e2e::titles;
 
 namespace {
 
-// The first user's password as the administrator writes it into the README's file, and his own.
+// The first user's password as the administrator writes it into the guide's file, and his own.
 const QString kFirstPassword = QStringLiteral("Primera2026a");
 const QString kOwnPassword = QStringLiteral("Propia2026b");
 
-// The shell commands of the README's section on PostgreSQL: the lines of its sh blocks.
-QStringList readmeInstallationCommands()
+// The sh blocks of one section ("## ...") of the administrator's guide, each whole.
+QStringList guideShellBlocks(const QString &heading)
 {
-    QFile readme(QStringLiteral(DUD2_E2E_README));
-    if (!readme.open(QIODevice::ReadOnly | QIODevice::Text))
+    QFile guide(QStringLiteral(DUD2_E2E_GUIDE));
+    if (!guide.open(QIODevice::ReadOnly | QIODevice::Text))
         return {};
-    const QString text = QString::fromUtf8(readme.readAll());
-    const qsizetype start = text.indexOf(QLatin1String("## Pointing the terminal at a PostgreSQL server"));
-    const qsizetype end = text.indexOf(QLatin1String("\n## "), start + 1);
+    const QString text = QString::fromUtf8(guide.readAll());
+    const qsizetype start = text.indexOf(QStringLiteral("\n## ") + heading + u'\n');
     if (start < 0)
         return {};
+    const qsizetype end = text.indexOf(QLatin1String("\n## "), start + 1);
     const QString section = text.mid(start, end < 0 ? -1 : end - start);
     static const QRegularExpression block(QStringLiteral("```sh\\n(.*?)```"),
                                           QRegularExpression::DotMatchesEverythingOption);
-    QStringList commands;
+    QStringList blocks;
     for (auto match = block.globalMatch(section); match.hasNext();)
-        commands << match.next().captured(1).split(u'\n', Qt::SkipEmptyParts);
+        blocks << match.next().captured(1);
+    return blocks;
+}
+
+// The installation's commands: the lines of the sh blocks of its section.
+QStringList guideInstallationCommands()
+{
+    QStringList commands;
+    for (const QString &block : guideShellBlocks(QStringLiteral("Installing on PostgreSQL")))
+        commands << block.split(u'\n', Qt::SkipEmptyParts);
     return commands;
 }
 
@@ -73,15 +83,16 @@ class TestPgInstall : public QObject {
 
 private slots:
     void initTestCase();
-    void readmeRoadTwiceOnOneServerAndADealerSignsOn();
+    void roadTwiceOnOneServerAndADealerSignsOn();
     void roadWithoutTheDemoSignsOnTheFirstUserToAnEmptyBoard();
+    void dayToDayStatementsRunOnTheRoadsServer();
     void cleanupTestCase();
 
 private:
-    // With the demo, its users sign on and the README's first house and user are left out; without
-    // it, they are made as the README says.
+    // With the demo, its users sign on and the guide's first house and user are left out; without
+    // it, they are made as the guide says.
     enum class Road { Demo, FirstUsers };
-    // One installation of the README's commands, in folders of the test's own and under a
+    // One installation of the guide's commands, in folders of the test's own and under a
     // database of its own; false with the failing command's output.
     bool install(const QString &name, Road road, QString *failure);
     // The terminal of that installation on the test's desktop, ended with the test.
@@ -94,6 +105,10 @@ private:
         return QStringLiteral("dud2e2e_%1_%2").arg(name).arg(QCoreApplication::applicationPid());
     }
     void dropInstallation(const QString &name);
+    // The site's names of a command become the test's, for that installation.
+    QString onTheTestsSite(QString command, const QString &name) const;
+    // One statement as the cluster's owner on that installation's database: its output.
+    RunResult asClusterOwner(const QString &name, const QString &sql) const;
 
     QTemporaryDir m_root;
     QTemporaryDir m_runtime;
@@ -108,7 +123,7 @@ void TestPgInstall::initTestCase()
     if (qEnvironmentVariable("DUD2_TEST_BACKEND") != QLatin1String("postgres"))
         QSKIP("the installation road is PostgreSQL's; it runs in the PostgreSQL pass");
     if (::geteuid() != 0)
-        QSKIP("the README's road runs as root (runuser -u postgres)");
+        QSKIP("the guide's road runs as root (runuser -u postgres)");
     if (const QString reason = e2e::X11Session::unavailableReason(); !reason.isEmpty())
         QSKIP(qPrintable(reason));
     QVERIFY(m_root.isValid() && m_runtime.isValid());
@@ -131,9 +146,9 @@ void TestPgInstall::cleanupTestCase()
 
 bool TestPgInstall::install(const QString &name, Road road, QString *failure)
 {
-    const QStringList commands = readmeInstallationCommands();
+    const QStringList commands = guideInstallationCommands();
     if (commands.size() < 4) {
-        *failure = QStringLiteral("the README's section has no installation commands");
+        *failure = QStringLiteral("the guide's section has no installation commands");
         return false;
     }
     QDir().mkpath(etcOf(name));
@@ -162,6 +177,10 @@ bool TestPgInstall::install(const QString &name, Road road, QString *failure)
         // tst_install finds to run the same when installed and packaged.
         if (command.startsWith(QLatin1String("scripts/package")) || command.startsWith(QLatin1String("apt install")))
             continue;
+        // The site's group and its dealer's membership: the test's dealer is root, of the group
+        // root, and the test makes no account or group of the machine's.
+        if (command.startsWith(QLatin1String("groupadd ")) || command.startsWith(QLatin1String("usermod ")))
+            continue;
         // The first house and user, whose password file the administrator fills in an editor:
         // the demo's users stand in for them on the demo's road.
         const bool firstUsers =
@@ -170,22 +189,11 @@ bool TestPgInstall::install(const QString &name, Road road, QString *failure)
             continue;
         command.replace(QLatin1String("editor \"$pw\""),
                         QStringLiteral("printf '%s\\n' %1 > \"$pw\"").arg(kFirstPassword));
-        // The site's names become the test's: its folders, its server and database, its
-        // exchange, the dealer's account (the test's own user) and the tool of this build.
-        command.replace(QLatin1String("/etc/dud2"), etcOf(name));
-        command.replace(QLatin1String("/var/lib/dud2"), stationOf(name));
         command.replace(QLatin1String("dbhost:5432/kord"), server);
-        command.replace(QLatin1String("--group dud2"), QLatin1String("--group root"));
-        command.replace(QLatin1String("--user dealer"), QLatin1String("--user root"));
-        command.replace(QLatin1String("10.0.0.5"), QLatin1String("127.0.0.1"));
-        command.replace(
-            QLatin1String("52120,52121,52122"),
-            QStringLiteral("%1,%2,%3").arg(m_simulator->port(0)).arg(m_simulator->port(1)).arg(m_simulator->port(2)));
-        command.replace(QLatin1String("52125"), QString::number(m_simulator->checkPort()));
         // The demo's users, to sign on with.
         if (road == Road::Demo)
             command.replace(QLatin1String("dud2-dbtool create"), QLatin1String("dud2-dbtool create --demo"));
-        command.replace(QLatin1String("dud2-dbtool"), e2e::binary("dud2-dbtool"));
+        command = onTheTestsSite(command, name);
         // The lines of the first users share the password file's name: one shell for them all.
         if (firstUsers) {
             pendingFirstUsers << command;
@@ -202,18 +210,45 @@ bool TestPgInstall::install(const QString &name, Road road, QString *failure)
     return runPending();
 }
 
+// The site's names become the test's: its folders, its database on the suite's server, its
+// exchange, the dealer's account (the test's own user) and the tool of this build.
+QString TestPgInstall::onTheTestsSite(QString command, const QString &name) const
+{
+    command.replace(QLatin1String("/etc/dud2"), etcOf(name));
+    command.replace(QLatin1String("/var/lib/dud2"), stationOf(name));
+    command.replace(
+        QLatin1String("psql -d kord"),
+        QStringLiteral("psql -p %1 -d %2").arg(qEnvironmentVariable("DUD2_TEST_PG_PORT"), databaseOf(name)));
+    command.replace(QLatin1String("--group dud2"), QLatin1String("--group root"));
+    command.replace(QLatin1String("--user dealer"), QLatin1String("--user root"));
+    command.replace(QLatin1String("10.0.0.5"), QLatin1String("127.0.0.1"));
+    command.replace(
+        QLatin1String("52120,52121,52122"),
+        QStringLiteral("%1,%2,%3").arg(m_simulator->port(0)).arg(m_simulator->port(1)).arg(m_simulator->port(2)));
+    command.replace(QLatin1String("52125"), QString::number(m_simulator->checkPort()));
+    command.replace(QLatin1String("dud2-dbtool"), e2e::binary("dud2-dbtool"));
+    return command;
+}
+
+RunResult TestPgInstall::asClusterOwner(const QString &name, const QString &sql) const
+{
+    return runShell(QStringLiteral("runuser -u postgres -- psql -qtA -v ON_ERROR_STOP=1 -p %1 -d %2 -c \"%3\"")
+                        .arg(qEnvironmentVariable("DUD2_TEST_PG_PORT"), databaseOf(name), sql),
+                    QProcessEnvironment::systemEnvironment());
+}
+
 void TestPgInstall::dropInstallation(const QString &name)
 {
     const QString database = databaseOf(name);
     const QString sql = QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE); DROP ROLE IF EXISTS \"%1_login\", "
-                                       "\"%1_englclqiov\", \"%1_owner\";")
+                                       "\"%1_englclqiov\", \"%1_book\", \"%1_owner\";")
                             .arg(database);
     runShell(QStringLiteral("runuser -u postgres -- psql -q -h /var/run/postgresql -p %1 -d postgres -c '%2'")
                  .arg(qEnvironmentVariable("DUD2_TEST_PG_PORT"), sql),
              QProcessEnvironment::systemEnvironment());
 }
 
-void TestPgInstall::readmeRoadTwiceOnOneServerAndADealerSignsOn()
+void TestPgInstall::roadTwiceOnOneServerAndADealerSignsOn()
 {
     QString failure;
     QVERIFY2(install(QStringLiteral("first"), Road::Demo, &failure), qPrintable(failure));
@@ -269,7 +304,7 @@ QString TestPgInstall::boxes() const
     return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
 }
 
-// The README's road without the demo: its first user signs on with the password the administrator
+// The guide's road without the demo: its first user signs on with the password the administrator
 // gave him, must choose his own, and finds the market's board empty.
 void TestPgInstall::roadWithoutTheDemoSignsOnTheFirstUserToAnEmptyBoard()
 {
@@ -323,6 +358,33 @@ void TestPgInstall::roadWithoutTheDemoSignsOnTheFirstUserToAnEmptyBoard()
     m_desktop.screenshot(QDir(screenshots).filePath(QStringLiteral("pginstall-nodemo-board.png")), *board);
     const QStringList shown = boxes().split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(shown.size(), 1); // the change's confirmation, nothing else
+}
+
+// The guide's day-to-day statements, typed on the road's own server as the cluster's owner: a
+// user's sessions end, and the previous-offer marks and locks a user left behind are freed.
+void TestPgInstall::dayToDayStatementsRunOnTheRoadsServer()
+{
+    QString failure;
+    QVERIFY2(install(QStringLiteral("daily"), Road::Demo, &failure), qPrintable(failure));
+    const QString leaveMarks = QStringLiteral(
+        "UPDATE tqx_ordenes_p SET tqx_tipblo = 'B', tqx_codmib = 'OPER01', tqx_bande2 = 1 WHERE tqx_estado = 'P'");
+    const QString marksLeft =
+        QStringLiteral("SELECT COUNT(*) FROM tqx_ordenes_p WHERE tqx_estado = 'P' AND tqx_codmib = 'OPER01'");
+    RunResult run = asClusterOwner(QStringLiteral("daily"), leaveMarks);
+    QVERIFY2(run.ok, qPrintable(run.output));
+    run = asClusterOwner(QStringLiteral("daily"), marksLeft);
+    QVERIFY2(run.ok && run.output.trimmed().toInt() > 0, qPrintable(run.output));
+
+    const QStringList blocks = guideShellBlocks(QStringLiteral("Day-to-day administration"));
+    QCOMPARE(blocks.size(), 2); // the sessions ended, the marks freed
+    for (const QString &block : blocks) {
+        const QString script = onTheTestsSite(block, QStringLiteral("daily"));
+        run = runShell(script, QProcessEnvironment::systemEnvironment());
+        QVERIFY2(run.ok, qPrintable(script + QStringLiteral(": ") + run.output));
+    }
+    run = asClusterOwner(QStringLiteral("daily"), marksLeft);
+    QVERIFY2(run.ok, qPrintable(run.output));
+    QCOMPARE(run.output.trimmed(), QStringLiteral("0"));
 }
 
 QTEST_GUILESS_MAIN(TestPgInstall)

@@ -231,7 +231,7 @@ void TestPgRestart::cleanupTestCase()
     m_cluster.remove();
 }
 
-// The README's road on the test's server: the settings file, the database with the demo, the
+// The administrator's guide's road on the test's server: the settings file, the database with the demo, the
 // local log file; then the help pages and the workstation's registry files beside them.
 void TestPgRestart::prepareWorkstation()
 {

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -87,6 +88,15 @@ gid_t groupOf(const QString &path)
 {
     struct stat status = {};
     return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_gid : gid_t(-1);
+}
+
+// "uid:gid" of a file, to compare with an account's.
+QString ownershipOf(const QString &path)
+{
+    struct stat status = {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return QStringLiteral("missing");
+    return QStringLiteral("%1:%2").arg(status.st_uid).arg(status.st_gid);
 }
 
 // One installation's settings file on the suite's server, under a database name of the test's.
@@ -161,8 +171,35 @@ template <typename Work> void onServer(const ServerInstallation &installation, W
     work(server);
 }
 
+// An installation of the suite's backend: on the suite's server under a database of the test's,
+// or an SQLite file beside its settings.
+ServerInstallation writeSuiteSettings(const QTemporaryDir &folder, const QString &name)
+{
+    if (TestDatabase::backend() == config::Backend::Postgres)
+        return writeServerSettings(folder, name);
+    ServerInstallation installation;
+    installation.settingsFile = folder.filePath(name + QStringLiteral(".ini"));
+    const ToolRun settings = runTool({QStringLiteral("settings"), QStringLiteral("--file"), installation.settingsFile,
+                                      QStringLiteral("--sqlite"), name + QStringLiteral(".db")});
+    if (settings.exitCode != 0)
+        qWarning("settings: %s", qPrintable(settings.output));
+    return installation;
+}
+
+// How the tool signs in as the suite's administrative role (SQLite: no role).
+QStringList adminOptions()
+{
+    QStringList options;
+    if (TestDatabase::backend() == config::Backend::Postgres)
+        options << QStringLiteral("--admin-user") << adminUser();
+    return options;
+}
+
+// The installation's database and roles are dropped (nothing to drop on SQLite: its folder goes).
 void dropInstallation(const ServerInstallation &installation)
 {
+    if (installation.database.isEmpty())
+        return;
     try {
         onServer(installation, [&](db::Connection &server) {
             server.execute(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(installation.database));
@@ -193,6 +230,8 @@ private slots:
     void roleOfAnotherInstallationOrOfNobodyIsRefused();
     void terminalAccountHoldsNoMoreConnectionsThanItsLimit();
     void installationWithoutTheDemoSignsOnItsFirstUser();
+    void replacingADatabaseKeepsTheExchangeServerRow();
+    void bookFileUnreadableOrWithoutAnAccountIsToldApart();
 };
 
 // The terminal's file holds no book account; each file gets passwords of its own; a file a
@@ -264,6 +303,15 @@ void TestDbTool::settingsAndBookFilesAreForTheirReadersOnly()
                      QStringLiteral("dbhost:5432/kord;drop")})
                 .exitCode != 0);
     QVERIFY(!QFileInfo::exists(bad));
+    // A group the machine does not have: the tool says how to make it, and writes nothing.
+    const QString grouped = folder.filePath(QStringLiteral("grouped.ini"));
+    const ToolRun noGroup =
+        runTool({QStringLiteral("settings"), QStringLiteral("--file"), grouped, QStringLiteral("--postgres"), target,
+                 QStringLiteral("--group"), QStringLiteral("dud2-no-such-group")});
+    QVERIFY(noGroup.exitCode != 0);
+    QVERIFY2(noGroup.output.contains(QStringLiteral("groupadd --system dud2-no-such-group")),
+             qPrintable(noGroup.output));
+    QVERIFY(!QFileInfo::exists(grouped));
 }
 
 void TestDbTool::exchangeServerRowIsSetWholeOrNotAtAll_data()
@@ -352,6 +400,29 @@ void TestDbTool::workstationGetsWhatAFirstStartNeeds()
     QVERIFY2(second.exitCode == 0, qPrintable(second.output));
     QVERIFY(!second.output.contains(QStringLiteral("log.kav")));
     QCOMPARE(QFileInfo(userFile).size(), qint64(9));
+
+    // Made by root for a dealer, what is the dealer's is wholly his: his account and his own
+    // group, not root's.
+    const passwd *dealer = ::getpwnam("nobody");
+    if (::geteuid() != 0 || !dealer)
+        return;
+    QCOMPARE(runTool({QStringLiteral("settings"), QStringLiteral("--file"), folder.filePath(QStringLiteral("his.ini")),
+                      QStringLiteral("--sqlite"), QStringLiteral("demo.db"), QStringLiteral("--program-folder"),
+                      QStringLiteral("his-station")})
+                 .exitCode,
+             0);
+    const QString hisUserFile = folder.filePath(QStringLiteral("his-home/.config/dud2/dud2-user.reg"));
+    environment.insert(QStringLiteral("DUD2_REGISTRY_USER"), hisUserFile);
+    const ToolRun his =
+        runTool({QStringLiteral("workstation"), QStringLiteral("--settings"),
+                 folder.filePath(QStringLiteral("his.ini")), QStringLiteral("--user"), QStringLiteral("nobody")},
+                environment);
+    QVERIFY2(his.exitCode == 0, qPrintable(his.output));
+    const QString hisIds = QStringLiteral("%1:%2").arg(dealer->pw_uid).arg(dealer->pw_gid);
+    const QDir hisStation(folder.filePath(QStringLiteral("his-station")));
+    for (const QString &path : {hisStation.path(), hisStation.filePath(QStringLiteral("log.kav")), hisUserFile,
+                                QFileInfo(hisUserFile).path(), folder.filePath(QStringLiteral("his-home/.config"))})
+        QVERIFY2(ownershipOf(path) == hisIds, qPrintable(path + QStringLiteral(" is ") + ownershipOf(path)));
 }
 
 // Two installations on one server, the second made by the documented road (the cluster's
@@ -552,22 +623,9 @@ void TestDbTool::installationWithoutTheDemoSignsOnItsFirstUser()
 {
     QTemporaryDir folder;
     const bool server = TestDatabase::backend() == config::Backend::Postgres;
-    ServerInstallation installation;
-    if (server) {
-        installation = writeServerSettings(folder, u"nodemo"_s);
-    } else {
-        installation.settingsFile = folder.filePath(u"dud2.ini"_s);
-        QCOMPARE(
-            runTool({u"settings"_s, u"--file"_s, installation.settingsFile, u"--sqlite"_s, u"nodemo.db"_s}).exitCode,
-            0);
-    }
-    auto drop = qScopeGuard([&] {
-        if (server)
-            dropInstallation(installation);
-    });
-    QStringList admin;
-    if (server)
-        admin << u"--admin-user"_s << adminUser();
+    const ServerInstallation installation = writeSuiteSettings(folder, u"nodemo"_s);
+    auto drop = qScopeGuard([&] { dropInstallation(installation); });
+    const QStringList admin = adminOptions();
     // The tool on this installation: its settings file follows --settings.
     const auto tool = [&](const QStringList &arguments, const QByteArray &input = {}) {
         QStringList full;
@@ -665,6 +723,120 @@ void TestDbTool::installationWithoutTheDemoSignsOnItsFirstUser()
     QCOMPARE(tool({u"user"_s, u"deactivate"_s, u"--settings"_s, u"--code"_s, u"ADMIN1"_s}).exitCode, 0);
     QCOMPARE(vaduru::checkSignOnPassword(*account, u"ADMIN1"_s, third).outcome,
              vaduru::PasswordAnswer::Outcome::Inactive);
+}
+
+// create --demo --replace makes the database anew but keeps the exchange's server as the
+// administrator set it: the demo's row is for one machine.
+void TestDbTool::replacingADatabaseKeepsTheExchangeServerRow()
+{
+    QTemporaryDir folder;
+    const ServerInstallation installation = writeSuiteSettings(folder, u"replaced"_s);
+    auto drop = qScopeGuard([&] { dropInstallation(installation); });
+    const QStringList admin = adminOptions();
+    const QStringList create =
+        QStringList{u"create"_s, u"--settings"_s, installation.settingsFile, u"--demo"_s} + admin;
+    const ToolRun made = runTool(create, withAdminPassword());
+    QVERIFY2(made.exitCode == 0, qPrintable(made.output));
+    const ToolRun set =
+        runTool(QStringList{u"exchange"_s, u"--settings"_s, installation.settingsFile, u"--address"_s, u"10.1.2.3"_s,
+                            u"--ports"_s, u"4100,4101,4102"_s, u"--check-port"_s, u"4105"_s} +
+                    admin,
+                withAdminPassword());
+    QVERIFY2(set.exitCode == 0, qPrintable(set.output));
+
+    const ToolRun replaced = runTool(create + QStringList{u"--replace"_s}, withAdminPassword());
+    QVERIFY2(replaced.exitCode == 0, qPrintable(replaced.output));
+    QVERIFY2(replaced.output.contains(u"kept the exchange's server 10.1.2.3, ports 4100,4101,4102, link check 4105"_s),
+             qPrintable(replaced.output));
+    QString failure;
+    const std::unique_ptr<db::Connection> owner =
+        openAs(installation, adminUser(), qEnvironmentVariable("DUD2_TEST_PG_PASSWORD"), &failure);
+    QVERIFY2(owner, qPrintable(failure));
+    const db::Recordset row =
+        owner->openRecordset(u"SELECT tqx_numeip, tqx_port_0, tqx_port_1, tqx_port_2, tqx_puerto FROM tqx_ip_server"_s);
+    QCOMPARE(row.recordCount(), 1);
+    QCOMPARE(u"%1 %2 %3 %4 %5"_s.arg(row.text(u"tqx_numeip"_s))
+                 .arg(row.integer(u"tqx_port_0"_s))
+                 .arg(row.integer(u"tqx_port_1"_s))
+                 .arg(row.integer(u"tqx_port_2"_s))
+                 .arg(row.integer(u"tqx_puerto"_s)),
+             u"10.1.2.3 4100 4101 4102 4105"_s);
+    // The demo's own data came anew beside it.
+    QVERIFY(owner->scalar(u"SELECT COUNT(*) FROM tmv_casas"_s).toInt() > 0);
+}
+
+// A book file the tool cannot read is told apart from one that names no account, and each says
+// what to do; the cluster's owner, who may not read the administrator's book file, makes the
+// book's account of an existing database from its standard input, as it reads the settings.
+void TestDbTool::bookFileUnreadableOrWithoutAnAccountIsToldApart()
+{
+    if (TestDatabase::backend() != config::Backend::Postgres)
+        QSKIP("the book's account is a server's");
+    QTemporaryDir folder;
+    const ServerInstallation installation = writeServerSettings(folder, u"booked"_s);
+    auto drop = qScopeGuard([&] { dropInstallation(installation); });
+    const QString book = folder.filePath(u"exchange-book.ini"_s);
+    QCOMPARE(runTool({u"book"_s, u"--settings"_s, installation.settingsFile, u"--file"_s, book}).exitCode, 0);
+    const QStringList admin{u"--admin-user"_s, adminUser()};
+    const QStringList create{u"create"_s, u"--settings"_s, installation.settingsFile};
+
+    // clang-format off
+    const QList<std::pair<QString, QString>> refused = {
+        {folder.filePath(u"missing.ini"_s), u"there is no book file"_s},
+        {installation.settingsFile, u" is no book file with an account (dud2-dbtool book writes one)"_s},
+    };
+    // clang-format on
+    for (const auto &[file, told] : refused) {
+        const ToolRun run = runTool(create + admin + QStringList{u"--book"_s, file}, withAdminPassword());
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.output.contains(told), qPrintable(run.output));
+    }
+    const exchange::BookAccount account = exchange::bookAccountFrom(book);
+    QFile bookFile(book);
+    QVERIFY(bookFile.open(QIODevice::ReadOnly));
+    const QByteArray bookText = bookFile.readAll();
+
+    const bool asClusterOwner = ::geteuid() == 0 && serverHost() == QLatin1String("127.0.0.1");
+    if (asClusterOwner) {
+        // The administrator's road: his files are root's, the cluster's owner reads them on its input.
+        const QStringList runuser{u"runuser"_s, u"-u"_s, u"postgres"_s, u"--"_s};
+        QFile settings(installation.settingsFile);
+        QVERIFY(settings.open(QIODevice::ReadOnly));
+        const QByteArray settingsText = settings.readAll();
+        const ToolRun unreadable =
+            runTool({u"create"_s, u"--settings"_s, u"-"_s, u"--book"_s, book}, {}, settingsText, runuser);
+        QCOMPARE(unreadable.exitCode, 2);
+        QVERIFY2(unreadable.output.contains(u"cannot read the book file "_s + book) &&
+                     unreadable.output.contains(u"dud2-dbtool bookaccount --book - < "_s + book),
+                 qPrintable(unreadable.output));
+        const ToolRun made = runTool({u"create"_s, u"--settings"_s, u"-"_s}, {}, settingsText, runuser);
+        QVERIFY2(made.exitCode == 0, qPrintable(made.output));
+        const ToolRun alone = runTool({u"bookaccount"_s, u"--book"_s, book}, {}, {}, runuser);
+        QCOMPARE(alone.exitCode, 2);
+        QVERIFY2(alone.output.contains(u"give it on the standard input: --book - < "_s + book),
+                 qPrintable(alone.output));
+        QVERIFY(!signInAs(installation, account.account, account.password).isEmpty());
+        for (int time = 0; time < 2; ++time) { // once made, once renewed
+            const ToolRun given = runTool({u"bookaccount"_s, u"--book"_s, u"-"_s}, {}, bookText, runuser);
+            QVERIFY2(given.exitCode == 0, qPrintable(given.output));
+        }
+    } else {
+        const ToolRun made = runTool(create + admin, withAdminPassword());
+        QVERIFY2(made.exitCode == 0, qPrintable(made.output));
+        const ToolRun given = runTool(QStringList{u"bookaccount"_s, u"--book"_s, book} + admin, withAdminPassword());
+        QVERIFY2(given.exitCode == 0, qPrintable(given.output));
+    }
+    // After create, --book says which command makes the account of a database that exists.
+    const ToolRun again = runTool(create + admin + QStringList{u"--book"_s, book}, withAdminPassword());
+    QCOMPARE(again.exitCode, 1);
+    QVERIFY2(again.output.contains(u"dud2-dbtool bookaccount makes the book's account"_s), qPrintable(again.output));
+
+    // The book signs in and reads what it works with; the terminal's account keeps its own.
+    QString failure;
+    const std::unique_ptr<db::Connection> bookConnection =
+        openAs(installation, account.account, account.password, &failure);
+    QVERIFY2(bookConnection, qPrintable(failure));
+    QCOMPARE(bookConnection->scalar(u"SELECT COUNT(*) FROM tqx_ordenes"_s).toInt(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestDbTool)

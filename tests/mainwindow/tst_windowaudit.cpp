@@ -923,7 +923,7 @@ void TestWindowAudit::everyWindowOpenHoldsFewConnections_data()
 
 // Every window of the table open at once after the sign-on (the modal ones each over the one
 // before, as an operator stacks them), each in the first mode its rows above give, in one market
-// family: the server counts the database account's connections. The README names the figure.
+// family: the server counts the database account's connections. docs/administration.md names the figure.
 void TestWindowAudit::everyWindowOpenHoldsFewConnections()
 {
     if (TestDatabase::backend() != config::Backend::Postgres)
