@@ -17,9 +17,9 @@ const QString kProgramsVersion = QStringLiteral(DUD2_VERSION);
 
 // The first schema is known by these tables of its own, and by none of those that came after it.
 const QStringList kFirstSchemaTables = {
-    QStringLiteral("seg_clavedbu"),    QStringLiteral("seg_usuario"),   QStringLiteral("seg_histoclave"),
-    QStringLiteral("tqx_version"),     QStringLiteral("tqx_log_cliente"), QStringLiteral("tqx_ordenes"),
-    QStringLiteral("tqx_ordenes_p"),   QStringLiteral("sim_terminales"),
+    QStringLiteral("seg_clavedbu"),  QStringLiteral("seg_usuario"),     QStringLiteral("seg_histoclave"),
+    QStringLiteral("tqx_version"),   QStringLiteral("tqx_log_cliente"), QStringLiteral("tqx_ordenes"),
+    QStringLiteral("tqx_ordenes_p"), QStringLiteral("sim_terminales"),
 };
 const QStringList kLaterTables = {QStringLiteral("seg_sesion"), QStringLiteral("seg_politica_clave"),
                                   QStringLiteral("tqx_esquema")};
@@ -111,11 +111,8 @@ void addMissing(db::Connection &owner, const QString &path, QSet<QString> *made)
             if (run)
                 made->insert(target.name);
             break;
-        case StatementTarget::Kind::ShapesTable:
-            run = made->contains(target.name);
-            break;
-        case StatementTarget::Kind::Other:
-            break;
+        case StatementTarget::Kind::ShapesTable: run = made->contains(target.name); break;
+        case StatementTarget::Kind::Other: break;
         }
         if (!run)
             continue;
@@ -157,8 +154,7 @@ void fillEmptyCatalogues(db::Connection &owner)
         for (const QString &statement : splitStatements(readResource(path))) {
             const StatementTarget target = targetOf(statement);
             if (target.kind == StatementTarget::Kind::ShapesTable &&
-                owner.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(quotedIdentifier(target.name))).toInt() ==
-                    0)
+                owner.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(quotedIdentifier(target.name))).toInt() == 0)
                 owner.execute(statement);
         }
     }
@@ -184,6 +180,15 @@ void convertEmbeddedHashes(db::Connection &owner)
 }
 
 // --- The roles of an earlier installation ------------------------------------------------------
+
+// The roles an installation of the first schema works with. That release named them in its
+// settings file ("login", "englclqiov", "dud2book" by default) and marked none: they are found by
+// what each was granted on the database (the stored password, the log, the simulator's table).
+struct EarlierRoles {
+    QString bootstrapUser;
+    QString databaseAccount;
+    QString bookAccount;
+};
 
 // The roles, no superuser and not the table's owner, that hold the right on the table itself.
 QStringList granteesOf(db::Connection &server, const QString &table, const QString &right)
@@ -219,9 +224,9 @@ EarlierRoles earlierRoles(db::Connection &server)
                                      QStringLiteral("bootstrap account"), {});
     roles.databaseAccount = oneGrantee(server, QStringLiteral("tqx_log_cliente"), QStringLiteral("INSERT"),
                                        QStringLiteral("terminal's account"), {roles.bootstrapUser});
-    roles.bookAccount = oneGrantee(server, QStringLiteral("sim_terminales"), QStringLiteral("INSERT"),
-                                   QStringLiteral("exchange simulator's book"),
-                                   {roles.bootstrapUser, roles.databaseAccount});
+    roles.bookAccount =
+        oneGrantee(server, QStringLiteral("sim_terminales"), QStringLiteral("INSERT"),
+                   QStringLiteral("exchange simulator's book"), {roles.bootstrapUser, roles.databaseAccount});
     return roles;
 }
 
@@ -267,8 +272,8 @@ void refuseEarlierRoles(db::Connection &server, const EarlierRoles &earlier, con
                        .arg(old, others.text(QStringLiteral("datname"))));
     }
     QStringList taken;
-    for (const QString &name : {accounts.ownerRole, accounts.bootstrapUser, accounts.databaseAccount,
-                                accounts.bookAccount}) {
+    for (const QString &name :
+         {accounts.ownerRole, accounts.bootstrapUser, accounts.databaseAccount, accounts.bookAccount}) {
         if (name.isEmpty())
             continue;
         quotedIdentifier(name);
@@ -293,7 +298,8 @@ void takeInRoles(db::Connection &server, const EarlierRoles &earlier, const Acco
         if (old.isEmpty())
             continue;
         if (old != name) {
-            server.execute(QStringLiteral("ALTER ROLE %1 RENAME TO %2").arg(quotedIdentifier(old), quotedIdentifier(name)));
+            server.execute(
+                QStringLiteral("ALTER ROLE %1 RENAME TO %2").arg(quotedIdentifier(old), quotedIdentifier(name)));
             *done << QStringLiteral("the role %1 is now %2").arg(old, name);
         }
         server.execute(QStringLiteral("COMMENT ON ROLE %1 IS %2")
@@ -361,8 +367,7 @@ void refuseWhatIsNotKnown(const InstalledSchema &found, const QString &databaseN
                    .arg(databaseName)
                    .arg(kFirstSchemaVersion)
                    .arg(kSchemaVersion));
-    case InstalledSchema::State::Known:
-        break;
+    case InstalledSchema::State::Known: break;
     }
     if (found.version > kSchemaVersion)
         refuse(QStringLiteral("%1 holds schema version %2, newer than this tool's %3: upgrade with the tool of its "
@@ -396,8 +401,8 @@ InstalledSchema installedSchema(db::Connection &connection)
         later = later || relationExists(connection, table);
     if (present == 0 && !later)
         return found;
-    found.state =
-        present == kFirstSchemaTables.size() && !later ? InstalledSchema::State::Known : InstalledSchema::State::Unknown;
+    found.state = present == kFirstSchemaTables.size() && !later ? InstalledSchema::State::Known
+                                                                 : InstalledSchema::State::Unknown;
     found.version = found.state == InstalledSchema::State::Known ? kFirstSchemaVersion : 0;
     return found;
 }
@@ -410,9 +415,10 @@ void recordSchemaVersion(db::Connection &owner)
 
 void activateProgramsVersion(db::Connection &owner)
 {
-    owner.execute(QStringLiteral("UPDATE tqx_version SET tqx_estado = 'I' WHERE tqx_aplica = 'OPE' AND tqx_estado = 'A' "
-                                 "AND tqx_versio <> ?"),
-                  {kProgramsVersion});
+    owner.execute(
+        QStringLiteral("UPDATE tqx_version SET tqx_estado = 'I' WHERE tqx_aplica = 'OPE' AND tqx_estado = 'A' "
+                       "AND tqx_versio <> ?"),
+        {kProgramsVersion});
     if (owner.execute(QStringLiteral("UPDATE tqx_version SET tqx_estado = 'A' WHERE tqx_aplica = 'OPE' AND "
                                      "tqx_versio = ?"),
                       {kProgramsVersion}) == 0)

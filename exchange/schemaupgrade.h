@@ -32,15 +32,6 @@ void recordSchemaVersion(db::Connection &owner);
 // row of another active version is retired ("I"), every row stays.
 void activateProgramsVersion(db::Connection &owner);
 
-// The roles an installation of the first schema works with. That release named them in its
-// settings file ("login", "englclqiov", "dud2book" by default) and marked none: they are found by
-// what each was granted on the database (the stored password, the log, the simulator's table).
-struct EarlierRoles {
-    QString bootstrapUser;
-    QString databaseAccount;
-    QString bookAccount;
-};
-
 struct UpgradeOutcome {
     bool changed = false;
     QString summary; // what was done, or why nothing was

@@ -70,7 +70,8 @@ RunResult runShell(const QString &script, const QProcessEnvironment &environment
     QProcess shell;
     shell.setProcessEnvironment(environment);
     shell.setProcessChannelMode(QProcess::MergedChannels);
-    shell.start(QStringLiteral("bash"), {QStringLiteral("-euo"), QStringLiteral("pipefail"), QStringLiteral("-c"), script});
+    shell.start(QStringLiteral("bash"),
+                {QStringLiteral("-euo"), QStringLiteral("pipefail"), QStringLiteral("-c"), script});
     const bool finished = shell.waitForFinished(300000);
     return {finished && shell.exitStatus() == QProcess::NormalExit && shell.exitCode() == 0,
             QString::fromLocal8Bit(shell.readAll())};
@@ -134,9 +135,9 @@ void TestPgUpgrade::cleanupTestCase()
         QStringLiteral("postgres"),
         [&](db::Connection &server) {
             server.execute(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(database()));
-            for (const QString &role : {kEarlierRoles.bootstrapUser, kEarlierRoles.databaseAccount,
-                                        kEarlierRoles.bookAccount, database() + QStringLiteral("_book"),
-                                        database() + QStringLiteral("_owner")})
+            for (const QString &role :
+                 {kEarlierRoles.bootstrapUser, kEarlierRoles.databaseAccount, kEarlierRoles.bookAccount,
+                  database() + QStringLiteral("_book"), database() + QStringLiteral("_owner")})
                 server.execute(QStringLiteral("DROP ROLE IF EXISTS \"%1\"").arg(role));
         },
         &failure);
@@ -206,10 +207,10 @@ bool TestPgUpgrade::makeEarlierInstallation(QString *failure)
                [&](db::Connection &admin) {
                    testing::installPreviousRelease(admin, name, kEarlierRoles, kScramblerKey);
                    // The exchange of the test's own, where the demo's row has its ports.
-                   admin.execute(QStringLiteral("UPDATE tqx_ip_server SET tqx_puerto = ?, tqx_port_0 = ?, "
-                                                "tqx_port_1 = ?, tqx_port_2 = ?"),
-                                 {m_simulator->checkPort(), m_simulator->port(0), m_simulator->port(1),
-                                  m_simulator->port(2)});
+                   admin.execute(
+                       QStringLiteral("UPDATE tqx_ip_server SET tqx_puerto = ?, tqx_port_0 = ?, "
+                                      "tqx_port_1 = ?, tqx_port_2 = ?"),
+                       {m_simulator->checkPort(), m_simulator->port(0), m_simulator->port(1), m_simulator->port(2)});
                },
                failure);
 }
@@ -232,9 +233,9 @@ void TestPgUpgrade::earlierInstallationUpgradedByTheGuideSignsOnWithItsPassword(
     QString failure;
     QVERIFY2(makeEarlierInstallation(&failure), qPrintable(failure));
     // The workstation as a first start needs it (2.0.0's local log password, its program folder).
-    const RunResult workstation = runShell(
-        QStringLiteral("%1 workstation --settings %2 --user root").arg(binary("dud2-dbtool"), settingsFile()),
-        toolEnvironment());
+    const RunResult workstation =
+        runShell(QStringLiteral("%1 workstation --settings %2 --user root").arg(binary("dud2-dbtool"), settingsFile()),
+                 toolEnvironment());
     QVERIFY2(workstation.ok, qPrintable(workstation.output));
 
     // This release's terminal against 2.0.0's database: the version check ends it.

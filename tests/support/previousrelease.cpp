@@ -36,8 +36,9 @@ QString textOf(const QString &path)
     return QString::fromUtf8(file.readAll());
 }
 
-void run(db::Connection &connection, const QStringList &paths,
-         const std::function<QString(QString)> &prepare = [](QString script) { return script; })
+void run(
+    db::Connection &connection, const QStringList &paths,
+    const std::function<QString(QString)> &prepare = [](QString script) { return script; })
 {
     for (const QString &path : paths) {
         for (const QString &statement : exchange::splitStatements(prepare(textOf(path)))) {
@@ -69,9 +70,9 @@ void installSchema(db::Connection &admin)
 
 void installRoles(db::Connection &admin, const QString &databaseName, const PreviousReleaseRoles &roles)
 {
-    for (const auto &[role, password] : {std::pair{roles.bootstrapUser, roles.bootstrapPassword},
-                                         std::pair{roles.databaseAccount, roles.databasePassword},
-                                         std::pair{roles.bookAccount, roles.bookPassword}}) {
+    for (const auto &[role, password] :
+         {std::pair{roles.bootstrapUser, roles.bootstrapPassword},
+          std::pair{roles.databaseAccount, roles.databasePassword}, std::pair{roles.bookAccount, roles.bookPassword}}) {
         admin.execute(QStringLiteral("DO $body$ BEGIN CREATE ROLE %1 LOGIN; EXCEPTION WHEN duplicate_object THEN "
                                      "NULL; END $body$")
                           .arg(quoted(role)));
@@ -90,8 +91,9 @@ QString storedThen(const QString &password)
 {
     QByteArray salt(16, '\0');
     QRandomGenerator::global()->generate(salt.begin(), salt.end());
-    return vaduru::PasswordHash::derived(
-        password, QStringLiteral("%1$%2").arg(vaduru::PasswordHash::kDefaultIterations).arg(QString::fromLatin1(salt.toBase64())));
+    return vaduru::PasswordHash::derived(password, QStringLiteral("%1$%2")
+                                                       .arg(vaduru::PasswordHash::kDefaultIterations)
+                                                       .arg(QString::fromLatin1(salt.toBase64())));
 }
 
 void installDemoData(db::Connection &admin)
@@ -103,13 +105,14 @@ void installDemoData(db::Connection &admin)
         const int validDays =
             admin.scalar(QStringLiteral("SELECT seg_vigclv FROM seg_usuario WHERE seg_codusu = ?"), {user.code})
                 .toInt();
-        admin.execute(QStringLiteral("UPDATE seg_usuario SET seg_clvhash = ?, seg_feccam = ? WHERE seg_codusu = ?"),
-                      {storedThen(user.password), user.expired ? today.addDays(-1) : today.addDays(validDays),
-                       user.code});
+        admin.execute(
+            QStringLiteral("UPDATE seg_usuario SET seg_clvhash = ?, seg_feccam = ? WHERE seg_codusu = ?"),
+            {storedThen(user.password), user.expired ? today.addDays(-1) : today.addDays(validDays), user.code});
     }
     // A password OPER01 replaced, kept in the history as that release's terminal kept it.
     admin.execute(QStringLiteral("INSERT INTO seg_histoclave (seg_codusu, seg_feccam, seg_clvhash) VALUES (?, ?, ?)"),
-                  {QStringLiteral("OPER01"), QDateTime(today.addDays(-30), QTime(9, 0)), storedThen(QStringLiteral("Demo2025a"))});
+                  {QStringLiteral("OPER01"), QDateTime(today.addDays(-30), QTime(9, 0)),
+                   storedThen(QStringLiteral("Demo2025a"))});
 }
 
 } // namespace

@@ -21,7 +21,8 @@ struct PreviousReleaseRoles {
 // tests/exchange/fixtures/release-2.0.0): its schema, made by the administrator; on PostgreSQL
 // its roles and their grants and the terminal's account's password stored with the scrambler
 // key; its demonstration data, each demo user's password stored in that release's form (the
-// derived record itself), and a password of OPER01's he replaced before in the history. `admin` is a connection to the new, empty database (or SQLite file).
+// derived record itself), and a password of OPER01's he replaced before in the history. `admin` is a connection to the
+// new, empty database (or SQLite file).
 void installPreviousRelease(db::Connection &admin, const QString &databaseName, const PreviousReleaseRoles &roles,
                             int scramblerKey);
 
