@@ -1,5 +1,8 @@
 #include "exchange/schemainstaller.h"
 
+#include "exchange/schemascripts.h"
+#include "exchange/schemaupgrade.h"
+
 #include "core/passwordhash.h"
 #include "platform/db/scrambler.h"
 
@@ -18,7 +21,7 @@
 
 namespace exchange {
 
-namespace {
+namespace detail {
 
 QString readResource(const QString &path)
 {
@@ -60,9 +63,6 @@ void runScriptsIn(db::Connection &connection, const QString &folder)
     runScripts(connection, scriptsIn(folder));
 }
 
-// The longest name the server keeps whole.
-constexpr qsizetype kLongestName = 63;
-
 QString quotedIdentifier(const QString &name)
 {
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$"));
@@ -77,6 +77,27 @@ QString quotedLiteral(QString text)
     text.replace(QLatin1Char('\''), QLatin1String("''"));
     return QLatin1Char('\'') + text + QLatin1Char('\'');
 }
+
+// The mark a role of the server carries; nothing when there is no such role.
+std::optional<QString> markOf(db::Connection &server, const QString &role)
+{
+    const db::Recordset row = server.openRecordset(
+        QStringLiteral("SELECT COALESCE(shobj_description(oid, 'pg_authid'), '') AS mark FROM pg_roles "
+                       "WHERE rolname = ?"),
+        {role});
+    if (row.eof())
+        return std::nullopt;
+    return row.text(QStringLiteral("mark"));
+}
+
+} // namespace detail
+
+using namespace detail;
+
+namespace {
+
+// The longest name the server keeps whole.
+constexpr qsizetype kLongestName = 63;
 
 // CREATE ROLE takes no bound parameters: the names are checked by quotedIdentifier.
 void createMarkedRole(db::Connection &server, const QString &role, const QString &databaseName, bool login)
@@ -97,18 +118,6 @@ QStringList rolesOf(const Accounts &accounts)
         if (!role.isEmpty() && !roles.contains(role))
             roles << role;
     return roles;
-}
-
-// The mark a role of the server carries; nothing when there is no such role.
-std::optional<QString> markOf(db::Connection &server, const QString &role)
-{
-    const db::Recordset row = server.openRecordset(
-        QStringLiteral("SELECT COALESCE(shobj_description(oid, 'pg_authid'), '') AS mark FROM pg_roles "
-                       "WHERE rolname = ?"),
-        {role});
-    if (row.eof())
-        return std::nullopt;
-    return row.text(QStringLiteral("mark"));
 }
 
 const QString kMarkPrefix = QStringLiteral("DUD2 installation ");
@@ -212,17 +221,27 @@ QStringList splitStatements(const QString &script)
     return statements;
 }
 
-void installSchema(db::Connection &owner)
+namespace detail {
+
+QStringList schemaScripts(config::Backend backend)
 {
     // One sequence by file name, the portable script first at an equal name: a view of a later
     // portable script may then call a PostgreSQL function of an earlier number.
-    QStringList paths = scriptsIn(QStringLiteral("schema/common"));
-    paths << scriptsIn(owner.backend() == config::Backend::Postgres ? QStringLiteral("schema/postgres")
-                                                                    : QStringLiteral("schema/sqlite"));
+    QStringList paths = scriptsIn(QString::fromLatin1(kPortableSchema));
+    paths << scriptsIn(backend == config::Backend::Postgres ? QStringLiteral("schema/postgres")
+                                                            : QStringLiteral("schema/sqlite"));
     std::stable_sort(paths.begin(), paths.end(), [](const QString &a, const QString &b) {
         return QFileInfo(a).fileName() < QFileInfo(b).fileName();
     });
-    runScripts(owner, paths);
+    return paths;
+}
+
+} // namespace detail
+
+void installSchema(db::Connection &owner)
+{
+    runScripts(owner, schemaScripts(owner.backend()));
+    recordSchemaVersion(owner);
 }
 
 QString installationRole(const QString &databaseName, const QString &purpose)
@@ -245,6 +264,17 @@ QString roleMark(const QString &databaseName)
     return kMarkPrefix + databaseName;
 }
 
+namespace detail {
+
+QString whoseRole(const QString &role, const QString &mark)
+{
+    return mark.startsWith(kMarkPrefix) ? QStringLiteral("the role %1 belongs to another installation (database %2)")
+                                              .arg(role, mark.mid(kMarkPrefix.size()))
+                                        : QStringLiteral("the role %1 exists and belongs to no installation").arg(role);
+}
+
+} // namespace detail
+
 QStringList rolesOfOthers(db::Connection &server, const Accounts &accounts, const QString &databaseName)
 {
     QStringList others;
@@ -252,10 +282,7 @@ QStringList rolesOfOthers(db::Connection &server, const Accounts &accounts, cons
         const std::optional<QString> mark = markOf(server, role);
         if (!mark || *mark == roleMark(databaseName))
             continue;
-        others << (mark->startsWith(kMarkPrefix)
-                       ? QStringLiteral("the role %1 belongs to another installation (database %2)")
-                             .arg(role, mark->mid(kMarkPrefix.size()))
-                       : QStringLiteral("the role %1 exists and belongs to no installation").arg(role));
+        others << whoseRole(role, *mark);
     }
     return others;
 }
@@ -483,7 +510,7 @@ void grantBookAccount(db::Connection &owner, const QString &databaseName, const 
         runGrantScripts(owner, databaseName, accounts, true);
 }
 
-void storeDatabasePassword(db::Connection &owner, const QString &password, int scramblerKey, const QDate &date)
+void writeDatabasePassword(db::Connection &owner, const QString &password, int scramblerKey, const QDate &date)
 {
     const QString padded =
         password.left(db::scrambler::kPositions).leftJustified(db::scrambler::kPositions, QLatin1Char(' '));
@@ -498,10 +525,15 @@ void storeDatabasePassword(db::Connection &owner, const QString &password, int s
     columns << QStringLiteral("seg_fecdbu");
     marks << QStringLiteral("?");
     values << date;
-    db::Transaction work(owner);
     owner.execute(QStringLiteral("DELETE FROM seg_clavedbu"));
     owner.execute(QStringLiteral("INSERT INTO seg_clavedbu (%1) VALUES (%2)").arg(columns.join(u','), marks.join(u',')),
                   values);
+}
+
+void storeDatabasePassword(db::Connection &owner, const QString &password, int scramblerKey, const QDate &date)
+{
+    db::Transaction work(owner);
+    writeDatabasePassword(owner, password, scramblerKey, date);
     work.commit();
 }
 
@@ -559,8 +591,7 @@ QDate serverDay(db::Connection &owner)
 void installBaseData(db::Connection &owner)
 {
     runScriptsIn(owner, QStringLiteral("base"));
-    owner.execute(QStringLiteral("INSERT INTO tqx_version (tqx_aplica, tqx_versio, tqx_estado) VALUES ('OPE', ?, 'A')"),
-                  {QStringLiteral(DUD2_VERSION)});
+    activateProgramsVersion(owner);
 }
 
 void setUserPassword(db::Connection &owner, const QString &user, const QString &password, const QDate &fallsDue)

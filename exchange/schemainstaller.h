@@ -46,7 +46,9 @@ int bootstrapConnectionLimit(int databaseAccountLimit);
 QStringList splitStatements(const QString &script);
 
 // Runs every schema script in file order on a connection with the owner's rights:
-// the portable ones, then those of the connection's backend (schema/postgres or schema/sqlite).
+// the portable ones, then those of the connection's backend (schema/postgres or schema/sqlite),
+// and records the schema's version. The backend's scripts may run again on a database that has
+// what they make (an upgrade runs them so): they replace their functions, views and triggers.
 void installSchema(db::Connection &owner);
 
 // The SCRAM-SHA-256 verifier of a password, in the form PostgreSQL stores it, so that a role's
@@ -106,8 +108,10 @@ void grantAccounts(db::Connection &owner, const QString &databaseName, const Acc
 // terminal's already.
 void grantBookAccount(db::Connection &owner, const QString &databaseName, const Accounts &accounts);
 
-// Stores the database account's password as the terminal reads it back (table seg_clavedbu).
+// Stores the database account's password as the terminal reads it back (table seg_clavedbu), in
+// a transaction of its own; writeDatabasePassword does it inside the caller's.
 void storeDatabasePassword(db::Connection &owner, const QString &password, int scramblerKey, const QDate &date);
+void writeDatabasePassword(db::Connection &owner, const QString &password, int scramblerKey, const QDate &date);
 
 // What every installation holds from the start: the fixed catalogues the terminal reads (the
 // groups with their module and access, the markets' parameters and colours, the kinds of market

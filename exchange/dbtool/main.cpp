@@ -6,6 +6,7 @@
 //   dud2-dbtool bookaccount --book BOOKFILE|- [ADMIN]
 //   dud2-dbtool create --settings FILE|- [--book BOOKFILE] [--demo [--day YYYY-MM-DD]] [--replace]
 //                      [--connection-limit N] [ADMIN]
+//   dud2-dbtool upgrade --settings FILE|- [--book BOOKFILE] [--connection-limit N] [ADMIN]
 //   dud2-dbtool exchange --settings FILE|- --address ADDRESS [--ports P0,P1,P2] [--check-port PORT]
 //                        [--interval MS] [ADMIN]
 //   dud2-dbtool workstation --settings FILE [--user DEALER]
@@ -34,6 +35,11 @@
 // the default sized for ten workstations), so that one workstation cannot fill the server, and
 // the server logs each connection's address.
 //
+// upgrade brings an installation of an earlier release to this one, in one transaction: its rows
+// stay; on PostgreSQL its roles become the installation's under the names of the settings (and of
+// the book file), with the passwords these files give, and its objects the owner role's. It
+// refuses, changing nothing, a database it does not know, a newer one, or roles it cannot take.
+//
 // house and user make the first houses and users of an installation made without the demo. A
 // user's password is read from the first line of --password-file or of the standard input, never
 // from the command line, and the user must change it at his first sign-on.
@@ -47,6 +53,7 @@
 #include "exchange/dbtool/firstusers.h"
 #include "exchange/dbtool/installfiles.h"
 #include "exchange/schemainstaller.h"
+#include "exchange/schemaupgrade.h"
 #include "platform/config/installationsettings.h"
 #include "platform/config/programlayout.h"
 #include "platform/registry/registry.h"
@@ -339,7 +346,8 @@ QString bookFileProblem(const QString &path)
 
 // The installation's roles: those its settings name, the owner named from the database, and the
 // book's account when a book file is given.
-std::optional<exchange::Accounts> accountsOf(const LoadedSettings &loaded, const QCommandLineParser &args)
+std::optional<exchange::Accounts> accountsOf(const LoadedSettings &loaded, const QCommandLineParser &args,
+                                             const QString &command)
 {
     exchange::Accounts accounts = ownerOf(loaded.source);
     accounts.bootstrapUser = loaded.settings.bootstrapUser;
@@ -349,15 +357,19 @@ std::optional<exchange::Accounts> accountsOf(const LoadedSettings &loaded, const
     if (args.isSet(QStringLiteral("book"))) {
         const QString bookFile = args.value(QStringLiteral("book"));
         if (const QString problem = bookFileProblem(bookFile); !problem.isEmpty()) {
-            err() << "create: " << problem
-                  << "; the cluster's owner, who may not read it, takes it on its standard input after create: "
-                     "runuser -u postgres -- dud2-dbtool bookaccount --book - < "
-                  << bookFile << "\n";
+            err() << command << ": " << problem;
+            if (command == QLatin1String("create"))
+                err() << "; the cluster's owner, who may not read it, takes it on its standard input after create: "
+                         "runuser -u postgres -- dud2-dbtool bookaccount --book - < "
+                      << bookFile;
+            else
+                err() << "; give the cluster's owner a copy it may read (docs/administration.md shows how)";
+            err() << "\n";
             return std::nullopt;
         }
         const exchange::BookAccount book = exchange::bookAccountFrom(bookFile);
         if (loaded.source.backend == config::Backend::Postgres && !book.isValid()) {
-            err() << "create: " << bookFile << kNoBookAccount;
+            err() << command << ": " << bookFile << kNoBookAccount;
             return std::nullopt;
         }
         accounts.bookAccount = book.account;
@@ -367,7 +379,8 @@ std::optional<exchange::Accounts> accountsOf(const LoadedSettings &loaded, const
         bool ok = false;
         const int limit = args.value(QStringLiteral("connection-limit")).toInt(&ok);
         if (!ok || limit < 1) {
-            err() << "create: --connection-limit takes the most connections the terminal's account may hold (1 or "
+            err() << command
+                  << ": --connection-limit takes the most connections the terminal's account may hold (1 or "
                      "more)\n";
             return std::nullopt;
         }
@@ -604,7 +617,7 @@ int create(const QCommandLineParser &args)
             return 2;
         }
     }
-    const std::optional<exchange::Accounts> accounts = accountsOf(*loaded, args);
+    const std::optional<exchange::Accounts> accounts = accountsOf(*loaded, args, QStringLiteral("create"));
     const std::optional<AdminLogin> login = adminLogin(args, source, QStringLiteral("create"));
     if (!accounts || !login)
         return 2;
@@ -616,6 +629,44 @@ int create(const QCommandLineParser &args)
     }
     QTextStream(stdout) << "created " << (source.backend == config::Backend::Sqlite ? source.path : source.database)
                         << (args.isSet(QStringLiteral("demo")) ? " with the demo data\n" : "\n");
+    return 0;
+}
+
+// Brings an installation made by an earlier release to this one's schema and version, in one
+// transaction, as the cluster's owner (like create): what it cannot upgrade is refused before
+// anything changes, and a current installation is left as it is.
+int upgrade(const QCommandLineParser &args)
+{
+    const QString command = QStringLiteral("upgrade");
+    const std::optional<LoadedSettings> loaded = loadSettings(args, command);
+    if (!loaded)
+        return 2;
+    const config::DataSource &source = loaded->source;
+    const bool server = source.backend == config::Backend::Postgres;
+    if (!server && !QFileInfo::exists(source.path)) {
+        err() << command << ": " << source.path << " does not exist (dud2-dbtool create makes it)\n";
+        return 1;
+    }
+    const std::optional<exchange::Accounts> accounts = accountsOf(*loaded, args, command);
+    const std::optional<AdminLogin> login = adminLogin(args, source, command);
+    if (!accounts || !login)
+        return 2;
+    try {
+        pointAdminAt(loaded->settings, source, *login, source.database);
+        db::Connection admin;
+        openAdmin(admin, *login);
+        const exchange::UpgradeOutcome outcome = exchange::upgradeInstallation(
+            admin, server ? source.database : source.path, *accounts, loaded->settings.scramblerKey);
+        QTextStream(stdout) << outcome.summary << "\n";
+        if (outcome.changed && server) {
+            const QString logging = exchange::logConnectionAddresses(admin);
+            if (!logging.isEmpty())
+                QTextStream(stdout) << logging << "\n";
+        }
+    } catch (const db::DbError &error) {
+        err() << command << ": " << error.description() << " (" << error.number() << ")\n";
+        return 1;
+    }
     return 0;
 }
 
@@ -925,7 +976,8 @@ int main(int argc, char *argv[])
     args.addHelpOption();
     args.addPositionalArgument(
         QStringLiteral("command"),
-        QStringLiteral("settings | book | bookaccount | create | exchange | workstation | today | locallog | house "
+        QStringLiteral("settings | book | bookaccount | create | upgrade | exchange | workstation | today | locallog | "
+                       "house "
                        "add | user add|list|deactivate|password"));
     args.addOptions({
         {QStringLiteral("file"), QStringLiteral("Settings or book file to write."), QStringLiteral("path")},
@@ -942,8 +994,8 @@ int main(int argc, char *argv[])
         {QStringLiteral("settings"), QStringLiteral("Settings file of the installation (- : the standard input)."),
          QStringLiteral("path")},
         {QStringLiteral("book"),
-         QStringLiteral("The exchange simulator's book file (- : the standard input): create and bookaccount make "
-                        "its account."),
+         QStringLiteral("The exchange simulator's book file (- : the standard input): create, upgrade and "
+                        "bookaccount make its account."),
          QStringLiteral("path")},
         {QStringLiteral("demo"), QStringLiteral("Fill the new database with the demonstration data.")},
         {QStringLiteral("day"), QStringLiteral("The day the demonstration data is made for (default: the server's)."),
@@ -998,6 +1050,8 @@ int main(int argc, char *argv[])
         return create(args);
     if (command == QLatin1String("bookaccount"))
         return makeBookAccount(args);
+    if (command == QLatin1String("upgrade"))
+        return upgrade(args);
     if (command == QLatin1String("exchange"))
         return setExchangeServer(args);
     if (command == QLatin1String("workstation"))

@@ -3,11 +3,15 @@
 
 #include "exchange/booksettings.h"
 #include "exchange/schemainstaller.h"
+#include "exchange/schemaupgrade.h"
+#include "core/connections.h"
+#include "core/vaduru.h"
 #include "core/passwordcheck.h"
 #include "core/passwordhash.h"
 #include "market/boardquery.h"
 #include "platform/config/installationsettings.h"
 #include "platform/db/connection.h"
+#include "tests/support/previousrelease.h"
 #include "tests/support/testdatabase.h"
 
 #include <QCoreApplication>
@@ -212,6 +216,121 @@ void dropInstallation(const ServerInstallation &installation)
     }
 }
 
+// An installation of release 2.0.0 beside the test's settings file of today: on a server its
+// database, made by the administrator, with that release's roles under the test's names (roles
+// are the whole server's), and the book file of today's installation.
+struct EarlierInstallation {
+    ServerInstallation files;
+    testing::PreviousReleaseRoles roles;
+    QString bookFile;
+    bool server = false;
+};
+
+// A connection to the installation's database as the suite's administrator (on SQLite, the file).
+std::unique_ptr<db::Connection> openAsAdministrator(const ServerInstallation &installation)
+{
+    config::InstallationSettings settings = installation.settings();
+    settings.setDataSource(QStringLiteral("ADMIN"), settings.dataSource(QString::fromLatin1(TestDatabase::kAlias)));
+    config::InstallationSettings::setCurrent(settings);
+    auto connection = std::make_unique<db::Connection>();
+    connection->open(QStringLiteral("ADMIN"), adminUser(), qEnvironmentVariable("DUD2_TEST_PG_PASSWORD"));
+    return connection;
+}
+
+EarlierInstallation makeEarlierInstallation(const QTemporaryDir &folder, const QString &name)
+{
+    EarlierInstallation earlier;
+    earlier.server = TestDatabase::backend() == config::Backend::Postgres;
+    if (earlier.server) {
+        earlier.files = writeServerSettings(folder, name);
+        const QString prefix = earlier.files.database + QStringLiteral("_was_");
+        earlier.roles = {prefix + QStringLiteral("login"),      QStringLiteral("Old-boot-1"),
+                         prefix + QStringLiteral("englclqiov"), QStringLiteral("Old-account-2"),
+                         prefix + QStringLiteral("dud2book"),   QStringLiteral("Old-book-3")};
+        earlier.bookFile = folder.filePath(name + QStringLiteral("-book.ini"));
+        runTool({QStringLiteral("book"), QStringLiteral("--settings"), earlier.files.settingsFile,
+                 QStringLiteral("--file"), earlier.bookFile});
+        onServer(earlier.files, [&](db::Connection &server) {
+            server.execute(QStringLiteral("CREATE DATABASE \"%1\"").arg(earlier.files.database));
+        });
+    } else {
+        earlier.files.settingsFile = folder.filePath(name + QStringLiteral(".ini"));
+        runTool({QStringLiteral("settings"), QStringLiteral("--file"), earlier.files.settingsFile,
+                 QStringLiteral("--sqlite"), name + QStringLiteral(".db")});
+        QFile file(earlier.files.settings().dataSource(QString::fromLatin1(TestDatabase::kAlias)).path);
+        if (!file.open(QIODevice::WriteOnly))
+            qWarning("cannot make %s", qPrintable(file.fileName()));
+        earlier.roles.databasePassword = QStringLiteral("Old-account-2");
+    }
+    const std::unique_ptr<db::Connection> admin = openAsAdministrator(earlier.files);
+    testing::installPreviousRelease(*admin, earlier.files.database, earlier.roles,
+                                    earlier.files.settings().scramblerKey);
+    // The event log, as that release's terminal wrote it.
+    admin->execute(QStringLiteral("INSERT INTO tqx_log_cliente (tqx_tiplog, tqx_feclog, tqx_orilog, tqx_idsuce, "
+                                  "tqx_suceso, tqx_codusu, tqx_numipe) VALUES ('E', ?, 'frmLogin', 1, 'Ingreso', "
+                                  "'OPER01', '10.0.0.21')"),
+                   {QDateTime(QDate(2026, 12, 16), QTime(9, 30))});
+    return earlier;
+}
+
+void dropEarlierInstallation(const EarlierInstallation &earlier)
+{
+    if (!earlier.server)
+        return;
+    dropInstallation(earlier.files);
+    onServer(earlier.files, [&](db::Connection &server) {
+        for (const QString &role :
+             {earlier.roles.bootstrapUser, earlier.roles.databaseAccount, earlier.roles.bookAccount}) {
+            if (server.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_roles WHERE rolname = ?"), {role}).toInt() == 0)
+                continue;
+            server.execute(QStringLiteral("DROP OWNED BY \"%1\"").arg(role)); // a right on this database
+            server.execute(QStringLiteral("DROP ROLE \"%1\"").arg(role));
+        }
+    });
+}
+
+// Every row of each table as text, in a stable order, under the columns it had (a column a later
+// schema added is left out); the columns named in `skip` too.
+QMap<QString, QStringList> rowsOf(db::Connection &connection, const QMap<QString, QStringList> &columns)
+{
+    QMap<QString, QStringList> tables;
+    for (auto table = columns.begin(); table != columns.end(); ++table) {
+        QStringList rows;
+        const db::Recordset rs = connection.openRecordset(
+            QStringLiteral("SELECT %1 FROM %2").arg(table.value().join(QStringLiteral(", ")), table.key()));
+        for (const db::Recordset::Row &row : rs.rows()) {
+            QStringList values;
+            for (const QVariant &value : row)
+                values << (value.isNull() ? QStringLiteral("<null>") : value.toString());
+            rows << values.join(u'|');
+        }
+        rows.sort();
+        tables.insert(table.key(), rows);
+    }
+    return tables;
+}
+
+// The tables of the installation's database and their columns; a column in `changing` is one the
+// upgrade may rewrite (a stored hash, the stored account password, the version's state).
+QMap<QString, QStringList> tablesOf(db::Connection &connection, const QStringList &changing)
+{
+    const bool server = connection.backend() == config::Backend::Postgres;
+    const db::Recordset names = connection.openRecordset(
+        server ? QStringLiteral("SELECT tablename AS name FROM pg_tables WHERE schemaname = 'public'")
+               : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
+    QMap<QString, QStringList> tables;
+    for (const db::Recordset::Row &row : names.rows()) {
+        const QString table = row.at(0).toString();
+        QStringList columns =
+            connection.openRecordset(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(table)).fieldNames();
+        for (const QString &column : changing)
+            columns.removeAll(column);
+        if (!columns.isEmpty())
+            tables.insert(table, columns);
+    }
+    return tables;
+}
+
 } // namespace
 
 class TestDbTool : public QObject {
@@ -232,6 +351,9 @@ private slots:
     void installationWithoutTheDemoSignsOnItsFirstUser();
     void replacingADatabaseKeepsTheExchangeServerRow();
     void bookFileUnreadableOrWithoutAnAccountIsToldApart();
+    void earlierReleaseIsUpgradedInPlaceOnce();
+    void whatTheUpgradeCannotTakeIsRefusedUntouched_data();
+    void whatTheUpgradeCannotTakeIsRefusedUntouched();
 };
 
 // The terminal's file holds no book account; each file gets passwords of its own; a file a
@@ -837,6 +959,197 @@ void TestDbTool::bookFileUnreadableOrWithoutAnAccountIsToldApart()
         openAs(installation, account.account, account.password, &failure);
     QVERIFY2(bookConnection, qPrintable(failure));
     QCOMPARE(bookConnection->scalar(u"SELECT COUNT(*) FROM tqx_ordenes"_s).toInt(), 0);
+}
+
+// An installation of the previous release upgraded in place: every row stays, the users sign on
+// with the passwords they had through today's check, the roles are the installation's, and a
+// second upgrade finds nothing to do.
+void TestDbTool::earlierReleaseIsUpgradedInPlaceOnce()
+{
+    QTemporaryDir folder;
+    const EarlierInstallation earlier = makeEarlierInstallation(folder, u"upgrade"_s);
+    auto drop = qScopeGuard([&] { dropEarlierInstallation(earlier); });
+    QMap<QString, QStringList> tables;
+    QMap<QString, QStringList> before;
+    {
+        const std::unique_ptr<db::Connection> admin = openAsAdministrator(earlier.files);
+        tables = tablesOf(*admin, {u"seg_clvhash"_s});
+        // The stored account password is set anew, and the versions are looked at below.
+        tables.remove(u"seg_clavedbu"_s);
+        tables.remove(u"tqx_version"_s);
+        before = rowsOf(*admin, tables);
+    }
+    for (const QString &kind : {u"tqx_ordenes"_s, u"tqx_operaciones"_s, u"tmv_clientes"_s, u"seg_usuario"_s,
+                                u"seg_histoclave"_s, u"tqx_log_cliente"_s, u"tqx_ordenes_p"_s})
+        QVERIFY2(!before.value(kind).isEmpty(), qPrintable(kind + u" has no rows to keep"_s));
+
+    QStringList upgrade = {u"upgrade"_s, u"--settings"_s, earlier.files.settingsFile};
+    if (earlier.server)
+        upgrade << u"--book"_s << earlier.bookFile << u"--admin-user"_s << adminUser();
+    const ToolRun done = runTool(upgrade, withAdminPassword());
+    QVERIFY2(done.exitCode == 0, qPrintable(done.output));
+    QVERIFY2(done.output.contains(u"is at schema version 2 (it was at schema version 1 (release 2.0.0))"_s),
+             qPrintable(done.output));
+
+    const std::unique_ptr<db::Connection> admin = openAsAdministrator(earlier.files);
+    QCOMPARE(rowsOf(*admin, tables), before);
+    QCOMPARE(admin->scalar(u"SELECT tqx_versio FROM tqx_esquema"_s).toInt(), exchange::kSchemaVersion);
+    QStringList versions;
+    const db::Recordset versionRows =
+        admin->openRecordset(u"SELECT tqx_versio, tqx_estado FROM tqx_version WHERE tqx_aplica = 'OPE'"_s);
+    for (const db::Recordset::Row &row : versionRows.rows())
+        versions << row.at(0).toString() + u':' + row.at(1).toString();
+    versions.sort();
+    QCOMPARE(versions, QStringList({u"1.9.4:I"_s, u"2.0.0:I"_s, QStringLiteral(DUD2_VERSION ":A")}));
+
+    // The terminal's road: the bootstrap account of the settings reads the account's password.
+    const config::InstallationSettings settings = earlier.files.settings();
+    config::InstallationSettings::setCurrent(settings);
+    QString accountPassword = earlier.roles.databasePassword;
+    if (earlier.server) {
+        vaduru::gCnn.open(QString::fromLatin1(TestDatabase::kAlias), settings.bootstrapUser,
+                          settings.bootstrapPassword);
+        accountPassword = vaduru::ClaveAdmin();
+        vaduru::gCnn.close();
+    }
+    db::Connection account;
+    account.open(QString::fromLatin1(TestDatabase::kAlias), settings.databaseAccount, accountPassword);
+    for (const exchange::DemoUser &user : exchange::demoUsers()) {
+        if (user.code == u"OPER03"_s)
+            continue; // inactive
+        QCOMPARE(
+            vaduru::checkSignOnPassword(account, user.code, vaduru::deriveForUser(account, user.code, user.password))
+                .outcome,
+            vaduru::PasswordAnswer::Outcome::Accepted);
+    }
+    QCOMPARE(
+        vaduru::checkSignOnPassword(account, u"OPER02"_s, vaduru::deriveForUser(account, u"OPER02"_s, u"Demo2026a"_s))
+            .outcome,
+        vaduru::PasswordAnswer::Outcome::Refused);
+    // Every hash is in today's form.
+    for (const QString &table : {u"seg_usuario"_s, u"seg_histoclave"_s})
+        QCOMPARE(admin
+                     ->scalar(u"SELECT COUNT(*) FROM %1 WHERE seg_clvhash IS NOT NULL AND seg_clvhash NOT LIKE "
+                              "'pbkdf2-sha256-digest$%'"_s.arg(table))
+                     .toInt(),
+                 0);
+    if (earlier.server) {
+        // The account reads no hash.
+        QVERIFY_THROWS_EXCEPTION(db::DbError, account.openRecordset(u"SELECT seg_clvhash FROM seg_usuario"_s));
+        // The earlier roles are the installation's under its names; their old passwords are gone.
+        const QString mark = exchange::roleMark(earlier.files.database);
+        for (const QString &role :
+             {settings.bootstrapUser, settings.databaseAccount, exchange::bookAccountFrom(earlier.bookFile).account})
+            QCOMPARE(
+                admin->scalar(u"SELECT shobj_description(oid, 'pg_authid') FROM pg_roles WHERE rolname = ?"_s, {role})
+                    .toString(),
+                mark);
+        QCOMPARE(admin
+                     ->scalar(u"SELECT COUNT(*) FROM pg_roles WHERE rolname IN (?, ?, ?)"_s,
+                              {earlier.roles.bootstrapUser, earlier.roles.databaseAccount, earlier.roles.bookAccount})
+                     .toInt(),
+                 0);
+        QVERIFY(!signInAs(earlier.files, settings.bootstrapUser, earlier.roles.bootstrapPassword).isEmpty());
+        const exchange::BookAccount book = exchange::bookAccountFrom(earlier.bookFile);
+        QCOMPARE(signInAs(earlier.files, book.account, book.password), QString());
+        QCOMPARE(
+            admin
+                ->scalar(u"SELECT (SELECT COUNT(*) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                         "WHERE n.nspname = 'public' AND c.relowner <> ?::regrole) + (SELECT COUNT(*) FROM pg_proc p "
+                         "JOIN pg_namespace n ON n.oid = p.pronamespace WHERE n.nspname = 'public' AND p.proowner "
+                         "<> ?::regrole)"_s,
+                         {earlier.files.database + u"_owner"_s, earlier.files.database + u"_owner"_s})
+                .toInt(),
+            0);
+    }
+
+    // Once more: nothing to do, and nothing changes.
+    const QMap<QString, QStringList> everything = tablesOf(*admin, {});
+    const QMap<QString, QStringList> upgraded = rowsOf(*admin, everything);
+    const ToolRun again = runTool(upgrade, withAdminPassword());
+    QVERIFY2(again.exitCode == 0, qPrintable(again.output));
+    QVERIFY2(again.output.contains(u"already; nothing was changed"_s), qPrintable(again.output));
+    QCOMPARE(rowsOf(*admin, everything), upgraded);
+}
+
+void TestDbTool::whatTheUpgradeCannotTakeIsRefusedUntouched_data()
+{
+    // clang-format off
+    QTest::addColumn<QString>("fixture");  // run as the administrator on the earlier installation
+    QTest::addColumn<bool>("withBook");
+    QTest::addColumn<bool>("serverOnly");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("no installation") << "DROP TABLES" << true << false << "holds no installation";
+    QTest::newRow("tables of no known version") << "DROP TABLE sim_terminales" << true << false
+                                                << "holds tables of no schema version this tool knows";
+    QTest::newRow("a newer schema") << "CREATE TABLE tqx_esquema (tqx_versio INTEGER NOT NULL); "
+                                       "INSERT INTO tqx_esquema (tqx_versio) VALUES (3)" << true << false
+                                    << "holds schema version 3, newer than this tool's 2";
+    QTest::newRow("newer programs") << "UPDATE tqx_version SET tqx_versio = '9.0.0' WHERE tqx_estado = 'A'" << true
+                                    << false << "active version is 9.0.0, newer than this tool's";
+    QTest::newRow("the book without its file") << "" << false << true
+                                               << "is the earlier release's book account: give its new book file";
+    QTest::newRow("a role serving another database") << "GRANT CONNECT ON DATABASE postgres TO {account}" << true
+                                                     << true << "serves the database postgres as well";
+    QTest::newRow("the installation's name taken") << "CREATE ROLE {bootstrap}" << true << true
+                                                   << "exists and belongs to no installation";
+    // clang-format on
+}
+
+// What the upgrade cannot take is refused before anything changes: the earlier installation, its
+// roles and their passwords stay as they were.
+void TestDbTool::whatTheUpgradeCannotTakeIsRefusedUntouched()
+{
+    QFETCH(QString, fixture);
+    QFETCH(bool, withBook);
+    QFETCH(bool, serverOnly);
+    QFETCH(QString, told);
+    if (serverOnly && TestDatabase::backend() != config::Backend::Postgres)
+        QSKIP("roles are a server's");
+    QTemporaryDir folder;
+    const EarlierInstallation earlier = makeEarlierInstallation(folder, u"refused"_s);
+    const config::InstallationSettings settings = earlier.files.settings();
+    auto drop = qScopeGuard([&] {
+        dropEarlierInstallation(earlier);
+        if (earlier.server)
+            onServer(earlier.files, [&](db::Connection &server) {
+                server.execute(u"DROP ROLE IF EXISTS \"%1\""_s.arg(settings.bootstrapUser));
+            });
+    });
+    const std::unique_ptr<db::Connection> admin = openAsAdministrator(earlier.files);
+    if (fixture == u"DROP TABLES"_s) {
+        if (!earlier.server)
+            admin->execute(u"PRAGMA foreign_keys = OFF"_s);
+        for (const QString &table : tablesOf(*admin, {}).keys())
+            admin->execute((earlier.server ? u"DROP TABLE %1 CASCADE"_s : u"DROP TABLE %1"_s).arg(table));
+    } else {
+        fixture.replace(u"{account}"_s, u'"' + earlier.roles.databaseAccount + u'"');
+        fixture.replace(u"{bootstrap}"_s, u'"' + settings.bootstrapUser + u'"');
+        for (const QString &statement : exchange::splitStatements(fixture))
+            admin->execute(statement);
+    }
+    const QMap<QString, QStringList> tables = tablesOf(*admin, {});
+    const QMap<QString, QStringList> before = rowsOf(*admin, tables);
+
+    QStringList upgrade = {u"upgrade"_s, u"--settings"_s, earlier.files.settingsFile};
+    if (earlier.server)
+        upgrade << u"--admin-user"_s << adminUser();
+    if (earlier.server && withBook)
+        upgrade << u"--book"_s << earlier.bookFile;
+    const ToolRun refused = runTool(upgrade, withAdminPassword());
+    QCOMPARE(refused.exitCode, 1);
+    QVERIFY2(refused.output.contains(told), qPrintable(refused.output));
+    QVERIFY2(refused.output.contains(u"nothing was changed"_s), qPrintable(refused.output));
+    QCOMPARE(tablesOf(*admin, {}), tables);
+    QCOMPARE(rowsOf(*admin, tables), before);
+    if (earlier.server) {
+        QCOMPARE(signInAs(earlier.files, earlier.roles.bootstrapUser, earlier.roles.bootstrapPassword), QString());
+        QCOMPARE(admin
+                     ->scalar(u"SELECT COUNT(*) FROM pg_roles WHERE rolname IN (?, ?)"_s,
+                              {settings.databaseAccount, earlier.files.database + u"_owner"_s})
+                     .toInt(),
+                 0);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDbTool)

@@ -27,7 +27,7 @@
 -- Each connection's one ticket: the server process, a random mark that only that connection
 -- holds in the setting dud2.boleto (a later process of the same number holds none), the user,
 -- the digest of the guess, and the transaction that wrote it.
-CREATE TABLE seg_boleto_clave (
+CREATE TABLE IF NOT EXISTS seg_boleto_clave (
     seg_pid INTEGER NOT NULL PRIMARY KEY,
     seg_marca VARCHAR(64) NOT NULL,
     seg_codusu VARCHAR(20) NOT NULL,

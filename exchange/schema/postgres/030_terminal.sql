@@ -32,5 +32,6 @@ END;
 $$ LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = public, pg_temp;
 REVOKE ALL ON FUNCTION fqx_sellar_log() FROM PUBLIC;
 
+DROP TRIGGER IF EXISTS tqx_log_cliente_sello ON tqx_log_cliente;
 CREATE TRIGGER tqx_log_cliente_sello BEFORE INSERT ON tqx_log_cliente
     FOR EACH ROW EXECUTE FUNCTION fqx_sellar_log();

@@ -64,6 +64,7 @@ BEGIN
 END;
 $$ LANGUAGE plpgsql;
 
+DROP TRIGGER IF EXISTS tqx_ordenes_tablero ON tqx_ordenes;
 CREATE TRIGGER tqx_ordenes_tablero AFTER INSERT OR UPDATE OR DELETE ON tqx_ordenes
     FOR EACH ROW EXECUTE FUNCTION fqx_tablero_orden();
 
@@ -75,5 +76,6 @@ BEGIN
 END;
 $$ LANGUAGE plpgsql;
 
+DROP TRIGGER IF EXISTS tqx_ordenes_tablero_vacia ON tqx_ordenes;
 CREATE TRIGGER tqx_ordenes_tablero_vacia AFTER TRUNCATE ON tqx_ordenes
     FOR EACH STATEMENT EXECUTE FUNCTION fqx_tablero_vacia();

@@ -3,6 +3,7 @@
 -- so it stamps only its time, and which rows came from a workstation's local file (a local id:
 -- the workstation's time is kept and tqx_f_tran is the time of arrival; any other row happens
 -- now, at the database's time).
+DROP TRIGGER IF EXISTS tqx_log_cliente_sello;
 CREATE TRIGGER tqx_log_cliente_sello AFTER INSERT ON tqx_log_cliente
 BEGIN
     UPDATE tqx_log_cliente

@@ -3,6 +3,7 @@
 -- Inserting an issue and market here computes that issue's board rows again: SQLite has no
 -- procedures, so the triggers on the orders call this view's INSTEAD OF trigger. SQLite pushes the
 -- issue's filter down through vqx_pares_cv's windows, so only that issue's orders are read.
+DROP VIEW IF EXISTS vqx_tablero_emision;
 CREATE VIEW vqx_tablero_emision AS
 SELECT CAST(NULL AS VARCHAR(1)) AS tqx_codmer, CAST(NULL AS VARCHAR(29)) AS tqx_valorx WHERE 1 = 0;
 
@@ -15,18 +16,21 @@ END;
 
 -- Every change of an order recomputes the issue and market it leaves and the one it enters (the
 -- same one, unless the change moves it); orders of the repo markets are not on this board.
+DROP TRIGGER IF EXISTS tqx_ordenes_tablero_alta;
 CREATE TRIGGER tqx_ordenes_tablero_alta AFTER INSERT ON tqx_ordenes
 WHEN NEW.tqx_codmer IN ('p', '1', 's', '2')
 BEGIN
     INSERT INTO vqx_tablero_emision VALUES (NEW.tqx_codmer, NEW.tqx_valorx);
 END;
 
+DROP TRIGGER IF EXISTS tqx_ordenes_tablero_baja;
 CREATE TRIGGER tqx_ordenes_tablero_baja AFTER DELETE ON tqx_ordenes
 WHEN OLD.tqx_codmer IN ('p', '1', 's', '2')
 BEGIN
     INSERT INTO vqx_tablero_emision VALUES (OLD.tqx_codmer, OLD.tqx_valorx);
 END;
 
+DROP TRIGGER IF EXISTS tqx_ordenes_tablero_cambio;
 CREATE TRIGGER tqx_ordenes_tablero_cambio AFTER UPDATE ON tqx_ordenes
 BEGIN
     INSERT INTO vqx_tablero_emision SELECT OLD.tqx_codmer, OLD.tqx_valorx WHERE OLD.tqx_codmer IN ('p', '1', 's', '2');
