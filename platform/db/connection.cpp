@@ -50,19 +50,35 @@ bool isPostgresLinkFailure(const QSqlError &error)
             text.contains(QLatin1String("no connection")) || text.contains(QLatin1String("server closed")));
 }
 
+// Where a PostgreSQL connection goes, in libpq's words: every server the settings name, tried in
+// their order, and of them only one that takes writes, so that a standby (read-only while it
+// follows its primary) is never written to, and a promoted standby is found once the primary has
+// gone. Each server gets the time libpq's connect_timeout gives before the next is tried.
+const char *const kConnectTimeout = "5";
+const char *const kTargetSessionAttributes = "read-write";
+
+// The options of the driver's connection besides host, database, user and password (its form:
+// key=value separated by ';'). The ports are numbers, so nothing in them needs quoting.
+QString postgresOptions(const config::DataSource &source)
+{
+    return QStringLiteral("connect_timeout=%1;port=%2;target_session_attrs=%3")
+        .arg(QLatin1String(kConnectTimeout), source.portList(), QLatin1String(kTargetSessionAttributes));
+}
+
 // The SQLSTATE with which the server refused a connection with these settings, asked again
 // through libpq itself: the driver keeps only the message of a failed connection, and that is in
 // the server's language. Empty when the server gave none (it could not be reached).
 QString connectionRefusalState(const config::DataSource &source, const QString &user, const QString &password)
 {
-    const QByteArray host = source.host.toUtf8();
-    const QByteArray port = QByteArray::number(source.port);
+    const QByteArray host = source.hostList().toUtf8();
+    const QByteArray port = source.portList().toUtf8();
     const QByteArray database = source.database.toUtf8();
     const QByteArray role = user.toUtf8();
     const QByteArray secret = password.toUtf8();
-    const char *const keywords[] = {"host", "port", "dbname", "user", "password", "connect_timeout", nullptr};
-    const char *const values[] = {
-        host.constData(), port.constData(), database.constData(), role.constData(), secret.constData(), "5", nullptr};
+    const char *const keywords[] = {
+        "host", "port", "dbname", "user", "password", "connect_timeout", "target_session_attrs", nullptr};
+    const char *const values[] = {host.constData(),   port.constData(), database.constData(),     role.constData(),
+                                  secret.constData(), kConnectTimeout,  kTargetSessionAttributes, nullptr};
     PGconn *probe = PQconnectStartParams(keywords, values, 0);
     if (!probe)
         return QString();
@@ -258,12 +274,11 @@ void Connection::openSqlite(const config::DataSource &source)
 void Connection::openPostgres(const config::DataSource &source)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
-    db.setHostName(source.host);
-    db.setPort(source.port);
+    db.setHostName(source.hostList()); // the driver quotes it
     db.setDatabaseName(source.database);
     db.setUserName(m_user);
     db.setPassword(m_password);
-    db.setConnectOptions(QStringLiteral("connect_timeout=5"));
+    db.setConnectOptions(postgresOptions(source));
     db.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
     const bool opened = db.open();
     db.setPassword(QString()); // this connection keeps its own copy, for opening again
