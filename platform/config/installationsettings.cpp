@@ -24,6 +24,7 @@ const QString scramblerKey = QStringLiteral("Database/ScramblerKey");
 const QString localLogPassword = QStringLiteral("LocalLog/Password");
 const QString programFolder = QStringLiteral("Program/Folder");
 const QString messagingTimeout = QStringLiteral("Messaging/TimeoutSeconds");
+const QString failoverWait = QStringLiteral("Database/FailoverWaitSeconds");
 } // namespace Key
 
 InstallationSettings &currentSettings()
@@ -106,6 +107,7 @@ InstallationSettings InstallationSettings::fromFile(const QString &path)
         file.value(Key::localLogPassword, QString::fromLatin1(kDefaultLocalLogPassword)).toString();
     result.programFolder = resolvedAgainst(baseFolder, file.value(Key::programFolder, QStringLiteral(".")).toString());
     result.messagingTimeoutSeconds = file.value(Key::messagingTimeout, 30).toInt();
+    result.failoverWaitSeconds = file.value(Key::failoverWait, 30).toInt();
     return result;
 }
 
@@ -134,6 +136,7 @@ void InstallationSettings::save(const QString &path) const
     file.setValue(Key::localLogPassword, localLogPassword);
     file.setValue(Key::programFolder, programFolder);
     file.setValue(Key::messagingTimeout, messagingTimeoutSeconds);
+    file.setValue(Key::failoverWait, failoverWaitSeconds);
     file.sync();
 }
 

@@ -60,6 +60,8 @@ public:
     int scramblerKey = 0;  // key of the database account's stored password
     QString programFolder; // log.kav, tmp.kav and the help folder live here
     int messagingTimeoutSeconds = 30;
+    // How long a connection waits for a standby's promotion when the primary has gone (0: not at all).
+    int failoverWaitSeconds = 30;
 
 private:
     QMap<QString, DataSource> m_sources; // by upper-case alias

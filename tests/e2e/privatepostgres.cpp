@@ -192,15 +192,21 @@ bool PrivatePostgres::run(const TestNetwork &network, const QString &host, const
                    QStringLiteral("port=%1").arg(port()), QStringLiteral("-c"),
                    QStringLiteral("unix_socket_directories=") + socketFolder(), QStringLiteral("-c"),
                    QStringLiteral("fsync=off"), QStringLiteral("-c"), QStringLiteral("logging_collector=off")});
-    QByteArray log;
-    while (!log.contains("database system is ready to accept")) {
-        if (m_server.state() == QProcess::NotRunning || deadline.hasExpired()) {
-            *error = QStringLiteral("the server did not come up: ") + QString::fromLocal8Bit(log);
-            stop();
+    if (!waitForLog("database system is ready to accept", int(qMax<qint64>(1, deadline.remainingTime())))) {
+        *error = QStringLiteral("the server did not come up: ") + QString::fromLocal8Bit(m_log);
+        stop();
+        return false;
+    }
+    return true;
+}
+
+bool PrivatePostgres::waitForLog(const QByteArray &text, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    for (m_log += m_server.readAll(); !m_log.contains(text); m_log += m_server.readAll()) {
+        if (m_server.state() == QProcess::NotRunning || deadline.hasExpired())
             return false;
-        }
         m_server.waitForReadyRead(int(qBound(qint64(1), deadline.remainingTime(), qint64(1000))));
-        log += m_server.readAll();
     }
     return true;
 }

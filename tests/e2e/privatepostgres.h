@@ -32,6 +32,8 @@ public:
                       QString *error);
     // Asks a standby to end its recovery and take writes (pg_ctl promote), without waiting.
     bool promote(QString *error);
+    // Whether the server's log holds the text, or does within the time.
+    bool waitForLog(const QByteArray &text, int timeoutMs);
     void stop();
 
     QString address() const { return m_address; }
@@ -50,6 +52,7 @@ private:
     QProcess m_server;
     QString m_address;
     QString m_password;
+    QByteArray m_log;
 };
 
 } // namespace e2e

@@ -33,6 +33,8 @@ const QString kSeatHost = QStringLiteral("seat");
 const QString kDatabase = QStringLiteral("kord");
 const QString kOnPrimary = QStringLiteral("standby-primary");
 const QString kOnStandby = QStringLiteral("standby-standby");
+// The terminal's account, named from the database.
+const QByteArray kTerminalAccount = QByteArrayLiteral("kord_englclqiov");
 constexpr int kPorts[] = {52120, 52121, 52122};
 constexpr int kCheckPort = 52125;
 
@@ -124,6 +126,9 @@ void TestPgStandby::initTestCase()
     QSqlDatabase standby = QSqlDatabase::database(kOnStandby, false);
     QVERIFY2(standby.open(), qPrintable(standby.lastError().text()));
     QCOMPARE(onTheDatabase(kOnStandby, QStringLiteral("SELECT pg_is_in_recovery()")).toBool(), true);
+    // The primary's settings came with the copy: the standby logs each connection.
+    QCOMPARE(onTheDatabase(kOnStandby, QStringLiteral("SELECT current_setting('log_connections')")).toString(),
+             QStringLiteral("on"));
     prepareSeat();
     if (QTest::currentTestFailed())
         return;
@@ -148,8 +153,8 @@ void TestPgStandby::cleanupTestCase()
     m_network.remove();
 }
 
-bool TestPgStandby::runTool(const QString &host, const QString &program, const QStringList &arguments,
-                            QString *output, const QProcessEnvironment &environment)
+bool TestPgStandby::runTool(const QString &host, const QString &program, const QStringList &arguments, QString *output,
+                            const QProcessEnvironment &environment)
 {
     QProcess tool;
     e2e::TestNetwork::endsWithTheTest(tool);
@@ -368,7 +373,7 @@ void TestPgStandby::takeSale1008()
     QVERIFY(m_desktop.click(*book, QPoint(460, place->client.height() - 105)));
     QVERIFY(m_desktop.type(QStringLiteral("010001")));
     QVERIFY(m_desktop.keys({QStringLiteral("Tab")}));
-    shot(QStringLiteral("2-offer-book-marked-after-the-failover"), *book);
+    shot(QStringLiteral("3-offer-book-marked-after-the-failover"), *book);
     QVERIFY(m_desktop.activate(*book));
     QVERIFY(m_desktop.keys({QStringLiteral("F10")}));
     QVERIFY2(m_desktop.waitForNoWindow(kOfferBookTransfer, kWindowMs),
@@ -389,10 +394,10 @@ void TestPgStandby::leave()
     QCOMPARE(m_terminal.exitCode(), 0);
 }
 
-// OPER01 works on the board while the primary stops and the standby is promoted. Neither the
-// terminal nor the book noticed; the terminal's next F5 reloads the board from the promoted
-// server, the take of sale 1008 reaches the book, which trades it there and answers 1, and the
-// terminal goes on to its sign-off without a message.
+// OPER01 works on the board while the primary stops and the standby is promoted. His F5 in
+// between waits for the promotion; his next F5 reloads the board from the promoted server, the
+// take of sale 1008 reaches the book, which trades it there and answers 1, and the terminal goes
+// on to its sign-off without a message.
 void TestPgStandby::terminalFollowsThePromotedStandby()
 {
     STEP(signOnToTheBoard());
@@ -400,13 +405,22 @@ void TestPgStandby::terminalFollowsThePromotedStandby()
     STEP(waitUntilTheStandbyHasReplayedThePrimary());
     const int tradesBefore = onTheDatabase(kOnPrimary, QStringLiteral("SELECT COUNT(*) FROM tqx_operaciones")).toInt();
 
+    // The primary stops. The board's F5 finds its connection closed, and no server that takes
+    // writes: the standby answers (its log names the terminal's account), so the terminal waits
+    // for the promotion.
     QSqlDatabase::database(kOnPrimary, false).close();
     m_primary.stop();
+    QVERIFY(m_desktop.activate(m_board));
+    QVERIFY(m_desktop.keys({QStringLiteral("F5")}));
+    QVERIFY2(m_standby.waitForLog("connection authorized: user=" + kTerminalAccount, kWindowMs),
+             situation("the terminal did not turn to the standby").constData());
+    shot(QStringLiteral("2-waiting-for-the-promotion"));
     QString error;
     QVERIFY2(m_standby.promote(&error), qPrintable(error));
     QVERIFY2(QTest::qWaitFor(
                  [&] {
-                     const QVariant recovering = onTheDatabase(kOnStandby, QStringLiteral("SELECT pg_is_in_recovery()"));
+                     const QVariant recovering =
+                         onTheDatabase(kOnStandby, QStringLiteral("SELECT pg_is_in_recovery()"));
                      return recovering.isValid() && !recovering.toBool();
                  },
                  kWindowMs),

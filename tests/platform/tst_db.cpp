@@ -477,7 +477,8 @@ void TestDb::accountsAreRealOnPostgres()
 
 // A data source names a primary and its standbys: the servers are tried in their order, one that
 // cannot be reached is passed by, and one that takes no writes (a standby, here a database that is
-// read-only by default) is never used: with no other, it is the lost database.
+// read-only by default) is never used: with no other, and no wait for a failover, it is the lost
+// database.
 void TestDb::onlyAServerThatTakesWritesIsUsed()
 {
     if (TestDatabase::backend() != config::Backend::Postgres)
@@ -493,6 +494,10 @@ void TestDb::onlyAServerThatTakesWritesIsUsed()
     QCOMPARE(accountConnection().scalar(QStringLiteral("SELECT inet_server_port()")).toInt(), server.ports.first());
     m_connection.close();
 
+    // Such a server answers, so the connection would wait for it to take writes, as for a standby's
+    // promotion (the failover road shows that); without the wait it is refused at once.
+    settings.failoverWaitSeconds = 0;
+    config::InstallationSettings::setCurrent(settings);
     const QString database = m_db->scalar(QStringLiteral("SELECT current_database()")).toString();
     m_db->exec(QStringLiteral("ALTER DATABASE \"%1\" SET default_transaction_read_only = on").arg(database));
     try {
