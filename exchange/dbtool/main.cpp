@@ -812,7 +812,9 @@ int main(int argc, char *argv[])
         {QStringLiteral("file"), QStringLiteral("Settings or book file to write."), QStringLiteral("path")},
         {QStringLiteral("sqlite"), QStringLiteral("SQLite database file (relative to the settings file)."),
          QStringLiteral("path")},
-        {QStringLiteral("postgres"), QStringLiteral("PostgreSQL database as HOST:PORT/DATABASE."),
+        {QStringLiteral("postgres"),
+         QStringLiteral("PostgreSQL database as HOST:PORT/DATABASE, or HOST:PORT,HOST:PORT/DATABASE for a "
+                        "primary and its standbys."),
          QStringLiteral("target")},
         {QStringLiteral("program-folder"), QStringLiteral("Program folder (relative to the settings file)."),
          QStringLiteral("path")},
