@@ -1,7 +1,9 @@
 // dud2-dbtool: writes an installation's files and creates the exchange database it names.
 //
-//   dud2-dbtool settings --file FILE (--sqlite PATH | --postgres HOST:PORT/DATABASE) [--program-folder DIR]
+//   dud2-dbtool settings --file FILE (--sqlite PATH | --postgres HOST[:PORT][,HOST[:PORT]...]/DATABASE)
+//                        [--program-folder DIR]
 //                        [--owner USER] [--group GROUP]
+//   (several hosts: a primary and its standbys, tried in their order for the one that takes writes)
 //   dud2-dbtool book --settings FILE --file BOOKFILE
 //   dud2-dbtool bookaccount --book BOOKFILE|- [ADMIN]
 //   dud2-dbtool create --settings FILE|- [--book BOOKFILE] [--demo [--day YYYY-MM-DD]] [--replace]
@@ -70,6 +72,7 @@
 #include <QTemporaryFile>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -111,14 +114,31 @@ bool isValidDatabaseName(const QString &name)
     return plain.match(name).hasMatch() && !exchange::installationRole(name, QStringLiteral("englclqiov")).isEmpty();
 }
 
-// The data-source lines of a settings file.
-QString dataSourceLines(const config::DataSource &source)
+// The data-source lines of a settings file. The ports are one for all hosts where they are the
+// same, so that a file of one server reads as it always has.
+QString dataSourceLines(config::DataSource source)
 {
     const QString alias = QString::fromLatin1(kAlias);
     if (source.backend == config::Backend::Sqlite)
         return QStringLiteral("%1\\Backend=sqlite\n%1\\Path=%2").arg(alias, source.path);
+    if (std::all_of(source.ports.cbegin(), source.ports.cend(), [&](int port) { return port == source.ports.first(); }))
+        source.ports = {source.ports.first()};
     return QStringLiteral("%1\\Backend=postgres\n%1\\Host=%2\n%1\\Port=%3\n%1\\Database=%4")
-        .arg(alias, source.host, QString::number(source.port), source.database);
+        .arg(alias, source.hostList(), source.portList(), source.database);
+}
+
+// One server of --postgres: HOST or HOST:PORT (5432 when none is given).
+bool addServer(const QString &text, config::DataSource *source)
+{
+    const QString host = text.section(u':', 0, 0).trimmed();
+    const QString portText = text.section(u':', 1).trimmed();
+    bool portOk = true;
+    const int port = portText.isEmpty() ? 5432 : portText.toInt(&portOk);
+    if (host.isEmpty() || !portOk || port <= 0 || port > 65535)
+        return false;
+    source->hosts << host;
+    source->ports << port;
+    return true;
 }
 
 std::optional<config::DataSource> dataSourceFromOptions(const QCommandLineParser &args)
@@ -132,17 +152,16 @@ std::optional<config::DataSource> dataSourceFromOptions(const QCommandLineParser
         err() << "settings: give --sqlite PATH or --postgres HOST:PORT/DATABASE\n";
         return std::nullopt;
     }
-    const QString target = args.value(QStringLiteral("postgres")); // HOST:PORT/DATABASE
-    const QString hostPort = target.section(u'/', 0, 0);
-    bool portOk = true;
+    const QString target = args.value(QStringLiteral("postgres")); // HOST:PORT[,HOST:PORT...]/DATABASE
     source.backend = config::Backend::Postgres;
-    source.host = hostPort.section(u':', 0, 0);
-    source.port = hostPort.section(u':', 1, 1).isEmpty() ? 5432 : hostPort.section(u':', 1, 1).toInt(&portOk);
+    source.ports.clear();
+    bool serversOk = true;
+    for (const QString &server : target.section(u'/', 0, 0).split(u','))
+        serversOk = addServer(server, &source) && serversOk;
     source.database = target.section(u'/', 1);
-    if (source.host.isEmpty() || !portOk || source.port <= 0 || source.port > 65535 ||
-        !isValidDatabaseName(source.database)) {
-        err() << "settings: not a PostgreSQL database as HOST:PORT/DATABASE (a name of letters, digits and "
-                 "underscores, at most 52 characters): "
+    if (!serversOk || !isValidDatabaseName(source.database)) {
+        err() << "settings: not a PostgreSQL database as HOST:PORT/DATABASE, or HOST:PORT,HOST:PORT/DATABASE for a "
+                 "primary and its standbys (a name of letters, digits and underscores, at most 52 characters): "
               << target << "\n";
         return std::nullopt;
     }
@@ -271,7 +290,7 @@ std::optional<LoadedSettings> loadSettings(const QCommandLineParser &args, const
 struct AdminLogin {
     QString user;
     QString password;
-    QString host;
+    QStringList hosts; // none: the settings' own
 };
 
 std::optional<AdminLogin> adminLogin(const QCommandLineParser &args, const config::DataSource &source,
@@ -288,8 +307,12 @@ std::optional<AdminLogin> adminLogin(const QCommandLineParser &args, const confi
         }
         login.password = QString::fromUtf8(file.readLine()).trimmed();
     }
-    login.host = optionOr(args, QStringLiteral("admin-host"),
-                          login.password.isEmpty() ? QString::fromLatin1(kLocalSocketFolder) : source.host);
+    const QString host = optionOr(args, QStringLiteral("admin-host"),
+                                  login.password.isEmpty() ? QString::fromLatin1(kLocalSocketFolder) : QString());
+    // One host for every port of the settings: on a server of a primary and its standbys each
+    // port is tried there, and the one that takes writes is the one used.
+    if (!host.isEmpty())
+        login.hosts = QList<QString>(source.ports.size(), host);
     return login;
 }
 
@@ -298,7 +321,8 @@ void pointAdminAt(config::InstallationSettings working, config::DataSource sourc
                   const QString &database)
 {
     if (source.backend == config::Backend::Postgres) {
-        source.host = login.host;
+        if (!login.hosts.isEmpty())
+            source.hosts = login.hosts;
         source.database = database;
     }
     working.setDataSource(QString::fromLatin1(kOwnerAlias), source);
@@ -983,7 +1007,9 @@ int main(int argc, char *argv[])
         {QStringLiteral("file"), QStringLiteral("Settings or book file to write."), QStringLiteral("path")},
         {QStringLiteral("sqlite"), QStringLiteral("SQLite database file (relative to the settings file)."),
          QStringLiteral("path")},
-        {QStringLiteral("postgres"), QStringLiteral("PostgreSQL database as HOST:PORT/DATABASE."),
+        {QStringLiteral("postgres"),
+         QStringLiteral("PostgreSQL database as HOST:PORT/DATABASE, or HOST:PORT,HOST:PORT/DATABASE for a "
+                        "primary and its standbys."),
          QStringLiteral("target")},
         {QStringLiteral("program-folder"), QStringLiteral("Program folder (relative to the settings file)."),
          QStringLiteral("path")},

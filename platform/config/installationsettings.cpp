@@ -24,12 +24,36 @@ const QString scramblerKey = QStringLiteral("Database/ScramblerKey");
 const QString localLogPassword = QStringLiteral("LocalLog/Password");
 const QString programFolder = QStringLiteral("Program/Folder");
 const QString messagingTimeout = QStringLiteral("Messaging/TimeoutSeconds");
+const QString failoverWait = QStringLiteral("Database/FailoverWaitSeconds");
 } // namespace Key
 
 InstallationSettings &currentSettings()
 {
     static InstallationSettings settings = InstallationSettings::fromFile(InstallationSettings::defaultFilePath());
     return settings;
+}
+
+// A value that may list several items: "a,b" without quotes is read by QSettings as a list,
+// "a,b" in quotes as one text; either gives the items, and a value of one item gives one.
+QStringList listed(const QVariant &value)
+{
+    const QStringList parts =
+        value.metaType().id() == QMetaType::QStringList ? value.toStringList() : value.toString().split(u',');
+    QStringList items;
+    for (const QString &part : parts) {
+        if (!part.trimmed().isEmpty())
+            items << part.trimmed();
+    }
+    return items;
+}
+
+// A port that is no number is kept as 0, so that libpq names the fault when it is used.
+QList<int> portsFrom(const QVariant &value)
+{
+    QList<int> ports;
+    for (const QString &item : listed(value))
+        ports << item.toInt();
+    return ports.isEmpty() ? QList<int>{5432} : ports;
 }
 
 QString resolvedAgainst(const QString &baseFolder, const QString &path)
@@ -65,8 +89,8 @@ InstallationSettings InstallationSettings::fromFile(const QString &path)
                 ? Backend::Postgres
                 : Backend::Sqlite;
         source.path = resolvedAgainst(baseFolder, file.value(Key::path).toString());
-        source.host = file.value(Key::host).toString();
-        source.port = file.value(Key::port, 5432).toInt();
+        source.hosts = listed(file.value(Key::host));
+        source.ports = portsFrom(file.value(Key::port));
         source.database = file.value(Key::database).toString();
         result.m_sources.insert(alias.toUpper(), source);
         file.endGroup();
@@ -83,6 +107,7 @@ InstallationSettings InstallationSettings::fromFile(const QString &path)
         file.value(Key::localLogPassword, QString::fromLatin1(kDefaultLocalLogPassword)).toString();
     result.programFolder = resolvedAgainst(baseFolder, file.value(Key::programFolder, QStringLiteral(".")).toString());
     result.messagingTimeoutSeconds = file.value(Key::messagingTimeout, 30).toInt();
+    result.failoverWaitSeconds = file.value(Key::failoverWait, 30).toInt();
     return result;
 }
 
@@ -95,8 +120,8 @@ void InstallationSettings::save(const QString &path) const
         const DataSource &source = it.value();
         if (source.backend == Backend::Postgres) {
             file.setValue(Key::backend, QStringLiteral("postgres"));
-            file.setValue(Key::host, source.host);
-            file.setValue(Key::port, source.port);
+            file.setValue(Key::host, source.hostList());
+            file.setValue(Key::port, source.portList());
             file.setValue(Key::database, source.database);
         } else {
             file.setValue(Key::backend, QStringLiteral("sqlite"));
@@ -111,6 +136,7 @@ void InstallationSettings::save(const QString &path) const
     file.setValue(Key::localLogPassword, localLogPassword);
     file.setValue(Key::programFolder, programFolder);
     file.setValue(Key::messagingTimeout, messagingTimeoutSeconds);
+    file.setValue(Key::failoverWait, failoverWaitSeconds);
     file.sync();
 }
 
@@ -122,6 +148,14 @@ const InstallationSettings &InstallationSettings::current()
 void InstallationSettings::setCurrent(const InstallationSettings &settings)
 {
     currentSettings() = settings;
+}
+
+QString DataSource::portList() const
+{
+    QStringList texts;
+    for (const int port : ports)
+        texts << QString::number(port);
+    return texts.join(u',');
 }
 
 DataSource InstallationSettings::dataSource(const QString &alias) const

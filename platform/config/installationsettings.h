@@ -1,19 +1,26 @@
 #pragma once
 
+#include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 namespace config {
 
 enum class Backend { Sqlite, Postgres };
 
-// Where one data-source alias leads: a database file, or a PostgreSQL database.
+// Where one data-source alias leads: a database file, or a PostgreSQL database. A PostgreSQL
+// database may be served by several servers, a primary and its standbys: they are tried in their
+// order, as libpq tries a list of hosts, for the one that takes writes.
 struct DataSource {
     Backend backend = Backend::Sqlite;
-    QString path; // SQLite: the database file, absolute
-    QString host; // PostgreSQL
-    int port = 5432;
+    QString path;           // SQLite: the database file, absolute
+    QStringList hosts;      // PostgreSQL: none for the local socket
+    QList<int> ports{5432}; // one port for every host, or one port each
     QString database;
+    // The lists as libpq takes them, and as the settings file writes them: separated by commas.
+    QString hostList() const { return hosts.join(u','); }
+    QString portList() const;
     bool isValid() const { return backend == Backend::Sqlite ? !path.isEmpty() : !database.isEmpty(); }
 };
 
@@ -53,6 +60,8 @@ public:
     int scramblerKey = 0;  // key of the database account's stored password
     QString programFolder; // log.kav, tmp.kav and the help folder live here
     int messagingTimeoutSeconds = 30;
+    // How long a connection waits for a standby's promotion when the primary has gone (0: not at all).
+    int failoverWaitSeconds = 30;
 
 private:
     QMap<QString, DataSource> m_sources; // by upper-case alias

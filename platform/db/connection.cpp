@@ -3,6 +3,7 @@
 #include "platform/db/sqlitefunctions.h"
 
 #include <QAtomicInt>
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -10,6 +11,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QThread>
 #include <QUrl>
 
 #include <libpq-fe.h>
@@ -50,36 +52,73 @@ bool isPostgresLinkFailure(const QSqlError &error)
             text.contains(QLatin1String("no connection")) || text.contains(QLatin1String("server closed")));
 }
 
-// The SQLSTATE with which the server refused a connection with these settings, asked again
-// through libpq itself: the driver keeps only the message of a failed connection, and that is in
-// the server's language. Empty when the server gave none (it could not be reached).
-QString connectionRefusalState(const config::DataSource &source, const QString &user, const QString &password)
+// Where a PostgreSQL connection goes, in libpq's words: every server the settings name, tried in
+// their order, and of them only one that takes writes, so that a standby (read-only while it
+// follows its primary) is never written to, and a promoted standby is found once the primary has
+// gone. Each server gets the time libpq's connect_timeout gives before the next is tried.
+const char *const kConnectTimeout = "5";
+const char *const kTargetSessionAttributes = "read-write";
+
+// The options of the driver's connection besides host, database, user and password (its form:
+// key=value separated by ';'). The ports are numbers, so nothing in them needs quoting.
+QString postgresOptions(const config::DataSource &source)
 {
-    const QByteArray host = source.host.toUtf8();
-    const QByteArray port = QByteArray::number(source.port);
+    return QStringLiteral("connect_timeout=%1;port=%2;target_session_attrs=%3")
+        .arg(QLatin1String(kConnectTimeout), source.portList(), QLatin1String(kTargetSessionAttributes));
+}
+
+// What a connection with these settings meets, asked again through libpq itself: whether it
+// connected, and else the SQLSTATE with which a server refused it (the driver keeps only the
+// message of a failed connection, and that is in the server's language; empty when no server
+// gave one, as when none could be reached). `sessionAttributes` is libpq's target_session_attrs.
+struct Probe {
+    bool connected = false;
+    QString refusalState;
+};
+
+Probe probe(const config::DataSource &source, const QString &user, const QString &password,
+            const char *sessionAttributes)
+{
+    const QByteArray host = source.hostList().toUtf8();
+    const QByteArray port = source.portList().toUtf8();
     const QByteArray database = source.database.toUtf8();
     const QByteArray role = user.toUtf8();
     const QByteArray secret = password.toUtf8();
-    const char *const keywords[] = {"host", "port", "dbname", "user", "password", "connect_timeout", nullptr};
-    const char *const values[] = {
-        host.constData(), port.constData(), database.constData(), role.constData(), secret.constData(), "5", nullptr};
-    PGconn *probe = PQconnectStartParams(keywords, values, 0);
-    if (!probe)
-        return QString();
-    const auto finish = qScopeGuard([probe] { PQfinish(probe); });
+    const char *const keywords[] = {
+        "host", "port", "dbname", "user", "password", "connect_timeout", "target_session_attrs", nullptr};
+    const char *const values[] = {host.constData(),   port.constData(), database.constData(), role.constData(),
+                                  secret.constData(), kConnectTimeout,  sessionAttributes,    nullptr};
+    PGconn *link = PQconnectStartParams(keywords, values, 0);
+    if (!link)
+        return {};
+    const auto finish = qScopeGuard([link] { PQfinish(link); });
     // With this verbosity a message the server sent is its severity and its SQLSTATE only.
-    PQsetErrorVerbosity(probe, PQERRORS_SQLSTATE);
-    for (PostgresPollingStatusType status = PGRES_POLLING_WRITING;
-         status != PGRES_POLLING_OK && status != PGRES_POLLING_FAILED;) {
-        pollfd socket{PQsocket(probe), short(status == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
+    PQsetErrorVerbosity(link, PQERRORS_SQLSTATE);
+    PostgresPollingStatusType status = PGRES_POLLING_WRITING;
+    while (status != PGRES_POLLING_OK && status != PGRES_POLLING_FAILED) {
+        pollfd socket{PQsocket(link), short(status == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
         if (socket.fd < 0 || ::poll(&socket, 1, 5000) <= 0)
-            return QString();
-        status = PQconnectPoll(probe);
+            return {};
+        status = PQconnectPoll(link);
     }
+    if (status == PGRES_POLLING_OK)
+        return {true, QString()};
     static const QRegularExpression sqlState(QStringLiteral(":  ([0-9A-Z]{5})\\s*$"),
                                              QRegularExpression::MultilineOption);
-    const QRegularExpressionMatch match = sqlState.match(QString::fromUtf8(PQerrorMessage(probe)));
-    return match.hasMatch() ? match.captured(1) : QString();
+    const QRegularExpressionMatch match = sqlState.match(QString::fromUtf8(PQerrorMessage(link)));
+    return {false, match.hasMatch() ? match.captured(1) : QString()};
+}
+
+QString connectionRefusalState(const config::DataSource &source, const QString &user, const QString &password)
+{
+    return probe(source, user, password, kTargetSessionAttributes).refusalState;
+}
+
+// A failover under way: no server takes writes, but one answers that does not (a standby that
+// has not been promoted yet).
+bool onlyAStandbyAnswers(const config::DataSource &source, const QString &user, const QString &password)
+{
+    return probe(source, user, password, "read-only").connected;
 }
 
 // Class 28: invalid authorization (28P01 a wrong password, 28000 no such role or no entry that
@@ -186,7 +225,7 @@ void Connection::link()
     m_state = State::Linking;
     try {
         if (source.backend == config::Backend::Postgres)
-            openPostgres(source);
+            openPostgresThroughAFailover(source);
         else
             openSqlite(source);
         if (const SessionStep &join = sessionSteps().afterOpen)
@@ -255,15 +294,37 @@ void Connection::openSqlite(const config::DataSource &source)
     execute(QStringLiteral("PRAGMA cache_size = -32768"));
 }
 
+// While the primary has gone and its standby is not yet promoted, the connection waits for the
+// promotion, trying again each second, for as long as the settings say; a terminal's statement
+// then goes on on the promoted server. Where no server answers at all, or the wait is over, it
+// is the lost database.
+void Connection::openPostgresThroughAFailover(const config::DataSource &source)
+{
+    const QDeadlineTimer failover(
+        std::chrono::seconds(qMax(0, config::InstallationSettings::current().failoverWaitSeconds)));
+    for (;;) {
+        try {
+            openPostgres(source);
+            return;
+        } catch (const DbError &error) {
+            if (error.number() != ErrorNumber::LostDatabase || failover.hasExpired() ||
+                !onlyAStandbyAnswers(source, m_user, m_password))
+                throw;
+        }
+        QThread::msleep(ulong(qBound(qint64(0), failover.remainingTime(), qint64(1000))));
+        QSqlDatabase::removeDatabase(m_name);
+        m_name = nextConnectionName();
+    }
+}
+
 void Connection::openPostgres(const config::DataSource &source)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
-    db.setHostName(source.host);
-    db.setPort(source.port);
+    db.setHostName(source.hostList()); // the driver quotes it
     db.setDatabaseName(source.database);
     db.setUserName(m_user);
     db.setPassword(m_password);
-    db.setConnectOptions(QStringLiteral("connect_timeout=5"));
+    db.setConnectOptions(postgresOptions(source));
     db.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
     const bool opened = db.open();
     db.setPassword(QString()); // this connection keeps its own copy, for opening again

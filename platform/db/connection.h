@@ -27,6 +27,10 @@ class SqliteFunctions;
 // rules are in connection.cpp). Only a server that cannot be reached then is the lost database.
 // For that the alias, the user and the password stay in this process's memory while the
 // connection is open; they are never logged or shown. A SQLite file has no link to lose.
+//
+// The settings may name a primary and its standbys: a connection goes only to the one that takes
+// writes, and during a failover (the primary gone, a standby not yet promoted) it waits for the
+// promotion as long as the settings say (failoverWaitSeconds).
 class Connection {
 public:
     Connection();
@@ -88,6 +92,7 @@ private:
     void unlink();
     pg_conn *postgresLink() const;
     void openSqlite(const config::DataSource &source);
+    void openPostgresThroughAFailover(const config::DataSource &source);
     void openPostgres(const config::DataSource &source);
 
     QString m_name;

@@ -70,29 +70,47 @@ QString PrivatePostgres::socketFolder() const
     return m_folder.filePath(QStringLiteral("socket"));
 }
 
-bool PrivatePostgres::start(const TestNetwork &network, const QString &host, int timeoutMs, QString *error)
+QString PrivatePostgres::dataFolder() const
 {
-    const QDeadlineTimer deadline(timeoutMs);
-    const QString bin = serverPrograms();
+    return m_folder.filePath(QStringLiteral("data"));
+}
+
+// The cluster's folders, empty, for the server's user, and a password for its administrator.
+bool PrivatePostgres::prepareFolders(QString *error)
+{
     const passwd *user = ::getpwnam(qPrintable(kSystemUser));
-    if (bin.isEmpty() || !user || !m_folder.isValid()) {
+    if (serverPrograms().isEmpty() || !user || !m_folder.isValid()) {
         *error = QStringLiteral("cannot make a cluster: %1").arg(unavailableReason());
         return false;
     }
     // The server's user walks into the folder and owns what is inside.
-    const QString data = m_folder.filePath(QStringLiteral("data"));
+    if (!QDir().mkpath(dataFolder()) || !QDir().mkpath(socketFolder()) ||
+        ::chmod(QFile::encodeName(m_folder.path()).constData(), 0711) != 0 || !handTo(dataFolder(), *user, 0700) ||
+        !handTo(socketFolder(), *user, 0755)) {
+        *error = QStringLiteral("cannot prepare %1 for %2").arg(m_folder.path(), kSystemUser);
+        return false;
+    }
+    return true;
+}
+
+bool PrivatePostgres::start(const TestNetwork &network, const QString &host, int timeoutMs, QString *error)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    if (!prepareFolders(error))
+        return false;
+    const QString bin = serverPrograms();
+    const passwd *user = ::getpwnam(qPrintable(kSystemUser));
+    const QString data = dataFolder();
     const QString passwordFile = m_folder.filePath(QStringLiteral("password"));
     m_password = secret();
     QFile password(passwordFile);
-    if (!QDir().mkpath(data) || !QDir().mkpath(socketFolder()) || !password.open(QIODevice::WriteOnly) ||
-        password.write(m_password.toLatin1() + '\n') < 0) {
+    if (!password.open(QIODevice::WriteOnly) || password.write(m_password.toLatin1() + '\n') < 0) {
         *error = QStringLiteral("cannot prepare %1").arg(m_folder.path());
         return false;
     }
     password.close();
-    if (::chmod(QFile::encodeName(m_folder.path()).constData(), 0711) != 0 || !handTo(data, *user, 0700) ||
-        !handTo(socketFolder(), *user, 0755) || !handTo(passwordFile, *user, 0600)) {
-        *error = QStringLiteral("cannot hand %1 to %2").arg(m_folder.path(), kSystemUser);
+    if (!handTo(passwordFile, *user, 0600)) {
+        *error = QStringLiteral("cannot hand %1 to %2").arg(passwordFile, kSystemUser);
         return false;
     }
 
@@ -111,41 +129,100 @@ bool PrivatePostgres::start(const TestNetwork &network, const QString &host, int
         *error = QStringLiteral("initdb failed: ") + QString::fromLocal8Bit(initdb.readAll());
         return false;
     }
-    // Password sign-on from the socket and from the test's network, from nowhere else.
+    // Password sign-on, and replication, from the socket and from the test's network, from
+    // nowhere else.
+    const QString network24 = network.address(host).section(u'.', 0, 2) + QStringLiteral(".0/24");
     QFile hba(data + QStringLiteral("/pg_hba.conf"));
     if (!hba.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        hba.write(QStringLiteral("local all all scram-sha-256\nhost all all %1/24 scram-sha-256\n")
-                      .arg(network.address(host).section(u'.', 0, 2) + QStringLiteral(".0"))
+        hba.write(QStringLiteral("local all all scram-sha-256\nhost all all %1 scram-sha-256\n"
+                                 "host replication all %1 scram-sha-256\n")
+                      .arg(network24)
                       .toLatin1()) < 0) {
         *error = QStringLiteral("cannot write pg_hba.conf");
         return false;
     }
     hba.close();
+    return run(network, host, deadline, error);
+}
 
+bool PrivatePostgres::startStandby(const PrivatePostgres &primary, const TestNetwork &network, const QString &host,
+                                   int timeoutMs, QString *error)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    if (!prepareFolders(error))
+        return false;
+    m_password = primary.m_password;
+    // The base backup as the standby's host takes it over the network, with the primary's
+    // connection for its recovery written into the copy (-R).
+    QProcess backup;
+    TestNetwork::endsWithTheTest(backup);
+    backup.setProcessChannelMode(QProcess::MergedChannels);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PGPASSWORD"), m_password);
+    backup.setProcessEnvironment(environment);
+    network.start(backup, host, QStringLiteral("setpriv"),
+                  {QStringLiteral("--reuid=") + kSystemUser, QStringLiteral("--regid=") + kSystemUser,
+                   QStringLiteral("--init-groups"), serverPrograms() + QStringLiteral("/pg_basebackup"),
+                   QStringLiteral("-h"), primary.address(), QStringLiteral("-p"), QString::number(port()),
+                   QStringLiteral("-U"), primary.adminUser(), QStringLiteral("-D"), dataFolder(), QStringLiteral("-R"),
+                   QStringLiteral("-X"), QStringLiteral("stream"), QStringLiteral("-c"), QStringLiteral("fast")});
+    const bool copied = backup.waitForFinished(int(qMax<qint64>(1, deadline.remainingTime()))) &&
+                        backup.exitStatus() == QProcess::NormalExit && backup.exitCode() == 0;
+    if (!copied) {
+        *error = QStringLiteral("pg_basebackup failed: ") + QString::fromLocal8Bit(backup.readAll());
+        return false;
+    }
+    return run(network, host, deadline, error);
+}
+
+// The server runs in the foreground as the test's child: setpriv gives it the postgres user and
+// asks for a fast shutdown (SIGINT) when the test ends, however it ends. A primary is ready to
+// accept connections, a hot standby read-only ones.
+bool PrivatePostgres::run(const TestNetwork &network, const QString &host, const QDeadlineTimer &deadline,
+                          QString *error)
+{
     m_address = network.address(host);
-    // The server runs in the foreground as the test's child: setpriv gives it the postgres user
-    // and asks for a fast shutdown (SIGINT) when the test ends, however it ends.
     TestNetwork::endsWithTheTest(m_server);
     m_server.setProcessChannelMode(QProcess::MergedChannels);
     network.start(m_server, host, QStringLiteral("setpriv"),
                   {QStringLiteral("--reuid=") + kSystemUser, QStringLiteral("--regid=") + kSystemUser,
                    QStringLiteral("--init-groups"), QStringLiteral("--pdeathsig=INT"),
-                   bin + QStringLiteral("/postgres"), QStringLiteral("-D"), data, QStringLiteral("-c"),
-                   QStringLiteral("listen_addresses=") + m_address, QStringLiteral("-c"),
+                   serverPrograms() + QStringLiteral("/postgres"), QStringLiteral("-D"), dataFolder(),
+                   QStringLiteral("-c"), QStringLiteral("listen_addresses=") + m_address, QStringLiteral("-c"),
                    QStringLiteral("port=%1").arg(port()), QStringLiteral("-c"),
                    QStringLiteral("unix_socket_directories=") + socketFolder(), QStringLiteral("-c"),
                    QStringLiteral("fsync=off"), QStringLiteral("-c"), QStringLiteral("logging_collector=off")});
-    QByteArray log;
-    while (!log.contains("database system is ready to accept connections")) {
-        if (m_server.state() == QProcess::NotRunning || deadline.hasExpired()) {
-            *error = QStringLiteral("the server did not come up: ") + QString::fromLocal8Bit(log);
-            stop();
-            return false;
-        }
-        m_server.waitForReadyRead(int(qBound(qint64(1), deadline.remainingTime(), qint64(1000))));
-        log += m_server.readAll();
+    if (!waitForLog("database system is ready to accept", int(qMax<qint64>(1, deadline.remainingTime())))) {
+        *error = QStringLiteral("the server did not come up: ") + QString::fromLocal8Bit(m_log);
+        stop();
+        return false;
     }
     return true;
+}
+
+bool PrivatePostgres::waitForLog(const QByteArray &text, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    for (m_log += m_server.readAll(); !m_log.contains(text); m_log += m_server.readAll()) {
+        if (m_server.state() == QProcess::NotRunning || deadline.hasExpired())
+            return false;
+        m_server.waitForReadyRead(int(qBound(qint64(1), deadline.remainingTime(), qint64(1000))));
+    }
+    return true;
+}
+
+bool PrivatePostgres::promote(QString *error)
+{
+    QProcess promotion;
+    TestNetwork::endsWithTheTest(promotion);
+    promotion.setProcessChannelMode(QProcess::MergedChannels);
+    promotion.start(QStringLiteral("runuser"), {QStringLiteral("-u"), kSystemUser, QStringLiteral("--"),
+                                                serverPrograms() + QStringLiteral("/pg_ctl"), QStringLiteral("promote"),
+                                                QStringLiteral("-D"), dataFolder(), QStringLiteral("-W")});
+    if (promotion.waitForFinished(60000) && promotion.exitStatus() == QProcess::NormalExit && promotion.exitCode() == 0)
+        return true;
+    *error = QStringLiteral("pg_ctl promote failed: ") + QString::fromLocal8Bit(promotion.readAll());
+    return false;
 }
 
 void PrivatePostgres::stop()

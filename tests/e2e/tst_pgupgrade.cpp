@@ -159,8 +159,8 @@ bool TestPgUpgrade::onServer(const QString &databaseName, const std::function<vo
     config::InstallationSettings settings = config::InstallationSettings::fromFile(settingsFile());
     config::DataSource source;
     source.backend = config::Backend::Postgres;
-    source.host = qEnvironmentVariable("DUD2_TEST_PG_HOST", QStringLiteral("127.0.0.1"));
-    source.port = qEnvironmentVariable("DUD2_TEST_PG_PORT", QStringLiteral("5432")).toInt();
+    source.hosts = {qEnvironmentVariable("DUD2_TEST_PG_HOST", QStringLiteral("127.0.0.1"))};
+    source.ports = {qEnvironmentVariable("DUD2_TEST_PG_PORT", QStringLiteral("5432")).toInt()};
     source.database = databaseName;
     settings.setDataSource(QStringLiteral("ADMIN"), source);
     config::InstallationSettings::setCurrent(settings);

@@ -341,6 +341,10 @@ private slots:
     void cleanup() { config::InstallationSettings::setCurrent(config::InstallationSettings()); }
 
     void settingsAndBookFilesAreForTheirReadersOnly();
+    void severalServersAreNamedAsTheToolWritesThem_data();
+    void severalServersAreNamedAsTheToolWritesThem();
+    void settingsFileNamesSeveralServersInEitherForm_data();
+    void settingsFileNamesSeveralServersInEitherForm();
     void exchangeServerRowIsSetWholeOrNotAtAll_data();
     void exchangeServerRowIsSetWholeOrNotAtAll();
     void workstationGetsWhatAFirstStartNeeds();
@@ -394,7 +398,7 @@ void TestDbTool::settingsAndBookFilesAreForTheirReadersOnly()
     QCOMPARE(one.databaseAccount, QStringLiteral("kord_uno_englclqiov"));
     QVERIFY(one.localLogPassword != QLatin1String(config::InstallationSettings::kDefaultLocalLogPassword));
     QVERIFY(one.localLogPassword != two.localLogPassword);
-    QCOMPARE(one.dataSource(QString::fromLatin1(TestDatabase::kAlias)).port, 5433);
+    QCOMPARE(one.dataSource(QString::fromLatin1(TestDatabase::kAlias)).ports, QList<int>{5433});
 
     const exchange::BookAccount account = exchange::bookAccountFrom(book);
     QCOMPARE(account.account, QStringLiteral("kord_uno_book"));
@@ -434,6 +438,104 @@ void TestDbTool::settingsAndBookFilesAreForTheirReadersOnly()
     QVERIFY2(noGroup.output.contains(QStringLiteral("groupadd --system dud2-no-such-group")),
              qPrintable(noGroup.output));
     QVERIFY(!QFileInfo::exists(grouped));
+}
+
+// --postgres names a primary and its standbys; the settings and the book file read back every
+// server, in its order, and a file of one server keeps today's lines.
+void TestDbTool::severalServersAreNamedAsTheToolWritesThem_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QStringList>("hosts");
+    QTest::addColumn<QList<int>>("ports");
+    QTest::addColumn<QString>("lines"); // as the settings file holds them; empty: refused
+    QTest::newRow("one server") << u"dbhost:5433/kord"_s << QStringList{u"dbhost"_s} << QList<int>{5433}
+                                << u"Host=dbhost\nKORD_CONT\\Port=5433\n"_s;
+    QTest::newRow("a primary and a standby on one port")
+        << u"dbhost:5432,dbhost2:5432/kord"_s << QStringList{u"dbhost"_s, u"dbhost2"_s} << QList<int>{5432}
+        << u"Host=dbhost,dbhost2\nKORD_CONT\\Port=5432\n"_s;
+    QTest::newRow("a port each, the first by default")
+        << u"10.0.0.4,10.0.0.5:5433/kord"_s << QStringList{u"10.0.0.4"_s, u"10.0.0.5"_s} << QList<int>{5432, 5433}
+        << u"Host=10.0.0.4,10.0.0.5\nKORD_CONT\\Port=5432,5433\n"_s;
+    QTest::newRow("an empty server") << u"dbhost:5432,/kord"_s << QStringList() << QList<int>() << QString();
+    QTest::newRow("a port that is no number")
+        << u"dbhost:5432,dbhost2:x/kord"_s << QStringList() << QList<int>() << QString();
+    QTest::newRow("a port out of range") << u"dbhost,dbhost2:65536/kord"_s << QStringList() << QList<int>()
+                                         << QString();
+}
+
+void TestDbTool::severalServersAreNamedAsTheToolWritesThem()
+{
+    QFETCH(QString, target);
+    QFETCH(QStringList, hosts);
+    QFETCH(QList<int>, ports);
+    QFETCH(QString, lines);
+    QTemporaryDir folder;
+    const QString settings = folder.filePath(QStringLiteral("dud2.ini"));
+    const ToolRun written =
+        runTool({QStringLiteral("settings"), QStringLiteral("--file"), settings, QStringLiteral("--postgres"), target});
+    if (lines.isEmpty()) {
+        QVERIFY(written.exitCode != 0);
+        QVERIFY2(written.output.contains(target), qPrintable(written.output));
+        QVERIFY(!QFileInfo::exists(settings));
+        return;
+    }
+    QCOMPARE(written.exitCode, 0);
+    QFile file(settings);
+    QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    QVERIFY2(QString::fromUtf8(file.readAll()).contains(lines), qPrintable(lines));
+    const QString book = folder.filePath(QStringLiteral("book.ini"));
+    QCOMPARE(runTool({QStringLiteral("book"), QStringLiteral("--settings"), settings, QStringLiteral("--file"), book})
+                 .exitCode,
+             0);
+    for (const QString &path : {settings, book}) {
+        const config::DataSource source =
+            config::InstallationSettings::fromFile(path).dataSource(QString::fromLatin1(TestDatabase::kAlias));
+        QCOMPARE(source.hosts, hosts);
+        QCOMPARE(source.ports, ports);
+        QCOMPARE(source.database, QStringLiteral("kord"));
+    }
+}
+
+// An administrator writes the servers by hand as libpq lists them: with or without quotes, with
+// blanks after the commas; a file that names one server reads as it always has, and what save()
+// writes reads back the same.
+void TestDbTool::settingsFileNamesSeveralServersInEitherForm_data()
+{
+    QTest::addColumn<QByteArray>("lines");
+    QTest::addColumn<QStringList>("hosts");
+    QTest::addColumn<QList<int>>("ports");
+    QTest::newRow("one server") << QByteArray("Host=dbhost\nPort=5433\n") << QStringList{u"dbhost"_s}
+                                << QList<int>{5433};
+    QTest::newRow("no port") << QByteArray("Host=dbhost\n") << QStringList{u"dbhost"_s} << QList<int>{5432};
+    QTest::newRow("the local socket") << QByteArray("Port=5432\n") << QStringList() << QList<int>{5432};
+    QTest::newRow("a list") << QByteArray("Host=dbhost, dbhost2\nPort=5432,5433\n")
+                            << QStringList{u"dbhost"_s, u"dbhost2"_s} << QList<int>{5432, 5433};
+    QTest::newRow("a list in quotes") << QByteArray("Host=\"dbhost,dbhost2\"\nPort=\"5432\"\n")
+                                      << QStringList{u"dbhost"_s, u"dbhost2"_s} << QList<int>{5432};
+}
+
+void TestDbTool::settingsFileNamesSeveralServersInEitherForm()
+{
+    QFETCH(QByteArray, lines);
+    QFETCH(QStringList, hosts);
+    QFETCH(QList<int>, ports);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("dud2.ini"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[DataSources]\nKORD_CONT\\Backend=postgres\nKORD_CONT\\Database=kord\n");
+    for (const QByteArray &line : lines.split('\n'))
+        if (!line.isEmpty())
+            file.write("KORD_CONT\\" + line + '\n');
+    file.close();
+    const QString alias = QString::fromLatin1(TestDatabase::kAlias);
+    const config::InstallationSettings read = config::InstallationSettings::fromFile(path);
+    QCOMPARE(read.dataSource(alias).hosts, hosts);
+    QCOMPARE(read.dataSource(alias).ports, ports);
+    const QString saved = folder.filePath(QStringLiteral("saved.ini"));
+    read.save(saved);
+    QCOMPARE(config::InstallationSettings::fromFile(saved).dataSource(alias).hosts, hosts);
+    QCOMPARE(config::InstallationSettings::fromFile(saved).dataSource(alias).ports, ports);
 }
 
 void TestDbTool::exchangeServerRowIsSetWholeOrNotAtAll_data()

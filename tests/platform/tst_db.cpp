@@ -37,6 +37,7 @@ private slots:
     void transactionCutOffIsNotCarriedOn();
     void serverThatCannotBeReachedAtTheReopenIsTheLostDatabase();
     void accountsAreRealOnPostgres();
+    void onlyAServerThatTakesWritesIsUsed();
     void refusedLoginIsToldByItsSqlState();
     void serverClockCanBePinned();
     void passwordFunctionMatchesItsTwin_data();
@@ -472,6 +473,40 @@ void TestDb::accountsAreRealOnPostgres()
     } catch (const db::DbError &error) {
         QCOMPARE(error.number(), db::ErrorNumber::LoginFailed);
     }
+}
+
+// A data source names a primary and its standbys: the servers are tried in their order, one that
+// cannot be reached is passed by, and one that takes no writes (a standby, here a database that is
+// read-only by default) is never used: with no other, and no wait for a failover, it is the lost
+// database.
+void TestDb::onlyAServerThatTakesWritesIsUsed()
+{
+    if (TestDatabase::backend() != config::Backend::Postgres)
+        QSKIP("a SQLite file has one place");
+    const QString alias = QString::fromLatin1(TestDatabase::kAlias);
+    config::InstallationSettings settings = config::InstallationSettings::current();
+    const config::DataSource server = settings.dataSource(alias);
+    config::DataSource servers = server;
+    servers.hosts = QStringList{server.hosts.first(), server.hosts.first()};
+    servers.ports = QList<int>{1, server.ports.first()}; // nobody listens on port 1
+    settings.setDataSource(alias, servers);
+    config::InstallationSettings::setCurrent(settings);
+    QCOMPARE(accountConnection().scalar(QStringLiteral("SELECT inet_server_port()")).toInt(), server.ports.first());
+    m_connection.close();
+
+    // Such a server answers, so the connection would wait for it to take writes, as for a standby's
+    // promotion (the failover road shows that); without the wait it is refused at once.
+    settings.failoverWaitSeconds = 0;
+    config::InstallationSettings::setCurrent(settings);
+    const QString database = m_db->scalar(QStringLiteral("SELECT current_database()")).toString();
+    m_db->exec(QStringLiteral("ALTER DATABASE \"%1\" SET default_transaction_read_only = on").arg(database));
+    try {
+        accountConnection();
+        QFAIL("a read-only server must not be used");
+    } catch (const db::DbError &error) {
+        QVERIFY2(error.isLostDatabase(), qPrintable(error.description()));
+    }
+    QVERIFY(!m_connection.isOpen());
 }
 
 // A server that speaks another language refuses a login in its own words: the refusal is told

@@ -16,10 +16,9 @@ config::DataSource postgresServer()
 {
     config::DataSource server;
     server.backend = config::Backend::Postgres;
-    server.host = qEnvironmentVariable("DUD2_TEST_PG_HOST", QStringLiteral("127.0.0.1"));
-    server.port = qEnvironmentVariableIntValue("DUD2_TEST_PG_PORT");
-    if (server.port == 0)
-        server.port = 5432;
+    server.hosts = QStringList{qEnvironmentVariable("DUD2_TEST_PG_HOST", QStringLiteral("127.0.0.1"))};
+    const int port = qEnvironmentVariableIntValue("DUD2_TEST_PG_PORT");
+    server.ports = {port == 0 ? 5432 : port};
     server.database = QStringLiteral("postgres");
     return server;
 }
@@ -166,7 +165,7 @@ void TestDatabase::makeUnreachable()
     if (nowhere.backend == config::Backend::Sqlite)
         nowhere.path = QDir(m_folder.path()).filePath(QStringLiteral("missing/exchange.db"));
     else
-        nowhere.port = 1;
+        nowhere.ports = {1};
     config::InstallationSettings settings = config::InstallationSettings::current();
     settings.setDataSource(QString::fromLatin1(kAlias), nowhere);
     config::InstallationSettings::setCurrent(settings);
