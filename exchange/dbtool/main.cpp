@@ -61,6 +61,7 @@
 
 #include <memory>
 #include <optional>
+#include <type_traits>
 
 namespace {
 
@@ -559,23 +560,15 @@ void storeServerRow(db::Connection &owner, const ServerRow &row)
     work.commit();
 }
 
+template <typename Work> int asOwner(const QCommandLineParser &args, const QString &command, Work work);
+
 int setExchangeServer(const QCommandLineParser &args)
 {
-    const std::optional<LoadedSettings> loaded = loadSettings(args, QStringLiteral("exchange"));
-    if (!loaded)
-        return 2;
-    const std::optional<AdminLogin> login = adminLogin(args, loaded->source, QStringLiteral("exchange"));
-    if (!login)
-        return 2;
     if (!args.isSet(QStringLiteral("address"))) {
         err() << "exchange: --address is required\n";
         return 2;
     }
-    try {
-        pointAdminAt(loaded->settings, loaded->source, *login, loaded->source.database);
-        db::Connection owner;
-        openAdmin(owner, *login);
-        exchange::actAsOwner(owner, ownerOf(loaded->source));
+    return asOwner(args, QStringLiteral("exchange"), [&](db::Connection &owner) {
         const std::optional<ServerRow> row = serverRowFrom(args, currentServerRow(owner));
         if (!row)
             return 2;
@@ -583,14 +576,12 @@ int setExchangeServer(const QCommandLineParser &args)
         QTextStream(stdout) << "the exchange's server is " << row->address << ", ports " << row->ports[0] << ","
                             << row->ports[1] << "," << row->ports[2] << ", link check " << row->checkPort << " every "
                             << row->interval << " ms\n";
-    } catch (const db::DbError &error) {
-        err() << "exchange: " << error.description() << " (" << error.number() << ")\n";
-        return 1;
-    }
-    return 0;
+        return 0;
+    });
 }
 
-// Runs work on the installation's database as its owner; the exit code.
+// Runs work on the installation's database as its owner; the exit code (work's own, when it
+// answers one).
 template <typename Work> int asOwner(const QCommandLineParser &args, const QString &command, Work work)
 {
     const std::optional<LoadedSettings> loaded = loadSettings(args, command);
@@ -608,7 +599,10 @@ template <typename Work> int asOwner(const QCommandLineParser &args, const QStri
         db::Connection owner;
         openAdmin(owner, *login);
         exchange::actAsOwner(owner, ownerOf(loaded->source));
-        work(owner);
+        if constexpr (std::is_same_v<decltype(work(owner)), int>)
+            return work(owner);
+        else
+            work(owner);
     } catch (const db::DbError &error) {
         err() << command << ": " << error.description() << " (" << error.number() << ")\n";
         return 1;
