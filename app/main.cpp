@@ -16,6 +16,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("DUD2"));
     QApplication::setApplicationVersion(QStringLiteral(DUD2_VERSION));
+    vaduru::installSignedOnSessionSteps(); // before the first connection: every one can join
     ui::installWidgetMessageBoxes();
     ui::keepWindowsOnScreen();
     ui::installResponderFromEnvironment(); // end-to-end runs answer in place of the user

@@ -8,6 +8,7 @@
 
 #include "core/connections.h"
 #include "core/locallog.h"
+#include "core/logforwarding.h"
 #include "core/vaduru.h"
 #include "tests/support/terminalstate.h"
 #include "tests/support/testdatabase.h"

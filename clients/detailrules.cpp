@@ -31,9 +31,9 @@ std::optional<Refusal> endsWith(const QString &type)
 std::optional<Refusal> clientCodeRule(const QString &codcli, const QString &house)
 {
     // Six characters a record cannot carry whole are no six characters of a code.
-    if (!clientrules::hasClientCodeForm(codcli))
+    if (!clientrules::isSixRecordCharacters(codcli))
         return refused(QStringLiteral("El código de cliente debe ser de 6 caracteres ...Verifique"));
-    if (codcli.left(2) != house)
+    if (!clientrules::startsWithHouse(codcli, house))
         return refused(QStringLiteral("El código de cliente debe de iniciar con ") + house +
                        QStringLiteral(" ...Verifique"));
     return std::nullopt;

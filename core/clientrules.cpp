@@ -42,21 +42,26 @@ QString sectorNotFoundText()
     return QStringLiteral("Sector Económico no encontrado ... Verifique");
 }
 
-bool hasClientCodeForm(const QString &codcli)
+bool isSixRecordCharacters(const QString &codcli)
 {
     return codcli.size() == 6 && isRecordText(codcli);
 }
 
-std::optional<Refusal> clientCodeLength(const QString &codcli)
+std::optional<Refusal> clientCodeSixCharacters(const QString &codcli)
 {
-    if (!hasClientCodeForm(codcli))
+    if (!isSixRecordCharacters(codcli))
         return refused(QStringLiteral("El Cliente casa debe tener 6 dígitos ...Verifique"));
     return std::nullopt;
 }
 
+bool startsWithHouse(const QString &codcli, const QString &house)
+{
+    return codcli.left(2) == house;
+}
+
 std::optional<Refusal> clientOfHouse(const QString &codcli, const QString &house)
 {
-    if (codcli.left(2) != house)
+    if (!startsWithHouse(codcli, house))
         return refused(QStringLiteral("El Cliente casa debe de iniciar con ") + house +
                        QStringLiteral(" ...Verifique"));
     return std::nullopt;

@@ -31,11 +31,19 @@ namespace clientrules {
 
 // The refusal of a sector the lookup did not find.
 QString sectorNotFoundText();
-// A house client code is text of exactly six characters whose first two are the house; the
-// house's own codes may hold letters ("AB0001"). Beyond that a code is refused only for what a
-// record cannot carry whole: a character outside its code page, a control character.
-bool hasClientCodeForm(const QString &codcli);
-std::optional<Refusal> clientCodeLength(const QString &codcli);
+// A house client code is six characters whose first two are the house's code. The checks of its
+// form test no more than that: letters pass ("AB0001", a house's own codes hold them), and a
+// code is refused beyond its length only for what a record cannot carry whole (a character
+// outside its code page, a control character).
+//
+// Exactly six characters, each one a record carries whole.
+bool isSixRecordCharacters(const QString &codcli);
+// The refusal of a code that is not six such characters (its text says "dígitos" all the same).
+std::optional<Refusal> clientCodeSixCharacters(const QString &codcli);
+// Whether the code's first two characters are the house's code: the one reading of a client
+// code's house, each caller with its own refusal.
+bool startsWithHouse(const QString &codcli, const QString &house);
+// The order windows' refusal of a code of another house.
 std::optional<Refusal> clientOfHouse(const QString &codcli, const QString &house);
 // A house without the AFP enablement ("N") deals for no AFP client (sector "04"). The buyer side
 // of a cross words it with a trailing blank.

@@ -18,6 +18,8 @@ namespace vaduru {
 
 inline constexpr const char *kLogFileName = "log.kav";
 inline constexpr const char *kCompactFileName = "tmp.kav";
+// The column of a row's own id, which goes with it to the server (see LocalLogRow).
+inline constexpr const char *kLocalIdColumn = "tqx_local_id";
 
 // Error numbers of the local file, as the workstation's file engine gives them.
 namespace LocalLogError {
@@ -110,47 +112,12 @@ QString QuitaComillas(const QString &text);
 bool ExisteArchivo(const QString &path);
 // Compacts the log file at source into a new file at destination; shows a failure and answers false.
 bool CompactarBase(const QString &source, const QString &destination);
-// How far the forwarding has gone: the rows sent so far of those it found unsent.
-struct ForwardingProgress {
-    int sent = 0;
-    int total = 0;
-};
-using ForwardingReport = std::function<void(const ForwardingProgress &)>;
-
-// The rows that go to the server in one transaction (and one statement): large enough that the
-// server's commit and the round trips are paid rarely, small enough that the start-up window is
-// repainted (and this terminal answers another one's question) often, and that the statement's
-// values stay well within both backends' limits.
-inline constexpr int kForwardBatchRows = 500;
-
-// Forwards every unsent local row to the server's log, in batches: each batch goes in one server
-// transaction and is then marked sent in one local statement; report hears after each batch.
-void EnvioLocLocal(const ForwardingReport &report = {});
-
-// The same on a log file the caller has opened (the start-up's maintenance opens it once for all
-// its steps): a failure is reported through WriteLogError, origin "EnvioLocLocal".
-void forwardUnsentRows(LocalLogFile &file, const ForwardingReport &report = {});
-
-// The status text of the forwarding with its count, as the start-up window shows it.
-QString forwardingStatus(const ForwardingProgress &progress);
-
-// Tests: where a batch's forwarding can be cut, as a crash would cut it.
-enum class ForwardingPoint {
-    ServerCommitted, // the server holds the batch, the local file does not know it yet
-    MarkedSent,      // the batch is marked sent; the next batch has not begun
-};
-// Runs at each point with the local ids of the batch; empty: nothing runs there (the tests'
-// state reset empties it too).
-void setForwardingCutForTesting(std::function<void(ForwardingPoint point, const QList<qint64> &localRows)> step);
-// Rows per batch (0: kForwardBatchRows).
-void setForwardBatchRowsForTesting(int rows);
-
 // Starts checking the local log's password on another thread, so that the start-up's open of the
 // file finds the answer ready. Quiet: a file it cannot read is left to that open to report.
 void checkLocalLogPasswordAhead();
 
 // The start-up maintenance of the local log file. Each step's text goes to status, and while the
-// rows are forwarded the count sent so far, after each batch (forwardingStatus); the answer is
+// rows are forwarded (core/logforwarding.h) the count sent so far, after each batch; the answer is
 // false when the start must go no further (the program may also have been ended).
 bool maintainLocalLog(const std::function<void(const QString &)> &status, const QString &origin);
 

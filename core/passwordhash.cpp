@@ -1,9 +1,9 @@
 #include "core/passwordhash.h"
+#include "platform/db/passwordrecord.h"
 
 #include <QCryptographicHash>
 #include <QMutex>
 #include <QRandomGenerator>
-#include <QStringList>
 
 #include <future>
 #include <optional>
@@ -17,8 +17,6 @@ namespace vaduru {
 namespace {
 constexpr int kSaltBytes = 16;
 constexpr int kHashBytes = 32;
-const QString kScheme = QStringLiteral("pbkdf2-sha256");
-const QString kStoredScheme = QStringLiteral("pbkdf2-sha256-digest");
 
 QByteArray keyDigest(const QByteArray &key)
 {
@@ -55,46 +53,45 @@ QString PasswordHash::make(const QString &password, int iterations)
 {
     QByteArray salt(kSaltBytes, Qt::Uninitialized);
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(salt.data()), kSaltBytes / int(sizeof(quint32)));
-    const QByteArray hash = derive(password, salt, iterations);
-    return QStringList{kStoredScheme, QString::number(iterations), QString::fromLatin1(salt.toBase64()),
-                       QString::fromLatin1(keyDigest(hash).toBase64())}
-        .join(QLatin1Char('$'));
+    db::PasswordRecord record;
+    record.kind = db::PasswordRecord::Kind::Stored;
+    record.iterations = iterations;
+    record.salt = QString::fromLatin1(salt.toBase64());
+    record.key = QString::fromLatin1(keyDigest(derive(password, salt, iterations)).toBase64());
+    return record.text();
 }
 
 QString PasswordHash::storedFrom(const QString &derived)
 {
-    QStringList parts = derived.split(QLatin1Char('$'));
-    if (parts.size() != 4 || parts.at(0) != kScheme || parts.at(1).toInt() <= 0 || parts.at(3).isEmpty())
+    std::optional<db::PasswordRecord> record = db::PasswordRecord::read(derived);
+    if (!record || record->kind != db::PasswordRecord::Kind::Derived)
         return QString();
-    parts[0] = kStoredScheme;
-    parts[3] = QString::fromLatin1(keyDigest(QByteArray::fromBase64(parts.at(3).toLatin1())).toBase64());
-    return parts.join(QLatin1Char('$'));
+    record->kind = db::PasswordRecord::Kind::Stored;
+    record->key = QString::fromLatin1(keyDigest(QByteArray::fromBase64(record->key.toLatin1())).toBase64());
+    return record->text();
 }
 
 bool PasswordHash::isHash(const QString &stored)
 {
-    const QStringList parts = stored.split(QLatin1Char('$'));
-    return parts.size() == 4 && (parts.at(0) == kStoredScheme || parts.at(0) == kScheme) && parts.at(1).toInt() > 0;
+    return db::PasswordRecord::read(stored).has_value();
 }
 
 QString PasswordHash::parametersOf(const QString &stored)
 {
-    if (!isHash(stored))
-        return QString();
-    const QStringList parts = stored.split(QLatin1Char('$'));
-    return parts.at(1) + QLatin1Char('$') + parts.at(2);
+    const std::optional<db::PasswordRecord> record = db::PasswordRecord::read(stored);
+    return record ? record->parameters() : QString();
 }
 
 QString PasswordHash::derived(const QString &password, const QString &parameters)
 {
-    const QStringList parts = parameters.split(QLatin1Char('$'));
-    const int iterations = parts.size() == 2 ? parts.at(0).toInt() : 0;
-    if (iterations <= 0 || parts.at(1).isEmpty())
+    std::optional<db::PasswordRecord> record = db::PasswordRecord::readParameters(parameters);
+    if (!record)
         return QString();
-    const QByteArray hash = derive(password, QByteArray::fromBase64(parts.at(1).toLatin1()), iterations);
+    const QByteArray hash = derive(password, QByteArray::fromBase64(record->salt.toLatin1()), record->iterations);
     if (hash.isEmpty())
         return QString();
-    return QStringList{kScheme, parts.at(0), parts.at(1), QString::fromLatin1(hash.toBase64())}.join(QLatin1Char('$'));
+    record->key = QString::fromLatin1(hash.toBase64());
+    return record->text();
 }
 
 namespace {
@@ -119,34 +116,34 @@ std::optional<std::shared_future<bool>> takeCheckAhead(const Pair &pair)
     return check;
 }
 
-bool derivesTo(const QString &password, const QString &stored)
+bool derivesTo(const QString &password, const db::PasswordRecord &stored)
 {
-    const QStringList parts = stored.split(QLatin1Char('$'));
-    const QByteArray salt = QByteArray::fromBase64(parts.at(2).toLatin1());
-    const QByteArray expected = QByteArray::fromBase64(parts.at(3).toLatin1());
-    const QByteArray key = derive(password, salt, parts.at(1).toInt());
-    return sameBytes(parts.at(0) == kStoredScheme ? keyDigest(key) : key, expected);
+    const QByteArray key = derive(password, QByteArray::fromBase64(stored.salt.toLatin1()), stored.iterations);
+    const QByteArray expected = QByteArray::fromBase64(stored.key.toLatin1());
+    return sameBytes(stored.kind == db::PasswordRecord::Kind::Stored ? keyDigest(key) : key, expected);
 }
 
 } // namespace
 
 void PasswordHash::verifyAhead(const QString &password, const QString &stored)
 {
-    if (!isHash(stored))
+    const std::optional<db::PasswordRecord> record = db::PasswordRecord::read(stored);
+    if (!record)
         return;
     QMutexLocker lock(&gAheadMutex);
     Pair pair(password, stored);
     if (checksAhead().count(pair) == 0)
-        checksAhead().emplace(pair, std::async(std::launch::async, derivesTo, password, stored).share());
+        checksAhead().emplace(pair, std::async(std::launch::async, derivesTo, password, *record).share());
 }
 
 bool PasswordHash::verify(const QString &password, const QString &stored)
 {
-    if (!isHash(stored))
+    const std::optional<db::PasswordRecord> record = db::PasswordRecord::read(stored);
+    if (!record)
         return false;
     if (const auto ahead = takeCheckAhead(Pair(password, stored)))
         return ahead->get();
-    return derivesTo(password, stored);
+    return derivesTo(password, *record);
 }
 
 } // namespace vaduru

@@ -8,7 +8,8 @@ namespace vaduru {
 // derived key only its SHA-256, stored as
 // "pbkdf2-sha256-digest$<iterations>$<salt base64>$<SHA-256 of the key, base64>". What is stored
 // is then no derived record (derived()): sent to the server's check as one, it matches nothing.
-// verify() also reads the older form, the derived record itself.
+// verify() also reads the older form, the derived record itself. Both forms are read by
+// db::PasswordRecord, as the database's functions read them.
 class PasswordHash {
 public:
     static constexpr int kDefaultIterations = 60000;

@@ -1,5 +1,6 @@
 #include "core/signedonsession.h"
 
+#include "core/logging.h"
 #include "core/vaduru.h"
 #include "platform/db/connection.h"
 #include "platform/db/unloggedcall.h"
@@ -62,15 +63,6 @@ void beforeClose(db::Connection &connection)
         leaveSession(connection);
 }
 
-void installSessionSteps()
-{
-    static const bool installed = [] {
-        db::Connection::setSessionSteps(afterOpen, beforeClose);
-        return true;
-    }();
-    Q_UNUSED(installed)
-}
-
 // The server ends the session on one of the account's connections; with none open, a short-lived
 // one serves.
 void closeSessionOnServer(const QString &secret)
@@ -87,15 +79,20 @@ void closeSessionOnServer(const QString &secret)
     db::unloggedScalar(connection, sql, {secret});
 }
 
-// Registered as the program starts, so that the connections opened before the sign-on (the
-// start-up's and the sign-on's own) are known when the session begins.
-[[maybe_unused]] const bool kStepsInstalled = (installSessionSteps(), true);
-
 } // namespace
+
+void installSignedOnSessionSteps()
+{
+    static const bool installed = [] {
+        db::Connection::setSessionSteps(afterOpen, beforeClose);
+        return true;
+    }();
+    Q_UNUSED(installed)
+}
 
 void beginSignedOnSession(const QString &secret)
 {
-    installSessionSteps();
+    installSignedOnSessionSteps(); // at the latest: the connections opened from now on join
     session().secret = secret;
     if (secret.isEmpty())
         return;
@@ -111,7 +108,7 @@ void beginSignedOnSession(const QString &secret)
     }
 }
 
-void endSignedOnSession()
+void endSignedOnSession(const QString &origin)
 {
     SignedOnSession &state = session();
     if (state.secret.isEmpty())
@@ -120,9 +117,11 @@ void endSignedOnSession()
     state.secret.clear();
     try {
         closeSessionOnServer(secret);
-    } catch (const db::DbError &) {
-        // The database is gone: the session's connections went with it, and the secret was
-        // kept nowhere but here.
+    } catch (const db::DbError &error) {
+        // A database that is gone took the session's connections with it, and the secret was
+        // kept nowhere but here; anything else is a fault to report.
+        if (!error.isLostDatabase())
+            WriteLogError(error.number(), error.description(), origin.isEmpty() ? gSistema : origin, false);
     }
 }
 

@@ -11,9 +11,17 @@ namespace vaduru {
 // once; when one cannot, the session ends again and the DbError reaches the caller.
 void beginSignedOnSession(const QString &secret);
 
+// Installs the steps that let every connection of the process join the session and leave it:
+// called once as the program starts, before its first connection, so that the connections opened
+// before the sign-on (the start-up's and the sign-on's own) are known when the session begins.
+// Called again, it does nothing.
+void installSignedOnSessionSteps();
+
 // The sign-off: the server ends the session, and connections stop joining it. Nothing happens
-// without a session; a database that cannot be reached any more ends it by itself.
-void endSignedOnSession();
+// without a session; a database that cannot be reached any more ends it by itself. Any other
+// failure is written by the error routine under origin (empty: the system's name), without a
+// box: the user is leaving, and nothing he could do follows.
+void endSignedOnSession(const QString &origin = QString());
 
 // Drops the secret without asking the server (a test's reset between cases: its database
 // goes with it).

@@ -264,7 +264,7 @@ bool FrmOBRIX620001::checkRow(const ClientPickerCaller &caller, ClientBlock bloc
             refusal = rule->message;
         return rule.has_value();
     };
-    if (fails(clientrules::clientCodeLength(codcli)) || fails(clientrules::clientOfHouse(codcli, house)))
+    if (fails(clientrules::clientCodeSixCharacters(codcli)) || fails(clientrules::clientOfHouse(codcli, house)))
         return false;
     switch (BuscarSector(connection(), sector, SectorRule::DirectClientsAfterFirstSession)) {
     case SectorLookup::Found: break;

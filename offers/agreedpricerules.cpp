@@ -182,22 +182,6 @@ void copyOfferKey(const OfferRow &row, SelectedOfferBlock &offer)
     offer.plaord = toShort(row.number("tqx_plaord"));
 }
 
-// The seller's side of a modified offer: its house, client and owner.
-void copySeller(const OfferRow &row, SelectedOfferBlock &offer, bool wholeAccount)
-{
-    copyNumber(row, "tqx_precio", offer.precio);
-    copyShort(row, "tqx_op_esp", offer.op_esp);
-    offer.codccp = row.text("tqx_codccp");
-    offer.codccm = row.text("tqx_codccm");
-    offer.codsec = row.text("tqx_codclb");
-    copyAccount(row, offer, wholeAccount);
-    copyText(row, "tqx_codacb", offer.codacb);
-    copyText(row, "tqx_codmie", offer.codmie);
-    copyText(row, "tqx_codclc", offer.codcli);
-    copyNumber(row, "tqx_comccb", offer.comccb);
-    copyDate(row, "tqx_fecven", offer.fecven);
-}
-
 bool secondaryIndividualTitle(const OfferRow &row)
 {
     return is(row.text("tqx_codmer"), "s") && isOne(row, "tqx_t_indv");
@@ -234,7 +218,7 @@ Modification primaryModification(const OfferRow &row, const AdminSession &sessio
         return refused(*refusal);
     copyOfferKey(row, offer);
     copyNumber(row, "tqx_valnop", offer.valnom);
-    copySeller(row, offer, true);
+    copySellerSide(row, offer, true);
     return {OrderWindow::Primary, {}};
 }
 
@@ -267,7 +251,7 @@ Modification secondaryModification(const OfferRow &row, const AdminSession &sess
         return refused(*refusal);
     copyOfferKey(row, offer);
     offer.valnom = row.number("tqx_valnop");
-    copySeller(row, offer, false);
+    copySellerSide(row, offer, false);
     copyShort(row, "tqx_op_int", offer.op_int);
     copyText(row, "tqx_numref", offer.numref);
     if (individualTitle) {

@@ -112,20 +112,10 @@ Modification primaryModification(const OfferRow &row, SelectedOfferBlock &offer)
         row.number("tqx_plaord") < 0 || row.number("tqx_ctacod") < 0)
         return {OrderWindow::None, Refusal{kMissingInformation}};
     offer.valorx = row.text("tqx_valorx");
-    offer.codccm = row.text("tqx_codccm");
     offer.plaord = toShort(row.number("tqx_plaord"));
-    offer.codsec = row.text("tqx_codclb");
-    copyAccount(row, offer, true);
-    copyText(row, "tqx_codacb", offer.codacb);
-    copyText(row, "tqx_codmie", offer.codmie);
-    copyNumber(row, "tqx_precio", offer.precio);
+    copySellerSide(row, offer, true);
     copyNumber(row, "tqx_valnop", offer.valnom);
-    copyDate(row, "tqx_fecven", offer.fecven);
-    copyText(row, "tqx_codclc", offer.codcli);
-    copyNumber(row, "tqx_comccb", offer.comccb);
     copyText(row, "tqx_conamo", offer.conamo);
-    copyShort(row, "tqx_op_esp", offer.op_esp);
-    copyText(row, "tqx_codccp", offer.codccp);
     return {OrderWindow::Primary, {}};
 }
 
@@ -137,20 +127,10 @@ Modification secondaryModification(const OfferRow &row, SelectedOfferBlock &offe
         (individualTitle && row.isEmpty("tqx_titref") && row.isEmpty("tqx_f_vent")))
         return {OrderWindow::None, Refusal{kMissingInformation}};
     offer.valorx = row.text("tqx_valorx");
-    offer.codccm = row.text("tqx_codccm");
     offer.plaord = toShort(row.number("tqx_plaord"));
-    offer.codsec = row.text("tqx_codclb");
     offer.valnom = row.number("tqx_valnop");
-    copyText(row, "tqx_codccp", offer.codccp);
-    copyNumber(row, "tqx_precio", offer.precio);
-    copyAccount(row, offer, false);
-    copyNumber(row, "tqx_comccb", offer.comccb);
-    copyText(row, "tqx_codclc", offer.codcli);
+    copySellerSide(row, offer, false);
     copyShort(row, "tqx_tn_ord", offer.tn_ord);
-    copyShort(row, "tqx_op_esp", offer.op_esp);
-    copyText(row, "tqx_codacb", offer.codacb);
-    copyText(row, "tqx_codmie", offer.codmie);
-    copyDate(row, "tqx_fecven", offer.fecven);
     copyShort(row, "tqx_op_int", offer.op_int);
     copyText(row, "tqx_numref", offer.numref);
     if (individualTitle) {

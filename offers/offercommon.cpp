@@ -208,6 +208,21 @@ void copyAccount(const OfferRow &row, SelectedOfferBlock &offer, bool always)
         offer.ctatcu = row.text("tqx_ctatcu");
 }
 
+void copySellerSide(const OfferRow &row, SelectedOfferBlock &offer, bool wholeAccount)
+{
+    copyNumber(row, "tqx_precio", offer.precio);
+    copyShort(row, "tqx_op_esp", offer.op_esp);
+    copyText(row, "tqx_codccp", offer.codccp);
+    copyText(row, "tqx_codccm", offer.codccm);
+    offer.codsec = row.text("tqx_codclb");
+    copyAccount(row, offer, wholeAccount);
+    copyText(row, "tqx_codacb", offer.codacb);
+    copyText(row, "tqx_codmie", offer.codmie);
+    copyText(row, "tqx_codclc", offer.codcli);
+    copyNumber(row, "tqx_comccb", offer.comccb);
+    copyDate(row, "tqx_fecven", offer.fecven);
+}
+
 const char *orderWindowName(OrderWindow window)
 {
     switch (window) {

@@ -126,6 +126,11 @@ void copyShort(const OfferRow &row, const char *key, qint16 &into);
 // The client's account of the offer, into the hand-off's own account fields: always, or only
 // the parts that have a value.
 void copyAccount(const OfferRow &row, SelectedOfferBlock &offer, bool always);
+// The seller's side of an offer handed to a modification: its price and special operation, the
+// two houses, the sector, the account (whole or only its parts with a value), the agent, the
+// owner, the client, the commission and the maturity. The callers have refused a row without a
+// sector first.
+void copySellerSide(const OfferRow &row, SelectedOfferBlock &offer, bool wholeAccount);
 
 template <typename... Keys> bool anyEmpty(const OfferRow &row, Keys... keys)
 {

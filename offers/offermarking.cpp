@@ -4,6 +4,7 @@
 #include "core/marketparameters.h"
 #include "core/sharedroutines.h"
 #include "core/vaduru.h"
+#include "orders/shared/issuerules.h"
 #include "orders/shared/ordercheck.h"
 #include "orders/secondary/secondaryrules.h"
 #include "platform/db/recordset.h"
@@ -118,6 +119,7 @@ private:
     Step secondaryIndividualTitle();
     Step termRange(const TermRange &range) const;
     Step individualTitleFlag(int column) const;
+    Step amortisationWithin(int term, const QDate &end, const char *refusal) const;
 
     // A look-up failed: refuse without a message (the failure has been reported).
     static Step silently() { return QString(); }
@@ -220,10 +222,7 @@ Marking::Step Marking::individualTitleFlag(int column) const
         return refuse("Falta información de la emisión para identificar a un título individual ...Verifique");
     if (variableIncome() || int(r.number(column)) == m_issue.tIndv)
         return std::nullopt;
-    return QStringLiteral("La emisión ") +
-           (r.number(column) == 1 ? QStringLiteral("no es un título individual y esta")
-                                  : QStringLiteral("es un título individual y no esta")) +
-           QStringLiteral(" identificada de esa forma ...Verifique");
+    return orderrules::individualTitleMismatchText(r.number(column) == 1);
 }
 
 // ---- the repo rules ------------------------------------------------------------------------
@@ -278,20 +277,10 @@ Marking::Step Marking::repo()
         return refuse("La fecha de recompra de la oferta es Sábado ...Verifique");
     if (date.dayOfWeek() == Qt::Sunday)
         return refuse("La fecha de recompra de la oferta es Domingo ...Verifique");
-    orderrules::AmortisationWindow window;
-    window.key = m_key;
-    window.term = plaord;
-    window.start = c.today;
-    window.end = date;
-    window.today = c.today;
-    window.market = c.marketFamily;
-    window.parPA = c.parPA;
-    const std::optional<bool> amortisation = l.amortisation(window);
-    if (!amortisation)
-        return silently();
-    if (*amortisation)
-        return refuse(
-            "Número de días a reportar excede la fecha de la próxima amortización de la emisión ...Verifique");
+    if (Step refusal = amortisationWithin(
+            plaord, date,
+            "Número de días a reportar excede la fecha de la próxima amortización de la emisión ...Verifique"))
+        return refusal;
     const bool afterMaturity = !m_maturity.isValid() || date > m_maturity;
     if (daysToMaturity != 0 && afterMaturity && date != businessMaturity)
         return refuse("Número de días a reportar excede la vigencia de la emisión ...Verifique");
@@ -299,6 +288,26 @@ Marking::Step Marking::repo()
 }
 
 // A sell offer on a numbered individual title: the row's title against the title table.
+// The issue's next amortisation within the term from today (the repo's form: up to end): the
+// refusal when one falls inside, silently when the look-up failed, nothing otherwise.
+Marking::Step Marking::amortisationWithin(int term, const QDate &end, const char *refusal) const
+{
+    orderrules::AmortisationWindow window;
+    window.key = m_key;
+    window.term = term;
+    window.start = c.today;
+    window.end = end;
+    window.today = c.today;
+    window.market = c.marketFamily;
+    window.parPA = c.parPA;
+    const std::optional<bool> amortisation = l.amortisation(window);
+    if (!amortisation)
+        return silently();
+    if (*amortisation)
+        return refuse(refusal);
+    return std::nullopt;
+}
+
 Marking::Step Marking::individualTitleOfRepo()
 {
     orderrules::IndividualTitleRow title;
@@ -361,10 +370,8 @@ Marking::Step Marking::primaryAndSecondary()
     if (r.empty(2))
         return refuse("A la oferta le falta código del mercado a negociar ...Verifique");
     if ((!variableIncome() && shares) || (variableIncome() && (is(market, "p") || is(market, "s"))))
-        return QStringLiteral("La emisión ") +
-               (shares ? QStringLiteral("no es de Renta Variable y esta")
-                       : QStringLiteral("no es de Renta Fija y esta")) +
-               QStringLiteral(" identificada de esa forma ...Verifique");
+        return orderrules::misidentifiedIssueText(shares ? QStringLiteral("no es de Renta Variable y esta")
+                                                         : QStringLiteral("no es de Renta Fija y esta"));
     if (r.empty(33))
         return refuse("A la oferta le falta la modalidad de negociación ...Verifique");
     if (secondaryMarket && is(modality, "R") && is(c.parSR, "N"))
@@ -465,10 +472,9 @@ Marking::Step Marking::secondary()
         return refuse("La emisión no tiene definido un Múltiplo y/o Mínimo válido para la negociación ...Verifique");
     const bool neither = multiple == 0 && minimum == 0;
     if (!variableIncome() && m_issue.tIndv == 1 && ((noMinimum == 1 && !neither) || (noMinimum == 0 && neither)))
-        return QStringLiteral("La emisión ") +
-               (noMinimum == 1 ? QStringLiteral("no es un título individual sin minimo ni multiplo y esta ")
-                               : QStringLiteral("es un título individual sin minimo ni multiplo y no esta")) +
-               QStringLiteral(" identificada de esa forma ...Verifique");
+        return orderrules::misidentifiedIssueText(
+            noMinimum == 1 ? QStringLiteral("no es un título individual sin minimo ni multiplo y esta ")
+                           : QStringLiteral("es un título individual sin minimo ni multiplo y no esta"));
     if (Step refusal = individualTitleFlag(40))
         return refusal;
     const bool individual = r.number(40) == 1;
@@ -502,19 +508,10 @@ Marking::Step Marking::secondary()
         const bool amortises =
             !m_issue.peramo.isNull() && !m_issue.peramo.toString().isEmpty() && m_issue.peramo.toInt() != 5;
         if (amortises) {
-            orderrules::AmortisationWindow window;
-            window.key = m_key;
-            window.term = term;
-            window.start = c.today;
-            window.today = c.today;
-            window.market = c.marketFamily;
-            window.parPA = c.parPA;
-            const std::optional<bool> amortisation = l.amortisation(window);
-            if (!amortisation)
-                return silently();
-            if (*amortisation)
-                return refuse("El plazo de liquidación excede la fecha de la próxima amortización de la emisión "
-                              "...Verifique");
+            if (Step refusal = amortisationWithin(term, QDate(),
+                                                  "El plazo de liquidación excede la fecha de la próxima amortización "
+                                                  "de la emisión ...Verifique"))
+                return refusal;
         }
     }
     const bool special = !r.empty(35) && r.number(35) != 0;

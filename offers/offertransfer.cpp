@@ -187,11 +187,11 @@ FinalChecks::Step FinalChecks::enablements() const
 FinalChecks::Step FinalChecks::clientCode() const
 {
     const QStringList code{QStringLiteral("CODCLI")};
-    if (!p.codcli.isEmpty() && !clientrules::hasClientCodeForm(p.codcli))
+    if (!p.codcli.isEmpty() && !clientrules::isSixRecordCharacters(p.codcli))
         return refusalOf(QStringLiteral("El Cliente casa que ") + side() +
                              QStringLiteral(" debe tener 6 dígitos ...Verifique"),
                          code);
-    if (!p.codcli.isEmpty() && p.codcli.left(2) != c.house)
+    if (!p.codcli.isEmpty() && !clientrules::startsWithHouse(p.codcli, c.house))
         return refusalOf(QStringLiteral("El Cliente casa que ") + side() + QStringLiteral(" debe de iniciar con ") +
                              c.house + QStringLiteral(" ...Verifique"),
                          code);

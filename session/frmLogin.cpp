@@ -306,7 +306,7 @@ vaduru::PasswordAnswer frmLogin::checkPassword()
 {
     // An earlier attempt the exchange refused leaves a session the server opened: it ends first.
     if (vaduru::hasSignedOnSession())
-        vaduru::endSignedOnSession();
+        vaduru::endSignedOnSession(kCaption);
     const QString user = txtUserName->text().toUpper();
     m_derivedPassword = vaduru::deriveForUser(vaduru::gCnn, user, txtPassword->text());
     return vaduru::checkSignOnPassword(vaduru::gCnn, user, m_derivedPassword);
@@ -318,7 +318,7 @@ void frmLogin::refuseSignedOn()
     fail();
     m_derivedPassword.clear();
     if (vaduru::hasSignedOnSession())
-        vaduru::endSignedOnSession();
+        vaduru::endSignedOnSession(kCaption);
 }
 
 // The user's identity and rights go into the session state before the password is compared.
@@ -384,7 +384,7 @@ void frmLogin::cmdCancel_Click()
     fail();
     m_derivedPassword.clear();
     if (vaduru::hasSignedOnSession())
-        vaduru::endSignedOnSession();
+        vaduru::endSignedOnSession(kCaption);
     vaduru::gCnn.close();
     signalStartUp(QStringLiteral("Ingreso Cancelado."));
     m_handedOver = true;

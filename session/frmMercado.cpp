@@ -267,7 +267,7 @@ void frmMercado::Form_Unload()
     closeNotificationPort();
     // The user's session on the database ends with this window, with or without the sign-off
     // record (the administrator's close sends none): no connection keeps his rights after it.
-    endSignedOnSession();
+    endSignedOnSession(origin());
     gCnnGeneral.close();
     if (gSalir)
         sendSignOff(origin());

@@ -77,6 +77,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <unistd.h>
 
 namespace {
@@ -779,36 +780,26 @@ int makeBookAccount(const QCommandLineParser &args)
     return 0;
 }
 
+template <typename Work> int asOwner(const QCommandLineParser &args, const QString &command, Work work);
+
 int setExchangeServer(const QCommandLineParser &args)
 {
-    const std::optional<LoadedSettings> loaded = loadSettings(args, QStringLiteral("exchange"));
-    if (!loaded)
-        return 2;
-    const std::optional<AdminLogin> login = adminLogin(args, loaded->source, QStringLiteral("exchange"));
-    if (!login)
-        return 2;
     if (!args.isSet(QStringLiteral("address"))) {
         err() << "exchange: --address is required\n";
         return 2;
     }
-    try {
-        pointAdminAt(loaded->settings, loaded->source, *login, loaded->source.database);
-        db::Connection owner;
-        openAdmin(owner, *login);
-        exchange::actAsOwner(owner, ownerOf(loaded->source));
+    return asOwner(args, QStringLiteral("exchange"), [&](db::Connection &owner) {
         const std::optional<ServerRow> row = serverRowFrom(args, storedServerRow(owner).value_or(ServerRow()));
         if (!row)
             return 2;
         storeServerRow(owner, *row);
         QTextStream(stdout) << "the exchange's server is " << describedServerRow(*row) << "\n";
-    } catch (const db::DbError &error) {
-        err() << "exchange: " << error.description() << " (" << error.number() << ")\n";
-        return 1;
-    }
-    return 0;
+        return 0;
+    });
 }
 
-// Runs work on the installation's database as its owner; the exit code.
+// Runs work on the installation's database as its owner; the exit code (work's own, when it
+// answers one).
 template <typename Work> int asOwner(const QCommandLineParser &args, const QString &command, Work work)
 {
     const std::optional<LoadedSettings> loaded = loadSettings(args, command);
@@ -826,7 +817,10 @@ template <typename Work> int asOwner(const QCommandLineParser &args, const QStri
         db::Connection owner;
         openAdmin(owner, *login);
         exchange::actAsOwner(owner, ownerOf(loaded->source));
-        work(owner);
+        if constexpr (std::is_same_v<decltype(work(owner)), int>)
+            return work(owner);
+        else
+            work(owner);
     } catch (const db::DbError &error) {
         err() << command << ": " << error.description() << " (" << error.number() << ")\n";
         return 1;

@@ -131,13 +131,7 @@ private:
                  return refusesWhen(fixedIncome() && hasValue(m_form.tIndv) && hasValue(m_tIndv2) &&
                                     numberOf(m_form.tIndv) != numberOf(m_tIndv2));
              },
-             [this] {
-                 return QStringLiteral("La emisión ") +
-                        (individual() ? QStringLiteral("no es un título individual y esta")
-                                      : QStringLiteral("es un título individual y no esta")) +
-                        QStringLiteral(" identificada de esa forma ...Verifique");
-             },
-             focus},
+             [this] { return individualTitleMismatchText(individual()); }, focus},
             {a + 14, [this, fixedIncome] { return refusesWhen(fixedIncome() && m_o.yearBasis == 0); },
              fixedText("Falta información de la emisión sobre el tipo de año  ...Verifique"), focus},
         };

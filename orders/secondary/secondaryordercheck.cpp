@@ -212,11 +212,9 @@ private:
                            ((eq(m_o.noMul, 1) && !noMultiples()) || (eq(m_o.noMul, 0) && noMultiples())));
              },
              [this] {
-                 return QStringLiteral("La emisión ") +
-                        (isOne(m_o.noMul)
-                             ? QStringLiteral("no es un título individual sin minimo ni multiplo y esta ")
-                             : QStringLiteral("es un título individual sin minimo ni multiplo y no esta")) +
-                        QStringLiteral(" identificada de esa forma ...Verifique");
+                 return misidentifiedIssueText(
+                     isOne(m_o.noMul) ? QStringLiteral("no es un título individual sin minimo ni multiplo y esta ")
+                                      : QStringLiteral("es un título individual sin minimo ni multiplo y no esta"));
              },
              focus},
             {19, [this, newFixedIncome] { return of(newFixedIncome() && tri(!m_fEmis.isValid())); },
@@ -230,20 +228,12 @@ private:
                  return of((textIs(m_o.codmer, "s") && variable()) || (textIs(m_o.codmer, "2") && !variable()));
              },
              [this] {
-                 return QStringLiteral("La emisión ") +
-                        (shares() ? QStringLiteral("no es de Renta Variable y esta")
-                                  : QStringLiteral("no es de Renta Fija y esta")) +
-                        QStringLiteral(" identificada de esa forma ...Verifique");
+                 return misidentifiedIssueText(shares() ? QStringLiteral("no es de Renta Variable y esta")
+                                                        : QStringLiteral("no es de Renta Fija y esta"));
              },
              focus},
             {22, [this, variable] { return of(!variable() && neValue(m_o.tIndv, m_tIndv2)); },
-             [this] {
-                 return QStringLiteral("La emisión ") +
-                        (isOne(m_o.tIndv) ? QStringLiteral("no es un título individual y esta")
-                                          : QStringLiteral("es un título individual y no esta")) +
-                        QStringLiteral(" identificada de esa forma ...Verifique");
-             },
-             focus},
+             [this] { return individualTitleMismatchText(isOne(m_o.tIndv)); }, focus},
             {23, [this] { return of(textIs(m_o.codmer, "s") && eq(m_o.tIndv, 1) && empty(m_o.tiptas)); },
              fixedText("Falta información de la emisión sobre el tipo de tasa ... Verifique"), focus},
         };

@@ -110,9 +110,7 @@ std::optional<Refusal> agreesWithThePriming(const SecondaryForm &form, const Sec
 {
     const bool variable = outcome.issue.data.tipren.toString() == QLatin1String("V");
     const auto disagree = [](const QString &middle) {
-        return Refusal{QStringLiteral("La emisión ") + middle +
-                           QStringLiteral(" identificada de esa forma ...Verifique"),
-                       OnRefusal::Keep};
+        return Refusal{misidentifiedIssueText(middle), OnRefusal::Keep};
     };
     if (is(form.codmer, "2") && !variable)
         return disagree(QStringLiteral("no es de Renta Variable y esta"));
@@ -393,49 +391,31 @@ QString priceText(double price, const QString &codmer)
 FieldOutcome validateSecondaryPrice(const SecondaryForm &form, SecondaryLookups &lookups,
                                     const MarketMinimums &minimums)
 {
-    FieldOutcome outcome;
-    const double price = numberOf(form.precio);
-    if (!hasValue(form.precio) || price <= 0) {
-        if (shares(form))
-            outcome.valtra = QStringLiteral("0");
-        return outcome;
-    }
-    const OnRefusal clear = keepWhileRevalidating(sharedForm(form));
-    const auto refuse = [&](const QString &message) {
-        outcome.refusal = Refusal{message, clear};
-        if (clear == OnRefusal::Clear)
-            outcome.valtra = QStringLiteral("0");
-        return outcome;
+    PriceRule rule{
+        form.precio, form.valnom, shares(form), form.revalidating, specialOperation(form), sharedMarket(form.codmer),
+        form.modneg, {}};
+    rule.checks = [&](double price) -> std::optional<Refusal> {
+        const OnRefusal clear = keepWhileRevalidating(sharedForm(form));
+        // A bound still empty (no issue accepted yet) does not refuse.
+        const bool bandApplies = is(form.modneg, "N") || !specialOperation(form);
+        const bool below = hasValue(form.prcmin) && price < numberOf(form.prcmin);
+        const bool above = hasValue(form.prcmax) && price > numberOf(form.prcmax);
+        if (bandApplies && (below || above))
+            return Refusal{QStringLiteral("Precio fuera de la banda de precios [") +
+                               priceText(numberOf(form.prcmin), form.codmer) + QStringLiteral(" - ") +
+                               priceText(numberOf(form.prcmax), form.codmer) + QStringLiteral("] ...Verifique"),
+                           clear};
+        double cap = 0;
+        const Found capped = ObtenerPrecioPrimario(lookups.connection, form.valorx, cap);
+        if (capped == Found::Failed)
+            return failedLookup();
+        if (capped == Found::Yes && price > cap)
+            return Refusal{QStringLiteral("No puede exceder el precio [") + priceText(cap, form.codmer) +
+                               QStringLiteral("] disponible en mercado primario ...Verifique"),
+                           clear};
+        return std::nullopt;
     };
-    // A bound still empty (no issue accepted yet) does not refuse.
-    const bool bandApplies = is(form.modneg, "N") || !specialOperation(form);
-    const bool below = hasValue(form.prcmin) && price < numberOf(form.prcmin);
-    const bool above = hasValue(form.prcmax) && price > numberOf(form.prcmax);
-    if (bandApplies && (below || above))
-        return refuse(QStringLiteral("Precio fuera de la banda de precios [") +
-                      priceText(numberOf(form.prcmin), form.codmer) + QStringLiteral(" - ") +
-                      priceText(numberOf(form.prcmax), form.codmer) + QStringLiteral("] ...Verifique"));
-    double cap = 0;
-    const Found capped = ObtenerPrecioPrimario(lookups.connection, form.valorx, cap);
-    if (capped == Found::Failed) {
-        outcome.refusal = failedLookup();
-        return outcome;
-    }
-    if (capped == Found::Yes && price > cap)
-        return refuse(QStringLiteral("No puede exceder el precio [") + priceText(cap, form.codmer) +
-                      QStringLiteral("] disponible en mercado primario ...Verifique"));
-    const double amount = numberOf(form.valnom);
-    if (shares(form) && amount > 0 && !form.revalidating) {
-        outcome.valtra = cashAmountText(price, amount);
-        if (!specialOperation(form)) {
-            if (const std::optional<Refusal> minimum =
-                    marketMinimumRefusal(sharedMarket(form.codmer), form.modneg, amount * price, minimums)) {
-                outcome.refusal = Refusal{minimum->message, OnRefusal::Clear};
-                outcome.valtra = QStringLiteral("0");
-            }
-        }
-    }
-    return outcome;
+    return priceOutcome(rule, minimums);
 }
 
 FieldOutcome validateSecondaryAmount(const SecondaryForm &form, const MarketMinimums &minimums)

@@ -101,34 +101,48 @@ QString cashAmountText(double price, double shares)
     return money::cashAmountText(price, shares).value_or(QString());
 }
 
-FieldOutcome validatePrice(const OrderForm &form, const MarketMinimums &minimums)
+FieldOutcome priceOutcome(const PriceRule &rule, const MarketMinimums &minimums)
 {
     FieldOutcome outcome;
-    const double price = numberOf(form.precio);
-    if (!hasValue(form.precio) || price <= 0) {
-        if (shares(form))
+    const double price = numberOf(rule.precio);
+    if (!hasValue(rule.precio) || price <= 0) {
+        if (rule.shares)
             outcome.valtra = QStringLiteral("0");
         return outcome;
     }
-    const OnRefusal onRefusal = keepWhileRevalidating(form);
-    auto refuse = [&](const QString &message) {
-        outcome.refusal = Refusal{message, onRefusal};
-        if (onRefusal == OnRefusal::Clear)
+    const auto refuse = [&](const Refusal &refusal) {
+        outcome.refusal = refusal;
+        if (refusal.field == OnRefusal::Clear)
             outcome.valtra = QStringLiteral("0");
         return outcome;
     };
-    if (!is(form.tipord, "C") && !samePrice(price, numberOf(form.precib)))
-        return refuse(QStringLiteral("El precio debe coincidir con el especificado en bolsa ...Verifique"));
-    const double amount = numberOf(form.valnom);
-    if (shares(form) && amount > 0 && !form.revalidating) {
+    if (rule.checks) {
+        if (const std::optional<Refusal> refusal = rule.checks(price))
+            return refuse(*refusal);
+    }
+    const double amount = numberOf(rule.valnom);
+    if (rule.shares && amount > 0 && !rule.revalidating) {
         outcome.valtra = cashAmountText(price, amount);
-        if (!specialOperation(form)) {
+        if (!rule.special) {
             if (const std::optional<Refusal> minimum =
-                    marketMinimumRefusal(form.codmer, form.modneg, price * amount, minimums))
-                return refuse(minimum->message);
+                    marketMinimumRefusal(rule.minimumMarket, rule.modneg, price * amount, minimums))
+                return refuse(Refusal{minimum->message, OnRefusal::Clear});
         }
     }
     return outcome;
+}
+
+FieldOutcome validatePrice(const OrderForm &form, const MarketMinimums &minimums)
+{
+    PriceRule rule{form.precio, form.valnom, shares(form), form.revalidating, specialOperation(form), form.codmer,
+                   form.modneg, {}};
+    rule.checks = [&form](double price) -> std::optional<Refusal> {
+        if (!is(form.tipord, "C") && !samePrice(price, numberOf(form.precib)))
+            return Refusal{QStringLiteral("El precio debe coincidir con el especificado en bolsa ...Verifique"),
+                           keepWhileRevalidating(form)};
+        return std::nullopt;
+    };
+    return priceOutcome(rule, minimums);
 }
 
 FieldOutcome amountOutcome(const AmountRule &rule, const MarketMinimums &minimums)

@@ -68,6 +68,23 @@ struct AmountRule {
 };
 FieldOutcome amountOutcome(const AmountRule &rule, const MarketMinimums &minimums);
 
+// The price rule of the primary and the secondary order windows in one shape. A price that is
+// not above zero refuses nothing (an order of shares shows a cash amount of 0). Then the window's
+// own checks of the price, in its order: a refusal that clears the field clears the cash amount
+// too. Last, an order of shares being typed (not revalidated) shows its cash amount and, unless it
+// is a special operation, meets its market's minimum on price times shares.
+struct PriceRule {
+    QVariant precio;
+    QVariant valnom;
+    bool shares = false;
+    bool revalidating = false;
+    bool special = false;
+    QString minimumMarket; // the market whose minimum applies
+    QString modneg;
+    std::function<std::optional<Refusal>(double price)> checks;
+};
+FieldOutcome priceOutcome(const PriceRule &rule, const MarketMinimums &minimums);
+
 // PRECIO_Validate
 FieldOutcome validatePrice(const OrderForm &form, const MarketMinimums &minimums = marketMinimums());
 // VALNOM_Validate

@@ -212,10 +212,8 @@ std::optional<Refusal> chosenOfferChecks(const OrderForm &form, OrderLookups &lo
         return refusal(kNoMultiples, keep);
     const bool variable = issue.tipren.toString() == QLatin1String("V");
     if ((!variable && is(form.codmer, "1")) || (variable && is(form.codmer, "p"))) {
-        return Refusal{QStringLiteral("La emisión ") +
-                           (is(form.codmer, "1") ? QStringLiteral("no es de renta variable y esta")
-                                                 : QStringLiteral("no es de renta fija y esta")) +
-                           QStringLiteral(" identificada de esa forma ...Verifique"),
+        return Refusal{misidentifiedIssueText(is(form.codmer, "1") ? QStringLiteral("no es de renta variable y esta")
+                                                                   : QStringLiteral("no es de renta fija y esta")),
                        keep};
     }
     const int conamo = int(numberOf(form.conamo));
@@ -352,6 +350,17 @@ IssueOutcome validateIssue(const OrderForm &form, OrderLookups &lookups, const Q
     if (!outcome.refusal)
         fillNewEntry(form, outcome);
     return outcome;
+}
+
+QString misidentifiedIssueText(const QString &what)
+{
+    return QStringLiteral("La emisión ") + what + QStringLiteral(" identificada de esa forma ...Verifique");
+}
+
+QString individualTitleMismatchText(bool markedIndividual)
+{
+    return misidentifiedIssueText(markedIndividual ? QStringLiteral("no es un título individual y esta")
+                                                   : QStringLiteral("es un título individual y no esta"));
 }
 
 } // namespace orderrules

@@ -93,4 +93,11 @@ struct IssueOutcome {
 IssueOutcome validateIssue(const OrderForm &form, OrderLookups &lookups, const QString &origin,
                            const TermRanges &ranges = primaryTermRanges());
 
+// "La emisión <what> identificada de esa forma ...Verifique": the issue is not what the order or
+// the offer marks it as; each caller words what.
+QString misidentifiedIssueText(const QString &what);
+// The same of the individual-title flag: the order or offer marks the issue as an individual
+// title (markedIndividual) and it is none, or the other way round.
+QString individualTitleMismatchText(bool markedIndividual);
+
 } // namespace orderrules

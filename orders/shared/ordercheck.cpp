@@ -195,12 +195,13 @@ CheckStep fundRight(int number, const SideFields &side, const QString &negAfp, H
 
 CheckStep sixDigits(int number, const SideFields &side, const SideWord &word, QStringList focus)
 {
-    return {
-        number,
-        [side] { return refusesWhen(!side.codcli.isEmpty() && !vaduru::clientrules::hasClientCodeForm(side.codcli)); },
-        worded(word, "El Cliente casa que %1 debe tener 6 dígitos ...Verifique",
-               "El Cliente casa debe tener 6 dígitos ...Verifique"),
-        std::move(focus)};
+    return {number,
+            [side] {
+                return refusesWhen(!side.codcli.isEmpty() && !vaduru::clientrules::isSixRecordCharacters(side.codcli));
+            },
+            worded(word, "El Cliente casa que %1 debe tener 6 dígitos ...Verifique",
+                   "El Cliente casa debe tener 6 dígitos ...Verifique"),
+            std::move(focus)};
 }
 
 CheckStep housePrefix(int number, const SideFields &side, const QString &house, const SideWord &word, QStringList focus)
@@ -208,7 +209,10 @@ CheckStep housePrefix(int number, const SideFields &side, const QString &house, 
     const QString opening = word.crossBuyer
                                 ? QStringLiteral("El Cliente casa debe de iniciar con ")
                                 : QStringLiteral("El Cliente casa que %1 debe de iniciar con ").arg(word.word);
-    return {number, [side, house] { return refusesWhen(!side.codcli.isEmpty() && side.codcli.left(2) != house); },
+    return {number,
+            [side, house] {
+                return refusesWhen(!side.codcli.isEmpty() && !vaduru::clientrules::startsWithHouse(side.codcli, house));
+            },
             fixed(opening + house + QStringLiteral(" ...Verifique")), std::move(focus)};
 }
 

@@ -355,14 +355,14 @@ ClientOutcome validateClient(const SideContext &context, const SideFields &field
         return outcome;
     };
     const QString &code = fields.codcli;
-    if (!vaduru::clientrules::hasClientCodeForm(code)) {
+    if (!vaduru::clientrules::isSixRecordCharacters(code)) {
         if (sideNamed(context, rules))
             return refuse(QStringLiteral("El Cliente casa que ") + sideWord(context, side, true) +
                           QStringLiteral(" debe tener 6 dígitos ...Verifique"));
-        return refuse(vaduru::clientrules::clientCodeLength(code)->message);
+        return refuse(vaduru::clientrules::clientCodeSixCharacters(code)->message);
     }
     const QString prefixHouse = houseOf(rules.prefixHouse, context);
-    if (code.left(2) != prefixHouse) {
+    if (!vaduru::clientrules::startsWithHouse(code, prefixHouse)) {
         if (sideNamed(context, rules) && side == Side::Seller)
             return refuse(QStringLiteral("El Cliente casa que ") + sideWord(context, side, true) +
                           QStringLiteral(" debe de iniciar con ") + prefixHouse + QStringLiteral(" ...Verifique"));

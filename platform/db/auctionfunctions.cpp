@@ -1,4 +1,5 @@
 #include "platform/db/auctionfunctions.h"
+#include "platform/db/sqlitestatement.h"
 
 #include <sqlite3.h>
 
@@ -23,22 +24,14 @@ void countPartitions(sqlite3_context *context, sqlite3_value **argv, const char 
                                       "WHERE t.tqx_numsub = ? AND t.tqx_fecsub = ? AND t.tqx_codcas = ? "
                                       "AND s.tqx_codmer IN ") +
                            markets;
-    sqlite3 *handle = sqlite3_context_db_handle(context);
-    sqlite3_stmt *statement = nullptr;
-    if (sqlite3_prepare_v2(handle, sql.constData(), -1, &statement, nullptr) != SQLITE_OK) {
-        sqlite3_result_error(context, sqlite3_errmsg(handle), -1);
-        sqlite3_finalize(statement);
-        return;
-    }
-    const QByteArray isoDate = date.toString(Qt::ISODate).toLatin1();
-    sqlite3_bind_value(statement, 1, argv[0]);
-    sqlite3_bind_text(statement, 2, isoDate.constData(), int(isoDate.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_value(statement, 3, argv[2]);
-    if (sqlite3_step(statement) == SQLITE_ROW)
-        sqlite3_result_int(context, sqlite3_column_int(statement, 0));
-    else
-        sqlite3_result_error(context, sqlite3_errmsg(handle), -1);
-    sqlite3_finalize(statement);
+    sqlite::answerOrFail(context, [&] {
+        sqlite::Statement count(sqlite3_context_db_handle(context), sql.constData());
+        count.bind(1, argv[0]);
+        count.bind(2, date.toString(Qt::ISODate));
+        count.bind(3, argv[2]);
+        count.next(); // a count always gives its row
+        sqlite3_result_int(context, int(count.integer(0)));
+    });
 }
 
 } // namespace

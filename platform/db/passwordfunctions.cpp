@@ -1,4 +1,6 @@
 #include "platform/db/passwordfunctions.h"
+#include "platform/db/passwordrecord.h"
+#include "platform/db/sqlitestatement.h"
 #include "platform/db/sqliteclock.h"
 
 #include <QByteArray>
@@ -11,7 +13,6 @@
 
 #include <sqlite3.h>
 
-#include <initializer_list>
 #include <map>
 #include <optional>
 
@@ -19,110 +20,37 @@ namespace db {
 
 namespace {
 
-// A statement of the function failed: the message goes back as the function's error.
-struct FunctionFailure {
-    QByteArray message;
-};
-
-// One statement on the function's own connection, its values bound in order; finalized when it
-// goes out of scope.
-class Statement {
-public:
-    Statement(sqlite3 *handle, const char *sql, std::initializer_list<QVariant> values)
-        : m_handle(handle)
-    {
-        if (sqlite3_prepare_v2(handle, sql, -1, &m_statement, nullptr) != SQLITE_OK)
-            fail();
-        int index = 0;
-        for (const QVariant &value : values) {
-            ++index;
-            if (value.isNull()) {
-                sqlite3_bind_null(m_statement, index);
-                continue;
-            }
-            const QByteArray utf8 = value.toString().toUtf8();
-            sqlite3_bind_text(m_statement, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-        }
-    }
-    ~Statement() { sqlite3_finalize(m_statement); }
-    Statement(const Statement &) = delete;
-    Statement &operator=(const Statement &) = delete;
-
-    // Steps once: true on a row, false when done; a failure throws.
-    bool next()
-    {
-        const int status = sqlite3_step(m_statement);
-        if (status == SQLITE_ROW)
-            return true;
-        if (status != SQLITE_DONE)
-            fail();
-        return false;
-    }
-    void run()
-    {
-        while (next()) {
-        }
-    }
-    bool isNull(int column) const { return sqlite3_column_type(m_statement, column) == SQLITE_NULL; }
-    QString text(int column) const
-    {
-        const auto *value = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
-        return value ? QString::fromUtf8(value) : QString();
-    }
-    qint64 integer(int column) const { return sqlite3_column_int64(m_statement, column); }
-
-private:
-    [[noreturn]] void fail() const { throw FunctionFailure{QByteArray(sqlite3_errmsg(m_handle))}; }
-
-    sqlite3 *m_handle;
-    sqlite3_stmt *m_statement = nullptr;
-};
-
-QString textArgument(sqlite3_value *value)
-{
-    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(value));
-    return text ? QString::fromUtf8(text) : QString();
-}
-
-void resultText(sqlite3_context *context, const QString &text)
-{
-    const QByteArray utf8 = text.toUtf8();
-    sqlite3_result_text(context, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-}
+using sqlite::FunctionFailure;
+using sqlite::resultText;
+using sqlite::Statement;
+using sqlite::textArgument;
 
 constexpr int kFreeWrongChecks = 5;
 constexpr int kLongestWaitSeconds = 60;
 constexpr int kDefaultRounds = 60000;
-const QString kScheme = QStringLiteral("pbkdf2-sha256");
-const QString kStoredScheme = QStringLiteral("pbkdf2-sha256-digest");
 // SQLite has no client address: every check counts under the one for no address.
 const QString kNoAddress = QStringLiteral("local");
 
 // "<iterations>$<salt>" of a stored hash or a derived record, or nothing when it is neither.
 std::optional<QString> parametersOf(const QString &hash)
 {
-    const QStringList parts = hash.split(QLatin1Char('$'));
-    if (parts.size() != 4 || (parts.at(0) != kScheme && parts.at(0) != kStoredScheme) || parts.at(3).isEmpty())
+    const std::optional<PasswordRecord> record = PasswordRecord::read(hash);
+    if (!record)
         return std::nullopt;
-    bool numeric = false;
-    const qlonglong iterations = parts.at(1).toLongLong(&numeric);
-    if (!numeric || iterations <= 0 || iterations > 999999999)
-        return std::nullopt;
-    return parts.at(1) + QLatin1Char('$') + parts.at(2);
+    return record->parameters();
 }
 
 // The stored form of a derived record (see fqx_resumen_derivado), or nothing.
 std::optional<QString> storedFormOf(const QString &derived)
 {
-    QStringList parts = derived.split(QLatin1Char('$'));
-    if (!parametersOf(derived) || parts.at(0) != kScheme)
+    std::optional<PasswordRecord> record = PasswordRecord::read(derived);
+    if (!record || record->kind != PasswordRecord::Kind::Derived)
         return std::nullopt;
-    const auto key = QByteArray::fromBase64Encoding(parts.at(3).toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    if (!key)
-        return std::nullopt;
-    parts[0] = kStoredScheme;
-    parts[3] = QString::fromLatin1(QCryptographicHash::hash(*key, QCryptographicHash::Sha256).toBase64());
-    return parts.join(QLatin1Char('$'));
+    record->kind = PasswordRecord::Kind::Stored;
+    record->key = QString::fromLatin1(
+        QCryptographicHash::hash(QByteArray::fromBase64(record->key.toLatin1()), QCryptographicHash::Sha256)
+            .toBase64());
+    return record->text();
 }
 
 bool sameHash(const QString &stored, const QString &digest)
@@ -261,7 +189,7 @@ template <typename Work> void answerWhole(sqlite3_context *context, Work work)
     } catch (const FunctionFailure &failure) {
         sqlite3_exec(handle, "ROLLBACK TO fqx_clave", nullptr, nullptr, nullptr);
         sqlite3_exec(handle, "RELEASE fqx_clave", nullptr, nullptr, nullptr);
-        sqlite3_result_error(context, failure.message.constData(), int(failure.message.size()));
+        sqlite::resultFailure(context, failure);
     }
 }
 
@@ -272,28 +200,19 @@ QString randomSecret()
     return QString::fromLatin1(bytes.toHex());
 }
 
-// The session row of a user whose password was accepted; answers its secret.
-QString openSession(sqlite3_context *context, const QString &user, const QString &house)
-{
-    const QString secret = randomSecret();
-    Statement(sqlite3_context_db_handle(context),
-              "INSERT INTO seg_sesion (seg_idses, seg_codusu, seg_codcas, seg_inicio) VALUES (?, ?, ?, ?)",
-              {QString::fromLatin1(QCryptographicHash::hash(secret.toUtf8(), QCryptographicHash::Sha256).toHex()), user,
-               house, serverNow(context)})
-        .run();
-    return secret;
-}
-
+// An accepted sign-on answers a session secret as the server does, but the file keeps no session
+// row: fqx_unir_sesion takes any secret on SQLite, where no row is kept to a house, so a row
+// would be read by nothing and removed by nobody.
 QString signOn(sqlite3_context *context, const QString &user)
 {
     if (takeAnswer(context, user) != QLatin1String("S"))
         return QStringLiteral("N");
-    Statement row(sqlite3_context_db_handle(context),
-                  "SELECT seg_estado, seg_codcas FROM seg_usuario WHERE seg_codusu = ?", {user});
+    Statement row(sqlite3_context_db_handle(context), "SELECT seg_estado FROM seg_usuario WHERE seg_codusu = ?",
+                  {user});
     row.next();
     if (row.text(0) == QLatin1String("I"))
         return QStringLiteral("I");
-    return QStringLiteral("S:") + openSession(context, user, row.text(1));
+    return QStringLiteral("S:") + randomSecret();
 }
 
 int installationRounds(sqlite3 *handle)
@@ -379,7 +298,7 @@ void fqxSalClave(sqlite3_context *context, int, sqlite3_value **argv)
 {
     const QString user = textArgument(argv[0]);
     sqlite3 *handle = sqlite3_context_db_handle(context);
-    try {
+    sqlite::answerOrFail(context, [&] {
         const std::optional<QString> current = parametersOf(storedHashOf(handle, user));
         const std::optional<QString> fresh = newPasswordParameters(handle, user);
         if (!current || !fresh) {
@@ -397,9 +316,7 @@ void fqxSalClave(sqlite3_context *context, int, sqlite3_value **argv)
                 answer << *kept;
         }
         resultText(context, answer.join(QLatin1Char(',')));
-    } catch (const FunctionFailure &failure) {
-        sqlite3_result_error(context, failure.message.constData(), int(failure.message.size()));
-    }
+    });
 }
 
 void fqxDireccionCliente(sqlite3_context *context, int, sqlite3_value **)

@@ -23,7 +23,7 @@ void fqxDireccionCliente(sqlite3_context *context, int argc, sqlite3_value **arg
 void fqxPedirClave(sqlite3_context *context, int argc, sqlite3_value **argv);
 
 // fqx_verificar_clave(usuario): the sign-on's answer about the kept guess; on acceptance "S:" and
-// the secret of the session row it wrote (SQLite has no connections to join it).
+// a session secret, for which SQLite keeps no row (it has no connections to join it).
 void fqxVerificarClave(sqlite3_context *context, int argc, sqlite3_value **argv);
 
 // fqx_comprobar_clave(usuario): an answer that opens nothing.

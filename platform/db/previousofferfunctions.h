@@ -10,9 +10,4 @@ namespace db {
 // keeps it as handed out; Null when the date has no number left within the 32-bit range.
 void fqxSiguienteNumorp(sqlite3_context *context, int argc, sqlite3_value **argv);
 
-// fqx_cliente_otra_casa(codigo, casa): whether a house other than casa holds a client of that
-// code (1 or 0), asked while casa deletes a client of its own; Null for a code casa does not
-// hold, as on the server. The embedded database has one user: any caller is casa's session.
-void fqxClienteOtraCasa(sqlite3_context *context, int argc, sqlite3_value **argv);
-
 } // namespace db

@@ -7,7 +7,8 @@ namespace db::scrambler {
 
 // The database account's password is stored as one number per character position (1..20),
 // shifted by an offset that depends on the position, the row's date and the installation's key;
-// 0 stands for a blank. The database function fqx_desclave undoes it inside the query.
+// 0 stands for a blank. The workstation reads the numbers as they are and undoes them itself
+// (core/connections.cpp), so the key never travels to the server; the schema installer writes them.
 constexpr int kPositions = 20;
 
 inline int offset(int position, const QDate &date, int key)

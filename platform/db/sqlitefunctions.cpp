@@ -1,11 +1,12 @@
 #include "platform/db/sqlitefunctions.h"
 #include "platform/db/auctionfunctions.h"
 #include "platform/db/boardfunctions.h"
+#include "platform/db/clientfunctions.h"
 #include "platform/db/orderfunctions.h"
 #include "platform/db/previousofferfunctions.h"
 #include "platform/db/passwordfunctions.h"
-#include "platform/db/scrambler.h"
 #include "platform/db/sqliteclock.h"
+#include "platform/db/sqlitestatement.h"
 
 #include <QDateTime>
 #include <QString>
@@ -18,37 +19,28 @@ namespace db {
 // demonstrations); otherwise it is the local time of the database host, to the second.
 QString serverNow(sqlite3_context *context)
 {
-    sqlite3 *handle = sqlite3_context_db_handle(context);
-    sqlite3_stmt *statement = nullptr;
-    if (sqlite3_prepare_v2(handle, "SELECT fijo FROM tqx_reloj WHERE fijo IS NOT NULL LIMIT 1", -1, &statement,
-                           nullptr) == SQLITE_OK &&
-        sqlite3_step(statement) == SQLITE_ROW) {
-        const auto *pinned = reinterpret_cast<const char *>(sqlite3_column_text(statement, 0));
-        QString text = QString::fromUtf8(pinned ? pinned : "").left(19);
-        sqlite3_finalize(statement);
-        if (text.size() > 10)
-            text[10] = u' '; // an ISO "T" separator reads as the blank
-        else if (text.size() == 10)
-            text += QStringLiteral(" 00:00:00");
-        return text;
+    QString text;
+    try {
+        sqlite::Statement pinned(sqlite3_context_db_handle(context),
+                                 "SELECT fijo FROM tqx_reloj WHERE fijo IS NOT NULL LIMIT 1");
+        if (pinned.next())
+            text = pinned.text(0).left(19);
+    } catch (const sqlite::FunctionFailure &) {
+        // No pin to read: the host's clock serves.
     }
-    sqlite3_finalize(statement);
-    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (text.isEmpty())
+        return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (text.size() > 10)
+        text[10] = u' '; // an ISO "T" separator reads as the blank
+    else if (text.size() == 10)
+        text += QStringLiteral(" 00:00:00");
+    return text;
 }
 
 namespace {
 
-QString textArgument(sqlite3_value *value)
-{
-    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(value));
-    return text ? QString::fromUtf8(text) : QString();
-}
-
-void resultText(sqlite3_context *context, const QString &text)
-{
-    const QByteArray utf8 = text.toUtf8();
-    sqlite3_result_text(context, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-}
+using sqlite::resultText;
+using sqlite::textArgument;
 
 // fqx_ahora(): the server's clock.
 void fqxAhora(sqlite3_context *context, int, sqlite3_value **)
@@ -90,16 +82,6 @@ void fqxMinutosDesde(sqlite3_context *context, int, sqlite3_value **argv)
         QDateTime(since.date(), since.time(), Qt::UTC).secsTo(QDateTime(now.date(), now.time(), Qt::UTC)) / 60);
 }
 
-// fqx_desclave(numero, posicion, fecha, clave): one character of the database account's password.
-void fqxDesclave(sqlite3_context *context, int, sqlite3_value **argv)
-{
-    const qint64 number = sqlite3_value_type(argv[0]) == SQLITE_NULL ? 0 : sqlite3_value_int64(argv[0]);
-    const int position = sqlite3_value_int(argv[1]);
-    const QDate date = QDate::fromString(textArgument(argv[2]).left(10), QStringLiteral("yyyy-MM-dd"));
-    const int key = sqlite3_value_int(argv[3]);
-    resultText(context, QString(scrambler::unscrambled(number, position, date, key)));
-}
-
 // The signed-on user's session. The embedded database serves one user on one machine and keeps
 // no rows of its own per house, so every session it is handed is the one in force:
 // fqx_unir_sesion(secreto) accepts any secret that is not empty, and fqx_dejar_sesion() and
@@ -125,7 +107,6 @@ struct FunctionEntry {
 const FunctionEntry kFunctions[] = {
     {"fqx_ahora", 0, false, fqxAhora},
     {"fqx_ajuste_total", 2, false, fqxAjusteTotal},
-    {"fqx_desclave", 4, true, fqxDesclave},
     {"fqx_hoy", 0, false, fqxHoy},
     {"fqx_hora", 0, false, fqxHora},
     {"fqx_tipo_ope", 3, false, fqxTipoOpe},
@@ -166,6 +147,14 @@ SqliteFunctions::SqliteFunctions(sqlite3 *handle)
 }
 
 SqliteFunctions::~SqliteFunctions() = default;
+
+QList<SqliteFunctions::Signature> SqliteFunctions::signatures()
+{
+    QList<Signature> all;
+    for (const FunctionEntry &entry : kFunctions)
+        all.append({QString::fromLatin1(entry.name), entry.argumentCount});
+    return all;
+}
 
 void SqliteFunctions::releaseStatements()
 {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QList>
+#include <QString>
+
 #include <memory>
 
 struct sqlite3;
@@ -21,6 +24,14 @@ public:
     SqliteFunctions &operator=(const SqliteFunctions &) = delete;
 
     void releaseStatements();
+
+    // The functions registered, by name and number of arguments: the twins of the functions the
+    // terminal's database account may call on PostgreSQL.
+    struct Signature {
+        QString name;
+        int argumentCount;
+    };
+    static QList<Signature> signatures();
 
 private:
     std::unique_ptr<StatementCache> m_statements;

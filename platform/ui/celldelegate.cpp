@@ -18,8 +18,56 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <array>
 
 namespace ui {
+
+namespace {
+
+// What the cells of every grid work out from a text in a font (how it fits, its layout, its
+// size), kept for the text, the font and the few numbers of the cell the answer depends on; the
+// least used go when it is full. Each is held in a static that is never destroyed: the fonts it
+// holds must not outlive the application's font engines.
+template <typename Value> class TextFontCache {
+public:
+    using Cell = std::array<qintptr, 4>;
+
+    explicit TextFontCache(int kept)
+        : m_kept(kept)
+    {
+    }
+
+    // The value kept for the text, the font and the cell, made by make() when there is none.
+    template <typename Make> const Value &value(const QString &text, const QFont &font, const Cell &cell, Make make)
+    {
+        const Key key{text, font, cell};
+        if (const Value *known = m_kept.object(key))
+            return *known;
+        Value *made = make();
+        m_kept.insert(key, made);
+        return *made;
+    }
+
+private:
+    struct Key {
+        QString text;
+        QFont font;
+        Cell cell;
+        friend bool operator==(const Key &a, const Key &b)
+        {
+            return a.cell == b.cell && a.text == b.text && a.font == b.font;
+        }
+        friend size_t qHash(const Key &key, size_t seed = 0)
+        {
+            return qHashMulti(qHashRange(key.cell.begin(), key.cell.end(), seed), key.text, key.font.pointSizeF(),
+                              key.font.bold(), key.font.underline());
+        }
+    };
+
+    QCache<Key, Value> m_kept;
+};
+
+} // namespace
 
 CellDelegate::CellDelegate(GridModel *model, QAbstractItemView *view)
     : QStyledItemDelegate(view)
@@ -55,23 +103,6 @@ struct CellFit {
     QString shown;
 };
 
-struct CellFitKey {
-    QString text;
-    QFont font;
-    int room = 0;
-    int wholeRoom = -1; // -1: not a number
-    friend bool operator==(const CellFitKey &a, const CellFitKey &b)
-    {
-        return a.room == b.room && a.wholeRoom == b.wholeRoom && a.text == b.text && a.font == b.font;
-    }
-};
-
-size_t qHash(const CellFitKey &key, size_t seed = 0)
-{
-    return qHashMulti(seed, key.text, key.room, key.wholeRoom, key.font.pointSizeF(), key.font.bold(),
-                      key.font.underline());
-}
-
 constexpr int kCellFitsKept = 4096;
 
 // Measuring a text is most of what fitting it costs, and a refresh paints mostly the texts it
@@ -79,15 +110,11 @@ constexpr int kCellFitsKept = 4096;
 // width, and again only when one of them changes.
 const CellFit &fitOf(const QString &text, const QFont &font, int room, int wholeRoom)
 {
-    // Never destroyed: the fonts it holds must not outlive the application's font engines.
-    static auto *const fits = new QCache<CellFitKey, CellFit>(kCellFitsKept);
-    CellFitKey key{text, font, room, wholeRoom};
-    if (const CellFit *known = fits->object(key))
-        return *known;
-    const QFont fitted = fontToFit(font, text, room);
-    auto *fit = new CellFit{fitted, QFontMetrics(fitted), wholeRoom < 0 ? text : numberToFit(fitted, text, wholeRoom)};
-    fits->insert(key, fit);
-    return *fit;
+    static auto *const fits = new TextFontCache<CellFit>(kCellFitsKept);
+    return fits->value(text, font, {room, wholeRoom, 0, 0}, [&] {
+        const QFont fitted = fontToFit(font, text, room);
+        return new CellFit{fitted, QFontMetrics(fitted), wholeRoom < 0 ? text : numberToFit(fitted, text, wholeRoom)};
+    });
 }
 
 } // namespace
@@ -173,23 +200,6 @@ bool isPlainTextCell(const QStyleOptionViewItem &opt, const QStyle *style)
 // what painting its cell costs, and a list paints the same texts again and again (a repaint,
 // scrolling back, a refresh whose rows mostly did not change). A text is laid out for its font, the width it is laid
 // out in and its placement, which is all that the drawing takes from the cell besides the colours.
-struct CellTextKey {
-    QString text;
-    QFont font;
-    int width = 0;
-    int alignment = 0;
-    friend bool operator==(const CellTextKey &a, const CellTextKey &b)
-    {
-        return a.width == b.width && a.alignment == b.alignment && a.text == b.text && a.font == b.font;
-    }
-};
-
-size_t qHash(const CellTextKey &key, size_t seed = 0)
-{
-    return qHashMulti(seed, key.text, key.width, key.alignment, key.font.pointSizeF(), key.font.bold(),
-                      key.font.underline());
-}
-
 struct CellText {
     QTextLayout layout;
     QSize size;           // of the laid-out text
@@ -202,34 +212,31 @@ constexpr int kCellTextsKept = 4096;
 
 const CellText &laidOutText(const QString &text, const QFont &font, int width, Qt::Alignment alignment)
 {
-    // Never destroyed: the fonts it holds must not outlive the application's font engines.
-    static auto *const texts = new QCache<CellTextKey, CellText>(kCellTextsKept);
-    CellTextKey key{text, font, width, int(alignment)};
-    if (const CellText *known = texts->object(key))
-        return *known;
-    auto *laidOut = new CellText;
-    QTextLayout &layout = laidOut->layout;
-    layout.setText(text);
-    layout.setFont(font);
-    layout.setCacheEnabled(true); // the glyphs stay for the next drawing
-    QTextOption textOption;
-    textOption.setWrapMode(QTextOption::ManualWrap);
-    textOption.setTextDirection(Qt::LeftToRight);
-    textOption.setAlignment(alignment);
-    layout.setTextOption(textOption);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    bool oneLine = line.isValid();
-    if (oneLine) {
-        line.setLineWidth(width);
-        oneLine = !layout.createLine().isValid();
-    }
-    layout.endLayout();
-    laidOut->fits = oneLine && line.textLength() == text.size() && line.naturalTextWidth() <= width;
-    laidOut->size = layout.boundingRect().size().toSize();
-    laidOut->lineHeight = line.isValid() ? line.height() : 0;
-    texts->insert(key, laidOut);
-    return *laidOut;
+    static auto *const texts = new TextFontCache<CellText>(kCellTextsKept);
+    return texts->value(text, font, {width, int(alignment), 0, 0}, [&] {
+        auto *laidOut = new CellText;
+        QTextLayout &layout = laidOut->layout;
+        layout.setText(text);
+        layout.setFont(font);
+        layout.setCacheEnabled(true); // the glyphs stay for the next drawing
+        QTextOption textOption;
+        textOption.setWrapMode(QTextOption::ManualWrap);
+        textOption.setTextDirection(Qt::LeftToRight);
+        textOption.setAlignment(alignment);
+        layout.setTextOption(textOption);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        bool oneLine = line.isValid();
+        if (oneLine) {
+            line.setLineWidth(width);
+            oneLine = !layout.createLine().isValid();
+        }
+        layout.endLayout();
+        laidOut->fits = oneLine && line.textLength() == text.size() && line.naturalTextWidth() <= width;
+        laidOut->size = layout.boundingRect().size().toSize();
+        laidOut->lineHeight = line.isValid() ? line.height() : 0;
+        return laidOut;
+    });
 }
 
 } // namespace
@@ -286,27 +293,6 @@ bool CellDelegate::paintPlainText(QPainter *painter, const QStyleOptionViewItem 
 
 namespace {
 
-// What the style measures a cell of one line of text by (a check box, a decoration or wrapping
-// goes to the style every time).
-struct CellSizeKey {
-    QString text;
-    QFont font;
-    int features = 0;
-    int decorationPosition = 0;
-    int direction = 0;
-    const QStyle *style = nullptr;
-    friend bool operator==(const CellSizeKey &a, const CellSizeKey &b)
-    {
-        return a.features == b.features && a.decorationPosition == b.decorationPosition && a.direction == b.direction &&
-               a.style == b.style && a.text == b.text && a.font == b.font;
-    }
-};
-
-size_t qHash(const CellSizeKey &key, size_t seed = 0)
-{
-    return qHashMulti(seed, key.text, key.features, key.font.pointSizeF(), key.font.bold(), key.font.underline());
-}
-
 constexpr int kCellSizesKept = 4096;
 
 } // namespace
@@ -325,14 +311,14 @@ QSize CellDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelInd
         QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration | QStyleOptionViewItem::WrapText;
     if (opt.features & others)
         return style->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), widget);
-    // Never destroyed: the fonts it holds must not outlive the application's font engines.
-    static auto *const sizes = new QCache<CellSizeKey, QSize>(kCellSizesKept);
-    CellSizeKey key{opt.text, opt.font, int(opt.features), int(opt.decorationPosition), int(opt.direction), style};
-    if (const QSize *known = sizes->object(key))
-        return *known;
-    const QSize measured = style->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), widget);
-    sizes->insert(key, new QSize(measured));
-    return measured;
+    // What the style measures a cell of one line of text by (a check box, a decoration or wrapping
+    // went to the style above, every time).
+    static auto *const sizes = new TextFontCache<QSize>(kCellSizesKept);
+    const TextFontCache<QSize>::Cell cell{int(opt.features), int(opt.decorationPosition), int(opt.direction),
+                                          reinterpret_cast<qintptr>(style)};
+    return sizes->value(opt.text, opt.font, cell, [&] {
+        return new QSize(style->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), widget));
+    });
 }
 
 QWidget *CellDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const

@@ -1,5 +1,6 @@
 #include "core/connections.h"
 #include "core/locallog.h"
+#include "core/logforwarding.h"
 #include "core/logging.h"
 #include "core/vaduru.h"
 #include "tests/core/sessionfixture.h"

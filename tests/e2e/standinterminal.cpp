@@ -144,6 +144,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("DUD2"));
     QApplication::setApplicationVersion(QStringLiteral(DUD2_VERSION));
+    installSignedOnSessionSteps(); // as DUD2 starts: before the first connection
     ui::installWidgetMessageBoxes();
     ui::installResponderFromEnvironment();
 

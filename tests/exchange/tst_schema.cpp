@@ -2,6 +2,7 @@
 #include "core/passwordcheck.h"
 #include "exchange/schemainstaller.h"
 #include "platform/db/connection.h"
+#include "platform/db/sqlitefunctions.h"
 #include "tests/support/testdatabase.h"
 
 #include <QProcess>
@@ -41,6 +42,7 @@ private slots:
     void historyRowsAreNumberedByTheDatabase();
     void databaseAccountWritesOnlyWhereTheTerminalWrites();
     void bootstrapAccountReadsOnlyThePassword();
+    void databaseAccountCallsTheFunctionsOfBothBackends();
     void dbtoolCreatesTheDemoDatabase();
     void accountPasswordsReachTheServerOnlyAsVerifiers();
 
@@ -402,6 +404,69 @@ void TestSchema::bootstrapAccountReadsOnlyThePassword()
     QVERIFY_THROWS_EXCEPTION(db::DbError,
                              bootstrap.execute(QStringLiteral("INSERT INTO tqx_log_cliente (tqx_tiplog, tqx_feclog) "
                                                               "VALUES ('1', CURRENT_TIMESTAMP)")));
+}
+
+// The functions the terminal's account may call on the server are the ones the embedded database
+// has twins of, by name and number of arguments, and the server's own pieces listed below; a
+// function that runs with its owner's rights fixes its search path, so that no
+// object of the caller's can stand in for one of the owner's.
+void TestSchema::databaseAccountCallsTheFunctionsOfBothBackends()
+{
+    if (TestDatabase::backend() != config::Backend::Postgres)
+        QSKIP("SQLite has no accounts: every twin is the terminal's own");
+    QStringList twins;
+    for (const db::SqliteFunctions::Signature &function : db::SqliteFunctions::signatures()) {
+        if (function.name.startsWith(QLatin1String("fqx_")))
+            twins << QStringLiteral("%1/%2").arg(function.name).arg(function.argumentCount);
+    }
+    // The server's own pieces, which the terminal names nowhere: the row policies and triggers
+    // call them with the caller's rights (the session's user, house and staff, the previous
+    // offers' locks), and so do the functions above that run with it (the board's, the business
+    // days', the password checks' readers of a record, which read no stored hash themselves).
+    const QStringList serverOwn = {
+        // clang-format off
+        "fqx_casa_escritura/0", "fqx_casa_sesion/0", "fqx_personal_sesion/0", "fqx_usuario_sesion/0",
+        "fqx_hash_secreto/1",
+        "fqx_oferta_previa_del_usuario/0", "fqx_rehusar_oferta_previa/1", "fqx_solo_eliminada/3",
+        "fqx_valores_oferta_previa/1", "fqx_valores_validos/1", "fqx_marca_numerador/0", "fqx_numorp_asignado/2",
+        "fqx_calcula_tablero/2", "fqx_tablero_orden/0", "fqx_tablero_vacia/0",
+        "fqx_dias_habiles_desde/3", "fqx_es_dia_habil/1",
+        "fqx_parametros_hash/1", "fqx_resumen_derivado/1", "fqx_mismo_hash/2", "fqx_clave_usada/3",
+        "fqx_parametros_nueva/1", "fqx_rondas_clave/0",
+        // clang-format on
+    };
+    db::Recordset functions =
+        m_db->query(QStringLiteral("SELECT p.proname AS name, p.pronargs AS arguments, p.prosecdef AS definer, "
+                                   "COALESCE(array_to_string(p.proconfig, ' '), '') AS settings, "
+                                   "has_function_privilege(CAST(? AS name), p.oid, 'EXECUTE') AS callable "
+                                   "FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
+                                   "WHERE n.nspname = 'public' ORDER BY p.proname, p.pronargs"),
+                    {m_db->accounts().databaseAccount});
+    QStringList callable;
+    QStringList unfixed;
+    for (; !functions.eof(); functions.moveNext()) {
+        const QString name = functions.text(QStringLiteral("name"));
+        const QString signature = QStringLiteral("%1/%2").arg(name).arg(functions.integer(QStringLiteral("arguments")));
+        if (functions.value(QStringLiteral("definer")).toBool() &&
+            !functions.text(QStringLiteral("settings")).contains(QLatin1String("search_path=")))
+            unfixed << signature;
+        if (name.startsWith(QLatin1String("fqx_")) && functions.value(QStringLiteral("callable")).toBool())
+            callable << signature;
+    }
+    QVERIFY2(unfixed.isEmpty(), qPrintable(unfixed.join(u' ')));
+    const QStringList expected = twins + serverOwn;
+    QStringList withoutTwin;
+    for (const QString &signature : callable) {
+        if (!expected.contains(signature))
+            withoutTwin << signature;
+    }
+    QStringList unreachable;
+    for (const QString &signature : expected) {
+        if (!callable.contains(signature))
+            unreachable << signature;
+    }
+    QVERIFY2(withoutTwin.isEmpty(), qPrintable(QStringLiteral("callable without a twin: ") + withoutTwin.join(u' ')));
+    QVERIFY2(unreachable.isEmpty(), qPrintable(QStringLiteral("twin not callable: ") + unreachable.join(u' ')));
 }
 
 // What scripts/demo does: a settings file, then a database with the demo data from it.

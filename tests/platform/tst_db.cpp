@@ -40,8 +40,8 @@ private slots:
     void onlyAServerThatTakesWritesIsUsed();
     void refusedLoginIsToldByItsSqlState();
     void serverClockCanBePinned();
-    void passwordFunctionMatchesItsTwin_data();
-    void passwordFunctionMatchesItsTwin();
+    void scramblerGivesBackEachCharacter_data();
+    void scramblerGivesBackEachCharacter();
     void scriptsSplitOutsideQuotesAndBodies();
     void scriptsKeepSqliteTriggerBodiesWhole();
 
@@ -561,7 +561,7 @@ void TestDb::serverClockCanBePinned()
     QVERIFY(qAbs(now.secsTo(QDateTime::currentDateTime())) < 120);
 }
 
-void TestDb::passwordFunctionMatchesItsTwin_data()
+void TestDb::scramblerGivesBackEachCharacter_data()
 {
     // clang-format off
     QTest::addColumn<QString>("password");
@@ -573,23 +573,21 @@ void TestDb::passwordFunctionMatchesItsTwin_data()
     // clang-format on
 }
 
-// Both backends undo the scrambler exactly as the program's own arithmetic does.
-void TestDb::passwordFunctionMatchesItsTwin()
+// The workstation undoes the database account's stored numbers position by position with the
+// scrambler the installer stored them with; 0 and nothing stored are blanks.
+void TestDb::scramblerGivesBackEachCharacter()
 {
     QFETCH(QString, password);
     QFETCH(QDate, date);
     QFETCH(int, key);
     for (int position = 1; position <= password.size(); ++position) {
-        const int number = db::scrambler::scrambled(password.at(position - 1), position, date, key);
-        const QString character =
-            m_db->scalar(QStringLiteral("SELECT fqx_desclave(?, ?, ?, ?) FROM dual"), {number, position, date, key})
-                .toString();
-        QCOMPARE(character, QString(password.at(position - 1)));
+        const QChar character = password.at(position - 1);
+        const int number = db::scrambler::scrambled(character, position, date, key);
+        QCOMPARE(number == 0, character == QLatin1Char(' '));
+        QCOMPARE(db::scrambler::unscrambled(number, position, date, key), character);
     }
-    QCOMPARE(m_db->scalar(QStringLiteral("SELECT fqx_desclave(0, 1, ?, 5) FROM dual"), {date}).toString(),
-             QStringLiteral(" "));
-    QCOMPARE(m_db->scalar(QStringLiteral("SELECT fqx_desclave(NULL, 1, ?, 5) FROM dual"), {date}).toString(),
-             QStringLiteral(" "));
+    QCOMPARE(db::scrambler::unscrambled(0, 1, date, key), QLatin1Char(' '));
+    QCOMPARE(db::scrambler::unscrambled(-3, 1, date, key), QLatin1Char(' '));
 }
 
 void TestDb::scriptsSplitOutsideQuotesAndBodies()

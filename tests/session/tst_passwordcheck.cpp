@@ -6,6 +6,7 @@
 #include "core/passwordcheck.h"
 #include "core/passwordhash.h"
 #include "core/vaduru.h"
+#include "platform/db/passwordrecord.h"
 #include "tests/core/sessionfixture.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/terminalstate.h"
@@ -76,6 +77,8 @@ private slots:
     void changeDecidesTheNewPasswordItself_data();
     void changeDecidesTheNewPasswordItself();
     void oldFormHashesAreConvertedInPlace();
+    void recordsAreReadAlikeEverywhere_data();
+    void recordsAreReadAlikeEverywhere();
 
 private:
     // A check's two statements as psql would send them on the terminal's account.
@@ -222,19 +225,24 @@ void TestPasswordCheck::signOnCheckAnswers()
     const PasswordAnswer answer = checkSignOnPassword(*m_terminal, user, derivedFor(typedBy, typed));
     QCOMPARE(answer.outcome, outcome);
     QCOMPARE(answer.secret.isEmpty(), outcome != Outcome::Accepted);
-    const int sessions = m_database->scalar(QStringLiteral("SELECT COUNT(*) FROM seg_sesion")).toInt();
-    QCOMPARE(sessions, outcome == Outcome::Accepted ? 1 : 0);
+    // The embedded file keeps no session row: nothing there would read or remove it.
+    QCOMPARE(sessions(), outcome == Outcome::Accepted && isPostgres() ? 1 : 0);
     QCOMPARE(wrongChecks(user.toLatin1().constData()),
              outcome == Outcome::Refused && user != QLatin1String("NADIE") ? 1 : 0);
 }
 
 // The session row names the user and his house by the secret's digest; the secret is kept nowhere.
+// The embedded file answers a secret too and keeps no row.
 void TestPasswordCheck::acceptedSignOnOpensTheUsersSession()
 {
     const PasswordAnswer answer = checkSignOnPassword(*m_terminal, QStringLiteral("OPER02"),
                                                       derivedFor(QStringLiteral("OPER02"), password("OPER02")));
     QCOMPARE(answer.outcome, Outcome::Accepted);
     QVERIFY(answer.secret.size() >= 32);
+    if (!isPostgres()) {
+        QCOMPARE(sessions(), 0);
+        return;
+    }
     const QString digest =
         QString::fromLatin1(QCryptographicHash::hash(answer.secret.toUtf8(), QCryptographicHash::Sha256).toHex());
     const db::Recordset session =
@@ -524,6 +532,69 @@ void TestPasswordCheck::oldFormHashesAreConvertedInPlace()
     QCOMPARE(m_database->scalar(QStringLiteral("SELECT seg_clvhash FROM seg_histoclave")).toString(),
              PasswordHash::storedFrom(oldKept));
     QCOMPARE(checkSignOnPassword(*m_terminal, user, PasswordHash::storedFrom(oldForm)).outcome, Outcome::Refused);
+}
+
+void TestPasswordCheck::recordsAreReadAlikeEverywhere_data()
+{
+    QTest::addColumn<QString>("record");
+    QTest::addColumn<QString>("parameters"); // empty: no record
+    const QString salt = QStringLiteral("c2FsdHNhbHRzYWx0c2FsdA==");
+    const QString key = QStringLiteral("mE/YaLARysXt/NYAIVdneQJlThz58YjtkRMw1ZnHXDM=");
+    const auto record = [&](const QString &scheme, const QString &rounds, const QString &withSalt,
+                            const QString &withKey) {
+        return QStringList{scheme, rounds, withSalt, withKey}.join(u'$');
+    };
+    const QString stored = QStringLiteral("pbkdf2-sha256-digest");
+    const QString derived = QStringLiteral("pbkdf2-sha256");
+    const QString good = QStringLiteral("1000$") + salt;
+    // clang-format off
+    QTest::newRow("stored form") << record(stored, QStringLiteral("1000"), salt, key) << good;
+    QTest::newRow("derived form") << record(derived, QStringLiteral("1000"), salt, key) << good;
+    QTest::newRow("most rounds") << record(stored, QStringLiteral("999999999"), salt, key)
+                                 << QStringLiteral("999999999$") + salt;
+    QTest::newRow("short salt, one group") << record(stored, QStringLiteral("1"), QStringLiteral("AA=="), key)
+                                           << QStringLiteral("1$AA==");
+    QTest::newRow("rounds with a leading zero") << record(stored, QStringLiteral("010"), salt, key) << QString();
+    QTest::newRow("no rounds") << record(stored, QStringLiteral("0"), salt, key) << QString();
+    QTest::newRow("rounds past nine digits") << record(stored, QStringLiteral("1000000000"), salt, key) << QString();
+    QTest::newRow("rounds with a sign") << record(stored, QStringLiteral("+1000"), salt, key) << QString();
+    QTest::newRow("rounds empty") << record(stored, QString(), salt, key) << QString();
+    QTest::newRow("trailing dollar") << record(stored, QStringLiteral("1000"), salt, key) + u'$' << QString();
+    QTest::newRow("a fifth part") << record(stored, QStringLiteral("1000"), salt, key) + QStringLiteral("$x") << QString();
+    QTest::newRow("three parts") << stored + u'$' + good << QString();
+    QTest::newRow("empty key") << record(stored, QStringLiteral("1000"), salt, QString()) << QString();
+    QTest::newRow("empty salt") << record(stored, QStringLiteral("1000"), QString(), key) << QString();
+    QTest::newRow("key not base64") << record(stored, QStringLiteral("1000"), salt, QStringLiteral("ab!d")) << QString();
+    QTest::newRow("salt not padded") << record(stored, QStringLiteral("1000"), QStringLiteral("c2FsdA"), key) << QString();
+    QTest::newRow("salt padded too far") << record(stored, QStringLiteral("1000"), QStringLiteral("c2F==="), key) << QString();
+    QTest::newRow("unknown scheme") << record(QStringLiteral("pbkdf2-sha1"), QStringLiteral("1000"), salt, key) << QString();
+    QTest::newRow("scheme in capitals") << record(QStringLiteral("PBKDF2-SHA256"), QStringLiteral("1000"), salt, key) << QString();
+    QTest::newRow("newline after the key") << record(stored, QStringLiteral("1000"), salt, key) + u'\n' << QString();
+    QTest::newRow("blank before") << u' ' + record(stored, QStringLiteral("1000"), salt, key) << QString();
+    // clang-format on
+}
+
+// A password record is read by one rule: by the workstation's hashes, by the reader the SQLite
+// functions share with it and by the server's functions, which give a user with that record the
+// same parameters, or none.
+void TestPasswordCheck::recordsAreReadAlikeEverywhere()
+{
+    QFETCH(QString, record);
+    QFETCH(QString, parameters);
+    const std::optional<db::PasswordRecord> read = db::PasswordRecord::read(record);
+    QCOMPARE(read ? read->parameters() : QString(), parameters);
+    if (read)
+        QCOMPARE(read->text(), record);
+    QCOMPARE(PasswordHash::isHash(record), !parameters.isEmpty());
+    QCOMPARE(PasswordHash::parametersOf(record), parameters);
+
+    m_database->exec(QStringLiteral("UPDATE seg_usuario SET seg_clvhash = ? WHERE seg_codusu = 'OPER02'"), {record});
+    const QVariant given =
+        m_terminal->scalar(QStringLiteral("SELECT fqx_sal_clave(?) FROM dual"), {QStringLiteral("OPER02")});
+    if (parameters.isEmpty())
+        QVERIFY2(given.isNull(), qPrintable(given.toString()));
+    else
+        QCOMPARE(given.toString().section(u',', 0, 0), parameters);
 }
 
 QTEST_GUILESS_MAIN(TestPasswordCheck)

@@ -1,5 +1,6 @@
 #include "tests/session/startupfixture.h"
 
+#include "core/logforwarding.h"
 #include "session/frmConfiguracion.h"
 
 #include <QListWidget>

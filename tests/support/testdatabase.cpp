@@ -1,5 +1,7 @@
 #include "tests/support/testdatabase.h"
 
+#include "core/signedonsession.h"
+
 #include <QAtomicInt>
 #include <QCoreApplication>
 #include <QDir>
@@ -69,6 +71,9 @@ QString TestDatabase::backendName()
 // that tests side by side never share one; an account a test names itself keeps its name.
 TestDatabase::TestDatabase(bool withDemoData, const QString &databaseAccount)
 {
+    // As the program's start does, before its first connection: a test's connections opened
+    // before its sign-on join the session too.
+    vaduru::installSignedOnSessionSteps();
     const bool postgres = backend() == config::Backend::Postgres;
     if (postgres) {
         m_databaseName = uniqueDatabaseName();

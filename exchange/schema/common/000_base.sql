@@ -5,7 +5,7 @@ INSERT INTO dual (dummy) VALUES ('X');
 -- A pinned server clock: when it holds a row, fqx_ahora() answers that instant.
 CREATE TABLE tqx_reloj (fijo TIMESTAMP);
 
--- The database account's password, scrambled (see fqx_desclave): one row.
+-- The database account's password, scrambled (platform/db/scrambler.h): one row.
 CREATE TABLE seg_clavedbu (
     seg_fecdbu DATE NOT NULL,
     seg_clv001 INTEGER, seg_clv002 INTEGER, seg_clv003 INTEGER, seg_clv004 INTEGER, seg_clv005 INTEGER,

@@ -36,11 +36,11 @@ CREATE TABLE IF NOT EXISTS seg_boleto_clave (
 );
 
 -- The salt and the work factor of a stored hash or a derived record, "<iterations>$<salt>" (Null:
--- neither).
+-- neither). The form is read as platform/db/passwordrecord.h reads it: a known scheme, 1 to
+-- 999999999 iterations without a leading zero, a salt and a key in padded base64, nothing more.
 CREATE OR REPLACE FUNCTION fqx_parametros_hash(hash varchar) RETURNS text AS $$
-    SELECT CASE WHEN split_part(hash, '$', 1) IN ('pbkdf2-sha256', 'pbkdf2-sha256-digest')
-                     AND split_part(hash, '$', 2) ~ '^[1-9][0-9]{0,8}$'
-                     AND split_part(hash, '$', 4) <> '' AND split_part(hash, '$', 5) = ''
+    SELECT CASE WHEN hash ~ '^pbkdf2-sha256(-digest)?[$][1-9][0-9]{0,8}[$][A-Za-z0-9+/]+={0,2}[$][A-Za-z0-9+/]+={0,2}$'
+                     AND length(split_part(hash, '$', 3)) % 4 = 0 AND length(split_part(hash, '$', 4)) % 4 = 0
                 THEN split_part(hash, '$', 2) || '$' || split_part(hash, '$', 3) END;
 $$ LANGUAGE sql IMMUTABLE SET search_path = public, pg_temp;
 
@@ -48,8 +48,6 @@ $$ LANGUAGE sql IMMUTABLE SET search_path = public, pg_temp;
 -- record). Also the conversion of a hash stored in the derived form, as hashes once were.
 CREATE OR REPLACE FUNCTION fqx_resumen_derivado(derivado text) RETURNS text AS $$
     SELECT CASE WHEN split_part(derivado, '$', 1) = 'pbkdf2-sha256' AND fqx_parametros_hash(derivado) IS NOT NULL
-                     AND split_part(derivado, '$', 4) ~ '^[A-Za-z0-9+/]+={0,2}$'
-                     AND length(split_part(derivado, '$', 4)) % 4 = 0
                 THEN 'pbkdf2-sha256-digest$' || fqx_parametros_hash(derivado) || '$'
                      || encode(sha256(decode(split_part(derivado, '$', 4), 'base64')), 'base64') END;
 $$ LANGUAGE sql IMMUTABLE SET search_path = public, pg_temp;
