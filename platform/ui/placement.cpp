@@ -77,6 +77,18 @@ QRect fitFrameInArea(const QRect &wanted, const QMargins &margins, const QSize &
     return frame;
 }
 
+QRect expectedFrameGeometry(const QWidget *window)
+{
+    if (isFramed(window) || window->windowFlags().testFlag(Qt::FramelessWindowHint))
+        return window->frameGeometry();
+    const QMargins margins = expectedFrameMargins(window);
+    // Qt puts the frame of a window it has not created yet where the window was moved to; the
+    // manager puts the frame of one created around its client.
+    if (!window->testAttribute(Qt::WA_WState_Created))
+        return QRect(window->pos(), window->size().grownBy(margins));
+    return window->geometry().marginsAdded(margins);
+}
+
 namespace {
 
 // The frame at the place asked for, inside the screen's available area.
@@ -254,7 +266,7 @@ QRect placeFrameBelow(QWidget *window, const QWidget *above)
 {
     if (!window || !above)
         return {};
-    const QRect frame = above->frameGeometry();
+    const QRect frame = expectedFrameGeometry(above);
     return placeFrameAt(window, frame.left(), frame.top() + frame.height());
 }
 
@@ -272,8 +284,10 @@ bool leavesItsScreen(const QWidget *window)
     const QScreen *screen = window->screen();
     if (!screen || !window->isVisible())
         return false;
-    const QRect frame = QRect(window->pos(), window->size().grownBy(expectedFrameMargins(window)));
-    return !screen->availableGeometry().contains(frame);
+    // The window manager places a window the program never moved, once it frames it.
+    if (!isFramed(window) && !window->testAttribute(Qt::WA_Moved))
+        return false;
+    return !screen->availableGeometry().contains(expectedFrameGeometry(window));
 }
 
 // Watches every window shown or resized, and places again, once the event is handled, one that
@@ -291,8 +305,12 @@ protected:
         QMetaObject::invokeMethod(
             this,
             [guarded] {
-                if (guarded && leavesItsScreen(guarded))
-                    placeFrameAt(guarded, guarded->pos().x(), guarded->pos().y());
+                if (!guarded || !leavesItsScreen(guarded))
+                    return;
+                // At the frame's own place: a window the manager has not framed yet stands by its
+                // client, which is not where its frame goes.
+                const QPoint frame = expectedFrameGeometry(guarded).topLeft();
+                placeFrameAt(guarded, frame.x(), frame.y());
             },
             Qt::QueuedConnection);
         return false;

@@ -36,6 +36,11 @@ QMargins expectedFrameMargins(const QWidget *window);
 // left or top edge. The margins are the window manager's frame around the client.
 QRect fitFrameInArea(const QRect &wanted, const QMargins &margins, const QSize &minimumClient, const QRect &area);
 
+// The frame the window has, or gets once the window manager frames it where it was moved: a
+// window placed beside or under another reads the other's frame here, never from
+// frameGeometry(), which is the client's until the frame is there.
+QRect expectedFrameGeometry(const QWidget *window);
+
 // The rule every window of the program keeps: its frame lies within its screen's available area.
 // Once installed, a window or dialog shown, or grown, with part of its frame beyond that area
 // (centred by Qt on a window low on the screen, placed beside another) is placed again by

@@ -1144,7 +1144,7 @@ void TestEndToEnd::exportWithNoSpreadsheetProgramIsKept()
 // to auction, the auctions), the main window and the help (F1) open with their frames, the window
 // manager's decoration included, inside the work area: on a 1366x768 and a 1024x768 screen, with
 // openbox (no panel) and with icewm, whose taskbar along the foot of the screen no window covers.
-// Where it fits, the board keeps its place right under the main window, at its left edge.
+// The lists keep their places against each other wherever the screen leaves them room.
 void TestEndToEnd::windowsOpenInsideTheWorkArea_data()
 {
     QTest::addColumn<QSize>("screen");
@@ -1208,11 +1208,27 @@ void TestEndToEnd::windowsOpenInsideTheWorkArea()
         QVERIFY2(inside(place), qPrintable(described(window, place)));
         qInfo("%s", qPrintable(described(window, place)));
     }
+    // Where they fit, as the lists tile: the board right under the main window at its left edge,
+    // the offers about to go to auction under the board (moved up as far as the screen's foot
+    // asks), the auctions beside the board (moved in as far as its right edge asks), right under
+    // the main window.
     const std::optional<WindowPlace> boardPlace = m_desktop.placeOf(*board);
-    QVERIFY(boardPlace);
-    QVERIFY2(boardPlace->frame().top() == mainPlace->frame().bottom() + 1 &&
-                 boardPlace->frame().left() == mainPlace->frame().left(),
+    const std::optional<WindowPlace> nearAuctionPlace = m_desktop.placeOf(*nearAuction);
+    const std::optional<WindowPlace> auctionsPlace = m_desktop.placeOf(*auctions);
+    QVERIFY(boardPlace && nearAuctionPlace && auctionsPlace);
+    const QRect mainFrame = mainPlace->frame();
+    const QRect boardFrame = boardPlace->frame();
+    QVERIFY2(boardFrame.topLeft() == QPoint(mainFrame.left(), mainFrame.bottom() + 1),
              qPrintable(described(QStringLiteral("the board under ") + describe(*mainPlace), boardPlace)));
+    const QRect nearAuctionFrame = nearAuctionPlace->frame();
+    const int underTheBoard = std::min(boardFrame.bottom() + 1, area->bottom() + 1 - nearAuctionFrame.height());
+    QVERIFY2(nearAuctionFrame.topLeft() == QPoint(boardFrame.left(), underTheBoard),
+             qPrintable(described(QStringLiteral("the offers about to go to auction under ") + describe(*boardPlace),
+                                  nearAuctionPlace)));
+    const QRect auctionsFrame = auctionsPlace->frame();
+    const int besideTheBoard = std::min(boardFrame.right() + 1, area->right() + 1 - auctionsFrame.width());
+    QVERIFY2(auctionsFrame.topLeft() == QPoint(besideTheBoard, mainFrame.bottom() + 1),
+             qPrintable(described(QStringLiteral("the auctions beside ") + describe(*boardPlace), auctionsPlace)));
 
     // F1 in the main window: the help, beside the lists.
     QVERIFY(m_desktop.activate(mainWindow));
