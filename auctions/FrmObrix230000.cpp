@@ -352,14 +352,16 @@ void FrmObrix230000::placeBesideTheMarketWindows()
     const QWidget *menu = ui::WindowRegistry::window(QString::fromLatin1(names::mainWindow));
     if (!menu)
         return;
-    int left = menu->frameGeometry().left();
+    const QRect menuFrame = ui::expectedFrameGeometry(menu);
+    int left = menuFrame.left();
     for (const char *name : {names::board, names::auctionOffers}) {
         if (const QWidget *market = ui::WindowRegistry::window(QString::fromLatin1(name))) {
-            left = market->frameGeometry().left() + market->frameGeometry().width();
+            const QRect frame = ui::expectedFrameGeometry(market);
+            left = frame.left() + frame.width();
             break;
         }
     }
-    ui::placeFrameAt(this, left, menu->frameGeometry().top() + menu->frameGeometry().height());
+    ui::placeFrameAt(this, left, menuFrame.top() + menuFrame.height());
 }
 
 void FrmObrix230000::presentByMarketAndUser()

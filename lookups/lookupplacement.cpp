@@ -14,7 +14,7 @@ void placeBesideOpener(QWidget *window)
         return;
     const QWidget *frame = opener->window();
     ui::placeFrameAt(window, frame->width() + ui::twipsToPixels(5300),
-                     frame->frameGeometry().top() + ui::twipsToPixels(800));
+                     ui::expectedFrameGeometry(frame).top() + ui::twipsToPixels(800));
 }
 
 } // namespace vaduru

@@ -110,6 +110,8 @@ private:
     void Form_Activate();
     void Form_Resize();
     void placeAtTheTop();
+    QRect availableArea() const;
+    int horizontalFrame() const;
     void sendMarketExit();
     void savePosition();
     void restorePosition();

@@ -8,6 +8,7 @@
 #include "platform/registry/registry.h"
 #include "platform/ui/conversions.h"
 #include "platform/ui/menubar.h"
+#include "platform/ui/placement.h"
 #include "platform/ui/statusbar.h"
 
 #include <QPlainTextEdit>
@@ -115,10 +116,24 @@ void FrmOBRIXMenu::buildMenu()
 
 void FrmOBRIXMenu::placeAtTheTop()
 {
-    const int screenWidth = screen() ? screen()->geometry().width() : ui::twipsToPixels(kMinimumWidth);
-    move(0, 0);
-    resize(screenWidth, ui::twipsToPixels(kInitialHeight));
+    move(availableArea().topLeft());
+    resize(availableArea().width() - horizontalFrame(), ui::twipsToPixels(kInitialHeight));
     restorePosition();
+}
+
+// The screen the strip spans: what the window manager leaves to the windows (a taskbar is not
+// the window's to cover).
+QRect FrmOBRIXMenu::availableArea() const
+{
+    return screen() ? screen()->availableGeometry() : QRect(0, 0, ui::twipsToPixels(kMinimumWidth), 0);
+}
+
+// The window manager's frame beside the client: the strip's frame, not its client, is as wide as
+// the screen.
+int FrmOBRIXMenu::horizontalFrame() const
+{
+    const QMargins frame = ui::expectedFrameMargins(this);
+    return frame.left() + frame.right();
 }
 
 void FrmOBRIXMenu::resizeEvent(QResizeEvent *event)
@@ -134,7 +149,8 @@ void FrmOBRIXMenu::Form_Resize()
     if (resizing || !screen())
         return;
     resizing = true;
-    const int screenWidth = ui::pixelsToTwips(screen()->geometry().width());
+    const QRect area = availableArea();
+    const int screenWidth = ui::pixelsToTwips(area.width());
     auto px = [](int twips) { return ui::twipsToPixels(twips); };
     int width = screenWidth;
     int height = ui::pixelsToTwips(frameGeometry().height());
@@ -143,8 +159,11 @@ void FrmOBRIXMenu::Form_Resize()
     if (height < kMinimumHeight)
         height = kMinimumHeight;
     const int frameExtra = frameGeometry().height() - geometry().height();
-    move(0, 0);
-    resize(px(width), px(height) - frameExtra);
+    // No narrower on a small screen either: the placement's fit then leaves the strip wider.
+    setMinimumWidth(px(kMinimumWidth) - horizontalFrame());
+    resize(px(width) - horizontalFrame(), px(height) - frameExtra);
+    // By its frame, at the area's corner, and again once the window manager has framed it.
+    ui::placeFrameAt(this, area.left(), area.top());
     // The bar's font may need more than its 270 twips: the bars then start below it.
     const int menuHeight = std::max(px(kMenuBarHeight), SmartMenuBar->sizeHint().height());
     const int barsTop = std::max(px(kBarsTop), menuHeight);
@@ -159,10 +178,10 @@ void FrmOBRIXMenu::Form_Resize()
         SmartPrimario->setGeometry(0, barsTop, px(half), px(kBarHeight));
         SmartSecundario->setGeometry(px(half + 50), barsTop, px(half), px(kBarHeight));
     }
-    SmartMenuBar->setGeometry(0, 0, px(width), menuHeight);
+    SmartMenuBar->setGeometry(0, 0, this->width(), menuHeight);
     const int logHeight = height - (kBarHeight + kBarHeight + kMenuBarHeight) - kBarHeight - 200;
     blog->setGeometry(0, px(kLogTop), px(screenWidth - 100), px(std::max(logHeight, 0)));
-    SmartStatusBar->setGeometry(0, geometry().height() - px(kBarHeight), px(width), px(kBarHeight));
+    SmartStatusBar->setGeometry(0, geometry().height() - px(kBarHeight), this->width(), px(kBarHeight));
     resizing = false;
 }
 

@@ -122,10 +122,12 @@ void FrmObrix210000::placeInTheMarketWindows()
         return;
     }
     const QWidget *menu = ui::WindowRegistry::window(QString::fromLatin1(names::mainWindow));
-    ui::placeFrameBelow(this, menu);
+    QRect own = ui::placeFrameBelow(this, menu);
+    if (own.isNull())
+        own = ui::expectedFrameGeometry(this);
     if (QWidget *auctions = ui::WindowRegistry::window(QString::fromLatin1(names::auctions))) {
-        const QRect own = frameGeometry();
-        const int top = menu ? menu->frameGeometry().top() + menu->frameGeometry().height() : own.top();
+        const QRect menuFrame = menu ? ui::expectedFrameGeometry(menu) : QRect();
+        const int top = menu ? menuFrame.top() + menuFrame.height() : own.top();
         ui::placeFrameAt(auctions, own.left() + own.width(), top);
     }
 }

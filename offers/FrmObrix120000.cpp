@@ -320,8 +320,8 @@ void FrmObrix120000::placeBelowTheMainWindow()
     const QWidget *menu = ui::WindowRegistry::window(QString::fromLatin1(names::mainWindow));
     if (!menu)
         return;
-    const QRect frame = menu->frameGeometry();
-    ui::placeFrameAt(this, frameGeometry().left(), frame.top() + frame.height());
+    const QRect frame = ui::expectedFrameGeometry(menu);
+    ui::placeFrameAt(this, ui::expectedFrameGeometry(this).left(), frame.top() + frame.height());
 }
 
 void FrmObrix120000::CargarCabecera()

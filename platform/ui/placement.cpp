@@ -50,36 +50,63 @@ QMargins expectedFrameMargins(const QWidget *window)
     return framed == windows.cend() ? QMargins() : frameMargins(*framed);
 }
 
+QRect fitFrameInArea(const QRect &wanted, const QMargins &margins, const QSize &minimumClient, const QRect &area)
+{
+    QRect frame = wanted;
+    // Each side first moves in as far as the frame's size lets it, then gives up what still
+    // reaches beyond the area: a frame at its client's minimum stays larger than the area, from
+    // the area's left or top edge.
+    const auto fitSide = [](int start, int length, int areaStart, int areaLength, int margin, int smallest) {
+        start = std::max(start, areaStart);
+        const int overflow = start + length - (areaStart + areaLength);
+        if (overflow > 0)
+            length -= std::clamp(length - margin - smallest, 0, overflow);
+        start = std::clamp(start, areaStart, std::max(areaStart, areaStart + areaLength - length));
+        return std::pair(start, length);
+    };
+    // Across, a frame moves in before it narrows: windows of a fixed width keep it wherever the
+    // area is wide enough.
+    const int left = std::clamp(frame.left(), area.left(), std::max(area.left(), area.right() + 1 - frame.width()));
+    const auto [x, width] = fitSide(left, frame.width(), area.left(), area.width(), margins.left() + margins.right(),
+                                    std::max(minimumClient.width(), 1));
+    // Down, a frame low on the screen gives up height before it moves up, so that it stays
+    // under the window it was placed under.
+    const auto [y, height] = fitSide(frame.top(), frame.height(), area.top(), area.height(),
+                                     margins.top() + margins.bottom(), std::max(minimumClient.height(), 1));
+    frame.setRect(x, y, width, height);
+    return frame;
+}
+
+QRect expectedFrameGeometry(const QWidget *window)
+{
+    if (isFramed(window) || window->windowFlags().testFlag(Qt::FramelessWindowHint))
+        return window->frameGeometry();
+    const QMargins margins = expectedFrameMargins(window);
+    // Qt puts the frame of a window it has not created yet where the window was moved to; the
+    // manager puts the frame of one created around its client.
+    if (!window->testAttribute(Qt::WA_WState_Created))
+        return QRect(window->pos(), window->size().grownBy(margins));
+    return window->geometry().marginsAdded(margins);
+}
+
 namespace {
 
-// The frame at the place asked for, inside the screen's available area: a frame that reaches
-// below it first loses client height, as far as the window's minimum allows, then moves up.
+// The frame at the place asked for, inside the screen's available area.
 QRect fittedFrame(const QWidget *window, const QRect &wanted, const QMargins &margins)
 {
     const QScreen *screen = window->screen();
     if (!screen)
         return wanted;
-    const QRect area = screen->availableGeometry();
-    QRect frame = wanted;
-    const int overflow = frame.bottom() - area.bottom();
-    if (overflow > 0 && frame.top() >= area.top()) {
-        const int clientHeight = frame.height() - margins.top() - margins.bottom();
-        const int smallest = std::max(window->minimumHeight(), 1);
-        frame.setHeight(frame.height() - std::clamp(clientHeight - smallest, 0, overflow));
-    }
-    const int left = std::clamp(frame.left(), area.left(), std::max(area.left(), area.right() + 1 - frame.width()));
-    const int top = std::clamp(frame.top(), area.top(), std::max(area.top(), area.bottom() + 1 - frame.height()));
-    frame.moveTopLeft({left, top});
-    return frame;
+    return fitFrameInArea(wanted, margins, window->minimumSize(), screen->availableGeometry());
 }
 
 QRect moveFrame(QWidget *window, int left, int top)
 {
     const QMargins margins = expectedFrameMargins(window);
     const QRect frame = fittedFrame(window, QRect(QPoint(left, top), window->size().grownBy(margins)), margins);
-    const int clientHeight = frame.height() - margins.top() - margins.bottom();
-    if (clientHeight != window->height())
-        window->resize(window->width(), clientHeight);
+    const QSize client = frame.size().shrunkBy(margins);
+    if (client != window->size())
+        window->resize(client);
     if (isFramed(window) || !window->testAttribute(Qt::WA_WState_Created)) {
         // Qt moves a framed window by its frame, and asks the window manager to put the frame
         // of a window it has not created yet where the window is moved to.
@@ -239,7 +266,7 @@ QRect placeFrameBelow(QWidget *window, const QWidget *above)
 {
     if (!window || !above)
         return {};
-    const QRect frame = above->frameGeometry();
+    const QRect frame = expectedFrameGeometry(above);
     return placeFrameAt(window, frame.left(), frame.top() + frame.height());
 }
 
@@ -251,17 +278,16 @@ bool isPlacedByTheProgram(const QWidget *window)
     return type == Qt::Window || type == Qt::Dialog || type == Qt::Sheet || type == Qt::Tool;
 }
 
-// Below or above the area, or beside it where the frame would fit across it (the main window's
-// strip is as wide as the screen, its frame a little wider).
+// Below, above or beside the area, or larger than it.
 bool leavesItsScreen(const QWidget *window)
 {
     const QScreen *screen = window->screen();
     if (!screen || !window->isVisible())
         return false;
-    const QRect area = screen->availableGeometry();
-    const QRect frame = QRect(window->pos(), window->size().grownBy(expectedFrameMargins(window)));
-    const bool across = frame.width() <= area.width() && (frame.left() < area.left() || frame.right() > area.right());
-    return frame.top() < area.top() || frame.bottom() > area.bottom() || across;
+    // The window manager places a window the program never moved, once it frames it.
+    if (!isFramed(window) && !window->testAttribute(Qt::WA_Moved))
+        return false;
+    return !screen->availableGeometry().contains(expectedFrameGeometry(window));
 }
 
 // Watches every window shown or resized, and places again, once the event is handled, one that
@@ -279,8 +305,12 @@ protected:
         QMetaObject::invokeMethod(
             this,
             [guarded] {
-                if (guarded && leavesItsScreen(guarded))
-                    placeFrameAt(guarded, guarded->pos().x(), guarded->pos().y());
+                if (!guarded || !leavesItsScreen(guarded))
+                    return;
+                // At the frame's own place: a window the manager has not framed yet stands by its
+                // client, which is not where its frame goes.
+                const QPoint frame = expectedFrameGeometry(guarded).topLeft();
+                placeFrameAt(guarded, frame.x(), frame.y());
             },
             Qt::QueuedConnection);
         return false;

@@ -2,6 +2,7 @@
 
 #include <QMargins>
 #include <QRect>
+#include <QSize>
 
 class QWidget;
 
@@ -27,6 +28,18 @@ QRect placeFrameAt(QWidget *window, int left, int top);
 // A window that sizes itself by its outer size reads its frame here, never from frameGeometry()
 // alone, which Qt can report smaller than the window before the frame is built.
 QMargins expectedFrameMargins(const QWidget *window);
+
+// Where a frame asked to stand at `wanted` (its place and size) goes inside the area: there, where
+// it fits. A frame beside the area moves in; one wider than the area then gives up client width,
+// one reaching below its foot client height, each down to the client's minimum; what still
+// reaches beyond moves in. A frame larger than the area even at its minimum starts at the area's
+// left or top edge. The margins are the window manager's frame around the client.
+QRect fitFrameInArea(const QRect &wanted, const QMargins &margins, const QSize &minimumClient, const QRect &area);
+
+// The frame the window has, or gets once the window manager frames it where it was moved: a
+// window placed beside or under another reads the other's frame here, never from
+// frameGeometry(), which is the client's until the frame is there.
+QRect expectedFrameGeometry(const QWidget *window);
 
 // The rule every window of the program keeps: its frame lies within its screen's available area.
 // Once installed, a window or dialog shown, or grown, with part of its frame beyond that area

@@ -15,6 +15,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -87,6 +88,7 @@ const QString kPreviousOfferConsultation = QStringLiteral("^KAV - Consulta de Of
 const QString kConsultationHelp = QStringLiteral("^KAV - Consulta de Ofertas Previas$");
 const QString kMonitor = QStringLiteral("^Estado de conexion DUD2$");
 const QString kTrayPanel = QStringLiteral("^panel$"); // trayer's notification area
+const QString kHelp = QStringLiteral("^KAV - Ayuda$");
 
 QString describe(const WindowPlace &place)
 {
@@ -208,6 +210,8 @@ private slots:
     void validityTypedAsDigitsIsADate();
     void exportWithNoSpreadsheetProgramIsKept();
     void closedOperationsGroupedByADiagonalDrag();
+    void windowsOpenInsideTheWorkArea_data();
+    void windowsOpenInsideTheWorkArea();
     // After every other road: it moves the server's day on.
     void demoOfAnEarlierDayModifiesAnOfferOfToday();
     void cleanupTestCase();
@@ -268,6 +272,11 @@ private:
     void checkWindowPlacement(const WindowPlace &mainWindow, const WindowPlace &board,
                               const WindowPlace &mainWindowAgain);
     void endEverythingStarted();
+    // The desktop the road's terminals open on: the one running, or a new display as given.
+    void useDesktop(const e2e::Desktop &desktop);
+    // The window's place once the window manager has framed it inside the area, or the last one
+    // seen when the time is up.
+    std::optional<WindowPlace> placeInside(WindowId window, const QRect &area) const;
     std::optional<bool> crossIssuesArePlacedOnABusinessDay();
     // The records of one messaging function (the orders by default) since that journal entry.
     QList<testing::JournalEntry> ordersSince(int journalEntries,
@@ -324,6 +333,7 @@ void TestEndToEnd::init()
 {
     endEverythingStarted();
     m_roadEnvironment.clear();
+    useDesktop(e2e::Desktop());
 }
 
 void TestEndToEnd::cleanupTestCase()
@@ -1060,6 +1070,121 @@ void TestEndToEnd::exportWithNoSpreadsheetProgramIsKept()
     QVERIFY(m_desktop.keys({QStringLiteral("Escape")}));
     QVERIFY2(m_desktop.waitForNoWindow(kClosedOperations, kWindowMs), situation("Esc left the list open").constData());
     QCOMPARE(boxesShown().size(), boxesBefore + 1);
+    STEP(leaveMarket(mainWindow));
+    STEP(signOff());
+    QVERIFY2(e2e::hasEnded(*terminal, kWindowMs), situation("the terminal did not end").constData());
+}
+
+// Every window the operator opens with "Pizarras > Abrir Todas" (the board, the offers about to go
+// to auction, the auctions), the main window and the help (F1) open with their frames, the window
+// manager's decoration included, inside the work area: on a 1366x768 and a 1024x768 screen, with
+// openbox (no panel) and with icewm, whose taskbar along the foot of the screen no window covers.
+// The lists keep their places against each other wherever the screen leaves them room.
+void TestEndToEnd::windowsOpenInsideTheWorkArea_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<e2e::Desktop::Manager>("manager");
+    for (const QSize &screen : {QSize(1366, 768), QSize(1024, 768)}) {
+        const QString size = QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height());
+        QTest::newRow(qPrintable(size + QStringLiteral(" openbox"))) << screen << e2e::Desktop::Manager::Openbox;
+        QTest::newRow(qPrintable(size + QStringLiteral(" icewm"))) << screen << e2e::Desktop::Manager::Icewm;
+    }
+}
+
+void TestEndToEnd::windowsOpenInsideTheWorkArea()
+{
+    QFETCH(QSize, screen);
+    QFETCH(e2e::Desktop::Manager, manager);
+    const e2e::Desktop desktop{screen, manager};
+    if (QStandardPaths::findExecutable(desktop.managerProgram()).isEmpty())
+        QSKIP(qPrintable(desktop.managerProgram() + QStringLiteral(" is not installed (scripts/setup installs it)")));
+    STEP(useDesktop(desktop));
+    const std::optional<QRect> area = m_desktop.workArea();
+    QVERIFY2(area && QRect(QPoint(0, 0), screen).contains(*area), "the window manager names no work area");
+    if (manager == e2e::Desktop::Manager::Icewm)
+        QVERIFY2(area->height() < screen.height(), "icewm's taskbar keeps no room");
+    const QString name =
+        QStringLiteral("%1x%2-%3").arg(screen.width()).arg(screen.height()).arg(desktop.managerProgram());
+    const auto described = [&](const QString &window, const std::optional<WindowPlace> &place) {
+        return QStringLiteral("%1 at %2x%3 with %4: %5 in the work area %6,%7 %8x%9")
+            .arg(window)
+            .arg(screen.width())
+            .arg(screen.height())
+            .arg(desktop.managerProgram(), place ? describe(*place) : QStringLiteral("not found"))
+            .arg(area->x())
+            .arg(area->y())
+            .arg(area->width())
+            .arg(area->height());
+    };
+    const auto inside = [&](const std::optional<WindowPlace> &place) {
+        return place && !place->frameExtents.isNull() && area->contains(place->frame());
+    };
+
+    QProcess *terminal = nullptr;
+    WindowId mainWindow = 0;
+    STEP(startInTheMarket(&terminal, &mainWindow, QStringLiteral("98-main-window-") + name));
+    const std::optional<WindowPlace> mainPlace = placeInside(mainWindow, *area);
+    QVERIFY2(inside(mainPlace), qPrintable(described(QStringLiteral("the main window"), mainPlace)));
+    qInfo("%s", qPrintable(described(QStringLiteral("the main window"), mainPlace)));
+
+    // Pizarras > Abrir Todas, the fifth item: the auctions come last and take the keys.
+    const std::optional<WindowId> auctions = openFromTheBoardsMenu(mainWindow, 4, kAuctions);
+    QVERIFY2(auctions, situation("Abrir Todas opened no auctions").constData());
+    const std::optional<WindowId> board = m_desktop.waitForWindow(kBoard, kWindowMs);
+    const std::optional<WindowId> nearAuction = m_desktop.waitForWindow(kNearAuction, kWindowMs);
+    QVERIFY2(board && nearAuction, situation("Abrir Todas left a list closed").constData());
+    const std::pair<QString, WindowId> opened[] = {
+        {QStringLiteral("the board"), *board},
+        {QStringLiteral("the offers about to go to auction"), *nearAuction},
+        {QStringLiteral("the auctions"), *auctions},
+    };
+    for (const auto &[window, id] : opened) {
+        const std::optional<WindowPlace> place = placeInside(id, *area);
+        QVERIFY2(inside(place), qPrintable(described(window, place)));
+        qInfo("%s", qPrintable(described(window, place)));
+    }
+    // Where they fit, as the lists tile: the board right under the main window at its left edge,
+    // the offers about to go to auction under the board (moved up as far as the screen's foot
+    // asks), the auctions beside the board (moved in as far as its right edge asks), right under
+    // the main window.
+    const std::optional<WindowPlace> boardPlace = m_desktop.placeOf(*board);
+    const std::optional<WindowPlace> nearAuctionPlace = m_desktop.placeOf(*nearAuction);
+    const std::optional<WindowPlace> auctionsPlace = m_desktop.placeOf(*auctions);
+    QVERIFY(boardPlace && nearAuctionPlace && auctionsPlace);
+    const QRect mainFrame = mainPlace->frame();
+    const QRect boardFrame = boardPlace->frame();
+    QVERIFY2(boardFrame.topLeft() == QPoint(mainFrame.left(), mainFrame.bottom() + 1),
+             qPrintable(described(QStringLiteral("the board under ") + describe(*mainPlace), boardPlace)));
+    const QRect nearAuctionFrame = nearAuctionPlace->frame();
+    const int underTheBoard = std::min(boardFrame.bottom() + 1, area->bottom() + 1 - nearAuctionFrame.height());
+    QVERIFY2(nearAuctionFrame.topLeft() == QPoint(boardFrame.left(), underTheBoard),
+             qPrintable(described(QStringLiteral("the offers about to go to auction under ") + describe(*boardPlace),
+                                  nearAuctionPlace)));
+    const QRect auctionsFrame = auctionsPlace->frame();
+    const int besideTheBoard = std::min(boardFrame.right() + 1, area->right() + 1 - auctionsFrame.width());
+    QVERIFY2(auctionsFrame.topLeft() == QPoint(besideTheBoard, mainFrame.bottom() + 1),
+             qPrintable(described(QStringLiteral("the auctions beside ") + describe(*boardPlace), auctionsPlace)));
+
+    // F1 in the main window: the help, beside the lists.
+    QVERIFY(m_desktop.activate(mainWindow));
+    QVERIFY(m_desktop.keys({QStringLiteral("F1")}));
+    const std::optional<WindowId> help = m_desktop.waitForWindow(kHelp, kWindowMs);
+    QVERIFY2(help, situation("F1 opened no help").constData());
+    const std::optional<WindowPlace> helpPlace = placeInside(*help, *area);
+    shot(QStringLiteral("99-windows-") + name);
+    QVERIFY2(inside(helpPlace), qPrintable(described(QStringLiteral("the help"), helpPlace)));
+    qInfo("%s", qPrintable(described(QStringLiteral("the help"), helpPlace)));
+    // Placed once, they stay: none of them has moved out since.
+    for (const auto &[window, id] : opened) {
+        const std::optional<WindowPlace> place = m_desktop.placeOf(id);
+        QVERIFY2(inside(place), qPrintable(described(window, place)));
+    }
+    const std::optional<WindowPlace> mainPlaceAtTheEnd = m_desktop.placeOf(mainWindow);
+    QVERIFY2(inside(mainPlaceAtTheEnd), qPrintable(described(QStringLiteral("the main window"), mainPlaceAtTheEnd)));
+
+    QVERIFY(m_desktop.activate(*help));
+    QVERIFY(m_desktop.keys({QStringLiteral("Escape")}));
+    QVERIFY2(m_desktop.waitForNoWindow(kHelp, kWindowMs), situation("Esc left the help open").constData());
     STEP(leaveMarket(mainWindow));
     STEP(signOff());
     QVERIFY2(e2e::hasEnded(*terminal, kWindowMs), situation("the terminal did not end").constData());
@@ -2418,6 +2543,27 @@ void TestEndToEnd::checkJournalAndLog()
 void TestEndToEnd::endEverythingStarted()
 {
     e2e::endEverythingStarted(m_terminals, m_runtime.path());
+}
+
+void TestEndToEnd::useDesktop(const e2e::Desktop &desktop)
+{
+    if (m_desktop.desktop() == desktop && !m_desktop.display().isEmpty())
+        return;
+    endEverythingStarted();
+    m_desktop.stop();
+    QString error;
+    QVERIFY2(m_desktop.start(60000, &error, desktop), qPrintable(error));
+}
+
+std::optional<WindowPlace> TestEndToEnd::placeInside(WindowId window, const QRect &area) const
+{
+    std::optional<WindowPlace> place;
+    const QDeadlineTimer deadline(kWindowMs);
+    do {
+        place = m_desktop.placeOf(window);
+    } while ((!place || place->frameExtents.isNull() || !area.contains(place->frame())) && !deadline.hasExpired() &&
+             (QTest::qWait(100), true));
+    return place;
 }
 
 // A window is placed again once the window manager has framed it: its place once it stands

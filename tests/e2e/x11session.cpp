@@ -67,15 +67,21 @@ QString X11Session::unavailableReason()
                              : QStringLiteral("not installed (scripts/setup installs them): ") + missing.join(u' ');
 }
 
-bool X11Session::start(int timeoutMs, QString *error)
+QString Desktop::managerProgram() const
+{
+    return manager == Manager::Icewm ? QStringLiteral("icewm") : QStringLiteral("openbox");
+}
+
+bool X11Session::start(int timeoutMs, QString *error, const Desktop &desktop)
 {
     const QDeadlineTimer deadline(timeoutMs);
+    m_desktop = desktop;
     endsWithTheTest(m_server);
     // -displayfd: the server takes a free display number and writes it once it accepts clients.
     m_server.start(QStringLiteral("Xvfb"),
                    {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                    QStringLiteral("1366x768x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                    QStringLiteral("-noreset")});
+                    QStringLiteral("%1x%2x24").arg(desktop.screen.width()).arg(desktop.screen.height()),
+                    QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")});
     while (!m_server.canReadLine() && m_server.state() != QProcess::NotRunning && !deadline.hasExpired())
         m_server.waitForReadyRead(int(qMin<qint64>(1000, qMax<qint64>(1, deadline.remainingTime()))));
     const QString number = QString::fromLatin1(m_server.readLine()).trimmed();
@@ -85,12 +91,20 @@ bool X11Session::start(int timeoutMs, QString *error)
     }
     m_display = QLatin1Char(':') + number;
     endsWithTheTest(m_windowManager);
-    m_windowManager.setProcessEnvironment(environmentFor(QProcessEnvironment::systemEnvironment()));
+    QProcessEnvironment environment = environmentFor(QProcessEnvironment::systemEnvironment());
+    QStringList arguments;
+    if (desktop.manager == Desktop::Manager::Icewm) {
+        // Its own defaults (the taskbar at the foot), whatever the user running the tests set.
+        environment.insert(QStringLiteral("ICEWM_PRIVCFG"), m_managerSettings.path());
+    } else {
+        arguments << QStringLiteral("--sm-disable");
+    }
+    m_windowManager.setProcessEnvironment(environment);
     m_windowManager.setProcessChannelMode(QProcess::MergedChannels);
-    m_windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    m_windowManager.start(desktop.managerProgram(), arguments);
     if (!m_windowManager.waitForStarted(10000) ||
         !waitForWindowManager(int(qMax<qint64>(1, deadline.remainingTime())))) {
-        *error = QStringLiteral("openbox did not take the display ") + m_display;
+        *error = desktop.managerProgram() + QStringLiteral(" did not take the display ") + m_display;
         return false;
     }
     return true;
@@ -170,14 +184,40 @@ std::optional<QString> X11Session::run(const QString &program, const QStringList
 bool X11Session::waitForWindowManager(int timeoutMs) const
 {
     const QDeadlineTimer deadline(timeoutMs);
+    const bool taskbar = m_desktop.manager == Desktop::Manager::Icewm;
     while (!deadline.hasExpired()) {
         const std::optional<QString> check =
             run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
-        if (check && check->contains(QLatin1String("window id")))
-            return true;
+        if (check && check->contains(QLatin1String("window id"))) {
+            const std::optional<QRect> area = taskbar ? workArea() : std::nullopt;
+            if (!taskbar || (area && area->height() < m_desktop.screen.height()))
+                return true;
+        }
         QTest::qWait(kPollMs);
     }
     return false;
+}
+
+std::optional<QRect> X11Session::workArea() const
+{
+    const std::optional<QString> desktops =
+        run(QStringLiteral("xprop"),
+            {QStringLiteral("-root"), QStringLiteral("_NET_CURRENT_DESKTOP"), QStringLiteral("_NET_WORKAREA")});
+    if (!desktops)
+        return std::nullopt;
+    // "_NET_CURRENT_DESKTOP(CARDINAL) = 0" and "_NET_WORKAREA(CARDINAL) = x, y, w, h, x, y, w, h, ..."
+    const QRegularExpressionMatch currentDesktop =
+        QRegularExpression(QStringLiteral("_NET_CURRENT_DESKTOP\\(CARDINAL\\) = (\\d+)")).match(*desktops);
+    const int current = currentDesktop.hasMatch() ? currentDesktop.captured(1).toInt() : 0;
+    const QRegularExpressionMatch areas =
+        QRegularExpression(QStringLiteral("_NET_WORKAREA\\(CARDINAL\\) = ([\\d, ]+)")).match(*desktops);
+    if (!areas.hasMatch())
+        return std::nullopt;
+    const QStringList values = areas.captured(1).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    if (values.size() < 4 * (current + 1))
+        return std::nullopt;
+    const auto value = [&](int index) { return values.at(4 * current + index).trimmed().toInt(); };
+    return QRect(value(0), value(1), value(2), value(3));
 }
 
 QList<WindowId> X11Session::windows(const QString &titlePattern) const

@@ -5,8 +5,10 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <optional>
 
@@ -39,9 +41,21 @@ struct TerminalFiles {
     static TerminalFiles inFolder(const QString &path);
 };
 
-// A display of its own for the programs under test: Xvfb at 1366x768 on a display number it
-// picks itself, with openbox as the window manager, driven and looked at with xdotool,
-// xwininfo, xprop and ImageMagick's import. Every wait is bounded; what it starts ends with it.
+// The desktop a session shows: the screen's size and its window manager, openbox (no panel) or
+// icewm (its taskbar along the foot of the screen, which windows must leave free).
+struct Desktop {
+    enum class Manager { Openbox, Icewm };
+    QSize screen{1366, 768};
+    Manager manager = Manager::Openbox;
+
+    QString managerProgram() const;
+    bool operator==(const Desktop &) const = default;
+};
+
+// A display of its own for the programs under test: Xvfb (1366x768 unless told otherwise) on a
+// display number it picks itself, with openbox (or icewm) as the window manager, driven and
+// looked at with xdotool, xwininfo, xprop and ImageMagick's import. Every wait is bounded; what
+// it starts ends with it.
 class X11Session {
 public:
     X11Session() = default;
@@ -56,9 +70,14 @@ public:
     static QString unavailableReason();
 
     // Starts the display and the window manager; false, with the reason, when either does not
-    // come up within the time given.
-    bool start(int timeoutMs, QString *error);
+    // come up within the time given. A manager with a taskbar is up once its taskbar holds its
+    // place in the work area.
+    bool start(int timeoutMs, QString *error, const Desktop &desktop = Desktop());
     void stop();
+    Desktop desktop() const { return m_desktop; }
+    // The screen less what the window manager keeps for itself (a taskbar): the work area it
+    // names to the programs (_NET_WORKAREA of the current desktop).
+    std::optional<QRect> workArea() const;
 
     QString display() const { return m_display; }
     // The environment given, with the display and Qt's X11 platform.
@@ -102,6 +121,8 @@ private:
     QProcess m_server;
     QProcess m_windowManager;
     QString m_display;
+    Desktop m_desktop;
+    QTemporaryDir m_managerSettings; // icewm reads its settings from here, not the user's
 };
 
 } // namespace e2e

@@ -603,10 +603,13 @@ void TestMainWindow::layoutFollowsTheScreen()
 {
     MarketSession fixture;
     FrmOBRIXMenu *window = fixture.open();
-    const int screenTwips = ui::pixelsToTwips(window->screen()->geometry().width());
-    QCOMPARE(window->pos(), QPoint(0, 0));
-    // To the pixel: 12404 twips are no whole number of pixels.
-    QVERIFY(std::abs(ui::pixelsToTwips(window->width()) - std::max(screenTwips, 12404)) < 15);
+    const int screenTwips = ui::pixelsToTwips(window->screen()->availableGeometry().width());
+    QCOMPARE(window->frameGeometry().topLeft(), QPoint(0, 0));
+    // The frame, not the client, spans the screen. To the pixel: 12404 twips are no whole number
+    // of pixels.
+    QVERIFY(std::abs(ui::pixelsToTwips(window->frameGeometry().width()) - std::max(screenTwips, 12404)) < 15);
+    QVERIFY(window->SmartMenuBar->geometry().right() < window->width());
+    QVERIFY(window->SmartStatusBar->geometry().right() < window->width());
     window->resize(window->width(), 50);
     QVERIFY(ui::pixelsToTwips(window->frameGeometry().height()) >= 2340 - 15);
     QCOMPARE(window->blog->y(), ui::twipsToPixels(690));

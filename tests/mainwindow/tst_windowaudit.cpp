@@ -862,13 +862,10 @@ void TestWindowAudit::everyWindowReadsWhole()
         failures =
             WindowAudit(shown, label, openingFocus(window, QString::fromLatin1(audited.mode)), reloadsWhileOpen(window))
                 .run();
-        // Wherever it opens, the whole window stays on the screen; the main window's strip, as
-        // wide as the screen, has its frame's sides beyond it.
+        // Wherever it opens, the whole window stays on the screen, the main window's strip too.
         const QRect area = shown->screen()->availableGeometry();
         const QRect frame = shown->frameGeometry();
-        const bool acrossTheScreen = shown->width() >= area.width();
-        if (frame.top() < area.top() || frame.bottom() > area.bottom() ||
-            (!acrossTheScreen && (frame.left() < area.left() || frame.right() > area.right())))
+        if (!area.contains(frame))
             failures << QStringLiteral("%1: the window at (%2,%3 %4x%5) leaves the screen (%6x%7)")
                             .arg(label)
                             .arg(frame.x())
@@ -893,9 +890,9 @@ void TestWindowAudit::everyWindowReadsWhole()
     // text changes.
     static const QStringList known = {
         // The session bar's panels are wider than half the screen's width.
-        QStringLiteral("FrmOBRIXMenu [operator]: QLabel Transcurrido at (1121,20 247x24) leaves the window (1366x152)"),
+        QStringLiteral("FrmOBRIXMenu [operator]: QLabel Transcurrido at (1121,20 247x24) leaves the window (1362x152)"),
         QStringLiteral("FrmOBRIXMenu [administrator]: QLabel Transcurrido at (1121,20 247x24) leaves the window "
-                       "(1366x152)"),
+                       "(1362x152)"),
         // The legend strip is placed by the outer window's foot, a few pixels below the client's.
         QStringLiteral("FrmObrix270000 [operator]: QFrame Picture4 at (0,522 803x20) leaves the window (799x542)"),
         QStringLiteral("FrmObrix270000 [administrator]: QFrame Picture4 at (0,522 803x20) leaves the window "

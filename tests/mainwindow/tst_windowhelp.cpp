@@ -214,6 +214,9 @@ void TestWindowHelp::everyWindowHasItsPage()
         HelpWindow window;
         QVERIFY(window.open(kShipped.filePath(vaduru::helpPageName(name))));
         QVERIFY2(!window.browser->documentTitle().isEmpty(), qPrintable(name + QStringLiteral(": no title")));
+        // The help window's title bar reads as the page's heading.
+        QVERIFY2(html.contains(QStringLiteral("<h1>") + window.browser->documentTitle() + QStringLiteral("</h1>")),
+                 qPrintable(name + QStringLiteral(": titled ") + window.browser->documentTitle()));
         QVERIFY2(html.contains(QStringLiteral("href=\"index.html\"")),
                  qPrintable(name + QStringLiteral(": no way back to the contents")));
     }

@@ -34,6 +34,8 @@ private slots:
     void placementWaitsForTheFrame();
     void placementKeepsTheFrameOnTheScreen_data();
     void placementKeepsTheFrameOnTheScreen();
+    void frameFitsTheWorkArea_data();
+    void frameFitsTheWorkArea();
     void everyWindowShownOrGrownStaysOnTheScreen();
 };
 
@@ -393,6 +395,50 @@ void TestUiBasics::placementKeepsTheFrameOnTheScreen()
     QCOMPARE(window.height(), expectedHeight >= 0 ? expectedHeight : roomBelow - margins);
     QCOMPARE(frame.top() == top, keepsItsTop);
     QCOMPARE(frame.left(), std::min(left, area.right() + 1 - frame.width()));
+}
+
+// Where the window manager's frame goes on the screens the operators have, with and without a
+// taskbar: a frame that fits stays where it was placed; the strip as wide as the screen's client
+// loses its frame's width; a window beside the board at the right edge moves in keeping its
+// width; a window low on the screen gives up height down to its minimum, then moves up.
+void TestUiBasics::frameFitsTheWorkArea_data()
+{
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<QRect>("wanted");
+    QTest::addColumn<QSize>("minimum"); // the client's
+    QTest::addColumn<QRect>("expected");
+    const QRect wide(0, 0, 1366, 768);
+    const QRect wideWithTaskbar(0, 0, 1366, 742);
+    const QRect narrow(0, 0, 1024, 768);
+    const QRect narrowWithTaskbarAbove(0, 26, 1024, 742);
+    // clang-format off
+    QTest::newRow("fits") << wide << QRect(0, 152, 797, 500) << QSize(0, 0) << QRect(0, 152, 797, 500);
+    QTest::newRow("strip of the screen's width") << wide << QRect(0, 0, 1366 + 4, 152) << QSize(0, 0)
+                                                 << QRect(0, 0, 1366, 152);
+    QTest::newRow("strip under a taskbar above") << narrowWithTaskbarAbove << QRect(0, 0, 1024 + 4, 152)
+                                                 << QSize(0, 0) << QRect(0, 26, 1024, 152);
+    QTest::newRow("strip no narrower than its minimum") << QRect(0, 0, 800, 600) << QRect(0, 0, 827, 152)
+                                                        << QSize(823, 0) << QRect(0, 0, 827, 152);
+    QTest::newRow("beside the board, moved in") << narrow << QRect(797, 152, 600, 400) << QSize(600, 0)
+                                                << QRect(424, 152, 600, 400);
+    QTest::newRow("beside the board, fits") << wide << QRect(797, 152, 560, 400) << QSize(0, 0)
+                                            << QRect(797, 152, 560, 400);
+    QTest::newRow("low, gives up height") << wideWithTaskbar << QRect(0, 500, 797, 400) << QSize(0, 100)
+                                          << QRect(0, 500, 797, 242);
+    QTest::newRow("low, at its minimum moves up") << wideWithTaskbar << QRect(0, 600, 797, 400) << QSize(0, 300)
+                                                  << QRect(0, 416, 797, 326);
+    QTest::newRow("taller than the area") << narrow << QRect(0, 0, 600, 900) << QSize(0, 874) << QRect(0, 0, 600, 900);
+    // clang-format on
+}
+
+void TestUiBasics::frameFitsTheWorkArea()
+{
+    QFETCH(QRect, area);
+    QFETCH(QRect, wanted);
+    QFETCH(QSize, minimum);
+    QFETCH(QRect, expected);
+    const QMargins frame(2, 24, 2, 2);
+    QCOMPARE(ui::fitFrameInArea(wanted, frame, minimum, area), expected);
 }
 
 // Windows no placement of their own put anywhere: a dialog Qt centres on a window low on the

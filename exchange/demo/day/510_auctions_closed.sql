@@ -25,24 +25,26 @@ INSERT INTO tqx_subastas (tqx_numsub, tqx_fecsub, tqx_estado, tqx_codmer, tqx_mo
     (308, fqx_hoy(), 'P', 'R', 'N', 15, NULL, 'CEMAND', 'CEMAND', NULL, NULL, 250000, NULL, 7.20, 1,
      'A301', 'A201', '03', '02', 0, 0, NULL, 0, 0, 0);
 
+-- Each side's client is a client of the demonstration of the house that entered that side, by its
+-- six-character code, as a take from the board writes it.
 INSERT INTO tqx_operaciones (tqx_numopc, tqx_fecopc, tqx_codmer, tqx_modneg, tqx_plaope, tqx_diaope, tqx_codtit,
                              tqx_cserie, tqx_valnox, tqx_valnoy, tqx_renbto, tqx_precio, tqx_codtcc, tqx_codtcv,
                              tqx_codmic, tqx_codmiv, tqx_codccc, tqx_codccv, tqx_subccc, tqx_subccv, tqx_subacc,
                              tqx_subacv) VALUES
     -- house 01 buys from house 02: its own operation on the buy side
-    (5001, fqx_hoy(), 'p', 'N', 3, NULL, 'BE2031', 'A', NULL, 250000, NULL, 99.25, 'C010001', 'C020007',
+    (5001, fqx_hoy(), 'p', 'N', 3, NULL, 'BE2031', 'A', NULL, 250000, NULL, 99.25, '010001', '020001',
      'A101', 'A201', '01', '02', '01', '02', 'A101', 'A201'),
     -- won: house 01 is the seller's house, the order came in through house 03
-    (5002, fqx_hoy(), 's', 'N', 0, NULL, 'OBLIT27', 'B', NULL, 80000, NULL, 100.50, 'C020003', 'C030011',
+    (5002, fqx_hoy(), 's', 'N', 0, NULL, 'OBLIT27', 'B', NULL, 80000, NULL, 100.50, '020003', '030001',
      'A201', 'A301', '02', '01', '02', '03', 'A201', 'A301'),
     -- lost: house 01 entered the buy side, which went to house 02
-    (5003, fqx_hoy(), '2', 'N', 0, NULL, 'CEMAND', NULL, 4000, 10000, NULL, 2.50, 'C010004', 'C030002',
+    (5003, fqx_hoy(), '2', 'N', 0, NULL, 'CEMAND', NULL, 4000, 10000, NULL, 2.50, '010004', '030002',
      'A201', 'A301', '02', '03', '01', '03', 'A102', 'A301'),
     -- other houses only
-    (5004, fqx_hoy(), 's', 'R', 1, NULL, 'BELSUR29', NULL, NULL, 60000, NULL, 98.00, 'C020010', 'C030005',
+    (5004, fqx_hoy(), 's', 'R', 1, NULL, 'BELSUR29', NULL, NULL, 60000, NULL, 98.00, '020002', '030001',
      'A201', 'A301', '02', '03', '02', '03', 'A201', 'A301'),
     -- repo, running session: house 01 lends to house 03; second session: others only
-    (5005, fqx_hoy(), 'r', 'N', 0, 30, 'BE2031', 'A', NULL, 1000000, 5.10, NULL, 'C010002', 'C030001',
+    (5005, fqx_hoy(), 'r', 'N', 0, 30, 'BE2031', 'A', NULL, 1000000, 5.10, NULL, '010002', '030001',
      'A101', 'A301', '01', '03', '01', '03', 'A101', 'A301'),
-    (5006, fqx_hoy(), 'R', 'N', 1, 15, 'CEMAND', NULL, NULL, 250000, 7.20, NULL, 'C020004', 'C030008',
+    (5006, fqx_hoy(), 'R', 'N', 1, 15, 'CEMAND', NULL, NULL, 250000, 7.20, NULL, '020004', '030002',
      'A201', 'A301', '02', '03', '02', '03', 'A201', 'A301');
