@@ -4,6 +4,7 @@
 #include "mainwindow/HelpWindow.h"
 #include "mainwindow/terminalwindows.h"
 #include "platform/base/messagebox.h"
+#include "platform/ui/altletters.h"
 #include "platform/ui/placement.h"
 #include "platform/ui/widgetmessagebox.h"
 #include "session/frmLogin.h"
@@ -18,6 +19,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(QStringLiteral(DUD2_VERSION));
     ui::installWidgetMessageBoxes();
     ui::keepWindowsOnScreen();
+    ui::keepAltLettersOutOfFields();       // Alt with a letter is an access key or a menu's, never text
     ui::installResponderFromEnvironment(); // end-to-end runs answer in place of the user
 
     vaduru::installTerminalWindows();
