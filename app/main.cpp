@@ -4,6 +4,7 @@
 #include "mainwindow/HelpWindow.h"
 #include "mainwindow/terminalwindows.h"
 #include "platform/base/messagebox.h"
+#include "platform/ui/altletters.h"
 #include "platform/ui/placement.h"
 #include "platform/ui/widgetmessagebox.h"
 #include "session/frmLogin.h"
@@ -19,6 +20,7 @@ int main(int argc, char *argv[])
     vaduru::installSignedOnSessionSteps(); // before the first connection: every one can join
     ui::installWidgetMessageBoxes();
     ui::keepWindowsOnScreen();
+    ui::keepAltLettersOutOfFields();       // Alt with a letter is an access key or a menu's, never text
     ui::installResponderFromEnvironment(); // end-to-end runs answer in place of the user
 
     vaduru::installTerminalWindows();

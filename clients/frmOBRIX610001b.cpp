@@ -191,7 +191,10 @@ void frmOBRIX610001b::routeKeys()
     entrykeys::EntryActions actions;
     actions.on(EntryAction::NextField, [this] { ui::sendTab(this); })
         .on(EntryAction::Unload, [this] { close(); })
-        .on(EntryAction::Accept, [this] { cmdSalvar_Click(); });
+        .on(EntryAction::Accept, [this] {
+            if (ui::focusedFieldAcceptsItsText(this))
+                cmdSalvar_Click();
+        });
     m_keys = new entrykeys::EntryKeyRouter(this, entrykeys::EntryWindow::ClientDetail, actions);
     QList<QWidget *> controls{TDBCtaCli, TDBSector, TDBCta_Cli, TDBCta_Cod, TDBCta_Tcu, LV, cmdSalvar, cmdCancelar};
     for (ui::NumberField *field : TDBComi)

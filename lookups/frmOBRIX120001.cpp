@@ -226,7 +226,11 @@ void frmOBRIX120001::routeKeys()
     actions.on(EntryAction::NextField, [this] { ui::sendTab(this); })
         .on(EntryAction::Unload, [this] { close(); })
         .on(EntryAction::Close, [this] { close(); })
-        .on(EntryAction::Accept, [this] { AceptarTitulo(); })
+        .on(EntryAction::Accept,
+            [this] {
+                if (ui::focusedFieldAcceptsItsText(this))
+                    AceptarTitulo();
+            })
         .on(EntryAction::Clear, [this] { LimpiarTitulo(); });
     m_keys = new entrykeys::EntryKeyRouter(this, entrykeys::EntryWindow::IssueDetail, actions);
     m_keys->route({VALORX, F_VENT, MINIMO, TASVIG, MULTIPLO, PERIOD, PRECIO, FECPAM, TDBContainer3D1, SUIComandos});

@@ -263,10 +263,14 @@ entrykeys::EntryActions FrmObrix120000::entryActions()
                 if (!PctIngreso->isVisible())
                     FillGrid();
             })
-        .on(EntryAction::Accept, [this] { TrasladarMarcadas(); })
+        .on(EntryAction::Accept,
+            [this] {
+                if (ui::focusedFieldAcceptsItsText(this))
+                    TrasladarMarcadas();
+            })
         .on(EntryAction::AcceptCurrentRow,
             [this] {
-                if (hasCurrentOffer())
+                if (hasCurrentOffer() && ui::focusedFieldAcceptsItsText(this))
                     TrasladarMarcadas();
             })
         .on(EntryAction::Clear, [this] { LimpiarIngreso(); });

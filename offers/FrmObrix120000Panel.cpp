@@ -75,6 +75,10 @@ void FrmObrix120000::connectPanel()
     events.clientEdited = [this] {
         orderrules::startSideAgain(clientControls(), orderrules::clearedClientPart(clientContext(), sideRules()));
     };
+    // The book's correlative sends no one back: its account client part has no check, so the
+    // order windows' rule (an empty client part takes the focus back) would hold Tab between the
+    // two boxes without a word while a secondary level leaves the client part open and empty.
+    events.correlativeEntered = [] {};
     orderrules::connectSide(this, controls, events);
 }
 

@@ -167,10 +167,11 @@ entrykeys::EntryActions OrderWindow::orderActions(const OrderCommands &commands)
         .on(EntryAction::Unload, [this] { close(); })
         .on(EntryAction::Close, commands.close)
         // A window closed from outside (the end of its session) sends nothing any more, whatever
-        // key or command still reaches it before it goes.
+        // key or command still reaches it before it goes. A value the field in hand refuses is
+        // told as that field's, not as a value missing from the order.
         .on(EntryAction::Accept,
             [this, accept = commands.accept] {
-                if (!hasBeenUnloaded(this) && accept)
+                if (!hasBeenUnloaded(this) && accept && ui::focusedFieldAcceptsItsText(this))
                     accept();
             })
         .on(EntryAction::Clear, commands.clear);

@@ -72,6 +72,12 @@ bool isEnterKey(const QKeyEvent *event)
 
 } // namespace
 
+bool focusedFieldAcceptsItsText(const QWidget *window)
+{
+    auto *field = window ? qobject_cast<InputField *>(window->focusWidget()) : nullptr;
+    return !field || !field->isEnabled() || field->acceptsOwnText();
+}
+
 // The dialog button that Enter presses: a visible, enabled default button of the field's window.
 QPushButton *defaultButtonOf(const QWidget *widget)
 {

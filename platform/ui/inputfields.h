@@ -37,6 +37,11 @@ public:
     // inside a check never locks the operator into a field.
     bool runCheck();
 
+    // The field's own rule on its text, run before the window's check whatever the accepted
+    // flag: false refuses, with the field's own message, and keeps the focus. Fields whose text
+    // has a shape of its own (a number, a date) refuse a text that is not of that shape.
+    virtual bool acceptsOwnText() { return true; }
+
     bool isAccepted() const { return m_accepted; }
     void setAccepted(bool accepted) { m_accepted = accepted; }
     // The text is the operator's: he has typed (or picked) it since the program last wrote the
@@ -51,10 +56,6 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     // The edit a key makes once the key handlers have seen it (QLineEdit's own handling).
     virtual void editByKey(QKeyEvent *event);
-    // The field's own rule on its text, run before the window's check whatever the accepted
-    // flag: false refuses and keeps the focus. Fields whose text has a shape of its own (a date)
-    // refuse a text that is not of that shape, with their own message.
-    virtual bool acceptsOwnText() { return true; }
     // Called on every reported change of the text, before changed() goes out.
     virtual void takeText() {}
     // Replaces the shown text without reporting a change (reformatting on focus in and out).
@@ -70,6 +71,11 @@ private:
     bool m_silent = false;
     bool m_operatorEdit = false;
 };
+
+// A command that ends the entry by a key or a click (an accept) asks this first: the field that
+// has the window's focus holds a text of its own shape, or it has said why not, with its own
+// message, and keeps the focus. True when no such field has the focus.
+bool focusedFieldAcceptsItsText(const QWidget *window);
 
 // The visible, enabled default button of the dialog that holds `widget`, or null.
 QPushButton *defaultButtonOf(const QWidget *widget);
@@ -201,11 +207,12 @@ public:
     void openCalendar();
     QCalendarWidget *calendar() const; // while the calendar is open, else null
 
+    bool acceptsOwnText() override;
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
-    bool acceptsOwnText() override;
 
 private:
     void placeCalendarButton();

@@ -199,6 +199,9 @@ private slots:
     void primaryFinishClosesTheOrderWindowOfTheAdministration();
     void offerAdministrationOpensWholeAtItsSize();
     void newSecondaryOrderTakesTheIssueTypedAtOnce();
+    void altWithALetterTypesNothingInAnOrderWindow();
+    void altWithALetterTypesNothingInThePasswordChange();
+    void tabLeavesTheOfferBooksEmptyAccount();
     // Last: the book changes the demo's orders for good.
     void agreedPriceSaleConfirmedAndAnotherRejected();
     void theExchangesBookListsANewOrder();
@@ -778,6 +781,127 @@ void TestEndToEnd::purchaseWithoutClientIsRefused(WindowId board)
     QVERIFY(m_desktop.activate(*order));
     QVERIFY(m_desktop.keys({QStringLiteral("F12")}));
     QVERIFY2(m_desktop.waitForNoWindow(kPurchase, kWindowMs), situation("F12 left the window open").constData());
+}
+
+// Alt with a letter in the primary purchase window, which holds the keys while it is open: Alt+P
+// and Alt+M in the amount and Alt+P in the client code type nothing and say nothing, and the
+// order reaches the exchange with what the operator typed.
+void TestEndToEnd::altWithALetterTypesNothingInAnOrderWindow()
+{
+    QProcess *terminal = nullptr;
+    WindowId mainWindow = 0;
+    STEP(startInTheMarket(&terminal, &mainWindow, QStringLiteral("altkeys_1-main-window")));
+    WindowId board = 0;
+    STEP(openBoard(mainWindow, &board));
+    const int before = int(m_simulator->journal().size());
+    const qsizetype boxesBefore = boxesShown().size();
+    QVERIFY(m_desktop.activate(board));
+    QVERIFY(m_desktop.click(board, QPoint(508, 137), 2)); // P, T+3, BE2031A: house 02's sale at 99.25
+    const std::optional<WindowId> order = m_desktop.waitForWindow(kPurchase, kWindowMs);
+    QVERIFY2(order, situation("the purchase window did not appear").constData());
+    QVERIFY(m_desktop.activate(*order));
+    QVERIFY(m_desktop.click(*order, QPoint(150, 178))); // the amount
+    QVERIFY(m_desktop.type(QStringLiteral("100000")));
+    QVERIFY(m_desktop.keys({QStringLiteral("alt+p"), QStringLiteral("alt+m")}));
+    QVERIFY(m_desktop.keys({QStringLiteral("Tab"), QStringLiteral("alt+p"), QStringLiteral("F9")}));
+    const std::optional<WindowId> picker = m_desktop.waitForWindow(kClientPicker, kWindowMs);
+    QVERIFY2(picker, situation("F9 in the client field opened no client picker").constData());
+    QVERIFY(m_desktop.activate(*picker));
+    QVERIFY(m_desktop.keys({QStringLiteral("Return"), QStringLiteral("Return")}));
+    QVERIFY2(m_desktop.waitForNoWindow(kClientPicker, kWindowMs), situation("the choice left the picker").constData());
+    shot(QStringLiteral("altkeys_2-purchase-after-alt-letters"), *order);
+    QVERIFY(m_desktop.activate(*order));
+    QVERIFY(m_desktop.keys({QStringLiteral("F10")}));
+    QVERIFY2(m_desktop.waitForNoWindow(kPurchase, kWindowMs), situation("the purchase window stayed open").constData());
+    QCOMPARE(boxesShown().mid(boxesBefore), QStringList());
+    const QList<testing::JournalEntry> orders = ordersSince(before);
+    QCOMPARE(orders.size(), 1);
+    QCOMPARE(testing::orderFields(orders[0].record, {"valnom"}), QByteArray("100000").leftJustified(15, ' '));
+    QVERIFY2(orders[0].record.contains("010001"), orders[0].record.constData());
+    leaveMarket(mainWindow);
+    signOff();
+    QVERIFY2(e2e::hasEnded(*terminal, kWindowMs), situation("the terminal did not end").constData());
+}
+
+// Alt+Y in the voluntary password change's current password types nothing: Enter then refuses
+// the empty field in the window, and the server counts no wrong check of the user's password;
+// the password typed next is the whole text, and it opens the second step.
+void TestEndToEnd::altWithALetterTypesNothingInThePasswordChange()
+{
+    const QString failedChecks =
+        QStringLiteral("SELECT COALESCE(SUM(seg_fallos), 0) FROM seg_intentos WHERE seg_codusu = ?");
+    const QString user = QStringLiteral("OPER01");
+    QProcess *terminal = nullptr;
+    WindowId mainWindow = 0;
+    STEP(startInTheMarket(&terminal, &mainWindow, QStringLiteral("altkeys_3-main-window")));
+    const int failedBefore = onTheDatabase(failedChecks, {user}).toInt();
+    QVERIFY(m_desktop.activate(mainWindow));
+    QVERIFY(m_desktop.keys({QStringLiteral("alt+m"), QStringLiteral("Down"), QStringLiteral("Return")}));
+    const std::optional<WindowId> dialog = m_desktop.waitForWindow(kPasswordChange, kWindowMs);
+    QVERIFY2(dialog, situation("the password change did not appear").constData());
+    QVERIFY(m_desktop.activate(*dialog));
+    const qsizetype boxesBefore = boxesShown().size();
+    QVERIFY(m_desktop.keys({QStringLiteral("alt+y"), QStringLiteral("Return")}));
+    const auto answered = [&] { return boxesShown().size() > boxesBefore; };
+    QVERIFY2(QTest::qWaitFor(answered, kWindowMs), situation("Enter on the current password said nothing").constData());
+    QVERIFY2(boxesShown().value(boxesBefore).startsWith(QStringLiteral("Clave de acceso incorrecta\t")),
+             qPrintable(boxesShown().mid(boxesBefore).join(u'\n')));
+    QCOMPARE(onTheDatabase(failedChecks, {user}).toInt(), failedBefore);
+    // The refusal gave the focus back to the current password: typed now, it opens the second
+    // step, where Esc closes the change.
+    QVERIFY(m_desktop.activate(*dialog));
+    QVERIFY(m_desktop.type(QStringLiteral("Demo2026a")));
+    QVERIFY(m_desktop.keys({QStringLiteral("alt+y"), QStringLiteral("Return")}));
+    QVERIFY(m_desktop.keys({QStringLiteral("Escape")}));
+    QVERIFY2(m_desktop.waitForNoWindow(kPasswordChange, kWindowMs),
+             situation("the second step did not open, or Esc left it open").constData());
+    QCOMPARE(boxesShown().size(), boxesBefore + 1);
+    QCOMPARE(onTheDatabase(failedChecks, {user}).toInt(), 0);
+    leaveMarket(mainWindow);
+    signOff();
+    QVERIFY2(e2e::hasEnded(*terminal, kWindowMs), situation("the terminal did not end").constData());
+}
+
+// The offer book to transfer of a secondary level opens with its client block empty: Tab from
+// the client code goes through the sector and the three account boxes to the commission, where a
+// letter typed is refused with the commission's own message.
+void TestEndToEnd::tabLeavesTheOfferBooksEmptyAccount()
+{
+    QProcess *terminal = nullptr;
+    WindowId mainWindow = 0;
+    STEP(startInTheMarket(&terminal, &mainWindow, QStringLiteral("altkeys_4-main-window")));
+    WindowId board = 0;
+    STEP(openBoard(mainWindow, &board));
+    const int before = int(m_simulator->journal().size());
+    const qsizetype boxesBefore = boxesShown().size();
+    QVERIFY(m_desktop.activate(board));
+    QVERIFY(m_desktop.click(board, QPoint(300, 152)));
+    QVERIFY(m_desktop.click(board, QPoint(769, 77)));
+    const std::optional<WindowId> book = m_desktop.waitForWindow(kOfferBookTransfer, kWindowMs);
+    QVERIFY2(book, situation("the sell-offer count opened no offer book to transfer").constData());
+    const std::optional<WindowPlace> place = m_desktop.placeOf(*book);
+    QVERIFY(place);
+    QVERIFY(m_desktop.activate(*book));
+    QVERIFY(m_desktop.click(*book, QPoint(460, place->client.height() - 105))); // the client code
+    QVERIFY(m_desktop.keys({QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Tab"),
+                            QStringLiteral("Tab")}));
+    QVERIFY(m_desktop.type(QStringLiteral("x")));
+    const auto told = [&] { return boxesShown().size() > boxesBefore; };
+    QVERIFY2(QTest::qWaitFor(told, kWindowMs), situation("the letter reached no number field").constData());
+    shot(QStringLiteral("altkeys_5-offer-book-commission"), *book);
+    QVERIFY2(boxesShown()
+                 .value(boxesBefore)
+                 .startsWith(QString::fromUtf8(
+                     "El campo Comisión Casa admite solo números, con la coma entre miles ...Verifique")),
+             qPrintable(boxesShown().mid(boxesBefore).join(u'\n')));
+    QVERIFY(m_desktop.activate(*book));
+    QVERIFY(m_desktop.keys({QStringLiteral("Escape")}));
+    QVERIFY2(m_desktop.waitForNoWindow(kOfferBookTransfer, kWindowMs),
+             situation("Esc left the offer book open").constData());
+    QCOMPARE(ordersSince(before).size(), 0);
+    leaveMarket(mainWindow);
+    signOff();
+    QVERIFY2(e2e::hasEnded(*terminal, kWindowMs), situation("the terminal did not end").constData());
 }
 
 // OPER01 creates client 010099 of its own account with account 01-00099-01 in the client

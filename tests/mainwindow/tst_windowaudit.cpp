@@ -9,6 +9,7 @@
 #include "core/vaduru.h"
 #include "mainwindow/terminalwindows.h"
 #include "platform/ui/commandbar.h"
+#include "platform/ui/focusguard.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/gridheader.h"
 #include "platform/ui/inputfields.h"
@@ -741,6 +742,75 @@ const QList<Case> &cases()
     return table;
 }
 
+// Lets what a key set going run to its end: the Tab a focus sink posts, the focus a field's
+// focus-in rule hands on.
+void settle()
+{
+    for (int round = 0; round < 4; ++round)
+        QCoreApplication::processEvents();
+}
+
+// The next control in tab order that the operator sees: a focus sink parked outside the window
+// hands the Tab on and is passed over.
+QWidget *nextShownStop(QWidget *window, QWidget *from)
+{
+    QWidget *next = ui::nextInTabOrder(window, from, true);
+    for (int step = 0; next && next != from && step < 500; ++step, next = ui::nextInTabOrder(window, next, true)) {
+        const QRect place(next->mapTo(window, QPoint(0, 0)), next->size());
+        if (place.intersects(window->rect()))
+            return next;
+    }
+    return nullptr;
+}
+
+// Presses Tab in every control the window's tab order reaches, from the one it opens on: each
+// Tab moves the focus on, or the control that keeps it says why (a message). A control that keeps
+// the focus without a word traps an operator who has nothing to type in it. After a refusal, or a
+// trap, the walk goes on from the next control, as a click would take the operator there.
+QStringList tabTraps(QWidget *window, const QString &label, const MessageRecorder &messages)
+{
+    QStringList traps;
+    const QPointer<QWidget> open(window);
+    QPointer<QWidget> from = window->focusWidget();
+    QList<QWidget *> reached{from.data()};
+    while (open && from && reached.size() < 200) {
+        QWidget *next = nextShownStop(window, from);
+        if (!next)
+            break; // the only control the operator can go to
+        const int boxes = messages.count();
+        QTest::keyClick(from.data(), Qt::Key_Tab);
+        settle();
+        if (!open)
+            break;
+        QWidget *now = window->focusWidget();
+        if (now == from) {
+            if (messages.count() == boxes)
+                traps << QStringLiteral("%1: Tab keeps the focus in %2 without a message").arg(label, nameOf(now));
+            next->setFocus(Qt::OtherFocusReason);
+            settle();
+            now = open ? window->focusWidget() : nullptr;
+        }
+        if (!now || reached.contains(now))
+            break; // round the whole order
+        reached << now;
+        from = now;
+    }
+    return traps;
+}
+
+// The windows' modes, and those whose fields open differently enough to walk them apart: the
+// offer book of a secondary level taken all or none opens to transfer with its client block
+// empty and open.
+const QList<Case> &tabWalkCases()
+{
+    static const QList<Case> table =
+        cases() + QList<Case>{{"FrmObrix120000", "all-or-none sale level", "O", User::Operator, [] {
+                                   offerLevel("V");
+                                   OfertaSeleccionada.tn_ord = 1;
+                               }}};
+    return table;
+}
+
 quint16 freeUdpPort()
 {
     QUdpSocket probe;
@@ -787,6 +857,37 @@ void signOn(User user, const QString &family, const TestDatabase &database)
     LoadColores(family);
 }
 
+// Signs on, writes what the case's caller hands over and opens its window as that caller does;
+// once it is shown and active, with its first activation run, `look` sees it (a modal window
+// from inside its run, before it is closed). `looked` tells whether it did.
+void openAsItsCallerDoes(const Case &opened, const TestDatabase &database, const std::function<void(QWidget *)> &look,
+                         bool *looked)
+{
+    const QString window = QString::fromLatin1(opened.window);
+    resetSession();
+    signOn(opened.user, QString::fromLatin1(opened.family), database);
+    opened.handOff();
+    setChildWindowsForTesting(terminalWindows());
+    *looked = false;
+    auto lookAt = [&](QWidget *shown) {
+        QVERIFY(QTest::qWaitForWindowExposed(shown));
+        shown->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(shown));
+        // The first activation, and the Tab a focus sink posts from it, each come as an event.
+        settle();
+        look(shown);
+        *looked = true;
+    };
+    ui::setModalDriver([&](QDialog *dialog) {
+        if (!*looked && dialog->objectName().compare(window, Qt::CaseInsensitive) == 0)
+            lookAt(dialog);
+        dialog->reject();
+    });
+    QWidget *shown = openChildWindow(window);
+    if (shown && !*looked)
+        lookAt(shown);
+}
+
 } // namespace
 
 class TestWindowAudit : public QObject {
@@ -799,6 +900,8 @@ private slots:
     void everyWindowReadsWhole();
     void everyWindowOpenHoldsFewConnections_data();
     void everyWindowOpenHoldsFewConnections();
+    void everyTabMovesOnOrSaysWhy_data();
+    void everyTabMovesOnOrSaysWhy();
 };
 
 void TestWindowAudit::initTestCase()
@@ -844,21 +947,9 @@ void TestWindowAudit::everyWindowReadsWhole()
     const QString label = QStringLiteral("%1 [%2]").arg(window, QString::fromLatin1(audited.mode));
     TestDatabase database(true);
     MessageRecorder messages;
-    resetSession();
-    signOn(audited.user, QString::fromLatin1(audited.family), database);
-    audited.handOff();
-    setChildWindowsForTesting(terminalWindows());
-
     QStringList failures;
     bool audited_ = false;
     auto audit = [&](QWidget *shown) {
-        QVERIFY(QTest::qWaitForWindowExposed(shown));
-        // Opened as the operator opens it: active, its first activation run.
-        shown->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(shown));
-        // The first activation, and the Tab a focus sink posts from it, each come as an event.
-        for (int round = 0; round < 4; ++round)
-            QCoreApplication::processEvents();
         failures =
             WindowAudit(shown, label, openingFocus(window, QString::fromLatin1(audited.mode)), reloadsWhileOpen(window))
                 .run();
@@ -874,16 +965,8 @@ void TestWindowAudit::everyWindowReadsWhole()
                             .arg(frame.height())
                             .arg(area.width())
                             .arg(area.height());
-        audited_ = true;
     };
-    ui::setModalDriver([&](QDialog *dialog) {
-        if (!audited_ && dialog->objectName().compare(window, Qt::CaseInsensitive) == 0)
-            audit(dialog);
-        dialog->reject();
-    });
-    QWidget *opened = openChildWindow(window);
-    if (opened && !audited_)
-        audit(opened);
+    openAsItsCallerDoes(audited, database, audit, &audited_);
     QVERIFY2(audited_, qPrintable(label + QStringLiteral(" did not open; messages: ") +
                                   messages.texts().join(QStringLiteral(" | "))));
     // Findings known and not mended yet: each still shows in the log, and fails again once its
@@ -976,6 +1059,34 @@ void TestWindowAudit::everyWindowOpenHoldsFewConnections()
              qPrintable(QStringLiteral("not open: ") + notLoaded.join(QStringLiteral(", ")) + QStringLiteral("; ") +
                         messages.texts().join(QStringLiteral(" | "))));
     QVERIFY2(held > 0 && held <= kConnectionsWithEveryWindowOpen, qPrintable(QString::number(held)));
+}
+
+void TestWindowAudit::everyTabMovesOnOrSaysWhy_data()
+{
+    QTest::addColumn<int>("row");
+    for (int row = 0; row < tabWalkCases().size(); ++row) {
+        const Case &walked = tabWalkCases().at(row);
+        QTest::newRow(qPrintable(
+            QStringLiteral("%1 %2").arg(QString::fromLatin1(walked.window), QString::fromLatin1(walked.mode))))
+            << row;
+    }
+}
+
+void TestWindowAudit::everyTabMovesOnOrSaysWhy()
+{
+    QFETCH(int, row);
+    const Case &walked = tabWalkCases().at(row);
+    const QString window = QString::fromLatin1(walked.window);
+    const QString label = QStringLiteral("%1 [%2]").arg(window, QString::fromLatin1(walked.mode));
+    TestDatabase database(true);
+    MessageRecorder messages;
+    QStringList traps;
+    bool walkedThrough = false;
+    openAsItsCallerDoes(
+        walked, database, [&](QWidget *shown) { traps = tabTraps(shown, label, messages); }, &walkedThrough);
+    QVERIFY2(walkedThrough, qPrintable(label + QStringLiteral(" did not open; messages: ") +
+                                       messages.texts().join(QStringLiteral(" | "))));
+    QVERIFY2(traps.isEmpty(), qPrintable(traps.join(u'\n')));
 }
 
 // The offscreen screen is the size of the desktop the operators have.

@@ -215,6 +215,8 @@ private slots:
     void clearByMode_data();
     void clearByMode();
     void keysAndCommands();
+    void refusedTypedValueIsToldAsTheFields_data();
+    void refusedTypedValueIsToldAsTheFields();
 };
 
 // ---- opening -----------------------------------------------------------------------------------
@@ -712,6 +714,47 @@ void TestRepoWindow::keysAndCommands()
              entrykeys::EntryAction::SelectBuy);
     QCOMPARE(entrykeys::windowKeyAction(entrykeys::EntryWindow::RepoOrder, entrykeys::kF11),
              entrykeys::EntryAction::Clear);
+}
+
+void TestRepoWindow::refusedTypedValueIsToldAsTheFields_data()
+{
+    QTest::addColumn<QString>("end"); // what ends the entry
+    QTest::newRow("F10") << u"F10"_s;
+    QTest::newRow("the command bar's Aceptar") << u"aceptar"_s;
+    QTest::newRow("Tab") << u"Tab"_s;
+    QTest::newRow("Enter") << u"Enter"_s;
+}
+
+// "5,75" typed over the yield of a pending order is no number: whatever ends the entry, the
+// operator hears the yield's own refusal, and not that the order lacks its yield; the focus stays
+// in the field, and nothing is checked or sent.
+void TestRepoWindow::refusedTypedValueIsToldAsTheFields()
+{
+    QFETCH(QString, end);
+    RepoDesk desk;
+    OfertaSeleccionada.tipord = u"C"_s;
+    QPointer<FrmObrix110000> window = desk.open("1201001", "M", true);
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    window->RENDIM->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), window->RENDIM);
+    window->RENDIM->selectAll();
+    QTest::keyClicks(window->RENDIM, u"5,75"_s);
+    QCOMPARE(window->RENDIM->text(), u"5,75"_s);
+    desk.rulesRun.clear();
+    const int boxes = desk.user.messages->count();
+    if (end == QLatin1String("aceptar"))
+        window->SUIComandos->click(window->SUIComandos->item(end));
+    else
+        QTest::keyClick(window->RENDIM, end == QLatin1String("F10")
+                                            ? Qt::Key_F10
+                                            : (end == QLatin1String("Tab") ? Qt::Key_Tab : Qt::Key_Return));
+    QCoreApplication::processEvents();
+    QVERIFY(window);
+    QCOMPARE(desk.user.messages->texts().mid(boxes),
+             QStringList{u"El campo Rendimiento admite solo números, con la coma entre miles ...Verifique"_s});
+    QVERIFY2(!desk.rulesRun.contains(u"whole"_s), qPrintable(desk.rulesRun.join(u' ')));
+    QCOMPARE(QApplication::focusWidget(), window->RENDIM);
+    delete window;
 }
 
 QTEST_MAIN(TestRepoWindow)

@@ -1,4 +1,5 @@
 #include "platform/base/messagebox.h"
+#include "platform/ui/altletters.h"
 #include "platform/ui/conversions.h"
 #include "platform/ui/displayformat.h"
 #include "platform/ui/focusguard.h"
@@ -8,6 +9,10 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QLabel>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -45,6 +50,8 @@ private slots:
     void numberReadsCommasOnlyAsGrouping_data();
     void numberReadsCommasOnlyAsGrouping();
     void programWritesRaiseOneChange();
+    void altWithALetterTypesNothing_data();
+    void altWithALetterTypesNothing();
     void typedTextIsTheOperatorsUntilWritten();
     void dateMayBeEmpty();
     void dateTypedThroughItsMask_data();
@@ -274,6 +281,76 @@ void TestInputFields::numberNamesItselfInItsRefusals()
     field->setCaption(u"Comisión de compra"_s);
     QCOMPARE(field->refusalOf(u"-5"_s), u"El campo Comisión de compra no admite valores negativos ...Verifique"_s);
     QVERIFY(field->refusalOf(u"5"_s).isEmpty());
+}
+
+void TestInputFields::altWithALetterTypesNothing_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::newRow("number field") << u"TPLUS"_s;
+    QTest::newRow("text field") << u"CODCLI"_s;
+    QTest::newRow("plain line edit") << u"txtPassword"_s;
+    QTest::newRow("text box") << u"TDBMensaje"_s;
+}
+
+// In a modal window Alt with a letter that is none of the window's access keys types nothing, says
+// nothing and reaches no key handler; the window's own access key still presses its button, and
+// the letters without Alt are still typed.
+void TestInputFields::altWithALetterTypesNothing()
+{
+    QFETCH(QString, field);
+    QStringList shown;
+    ui::setMessageResponder([&shown](const ui::MessageRequest &request) {
+        shown << request.text;
+        return ui::Answer::Ok;
+    });
+    const auto restore = qScopeGuard([] { ui::setMessageResponder({}); });
+    ui::keepAltLettersOutOfFields();
+    QDialog dialog;
+    dialog.setWindowModality(Qt::ApplicationModal);
+    auto *layout = new QVBoxLayout(&dialog);
+    auto *number = new ui::NumberField(&dialog);
+    number->setObjectName(u"TPLUS"_s);
+    number->setCaption(u"T +"_s);
+    auto *text = new ui::TextField(&dialog);
+    text->setObjectName(u"CODCLI"_s);
+    auto *plain = new QLineEdit(&dialog);
+    plain->setObjectName(u"txtPassword"_s);
+    auto *box = new QPlainTextEdit(&dialog);
+    box->setObjectName(u"TDBMensaje"_s);
+    auto *accept = new QPushButton(u"&Aceptar"_s, &dialog);
+    for (QWidget *widget : {static_cast<QWidget *>(number), static_cast<QWidget *>(text), static_cast<QWidget *>(plain),
+                            static_cast<QWidget *>(box), static_cast<QWidget *>(accept)})
+        layout->addWidget(widget);
+    QSignalSpy keyDowns(number, &ui::InputField::keyDown);
+    QSignalSpy textKeyDowns(text, &ui::InputField::keyDown);
+    QSignalSpy pressed(accept, &QPushButton::clicked);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QCOMPARE(QApplication::activeModalWidget(), &dialog);
+    auto *target = dialog.findChild<QWidget *>(field);
+    target->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), target);
+    const auto typed = [&] {
+        if (auto *edit = qobject_cast<QLineEdit *>(target))
+            return edit->text();
+        return box->toPlainText();
+    };
+
+    for (const Qt::Key key : {Qt::Key_P, Qt::Key_M, Qt::Key_Y, Qt::Key_5})
+        QTest::keyClick(target, key, Qt::AltModifier);
+    QTest::keyClick(target, Qt::Key_P, Qt::AltModifier | Qt::ShiftModifier);
+    QCOMPARE(typed(), QString());
+    QCOMPARE(shown, QStringList());
+    QCOMPARE(keyDowns.count() + textKeyDowns.count(), 0);
+    QCOMPARE(pressed.count(), 0);
+    QCOMPARE(QApplication::focusWidget(), target);
+
+    QTest::keyClick(target, Qt::Key_A, Qt::AltModifier);
+    QTRY_COMPARE(pressed.count(), 1); // the button shows itself pressed a moment first
+    target->setFocus();
+    QTest::keyClicks(target, u"5"_s);
+    QCOMPARE(typed(), u"5"_s);
+    QCOMPARE(shown, QStringList());
 }
 
 void TestInputFields::numberReadsCommasOnlyAsGrouping_data()
