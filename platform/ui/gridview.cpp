@@ -101,7 +101,7 @@ void GridView::drawGroupCaption(QPainter *painter, const QStyleOptionViewItem &o
     painter->restore();
 }
 
-// A dark ring around a light one: the frame shows on the row's highlight and on any style's
+// A dark ring two pixels wide around a light one: the frame shows on the row's highlight and on any style's
 // background alike, and leaves the check box inside it uncovered.
 void GridView::drawCellCursor(QPainter *painter, const QModelIndex &index) const
 {
@@ -110,15 +110,16 @@ void GridView::drawCellCursor(QPainter *painter, const QModelIndex &index) const
         !isColumnShown(current.column()) || !hasCellCursor())
         return;
     const QRect cell = visualRect(current);
-    if (cell.width() < 4 || cell.height() < 4)
+    if (cell.width() < 6 || cell.height() < 6)
         return;
     painter->save();
     painter->setClipping(false);
     painter->setBrush(Qt::NoBrush);
     painter->setPen(QPen(Qt::black, 1));
     painter->drawRect(cell.adjusted(0, 0, -1, -1));
-    painter->setPen(QPen(Qt::white, 1));
     painter->drawRect(cell.adjusted(1, 1, -2, -2));
+    painter->setPen(QPen(Qt::white, 1));
+    painter->drawRect(cell.adjusted(2, 2, -3, -3));
     painter->restore();
 }
 

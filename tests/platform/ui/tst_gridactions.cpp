@@ -733,7 +733,8 @@ void TestGridActions::currentCheckCellIsFramed()
         const qreal ratio = image.devicePixelRatio();
         const auto at = [&](QPoint point) { return image.pixelColor((QPointF(point) * ratio).toPoint()); };
         const QPoint middleLeft(rect.left(), rect.center().y());
-        return at(middleLeft) == QColor(Qt::black) && at(middleLeft + QPoint(1, 0)) == QColor(Qt::white) &&
+        return at(middleLeft) == QColor(Qt::black) && at(middleLeft + QPoint(1, 0)) == QColor(Qt::black) &&
+               at(middleLeft + QPoint(2, 0)) == QColor(Qt::white) &&
                at(QPoint(rect.center().x(), rect.top())) == QColor(Qt::black);
     };
     QVERIFY(!framed(kBid));
