@@ -250,6 +250,9 @@ void FrmOBRIX101000::Form_Load()
         GEXConsulta->view()->setToolTip(gModulo == QLatin1String("O") ? QStringLiteral("Doble Click Contra oferta")
                                                                       : QString());
         FillGrid();
+        // The board opens on its rows: the arrow keys move them, not the market filter first in
+        // the tab order.
+        GEXConsulta->setFocus();
     });
 }
 

@@ -16,9 +16,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QScopeGuard>
 #include <QScopedValueRollback>
-#include <QSignalBlocker>
 #include <QScrollBar>
 #include <QWindow>
 #include <QToolButton>
@@ -67,6 +65,25 @@ Grid::Grid(QWidget *parent)
     , m_navigator(new QWidget(this))
     , m_navigatorLabel(new QLabel(m_navigator))
 {
+    setUpView();
+    buildNavigator();
+    m_groupBox->setPrompt(QString::fromUtf8("Coloque filtros aqui (máximo 4)"));
+    m_groupBox->hide();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_groupBox);
+    layout->addWidget(m_view);
+    layout->addWidget(m_navigator);
+
+    connectModel();
+    connectView();
+    connectHeaderAndGroups();
+}
+
+void Grid::setUpView()
+{
     m_view->setObjectName(QStringLiteral("view"));
     m_view->setHeader(m_header);
     m_view->setItemDelegate(m_delegate);
@@ -95,7 +112,10 @@ Grid::Grid(QWidget *parent)
     m_view->installEventFilter(this);
     m_view->viewport()->installEventFilter(this); // its width changes as the scroll bar comes and goes
     setFocusProxy(m_view);
+}
 
+void Grid::buildNavigator()
+{
     auto *navigatorLayout = new QHBoxLayout(m_navigator);
     navigatorLayout->setContentsMargins(0, 0, 0, 0);
     const auto addNavigatorButton = [this, navigatorLayout](const QString &name, Qt::ArrowType arrow, auto action) {
@@ -123,28 +143,29 @@ Grid::Grid(QWidget *parent)
     });
     navigatorLayout->addStretch();
     m_navigator->hide();
+}
 
-    m_groupBox->setPrompt(QString::fromUtf8("Coloque filtros aqui (máximo 4)"));
-    m_groupBox->hide();
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(m_groupBox);
-    layout->addWidget(m_view);
-    layout->addWidget(m_navigator);
-
+void Grid::connectModel()
+{
     m_model->setChangeGate([this](int record, int field) { return gateChange(record, field); });
     connect(m_model, &GridModel::cellEdited, this, [this](int record, int field) {
         if (m_model->positionOf(record) == m_current)
             emit afterChange(field + 1);
     });
-    connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex &current) { followView(current); });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         // A new model reset makes a new selection model in no case, but drops the current index.
         updateCaptionColumn();
     });
+    connect(m_model, &QAbstractItemModel::headerDataChanged, this, [this] {
+        if (!m_groupBox->isHidden())
+            showGroupsInBox(); // a caption changed: the chips show captions
+    });
+}
+
+void Grid::connectView()
+{
+    connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &current) { followView(current); });
     connect(m_view, &GridView::painted, m_model, &GridModel::releaseReplacedRows);
     connect(m_view, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
         const int row = rowOfIndex(index);
@@ -156,6 +177,12 @@ Grid::Grid(QWidget *parent)
         if (row >= 0)
             emit doubleClicked(row, index.column() + 1);
     });
+    connect(m_delegate, &CellDelegate::editorOpened, this, &Grid::watchPressesWhileEditing);
+    connect(m_delegate, &CellDelegate::editorKeyDown, this, &Grid::keyDown);
+}
+
+void Grid::connectHeaderAndGroups()
+{
     connect(m_view->header(), &QHeaderView::sectionClicked, this, [this](int logical) {
         emit headerClicked(logical + 1);
         if (!m_sortOnHeaderClick)
@@ -169,10 +196,6 @@ Grid::Grid(QWidget *parent)
         updateCaptionColumn();
         updateHeaderGroups();
     });
-    connect(m_model, &QAbstractItemModel::headerDataChanged, this, [this] {
-        if (!m_groupBox->isHidden())
-            showGroupsInBox(); // a caption changed: the chips show captions
-    });
     connect(m_header, &GridHeader::groupDragMoved, this, &Grid::groupDragMoved);
     connect(m_header, &GridHeader::groupDragDropped, this, &Grid::groupDragDropped);
     connect(m_header, &GridHeader::groupDragEnded, this, [this] { m_groupBox->setDropHighlight(false); });
@@ -181,8 +204,6 @@ Grid::Grid(QWidget *parent)
         if (index >= 0 && index < fields.size())
             removeGroup(fields.at(index));
     });
-    connect(m_delegate, &CellDelegate::editorOpened, this, &Grid::watchPressesWhileEditing);
-    connect(m_delegate, &CellDelegate::editorKeyDown, this, &Grid::keyDown);
 }
 
 void Grid::bind(const db::Recordset &recordset)
@@ -191,8 +212,11 @@ void Grid::bind(const db::Recordset &recordset)
     unfitColumns(*m_model, *m_view->header()); // the rows to come decide what the columns need
     m_header->cancelDrag();
     const ChosenRow chosen = ChosenRow::remember(*m_model, m_current, m_rowKeys);
+    // The current cell stays in its column, found by its field in the new rows.
+    const QString currentField = m_model->fieldNames().value(m_view->currentIndex().column());
     m_syncing = true;
     m_model->bind(recordset, m_groupsOnBind == GroupsOnBind::Drop);
+    const QScopedValueRollback keepColumn(m_columnAfterBind, m_model->fieldIndex(currentField));
     m_view->setRootIsDecorated(!m_model->groupFields().isEmpty());
     m_view->header()->setSortIndicatorShown(false); // the rows are in the recordset's order again
     expandGroups();
@@ -226,17 +250,8 @@ int Grid::requireField(const QString &field) const
 
 void Grid::applyColumns(const QList<ColumnLayout> &layout)
 {
-    // A layout gives every column half a dozen settings, and a view told of each one goes through
-    // all its rows: the model's signals wait, and the views hear of all the settings at once.
-    // They hear of what was set even when an unknown field ends the layout.
-    const auto tellViews = qScopeGuard([this] {
-        if (columnCount() == 0)
-            return;
-        emit m_model->headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
-        if (m_model->rowCount() > 0)
-            emit m_model->dataChanged(m_model->index(0, 0), m_model->index(m_model->rowCount() - 1, columnCount() - 1));
-    });
-    const QSignalBlocker quiet(m_model);
+    // The views hear of all the settings at once, even when an unknown field ends the layout.
+    const GridModel::ChangeBatch batch(*m_model);
     layColumnsOut(*this, layout);
 }
 
@@ -313,14 +328,13 @@ void Grid::showCurrent()
 
 bool Grid::isColumnShown(int logical) const
 {
-    const QHeaderView *header = m_view->header();
-    return logical >= 0 && !header->isSectionHidden(logical) && header->sectionSize(logical) > 0;
+    return m_view->isColumnShown(logical);
 }
 
 int Grid::currentColumn() const
 {
     const QHeaderView *header = m_view->header();
-    const int current = m_view->currentIndex().column();
+    const int current = m_view->currentIndex().isValid() ? m_view->currentIndex().column() : m_columnAfterBind;
     if (isColumnShown(current))
         return current;
     for (int visual = 0; visual < header->count(); ++visual) {
@@ -716,14 +730,40 @@ bool Grid::eventFilter(QObject *watched, QEvent *event)
             return true;
         if (key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier && tickCurrentRow())
             return true;
+        if ((key->key() == Qt::Key_Left || key->key() == Qt::Key_Right) &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && m_view->hasCellCursor()) {
+            moveCurrentCell(key->key() == Qt::Key_Right ? 1 : -1);
+            return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }
 
-// The cell is the current one when the operator may tick it (he clicked into that column), else
-// the first one he may tick in the order the list shows its columns. The tick goes through the
-// model's change as a click's does, so the window's before-update check may refuse it and its
-// after-update event follows an accepted one.
+// To the next cell shown in the list's order of columns; at the row's first or last cell it stays.
+void Grid::moveCurrentCell(int step)
+{
+    const QModelIndex current = m_view->currentIndex();
+    if (!current.isValid())
+        return;
+    const QHeaderView *header = m_view->header();
+    for (int shown = header->visualIndex(currentColumn()) + step; shown >= 0 && shown < header->count();
+         shown += step) {
+        const int logical = header->logicalIndex(shown);
+        if (!isColumnShown(logical))
+            continue;
+        const QModelIndex cell = current.siblingAtColumn(logical);
+        m_view->selectionModel()->setCurrentIndex(cell, QItemSelectionModel::NoUpdate);
+        m_view->scrollTo(cell);
+        return;
+    }
+}
+
+// In a list with a cell cursor Space ticks the current cell, and only when it is a check cell: the
+// frame shows which one. A list with one check cell ticks it from any cell of the row (the
+// current one when the operator clicked into that column, else the first one he may tick in the
+// order the list shows its columns). The tick goes through the model's change as a click's does,
+// so the window's before-update check may refuse it and its after-update event follows an
+// accepted one.
 bool Grid::tickCurrentRow()
 {
     const QModelIndex current = m_view->currentIndex();
@@ -732,7 +772,8 @@ bool Grid::tickCurrentRow()
     const auto tickable = [](const QModelIndex &cell) { return bool(cell.flags() & Qt::ItemIsUserCheckable); };
     QModelIndex cell = tickable(current) ? current : QModelIndex();
     const QHeaderView *header = m_view->header();
-    for (int shown = 0; !cell.isValid() && shown < header->count(); ++shown) {
+    const bool anyCellOfTheRow = !m_view->hasCellCursor();
+    for (int shown = 0; anyCellOfTheRow && !cell.isValid() && shown < header->count(); ++shown) {
         const int logical = header->logicalIndex(shown);
         const QModelIndex candidate = current.siblingAtColumn(logical);
         if (!header->isSectionHidden(logical) && tickable(candidate))

@@ -25,7 +25,9 @@ class InputField;
 // (check boxes, typed texts and numbers) whose change the window may refuse, sorting, grouping
 // with totals and a group-by box, a current row and bookmarks, and a navigator.
 // Rows are counted 0-based in display order; columns by their 1-based field position.
-// keyDown reports every key pressed in the list; Esc and the function keys stop there.
+// keyDown reports every key pressed in the list; Esc and the function keys stop there. Space ticks
+// the row's check cell; where a row has more than one the operator may tick, Left and Right move
+// the current cell, which is framed, and Space ticks that one.
 // Events report what the operator did; the program's own calls raise none, except that a change
 // of the groups through addGroup, removeGroup, setGroups or clearGroups reports groupsChanged.
 class Grid : public QWidget {
@@ -151,6 +153,12 @@ protected:
 
 private:
     friend class GridColumn;
+    // The steps of the construction.
+    void setUpView();
+    void buildNavigator();
+    void connectModel();
+    void connectView();
+    void connectHeaderAndGroups();
     int requireField(const QString &field) const;
     void followView(const QModelIndex &current);
     void showCurrent();
@@ -174,6 +182,8 @@ private:
     bool pressOutsideEditor(QObject *watched, QEvent *event);
     // Space on the current row: its check cell ticked or unticked as a click does it.
     bool tickCurrentRow();
+    // Left and Right in a list with a cell cursor (GridView::hasCellCursor).
+    void moveCurrentCell(int step);
 
     GridModel *m_model;
     GridView *m_view;
@@ -191,6 +201,7 @@ private:
     bool m_syncing = false;
     qint64 m_generation = 0;
     bool m_fittingColumns = false;
+    int m_columnAfterBind = -1; // during a bind: the column of the cell that was current
 };
 
 } // namespace ui

@@ -311,20 +311,6 @@ void GridModel::multiData(const QModelIndex &index, QModelRoleDataSpan roleDataS
         roleData.setData(recordData(record, index.column(), roleData.role(), styles));
 }
 
-const GridStyle *GridModel::CellStyles::cell()
-{
-    if (!m_cell)
-        m_cell = m_model.cellStyle(m_record, m_field);
-    return *m_cell;
-}
-
-const GridStyle *GridModel::CellStyles::row()
-{
-    if (!m_row)
-        m_row = m_model.rowStyle(m_record);
-    return *m_row;
-}
-
 QVariant GridModel::groupData(const Node *node, int field, int role) const
 {
     if (role == RecordRole)
@@ -400,29 +386,8 @@ QVariant GridModel::recordData(int record, int field, int role, CellStyles &styl
     case Qt::TextAlignmentRole: return QVariant::fromValue(column.alignment);
     case RecordRole: return record;
     case Qt::ForegroundRole:
-        if (const GridStyle *style = styles.cell(); style && style->text.isValid())
-            return style->text;
-        if (const GridStyle *style = styles.row(); style && style->text.isValid())
-            return style->text;
-        return QVariant();
     case Qt::BackgroundRole:
-        if (const GridStyle *style = styles.cell(); style && style->background)
-            return *style->background;
-        if (const GridStyle *style = styles.row(); style && style->background)
-            return *style->background;
-        return QVariant();
-    case Qt::FontRole: {
-        const GridStyle *cell = styles.cell();
-        const GridStyle *row = styles.row();
-        const bool bold = (cell && cell->bold) || (row && row->bold);
-        const bool underline = (cell && cell->underline) || (row && row->underline);
-        if (!bold && !underline)
-            return QVariant();
-        QFont font;
-        font.setBold(bold);
-        font.setUnderline(underline);
-        return font;
-    }
+    case Qt::FontRole: return styles.data(role);
     default: return QVariant();
     }
 }
@@ -498,7 +463,7 @@ void GridModel::setValue(int record, int field, const QVariant &value)
     if (!m_dateTexts[field].known.isEmpty())
         m_dateTexts[field].known[record] = false;
     const QModelIndex first = indexOfRecord(record, 0);
-    emit dataChanged(first, first.siblingAtColumn(columnCount() - 1));
+    cellsChanged(first, first.siblingAtColumn(columnCount() - 1));
 }
 
 Qt::ItemFlags GridModel::flags(const QModelIndex &index) const
@@ -514,25 +479,6 @@ Qt::ItemFlags GridModel::flags(const QModelIndex &index) const
     if (!m_columns[index.column()].checkBox && column.editable)
         flags |= Qt::ItemIsEditable;
     return flags | Qt::ItemNeverHasChildren;
-}
-
-QVariant GridModel::styleData(const GridStyle *style, int role) const
-{
-    if (!style)
-        return QVariant();
-    switch (role) {
-    case Qt::ForegroundRole: return style->text.isValid() ? QVariant(style->text) : QVariant();
-    case Qt::BackgroundRole: return style->background ? QVariant(*style->background) : QVariant();
-    case Qt::FontRole: {
-        if (!style->bold && !style->underline)
-            return QVariant();
-        QFont font;
-        font.setBold(style->bold);
-        font.setUnderline(style->underline);
-        return font;
-    }
-    default: return QVariant();
-    }
 }
 
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -565,7 +511,7 @@ QVariant GridModel::headerGroupData(int group, int role) const
 void GridModel::setHeaderGroups(const QList<HeaderGroup> &groups)
 {
     m_headerGroups = groups;
-    emit headerDataChanged(Qt::Horizontal, 0, std::max(0, columnCount() - 1));
+    allHeadersChanged();
 }
 
 void GridModel::setHeaderGroupMembership(const QVector<int> &groupOfField)
@@ -573,87 +519,49 @@ void GridModel::setHeaderGroupMembership(const QVector<int> &groupOfField)
     if (groupOfField == m_headerGroupOf)
         return;
     m_headerGroupOf = groupOfField;
-    emit headerDataChanged(Qt::Horizontal, 0, std::max(0, columnCount() - 1));
+    allHeadersChanged();
+}
+
+GridModel::ChangeBatch::ChangeBatch(GridModel &model)
+    : m_model(model)
+{
+    ++m_model.m_batches;
+}
+
+// Told even when nothing changed: a layout that an unknown field ended still set what it set.
+GridModel::ChangeBatch::~ChangeBatch()
+{
+    if (--m_model.m_batches > 0 || m_model.columnCount() == 0)
+        return;
+    m_model.allHeadersChanged();
+    m_model.allCellsChanged();
+}
+
+void GridModel::cellsChanged(const QModelIndex &first, const QModelIndex &last)
+{
+    if (m_batches == 0)
+        emit dataChanged(first, last);
+}
+
+void GridModel::allCellsChanged()
+{
+    if (rowCount() > 0)
+        cellsChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+void GridModel::headersChanged(int first, int last)
+{
+    if (m_batches == 0)
+        emit headerDataChanged(Qt::Horizontal, first, last);
 }
 
 void GridModel::columnChanged(int field)
 {
     if (field >= 0 && field < m_dateTexts.size())
         m_dateTexts[field] = DateTexts();
-    emit headerDataChanged(Qt::Horizontal, field, field);
+    headersChanged(field, field);
     if (rowCount() > 0)
-        emit dataChanged(index(0, field), index(rowCount() - 1, field));
-}
-
-void GridModel::setStyle(const QString &name, const GridStyle &style)
-{
-    m_styles.insert(name, style);
-    if (rowCount() > 0)
-        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
-    emit headerDataChanged(Qt::Horizontal, 0, std::max(0, columnCount() - 1));
-}
-
-const GridStyle *GridModel::style(const QString &name) const
-{
-    if (name.isEmpty())
-        return nullptr;
-    auto it = m_styles.constFind(name);
-    return it == m_styles.cend() ? nullptr : &it.value();
-}
-
-void GridModel::setRowFormat(std::function<QString(const GridRow &)> rule)
-{
-    m_rowFormat = std::move(rule);
-    m_styleKnown.fill(false);
-    if (rowCount() > 0)
-        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
-}
-
-void GridModel::clearFormatRules()
-{
-    m_rowFormat = nullptr;
-    m_cellFormat = nullptr;
-    m_styleKnown.fill(false);
-}
-
-QString GridModel::rowStyleName(int record) const
-{
-    if (!m_rowFormat || record < 0 || record >= m_rows.size())
-        return QString();
-    if (!m_styleKnown[record]) {
-        m_styleCache[record] = m_rowFormat(GridRow(&m_fieldIndex, &m_rows[record]));
-        m_styleKnown[record] = true;
-    }
-    return m_styleCache[record];
-}
-
-const GridStyle *GridModel::rowStyle(int record) const
-{
-    return style(rowStyleName(record));
-}
-
-void GridModel::setCellFormat(std::function<QString(const GridRow &, int column)> rule)
-{
-    m_cellFormat = std::move(rule);
-    if (rowCount() > 0)
-        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
-}
-
-QString GridModel::cellStyleName(int record, int field) const
-{
-    if (record < 0 || record >= m_rows.size() || field < 0 || field >= m_columns.size())
-        return QString();
-    if (m_cellFormat) {
-        const QString chosen = m_cellFormat(GridRow(&m_fieldIndex, &m_rows[record]), field + 1);
-        if (!chosen.isEmpty())
-            return chosen;
-    }
-    return m_columns[field].cellStyle;
-}
-
-const GridStyle *GridModel::cellStyle(int record, int field) const
-{
-    return style(cellStyleName(record, field));
+        cellsChanged(index(0, field), index(rowCount() - 1, field));
 }
 
 bool GridModel::removeRecord(int record)
@@ -688,7 +596,7 @@ bool GridModel::removeRecord(int record)
     computeTotals(m_root);
     for (Node *group = node; group && group != m_root; group = group->parent) {
         const QModelIndex changed = indexOfNode(group);
-        emit dataChanged(changed, changed.siblingAtColumn(columnCount() - 1));
+        cellsChanged(changed, changed.siblingAtColumn(columnCount() - 1));
     }
     return true;
 }
@@ -765,8 +673,7 @@ void GridModel::setTotal(const QString &field, TotalKind kind, const QString &fo
 {
     m_totals.insert(field.toLower(), {kind, format});
     computeTotals(m_root);
-    if (rowCount() > 0)
-        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+    allCellsChanged();
 }
 
 void GridModel::setCaptionColumn(int field)
@@ -774,8 +681,8 @@ void GridModel::setCaptionColumn(int field)
     if (field < 0 || field >= columnCount() || field == m_captionField)
         return;
     m_captionField = field;
-    if (groupDepth() > 0 && rowCount() > 0)
-        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+    if (groupDepth() > 0)
+        allCellsChanged();
 }
 
 } // namespace ui

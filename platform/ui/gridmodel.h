@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QStringList>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -112,6 +113,21 @@ public:
     const Column &column(int field) const { return m_columns.at(field); }
     void columnChanged(int field); // after a change of column(field)
 
+    // While one lives, the model tells its views of changed cells and headers once, at its end,
+    // for all of them: a layout sets half a dozen settings of every column, and a view told of
+    // each one goes through all its rows. Rows that come, go or are replaced meanwhile are told
+    // at once, so that no view is left on rows the model no longer has.
+    class ChangeBatch {
+    public:
+        explicit ChangeBatch(GridModel &model);
+        ~ChangeBatch();
+        ChangeBatch(const ChangeBatch &) = delete;
+        ChangeBatch &operator=(const ChangeBatch &) = delete;
+
+    private:
+        GridModel &m_model;
+    };
+
     // Styles and the rule that picks one per row (its name; empty or unknown: no style).
     void setStyle(const QString &name, const GridStyle &style);
     const GridStyle *style(const QString &name) const;
@@ -191,6 +207,11 @@ private:
     };
 
     void rebuild();
+    // Every cell and header change is told through these, which a ChangeBatch holds.
+    void cellsChanged(const QModelIndex &first, const QModelIndex &last);
+    void allCellsChanged();
+    void headersChanged(int first, int last);
+    void allHeadersChanged() { headersChanged(0, std::max(0, columnCount() - 1)); }
     void resetGroups(QVector<Group> groups);
     bool changeCell(int record, int field, const QVariant &value);
     QVariant styleData(const GridStyle *style, int role) const;
@@ -210,6 +231,7 @@ private:
         }
         const GridStyle *cell();
         const GridStyle *row();
+        QVariant data(int role); // Qt::ForegroundRole, BackgroundRole, FontRole
 
     private:
         const GridModel &m_model;
@@ -272,6 +294,7 @@ private:
     qint64 m_generation = 0;
     QList<HeaderGroup> m_headerGroups;
     QVector<int> m_headerGroupOf;
+    int m_batches = 0; // ChangeBatch objects alive
 };
 
 int compareValues(const QVariant &a, const QVariant &b);

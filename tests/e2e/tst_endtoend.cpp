@@ -190,6 +190,8 @@ private slots:
     void commandsActOnTheHighlightedOffer();
     void boardKeepsTheChosenRowThroughANotification();
     void auctionListKeepsTheAuctionChosenWithTheMouse();
+    void auctionMarksTickedByKeysAlone();
+    void boardsFirstDownMovesItsRow();
     void offerBookMarkedWithSpaceTakesTheOffer();
     void mainMenuOpensFromTheBoard();
     void repoSaleAgainstAnOfferReachesTheExchange();
@@ -2234,6 +2236,79 @@ void TestEndToEnd::auctionListKeepsTheAuctionChosenWithTheMouse()
         waitForTheHighlightToMove(*auctions, kIssueGapX, *reloaded, QStringLiteral("auctionrow_4-after-27"));
     QVERIFY2(back, situation("the exchange's 27 did not reload the auction list").constData());
     QCOMPARE((*back - first->first) / first->second, 1);
+    leaveMarket(mainWindow);
+    signOff();
+    QVERIFY2(e2e::hasEnded(*terminal, kWindowMs), situation("the terminal did not end").constData());
+}
+
+// The auction list by the keyboard alone: from the partition value the phase opened, Shift+Tab
+// twice reaches the list (past the panel); Right along the first row's cells stops at its last,
+// "Pujar", and Space ticks it: the exchange receives the selection for bidding (action 2). Left
+// goes back to "Partir", which a row marked for bidding may still take, and Space sends the
+// selection for partition (action 1).
+void TestEndToEnd::auctionMarksTickedByKeysAlone()
+{
+    QProcess *terminal = nullptr;
+    WindowId mainWindow = 0;
+    STEP(startInTheMarket(&terminal, &mainWindow, QStringLiteral("auctionkeys_0-main-window")));
+    const int journalBefore = int(m_simulator->journal().size());
+    const std::optional<WindowId> auctions = openFromTheBoardsMenu(mainWindow, 2, kAuctions);
+    QVERIFY2(auctions, situation("Particiones y/o Pujas opened no window").constData());
+    QVERIFY(m_desktop.activate(*auctions));
+    QVERIFY(m_desktop.keys({QStringLiteral("shift+Tab"), QStringLiteral("shift+Tab")}));
+    QStringList toTheLastCell;
+    for (int cell = 0; cell < 30; ++cell)
+        toTheLastCell << QStringLiteral("Right");
+    QVERIFY(m_desktop.keys(toTheLastCell));
+    shot(QStringLiteral("auctionkeys_1-on-pujar"), *auctions);
+    QVERIFY(m_desktop.keys({QStringLiteral("space")}));
+    QTRY_VERIFY2_WITH_TIMEOUT(!ordersSince(journalBefore, QStringLiteral("enviar_subasta")).isEmpty(),
+                              situation("no selection for bidding reached the exchange").constData(), kWindowMs);
+    shot(QStringLiteral("auctionkeys_2-pujar-ticked"), *auctions);
+    QList<testing::JournalEntry> selections = ordersSince(journalBefore, QStringLiteral("enviar_subasta"));
+    QCOMPARE(selections.size(), 1);
+    QCOMPARE(testing::auctionFields(selections[0].record, {"codope"}), QByteArray("20 "));
+    QCOMPARE(testing::auctionFields(selections[0].record, {"numsub"}), QByteArray("401    "));
+    QCOMPARE(testing::auctionFields(selections[0].record, {"accion"}), QByteArray("2"));
+    QCOMPARE(selections[0].reply, std::optional<int>(1));
+
+    QVERIFY(m_desktop.keys({QStringLiteral("Left")}));
+    shot(QStringLiteral("auctionkeys_3-on-partir"), *auctions);
+    QVERIFY(m_desktop.keys({QStringLiteral("space")}));
+    QTRY_VERIFY2_WITH_TIMEOUT(ordersSince(journalBefore, QStringLiteral("enviar_subasta")).size() > 1,
+                              situation("no selection for partition reached the exchange").constData(), kWindowMs);
+    selections = ordersSince(journalBefore, QStringLiteral("enviar_subasta"));
+    QCOMPARE(selections.size(), 2);
+    QCOMPARE(testing::auctionFields(selections[1].record, {"numsub"}), QByteArray("401    "));
+    QCOMPARE(testing::auctionFields(selections[1].record, {"accion"}), QByteArray("1"));
+    leaveMarket(mainWindow);
+    signOff();
+    QVERIFY2(e2e::hasEnded(*terminal, kWindowMs), situation("the terminal did not end").constData());
+}
+
+// The board opens on its rows: the first Down moves the highlight one row down and the second
+// one more, the market filter untouched (a filter changed would reload the board from its top).
+void TestEndToEnd::boardsFirstDownMovesItsRow()
+{
+    QProcess *terminal = nullptr;
+    WindowId mainWindow = 0;
+    STEP(startInTheMarket(&terminal, &mainWindow, QStringLiteral("firstdown_0-main-window")));
+    WindowId board = 0;
+    STEP(openBoard(mainWindow, &board));
+    constexpr int kIssueGapX = 128; // right of the longest issue code, inside the issue column
+    const std::optional<std::pair<int, int>> first =
+        highlightedBand(shot(QStringLiteral("firstdown_1-board-opened"), board), kIssueGapX);
+    QVERIFY2(first, "no row is highlighted when the board opens");
+    QVERIFY(m_desktop.activate(board));
+    int top = first->first;
+    for (int down = 1; down <= 2; ++down) {
+        QVERIFY(m_desktop.keys({QStringLiteral("Down")}));
+        const std::optional<int> moved =
+            waitForTheHighlightToMove(board, kIssueGapX, top, QStringLiteral("firstdown_%1-down").arg(down + 1));
+        QVERIFY2(moved, situation("Down did not move the board's highlight").constData());
+        QCOMPARE((*moved - first->first) / first->second, down);
+        top = *moved;
+    }
     leaveMarket(mainWindow);
     signOff();
     QVERIFY2(e2e::hasEnded(*terminal, kWindowMs), situation("the terminal did not end").constData());

@@ -559,7 +559,9 @@ private:
             return;
         }
         if (!m_focusOn.isEmpty()) {
-            if (focus->objectName() != m_focusOn)
+            // A list's rows take the focus for it (the grid's view inside the named grid).
+            const bool inNamed = focus->parentWidget() && focus->parentWidget()->objectName() == m_focusOn;
+            if (focus->objectName() != m_focusOn && !inNamed)
                 fail(QStringLiteral("the focus is on %1, not on %2").arg(nameOf(focus), m_focusOn));
             return;
         }
@@ -593,10 +595,15 @@ struct Case {
 
 // The control a window opens with the focus on, by window and mode, where one is given: a new
 // order starts in its issue; the auction window of a user with no entry field to fill keeps the
-// focus in its focus sink. Every other window opens on a control the operator sees.
+// focus in its focus sink; the board opens on its rows, past the filters above them. Every other
+// window opens on a control the operator sees.
 QString openingFocus(const QString &window, const QString &mode)
 {
     static const QHash<QString, QString> named = {
+        {QStringLiteral("FrmOBRIX101000 operator"), QStringLiteral("GEXConsulta")},
+        {QStringLiteral("FrmOBRIX101000 administrator"), QStringLiteral("GEXConsulta")},
+        {QStringLiteral("FrmOBRIX101000 read-only"), QStringLiteral("GEXConsulta")},
+        {QStringLiteral("FrmOBRIX101000 repo"), QStringLiteral("GEXConsulta")},
         {QStringLiteral("FrmOBRIX110100 buy"), QStringLiteral("VALORX")},
         {QStringLiteral("FrmOBRIX110100 sale"), QStringLiteral("VALORX")},
         {QStringLiteral("FrmOBRIX110200 buy"), QStringLiteral("VALORX")},

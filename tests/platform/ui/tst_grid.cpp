@@ -20,6 +20,8 @@
 #include <QTreeView>
 
 #include <array>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -84,6 +86,8 @@ private slots:
     void reloadKeepsTheChosenRow_data();
     void reloadKeepsTheChosenRow();
     void reloadKeepsTheScrollAndTheGroups();
+    void layoutThatReplacesTheRowsLeavesNoStaleRows_data();
+    void layoutThatReplacesTheRowsLeavesNoStaleRows();
 };
 
 void TestGrid::modelStaysConsistent()
@@ -868,6 +872,56 @@ void TestGrid::groupedRowsShowCaptionsAndValuesWhole()
         QCOMPARE(room.right() + 1, header->sectionViewportPosition(2));
         reload();
     }
+}
+
+// A layout tells the views of its settings once, at its end; rows that a slot woken during the
+// layout replaces (a bind, a sort, a change of groups) are told at once, or the view would go on
+// drawing rows the model has let go of.
+void TestGrid::layoutThatReplacesTheRowsLeavesNoStaleRows_data()
+{
+    QTest::addColumn<std::function<void(ui::Grid &)>>("change");
+    QTest::addColumn<int>("viewRows"); // the rows the view lays out after it, group rows included
+    // clang-format off
+    QTest::newRow("new rows") << std::function<void(ui::Grid &)>([](ui::Grid &grid) {
+        grid.bind(offers({{201, QStringLiteral("p"), 1.0, 0, QDate(2026, 12, 15)},
+                          {202, QStringLiteral("1"), 2.0, 0, QDate(2026, 12, 15)}}));
+    }) << 2;
+    QTest::newRow("sorted") << std::function<void(ui::Grid &)>([](ui::Grid &grid) {
+        grid.sortBy(3, Qt::DescendingOrder);
+    }) << 5;
+    QTest::newRow("grouped") << std::function<void(ui::Grid &)>([](ui::Grid &grid) {
+        grid.addGroup(QStringLiteral("tqx_codmer"));
+    }) << 7;
+    // clang-format on
+}
+
+void TestGrid::layoutThatReplacesTheRowsLeavesNoStaleRows()
+{
+    QFETCH(std::function<void(ui::Grid &)>, change);
+    QFETCH(int, viewRows);
+    ui::Grid grid;
+    grid.resize(500, 300);
+    grid.bind(fiveOffers());
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QTreeView *view = grid.view();
+    bool changed = false;
+    connect(view->header(), &QHeaderView::sectionResized, this, [&] {
+        if (!std::exchange(changed, true))
+            change(grid);
+    });
+    QSignalSpy resets(grid.model(), &QAbstractItemModel::modelReset);
+    QSignalSpy headers(grid.model(), &QAbstractItemModel::headerDataChanged);
+    QSignalSpy cells(grid.model(), &QAbstractItemModel::dataChanged);
+    grid.applyColumns({{"TQX_NUMORD", "No", 600}, {"TQX_CODMER", "M", 400}, {"TQX_VALNOM", "Monto", 1500}});
+    QVERIFY(changed);
+    QCOMPARE(resets.count(), 1);
+    QCOMPARE(headers.count(), 1);
+    QCOMPARE(cells.count(), 1);
+    int laidOut = 0;
+    for (QModelIndex row = grid.model()->index(0, 0); row.isValid(); row = view->indexBelow(row))
+        ++laidOut;
+    QCOMPARE(laidOut, viewRows);
 }
 
 QTEST_MAIN(TestGrid)

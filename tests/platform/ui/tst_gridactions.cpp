@@ -120,6 +120,32 @@ void dragChip(ui::Grid &grid, int number, QPoint target)
     release(dragged, target);
 }
 
+const QString kSplit = QStringLiteral("PARTIR");
+const QString kBid = QStringLiteral("PUJAR");
+
+// Auctions with their two marks behind the issue and a hidden field between, as the auction list
+// lays them out.
+db::Recordset auctions()
+{
+    return db::Recordset({kNumber, kMarket, kAmount, kSplit, kBid}, {{401, QStringLiteral("s"), 1500.5, 0, 0},
+                                                                     {402, QStringLiteral("p"), 200.0, 0, 0},
+                                                                     {403, QStringLiteral("s"), 300.25, 0, 0}});
+}
+
+// The window's list of auctions: number, amount, then the marks, the market hidden among them.
+void layOutAuctions(ui::Grid &grid, bool bidTickable)
+{
+    grid.bind(auctions());
+    grid.applyColumns({{"TQX_NUMORD", "No", 600},
+                       {"TQX_VALNOM", "Monto", 1500},
+                       {"TQX_CODMER", "M", 400, "", Qt::AlignLeft, "", false},
+                       {"PARTIR", "Partir", 600},
+                       {"PUJAR", "Pujar", 600}});
+    grid.column(kMarket).setPosition(3); // hidden, between the amount and the marks
+    grid.column(kSplit).setCheckBox(true).setEditable(true);
+    grid.column(kBid).setCheckBox(true).setEditable(bidTickable);
+}
+
 QPoint cellPoint(ui::Grid &grid, int row, const QString &field)
 {
     const QModelIndex index = grid.model()->indexOfRecord(grid.model()->recordAt(row), grid.model()->fieldIndex(field));
@@ -145,6 +171,9 @@ private slots:
     void editorDroppedUnwrittenByRebind();
     void checkThatRebindsWritesNothing();
     void spaceTicksTheCurrentRowAsAClick();
+    void arrowKeysChooseTheCheckCellSpaceTicks_data();
+    void arrowKeysChooseTheCheckCellSpaceTicks();
+    void currentCheckCellIsFramed();
 };
 
 void TestGridActions::headerGroupsAndEmphases()
@@ -604,6 +633,121 @@ void TestGridActions::spaceTicksTheCurrentRowAsAClick()
     QTest::keyClick(grid.view(), Qt::Key_Space);
     QCOMPARE(grid.value(1, 4).toInt(), 0);
     QCOMPARE(checkedRows.size(), 3);
+}
+
+// Keys, one letter each: Left, Right, Down, Space, and F a reload of the same rows laid out again.
+void TestGridActions::arrowKeysChooseTheCheckCellSpaceTicks_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<bool>("bidTickable");
+    QTest::addColumn<bool>("refuse");
+    QTest::addColumn<QString>("currentField"); // the current cell's at the end
+    QTest::addColumn<QStringList>("ticked");   // "row field" of each ticked cell at the end
+    QTest::addColumn<int>("afterChanges");
+    // clang-format off
+    QTest::newRow("right to the bid, past the hidden field") << "RRRS" << true << false << kBid
+        << QStringList{QStringLiteral("0 PUJAR")} << 1;
+    QTest::newRow("right stops at the row's last cell") << "RRRRRRRS" << true << false << kBid
+        << QStringList{QStringLiteral("0 PUJAR")} << 1;
+    QTest::newRow("left back to the split") << "RRRRLS" << true << false << kSplit
+        << QStringList{QStringLiteral("0 PARTIR")} << 1;
+    QTest::newRow("left stops at the first cell") << "LLS" << true << false << kNumber << QStringList{} << 0;
+    QTest::newRow("both marks, one after the other") << "RRSRS" << true << false << kBid
+        << QStringList{QStringLiteral("0 PARTIR"), QStringLiteral("0 PUJAR")} << 2;
+    QTest::newRow("space twice unticks") << "RRRSS" << true << false << kBid << QStringList{} << 2;
+    QTest::newRow("a text cell ticks nothing") << "RS" << true << false << kAmount << QStringList{} << 0;
+    QTest::newRow("refused by the check") << "RRRS" << true << true << kBid << QStringList{} << 0;
+    QTest::newRow("down keeps the column") << "RRRDS" << true << false << kBid
+        << QStringList{QStringLiteral("1 PUJAR")} << 1;
+    QTest::newRow("a reload keeps the column") << "RRRFS" << true << false << kBid
+        << QStringList{QStringLiteral("0 PUJAR")} << 1;
+    QTest::newRow("one mark to tick: the keys stay the list's") << "RRRS" << false << false << kNumber
+        << QStringList{QStringLiteral("0 PARTIR")} << 1;
+    // clang-format on
+}
+
+// Where a row has more than one check cell, the arrow keys move the current cell along the
+// row's shown cells and Space ticks the current one, through the window's before-update check
+// and after-update event as a click does.
+void TestGridActions::arrowKeysChooseTheCheckCellSpaceTicks()
+{
+    QFETCH(QString, keys);
+    QFETCH(bool, bidTickable);
+    QFETCH(bool, refuse);
+    QFETCH(QString, currentField);
+    QFETCH(QStringList, ticked);
+    QFETCH(int, afterChanges);
+    GridWindow w;
+    ui::Grid &grid = *w.grid;
+    layOutAuctions(grid, bidTickable);
+    QVERIFY(w.show());
+    QList<int> checkedColumns;
+    connect(&grid, &ui::Grid::beforeChange, this, [&](int column, bool *cancel) {
+        checkedColumns << column;
+        *cancel = refuse;
+    });
+    QList<int> changedColumns;
+    connect(&grid, &ui::Grid::afterChange, this, [&](int column) { changedColumns << column; });
+    grid.setFocus();
+    QTRY_VERIFY(grid.view()->hasFocus());
+    static const QHash<QChar, Qt::Key> named = {
+        {u'L', Qt::Key_Left}, {u'R', Qt::Key_Right}, {u'D', Qt::Key_Down}, {u'S', Qt::Key_Space}};
+    for (const QChar key : keys) {
+        if (key == u'F')
+            layOutAuctions(grid, bidTickable); // as the window lays out the rows of a reload
+        else
+            QTest::keyClick(grid.view(), named.value(key));
+    }
+
+    const int current = grid.view()->currentIndex().column();
+    QCOMPARE(grid.model()->fieldNames().value(current), currentField);
+    QStringList tickedNow;
+    for (int row = 0; row < grid.rowCount(); ++row)
+        for (const QString &field : {kSplit, kBid})
+            if (grid.value(row, grid.column(field).number()).toInt() != 0)
+                tickedNow << QString::number(row) + u' ' + field;
+    QCOMPARE(tickedNow, ticked);
+    QCOMPARE(changedColumns.size(), afterChanges);
+    for (int column : std::as_const(changedColumns))
+        QVERIFY(checkedColumns.contains(column));
+    const QRect place = grid.view()->visualRect(grid.view()->currentIndex());
+    QVERIFY2(grid.view()->viewport()->rect().contains(place.center()), "the current cell is out of view");
+}
+
+// The current cell of a list with two marks is framed, dark around light, so that the operator
+// sees which cell Space ticks; a list with one mark frames no cell.
+void TestGridActions::currentCheckCellIsFramed()
+{
+    GridWindow w;
+    ui::Grid &grid = *w.grid;
+    layOutAuctions(grid, true);
+    QVERIFY(w.show());
+    grid.setFocus();
+    QTRY_VERIFY(grid.view()->hasFocus());
+    QTreeView *view = grid.view();
+    const auto framed = [view](const QString &field) {
+        const auto *model = qobject_cast<ui::GridModel *>(view->model());
+        const QModelIndex cell = view->currentIndex().siblingAtColumn(model->fieldIndex(field));
+        const QImage image = view->viewport()->grab().toImage();
+        const QRect rect = view->visualRect(cell);
+        const qreal ratio = image.devicePixelRatio();
+        const auto at = [&](QPoint point) { return image.pixelColor((QPointF(point) * ratio).toPoint()); };
+        const QPoint middleLeft(rect.left(), rect.center().y());
+        return at(middleLeft) == QColor(Qt::black) && at(middleLeft + QPoint(1, 0)) == QColor(Qt::black) &&
+               at(middleLeft + QPoint(2, 0)) == QColor(Qt::white) &&
+               at(QPoint(rect.center().x(), rect.top())) == QColor(Qt::black);
+    };
+    QVERIFY(!framed(kBid));
+    for (int step = 0; step < 3; ++step)
+        QTest::keyClick(view, Qt::Key_Right);
+    QTRY_VERIFY2(framed(kBid), "the current mark is not framed");
+    QVERIFY(!framed(kSplit));
+    QTest::keyClick(view, Qt::Key_Left);
+    QTRY_VERIFY(framed(kSplit));
+    QVERIFY(!framed(kBid));
+
+    grid.column(kBid).setEditable(false);
+    QTRY_VERIFY(!framed(kSplit));
 }
 
 QTEST_MAIN(TestGridActions)
