@@ -188,9 +188,11 @@ bool X11Session::waitForWindowManager(int timeoutMs) const
     while (!deadline.hasExpired()) {
         const std::optional<QString> check =
             run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+        // The manager names itself before it has published the work area (and icewm before its
+        // taskbar took its room): a road that reads the area at once could find none.
         if (check && check->contains(QLatin1String("window id"))) {
-            const std::optional<QRect> area = taskbar ? workArea() : std::nullopt;
-            if (!taskbar || (area && area->height() < m_desktop.screen.height()))
+            const std::optional<QRect> area = workArea();
+            if (area && (!taskbar || area->height() < m_desktop.screen.height()))
                 return true;
         }
         QTest::qWait(kPollMs);
