@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QUdpSocket>
 
 namespace e2e {
@@ -47,6 +48,34 @@ bool toolSucceeded(QProcess &tool, QString *output, int timeoutMs)
     const bool finished = tool.waitForFinished(timeoutMs);
     *output = QString::fromLocal8Bit(tool.readAll());
     return finished && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+}
+
+ScriptRun runScript(const QString &script, const QProcessEnvironment &environment)
+{
+    ScriptRun run;
+    run.ok = runTool(QStringLiteral("bash"),
+                     {QStringLiteral("-euo"), QStringLiteral("pipefail"), QStringLiteral("-c"), script}, &run.output,
+                     environment);
+    return run;
+}
+
+QStringList guideShellBlocks(const QString &guide, const QString &heading)
+{
+    QFile file(guide);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    const QString text = QString::fromUtf8(file.readAll());
+    const qsizetype start = text.indexOf(QStringLiteral("\n## ") + heading + u'\n');
+    if (start < 0)
+        return {};
+    const qsizetype end = text.indexOf(QLatin1String("\n## "), start + 1);
+    const QString section = text.mid(start, end < 0 ? -1 : end - start);
+    static const QRegularExpression block(QStringLiteral("```sh\\n(.*?)```"),
+                                          QRegularExpression::DotMatchesEverythingOption);
+    QStringList blocks;
+    for (auto match = block.globalMatch(section); match.hasNext();)
+        blocks << match.next().captured(1);
+    return blocks;
 }
 
 bool writeRegistries(const QString &folder)
@@ -102,6 +131,12 @@ QString shot(const X11Session &desktop, const QString &folder, const QString &na
     if (!desktop.screenshot(file, window))
         qWarning("screenshot %s not taken", qPrintable(name));
     return file;
+}
+
+bool typeSignOn(X11Session &desktop, const QString &user, const QString &password)
+{
+    return desktop.type(user) && desktop.keys({QStringLiteral("Tab")}) && desktop.type(password) &&
+           desktop.keys({QStringLiteral("Return")});
 }
 
 void endEverythingStarted(const QList<QProcess *> &terminals, const QString &runtimeFolder)

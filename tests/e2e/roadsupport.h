@@ -71,6 +71,21 @@ bool runTool(const QString &program, const QStringList &arguments, QString *outp
 // channels merged.
 bool toolSucceeded(QProcess &tool, QString *output, int timeoutMs = kToolMs);
 
+// What a shell script of a road did: whether it ended with code 0 in time, and its output and
+// errors either way.
+struct ScriptRun {
+    bool ok = false;
+    QString output;
+};
+// The script in bash with -euo pipefail, so that its first failing line ends it as it would
+// stop an administrator who reads the errors.
+ScriptRun runScript(const QString &script,
+                    const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
+
+// The sh blocks of one section ("## heading") of a guide in Markdown, each whole, in the order
+// the guide gives them; none when the guide or the section is missing.
+QStringList guideShellBlocks(const QString &guide, const QString &heading);
+
 // A workstation's registry files in its folder, machine.reg and user.reg, as the roads type
 // dates and amounts: dd/MM/yyyy, a point before the decimals and a comma between thousands.
 bool writeRegistries(const QString &folder);
@@ -93,6 +108,10 @@ QByteArray situation(const char *what, const X11Session &desktop, const QList<QP
 // not be taken: a missing picture is worth a warning, not the road's failure.
 QString shot(const X11Session &desktop, const QString &folder, const QString &name,
              std::optional<WindowId> window = std::nullopt);
+
+// The user and the password typed into the sign-on window, which has the keys, and accepted with
+// Enter, as an operator signs on.
+bool typeSignOn(X11Session &desktop, const QString &user, const QString &password);
 
 // Ends the road's terminals and every process started with the road's runtime folder (the
 // monitor, the tray, a terminal started by another): a road that failed midway leaves the next
