@@ -1,10 +1,14 @@
 #include "tests/e2e/roadsupport.h"
 
 #include "platform/processes/processes.h"
+#include "tests/support/businessdays.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QUdpSocket>
 
 namespace e2e {
@@ -78,6 +82,47 @@ QStringList guideShellBlocks(const QString &guide, const QString &heading)
     return blocks;
 }
 
+QVariant onTheDatabase(const QString &connection, const QString &sql, const QVariantList &values)
+{
+    QSqlDatabase database = QSqlDatabase::database(connection);
+    if (!database.isOpen())
+        return {};
+    QSqlQuery query(database);
+    query.prepare(sql);
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    if (!query.exec()) {
+        qWarning("%s: %s", qPrintable(sql), qPrintable(query.lastError().text()));
+        return {};
+    }
+    return query.next() ? query.value(0) : QVariant(true);
+}
+
+QDate firstDayServingTheDemo(const QSqlDatabase &database, const QDate &madeFor, const QList<int> &furtherDays)
+{
+    QList<int> offsets = furtherDays;
+    QSqlQuery rows(database);
+    if (!rows.exec(QStringLiteral("SELECT tqx_plaliq, tqx_plaliq + tqx_plarep FROM tqx_ordenes WHERE tqx_numord = "
+                                  "2002 UNION SELECT tqx_plaliq, tqx_plaliq + tqx_plaord FROM tqx_ordenes_p")))
+        return {};
+    int longest = 2;
+    while (rows.next()) {
+        longest = std::max(longest, rows.value(0).toInt());
+        offsets << rows.value(1).toInt();
+    }
+    for (int day = 1; day <= longest; ++day)
+        offsets << day;
+    return testing::BusinessCalendar::of(database).firstDayServing(madeFor, offsets);
+}
+
+bool pinServerClock(const QString &connection, const QDate &day)
+{
+    return onTheDatabase(connection, QStringLiteral("DELETE FROM tqx_reloj")).isValid() &&
+           onTheDatabase(connection, QStringLiteral("INSERT INTO tqx_reloj (fijo) VALUES (?)"),
+                         {QDateTime(day, QTime::currentTime())})
+               .isValid();
+}
+
 bool writeRegistries(const QString &folder)
 {
     const QDir dir(folder);
@@ -137,6 +182,13 @@ bool typeSignOn(X11Session &desktop, const QString &user, const QString &passwor
 {
     return desktop.type(user) && desktop.keys({QStringLiteral("Tab")}) && desktop.type(password) &&
            desktop.keys({QStringLiteral("Return")});
+}
+
+std::optional<WindowId> openOfferBookToTransfer(X11Session &desktop, WindowId board)
+{
+    if (!desktop.click(board, QPoint(300, 152)) || !desktop.click(board, QPoint(769, 77)))
+        return std::nullopt;
+    return desktop.waitForWindow(titles::kOfferBookTransfer, kWindowMs);
 }
 
 void endEverythingStarted(const QList<QProcess *> &terminals, const QString &runtimeFolder)

@@ -18,11 +18,14 @@
 #include "tests/e2e/x11session.h"
 
 #include <QByteArray>
+#include <QDate>
 #include <QList>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QTest>
 
 #include <optional>
@@ -52,6 +55,8 @@ inline const QString kBoard = QStringLiteral("KAV - Estado de Mercado$");
 inline const QString kSecondaryBuy = QStringLiteral("^KAV - MSecundario - Ingreso Compra Normal$");
 inline const QString kClientPicker = QStringLiteral("^KAV - Informacion Auxiliar de Clientes$");
 inline const QString kClientAdministration = QStringLiteral("^KAV - Adm.+n de Informaci.+n Auxiliar de Clientes$");
+inline const QString kOfferBookTransfer =
+    QStringLiteral("^KAV - Detalle de Ventas - Traslado de Compras - Mercado Primario-Secundario$");
 } // namespace titles
 
 // A program of the build by its name (DUD2, dud2-dbtool, the help folder ...): the roads run
@@ -86,6 +91,22 @@ ScriptRun runScript(const QString &script,
 // the guide gives them; none when the guide or the section is missing.
 QStringList guideShellBlocks(const QString &guide, const QString &heading);
 
+// One statement on the open connection of that name (an administrator's on a road's server):
+// the first column of the first row, true for a statement without rows, invalid on a failure,
+// which it logs.
+QVariant onTheDatabase(const QString &connection, const QString &sql, const QVariantList &values = {});
+
+// The first day from `madeFor`, the demo's day, on which every day the roads' offers fall due
+// and the product checks for a business day is one of the demo's calendar: each settlement day
+// up to the longest (two at the least), the repurchase days (settlement plus term) of the
+// previous offers and of the repo offer 2002, and the further days a road moves to or types
+// itself. Invalid when the demo's rows cannot be read. A road makes the demo for that day and
+// keeps the server's clock on it, so that it meets no weekend or holiday whatever day it runs.
+// (The demo draws its own terms out to business days of the day it is made for.)
+QDate firstDayServingTheDemo(const QSqlDatabase &database, const QDate &madeFor, const QList<int> &furtherDays = {});
+// The server's clock of the connection's database stands on that day, at the present time of day.
+bool pinServerClock(const QString &connection, const QDate &day);
+
 // A workstation's registry files in its folder, machine.reg and user.reg, as the roads type
 // dates and amounts: dd/MM/yyyy, a point before the decimals and a comma between thousands.
 bool writeRegistries(const QString &folder);
@@ -112,6 +133,11 @@ QString shot(const X11Session &desktop, const QString &folder, const QString &na
 // The user and the password typed into the sign-on window, which has the keys, and accepted with
 // Enter, as an operator signs on.
 bool typeSignOn(X11Session &desktop, const QString &user, const QString &password);
+
+// The offer book to transfer of the board's fourth row (BE2031A, house 02's sale 1008): a click
+// on the row, one on the count of its sale offers, and the book once it is shown; nothing when a
+// click failed or the book did not come.
+std::optional<WindowId> openOfferBookToTransfer(X11Session &desktop, WindowId board);
 
 // Ends the road's terminals and every process started with the road's runtime folder (the
 // monitor, the tray, a terminal started by another): a road that failed midway leaves the next

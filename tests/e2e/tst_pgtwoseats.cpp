@@ -9,7 +9,6 @@
 #include "tests/e2e/privatepostgres.h"
 #include "tests/e2e/roadsupport.h"
 #include "tests/e2e/x11session.h"
-#include "tests/support/businessdays.h"
 #include "tests/support/recordfields.h"
 #include "tests/support/simulator.h"
 
@@ -19,7 +18,6 @@
 #include <QImage>
 #include <QSqlDatabase>
 #include <QSqlError>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -39,9 +37,6 @@ const QString kConnection = QStringLiteral("twoseats");
 // exchange's and the workstations' own, so nothing else holds them.
 constexpr int kPorts[] = {52120, 52121, 52122};
 constexpr int kCheckPort = 52125;
-
-const QString kOfferBookTransfer =
-    QStringLiteral("^KAV - Detalle de Ventas - Traslado de Compras - Mercado Primario-Secundario$");
 
 // One workstation: its host on the network, its desktop, its program folder, the runtime folder
 // by which the test finds what it started, and the operator who signs on there.
@@ -159,18 +154,7 @@ void TestPgTwoSeats::cleanupTestCase()
 
 QVariant TestPgTwoSeats::onTheDatabase(const QString &sql, const QVariantList &values)
 {
-    QSqlDatabase database = QSqlDatabase::database(kConnection);
-    if (!database.isOpen())
-        return {};
-    QSqlQuery query(database);
-    query.prepare(sql);
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    if (!query.exec()) {
-        qWarning("%s: %s", qPrintable(sql), qPrintable(query.lastError().text()));
-        return {};
-    }
-    return query.next() ? query.value(0) : QVariant(true);
+    return e2e::onTheDatabase(kConnection, sql, values);
 }
 
 // The installation as its administrator makes it on the server's host: the settings file, the
@@ -204,19 +188,7 @@ void TestPgTwoSeats::createInstallation()
     QSqlDatabase database = QSqlDatabase::database(kConnection);
     QVERIFY2(database.open(), qPrintable(database.lastError().text()));
     const QDate madeFor = onTheDatabase(QStringLiteral("SELECT MAX(tqx_fecha) FROM tqx_demo_dia")).toDate();
-    // The settlement days, and the repurchase days of the repo offers the demo holds.
-    QList<int> offsets{1};
-    QSqlQuery rows(database);
-    QVERIFY(rows.exec(QStringLiteral("SELECT tqx_plaliq, tqx_plaliq + tqx_plarep FROM tqx_ordenes WHERE tqx_numord = "
-                                     "2002 UNION SELECT tqx_plaliq, tqx_plaliq + tqx_plaord FROM tqx_ordenes_p")));
-    int longest = 2;
-    while (rows.next()) {
-        longest = std::max(longest, rows.value(0).toInt());
-        offsets << rows.value(1).toInt();
-    }
-    for (int day = 1; day <= longest; ++day)
-        offsets << day;
-    const QDate day = testing::BusinessCalendar::of(database).firstDayServing(madeFor, offsets);
+    const QDate day = e2e::firstDayServingTheDemo(database, madeFor);
     QVERIFY2(day.isValid(), qPrintable(madeFor.toString(Qt::ISODate)));
     if (day != madeFor) {
         database.close();
@@ -227,10 +199,7 @@ void TestPgTwoSeats::createInstallation()
                  qPrintable(output));
         QVERIFY2(database.open(), qPrintable(database.lastError().text()));
     }
-    QVERIFY(onTheDatabase(QStringLiteral("DELETE FROM tqx_reloj")).isValid());
-    QVERIFY(
-        onTheDatabase(QStringLiteral("INSERT INTO tqx_reloj (fijo) VALUES (?)"), {QDateTime(day, QTime::currentTime())})
-            .isValid());
+    QVERIFY(e2e::pinServerClock(kConnection, day));
     QVERIFY2(m_network.run(kServerHost, binary("dud2-dbtool"),
                            {QStringLiteral("exchange"), QStringLiteral("--settings"), settings,
                             QStringLiteral("--address"), m_network.address(kServerHost), QStringLiteral("--ports"),
@@ -317,10 +286,7 @@ void TestPgTwoSeats::signOnToTheBoard(Seat &seat)
     const std::optional<WindowId> signOn = seat.desktop.waitForWindow(kSignOn, kWindowMs);
     QVERIFY2(signOn, situation("the sign-on did not appear").constData());
     QVERIFY(seat.desktop.activate(*signOn));
-    QVERIFY(seat.desktop.type(seat.user));
-    QVERIFY(seat.desktop.keys({QStringLiteral("Tab")}));
-    QVERIFY(seat.desktop.type(seat.password));
-    QVERIFY(seat.desktop.keys({QStringLiteral("Return")}));
+    QVERIFY(e2e::typeSignOn(seat.desktop, seat.user, seat.password));
     const std::optional<WindowId> selection = seat.desktop.waitForWindow(kMarketSelection, kWindowMs);
     QVERIFY2(selection, situation("the market selection did not appear").constData());
     QVERIFY(seat.desktop.activate(*selection));
@@ -340,9 +306,7 @@ void TestPgTwoSeats::signOnToTheBoard(Seat &seat)
 void TestPgTwoSeats::openTheTransferOf1008(Seat &seat)
 {
     QVERIFY(seat.desktop.activate(seat.board));
-    QVERIFY(seat.desktop.click(seat.board, QPoint(300, 152)));
-    QVERIFY(seat.desktop.click(seat.board, QPoint(769, 77)));
-    const std::optional<WindowId> book = seat.desktop.waitForWindow(kOfferBookTransfer, kWindowMs);
+    const std::optional<WindowId> book = e2e::openOfferBookToTransfer(seat.desktop, seat.board);
     QVERIFY2(book, situation("the sale-offer count opened no offer book to take from").constData());
     QVERIFY(seat.desktop.activate(*book));
     QVERIFY(seat.desktop.click(*book, QPoint(16, 25)));
