@@ -1,7 +1,9 @@
 #include "tests/e2e/roadsupport.h"
 
 #include "platform/processes/processes.h"
+#include "tests/e2e/netns.h"
 #include "tests/support/businessdays.h"
+#include "tests/support/simulator.h"
 
 #include <QDir>
 #include <QFile>
@@ -121,6 +123,82 @@ bool pinServerClock(const QString &connection, const QDate &day)
            onTheDatabase(connection, QStringLiteral("INSERT INTO tqx_reloj (fijo) VALUES (?)"),
                          {QDateTime(day, QTime::currentTime())})
                .isValid();
+}
+
+QStringList exchangePortArguments()
+{
+    return {QStringLiteral("--ports"),
+            QStringLiteral("%1,%2,%3").arg(kExchangePorts[0]).arg(kExchangePorts[1]).arg(kExchangePorts[2]),
+            QStringLiteral("--check-port"), QString::number(kExchangeCheckPort)};
+}
+
+bool startExchange(QProcess &exchange, const TestNetwork &network, const QString &host, const QString &installation,
+                   QByteArray *firstLine)
+{
+    TestNetwork::endsWithTheTest(exchange);
+    exchange.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const QDir folder(installation);
+    network.start(exchange, host, testing::Simulator::program(),
+                  QStringList{QStringLiteral("--host"), network.address(host)} + exchangePortArguments() +
+                      QStringList{QStringLiteral("--journal"), folder.filePath(QStringLiteral("journal.jsonl")),
+                                  QStringLiteral("--book"), folder.filePath(QStringLiteral("exchange-book.ini"))});
+    while (!exchange.canReadLine() && exchange.state() != QProcess::NotRunning)
+        exchange.waitForReadyRead(kWindowMs);
+    *firstLine = exchange.readLine();
+    return firstLine->startsWith("listening ");
+}
+
+bool createDemoInstallation(const TestNetwork &network, const DemoInstallation &installation, QString *failure)
+{
+    const QDir folder(installation.folder);
+    const QString settings = folder.filePath(QStringLiteral("dud2.ini"));
+    const QString book = folder.filePath(QStringLiteral("exchange-book.ini"));
+    QProcessEnvironment administrator = QProcessEnvironment::systemEnvironment();
+    administrator.insert(QStringLiteral("DUD2_ADMIN_PASSWORD"), installation.adminPassword);
+    const QStringList create{
+        QStringLiteral("create"), QStringLiteral("--settings"), settings, QStringLiteral("--book"), book,
+        QStringLiteral("--demo")};
+    const auto tool = [&](const QStringList &arguments, const QProcessEnvironment &environment) {
+        return network.run(installation.host, binary("dud2-dbtool"), arguments, failure, environment);
+    };
+    if (!tool({QStringLiteral("settings"), QStringLiteral("--file"), settings, QStringLiteral("--postgres"),
+               installation.servers, QStringLiteral("--program-folder"), QStringLiteral(".")},
+              QProcessEnvironment::systemEnvironment()) ||
+        !tool({QStringLiteral("book"), QStringLiteral("--settings"), settings, QStringLiteral("--file"), book},
+              QProcessEnvironment::systemEnvironment()) ||
+        !tool(create, administrator))
+        return false;
+
+    QSqlDatabase database = QSqlDatabase::database(installation.connection, false);
+    if (!database.open()) {
+        *failure = database.lastError().text();
+        return false;
+    }
+    const QDate madeFor =
+        onTheDatabase(installation.connection, QStringLiteral("SELECT MAX(tqx_fecha) FROM tqx_demo_dia")).toDate();
+    const QDate day = firstDayServingTheDemo(database, madeFor);
+    if (!day.isValid()) {
+        *failure = QStringLiteral("no day serves the demo of ") + madeFor.toString(Qt::ISODate);
+        return false;
+    }
+    if (day != madeFor) {
+        database.close();
+        if (!tool(create + QStringList{QStringLiteral("--replace"), QStringLiteral("--day"), day.toString(Qt::ISODate)},
+                  administrator))
+            return false;
+        if (!database.open()) {
+            *failure = database.lastError().text();
+            return false;
+        }
+    }
+    if (!pinServerClock(installation.connection, day)) {
+        *failure = QStringLiteral("the server's clock was not pinned");
+        return false;
+    }
+    return tool(QStringList{QStringLiteral("exchange"), QStringLiteral("--settings"), settings,
+                            QStringLiteral("--address"), installation.exchangeAddress} +
+                    exchangePortArguments(),
+                administrator);
 }
 
 bool writeRegistries(const QString &folder)

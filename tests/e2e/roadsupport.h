@@ -41,6 +41,8 @@
 
 namespace e2e {
 
+class TestNetwork;
+
 // How long a window may take to appear on a busy machine; the whole road has CTest's limit.
 constexpr int kWindowMs = 60000;
 
@@ -106,6 +108,33 @@ QVariant onTheDatabase(const QString &connection, const QString &sql, const QVar
 QDate firstDayServingTheDemo(const QSqlDatabase &database, const QDate &madeFor, const QList<int> &furtherDays = {});
 // The server's clock of the connection's database stands on that day, at the present time of day.
 bool pinServerClock(const QString &connection, const QDate &day);
+
+// The exchange of a road on a network of its own (TestNetwork), on a host of that network: its
+// order ports and its check port, fixed, since nothing else lives in the road's namespaces.
+inline constexpr int kExchangePorts[] = {52120, 52121, 52122};
+inline constexpr int kExchangeCheckPort = 52125;
+// Those ports as dud2-dbtool's exchange and the simulator both take them.
+QStringList exchangePortArguments();
+// The simulator with its book on the host, on those ports, its journal and its book's settings
+// in the installation's folder (journal.jsonl, exchange-book.ini); true once it listens, its
+// first line either way.
+bool startExchange(QProcess &exchange, const TestNetwork &network, const QString &host, const QString &installation,
+                   QByteArray *firstLine);
+
+// An installation its administrator makes on a host of the road's network, with the demo.
+struct DemoInstallation {
+    QString host;            // where the administrator runs dud2-dbtool
+    QString folder;          // the administrator's: dud2.ini and exchange-book.ini
+    QString servers;         // dud2-dbtool settings' --postgres: host:port[,host:port]/database
+    QString adminPassword;   // the server's administrator's (DUD2_ADMIN_PASSWORD)
+    QString connection;      // an administrator's QSqlDatabase connection to the database
+    QString exchangeAddress; // where the road's exchange listens, on kExchangePorts
+};
+// The installation made by dud2-dbtool on its host: the settings file, the exchange book's
+// account in a file no workstation gets, the database with the demo made for the first day the
+// demo serves (firstDayServingTheDemo) and the server's clock kept on that day, and the
+// exchange's address. False with what failed.
+bool createDemoInstallation(const TestNetwork &network, const DemoInstallation &installation, QString *failure);
 
 // A workstation's registry files in its folder, machine.reg and user.reg, as the roads type
 // dates and amounts: dd/MM/yyyy, a point before the decimals and a comma between thousands.

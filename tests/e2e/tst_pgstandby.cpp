@@ -35,8 +35,6 @@ const QString kOnPrimary = QStringLiteral("standby-primary");
 const QString kOnStandby = QStringLiteral("standby-standby");
 // The terminal's account, named from the database.
 const QByteArray kTerminalAccount = QByteArrayLiteral("kord_englclqiov");
-constexpr int kPorts[] = {52120, 52121, 52122};
-constexpr int kCheckPort = 52125;
 
 } // namespace
 
@@ -142,53 +140,18 @@ void TestPgStandby::cleanupTestCase()
 // clock kept on that day, and the exchange's address.
 void TestPgStandby::createInstallation()
 {
-    const QString settings = m_installation.filePath(QStringLiteral("dud2.ini"));
-    QString output;
-    const QString servers = QStringLiteral("%1:%2,%3:%2/%4")
-                                .arg(m_network.address(kPrimaryHost))
-                                .arg(m_primary.port())
-                                .arg(m_network.address(kStandbyHost), kDatabase);
-    QVERIFY2(
-        m_network.run(kPrimaryHost, binary("dud2-dbtool"),
-                      {QStringLiteral("settings"), QStringLiteral("--file"), settings, QStringLiteral("--postgres"),
-                       servers, QStringLiteral("--program-folder"), QStringLiteral(".")},
-                      &output),
-        qPrintable(output));
-    const QString book = m_installation.filePath(QStringLiteral("exchange-book.ini"));
-    QVERIFY2(
-        m_network.run(kPrimaryHost, binary("dud2-dbtool"),
-                      {QStringLiteral("book"), QStringLiteral("--settings"), settings, QStringLiteral("--file"), book},
-                      &output),
-        qPrintable(output));
-    QProcessEnvironment administrator = QProcessEnvironment::systemEnvironment();
-    administrator.insert(QStringLiteral("DUD2_ADMIN_PASSWORD"), m_primary.adminPassword());
-    const QStringList create{
-        QStringLiteral("create"), QStringLiteral("--settings"), settings, QStringLiteral("--book"), book,
-        QStringLiteral("--demo")};
-    QVERIFY2(m_network.run(kPrimaryHost, binary("dud2-dbtool"), create, &output, administrator), qPrintable(output));
-
-    QSqlDatabase database = QSqlDatabase::database(kOnPrimary, false);
-    QVERIFY2(database.open(), qPrintable(database.lastError().text()));
-    const QDate madeFor = onTheDatabase(kOnPrimary, QStringLiteral("SELECT MAX(tqx_fecha) FROM tqx_demo_dia")).toDate();
-    const QDate day = e2e::firstDayServingTheDemo(database, madeFor);
-    QVERIFY2(day.isValid(), qPrintable(madeFor.toString(Qt::ISODate)));
-    if (day != madeFor) {
-        database.close();
-        QVERIFY2(m_network.run(kPrimaryHost, binary("dud2-dbtool"),
-                               create + QStringList{QStringLiteral("--replace"), QStringLiteral("--day"),
-                                                    day.toString(Qt::ISODate)},
-                               &output, administrator),
-                 qPrintable(output));
-        QVERIFY2(database.open(), qPrintable(database.lastError().text()));
-    }
-    QVERIFY(e2e::pinServerClock(kOnPrimary, day));
-    QVERIFY2(m_network.run(kPrimaryHost, binary("dud2-dbtool"),
-                           {QStringLiteral("exchange"), QStringLiteral("--settings"), settings,
-                            QStringLiteral("--address"), m_network.address(kExchangeHost), QStringLiteral("--ports"),
-                            QStringLiteral("%1,%2,%3").arg(kPorts[0]).arg(kPorts[1]).arg(kPorts[2]),
-                            QStringLiteral("--check-port"), QString::number(kCheckPort)},
-                           &output, administrator),
-             qPrintable(output));
+    e2e::DemoInstallation installation;
+    installation.host = kPrimaryHost;
+    installation.folder = m_installation.path();
+    installation.servers = QStringLiteral("%1:%2,%3:%2/%4")
+                               .arg(m_network.address(kPrimaryHost))
+                               .arg(m_primary.port())
+                               .arg(m_network.address(kStandbyHost), kDatabase);
+    installation.adminPassword = m_primary.adminPassword();
+    installation.connection = kOnPrimary;
+    installation.exchangeAddress = m_network.address(kExchangeHost);
+    QString failure;
+    QVERIFY2(e2e::createDemoInstallation(m_network, installation, &failure), qPrintable(failure));
 }
 
 // What the primary has written so far has been replayed on the standby.
@@ -223,18 +186,8 @@ void TestPgStandby::prepareSeat()
 // The exchange with its book on a host of its own, on the installation's ports.
 void TestPgStandby::startExchange()
 {
-    e2e::TestNetwork::endsWithTheTest(m_exchange);
-    m_exchange.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_network.start(m_exchange, kExchangeHost, testing::Simulator::program(),
-                    {QStringLiteral("--host"), m_network.address(kExchangeHost), QStringLiteral("--ports"),
-                     QStringLiteral("%1,%2,%3").arg(kPorts[0]).arg(kPorts[1]).arg(kPorts[2]),
-                     QStringLiteral("--check-port"), QString::number(kCheckPort), QStringLiteral("--journal"),
-                     m_installation.filePath(QStringLiteral("journal.jsonl")), QStringLiteral("--book"),
-                     m_installation.filePath(QStringLiteral("exchange-book.ini"))});
-    while (!m_exchange.canReadLine() && m_exchange.state() != QProcess::NotRunning)
-        m_exchange.waitForReadyRead(kWindowMs);
-    const QByteArray line = m_exchange.readLine();
-    QVERIFY2(line.startsWith("listening "), line.constData());
+    QByteArray line;
+    QVERIFY2(e2e::startExchange(m_exchange, m_network, kExchangeHost, m_installation.path(), &line), line.constData());
 }
 
 QList<testing::JournalEntry> TestPgStandby::journal(const QString &function) const

@@ -35,8 +35,6 @@ const QString kDatabase = QStringLiteral("kord");
 const QString kConnection = QStringLiteral("twoseats");
 // The exchange's ports as the installation's defaults have them: the namespaces are the
 // exchange's and the workstations' own, so nothing else holds them.
-constexpr int kPorts[] = {52120, 52121, 52122};
-constexpr int kCheckPort = 52125;
 
 // One workstation: its host on the network, its desktop, its program folder, the runtime folder
 // by which the test finds what it started, and the operator who signs on there.
@@ -162,51 +160,15 @@ QVariant TestPgTwoSeats::onTheDatabase(const QString &sql, const QVariantList &v
 // days, and the server's clock kept on that day), and the exchange's address in the database.
 void TestPgTwoSeats::createInstallation()
 {
-    const QString settings = m_installation.filePath(QStringLiteral("dud2.ini"));
-    QString output;
-    QVERIFY2(
-        m_network.run(kServerHost, binary("dud2-dbtool"),
-                      {QStringLiteral("settings"), QStringLiteral("--file"), settings, QStringLiteral("--postgres"),
-                       QStringLiteral("%1:%2/%3").arg(m_server.address()).arg(m_server.port()).arg(kDatabase),
-                       QStringLiteral("--program-folder"), QStringLiteral(".")},
-                      &output),
-        qPrintable(output));
-    // The simulator's book works with an account of its own, in a file no workstation gets.
-    const QString book = m_installation.filePath(QStringLiteral("exchange-book.ini"));
-    QVERIFY2(
-        m_network.run(kServerHost, binary("dud2-dbtool"),
-                      {QStringLiteral("book"), QStringLiteral("--settings"), settings, QStringLiteral("--file"), book},
-                      &output),
-        qPrintable(output));
-    QProcessEnvironment administrator = QProcessEnvironment::systemEnvironment();
-    administrator.insert(QStringLiteral("DUD2_ADMIN_PASSWORD"), m_server.adminPassword());
-    const QStringList create{
-        QStringLiteral("create"), QStringLiteral("--settings"), settings, QStringLiteral("--book"), book,
-        QStringLiteral("--demo")};
-    QVERIFY2(m_network.run(kServerHost, binary("dud2-dbtool"), create, &output, administrator), qPrintable(output));
-
-    QSqlDatabase database = QSqlDatabase::database(kConnection);
-    QVERIFY2(database.open(), qPrintable(database.lastError().text()));
-    const QDate madeFor = onTheDatabase(QStringLiteral("SELECT MAX(tqx_fecha) FROM tqx_demo_dia")).toDate();
-    const QDate day = e2e::firstDayServingTheDemo(database, madeFor);
-    QVERIFY2(day.isValid(), qPrintable(madeFor.toString(Qt::ISODate)));
-    if (day != madeFor) {
-        database.close();
-        QVERIFY2(m_network.run(kServerHost, binary("dud2-dbtool"),
-                               create + QStringList{QStringLiteral("--replace"), QStringLiteral("--day"),
-                                                    day.toString(Qt::ISODate)},
-                               &output, administrator),
-                 qPrintable(output));
-        QVERIFY2(database.open(), qPrintable(database.lastError().text()));
-    }
-    QVERIFY(e2e::pinServerClock(kConnection, day));
-    QVERIFY2(m_network.run(kServerHost, binary("dud2-dbtool"),
-                           {QStringLiteral("exchange"), QStringLiteral("--settings"), settings,
-                            QStringLiteral("--address"), m_network.address(kServerHost), QStringLiteral("--ports"),
-                            QStringLiteral("%1,%2,%3").arg(kPorts[0]).arg(kPorts[1]).arg(kPorts[2]),
-                            QStringLiteral("--check-port"), QString::number(kCheckPort)},
-                           &output, administrator),
-             qPrintable(output));
+    e2e::DemoInstallation installation;
+    installation.host = kServerHost;
+    installation.folder = m_installation.path();
+    installation.servers = QStringLiteral("%1:%2/%3").arg(m_server.address()).arg(m_server.port()).arg(kDatabase);
+    installation.adminPassword = m_server.adminPassword();
+    installation.connection = kConnection;
+    installation.exchangeAddress = m_network.address(kServerHost);
+    QString failure;
+    QVERIFY2(e2e::createDemoInstallation(m_network, installation, &failure), qPrintable(failure));
 }
 
 // A workstation's folder as the demo's tool prepares one: the installation's settings, the local
@@ -228,18 +190,8 @@ void TestPgTwoSeats::prepareSeat(Seat &seat)
 // notifications go to the address each terminal signed on from.
 void TestPgTwoSeats::startExchange()
 {
-    e2e::TestNetwork::endsWithTheTest(m_exchange);
-    m_exchange.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_network.start(m_exchange, kServerHost, testing::Simulator::program(),
-                    {QStringLiteral("--host"), m_network.address(kServerHost), QStringLiteral("--ports"),
-                     QStringLiteral("%1,%2,%3").arg(kPorts[0]).arg(kPorts[1]).arg(kPorts[2]),
-                     QStringLiteral("--check-port"), QString::number(kCheckPort), QStringLiteral("--journal"),
-                     m_installation.filePath(QStringLiteral("journal.jsonl")), QStringLiteral("--book"),
-                     m_installation.filePath(QStringLiteral("exchange-book.ini"))});
-    while (!m_exchange.canReadLine() && m_exchange.state() != QProcess::NotRunning)
-        m_exchange.waitForReadyRead(kWindowMs);
-    const QByteArray line = m_exchange.readLine();
-    QVERIFY2(line.startsWith("listening "), line.constData());
+    QByteArray line;
+    QVERIFY2(e2e::startExchange(m_exchange, m_network, kServerHost, m_installation.path(), &line), line.constData());
 }
 
 QList<testing::JournalEntry> TestPgTwoSeats::orders() const
