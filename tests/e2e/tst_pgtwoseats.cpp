@@ -17,7 +17,6 @@
 #include <QFile>
 #include <QImage>
 #include <QSqlDatabase>
-#include <QSqlError>
 #include <QTemporaryDir>
 #include <QtTest>
 
