@@ -18,11 +18,14 @@
 #include "tests/e2e/x11session.h"
 
 #include <QByteArray>
+#include <QDate>
 #include <QList>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QTest>
 
 #include <optional>
@@ -38,6 +41,8 @@
 
 namespace e2e {
 
+class TestNetwork;
+
 // How long a window may take to appear on a busy machine; the whole road has CTest's limit.
 constexpr int kWindowMs = 60000;
 
@@ -52,6 +57,8 @@ inline const QString kBoard = QStringLiteral("KAV - Estado de Mercado$");
 inline const QString kSecondaryBuy = QStringLiteral("^KAV - MSecundario - Ingreso Compra Normal$");
 inline const QString kClientPicker = QStringLiteral("^KAV - Informacion Auxiliar de Clientes$");
 inline const QString kClientAdministration = QStringLiteral("^KAV - Adm.+n de Informaci.+n Auxiliar de Clientes$");
+inline const QString kOfferBookTransfer =
+    QStringLiteral("^KAV - Detalle de Ventas - Traslado de Compras - Mercado Primario-Secundario$");
 } // namespace titles
 
 // A program of the build by its name (DUD2, dud2-dbtool, the help folder ...): the roads run
@@ -70,6 +77,64 @@ bool runTool(const QString &program, const QStringList &arguments, QString *outp
 // The same for a tool the road started itself (inside a host of a TestNetwork, say), its
 // channels merged.
 bool toolSucceeded(QProcess &tool, QString *output, int timeoutMs = kToolMs);
+
+// What a shell script of a road did: whether it ended with code 0 in time, and its output and
+// errors either way.
+struct ScriptRun {
+    bool ok = false;
+    QString output;
+};
+// The script in bash with -euo pipefail, so that its first failing line ends it as it would
+// stop an administrator who reads the errors.
+ScriptRun runScript(const QString &script,
+                    const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
+
+// The sh blocks of one section ("## heading") of a guide in Markdown, each whole, in the order
+// the guide gives them; none when the guide or the section is missing.
+QStringList guideShellBlocks(const QString &guide, const QString &heading);
+
+// One statement on the open connection of that name (an administrator's on a road's server):
+// the first column of the first row, true for a statement without rows, invalid on a failure,
+// which it logs.
+QVariant onTheDatabase(const QString &connection, const QString &sql, const QVariantList &values = {});
+
+// The first day from `madeFor`, the demo's day, on which every day the roads' offers fall due
+// and the product checks for a business day is one of the demo's calendar: each settlement day
+// up to the longest (two at the least), the repurchase days (settlement plus term) of the
+// previous offers and of the repo offer 2002, and the further days a road moves to or types
+// itself. Invalid when the demo's rows cannot be read. A road makes the demo for that day and
+// keeps the server's clock on it, so that it meets no weekend or holiday whatever day it runs.
+// (The demo draws its own terms out to business days of the day it is made for.)
+QDate firstDayServingTheDemo(const QSqlDatabase &database, const QDate &madeFor, const QList<int> &furtherDays = {});
+// The server's clock of the connection's database stands on that day, at the present time of day.
+bool pinServerClock(const QString &connection, const QDate &day);
+
+// The exchange of a road on a network of its own (TestNetwork), on a host of that network: its
+// order ports and its check port, fixed, since nothing else lives in the road's namespaces.
+inline constexpr int kExchangePorts[] = {52120, 52121, 52122};
+inline constexpr int kExchangeCheckPort = 52125;
+// Those ports as dud2-dbtool's exchange and the simulator both take them.
+QStringList exchangePortArguments();
+// The simulator with its book on the host, on those ports, its journal and its book's settings
+// in the installation's folder (journal.jsonl, exchange-book.ini); true once it listens, its
+// first line either way.
+bool startExchange(QProcess &exchange, const TestNetwork &network, const QString &host, const QString &installation,
+                   QByteArray *firstLine);
+
+// An installation its administrator makes on a host of the road's network, with the demo.
+struct DemoInstallation {
+    QString host;            // where the administrator runs dud2-dbtool
+    QString folder;          // the administrator's: dud2.ini and exchange-book.ini
+    QString servers;         // dud2-dbtool settings' --postgres: host:port[,host:port]/database
+    QString adminPassword;   // the server's administrator's (DUD2_ADMIN_PASSWORD)
+    QString connection;      // an administrator's QSqlDatabase connection to the database
+    QString exchangeAddress; // where the road's exchange listens, on kExchangePorts
+};
+// The installation made by dud2-dbtool on its host: the settings file, the exchange book's
+// account in a file no workstation gets, the database with the demo made for the first day the
+// demo serves (firstDayServingTheDemo) and the server's clock kept on that day, and the
+// exchange's address. False with what failed.
+bool createDemoInstallation(const TestNetwork &network, const DemoInstallation &installation, QString *failure);
 
 // A workstation's registry files in its folder, machine.reg and user.reg, as the roads type
 // dates and amounts: dd/MM/yyyy, a point before the decimals and a comma between thousands.
@@ -93,6 +158,15 @@ QByteArray situation(const char *what, const X11Session &desktop, const QList<QP
 // not be taken: a missing picture is worth a warning, not the road's failure.
 QString shot(const X11Session &desktop, const QString &folder, const QString &name,
              std::optional<WindowId> window = std::nullopt);
+
+// The user and the password typed into the sign-on window, which has the keys, and accepted with
+// Enter, as an operator signs on.
+bool typeSignOn(X11Session &desktop, const QString &user, const QString &password);
+
+// The offer book to transfer of the board's fourth row (BE2031A, house 02's sale 1008): a click
+// on the row, one on the count of its sale offers, and the book once it is shown; nothing when a
+// click failed or the book did not come.
+std::optional<WindowId> openOfferBookToTransfer(X11Session &desktop, WindowId board);
 
 // Ends the road's terminals and every process started with the road's runtime folder (the
 // monitor, the tray, a terminal started by another): a road that failed midway leaves the next

@@ -59,8 +59,6 @@ const QString kNewClient = QStringLiteral("^Nuevo Cliente$");
 const QString kAuctions = QStringLiteral("^Mercado Primario-Secundario - KAV - Subastas - Particiones - Pujas$");
 const QString kSecondaryCross = QStringLiteral("^KAV - MSecundario - Ingreso Operaci.+n Cruzada Cruce$");
 const QString kOfferBook = QStringLiteral("^KAV - Detalle de Compras - Mercado Primario-Secundario$");
-const QString kOfferBookTransfer =
-    QStringLiteral("^KAV - Detalle de Ventas - Traslado de Compras - Mercado Primario-Secundario$");
 const QString kRepoMainWindow = QStringLiteral("^KAV - Kavora \\(Mercado de Reporto\\)$");
 const QString kRepoOrder = QStringLiteral("^KAV - VIdadeviz -  Ingreso de Oferta$");
 const QString kBuyAdministration =
@@ -139,30 +137,6 @@ constexpr int kExitMenuAfter = 300;
 QDate dayOf(const QVariant &stored)
 {
     return QDate::fromString(stored.toString().left(10), Qt::ISODate);
-}
-
-// The days from the demo's day on which the offers the roads take fall due, and that the product
-// checks are business days: each settlement day up to the longest settlement, and the repurchase
-// day (settlement plus term) of the previous offers and of the repo offer 2002 the repo roads
-// take; besides, the earlier day's road moves the server two days on, and the previous-offer
-// road types a settlement of 1 and a term of 7. (The demo draws its own terms out to business
-// days of the day it is made for; the days the roads type and move to are the test's.) Empty when
-// the demo's rows cannot be read.
-QList<int> demoDayOffsets(const QSqlDatabase &database)
-{
-    QSqlQuery rows(database);
-    if (!rows.exec(QStringLiteral("SELECT tqx_plaliq, tqx_plaliq + tqx_plarep FROM tqx_ordenes WHERE tqx_numord = 2002 "
-                                  "UNION SELECT tqx_plaliq, tqx_plaliq + tqx_plaord FROM tqx_ordenes_p")))
-        return {};
-    QList<int> offsets{2, 1 + 7};
-    int longestSettlement = 0;
-    while (rows.next()) {
-        longestSettlement = std::max(longestSettlement, rows.value(0).toInt());
-        offsets << rows.value(1).toInt();
-    }
-    for (int day = 1; day <= longestSettlement; ++day)
-        offsets << day;
-    return offsets;
 }
 
 } // namespace
@@ -383,12 +357,12 @@ void TestEndToEnd::createDemoForABusinessDay(const QString &settings)
     QVERIFY(database.open());
     const QDate madeFor = dayOf(onTheDatabase(QStringLiteral("SELECT MAX(tqx_fecha) FROM tqx_demo_dia")));
     QVERIFY(database.open());
-    const QList<int> offsets = demoDayOffsets(database);
-    m_demoDay = testing::BusinessCalendar::of(database).firstDayServing(madeFor, offsets);
+    // Besides the demo's own days: the earlier day's road moves the server two days on, and the
+    // previous-offer road types a settlement of 1 and a term of 7.
+    m_demoDay = e2e::firstDayServingTheDemo(database, madeFor, {2, 1 + 7});
     database.close();
-    QVERIFY2(!offsets.isEmpty() && m_demoDay.isValid(),
-             qPrintable(QStringLiteral("the demo of %1: its offers or calendar cannot be read")
-                            .arg(madeFor.toString(Qt::ISODate))));
+    QVERIFY2(m_demoDay.isValid(), qPrintable(QStringLiteral("the demo of %1: its offers or calendar cannot be read")
+                                                 .arg(madeFor.toString(Qt::ISODate))));
     if (m_demoDay != madeFor) {
         QVERIFY2(runTool(binary("dud2-dbtool"),
                          create + QStringList{QStringLiteral("--replace"), QStringLiteral("--day"),
@@ -877,9 +851,7 @@ void TestEndToEnd::tabLeavesTheOfferBooksEmptyAccount()
     const int before = int(m_simulator->journal().size());
     const qsizetype boxesBefore = boxesShown().size();
     QVERIFY(m_desktop.activate(board));
-    QVERIFY(m_desktop.click(board, QPoint(300, 152)));
-    QVERIFY(m_desktop.click(board, QPoint(769, 77)));
-    const std::optional<WindowId> book = m_desktop.waitForWindow(kOfferBookTransfer, kWindowMs);
+    const std::optional<WindowId> book = e2e::openOfferBookToTransfer(m_desktop, board);
     QVERIFY2(book, situation("the sell-offer count opened no offer book to transfer").constData());
     const std::optional<WindowPlace> place = m_desktop.placeOf(*book);
     QVERIFY(place);
@@ -2324,9 +2296,7 @@ void TestEndToEnd::offerBookMarkedWithSpaceTakesTheOffer()
     const int before = int(m_simulator->journal().size());
     const qsizetype boxesBefore = boxesShown().size();
     QVERIFY(m_desktop.activate(board));
-    QVERIFY(m_desktop.click(board, QPoint(300, 152)));
-    QVERIFY(m_desktop.click(board, QPoint(769, 77)));
-    const std::optional<WindowId> book = m_desktop.waitForWindow(kOfferBookTransfer, kWindowMs);
+    const std::optional<WindowId> book = e2e::openOfferBookToTransfer(m_desktop, board);
     QVERIFY2(book, situation("the sell-offer count opened no offer book to transfer").constData());
     QVERIFY(m_desktop.activate(*book));
     QVERIFY(m_desktop.click(*book, QPoint(200, 25))); // the first row, away from its mark
@@ -2541,10 +2511,7 @@ void TestEndToEnd::signOn(const QString &user, const QString &password)
     QVERIFY2(window, situation("the sign-on did not appear").constData());
     QVERIFY(m_desktop.activate(*window));
     shot(QStringLiteral("01-sign-on"), *window);
-    QVERIFY(m_desktop.type(user));
-    QVERIFY(m_desktop.keys({QStringLiteral("Tab")}));
-    QVERIFY(m_desktop.type(password));
-    QVERIFY(m_desktop.keys({QStringLiteral("Return")}));
+    QVERIFY(e2e::typeSignOn(m_desktop, user, password));
     QVERIFY2(m_desktop.waitForNoWindow(kSignOn, kWindowMs), situation("the sign-on stayed open").constData());
 }
 
@@ -3086,9 +3053,7 @@ void TestEndToEnd::offerBookTakesAMarkedOffer()
     const int before = int(m_simulator->journal().size());
     const qsizetype boxesBefore = boxesShown().size();
     QVERIFY(m_desktop.activate(board));
-    QVERIFY(m_desktop.click(board, QPoint(300, 152)));
-    QVERIFY(m_desktop.click(board, QPoint(769, 77)));
-    const std::optional<WindowId> book = m_desktop.waitForWindow(kOfferBookTransfer, kWindowMs);
+    const std::optional<WindowId> book = e2e::openOfferBookToTransfer(m_desktop, board);
     QVERIFY2(book, situation("the sell-offer count opened no offer book to transfer").constData());
     shot(QStringLiteral("offermark_1-book"), *book);
     QVERIFY(m_desktop.activate(*book));

@@ -185,10 +185,7 @@ void TestPgClients::operatorSeesHisHousesClients()
     const std::optional<WindowId> signOn = m_desktop.waitForWindow(kSignOn, kWindowMs);
     QVERIFY2(signOn, situation("the sign-on did not appear").constData());
     QVERIFY(m_desktop.activate(*signOn));
-    QVERIFY(m_desktop.type(QStringLiteral("OPER01")));
-    QVERIFY(m_desktop.keys({QStringLiteral("Tab")}));
-    QVERIFY(m_desktop.type(QStringLiteral("Demo2026a")));
-    QVERIFY(m_desktop.keys({QStringLiteral("Return")}));
+    QVERIFY(e2e::typeSignOn(m_desktop, QStringLiteral("OPER01"), QStringLiteral("Demo2026a")));
     const std::optional<WindowId> selection = m_desktop.waitForWindow(kMarketSelection, kWindowMs);
     QVERIFY2(selection, situation("the market selection did not appear").constData());
     QVERIFY(m_desktop.activate(*selection));

@@ -12,13 +12,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <csignal>
-#include <sys/prctl.h>
 #include <unistd.h>
 
 using e2e::kWindowMs;
@@ -30,50 +27,14 @@ namespace {
 const QString kFirstPassword = QStringLiteral("Primera2026a");
 const QString kOwnPassword = QStringLiteral("Propia2026b");
 
-// The sh blocks of one section ("## ...") of the administrator's guide, each whole.
-QStringList guideShellBlocks(const QString &heading)
-{
-    QFile guide(QStringLiteral(DUD2_E2E_GUIDE));
-    if (!guide.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
-    const QString text = QString::fromUtf8(guide.readAll());
-    const qsizetype start = text.indexOf(QStringLiteral("\n## ") + heading + u'\n');
-    if (start < 0)
-        return {};
-    const qsizetype end = text.indexOf(QLatin1String("\n## "), start + 1);
-    const QString section = text.mid(start, end < 0 ? -1 : end - start);
-    static const QRegularExpression block(QStringLiteral("```sh\\n(.*?)```"),
-                                          QRegularExpression::DotMatchesEverythingOption);
-    QStringList blocks;
-    for (auto match = block.globalMatch(section); match.hasNext();)
-        blocks << match.next().captured(1);
-    return blocks;
-}
-
 // The installation's commands: the lines of the sh blocks of its section.
 QStringList guideInstallationCommands()
 {
     QStringList commands;
-    for (const QString &block : guideShellBlocks(QStringLiteral("Installing on PostgreSQL")))
+    for (const QString &block :
+         e2e::guideShellBlocks(QStringLiteral(DUD2_E2E_GUIDE), QStringLiteral("Installing on PostgreSQL")))
         commands << block.split(u'\n', Qt::SkipEmptyParts);
     return commands;
-}
-
-struct RunResult {
-    bool ok = false;
-    QString output;
-};
-
-RunResult runShell(const QString &command, const QProcessEnvironment &environment)
-{
-    QProcess shell;
-    shell.setProcessEnvironment(environment);
-    shell.setProcessChannelMode(QProcess::MergedChannels);
-    shell.start(QStringLiteral("bash"),
-                {QStringLiteral("-euo"), QStringLiteral("pipefail"), QStringLiteral("-c"), command});
-    const bool finished = shell.waitForFinished(300000);
-    return {finished && shell.exitStatus() == QProcess::NormalExit && shell.exitCode() == 0,
-            QString::fromLocal8Bit(shell.readAll())};
 }
 
 } // namespace
@@ -108,7 +69,7 @@ private:
     // The site's names of a command become the test's, for that installation.
     QString onTheTestsSite(QString command, const QString &name) const;
     // One statement as the cluster's owner on that installation's database: its output.
-    RunResult asClusterOwner(const QString &name, const QString &sql) const;
+    e2e::ScriptRun asClusterOwner(const QString &name, const QString &sql) const;
 
     QTemporaryDir m_root;
     QTemporaryDir m_runtime;
@@ -165,7 +126,7 @@ bool TestPgInstall::install(const QString &name, Road road, QString *failure)
             return true;
         const QString script = pendingFirstUsers.join(u'\n');
         pendingFirstUsers.clear();
-        const RunResult run = runShell(script, environment);
+        const e2e::ScriptRun run = e2e::runScript(script, environment);
         if (!run.ok)
             *failure = script + QStringLiteral(": ") + run.output;
         return run.ok;
@@ -201,7 +162,7 @@ bool TestPgInstall::install(const QString &name, Road road, QString *failure)
         }
         if (!runPending())
             return false;
-        const RunResult run = runShell(command, environment);
+        const e2e::ScriptRun run = e2e::runScript(command, environment);
         if (!run.ok) {
             *failure = command + QStringLiteral(": ") + run.output;
             return false;
@@ -230,11 +191,11 @@ QString TestPgInstall::onTheTestsSite(QString command, const QString &name) cons
     return command;
 }
 
-RunResult TestPgInstall::asClusterOwner(const QString &name, const QString &sql) const
+e2e::ScriptRun TestPgInstall::asClusterOwner(const QString &name, const QString &sql) const
 {
-    return runShell(QStringLiteral("runuser -u postgres -- psql -qtA -v ON_ERROR_STOP=1 -p %1 -d %2 -c \"%3\"")
-                        .arg(qEnvironmentVariable("DUD2_TEST_PG_PORT"), databaseOf(name), sql),
-                    QProcessEnvironment::systemEnvironment());
+    return e2e::runScript(QStringLiteral("runuser -u postgres -- psql -qtA -v ON_ERROR_STOP=1 -p %1 -d %2 -c \"%3\"")
+                              .arg(qEnvironmentVariable("DUD2_TEST_PG_PORT"), databaseOf(name), sql),
+                          QProcessEnvironment::systemEnvironment());
 }
 
 void TestPgInstall::dropInstallation(const QString &name)
@@ -243,9 +204,9 @@ void TestPgInstall::dropInstallation(const QString &name)
     const QString sql = QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE); DROP ROLE IF EXISTS \"%1_login\", "
                                        "\"%1_englclqiov\", \"%1_book\", \"%1_owner\";")
                             .arg(database);
-    runShell(QStringLiteral("runuser -u postgres -- psql -q -h /var/run/postgresql -p %1 -d postgres -c '%2'")
-                 .arg(qEnvironmentVariable("DUD2_TEST_PG_PORT"), sql),
-             QProcessEnvironment::systemEnvironment());
+    e2e::runScript(QStringLiteral("runuser -u postgres -- psql -q -h /var/run/postgresql -p %1 -d postgres -c '%2'")
+                       .arg(qEnvironmentVariable("DUD2_TEST_PG_PORT"), sql),
+                   QProcessEnvironment::systemEnvironment());
 }
 
 void TestPgInstall::roadTwiceOnOneServerAndADealerSignsOn()
@@ -260,20 +221,12 @@ void TestPgInstall::roadTwiceOnOneServerAndADealerSignsOn()
     // The first installation's dealer, after the second was made on the same server.
     QProcess terminal;
     startTerminal(terminal, QStringLiteral("first"));
-    auto end = qScopeGuard([&] {
-        terminal.terminate();
-        if (!terminal.waitForFinished(10000))
-            terminal.kill();
-        terminal.waitForFinished(10000);
-    });
+    auto end = qScopeGuard([&] { e2e::endEverythingStarted({&terminal}, m_runtime.path()); });
     QVERIFY(terminal.waitForStarted());
     const std::optional<e2e::WindowId> signOn = m_desktop.waitForWindow(kSignOn, kWindowMs);
     QVERIFY2(signOn, qPrintable(QStringLiteral("no sign-on; boxes: ") + boxes()));
     QVERIFY(m_desktop.activate(*signOn));
-    QVERIFY(m_desktop.type(QStringLiteral("OPER01")));
-    QVERIFY(m_desktop.keys({QStringLiteral("Tab")}));
-    QVERIFY(m_desktop.type(QStringLiteral("Demo2026a")));
-    QVERIFY(m_desktop.keys({QStringLiteral("Return")}));
+    QVERIFY(e2e::typeSignOn(m_desktop, QStringLiteral("OPER01"), QStringLiteral("Demo2026a")));
     const std::optional<e2e::WindowId> selection = m_desktop.waitForWindow(kMarketSelection, kWindowMs);
     QVERIFY2(selection,
              qPrintable(QStringLiteral("no market selection; windows: ") +
@@ -286,16 +239,14 @@ void TestPgInstall::roadTwiceOnOneServerAndADealerSignsOn()
 
 void TestPgInstall::startTerminal(QProcess &terminal, const QString &name)
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DUD2_SETTINGS"), etcOf(name) + QStringLiteral("/dud2.ini"));
-    environment.insert(QStringLiteral("DUD2_REGISTRY_USER"), m_root.filePath(name + QStringLiteral("/dealer.reg")));
-    environment.insert(QStringLiteral("DUD2_MSGBOX_LOG"), m_root.filePath(name + QStringLiteral("/boxes.log")));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
-    terminal.setProcessEnvironment(m_desktop.environmentFor(environment));
-    terminal.setProcessChannelMode(QProcess::ForwardedChannels);
-    terminal.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-    terminal.start(e2e::binary("DUD2"), {});
     m_boxes = m_root.filePath(name + QStringLiteral("/boxes.log"));
+    e2e::TerminalFiles files;
+    files.settings = etcOf(name) + QStringLiteral("/dud2.ini");
+    files.userRegistry = m_root.filePath(name + QStringLiteral("/dealer.reg"));
+    files.boxesLog = m_boxes;
+    files.runtime = m_runtime.path();
+    m_desktop.prepareTerminal(terminal, files);
+    terminal.start(e2e::binary("DUD2"), {});
 }
 
 QString TestPgInstall::boxes() const
@@ -312,12 +263,7 @@ void TestPgInstall::roadWithoutTheDemoSignsOnTheFirstUserToAnEmptyBoard()
     QVERIFY2(install(QStringLiteral("nodemo"), Road::FirstUsers, &failure), qPrintable(failure));
     QProcess terminal;
     startTerminal(terminal, QStringLiteral("nodemo"));
-    auto end = qScopeGuard([&] {
-        terminal.terminate();
-        if (!terminal.waitForFinished(10000))
-            terminal.kill();
-        terminal.waitForFinished(10000);
-    });
+    auto end = qScopeGuard([&] { e2e::endEverythingStarted({&terminal}, m_runtime.path()); });
     QVERIFY(terminal.waitForStarted());
     const auto situation = [&](const char *what) {
         return QStringLiteral("%1; windows: %2; boxes: %3")
@@ -326,10 +272,7 @@ void TestPgInstall::roadWithoutTheDemoSignsOnTheFirstUserToAnEmptyBoard()
     const std::optional<e2e::WindowId> signOn = m_desktop.waitForWindow(kSignOn, kWindowMs);
     QVERIFY2(signOn, qPrintable(situation("no sign-on")));
     QVERIFY(m_desktop.activate(*signOn));
-    QVERIFY(m_desktop.type(QStringLiteral("ADMIN01")));
-    QVERIFY(m_desktop.keys({QStringLiteral("Tab")}));
-    QVERIFY(m_desktop.type(kFirstPassword));
-    QVERIFY(m_desktop.keys({QStringLiteral("Return")}));
+    QVERIFY(e2e::typeSignOn(m_desktop, QStringLiteral("ADMIN01"), kFirstPassword));
 
     const std::optional<e2e::WindowId> change = m_desktop.waitForWindow(kForcedChange, kWindowMs);
     QVERIFY2(change, qPrintable(situation("no forced change")));
@@ -370,16 +313,17 @@ void TestPgInstall::dayToDayStatementsRunOnTheRoadsServer()
         "UPDATE tqx_ordenes_p SET tqx_tipblo = 'B', tqx_codmib = 'OPER01', tqx_bande2 = 1 WHERE tqx_estado = 'P'");
     const QString marksLeft =
         QStringLiteral("SELECT COUNT(*) FROM tqx_ordenes_p WHERE tqx_estado = 'P' AND tqx_codmib = 'OPER01'");
-    RunResult run = asClusterOwner(QStringLiteral("daily"), leaveMarks);
+    e2e::ScriptRun run = asClusterOwner(QStringLiteral("daily"), leaveMarks);
     QVERIFY2(run.ok, qPrintable(run.output));
     run = asClusterOwner(QStringLiteral("daily"), marksLeft);
     QVERIFY2(run.ok && run.output.trimmed().toInt() > 0, qPrintable(run.output));
 
-    const QStringList blocks = guideShellBlocks(QStringLiteral("Day-to-day administration"));
+    const QStringList blocks =
+        e2e::guideShellBlocks(QStringLiteral(DUD2_E2E_GUIDE), QStringLiteral("Day-to-day administration"));
     QCOMPARE(blocks.size(), 2); // the sessions ended, the marks freed
     for (const QString &block : blocks) {
         const QString script = onTheTestsSite(block, QStringLiteral("daily"));
-        run = runShell(script, QProcessEnvironment::systemEnvironment());
+        run = e2e::runScript(script, QProcessEnvironment::systemEnvironment());
         QVERIFY2(run.ok, qPrintable(script + QStringLiteral(": ") + run.output));
     }
     run = asClusterOwner(QStringLiteral("daily"), marksLeft);

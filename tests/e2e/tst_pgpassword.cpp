@@ -154,15 +154,7 @@ void TestPgPassword::prepareWorkstation()
 
 QVariant TestPgPassword::onTheDatabase(const QString &sql, const QVariantList &values)
 {
-    QSqlQuery query(QSqlDatabase::database(kAdminConnection));
-    query.prepare(sql);
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    if (!query.exec()) {
-        qWarning("%s: %s", qPrintable(sql), qPrintable(query.lastError().text()));
-        return {};
-    }
-    return query.next() ? query.value(0) : QVariant();
+    return e2e::onTheDatabase(kAdminConnection, sql, values);
 }
 
 QProcess *TestPgPassword::startTerminal()

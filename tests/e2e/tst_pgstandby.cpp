@@ -4,12 +4,10 @@
 // its own in a network namespace of its own, goes on working on the promoted server, and the
 // book trades there.
 
-#include "platform/processes/processes.h"
 #include "tests/e2e/netns.h"
 #include "tests/e2e/privatepostgres.h"
 #include "tests/e2e/processend.h"
-#include "tests/e2e/x11session.h"
-#include "tests/support/businessdays.h"
+#include "tests/e2e/roadsupport.h"
 #include "tests/support/recordfields.h"
 #include "tests/support/simulator.h"
 
@@ -17,15 +15,17 @@
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 
+using e2e::binary;
+using e2e::kWindowMs;
+using e2e::onTheDatabase;
 using e2e::WindowId;
+using namespace e2e::titles;
 
 namespace {
 
-constexpr int kWindowMs = 60000;
 const QString kPrimaryHost = QStringLiteral("dbhost");
 const QString kStandbyHost = QStringLiteral("dbhost2");
 const QString kExchangeHost = QStringLiteral("exchange");
@@ -35,20 +35,6 @@ const QString kOnPrimary = QStringLiteral("standby-primary");
 const QString kOnStandby = QStringLiteral("standby-standby");
 // The terminal's account, named from the database.
 const QByteArray kTerminalAccount = QByteArrayLiteral("kord_englclqiov");
-constexpr int kPorts[] = {52120, 52121, 52122};
-constexpr int kCheckPort = 52125;
-
-const QString kSignOn = QStringLiteral("^Login - M.+dulo Operativo$");
-const QString kMarketSelection = QStringLiteral("^Kavora$");
-const QString kMainWindow = QStringLiteral("^KAV - Kavora \\(Mercado Primario-Secundario\\)$");
-const QString kBoard = QStringLiteral("KAV - Estado de Mercado$");
-const QString kOfferBookTransfer =
-    QStringLiteral("^KAV - Detalle de Ventas - Traslado de Compras - Mercado Primario-Secundario$");
-
-QString binary(const char *name)
-{
-    return QDir(QStringLiteral(DUD2_E2E_BIN_DIR)).filePath(QString::fromLatin1(name));
-}
 
 } // namespace
 
@@ -70,12 +56,8 @@ private:
     void leave();
     QString shot(const QString &name, std::optional<WindowId> window = std::nullopt);
     QStringList boxes() const;
-    QByteArray situation(const char *what) const;
+    QByteArray situation(const char *what);
     QList<testing::JournalEntry> journal(const QString &function) const;
-    bool runTool(const QString &host, const QString &program, const QStringList &arguments, QString *output,
-                 const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
-    QVariant onTheDatabase(const QString &connection, const QString &sql, const QVariantList &values = {});
-    void endEverythingStarted();
 
     e2e::TestNetwork m_network;
     e2e::PrivatePostgres m_primary;
@@ -138,7 +120,7 @@ void TestPgStandby::initTestCase()
 
 void TestPgStandby::cleanupTestCase()
 {
-    endEverythingStarted();
+    e2e::endEverythingStarted({&m_terminal}, m_runtime.path());
     m_desktop.stop();
     if (m_exchange.state() != QProcess::NotRunning) {
         m_exchange.terminate();
@@ -153,102 +135,23 @@ void TestPgStandby::cleanupTestCase()
     m_network.remove();
 }
 
-bool TestPgStandby::runTool(const QString &host, const QString &program, const QStringList &arguments, QString *output,
-                            const QProcessEnvironment &environment)
-{
-    QProcess tool;
-    e2e::TestNetwork::endsWithTheTest(tool);
-    tool.setProcessEnvironment(environment);
-    tool.setProcessChannelMode(QProcess::MergedChannels);
-    m_network.start(tool, host, program, arguments);
-    const bool finished = tool.waitForFinished(120000);
-    *output = QString::fromLocal8Bit(tool.readAll());
-    return finished && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
-}
-
-// One statement as the administrator, on the server the connection names; the first column of
-// the first row (true for a statement without rows), invalid on a failure.
-QVariant TestPgStandby::onTheDatabase(const QString &connection, const QString &sql, const QVariantList &values)
-{
-    QSqlDatabase database = QSqlDatabase::database(connection);
-    if (!database.isOpen())
-        return {};
-    QSqlQuery query(database);
-    query.prepare(sql);
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    if (!query.exec()) {
-        qWarning("%s: %s", qPrintable(sql), qPrintable(query.lastError().text()));
-        return {};
-    }
-    return query.next() ? query.value(0) : QVariant(true);
-}
-
 // The installation as its administrator makes it on the primary's host, with both servers in its
 // settings: the demo made for a day on which the offers' dates are business days, the server's
 // clock kept on that day, and the exchange's address.
 void TestPgStandby::createInstallation()
 {
-    const QString settings = m_installation.filePath(QStringLiteral("dud2.ini"));
-    QString output;
-    const QString servers = QStringLiteral("%1:%2,%3:%2/%4")
-                                .arg(m_network.address(kPrimaryHost))
-                                .arg(m_primary.port())
-                                .arg(m_network.address(kStandbyHost), kDatabase);
-    QVERIFY2(runTool(kPrimaryHost, binary("dud2-dbtool"),
-                     {QStringLiteral("settings"), QStringLiteral("--file"), settings, QStringLiteral("--postgres"),
-                      servers, QStringLiteral("--program-folder"), QStringLiteral(".")},
-                     &output),
-             qPrintable(output));
-    const QString book = m_installation.filePath(QStringLiteral("exchange-book.ini"));
-    QVERIFY2(runTool(kPrimaryHost, binary("dud2-dbtool"),
-                     {QStringLiteral("book"), QStringLiteral("--settings"), settings, QStringLiteral("--file"), book},
-                     &output),
-             qPrintable(output));
-    QProcessEnvironment administrator = QProcessEnvironment::systemEnvironment();
-    administrator.insert(QStringLiteral("DUD2_ADMIN_PASSWORD"), m_primary.adminPassword());
-    const QStringList create{
-        QStringLiteral("create"), QStringLiteral("--settings"), settings, QStringLiteral("--book"), book,
-        QStringLiteral("--demo")};
-    QVERIFY2(runTool(kPrimaryHost, binary("dud2-dbtool"), create, &output, administrator), qPrintable(output));
-
-    QSqlDatabase database = QSqlDatabase::database(kOnPrimary, false);
-    QVERIFY2(database.open(), qPrintable(database.lastError().text()));
-    const QDate madeFor = onTheDatabase(kOnPrimary, QStringLiteral("SELECT MAX(tqx_fecha) FROM tqx_demo_dia")).toDate();
-    // The settlement days, and the repurchase days of the repo offers the demo holds.
-    QList<int> offsets{1};
-    QSqlQuery rows(database);
-    QVERIFY(rows.exec(QStringLiteral("SELECT tqx_plaliq, tqx_plaliq + tqx_plarep FROM tqx_ordenes WHERE tqx_numord = "
-                                     "2002 UNION SELECT tqx_plaliq, tqx_plaliq + tqx_plaord FROM tqx_ordenes_p")));
-    int longest = 2;
-    while (rows.next()) {
-        longest = std::max(longest, rows.value(0).toInt());
-        offsets << rows.value(1).toInt();
-    }
-    for (int day = 1; day <= longest; ++day)
-        offsets << day;
-    const QDate day = testing::BusinessCalendar::of(database).firstDayServing(madeFor, offsets);
-    QVERIFY2(day.isValid(), qPrintable(madeFor.toString(Qt::ISODate)));
-    if (day != madeFor) {
-        database.close();
-        QVERIFY2(runTool(kPrimaryHost, binary("dud2-dbtool"),
-                         create + QStringList{QStringLiteral("--replace"), QStringLiteral("--day"),
-                                              day.toString(Qt::ISODate)},
-                         &output, administrator),
-                 qPrintable(output));
-        QVERIFY2(database.open(), qPrintable(database.lastError().text()));
-    }
-    QVERIFY(onTheDatabase(kOnPrimary, QStringLiteral("DELETE FROM tqx_reloj")).isValid());
-    QVERIFY(onTheDatabase(kOnPrimary, QStringLiteral("INSERT INTO tqx_reloj (fijo) VALUES (?)"),
-                          {QDateTime(day, QTime::currentTime())})
-                .isValid());
-    QVERIFY2(runTool(kPrimaryHost, binary("dud2-dbtool"),
-                     {QStringLiteral("exchange"), QStringLiteral("--settings"), settings, QStringLiteral("--address"),
-                      m_network.address(kExchangeHost), QStringLiteral("--ports"),
-                      QStringLiteral("%1,%2,%3").arg(kPorts[0]).arg(kPorts[1]).arg(kPorts[2]),
-                      QStringLiteral("--check-port"), QString::number(kCheckPort)},
-                     &output, administrator),
-             qPrintable(output));
+    e2e::DemoInstallation installation;
+    installation.host = kPrimaryHost;
+    installation.folder = m_installation.path();
+    installation.servers = QStringLiteral("%1:%2,%3:%2/%4")
+                               .arg(m_network.address(kPrimaryHost))
+                               .arg(m_primary.port())
+                               .arg(m_network.address(kStandbyHost), kDatabase);
+    installation.adminPassword = m_primary.adminPassword();
+    installation.connection = kOnPrimary;
+    installation.exchangeAddress = m_network.address(kExchangeHost);
+    QString failure;
+    QVERIFY2(e2e::createDemoInstallation(m_network, installation, &failure), qPrintable(failure));
 }
 
 // What the primary has written so far has been replayed on the standby.
@@ -273,38 +176,18 @@ void TestPgStandby::prepareSeat()
     const QString settings = m_seat.filePath(QStringLiteral("dud2.ini"));
     QVERIFY(QFile::copy(m_installation.filePath(QStringLiteral("dud2.ini")), settings));
     QString output;
-    QVERIFY2(runTool(kSeatHost, binary("dud2-dbtool"),
-                     {QStringLiteral("locallog"), QStringLiteral("--settings"), settings}, &output),
+    QVERIFY2(m_network.run(kSeatHost, binary("dud2-dbtool"),
+                           {QStringLiteral("locallog"), QStringLiteral("--settings"), settings}, &output),
              qPrintable(output));
-    QVERIFY(QDir().mkpath(m_seat.filePath(QStringLiteral("help"))));
-    const QDir help(binary("help"));
-    for (const QString &page : help.entryList({QStringLiteral("*.html")}, QDir::Files))
-        QVERIFY(QFile::copy(help.filePath(page), m_seat.filePath(QStringLiteral("help/") + page)));
-    QFile machine(m_seat.filePath(QStringLiteral("machine.reg")));
-    QVERIFY(machine.open(QIODevice::WriteOnly));
-    machine.write("REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\ORACLE]\n\"NLS_DATE_FORMAT\"=\"dd/MM/yyyy\"\n");
-    QFile user(m_seat.filePath(QStringLiteral("user.reg")));
-    QVERIFY(user.open(QIODevice::WriteOnly));
-    user.write(
-        "REGEDIT4\n\n[HKEY_CURRENT_USER\\Control Panel\\International]\n\"sDecimal\"=\".\"\n\"sThousand\"=\",\"\n"
-        "\"sShortDate\"=\"dd/MM/yyyy\"\n");
+    QVERIFY(e2e::copyHelpPages(m_seat.path()));
+    QVERIFY(e2e::writeRegistries(m_seat.path()));
 }
 
 // The exchange with its book on a host of its own, on the installation's ports.
 void TestPgStandby::startExchange()
 {
-    e2e::TestNetwork::endsWithTheTest(m_exchange);
-    m_exchange.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_network.start(m_exchange, kExchangeHost, testing::Simulator::program(),
-                    {QStringLiteral("--host"), m_network.address(kExchangeHost), QStringLiteral("--ports"),
-                     QStringLiteral("%1,%2,%3").arg(kPorts[0]).arg(kPorts[1]).arg(kPorts[2]),
-                     QStringLiteral("--check-port"), QString::number(kCheckPort), QStringLiteral("--journal"),
-                     m_installation.filePath(QStringLiteral("journal.jsonl")), QStringLiteral("--book"),
-                     m_installation.filePath(QStringLiteral("exchange-book.ini"))});
-    while (!m_exchange.canReadLine() && m_exchange.state() != QProcess::NotRunning)
-        m_exchange.waitForReadyRead(kWindowMs);
-    const QByteArray line = m_exchange.readLine();
-    QVERIFY2(line.startsWith("listening "), line.constData());
+    QByteArray line;
+    QVERIFY2(e2e::startExchange(m_exchange, m_network, kExchangeHost, m_installation.path(), &line), line.constData());
 }
 
 QList<testing::JournalEntry> TestPgStandby::journal(const QString &function) const
@@ -318,13 +201,6 @@ QList<testing::JournalEntry> TestPgStandby::journal(const QString &function) con
     return found;
 }
 
-#define STEP(call)                                                                                                     \
-    do {                                                                                                               \
-        call;                                                                                                          \
-        if (QTest::currentTestFailed())                                                                                \
-            return;                                                                                                    \
-    } while (false)
-
 // OPER01's sign-on, the primary-secondary market and Pizarras > Ofertas, by the keys.
 void TestPgStandby::signOnToTheBoard()
 {
@@ -337,10 +213,7 @@ void TestPgStandby::signOnToTheBoard()
     const std::optional<WindowId> signOn = m_desktop.waitForWindow(kSignOn, kWindowMs);
     QVERIFY2(signOn, situation("the sign-on did not appear").constData());
     QVERIFY(m_desktop.activate(*signOn));
-    QVERIFY(m_desktop.type(QStringLiteral("OPER01")));
-    QVERIFY(m_desktop.keys({QStringLiteral("Tab")}));
-    QVERIFY(m_desktop.type(QStringLiteral("Demo2026a")));
-    QVERIFY(m_desktop.keys({QStringLiteral("Return")}));
+    QVERIFY(e2e::typeSignOn(m_desktop, QStringLiteral("OPER01"), QStringLiteral("Demo2026a")));
     const std::optional<WindowId> selection = m_desktop.waitForWindow(kMarketSelection, kWindowMs);
     QVERIFY2(selection, situation("the market selection did not appear").constData());
     QVERIFY(m_desktop.activate(*selection));
@@ -362,9 +235,7 @@ void TestPgStandby::takeSale1008()
 {
     QVERIFY(m_desktop.activate(m_board));
     QVERIFY(m_desktop.keys({QStringLiteral("F5")}));
-    QVERIFY(m_desktop.click(m_board, QPoint(300, 152)));
-    QVERIFY(m_desktop.click(m_board, QPoint(769, 77)));
-    const std::optional<WindowId> book = m_desktop.waitForWindow(kOfferBookTransfer, kWindowMs);
+    const std::optional<WindowId> book = e2e::openOfferBookToTransfer(m_desktop, m_board);
     QVERIFY2(book, situation("the sale-offer count opened no offer book to take from").constData());
     QVERIFY(m_desktop.activate(*book));
     QVERIFY(m_desktop.click(*book, QPoint(16, 25)));
@@ -449,46 +320,17 @@ void TestPgStandby::terminalFollowsThePromotedStandby()
 
 QString TestPgStandby::shot(const QString &name, std::optional<WindowId> window)
 {
-    const QString file = QDir(m_screenshots).filePath(name + QStringLiteral(".png"));
-    if (!m_desktop.screenshot(file, window))
-        qWarning("screenshot %s not taken", qPrintable(name));
-    return file;
+    return e2e::shot(m_desktop, m_screenshots, name, window);
 }
 
 QStringList TestPgStandby::boxes() const
 {
-    QFile log(m_seat.filePath(QStringLiteral("boxes.log")));
-    if (!log.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
-    return QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    return e2e::boxesShown(m_seat.filePath(QStringLiteral("boxes.log")));
 }
 
-QByteArray TestPgStandby::situation(const char *what) const
+QByteArray TestPgStandby::situation(const char *what)
 {
-    return QStringLiteral("%1; windows [%2], terminal %3, boxes [%4]")
-        .arg(QString::fromLatin1(what), m_desktop.visibleTitles().join(QStringLiteral(", ")),
-             m_terminal.state() == QProcess::NotRunning ? QStringLiteral("ended (code %1)").arg(m_terminal.exitCode())
-                                                        : QStringLiteral("running"),
-             boxes().join(QStringLiteral(" | ")))
-        .toLocal8Bit();
-}
-
-// The terminal, and what it started (the monitor): every process of its runtime folder.
-void TestPgStandby::endEverythingStarted()
-{
-    if (m_terminal.state() != QProcess::NotRunning) {
-        m_terminal.kill();
-        m_terminal.waitForFinished(5000);
-    }
-    QString error;
-    const std::optional<QList<processes::Process>> all = processes::list(&error);
-    if (!all)
-        return;
-    const QString ours = QDir::cleanPath(m_runtime.path());
-    for (const processes::Process &process : *all) {
-        if (process.runtimeFolder == ours && process.pid != processes::currentProcess())
-            processes::end(process.pid, &error);
-    }
+    return e2e::situation(what, m_desktop, {&m_terminal}, boxes());
 }
 
 QTEST_MAIN(TestPgStandby)

@@ -9,7 +9,6 @@
 #include "tests/e2e/privatepostgres.h"
 #include "tests/e2e/roadsupport.h"
 #include "tests/e2e/x11session.h"
-#include "tests/support/businessdays.h"
 #include "tests/support/recordfields.h"
 #include "tests/support/simulator.h"
 
@@ -18,8 +17,6 @@
 #include <QFile>
 #include <QImage>
 #include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -37,11 +34,6 @@ const QString kDatabase = QStringLiteral("kord");
 const QString kConnection = QStringLiteral("twoseats");
 // The exchange's ports as the installation's defaults have them: the namespaces are the
 // exchange's and the workstations' own, so nothing else holds them.
-constexpr int kPorts[] = {52120, 52121, 52122};
-constexpr int kCheckPort = 52125;
-
-const QString kOfferBookTransfer =
-    QStringLiteral("^KAV - Detalle de Ventas - Traslado de Compras - Mercado Primario-Secundario$");
 
 // One workstation: its host on the network, its desktop, its program folder, the runtime folder
 // by which the test finds what it started, and the operator who signs on there.
@@ -159,18 +151,7 @@ void TestPgTwoSeats::cleanupTestCase()
 
 QVariant TestPgTwoSeats::onTheDatabase(const QString &sql, const QVariantList &values)
 {
-    QSqlDatabase database = QSqlDatabase::database(kConnection);
-    if (!database.isOpen())
-        return {};
-    QSqlQuery query(database);
-    query.prepare(sql);
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    if (!query.exec()) {
-        qWarning("%s: %s", qPrintable(sql), qPrintable(query.lastError().text()));
-        return {};
-    }
-    return query.next() ? query.value(0) : QVariant(true);
+    return e2e::onTheDatabase(kConnection, sql, values);
 }
 
 // The installation as its administrator makes it on the server's host: the settings file, the
@@ -178,66 +159,15 @@ QVariant TestPgTwoSeats::onTheDatabase(const QString &sql, const QVariantList &v
 // days, and the server's clock kept on that day), and the exchange's address in the database.
 void TestPgTwoSeats::createInstallation()
 {
-    const QString settings = m_installation.filePath(QStringLiteral("dud2.ini"));
-    QString output;
-    QVERIFY2(
-        m_network.run(kServerHost, binary("dud2-dbtool"),
-                      {QStringLiteral("settings"), QStringLiteral("--file"), settings, QStringLiteral("--postgres"),
-                       QStringLiteral("%1:%2/%3").arg(m_server.address()).arg(m_server.port()).arg(kDatabase),
-                       QStringLiteral("--program-folder"), QStringLiteral(".")},
-                      &output),
-        qPrintable(output));
-    // The simulator's book works with an account of its own, in a file no workstation gets.
-    const QString book = m_installation.filePath(QStringLiteral("exchange-book.ini"));
-    QVERIFY2(
-        m_network.run(kServerHost, binary("dud2-dbtool"),
-                      {QStringLiteral("book"), QStringLiteral("--settings"), settings, QStringLiteral("--file"), book},
-                      &output),
-        qPrintable(output));
-    QProcessEnvironment administrator = QProcessEnvironment::systemEnvironment();
-    administrator.insert(QStringLiteral("DUD2_ADMIN_PASSWORD"), m_server.adminPassword());
-    const QStringList create{
-        QStringLiteral("create"), QStringLiteral("--settings"), settings, QStringLiteral("--book"), book,
-        QStringLiteral("--demo")};
-    QVERIFY2(m_network.run(kServerHost, binary("dud2-dbtool"), create, &output, administrator), qPrintable(output));
-
-    QSqlDatabase database = QSqlDatabase::database(kConnection);
-    QVERIFY2(database.open(), qPrintable(database.lastError().text()));
-    const QDate madeFor = onTheDatabase(QStringLiteral("SELECT MAX(tqx_fecha) FROM tqx_demo_dia")).toDate();
-    // The settlement days, and the repurchase days of the repo offers the demo holds.
-    QList<int> offsets{1};
-    QSqlQuery rows(database);
-    QVERIFY(rows.exec(QStringLiteral("SELECT tqx_plaliq, tqx_plaliq + tqx_plarep FROM tqx_ordenes WHERE tqx_numord = "
-                                     "2002 UNION SELECT tqx_plaliq, tqx_plaliq + tqx_plaord FROM tqx_ordenes_p")));
-    int longest = 2;
-    while (rows.next()) {
-        longest = std::max(longest, rows.value(0).toInt());
-        offsets << rows.value(1).toInt();
-    }
-    for (int day = 1; day <= longest; ++day)
-        offsets << day;
-    const QDate day = testing::BusinessCalendar::of(database).firstDayServing(madeFor, offsets);
-    QVERIFY2(day.isValid(), qPrintable(madeFor.toString(Qt::ISODate)));
-    if (day != madeFor) {
-        database.close();
-        QVERIFY2(m_network.run(kServerHost, binary("dud2-dbtool"),
-                               create + QStringList{QStringLiteral("--replace"), QStringLiteral("--day"),
-                                                    day.toString(Qt::ISODate)},
-                               &output, administrator),
-                 qPrintable(output));
-        QVERIFY2(database.open(), qPrintable(database.lastError().text()));
-    }
-    QVERIFY(onTheDatabase(QStringLiteral("DELETE FROM tqx_reloj")).isValid());
-    QVERIFY(
-        onTheDatabase(QStringLiteral("INSERT INTO tqx_reloj (fijo) VALUES (?)"), {QDateTime(day, QTime::currentTime())})
-            .isValid());
-    QVERIFY2(m_network.run(kServerHost, binary("dud2-dbtool"),
-                           {QStringLiteral("exchange"), QStringLiteral("--settings"), settings,
-                            QStringLiteral("--address"), m_network.address(kServerHost), QStringLiteral("--ports"),
-                            QStringLiteral("%1,%2,%3").arg(kPorts[0]).arg(kPorts[1]).arg(kPorts[2]),
-                            QStringLiteral("--check-port"), QString::number(kCheckPort)},
-                           &output, administrator),
-             qPrintable(output));
+    e2e::DemoInstallation installation;
+    installation.host = kServerHost;
+    installation.folder = m_installation.path();
+    installation.servers = QStringLiteral("%1:%2/%3").arg(m_server.address()).arg(m_server.port()).arg(kDatabase);
+    installation.adminPassword = m_server.adminPassword();
+    installation.connection = kConnection;
+    installation.exchangeAddress = m_network.address(kServerHost);
+    QString failure;
+    QVERIFY2(e2e::createDemoInstallation(m_network, installation, &failure), qPrintable(failure));
 }
 
 // A workstation's folder as the demo's tool prepares one: the installation's settings, the local
@@ -259,18 +189,8 @@ void TestPgTwoSeats::prepareSeat(Seat &seat)
 // notifications go to the address each terminal signed on from.
 void TestPgTwoSeats::startExchange()
 {
-    e2e::TestNetwork::endsWithTheTest(m_exchange);
-    m_exchange.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_network.start(m_exchange, kServerHost, testing::Simulator::program(),
-                    {QStringLiteral("--host"), m_network.address(kServerHost), QStringLiteral("--ports"),
-                     QStringLiteral("%1,%2,%3").arg(kPorts[0]).arg(kPorts[1]).arg(kPorts[2]),
-                     QStringLiteral("--check-port"), QString::number(kCheckPort), QStringLiteral("--journal"),
-                     m_installation.filePath(QStringLiteral("journal.jsonl")), QStringLiteral("--book"),
-                     m_installation.filePath(QStringLiteral("exchange-book.ini"))});
-    while (!m_exchange.canReadLine() && m_exchange.state() != QProcess::NotRunning)
-        m_exchange.waitForReadyRead(kWindowMs);
-    const QByteArray line = m_exchange.readLine();
-    QVERIFY2(line.startsWith("listening "), line.constData());
+    QByteArray line;
+    QVERIFY2(e2e::startExchange(m_exchange, m_network, kServerHost, m_installation.path(), &line), line.constData());
 }
 
 QList<testing::JournalEntry> TestPgTwoSeats::orders() const
@@ -317,10 +237,7 @@ void TestPgTwoSeats::signOnToTheBoard(Seat &seat)
     const std::optional<WindowId> signOn = seat.desktop.waitForWindow(kSignOn, kWindowMs);
     QVERIFY2(signOn, situation("the sign-on did not appear").constData());
     QVERIFY(seat.desktop.activate(*signOn));
-    QVERIFY(seat.desktop.type(seat.user));
-    QVERIFY(seat.desktop.keys({QStringLiteral("Tab")}));
-    QVERIFY(seat.desktop.type(seat.password));
-    QVERIFY(seat.desktop.keys({QStringLiteral("Return")}));
+    QVERIFY(e2e::typeSignOn(seat.desktop, seat.user, seat.password));
     const std::optional<WindowId> selection = seat.desktop.waitForWindow(kMarketSelection, kWindowMs);
     QVERIFY2(selection, situation("the market selection did not appear").constData());
     QVERIFY(seat.desktop.activate(*selection));
@@ -340,9 +257,7 @@ void TestPgTwoSeats::signOnToTheBoard(Seat &seat)
 void TestPgTwoSeats::openTheTransferOf1008(Seat &seat)
 {
     QVERIFY(seat.desktop.activate(seat.board));
-    QVERIFY(seat.desktop.click(seat.board, QPoint(300, 152)));
-    QVERIFY(seat.desktop.click(seat.board, QPoint(769, 77)));
-    const std::optional<WindowId> book = seat.desktop.waitForWindow(kOfferBookTransfer, kWindowMs);
+    const std::optional<WindowId> book = e2e::openOfferBookToTransfer(seat.desktop, seat.board);
     QVERIFY2(book, situation("the sale-offer count opened no offer book to take from").constData());
     QVERIFY(seat.desktop.activate(*book));
     QVERIFY(seat.desktop.click(*book, QPoint(16, 25)));

@@ -5,76 +5,35 @@
 
 #include "exchange/schemainstaller.h"
 #include "platform/config/installationsettings.h"
-#include "tests/e2e/x11session.h"
+#include "tests/e2e/roadsupport.h"
 #include "tests/support/previousrelease.h"
 #include "tests/support/simulator.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <csignal>
-#include <sys/prctl.h>
 #include <unistd.h>
+
+using e2e::binary;
+using e2e::kWindowMs;
+using namespace e2e::titles;
 
 namespace {
 
-constexpr int kWindowMs = 60000;
-const QString kSignOn = QStringLiteral("^Login - M.+dulo Operativo$");
-const QString kMarketSelection = QStringLiteral("^Kavora$");
 // 2.0.0's default roles and local-log password, as its settings file has them.
 const testing::PreviousReleaseRoles kEarlierRoles = {QStringLiteral("login"),      QStringLiteral("Boot-2-0-0"),
                                                      QStringLiteral("englclqiov"), QStringLiteral("Account-2-0-0"),
                                                      QStringLiteral("dud2book"),   QStringLiteral("Book-2-0-0")};
 constexpr int kScramblerKey = 4242;
 
-QString binary(const char *name)
-{
-    return QDir(QStringLiteral(DUD2_E2E_BIN_DIR)).filePath(QString::fromLatin1(name));
-}
-
 QString textOf(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly | QIODevice::Text) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
-// The sh blocks of the guide's section on upgrades, each one script.
-QStringList guideUpgradeBlocks()
-{
-    const QString text = textOf(QStringLiteral(DUD2_E2E_GUIDE));
-    const qsizetype start = text.indexOf(QLatin1String("## Upgrading an installation"));
-    if (start < 0)
-        return {};
-    const qsizetype end = text.indexOf(QLatin1String("\n## "), start + 1);
-    const QString section = text.mid(start, end < 0 ? -1 : end - start);
-    static const QRegularExpression block(QStringLiteral("```sh\\n(.*?)```"),
-                                          QRegularExpression::DotMatchesEverythingOption);
-    QStringList blocks;
-    for (auto match = block.globalMatch(section); match.hasNext();)
-        blocks << match.next().captured(1);
-    return blocks;
-}
-
-struct RunResult {
-    bool ok = false;
-    QString output;
-};
-
-RunResult runShell(const QString &script, const QProcessEnvironment &environment)
-{
-    QProcess shell;
-    shell.setProcessEnvironment(environment);
-    shell.setProcessChannelMode(QProcess::MergedChannels);
-    shell.start(QStringLiteral("bash"),
-                {QStringLiteral("-euo"), QStringLiteral("pipefail"), QStringLiteral("-c"), script});
-    const bool finished = shell.waitForFinished(300000);
-    return {finished && shell.exitStatus() == QProcess::NormalExit && shell.exitCode() == 0,
-            QString::fromLocal8Bit(shell.readAll())};
 }
 
 } // namespace
@@ -97,7 +56,7 @@ private:
     bool makeEarlierInstallation(QString *failure);
     bool onServer(const QString &databaseName, const std::function<void(db::Connection &)> &work, QString *failure);
     void startTerminal(QProcess &terminal);
-    QString boxes() const { return textOf(m_root.filePath(QStringLiteral("boxes.log"))); }
+    QStringList boxes() const { return e2e::boxesShown(m_root.filePath(QStringLiteral("boxes.log"))); }
 
     QTemporaryDir m_root;
     QTemporaryDir m_runtime;
@@ -112,16 +71,15 @@ void TestPgUpgrade::initTestCase()
         QSKIP("the upgrade road is PostgreSQL's; it runs in the PostgreSQL pass");
     if (::geteuid() != 0)
         QSKIP("the guide's road runs as root (runuser -u postgres)");
-    const QStringList missing = e2e::X11Session::missingTools();
-    if (!missing.isEmpty())
-        QSKIP(qPrintable(QStringLiteral("not installed (scripts/setup installs them): ") + missing.join(u' ')));
+    if (const QString reason = e2e::X11Session::unavailableReason(); !reason.isEmpty())
+        QSKIP(qPrintable(reason));
     QVERIFY(m_root.isValid() && m_runtime.isValid());
     QVERIFY(QFile::setPermissions(m_root.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                      QFileDevice::ExeOwner | QFileDevice::ExeOther));
     m_simulator = std::make_unique<testing::Simulator>();
     QVERIFY(m_simulator->isRunning());
     QString error;
-    QVERIFY2(m_desktop.start(60000, &error), qPrintable(error));
+    QVERIFY2(m_desktop.start(kWindowMs, &error), qPrintable(error));
 }
 
 void TestPgUpgrade::cleanupTestCase()
@@ -217,14 +175,12 @@ bool TestPgUpgrade::makeEarlierInstallation(QString *failure)
 
 void TestPgUpgrade::startTerminal(QProcess &terminal)
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DUD2_SETTINGS"), settingsFile());
-    environment.insert(QStringLiteral("DUD2_REGISTRY_USER"), m_root.filePath(QStringLiteral("dealer.reg")));
-    environment.insert(QStringLiteral("DUD2_MSGBOX_LOG"), m_root.filePath(QStringLiteral("boxes.log")));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
-    terminal.setProcessEnvironment(m_desktop.environmentFor(environment));
-    terminal.setProcessChannelMode(QProcess::ForwardedChannels);
-    terminal.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    e2e::TerminalFiles files;
+    files.settings = settingsFile();
+    files.userRegistry = m_root.filePath(QStringLiteral("dealer.reg"));
+    files.boxesLog = m_root.filePath(QStringLiteral("boxes.log"));
+    files.runtime = m_runtime.path();
+    m_desktop.prepareTerminal(terminal, files);
     terminal.start(binary("DUD2"), {});
 }
 
@@ -233,9 +189,9 @@ void TestPgUpgrade::earlierInstallationUpgradedByTheGuideSignsOnWithItsPassword(
     QString failure;
     QVERIFY2(makeEarlierInstallation(&failure), qPrintable(failure));
     // The workstation as a first start needs it (2.0.0's local log password, its program folder).
-    const RunResult workstation =
-        runShell(QStringLiteral("%1 workstation --settings %2 --user root").arg(binary("dud2-dbtool"), settingsFile()),
-                 toolEnvironment());
+    const e2e::ScriptRun workstation = e2e::runScript(
+        QStringLiteral("%1 workstation --settings %2 --user root").arg(binary("dud2-dbtool"), settingsFile()),
+        toolEnvironment());
     QVERIFY2(workstation.ok, qPrintable(workstation.output));
 
     // This release's terminal against 2.0.0's database: the version check ends it.
@@ -243,17 +199,18 @@ void TestPgUpgrade::earlierInstallationUpgradedByTheGuideSignsOnWithItsPassword(
         QProcess terminal;
         startTerminal(terminal);
         QVERIFY(terminal.waitForStarted());
-        QVERIFY2(terminal.waitForFinished(kWindowMs), qPrintable(boxes()));
+        QVERIFY2(terminal.waitForFinished(kWindowMs), qPrintable(boxes().join(u'\n')));
         const QString expected = QStringLiteral("La versión de su copia del KAV es la %1 y actualmente se esta "
                                                 "utilizando la 2.0.0.")
                                      .arg(QStringLiteral(DUD2_VERSION));
-        QVERIFY2(boxes().contains(expected), qPrintable(boxes()));
+        QVERIFY2(boxes().join(u'\n').contains(expected), qPrintable(boxes().join(u'\n')));
         QVERIFY(QFile::remove(m_root.filePath(QStringLiteral("boxes.log"))));
     }
 
     // The guide's commands on the database server, each block one script; the packages are this
     // build's programs (tst_install runs them installed and packaged).
-    const QStringList blocks = guideUpgradeBlocks();
+    const QStringList blocks =
+        e2e::guideShellBlocks(QStringLiteral(DUD2_E2E_GUIDE), QStringLiteral("Upgrading an installation"));
     QVERIFY2(!blocks.isEmpty() && blocks.first().contains(QLatin1String("dud2-dbtool upgrade")),
              "the guide's section has no upgrade commands");
     QString script = blocks.first();
@@ -262,7 +219,7 @@ void TestPgUpgrade::earlierInstallationUpgradedByTheGuideSignsOnWithItsPassword(
     script = lines.join(u'\n');
     script.replace(QLatin1String("/etc/dud2"), etc());
     script.replace(QLatin1String("dud2-dbtool"), binary("dud2-dbtool"));
-    const RunResult upgraded = runShell(script, toolEnvironment());
+    const e2e::ScriptRun upgraded = e2e::runScript(script, toolEnvironment());
     QVERIFY2(upgraded.ok, qPrintable(script + QStringLiteral(": ") + upgraded.output));
     QVERIFY2(upgraded.output.contains(QLatin1String("(it was at schema version 1 (release 2.0.0))")),
              qPrintable(upgraded.output));
@@ -271,26 +228,15 @@ void TestPgUpgrade::earlierInstallationUpgradedByTheGuideSignsOnWithItsPassword(
     // The dealer signs on as before, with his password of 2.0.0.
     QProcess terminal;
     startTerminal(terminal);
-    auto end = qScopeGuard([&] {
-        terminal.terminate();
-        if (!terminal.waitForFinished(10000))
-            terminal.kill();
-        terminal.waitForFinished(10000);
-    });
+    auto end = qScopeGuard([&] { e2e::endEverythingStarted({&terminal}, m_runtime.path()); });
     QVERIFY(terminal.waitForStarted());
-    const auto situation = [&](const char *what) {
-        return QStringLiteral("%1; windows: %2; boxes: %3")
-            .arg(QString::fromLatin1(what), m_desktop.visibleTitles().join(QStringLiteral(", ")), boxes());
-    };
+    const auto situation = [&](const char *what) { return e2e::situation(what, m_desktop, {&terminal}, boxes()); };
     const std::optional<e2e::WindowId> signOn = m_desktop.waitForWindow(kSignOn, kWindowMs);
-    QVERIFY2(signOn, qPrintable(situation("no sign-on")));
+    QVERIFY2(signOn, situation("no sign-on").constData());
     QVERIFY(m_desktop.activate(*signOn));
-    QVERIFY(m_desktop.type(QStringLiteral("OPER01")));
-    QVERIFY(m_desktop.keys({QStringLiteral("Tab")}));
-    QVERIFY(m_desktop.type(QStringLiteral("Demo2026a")));
-    QVERIFY(m_desktop.keys({QStringLiteral("Return")}));
-    QVERIFY2(m_desktop.waitForWindow(kMarketSelection, kWindowMs), qPrintable(situation("no market selection")));
-    QCOMPARE(boxes(), QString());
+    QVERIFY(e2e::typeSignOn(m_desktop, QStringLiteral("OPER01"), QStringLiteral("Demo2026a")));
+    QVERIFY2(m_desktop.waitForWindow(kMarketSelection, kWindowMs), situation("no market selection").constData());
+    QCOMPARE(boxes(), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestPgUpgrade)
