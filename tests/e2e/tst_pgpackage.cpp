@@ -109,10 +109,7 @@ private:
     QString settingsFile() const { return m_root.filePath(QStringLiteral("etc/dud2.ini")); }
     QString station() const { return m_root.filePath(QStringLiteral("station")); }
     QString dealerRegistry() const { return m_root.filePath(QStringLiteral("dealer.reg")); }
-    QString database() const
-    {
-        return QStringLiteral("dud2e2e_pkg_%1").arg(QCoreApplication::applicationPid());
-    }
+    QString database() const { return QStringLiteral("dud2e2e_pkg_%1").arg(QCoreApplication::applicationPid()); }
 
     QTemporaryDir m_root;
     QTemporaryDir m_runtime;
@@ -171,7 +168,8 @@ void TestPgPackage::unpackThePackage()
                            QStringLiteral(DUD2_E2E_BUILD_DIR "/CPackConfig.cmake"), QStringLiteral("-B"), folder},
                           &output),
              qPrintable(QStringLiteral("cpack: ") + output));
-    const QString package = QDir(folder).filePath(QStringLiteral("dud2_%1_amd64.deb").arg(QStringLiteral(DUD2_VERSION)));
+    const QString package =
+        QDir(folder).filePath(QStringLiteral("dud2_%1_amd64.deb").arg(QStringLiteral(DUD2_VERSION)));
     QVERIFY2(QFile::exists(package), qPrintable(QStringLiteral("no ") + package + QStringLiteral(": ") + output));
     QVERIFY(QDir(m_root.path()).mkdir(QStringLiteral("unpacked")));
     QVERIFY2(e2e::runTool(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), package, unpacked(QString())}, &output),
@@ -212,17 +210,16 @@ void TestPgPackage::installWithTheUnpackedTool()
     STEP(runUnpackedTool({QStringLiteral("settings"), QStringLiteral("--file"), settingsFile(),
                           QStringLiteral("--postgres"), server, QStringLiteral("--program-folder"), station()}));
     m_databaseMade = true; // from here on the server may hold what the test must drop
-    STEP(runUnpackedTool(QStringList{QStringLiteral("create"), QStringLiteral("--settings"), settingsFile(),
-                                     QStringLiteral("--demo")} +
-                         admin));
-    STEP(runUnpackedTool(QStringList{QStringLiteral("exchange"), QStringLiteral("--settings"), settingsFile(),
-                                     QStringLiteral("--address"), m_simulator->host(), QStringLiteral("--ports"),
-                                     QStringLiteral("%1,%2,%3")
-                                         .arg(m_simulator->port(0))
-                                         .arg(m_simulator->port(1))
-                                         .arg(m_simulator->port(2)),
-                                     QStringLiteral("--check-port"), QString::number(m_simulator->checkPort())} +
-                         admin));
+    STEP(runUnpackedTool(
+        QStringList{QStringLiteral("create"), QStringLiteral("--settings"), settingsFile(), QStringLiteral("--demo")} +
+        admin));
+    STEP(runUnpackedTool(
+        QStringList{
+            QStringLiteral("exchange"), QStringLiteral("--settings"), settingsFile(), QStringLiteral("--address"),
+            m_simulator->host(), QStringLiteral("--ports"),
+            QStringLiteral("%1,%2,%3").arg(m_simulator->port(0)).arg(m_simulator->port(1)).arg(m_simulator->port(2)),
+            QStringLiteral("--check-port"), QString::number(m_simulator->checkPort())} +
+        admin));
     STEP(runUnpackedTool({QStringLiteral("workstation"), QStringLiteral("--settings"), settingsFile()}));
 }
 
@@ -271,9 +268,8 @@ void TestPgPackage::signOnWithTheUnpackedTerminal()
     // the link on the exchange's port of its own.
     const auto monitorChecked = [&] {
         const QList<testing::JournalEntry> journal = m_simulator->journal();
-        return std::any_of(journal.cbegin(), journal.cend(), [&](const testing::JournalEntry &entry) {
-            return entry.port == m_simulator->checkPort();
-        });
+        return std::any_of(journal.cbegin(), journal.cend(),
+                           [&](const testing::JournalEntry &entry) { return entry.port == m_simulator->checkPort(); });
     };
     QTRY_VERIFY2_WITH_TIMEOUT(monitorChecked(), situation("the monitor checked no link").constData(), kWindowMs);
 
