@@ -112,6 +112,13 @@ bool TestNetwork::create(const QStringList &hosts, QString *error)
              QStringLiteral("up")},
             {QStringLiteral("-n"), host, QStringLiteral("link"), QStringLiteral("set"), QStringLiteral("lo"),
              QStringLiteral("up")},
+            // The exchange's fixed ports lie in the kernel's range of ports for outgoing
+            // connections: a tool's connection to the database on the same host could hold one
+            // just as the exchange binds it ("Address already in use").
+            {QStringLiteral("netns"), QStringLiteral("exec"), host, QStringLiteral("sh"), QStringLiteral("-c"),
+             QStringLiteral("echo %1-%2 > /proc/sys/net/ipv4/ip_local_reserved_ports")
+                 .arg(kExchangePorts[0])
+                 .arg(kExchangeCheckPort)},
         };
         for (const QStringList &step : steps) {
             if (!ip(step, error))
