@@ -1,6 +1,6 @@
 #pragma once
 
-// The pieces of the schema installer that its upgrade shares: reading and running the scripts
+// What the schema installer and its upgrade share: reading and running the scripts
 // compiled into the program, and the quoting of the names the server's commands take as text.
 
 #include "platform/db/connection.h"

@@ -407,7 +407,7 @@ void TestSchema::bootstrapAccountReadsOnlyThePassword()
 }
 
 // The functions the terminal's account may call on the server are the ones the embedded database
-// has twins of, by name and number of arguments, and the server's own pieces listed below; a
+// has twins of, by name and number of arguments, and the server-only helpers listed below; a
 // function that runs with its owner's rights fixes its search path, so that no
 // object of the caller's can stand in for one of the owner's.
 void TestSchema::databaseAccountCallsTheFunctionsOfBothBackends()
@@ -419,7 +419,7 @@ void TestSchema::databaseAccountCallsTheFunctionsOfBothBackends()
         if (function.name.startsWith(QLatin1String("fqx_")))
             twins << QStringLiteral("%1/%2").arg(function.name).arg(function.argumentCount);
     }
-    // The server's own pieces, which the terminal names nowhere: the row policies and triggers
+    // The server-only helpers, which the terminal names nowhere: the row policies and triggers
     // call them with the caller's rights (the session's user, house and staff, the previous
     // offers' locks), and so do the functions above that run with it (the board's, the business
     // days', the password checks' readers of a record, which read no stored hash themselves).
