@@ -19,7 +19,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -258,10 +257,7 @@ void TestPgPackage::signOnWithTheUnpackedTerminal()
     const std::optional<e2e::WindowId> signOn = m_desktop.waitForWindow(kSignOn, kWindowMs);
     QVERIFY2(signOn, situation("no sign-on").constData());
     QVERIFY(m_desktop.activate(*signOn));
-    QVERIFY(m_desktop.type(QStringLiteral("OPER01")));
-    QVERIFY(m_desktop.keys({QStringLiteral("Tab")}));
-    QVERIFY(m_desktop.type(QStringLiteral("Demo2026a")));
-    QVERIFY(m_desktop.keys({QStringLiteral("Return")}));
+    QVERIFY(e2e::typeSignOn(m_desktop, QStringLiteral("OPER01"), QStringLiteral("Demo2026a")));
     QVERIFY2(m_desktop.waitForWindow(kMarketSelection, kWindowMs), situation("no market selection").constData());
     QCOMPARE(e2e::boxesShown(files.boxesLog), QStringList());
     // The monitor the terminal started beside it, the unpacked ckav with the tray library, checks
